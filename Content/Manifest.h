@@ -386,6 +386,8 @@ inline constexpr float kPickupPosition[] = {8.0f, 1.5f, 0.0f};
 inline constexpr float kPickupSize = 0.6f;
 inline constexpr const char* kContraption = "Contraption";
 inline constexpr const char* kBuildScreen = "BuildScreen";
+// The root of the scenery the level loader builds from the level-data file.
+inline constexpr const char* kScenery = "Scenery";
 // What the camera shows of the ground and the goal zone the level object builds: boxes of the
 // same places and sizes, with no colliders.
 inline constexpr const char* kGroundView = "Ground View";
@@ -581,6 +583,80 @@ inline constexpr LayoutUnit kDefaultLayout[] = {
     {2, 1, PartTypes::kFrameBox, 0, 0, false},
     {1, 2, PartTypes::kCore, 0, 0, false},
 };
+}
+
+// The player's progress store and the game's first episode (the level flow's own block).
+namespace Progress
+{
+// The default profile's file under the persistent data folder, and a named profile's ({0}).
+inline constexpr const char* kDefaultFile = "progress.dat";
+inline constexpr const char* kProfileFileFormat = "progress_{0}.dat";
+// The pass texts the store's key is derived from: {0} the profile, {1} the fixed text, which is
+// a setting of the progress component (this default when the setting is empty).
+inline constexpr const char* kDefaultPassFormat = "cobblecart:{0}";
+inline constexpr const char* kProfilePassFormat = "cobblecart:{0}:{1}";
+inline constexpr const char* kDefaultSecret = "meadow-lark";
+inline constexpr const char* kInitializedKey = "cobblecart.progress.initialized";
+inline constexpr const char* kCreatedKey = "cobblecart.progress.created";
+inline constexpr const char* kCreatedVersion = "1";
+inline constexpr const char* kPrefix = "cobblecart.";
+inline constexpr const char* kFirstUnlockFlag = "firstUnlock";
+inline constexpr const char* kFirstUnlockCount = "firstUnlockCount";
+inline constexpr const char* kOpenLevelsName = "openLevels.";
+inline constexpr const char* kCoinsName = "coins";
+inline constexpr const char* kStarsSuffix = ".stars";
+inline constexpr const char* kCompletedSuffix = ".completed";
+inline constexpr const char* kBestTimeSuffix = ".bestTime";
+inline constexpr const char* kIndexSeparator = "#";
+inline constexpr const char* kEventCountFormat = "cobblecart.events.{0}.{1}";
+inline constexpr const char* kLockedLevelKey = "cobblecart.lockedLevelRequested";
+inline constexpr const char* kReloadedSceneKey = "cobblecart.reloadedScene";
+inline constexpr const char* kPageSuffix = ".page";
+// The layout the run of a level records, under the level's name and this suffix.
+inline constexpr const char* kLayoutSuffix = ".layout";
+// What the store says when its file could not be read.
+inline constexpr const char* kUsedTemporaryMessage = "Progress: the progress file could not be read; the last unfinished save was used";
+inline constexpr const char* kUsedBackupMessage = "Progress: the progress file could not be read; the backup copy was used";
+inline constexpr const char* kFreshProgressMessage = "Progress: neither the progress file nor its backup could be read; progress starts fresh";
+}
+
+namespace Episode
+{
+// The level catalogue on the level flow object, the one episode and its levels: every level is
+// built in the shared level scene from its record.
+inline constexpr const char* kCatalogName = "LevelCatalog";
+inline constexpr const char* kEpisodeName = "Meadowlands";
+inline constexpr const char* kSelectionScene = "Garage";
+// The loading screen and the level complete screen, objects of the level scene.
+inline constexpr const char* kLoadingScreen = "LoadingScreen";
+inline constexpr const char* kCompleteScreen = "LevelComplete";
+// The complete screen's children: three stars, the panels, and the label hooks where the
+// texts go (each holds its value; the text renderer fills them).
+inline constexpr const char* kStarNames[] = {"StarComplete", "StarPickup", "StarTime"};
+inline constexpr const char* kResultPanel = "ResultPanel";
+inline constexpr const char* kRecordPanel = "RecordPanel";
+inline constexpr const char* kButtonsPanel = "ButtonsPanel";
+inline constexpr const char* kNextButton = "NextButton";
+// The buttons' places on their panel, which rests 3.5 below the screen's centre.
+inline constexpr float kNextButtonOffset[] = {1.5f, 0.0f};
+inline constexpr float kRetryButtonOffset[] = {-1.5f, 0.0f};
+inline constexpr float kButtonsPanelOffset = -3.5f;
+inline constexpr const char* kRetryButton = "RetryButton";
+inline constexpr const char* kCoinsLabel = "CoinsLabel";
+inline constexpr const char* kTimeLabel = "TimeLabel";
+inline constexpr const char* kBestTimeLabel = "BestTimeLabel";
+inline constexpr const char* kNewRecordBadge = "NewRecord";
+// The prefabs the level loader places by index.
+inline constexpr const char* kObstaclePrefab = "ObstacleBlock";
+inline constexpr const char* kRampPrefab = "RampBlock";
+inline constexpr const char* kLevelSignPrefab = "LevelSign";
+// The coins paid per star the first time it is earned (the reward table's defaults).
+inline constexpr const char* kRewardTable = "levelRewards";
+inline constexpr const char* kRewardKeys[] = {"complete", "challenge1", "challenge2"};
+inline constexpr int kRewardDefaults[] = {10, 5, 5};
+// The folder of the data set that holds each level's solution, a layout a test builds.
+inline constexpr const char* kSolutionFolder = "Solutions";
+inline constexpr const char* kSolutionSuffix = ".xml";
 }
 
 // The ids of the achievements the game reports.

@@ -75,9 +75,14 @@ LifecycleHarness::LifecycleHarness(HarnessOptions options)
     : m_Options(std::move(options))
 {
     char folder[] = "/tmp/cobble-home-XXXXXX";
-    if (mkdtemp(folder) != nullptr)
-        m_Home = folder;
-    SetHomeFolder(m_Home);
+    if (!m_Options.homeFolder.empty())
+        SetHomeFolder(m_Options.homeFolder);
+    else
+    {
+        if (mkdtemp(folder) != nullptr)
+            m_Home = folder;
+        SetHomeFolder(m_Home);
+    }
     DeviceProfile profile = m_Options.profile;
     profile.documentsPath = GetUserFolder(UserFolder::kDocuments);
     profile.cachesPath = GetUserFolder(UserFolder::kCaches);

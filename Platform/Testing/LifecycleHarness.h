@@ -27,6 +27,9 @@ struct HarnessOptions
     std::string bundlePath;
     // Catch standard output (the harness echoes it when the test fails).
     bool captureStdout = true;
+    // A home folder of the caller's, kept afterwards (a second run of the application finds
+    // what the first left); empty for a fresh one that is removed.
+    std::string homeFolder;
 };
 
 // Runs an application through its lifecycle on a manual clock, the way the system would, and

@@ -67,7 +67,7 @@
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
-#include "Scripts/Game/level/GameModeBase.h"
+#include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
@@ -2839,7 +2839,7 @@ TEST_F(GamePartsStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakes
         Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
         Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
         // A build screen set up in each mode, on an object of its own.
-        const auto setUpScreen = [&](Cobblecart::GameModeBase* mode) {
+        const auto setUpScreen = [&](Cobblecart::GameMode* mode) {
             m_Level->set_GameMode(mode);
             auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Screen"));
             Cobblecart::PartTrayController* screen = Cobblecart::AddComponentTo<Cobblecart::PartTrayController>(object);
@@ -2850,7 +2850,7 @@ TEST_F(GamePartsStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakes
         ASSERT_EQ(1, challenge->GetBonusEntryCount());
         EXPECT_EQ(PartTypes::kWheel, challenge->GetBonusEntry(0)->PartType());
         EXPECT_EQ(Level::kTrayCounts[0], challenge->GetEntry(challenge->FindEntry(PartTypes::kFrameBox))->count);
-        Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::StandardGameMode>(m_Level));
+        Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
         ASSERT_EQ(1, standard->GetBonusEntryCount());
         EXPECT_EQ(PartTypes::kFrameBox, standard->GetBonusEntry(0)->PartType());
         EXPECT_EQ(3, standard->GetBonusEntry(0)->count);
@@ -3615,7 +3615,7 @@ TEST_F(GamePartsStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48)
     Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}});
     ASSERT_NE(nullptr, machine);
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
+        EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::PlayGameMode>(m_Level->get_GameMode()));
         EXPECT_TRUE(machine->CheckLayout());
         m_Level->set_GameMode(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
         // A frame box more makes the check look again, now in the challenge mode.
@@ -3627,8 +3627,8 @@ TEST_F(GamePartsStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48)
         machine->PlacePart(2, 1, demanded, false);
         EXPECT_TRUE(machine->CheckLayout());
         // The challenge mode still ends the level on the finish sequence's requests.
-        EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameMode()->NextState(Cobblecart::kStateFinishRequested));
-        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::StandardGameMode>(m_Level));
+        EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameMode()->ResolveState(Cobblecart::kStateRunning, Cobblecart::kStateFinishRequested));
+        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
         machine->RemovePartAtCell(1, 1);
         EXPECT_TRUE(machine->CheckLayout());
     }));

@@ -18,7 +18,13 @@
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
-#include "Scripts/Game/level/GameModeBase.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/CaptureZone.h"
@@ -81,8 +87,8 @@ DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9"
 DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
 DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
 DO2RUR_DEFINE(Cobblecart::AssetSourceCache, "Cobblecart.dll", "Cobblecart", "AssetSourceCache")
-DO2RUR_DEFINE(Cobblecart::GameModeBase, "Cobblecart.dll", "Cobblecart", "GameModeBase")
-DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
+DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
+DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
 DO2RUR_DEFINE(Cobblecart::CaptureZone, "Cobblecart.dll", "Cobblecart", "CaptureZone")
 DO2RUR_DEFINE(Cobblecart::CameraPathWaypoint, "Cobblecart.dll", "Cobblecart", "CameraPathWaypoint")
@@ -118,6 +124,16 @@ DO2RUR_DEFINE(Cobblecart::AssetRef, "Cobblecart.dll", "Cobblecart", "AssetRef", 
 DO2RUR_DEFINE(Cobblecart::AssetRefSet, "Cobblecart.dll", "Cobblecart", "AssetRefSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::SoundLibrary, "Cobblecart.dll", "Cobblecart", "SoundLibrary")
 DO2RUR_DEFINE(Cobblecart::GearboxPart, "Cobblecart.dll", "Cobblecart", "GearboxPart")
+DO2RUR_DEFINE(Cobblecart::LevelRecord, "Cobblecart.dll", "Cobblecart", "LevelRecord", .serializable())
+DO2RUR_DEFINE(Cobblecart::EpisodeData, "Cobblecart.dll", "Cobblecart", "EpisodeData", .serializable())
+DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCatalog")
+DO2RUR_DEFINE(Cobblecart::GameProgress, "Cobblecart.dll", "Cobblecart", "GameProgress")
+DO2RUR_DEFINE(Cobblecart::GameTime, "Cobblecart.dll", "Cobblecart", "GameTime")
+DO2RUR_DEFINE(Cobblecart::LoadingScreen, "Cobblecart.dll", "Cobblecart", "LoadingScreen")
+DO2RUR_DEFINE(Cobblecart::StateChangeSentinel, "Cobblecart.dll", "Cobblecart", "StateChangeSentinel")
+DO2RUR_DEFINE(Cobblecart::LevelText, "Cobblecart.dll", "Cobblecart", "LevelText")
+DO2RUR_DEFINE(Cobblecart::LevelLoader, "Cobblecart.dll", "Cobblecart", "LevelLoader")
+DO2RUR_DEFINE(Cobblecart::LevelCompleteScreen, "Cobblecart.dll", "Cobblecart", "LevelCompleteScreen")
 
 namespace
 {
@@ -138,8 +154,10 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>();
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
-    a.Reg<GearboxPart>().Reg<GameModeBase>().Reg<StandardGameMode>().Reg<ChallengeGameMode>();
+    a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
 }
 }
 

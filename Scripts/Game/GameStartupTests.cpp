@@ -22,6 +22,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -270,7 +271,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         // plays it.
         Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
         ASSERT_NE(nullptr, level);
-        Cobblecart::LevelFlowManager* flow = ScriptOn<Cobblecart::LevelFlowManager>(FindRoot(Level::kLevelFlowObject));
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
         ASSERT_NE(nullptr, flow);
         EXPECT_TRUE(flow->get_IsState4());
         EXPECT_EQ(std::string(Level::kSceneName), flow->GetCurrentSceneName()->ToUtf8());

@@ -73,6 +73,7 @@
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -971,6 +972,15 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, streamedPixels, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
+    // The levels' solutions, for the tests that drive every level to its goal.
+    for (const auto& [path, text] : gameLevel.dataFiles)
+        if (succeeded)
+        {
+            const EngineString full = EngineString(folder) + "/" + path.c_str();
+            const EngineString parent = full.substr(0, full.rfind('/'));
+            mkdir(parent.c_str(), 0755);
+            succeeded = WriteBytes(full, std::vector<uint8_t>(text.begin(), text.end()), error);
+        }
     if (succeeded)
         succeeded = WriteVideoResource(EngineString(folder), error);
     if (succeeded)

@@ -49,6 +49,14 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/ParticleContent.h"
+#include "Tools/DataGen/EpisodeLevels.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 
 #include <cmath>
 #include <cstring>
@@ -490,8 +498,260 @@ plat::do2rur::Array<T>* ArrayOf(const T* values, size_t count)
 }
 }
 
+namespace
+{
+const LevelMaterialMaker* s_MaterialMaker = nullptr;
+// The ground's tag: the fourth of the project's tags, numbered from the first user tag.
+constexpr int s_GroundTagValue = TagManager::kFirstUserTag + 3;
+
+// The shapes of the screen's and scenery's pictures.
+enum class Shape
+{
+    kPanel,
+    kRound,
+    kStar,
+};
+
+// A picture of the colour in its shape: a vertical gradient from light to dark, inside a darker
+// outline.
+void AttachShadedSprite(GameObject& holder, const char* name, const float color[4], Shape shape, int size, Material& spriteLook, GameLevelContent& content)
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(name);
+    texture.InitTexture(size, size, 4, 0, 1, -1, nullptr, 2);
+    texture.GetSettings().m_FilterMode = 1;
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    const float centre = size * 0.5f;
+    const float rim = std::max(2.0f, size / 12.0f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = float(x) + 0.5f - centre;
+            const float dy = float(y) + 0.5f - centre;
+            float inside = 0.0f;
+            switch (shape)
+            {
+            case Shape::kPanel: inside = centre - std::max(std::fabs(dx), std::fabs(dy)); break;
+            case Shape::kRound: inside = centre - std::hypot(dx, dy); break;
+            case Shape::kStar:
+            {
+                // Five points: the outline's radius swings between the inner and outer radius.
+                const float angle = std::atan2(dy, dx) + 3.14159265f / 2.0f;
+                const float wave = std::fabs(std::fmod(angle * 5.0f / (2.0f * 3.14159265f) + 100.5f, 1.0f) - 0.5f) * 2.0f;
+                const float radius = centre * (0.45f + 0.55f * wave);
+                inside = radius - std::hypot(dx, dy);
+                break;
+            }
+            }
+            const float light = 1.15f - 0.45f * (float(y) / float(size));
+            const float shade = inside < rim ? 0.4f : light;
+            uint8_t* p = pixels + (size_t(y) * size + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(std::min(1.0f, color[c] * shade) * 255.0f));
+            p[3] = inside < 0.0f ? 0 : 255;
+        }
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    sprite.SetName(name);
+    sprite.Initialize(Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), Vector4f(0, 0, 0, 0));
+    sprite.SetTexture(&texture);
+    sprite.GenerateRectMesh();
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(holder, TypeOf<SpriteRenderer>()));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
+    renderer.SetSprite(&sprite);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+}
+
+ZizavEngine::GameObject* Wrap(GameObject& object)
+{
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+// A pictured object under the parent (or a root), one unit across before its scale.
+GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& position, const Vector3f& scale, const float color[4], Shape shape, Material& spriteLook,
+    GameLevelContent& content)
+{
+    GameObject& object = MakeLevelObject(name, position);
+    if (parent != nullptr)
+        object.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
+    else
+        content.roots.push_back(&object);
+    object.GetTransform().SetLocalScale(scale);
+    AddObjects(content, object);
+    AttachShadedSprite(object, name, color, shape, 32, spriteLook, content);
+    return object;
+}
+
+// A label hook: an object that holds the text it shows.
+Cobblecart::LevelText* MakeLabel(const char* name, GameObject& parent, const Vector3f& position, NuboScript& textScript, GameLevelContent& content)
+{
+    GameObject& label = MakeLevelObject(name, position);
+    label.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    AddObjects(content, label);
+    Cobblecart::LevelText& text = AttachLevelScript<Cobblecart::LevelText>(label, textScript, content);
+    text.text = System::String::New("");
+    return &text;
+}
+
+// The level catalogue with the first episode, the progress store and game clock on the flow
+// object, the loading screen, the level loader's prefabs and the level complete screen.
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Mesh& cube, Material& spriteLook,
+    GameLevelContent& content)
+{
+    namespace Episode = Manifest::Episode;
+    NuboScript& textScript = MakeLevelScript(*Cobblecart::LevelText::StaticClass(), content);
+
+    // The catalogue, an asset of the level scene.
+    NuboScript& catalogScript = MakeLevelScript(*Cobblecart::LevelCatalog::StaticClass(), content);
+    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+    holder->SetScript(PPtr<NuboScript>(&catalogScript), nullptr);
+    holder->SetName(Episode::kCatalogName);
+    content.objects.push_back(holder);
+    content.assets.push_back(holder);
+    auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
+    catalog->partPrefabs = level.partPrefabs;
+    catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+    catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+    auto* episode = plat::do2rur::New<Cobblecart::EpisodeData>();
+    const std::vector<EpisodeLevels::Level>& levels = EpisodeLevels::Levels();
+    episode->selectionSceneName = System::String::New(Episode::kSelectionScene);
+    episode->episodeName = System::String::New(Episode::kEpisodeName);
+    episode->analyticsName = System::String::New(Episode::kEpisodeName);
+    episode->introSceneName = System::String::New("");
+    episode->midSceneName = System::String::New("");
+    episode->outroSceneName = System::String::New("");
+    episode->levelCount = static_cast<std::int32_t>(levels.size());
+    episode->starRequirements = ArrayOf<std::int32_t>(EpisodeLevels::kStarRequirements, std::size(EpisodeLevels::kStarRequirements));
+    episode->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(static_cast<std::int32_t>(levels.size()));
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        const EpisodeLevels::Level& spec = levels[i];
+        auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+        record->name = System::String::New(spec.name);
+        record->title = System::String::New(spec.title);
+        record->assetPath = System::String::New("");
+        const std::vector<std::uint8_t> data = EpisodeLevels::LevelData(spec);
+        record->levelData = ArrayOf<std::uint8_t>(data.data(), data.size());
+        record->groundCenter = ScriptVector(spec.groundCenter);
+        record->groundSize = ScriptVector(spec.groundSize);
+        record->goalCenter = ScriptVector(spec.goalCenter);
+        record->goalSize = ScriptVector(spec.goalSize);
+        record->pickupPosition = ScriptVector(spec.pickup);
+        record->trayPartTypes = ArrayOf<std::int32_t>(spec.trayTypes.data(), spec.trayTypes.size());
+        record->trayCounts = ArrayOf<std::int32_t>(spec.trayCounts.data(), spec.trayCounts.size());
+        record->defaultLayout = System::String::New(EpisodeLevels::LayoutText(spec.layout).c_str());
+        record->targetTime = spec.targetTime;
+        record->newPartType = spec.newPartType;
+        (*episode->levels)[static_cast<std::int32_t>(i)] = record;
+        content.dataFiles.emplace_back(std::string(Episode::kSolutionFolder) + "/" + spec.name + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(spec));
+    }
+    catalog->episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
+    (*catalog->episodes)[0] = episode;
+
+    // The flow's persistent companions: the level catalogue, the progress store, the clock.
+    flowManager.levelData = catalog;
+    Cobblecart::GameProgress& progress = AttachLevelScript<Cobblecart::GameProgress>(flowObject, MakeLevelScript(*Cobblecart::GameProgress::StaticClass(), content), content);
+    progress.levelCatalog = catalog;
+    progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
+    AttachLevelScript<Cobblecart::GameTime>(flowObject, MakeLevelScript(*Cobblecart::GameTime::StaticClass(), content), content);
+
+    // The loading screen: a root that outlives the scene, with its picture in front of the camera.
+    const Vector3f screenAt(Level::kViewCenter[0], Level::kViewCenter[1], -4.0f);
+    GameObject& loading = MakeLevelObject(Episode::kLoadingScreen, screenAt);
+    content.roots.push_back(&loading);
+    AddObjects(content, loading);
+    Cobblecart::LoadingScreen& screen = AttachLevelScript<Cobblecart::LoadingScreen>(loading, MakeLevelScript(*Cobblecart::LoadingScreen::StaticClass(), content), content);
+    const float night[4] = {0.12f, 0.16f, 0.3f, 1.0f};
+    GameObject& backdrop = MakePictured("LoadingBackdrop", &loading, Vector3f(0, 0, 0), Vector3f(20.0f, 14.0f, 1.0f), night, Shape::kPanel, spriteLook, content);
+    const float wheelColor[4] = {0.85f, 0.75f, 0.3f, 1.0f};
+    MakePictured("LoadingWheel", &backdrop, Vector3f(0, 0, -0.1f), Vector3f(0.1f, 0.14f, 1.0f), wheelColor, Shape::kRound, spriteLook, content);
+    screen.backdrop = Wrap(backdrop);
+
+    // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.
+    Cobblecart::LevelLoader& loader = AttachLevelScript<Cobblecart::LevelLoader>(levelObject, MakeLevelScript(*Cobblecart::LevelLoader::StaticClass(), content), content);
+    loader.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    const float stone[4] = {0.55f, 0.5f, 0.45f, 1.0f};
+    Material& stoneLook = AddLevelMaterial(*s_MaterialMaker, Episode::kObstaclePrefab, stone, content);
+    for (const auto& [index, name] : {std::pair {EpisodeLevels::kObstacle, Episode::kObstaclePrefab}, std::pair {EpisodeLevels::kRamp, Episode::kRampPrefab}})
+    {
+        GameObject& block = MakeLevelObject(name, Vector3f(0, -30, 0));
+        content.roots.push_back(&block);
+        AddObjects(content, block);
+        block.SetLayer(Level::kGroundLayer);
+        block.SetTag(s_GroundTagValue);
+        BoxCollider* box = static_cast<BoxCollider*>(AddComponent(block, TypeOf<BoxCollider>()));
+        content.objects.push_back(box);
+        const std::vector<Object*> drawn = AttachMesh(block, cube);
+        DrawWith(drawn, stoneLook);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        block.SetActive(false);
+        (*loader.prefabs)[index] = Wrap(block);
+    }
+    {
+        const float wood[4] = {0.6f, 0.42f, 0.22f, 1.0f};
+        GameObject& sign = MakePictured(Episode::kLevelSignPrefab, nullptr, Vector3f(0, -30, 0), Vector3f(2.0f, 1.0f, 1.0f), wood, Shape::kPanel, spriteLook, content);
+        AttachLevelScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
+        sign.SetActive(false);
+        (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
+    }
+
+    // The level complete screen, waiting inactive in front of the camera.
+    GameObject& complete = MakeLevelObject(Episode::kCompleteScreen, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], -3.0f));
+    content.roots.push_back(&complete);
+    AddObjects(content, complete);
+    const float cream[4] = {0.95f, 0.9f, 0.75f, 1.0f};
+    const float slate[4] = {0.35f, 0.45f, 0.6f, 1.0f};
+    GameObject& result = MakePictured(Episode::kResultPanel, &complete, Vector3f(0, 1.5f, 0), Vector3f(8.0f, 3.5f, 1.0f), cream, Shape::kPanel, spriteLook, content);
+    GameObject& record = MakePictured(Episode::kRecordPanel, &complete, Vector3f(0, -1.5f, 0), Vector3f(6.0f, 1.5f, 1.0f), slate, Shape::kPanel, spriteLook, content);
+    GameObject& buttons = MakeLevelObject(Episode::kButtonsPanel, Vector3f(0, -3.5f, 0));
+    buttons.GetTransform().SetParent(&complete.GetTransform(), Transform::kKeepLocalValues);
+    AddObjects(content, buttons);
+    Cobblecart::LevelCompleteScreen& completeScreen =
+        AttachLevelScript<Cobblecart::LevelCompleteScreen>(complete, MakeLevelScript(*Cobblecart::LevelCompleteScreen::StaticClass(), content), content);
+    completeScreen.starObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    const float gold[4] = {1.0f, 0.82f, 0.15f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        // The stars sit on the result panel, one unit across each before the panel's scale.
+        GameObject& star = MakePictured(Episode::kStarNames[i], &complete, Vector3f(-2.0f + 2.0f * i, 2.0f, -0.1f), Vector3f(1.5f, 1.5f, 1.0f), gold, Shape::kStar, spriteLook, content);
+        (*completeScreen.starObjects)[i] = Wrap(star);
+    }
+    const float green[4] = {0.3f, 0.75f, 0.3f, 1.0f};
+    const float orange[4] = {0.9f, 0.5f, 0.15f, 1.0f};
+    const float red[4] = {0.9f, 0.25f, 0.2f, 1.0f};
+    GameObject& next = MakePictured(Episode::kNextButton, &buttons, Vector3f(Manifest::Episode::kNextButtonOffset[0], Manifest::Episode::kNextButtonOffset[1], -0.1f), Vector3f(1.5f, 1.5f, 1.0f), green,
+        Shape::kRound, spriteLook, content);
+    GameObject& retry = MakePictured(Episode::kRetryButton, &buttons, Vector3f(Manifest::Episode::kRetryButtonOffset[0], Manifest::Episode::kRetryButtonOffset[1], -0.1f), Vector3f(1.5f, 1.5f, 1.0f),
+        orange, Shape::kRound, spriteLook, content);
+    GameObject& badge = MakePictured(Episode::kNewRecordBadge, &record, Vector3f(0.4f, 0.3f, -0.1f), Vector3f(0.15f, 0.4f, 1.0f), red, Shape::kStar, spriteLook, content);
+    completeScreen.resultPanel = Wrap(result);
+    completeScreen.recordPanel = Wrap(record);
+    completeScreen.buttonsPanel = Wrap(buttons);
+    completeScreen.nextButton = Wrap(next);
+    completeScreen.retryButton = Wrap(retry);
+    completeScreen.newRecordBadge = Wrap(badge);
+    completeScreen.buttonHalfSize = 0.75f;
+    completeScreen.coinsLabel = MakeLabel(Episode::kCoinsLabel, result, Vector3f(0, -0.25f, -0.1f), textScript, content);
+    completeScreen.timeLabel = MakeLabel(Episode::kTimeLabel, record, Vector3f(-0.2f, 0, -0.1f), textScript, content);
+    completeScreen.bestTimeLabel = MakeLabel(Episode::kBestTimeLabel, record, Vector3f(0.2f, 0, -0.1f), textScript, content);
+    complete.SetActive(false);
+    level.completeScreen = Wrap(complete);
+    level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
+    level.introSpeed = 1.0f;
+    level.targetTime = EpisodeLevels::Levels()[0].targetTime;
+}
+}
+
 void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
 {
+    s_MaterialMaker = &makeMaterial;
     // The level object and its scripts come first, then what they refer to.
     GameObject& levelObject = MakeLevelObject(Level::kLevelObject, Vector3f(0, 0, 0));
     content.roots.push_back(&levelObject);
@@ -509,7 +769,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.roots.push_back(&flow);
     AddObjects(content, flow);
     NuboScript& flowScript = MakeLevelScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
-    AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
+    Cobblecart::LevelFlowManager& flowManager = AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
     // The keyboard's key presses reach the game through the input blocker beside the flow.
     AttachLevelScript<Cobblecart::InputBlocker>(flow, MakeLevelScript(*Cobblecart::InputBlocker::StaticClass(), content), content);
 
@@ -761,6 +1021,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
         content.roots.push_back(&sparkle);
         pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
+        level.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
     }
     {
         // The build screen's arrows: drawn trigger boxes beside the grid, under their group.
@@ -828,10 +1089,13 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.traySpacing = Level::kTraySpacing;
     level.runButton = ScriptVector(Level::kRunButton);
 
-    MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, cube,
+    GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, cube,
         AddLevelMaterial(makeMaterial, Level::kGround, kGroundColor, content), content);
     GameObject& goalView = MakeLevelView(
         Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, cube, AddLevelMaterial(makeMaterial, Level::kGoal, kGoalColor, content), content);
     // The goal's box sinks out of view when the level closes.
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
+    level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
+    level.goalView = level.finishObject;
+    MakeEpisodeContent(levelObject, level, flow, flowManager, cube, spriteLook, content);
 }

@@ -25,6 +25,9 @@ struct GameLevelContent
     // Prefabs loaded by resource path, with their objects, for the project's resource assets.
     std::vector<std::pair<std::string, GameObject*>> resources;
     std::vector<Object*> resourceObjects;
+    // Files of the data set beside the serialized ones (each level's solution): path under the
+    // data folder, and text.
+    std::vector<std::pair<std::string, std::string>> dataFiles;
 };
 
 // A new unlit material of the name and colour.

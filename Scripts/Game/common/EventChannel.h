@@ -57,6 +57,24 @@ public:
                 listener.handler(target, event);
     }
     static std::int32_t ListenerCount() { return s_Count + static_cast<std::int32_t>(s_Extra.size()); }
+    // Delivers the event to the first handler added with the target only; false when it has none.
+    static bool SendToFirstOf(System::Object* target, const T& event)
+    {
+        for (std::int32_t i = 0; i < s_Count; ++i)
+            if (s_Listeners[i].target == target)
+            {
+                const Listener chosen = s_Listeners[i];
+                chosen.handler(chosen.target, event);
+                return true;
+            }
+        for (const Extra& listener : std::vector<Extra>(s_Extra))
+            if (Target(listener) == target)
+            {
+                listener.handler(target, event);
+                return true;
+            }
+        return false;
+    }
 
 private:
     struct Listener

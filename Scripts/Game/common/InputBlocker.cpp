@@ -28,4 +28,36 @@ void InputBlocker::Update()
                         EventChannel<ScreenCommand>::Send(ScreenCommand {command});
             }
 }
+
+void InputBlocker::RaiseKeyPressed(std::int32_t keyCode)
+{
+    if (s_BlockerCount > 0)
+        EventChannel<KeyPressedEvent>::SendToFirstOf(s_Blockers[s_BlockerCount - 1], KeyPressedEvent {keyCode});
+    else
+        EventChannel<KeyPressedEvent>::Send(KeyPressedEvent {keyCode});
+}
+
+void InputBlocker::Register(System::Object* blocker)
+{
+    if (blocker != nullptr && s_BlockerCount < kMaxBlockers)
+        s_Blockers[s_BlockerCount++] = blocker;
+}
+
+void InputBlocker::Unregister(System::Object* blocker)
+{
+    // The latest registration of the blocker goes.
+    for (std::int32_t i = s_BlockerCount - 1; i >= 0; --i)
+        if (s_Blockers[i] == blocker)
+        {
+            for (std::int32_t j = i + 1; j < s_BlockerCount; ++j)
+                s_Blockers[j - 1] = s_Blockers[j];
+            s_Blockers[--s_BlockerCount] = nullptr;
+            return;
+        }
+}
+
+bool InputBlocker::IsTop(System::Object* blocker)
+{
+    return s_BlockerCount > 0 && s_Blockers[s_BlockerCount - 1] == blocker;
+}
 }

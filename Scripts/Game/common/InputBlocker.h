@@ -7,7 +7,9 @@
 
 // The game's keyboard: each frame it raises its key-pressed event once for every key that went
 // down, with the key's engine code; the game's screens and managers listen there rather than
-// reading keys themselves. The arrow keys also send the build screen's shift commands.
+// reading keys themselves. The arrow keys also send the build screen's shift commands. Dialogs
+// that are open register as blockers: while any is registered, a code reaches only the first
+// handler of the topmost one; with none, every handler hears it.
 namespace Cobblecart
 {
 struct KeyPressedEvent
@@ -25,7 +27,17 @@ public:
 
     static void add_KeyPressed(System::Object* target, KeyPressedHandler handler) { EventChannel<KeyPressedEvent>::AddListener(target, handler); }
     static void remove_KeyPressed(System::Object* target, KeyPressedHandler handler) { EventChannel<KeyPressedEvent>::RemoveListener(target, handler); }
-    static void RaiseKeyPressed(std::int32_t keyCode) { EventChannel<KeyPressedEvent>::Send(KeyPressedEvent {keyCode}); }
+    static void RaiseKeyPressed(std::int32_t keyCode);
+    static void Register(System::Object* blocker);
+    static void Unregister(System::Object* blocker);
+    static bool IsTop(System::Object* blocker);
+    static std::int32_t get_BlockerCount() { return s_BlockerCount; }
+    static constexpr std::int32_t kMaxBlockers = 32;
     DO2RUR_END
+
+private:
+    // Static data is a root of the collector; the last entry is the topmost.
+    static inline System::Object* s_Blockers[kMaxBlockers] {};
+    static inline std::int32_t s_BlockerCount = 0;
 };
 }

@@ -1,12 +1,340 @@
 #include "Scripts/Game/level/GameProgress.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 
-#include <string>
+#include <memory>
+#include <sys/stat.h>
 
 namespace Cobblecart
 {
+namespace Keys = Manifest::Progress;
+
+namespace
+{
+std::unique_ptr<KeyValueStore>& OpenStore()
+{
+    static std::unique_ptr<KeyValueStore> store;
+    return store;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+}
+
+void GameProgress::LogLoad(const std::string& message)
+{
+    s_LoadMessage = message;
+    ZizavEngine::Debug::LogWarning(System::String::New(message.c_str()));
+}
+
+namespace
+{
+
+std::string Format(std::string pattern, const std::string& first, const std::string& second = std::string())
+{
+    for (const auto& [marker, value] : {std::pair<std::string, std::string> {"{0}", first}, {"{1}", second}})
+        for (std::size_t at = pattern.find(marker); at != std::string::npos; at = pattern.find(marker, at + value.size()))
+            pattern.replace(at, marker.size(), value);
+    return pattern;
+}
+}
+
+std::string GamePlatform::get_PersistentDataPath()
+{
+    System::String* path = ZizavEngine::Application::get_persistentDataPath();
+    return path != nullptr ? path->ToUtf8() : std::string(".");
+}
+
+GameProgress* GameProgress::get_Instance()
+{
+    return IsAlive(s_Instance) ? s_Instance : nullptr;
+}
+
+bool GameProgress::HasLevelCatalog()
+{
+    GameProgress* instance = get_Instance();
+    return instance != nullptr && instance->levelCatalog != nullptr;
+}
+
+std::string GameProgress::StorePath(const std::string& profileName)
+{
+    const std::string file = profileName.empty() ? std::string(Keys::kDefaultFile) : Format(Keys::kProfileFileFormat, profileName);
+    return GamePlatform::get_PersistentDataPath() + "/" + file;
+}
+
+std::string GameProgress::PassText(const std::string& profileName, const std::string& secret)
+{
+    const std::string fixed = secret.empty() ? std::string(Keys::kDefaultSecret) : secret;
+    return profileName.empty() ? Format(Keys::kDefaultPassFormat, fixed) : Format(Keys::kProfilePassFormat, profileName, fixed);
+}
+
+void GameProgress::Awake()
+{
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        levelCatalog = flow->get_LevelData();
+    s_Secret = profileSecret != nullptr ? profileSecret->ToUtf8() : std::string();
+    s_HasProfile = false;
+    s_Instance = this;
+    SetProfile(std::string());
+    EventChannel<GameStateChangedEvent>::AddListener(this, &GameProgress::OnGameStateChanged);
+    s_IsInitialized = true;
+}
+
+void GameProgress::OnDestroy()
+{
+    EventChannel<GameStateChangedEvent>::RemoveListener(this, &GameProgress::OnGameStateChanged);
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+void GameProgress::SetProfile(const std::string& profileName)
+{
+    if (s_HasProfile && s_ProfileName == profileName)
+        return;
+    s_HasProfile = true;
+    s_ProfileName = profileName;
+    OpenStore() = std::make_unique<KeyValueStore>(StorePath(profileName), 1, PassText(profileName, s_Secret));
+    s_Store = OpenStore().get();
+    s_LoadMessage.clear();
+    switch (s_Store->Load())
+    {
+    case KeyValueStore::Source::kMain: break;
+    case KeyValueStore::Source::kTemporary: LogLoad(Keys::kUsedTemporaryMessage); break;
+    case KeyValueStore::Source::kBackup: LogLoad(Keys::kUsedBackupMessage); break;
+    case KeyValueStore::Source::kNone:
+        if (FileExists(s_Store->GetPath()) || FileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix))
+            LogLoad(Keys::kFreshProgressMessage);
+        break;
+    }
+    const bool fresh = !GetBool(Keys::kInitializedKey, false);
+    if (fresh)
+        InitializeNewProgress();
+    if (get_Instance() != nullptr)
+    {
+        Save();
+        System::String* name = System::String::New(s_ProfileName.c_str());
+        EventChannel<ProfileLoadedEvent>::Send(ProfileLoadedEvent {name});
+    }
+    s_IsInitialized = true;
+}
+
+void GameProgress::CloseStore()
+{
+    OpenStore().reset();
+    s_Store = nullptr;
+    s_HasProfile = false;
+    s_ProfileName.clear();
+    s_IsInitialized = false;
+    s_LastSaveSucceeded = true;
+}
+
+void GameProgress::InitializeNewProgress()
+{
+    // The first level of the first episode is open in every new store.
+    if (!GetBool(PrefixedKey(Keys::kFirstUnlockFlag), false))
+    {
+        SetBool(PrefixedKey(Keys::kFirstUnlockFlag), true);
+        SetInt(PrefixedKey(Keys::kFirstUnlockCount), 1);
+    }
+    SetBool(Keys::kInitializedKey, true);
+    SetString(Keys::kCreatedKey, Keys::kCreatedVersion);
+}
+
+void GameProgress::Save()
+{
+    if (s_Store != nullptr)
+        s_LastSaveSucceeded = s_Store->Save();
+}
+
+void GameProgress::DeleteAllLocal()
+{
+    if (s_Store != nullptr)
+        s_Store->DeleteAll();
+}
+
+void GameProgress::ReloadLocal()
+{
+    if (s_Store != nullptr)
+        s_Store->Load();
+}
+
+void GameProgress::OnApplicationPause(bool paused)
+{
+    if (paused && s_Store != nullptr)
+        s_LastSaveSucceeded = s_Store->Save();
+}
+
+void GameProgress::SaveIfDirty()
+{
+    if (!s_IsInitialized || s_Store == nullptr || !s_Store->get_IsDirty() || !s_LastSaveSucceeded)
+        return;
+    s_LastSaveSucceeded = s_Store->Save();
+    ++s_SaveCount;
+}
+
+void GameProgress::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
+{
+    // Leaving the overview while building refreshes the backup copy.
+    if (event.oldState == kStateOverviewWhileBuilding && s_Store != nullptr)
+        s_Store->Backup();
+}
+
+std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location)
+{
+    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetInt(key, defaultValue) : (location & kStorageLocal) != 0 ? defaultValue
+                                                                                                                                        : 0;
+}
+
+void GameProgress::SetInt(const std::string& key, std::int32_t value, std::int32_t location)
+{
+    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
+        s_Store->SetInt(key, value);
+}
+
+float GameProgress::GetFloat(const std::string& key, float defaultValue, std::int32_t location)
+{
+    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetFloat(key, defaultValue) : (location & kStorageLocal) != 0 ? defaultValue
+                                                                                                                                          : 0.0f;
+}
+
+void GameProgress::SetFloat(const std::string& key, float value, std::int32_t location)
+{
+    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
+        s_Store->SetFloat(key, value);
+}
+
+bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32_t location)
+{
+    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetBool(key, defaultValue) : defaultValue;
+}
+
+void GameProgress::SetBool(const std::string& key, bool value, std::int32_t location)
+{
+    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
+        s_Store->SetBool(key, value);
+}
+
+std::string GameProgress::GetString(const std::string& key, const std::string& defaultValue, std::int32_t location)
+{
+    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetString(key, defaultValue) : defaultValue;
+}
+
+void GameProgress::SetString(const std::string& key, const std::string& value, std::int32_t location)
+{
+    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
+        s_Store->SetString(key, value);
+}
+
+bool GameProgress::HasKey(const std::string& key, std::int32_t location)
+{
+    return (location & kStorageLocal) != 0 && s_Store != nullptr && s_Store->HasKey(key);
+}
+
+void GameProgress::DeleteKey(const std::string& key, std::int32_t location)
+{
+    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
+        s_Store->DeleteKey(key);
+}
+
+std::string GameProgress::PrefixedKey(const std::string& name)
+{
+    return std::string(Keys::kPrefix) + name;
+}
+
+std::int32_t GameProgress::GetStars(const std::string& levelName)
+{
+    return GetInt(levelName + Keys::kStarsSuffix, 0);
+}
+
+void GameProgress::SetStars(const std::string& levelName, std::int32_t stars)
+{
+    SetInt(levelName + Keys::kStarsSuffix, stars);
+}
+
+bool GameProgress::GetPrefixedInt(const std::string& levelName)
+{
+    return GetInt(levelName + Keys::kCompletedSuffix, 0) == 1;
+}
+
+void GameProgress::SetSuffixFlagA(const std::string& levelName)
+{
+    SetInt(levelName + Keys::kCompletedSuffix, 1);
+}
+
+bool GameProgress::HasBestTime(const std::string& levelName)
+{
+    return HasKey(levelName + Keys::kBestTimeSuffix);
+}
+
+float GameProgress::GetBestTime(const std::string& levelName)
+{
+    return GetFloat(levelName + Keys::kBestTimeSuffix, kNoBestTime);
+}
+
+void GameProgress::SetBestTime(const std::string& levelName, float seconds)
+{
+    SetFloat(levelName + Keys::kBestTimeSuffix, seconds);
+}
+
+std::int32_t GameProgress::GetOpenLevelCount(std::int32_t episode)
+{
+    return GetInt(PrefixedKey(Keys::kOpenLevelsName + std::to_string(episode)), kDefaultOpenLevelCount);
+}
+
+void GameProgress::SetOpenLevelCount(std::int32_t episode, std::int32_t count)
+{
+    SetInt(PrefixedKey(Keys::kOpenLevelsName + std::to_string(episode)), count);
+}
+
+bool GameProgress::IsIndexedStateSet(const std::string& levelName, std::int32_t index)
+{
+    return GetInt(levelName + Keys::kIndexSeparator + std::to_string(index), 0) > 0;
+}
+
+bool GameProgress::IsIndexedStateBonus(const std::string& levelName, std::int32_t index)
+{
+    return GetInt(levelName + Keys::kIndexSeparator + std::to_string(index), 0) > 1;
+}
+
+void GameProgress::SetIndexedState(const std::string& levelName, std::int32_t index, bool done, bool bonus)
+{
+    SetInt(levelName + Keys::kIndexSeparator + std::to_string(index), !done ? 0 : bonus ? 2
+                                                                                        : 1);
+}
+
+std::int32_t GameProgress::GetEventCount(std::int32_t kind, const std::string& levelName)
+{
+    return GetInt(Format(Keys::kEventCountFormat, std::to_string(kind), levelName), 0);
+}
+
+void GameProgress::IncrementEventCount(std::int32_t kind, const std::string& levelName)
+{
+    SetInt(Format(Keys::kEventCountFormat, std::to_string(kind), levelName), GetEventCount(kind, levelName) + 1);
+}
+
+std::int32_t GameProgress::GetCurrencyB()
+{
+    return GetInt(PrefixedKey(Keys::kCoinsName), 0);
+}
+
+void GameProgress::AddToCounterF(std::int32_t amount)
+{
+    SetInt(PrefixedKey(Keys::kCoinsName), GetCurrencyB() + amount);
+}
+
 System::String* GameProgress::SceneObjectKey(System::String* sceneName, System::String* objectName)
 {
     const std::string scene = sceneName != nullptr ? sceneName->ToUtf8() : std::string();

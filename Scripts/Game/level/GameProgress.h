@@ -1,14 +1,122 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Api.h"
+#include <cstdint>
+#include <string>
 
-// The player's saved progress, kept in the player preferences on this device.
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The player's saved progress: one local store per player profile, an encrypted file under the
+// persistent data folder with a backup copy, read and written through typed operations and the
+// named accessors below (callers never build progress keys). The component on the persistent
+// flow object opens the default profile's store when it wakes, saves it when the application
+// pauses and at the game's save points, and refreshes the backup when the game leaves the
+// overview-while-building state.
 namespace Cobblecart
 {
-class GameProgress
+class KeyValueStore;
+class LevelCatalog;
+struct GameStateChangedEvent;
+
+// Where a value lives: the local store, the cloud storage, or both.
+enum StorageLocation : std::int32_t
 {
+    kStorageLocal = 1,
+    kStorageCloud = 2,
+};
+
+struct ProfileLoadedEvent
+{
+    System::String* profileName;
+};
+
+class GameProgress : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GameProgress, ZizavEngine::NuboBehaviour)
 public:
-    // The local integer under the scene's name and the object's, joined, is positive.
+    // The level catalogue of the level flow, taken at start-up.
+    DO2RUR_FIELD(Public, LevelCatalog*, levelCatalog)
+    // The fixed text the pass text of a named profile's store is made with; the default text
+    // when empty.
+    DO2RUR_FIELD(Public, System::String*, profileSecret)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void OnApplicationPause(bool paused);
+    DO2RUR_METHOD(OnApplicationPause)
+    // The automatic save: once a frame at the end, when something changed.
+    void LateUpdate() { SaveIfDirty(); }
+    DO2RUR_METHOD(LateUpdate)
+    void SaveIfDirty();
+    void ClearInitialized() { s_IsInitialized = false; }
+
+    static GameProgress* get_Instance();
+    static KeyValueStore* get_Store() { return s_Store; }
+    static bool get_IsInitialized() { return s_IsInitialized; }
+    static void set_IsInitialized(bool value) { s_IsInitialized = value; }
+    static bool get_LastSaveSucceeded() { return s_LastSaveSucceeded; }
+    // How many automatic saves ran.
+    static std::int32_t get_SaveCount() { return s_SaveCount; }
+    static const std::string& get_ProfileName() { return s_ProfileName; }
+    // What the last opening of a store said of a file it could not read; empty when it read.
+    static const std::string& get_LoadMessage() { return s_LoadMessage; }
+    static bool HasLevelCatalog();
+
+    // Opens the store of the profile (the default one for the empty text); nothing when it is
+    // the one open.
+    static void SetProfile(const std::string& profileName);
+    // Forgets the open store without saving it, as a new start of the game does.
+    static void CloseStore();
+    static void Save();
+    static void DeleteAllLocal();
+    static void ReloadLocal();
+    // The file of a profile's store and its pass text.
+    static std::string StorePath(const std::string& profileName);
+    static std::string PassText(const std::string& profileName, const std::string& secret);
+
+    // Typed operations; only the local location is kept on this device.
+    static std::int32_t GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location = kStorageLocal);
+    static void SetInt(const std::string& key, std::int32_t value, std::int32_t location = kStorageLocal);
+    static float GetFloat(const std::string& key, float defaultValue, std::int32_t location = kStorageLocal);
+    static void SetFloat(const std::string& key, float value, std::int32_t location = kStorageLocal);
+    static bool GetBool(const std::string& key, bool defaultValue, std::int32_t location = kStorageLocal);
+    static void SetBool(const std::string& key, bool value, std::int32_t location = kStorageLocal);
+    static std::string GetString(const std::string& key, const std::string& defaultValue, std::int32_t location = kStorageLocal);
+    static void SetString(const std::string& key, const std::string& value, std::int32_t location = kStorageLocal);
+    static bool HasKey(const std::string& key, std::int32_t location = kStorageLocal);
+    static void DeleteKey(const std::string& key, std::int32_t location = kStorageLocal);
+
+    // The accessors of the level results.
+    static std::int32_t GetStars(const std::string& levelName);
+    static void SetStars(const std::string& levelName, std::int32_t stars);
+    // The level's completion flag.
+    static bool GetPrefixedInt(const std::string& levelName);
+    static void SetSuffixFlagA(const std::string& levelName);
+    static bool HasBestTime(const std::string& levelName);
+    static float GetBestTime(const std::string& levelName);
+    static void SetBestTime(const std::string& levelName, float seconds);
+    static constexpr float kNoBestTime = 10000.0f;
+    static std::int32_t GetOpenLevelCount(std::int32_t episode);
+    static void SetOpenLevelCount(std::int32_t episode, std::int32_t count);
+    static constexpr std::int32_t kDefaultOpenLevelCount = 6;
+    // An objective's state: 0 open, 1 done, 2 done with its reward paid.
+    static bool IsIndexedStateSet(const std::string& levelName, std::int32_t index);
+    static bool IsIndexedStateBonus(const std::string& levelName, std::int32_t index);
+    static void SetIndexedState(const std::string& levelName, std::int32_t index, bool done, bool bonus);
+    static std::int32_t GetEventCount(std::int32_t kind, const std::string& levelName);
+    static void IncrementEventCount(std::int32_t kind, const std::string& levelName);
+    // The coin balance.
+    static std::int32_t GetCurrencyB();
+    static void AddToCounterF(std::int32_t amount);
+    // The unlock-all flags; none is set in this game.
+    static bool GetFlagA() { return GetBool(PrefixedKey("unlockAll"), false); }
+    static bool GetFlagD() { return GetBool(PrefixedKey("openAll"), false); }
+    static bool GetFlagE() { return GetBool(PrefixedKey("openUnlocked"), false); }
+    static std::string PrefixedKey(const std::string& name);
+
+    // The saved flag of a scene's object, in the player preferences.
     static bool IsSceneObjectFlagged(System::String* sceneName, System::String* objectName);
     // The key of an object of a scene in the saved progress.
     static System::String* SceneObjectKey(System::String* sceneName, System::String* objectName);
@@ -17,6 +125,22 @@ public:
     static System::String* PartBonusKey(System::String* sceneName, System::String* partName);
     static std::int32_t TakePartBonus(System::String* sceneName, System::String* partName);
     static void SetPartBonus(System::String* sceneName, System::String* partName, std::int32_t amount);
+    DO2RUR_END
+
+private:
+    static void InitializeNewProgress();
+    static void LogLoad(const std::string& message);
+    static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
+
+    static inline GameProgress* s_Instance = nullptr;
+    static inline KeyValueStore* s_Store = nullptr;
+    static inline std::string s_ProfileName;
+    static inline bool s_HasProfile = false;
+    static inline bool s_LastSaveSucceeded = true;
+    static inline bool s_IsInitialized = false;
+    static inline std::int32_t s_SaveCount = 0;
+    static inline std::string s_Secret;
+    static inline std::string s_LoadMessage;
 };
 
 // The platform the game runs on: 0 on this one, the device platform.
@@ -24,5 +148,6 @@ class GamePlatform
 {
 public:
     static std::int32_t get_Current() { return 0; }
+    static std::string get_PersistentDataPath();
 };
 }

@@ -2,41 +2,124 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
-// The flow between the game's levels: which scene and level are current and whether the flow
-// is in its playing state (4), in which the level object is reachable. Opening a level loads
-// its scene.
+// The persistent manager that knows where the player is: the flow state (which kind of scene
+// shows), the level source (an episode, a custom level, the level sequence), the current level
+// and the scene the player came from. Every scene change goes through it and the loading
+// screen, with the flow state the new scene stands for; the state becomes current when the old
+// scene is torn down.
 namespace Cobblecart
 {
-inline constexpr std::int32_t kFlowPlaying = 4;
-inline constexpr std::int32_t kFlowLoading = 2;
-
+class EpisodeData;
+class LevelCatalog;
+class LevelRecord;
 class SoundLibrary;
+class StateChangeSentinel;
+
+// The flow states.
+inline constexpr std::int32_t kFlowNone = 0;
+inline constexpr std::int32_t kFlowScreen1 = 1;
+inline constexpr std::int32_t kFlowSelection = 2;
+inline constexpr std::int32_t kFlowScene = 3;
+inline constexpr std::int32_t kFlowPlaying = 4;
+inline constexpr std::int32_t kFlowCutscene = 5;
+// The level sources.
+inline constexpr std::int32_t kSourceNone = 0;
+inline constexpr std::int32_t kSourceEpisode = 1;
+inline constexpr std::int32_t kSourceCustom = 2;
+inline constexpr std::int32_t kSourceSequence = 3;
 
 class LevelFlowManager : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelFlowManager, ZizavEngine::NuboBehaviour)
 public:
+    DO2RUR_FIELD(Public, LevelCatalog*, levelData)
+    DO2RUR_FIELD(Private, std::int32_t, previousState)
+    DO2RUR_FIELD(Private, std::int32_t, state)
+    DO2RUR_FIELD(Private, std::int32_t, pendingState)
+    DO2RUR_FIELD(Private, std::int32_t, currentLevelIndex)
+    DO2RUR_FIELD(Private, std::int32_t, currentEpisodeIndex)
+    DO2RUR_FIELD(Private, std::int32_t, gateCount)
+    DO2RUR_FIELD(Private, std::int32_t, mode)
+    DO2RUR_FIELD(Private, System::String*, customLevelKey)
+    DO2RUR_FIELD(Private, System::String*, sequenceLevelKey)
+    DO2RUR_FIELD(Private, System::String*, currentSceneName)
+    DO2RUR_FIELD(Private, System::String*, returnSceneName)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<LevelRecord*>*, levels)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, starRequirements)
+    DO2RUR_FIELD(Private, System::String*, introSceneName)
+    DO2RUR_FIELD(Private, System::String*, outroSceneName)
+    DO2RUR_FIELD(Private, System::String*, midSceneName)
+    DO2RUR_FIELD(Private, bool, midCutsceneFlag)
+    // How many level loads were asked for, for the game's observers.
+    DO2RUR_FIELD(Private, std::int32_t, loadCount)
+
+    // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
     DO2RUR_METHOD(Awake)
 
+    static bool get_IsReady();
     std::int32_t get_State() { return state; }
+    std::int32_t get_PreviousState() { return previousState; }
+    std::int32_t get_PendingState() { return pendingState; }
     bool get_IsState4() { return state == kFlowPlaying; }
-    // The active scene's name; an empty text outside a scene.
-    System::String* GetCurrentSceneName();
-    // The level is its scene: one level per scene.
-    System::String* GetCurrentLevelName() { return GetCurrentSceneName(); }
-    // A level's object started: the flow plays it.
-    void EnterLevel() { state = kFlowPlaying; }
-    // Loads every sound the library names.
-    void LoadSounds(SoundLibrary* library);
-    // Loads the level's scene; false when the scene is not in the build.
-    bool OpenLevel(System::String* sceneName);
-    // The flow's continue step after a level's end: the current level again.
-    bool Continue() { return OpenLevel(GetCurrentLevelName()); }
+    std::int32_t get_Mode() { return mode; }
+    std::int32_t get_CurrentLevelIndex() { return currentLevelIndex; }
+    std::int32_t get_CurrentEpisodeIndex() { return currentEpisodeIndex; }
+    System::String* get_ReturnSceneName() { return returnSceneName; }
+    LevelCatalog* get_LevelData() { return levelData; }
+    std::int32_t get_LevelCount();
+    std::int32_t get_LoadCount() { return loadCount; }
 
-    DO2RUR_FIELD(Private, std::int32_t, state)
+    // The loading screen hands the target state over just before the load starts; it becomes
+    // current when the sentinel goes with the old scene.
+    StateChangeSentinel* BeginStateChange(std::int32_t target);
+    void ApplyPendingState();
+
+    // Entering a level source.
+    void EnterEpisode(std::int32_t episodeIndex);
+    void EnterCustomLevels();
+    void EnterSequenceLevels();
+    void ClearLevels();
+
+    // Loading: each ends in one load of the loading screen.
+    bool LoadLevel(std::int32_t index);
+    bool LoadLevelByName(System::String* name);
+    bool ReloadLevel();
+    bool ReloadActiveScene();
+    bool LoadNextLevel() { return LoadLevel(GetNextLevelIndex()); }
+    // The next-level action of the level complete screen.
+    bool AdvanceToNextLevel();
+    // The selection screen, and a named scene.
+    bool ShowScreen2();
+    bool ShowScreen3(System::String* sceneName);
+
+    // In the playing state the level's name, else the active scene's name.
+    System::String* GetCurrentSceneName();
+    System::String* GetCurrentLevelName() { return GetCurrentSceneName(); }
+    // The record of the current level, or null.
+    LevelRecord* GetCurrentLevel();
+    EpisodeData* GetCurrentEpisode();
+    std::int32_t GetNextLevelIndex();
+    std::int32_t get_BonusLevelIndex() { return (currentLevelIndex / 5) * 5 + 4; }
+    LevelRecord* GetBonusLevelOfGroup();
+    bool get_IsBonusLevelUnlocked();
+    bool get_IsLastLevel();
+    bool get_HasNextLevel();
+    bool get_AllLevelsHaveThreeStars();
+
+    // A level scene loaded by itself (not through the flow): the flow plays it as the episode
+    // level of its name, when there is one.
+    void DetectLevelFromScene();
+    // The loads of the flow's own scenes run here, on the persistent object.
+    void LoadSounds(SoundLibrary* library);
+    // The flow's continue step after a level's end: the current level again.
+    bool Continue() { return ReloadLevel(); }
     DO2RUR_END
+
+private:
+    bool LoadScene(System::String* sceneName, std::int32_t target);
 };
 }

@@ -16,7 +16,12 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/CaptureZone.h"
-#include "Scripts/Game/level/GameModeBase.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/PartVariants.h"
@@ -60,7 +65,8 @@ LevelJournal& GetLevelJournal()
 LevelManager* LevelManager::Current()
 {
     // Reachable only while the level flow plays a level, where there is a flow.
-    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr && !flow->get_IsState4())
+    // While a scene change is pending the level is on its way out.
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr && (!flow->get_IsState4() || flow->get_PendingState() != kFlowNone))
         return nullptr;
     return GenericSingleton<LevelManager>::GetInstance();
 }
@@ -68,16 +74,188 @@ LevelManager* LevelManager::Current()
 void LevelManager::Start()
 {
     GenericSingleton<LevelManager>::SetPersistentInstance(this);
-    if (gameMode == nullptr)
-        gameMode = plat::do2rur::New<StandardGameMode>(this);
-    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow != nullptr)
     {
-        flow->EnterLevel();
+        // A level scene opened without the flow plays as the level of its name.
+        if (!flow->get_IsState4() && flow->get_PendingState() == kFlowNone)
+            flow->DetectLevelFromScene();
+        flow->ApplyPendingState();
+        levelIndex = flow->get_CurrentLevelIndex();
+        episodeIndex = flow->get_CurrentEpisodeIndex();
+        ApplyLevelRecord(flow->GetCurrentLevel());
         flow->LoadSounds(soundLibrary);
     }
+    if (introDuration <= 0.0f)
+        introDuration = kDefaultIntroDuration;
+    if (introSpeed <= 0.0f)
+        introSpeed = 1.0f;
+    if (gameMode == nullptr)
+        gameMode = plat::do2rur::New<PlayGameMode>(this);
     BuildLevel();
+    PlaceSceneObjects();
+    if (LevelLoader* loader = GetComponentOf<LevelLoader>(get_gameObject()); loader != nullptr && levelRecord != nullptr)
+        loader->Build(levelRecord->levelData, scenery);
+    gameMode->Init(this);
+    gameMode->OnInitialized();
     LoadDefaultLayout();
+    gameMode->OnLevelUiReady();
+    EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    SetGameState(kStateIntro);
+    gameMode->OnLevelStarted();
+    EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+}
+
+void LevelManager::set_GameMode(GameMode* mode)
+{
+    if (gameMode != nullptr && gameMode != mode && contraption != nullptr)
+    {
+        gameMode->Shutdown();
+        if (mode != nullptr)
+            mode->Init(this);
+    }
+    gameMode = mode;
+}
+
+void LevelManager::OnDestroy()
+{
+    EventChannel<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
+    if (gameMode != nullptr)
+        gameMode->Shutdown();
+}
+
+void LevelManager::ApplyLevelRecord(LevelRecord* record)
+{
+    levelRecord = record;
+    if (record == nullptr)
+        return;
+    groundCenter = record->groundCenter;
+    groundSize = record->groundSize;
+    goalCenter = record->goalCenter;
+    goalSize = record->goalSize;
+    if (record->trayPartTypes != nullptr && record->trayCounts != nullptr)
+    {
+        // Copies: what the level does to its allowances stays out of the catalogue.
+        const auto copy = [](plat::do2rur::Array<std::int32_t>* from) {
+            auto* to = plat::do2rur::NewArray<std::int32_t>(from->Length());
+            for (std::int32_t i = 0; i < from->Length(); ++i)
+                (*to)[i] = (*from)[i];
+            return to;
+        };
+        trayPartTypes = copy(record->trayPartTypes);
+        trayCounts = copy(record->trayCounts);
+    }
+    defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
+    targetTime = record->targetTime;
+}
+
+void LevelManager::PlaceSceneObjects()
+{
+    // The views stand where the level's ground and goal are; the pickup waits on its way.
+    const auto place = [](GameObject* object, Vector3 position, const Vector3* scale) {
+        if (!IsAlive(object))
+            return;
+        object->get_transform()->set_position(position);
+        if (scale != nullptr)
+            object->get_transform()->set_localScale(*scale);
+    };
+    place(groundView, groundCenter, &groundSize);
+    place(goalView, goalCenter, &goalSize);
+    if (levelRecord != nullptr)
+        place(pickupObject, levelRecord->pickupPosition, nullptr);
+    scenery = MakeObject(Manifest::Level::kScenery, Vector3 {0.0f, 0.0f, 0.0f}, 0);
+}
+
+System::String* LevelManager::GetLevelName()
+{
+    if (levelRecord != nullptr && levelRecord->name != nullptr)
+        return levelRecord->name;
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        return flow->GetCurrentLevelName();
+    return System::String::New(Manifest::Level::kSceneName);
+}
+
+LevelCompleteScreen* LevelManager::GetCompleteScreen()
+{
+    return IsAlive(completeScreen) && completeScreen->get_activeSelf() ? GetComponentOf<LevelCompleteScreen>(completeScreen) : nullptr;
+}
+
+void LevelManager::Update()
+{
+    switch (gameState)
+    {
+    case kStateIntro: UpdateIntro(); break;
+    case kStateIntroTransition:
+        introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
+        // No camera controller flies the intro here: its move ends at once.
+        FinishIntro();
+        break;
+    case kStateRunning: UpdateRunning(); break;
+    default: break;
+    }
+    if (gameMode != nullptr)
+        gameMode->Update();
+}
+
+void LevelManager::UpdateIntro()
+{
+    introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
+    if (introDuration < introTime)
+        SetGameState(kStateIntroTransition);
+}
+
+void LevelManager::UpdateRunning()
+{
+    if (hasLeftStart)
+    {
+        runTime += ZizavEngine::Time::get_deltaTime();
+        return;
+    }
+    ContraptionController* machine = gameMode != nullptr && gameMode->runningMachine != nullptr ? gameMode->runningMachine : contraption;
+    BasePart* core = IsAlive(machine) ? machine->FindPartOfType10() : nullptr;
+    if (core == nullptr)
+        return;
+    const Vector3 at = core->Position();
+    const float dx = at.x - startPosition.x;
+    const float dy = at.y - startPosition.y;
+    const float dz = at.z - startPosition.z;
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) >= 1.0f)
+        hasLeftStart = true;
+}
+
+void LevelManager::FinishIntro()
+{
     SetGameState(kStateBuilding);
+}
+
+void LevelManager::ResetGameState()
+{
+    SetGameState(kStateNone);
+    if (gameMode != nullptr)
+        gameMode->Reset();
+}
+
+void LevelManager::OnKeyEvent(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* level = static_cast<LevelManager*>(target); IsAlive(level))
+        level->OnKeyPressed(event.keyCode);
+}
+
+void LevelManager::OnKeyPressed(std::int32_t keyCode)
+{
+    constexpr std::int32_t kEscape = 27;
+    if (keyCode != kEscape)
+        return;
+    switch (gameState)
+    {
+    case kStateBuilding:
+    case kStateRunning: EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPause}); break;
+    case kStateOverviewWhileBuilding: SetGameState(kStateBuilding); break;
+    case kStatePausedWhileRunning:
+    case kStatePausedWhileBuilding: EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandResume}); break;
+    case kStateObjectiveView: EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandCloseObjective}); break;
+    default: break;
+    }
 }
 
 void LevelManager::BuildLevel()
@@ -258,32 +436,24 @@ GameObject* LevelManager::SpawnEffect(GameObject* prefab, Vector3 position, Ziza
     return effect;
 }
 
-std::int32_t LevelManager::NextState(std::int32_t requested)
-{
-    return gameMode != nullptr ? gameMode->NextState(requested) : requested;
-}
-
 void LevelManager::SetGameState(std::int32_t requested)
 {
     LevelJournal& journal = GetLevelJournal();
     Note(journal.requests, journal.requestCount, requested);
-    const std::int32_t next = NextState(requested);
-    if (next == gameState)
-        return;
     const std::int32_t old = gameState;
-    // Entering the run from building starts the machine.
-    if (next == kStateRunning && old == kStateBuilding && contraption != nullptr)
-    {
-        EventChannel<RunStartingEvent>::Send(RunStartingEvent {true});
-        if (buildScreen != nullptr)
-            buildScreen->SetTrayActive(false, false);
-        contraption->EnterSimulation();
-    }
+    // The mode's transition actions see the old state; the event's handlers the new one.
+    const std::int32_t next = gameMode != nullptr ? gameMode->ResolveState(old, requested) : requested;
     gameState = next;
     Note(journal.states, journal.stateCount, next);
     EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
     if (IsPausedState(next) != IsPausedState(old))
         EventChannel<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
+    // The goal state, entered the first time, brings the results screen.
+    if (next == kStateGoalReached && goalReachedFlag && !completeShown && IsAlive(completeScreen))
+    {
+        completeShown = true;
+        completeScreen->SetActive(true);
+    }
 }
 
 bool LevelManager::StartRun()
@@ -296,8 +466,8 @@ bool LevelManager::StartRun()
         PlayLevelSound(refuseSound);
         return false;
     }
-    SetGameState(kStateRunning);
-    return true;
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
+    return gameState == kStateRunning;
 }
 
 void LevelManager::ReachGoal()
@@ -305,6 +475,8 @@ void LevelManager::ReachGoal()
     if (gameState != kStateRunning || finishStarted)
         return;
     finishStarted = true;
+    if (gameMode != nullptr)
+        gameMode->OnGoalReached();
     StartCoroutine(FinishSequence(IsAlive(finishSound)));
 }
 
@@ -349,5 +521,138 @@ void GoalZone::OnTriggerEnter(ZizavEngine::Collider* other)
     BasePart* part = PartOf(other->get_gameObject());
     if (part != nullptr && part->get_Contraption() == level->get_Contraption())
         level->ReachGoal();
+}
+
+namespace
+{
+LevelCatalog* CatalogOfFlow()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    return flow != nullptr ? flow->get_LevelData() : nullptr;
+}
+
+std::string NameText(System::String* name)
+{
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+}
+
+bool LevelManager::IsValidEpisode(std::int32_t e)
+{
+    LevelCatalog* catalog = CatalogOfFlow();
+    return catalog != nullptr && e >= 0 && e < catalog->get_EpisodeCount();
+}
+
+bool LevelManager::IsValidLevel(std::int32_t e, std::int32_t i)
+{
+    EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
+    return episode != nullptr && i >= 0 && i < episode->get_LevelCount();
+}
+
+System::String* LevelManager::GetLevelNameOf(std::int32_t e, std::int32_t i)
+{
+    return IsValidLevel(e, i) ? CatalogOfFlow()->GetEpisode(e)->GetLevel(i)->name : nullptr;
+}
+
+std::int32_t LevelManager::GetLevelStars(std::int32_t e, std::int32_t i)
+{
+    System::String* name = GetLevelNameOf(e, i);
+    return name != nullptr ? GameProgress::GetStars(name->ToUtf8()) : 0;
+}
+
+bool LevelManager::IsLevelCompleted(std::int32_t e, std::int32_t i)
+{
+    System::String* name = GetLevelNameOf(e, i);
+    return name != nullptr && GameProgress::GetPrefixedInt(name->ToUtf8());
+}
+
+std::int32_t LevelManager::GetStarRequirement(std::int32_t e, std::int32_t i)
+{
+    EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
+    if (episode == nullptr || episode->starRequirements == nullptr || i / 5 >= episode->starRequirements->Length())
+        return 0;
+    return (*episode->starRequirements)[i / 5];
+}
+
+bool LevelManager::GetBonusStars(std::int32_t e, std::int32_t i, std::int32_t& sum, std::int32_t& required)
+{
+    sum = 0;
+    for (std::int32_t k = 1; k <= 4; ++k)
+        sum += GetLevelStars(e, i - k);
+    required = GetStarRequirement(e, i);
+    return sum >= required;
+}
+
+bool LevelManager::IsLevelLocked(std::int32_t e, std::int32_t i)
+{
+    const bool flagA = !s_StoredUnlockSwitch || GameProgress::GetFlagA();
+    bool open = flagA || (e == 0 && i < 15) || (e == -1 && i < 4) || (e > 0 && i < 5);
+    if (e < 0 || !s_CountedLockRule)
+        return !open;
+    // The counted rule: three stars on the highest open regular level open the next one.
+    const std::int32_t ordinal = (i + 1) - (i + 1) / 5;
+    if (!IsBonusLevel(i) && ordinal + 1 == GameProgress::GetOpenLevelCount(e) && GetLevelStars(e, i) == 3)
+        GameProgress::SetOpenLevelCount(e, GameProgress::GetOpenLevelCount(e) + 1);
+    open = ordinal < GameProgress::GetOpenLevelCount(e) || IsBonusLevel(i);
+    return !open;
+}
+
+bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
+{
+    if (i == 0 || GameProgress::GetFlagD())
+        return true;
+    if (s_UnlockFlagSwitch && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
+        return true;
+    if (IsBonusLevel(i))
+    {
+        std::int32_t sum = 0;
+        std::int32_t required = 0;
+        return GetBonusStars(e, i, sum, required);
+    }
+    if (s_CountedLockRule)
+        return true;
+    return IsLevelCompleted(e, GetPreviousLevelIndex(i));
+}
+
+bool LevelManager::AreRegularLevelsCompleted()
+{
+    LevelCatalog* catalog = CatalogOfFlow();
+    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
+        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
+            if (!IsBonusLevel(i) && !(s_StoredUnlockSwitch && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
+                return false;
+    return true;
+}
+
+bool LevelManager::AreAllLevelsCompleted()
+{
+    LevelCatalog* catalog = CatalogOfFlow();
+    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
+        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
+            if (!IsLevelCompleted(e, i))
+                return false;
+    for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
+        if (GameProgress::GetStars(NameText((*catalog->customLevels)[c]->name)) <= 0)
+            return false;
+    return true;
+}
+
+bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
+{
+    if (!s_StoredUnlockSwitch)
+        return false;
+    if (IsBonusLevel(i))
+    {
+        std::int32_t sum = 0;
+        std::int32_t required = 0;
+        GetBonusStars(e, i, sum, required);
+        return false;
+    }
+    if (i == 0)
+        return true;
+    if (!IsLevelCompleted(e, GetPreviousLevelIndex(i)) || !IsValidLevel(e, i) || IsLevelCompleted(e, i))
+        return false;
+    IsLevelLocked(e, i);
+    return false;
 }
 }

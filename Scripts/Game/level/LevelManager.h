@@ -10,23 +10,43 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 
-// The level object: it carries the level's data, builds the level from it when it starts
-// (ground, goal zone, the machine from its stored layout, the build screen with its tray), and
-// moves the level through its game states: 1 building, 6 the run, 8 the level's end.
+// The level object: it carries the level's data (its own, or the level flow's current level
+// record over it), builds the level from it when it starts (ground, goal zone, the scenery of
+// the level-data file, the machine from its stored layout, the build screen with its tray),
+// and moves the level through its game states, each request resolved by its game mode. Its
+// static rules answer which levels are open, locked and completed.
 namespace Cobblecart
 {
 class BasePart;
 class ContraptionController;
-class GameModeBase;
+class GameMode;
+class LevelCompleteScreen;
+class LevelRecord;
+struct KeyPressedEvent;
 class PartTrayController;
 class SoundLibrary;
 
+inline constexpr std::int32_t kStateNone = 0;
 inline constexpr std::int32_t kStateBuilding = 1;
+inline constexpr std::int32_t kStateIntro = 2;
+inline constexpr std::int32_t kStateIntroTransition = 3;
+inline constexpr std::int32_t kStateOverviewWhileBuilding = 4;
+inline constexpr std::int32_t kStateOverviewWhileRunning = 5;
 inline constexpr std::int32_t kStateRunning = 6;
-inline constexpr std::int32_t kStateLevelEnd = 8;
-// The two paused states.
+// A request only: the game mode enters the goal state or the run.
+inline constexpr std::int32_t kStateResumeRunning = 7;
+inline constexpr std::int32_t kStateGoalReached = 8;
+inline constexpr std::int32_t kStateLevelEnd = kStateGoalReached;
+// The two paused states: from a run, and from building.
 inline constexpr std::int32_t kStatePaused = 9;
 inline constexpr std::int32_t kStatePausedMenu = 10;
+inline constexpr std::int32_t kStatePausedWhileRunning = kStatePaused;
+inline constexpr std::int32_t kStatePausedWhileBuilding = kStatePausedMenu;
+inline constexpr std::int32_t kStateBlueprintAssembly = 12;
+// The objective view the results screen opens; the state before it is kept to return to.
+inline constexpr std::int32_t kStateObjectiveView = 13;
+inline constexpr std::int32_t kStatePartDelivery = 14;
+inline constexpr std::int32_t kStateStoredLayoutAssembly = 19;
 // What the finish sequence requests; the standard game mode turns both into the level's end.
 inline constexpr std::int32_t kStateFinishRequested = 22;
 inline constexpr std::int32_t kStateFinishShown = 23;
@@ -36,6 +56,31 @@ struct GameStateChangedEvent
 {
     std::int32_t newState;
     std::int32_t oldState;
+};
+
+// The level's commands: from its buttons, the keyboard and the screens.
+struct GameCommandEvent
+{
+    std::int32_t command;
+};
+inline constexpr std::int32_t kCommandBuild = 1;
+inline constexpr std::int32_t kCommandPlay = 2;
+inline constexpr std::int32_t kCommandBack = 3;
+inline constexpr std::int32_t kCommandNextLevel = 4;
+inline constexpr std::int32_t kCommandOverview = 6;
+inline constexpr std::int32_t kCommandPause = 8;
+inline constexpr std::int32_t kCommandRestart = 10;
+inline constexpr std::int32_t kCommandLeaveOverview = 13;
+inline constexpr std::int32_t kCommandResume = 14;
+inline constexpr std::int32_t kCommandShowObjective = 26;
+inline constexpr std::int32_t kCommandCloseObjective = 27;
+inline constexpr std::int32_t kCommandUnlockPanel = 31;
+
+// Sent last when a level has started.
+struct LevelStartedEvent
+{
+    std::int32_t levelIndex;
+    std::int32_t episodeIndex;
 };
 
 // Every state the level entered, and the requests that led there, for the game's observers.
@@ -144,10 +189,43 @@ public:
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
     DO2RUR_FIELD(Private, bool, finishStarted)
-    DO2RUR_FIELD(Private, GameModeBase*, gameMode)
+    DO2RUR_FIELD(Private, GameMode*, gameMode)
+    // The intro: how long it lasts by itself, the speed of its clock, and the clock.
+    DO2RUR_FIELD(Public, float, introDuration)
+    DO2RUR_FIELD(Public, float, introSpeed)
+    DO2RUR_FIELD(Private, float, introTime)
+    // The run clock, started once the core part left its start.
+    DO2RUR_FIELD(Private, bool, hasLeftStart)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, startPosition)
+    DO2RUR_FIELD(Private, float, runTime)
+    DO2RUR_FIELD(Private, bool, goalReachedFlag)
+    DO2RUR_FIELD(Private, float, goalRunTime)
+    // The state kept while the objective view is open.
+    DO2RUR_FIELD(Private, std::int32_t, returnState)
+    // The level record the flow plays here; null for the level's own data.
+    DO2RUR_FIELD(Private, LevelRecord*, levelRecord)
+    DO2RUR_FIELD(Private, std::int32_t, levelIndex)
+    DO2RUR_FIELD(Private, std::int32_t, episodeIndex)
+    // The objects of the scene the level's record moves: the ground's and goal's views and the
+    // pickup.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
+    // The results screen, waiting inactive until the goal is reached.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
+    // The seconds of run time within which the goal earns the time star.
+    DO2RUR_FIELD(Public, float, targetTime)
+    DO2RUR_FIELD(Private, bool, completeShown)
+    // The root the level loader builds the level-data file's scenery under.
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
+    static constexpr float kDefaultIntroDuration = 2.0f;
 
     void Start();
     DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     // The level object of the loaded level, or null.
     static LevelManager* Current();
@@ -155,9 +233,57 @@ public:
     std::int32_t get_GameState() { return gameState; }
     // Asks the game mode which state follows the requested one, then enters it.
     void SetGameState(std::int32_t requested);
-    // The level's game mode: the standard one unless the level is given another.
-    GameModeBase* get_GameMode() { return gameMode; }
-    void set_GameMode(GameModeBase* mode) { gameMode = mode; }
+    // The level's game mode: the play mode unless the level is given another.
+    GameMode* get_GameMode() { return gameMode; }
+    // A mode given to a started level takes over the commands from the one before.
+    void set_GameMode(GameMode* mode);
+    void ResetGameState();
+    // The camera's move from the intro ended.
+    void FinishIntro();
+    void OnKeyPressed(std::int32_t keyCode);
+    float get_RunTime() { return runTime; }
+    void set_RunTime(float value) { runTime = value; }
+    bool get_HasLeftStart() { return hasLeftStart; }
+    void set_HasLeftStart(bool value) { hasLeftStart = value; }
+    ZizavEngine::Vector3 get_StartPosition() { return startPosition; }
+    void set_StartPosition(ZizavEngine::Vector3 value) { startPosition = value; }
+    bool get_GoalReachedFlag() { return goalReachedFlag; }
+    void set_GoalReachedFlag(bool value) { goalReachedFlag = value; }
+    float get_GoalRunTime() { return goalRunTime; }
+    void set_GoalRunTime(float value) { goalRunTime = value; }
+    std::int32_t get_ReturnState() { return returnState; }
+    void set_ReturnState(std::int32_t value) { returnState = value; }
+    LevelRecord* get_LevelRecord() { return levelRecord; }
+    std::int32_t get_LevelIndex() { return levelIndex; }
+    std::int32_t get_EpisodeIndex() { return episodeIndex; }
+    // The name the level's progress is kept under.
+    System::String* GetLevelName();
+    // The results screen's behaviour once shown, or null.
+    LevelCompleteScreen* GetCompleteScreen();
+    ZizavEngine::GameObject* GetScenery() { return scenery; }
+
+    // The progress rules: levels come in groups of five, the fifth a bonus level opened by the
+    // stars of the four before it.
+    static bool IsBonusLevel(std::int32_t i) { return (i + 1) % 5 == 0; }
+    static bool IsValidEpisode(std::int32_t e);
+    static bool IsValidLevel(std::int32_t e, std::int32_t i);
+    static std::int32_t GetPreviousLevelIndex(std::int32_t i) { return i % 5 == 0 ? i - 2 : i - 1; }
+    static System::String* GetLevelNameOf(std::int32_t e, std::int32_t i);
+    static std::int32_t GetLevelStars(std::int32_t e, std::int32_t i);
+    static bool IsLevelCompleted(std::int32_t e, std::int32_t i);
+    static std::int32_t GetStarRequirement(std::int32_t e, std::int32_t i);
+    static bool GetBonusStars(std::int32_t e, std::int32_t i, std::int32_t& sum, std::int32_t& required);
+    static bool IsLevelLocked(std::int32_t e, std::int32_t i);
+    static bool IsLevelOpen(std::int32_t e, std::int32_t i);
+    static bool AreRegularLevelsCompleted();
+    static bool AreAllLevelsCompleted();
+    static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
+    // The game configuration's switches of the rules: the fourth (the unlock flag opens what the
+    // lock rule leaves open), the eighth (the counted lock rule) and the eleventh (the stored
+    // unlock-all flag counts). All off in this game.
+    static inline bool s_UnlockFlagSwitch = false;
+    static inline bool s_CountedLockRule = false;
+    static inline bool s_StoredUnlockSwitch = false;
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
     // The run controls: the built machine enters the physics run (the run state's entry), when
@@ -192,11 +318,15 @@ public:
     DO2RUR_END
 
 private:
+    void ApplyLevelRecord(LevelRecord* record);
+    void PlaceSceneObjects();
+    void UpdateIntro();
+    void UpdateRunning();
+    static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
     void BuildLevel();
     void LoadDefaultLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
-    std::int32_t NextState(std::int32_t requested);
 };
 
 // The goal: a trigger that ends the level when a part of the running machine enters it.

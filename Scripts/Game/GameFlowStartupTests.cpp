@@ -1,0 +1,677 @@
+// The game's spine on the player and the default data set: the level flow, the loading screen,
+// the progress store and the results screen around the levels of the first episode. The first
+// level is built by touches from its stored solution, run into the goal, and its results
+// screen leads to the second level; every level of the episode reaches its goal with its
+// stored solution; the progress survives a new start of the player with the same home, and a
+// damaged progress file falls back to its backup, then to fresh progress.
+// Runs in a process of its own (the engine starts once); the restart phases run one process
+// each, in order, on one home folder (COBBLE_FLOW_HOME).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Engine/Transform.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace Episode = Manifest::Episode;
+using Cobblecart::PointerRecord;
+
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 768.0f;
+
+PointerRecord s_Pointer;
+
+PointerRecord ScriptedPointer()
+{
+    PointerRecord record = s_Pointer;
+    record.screenWidth = kScreenWidth;
+    record.screenHeight = kScreenHeight;
+    s_Pointer.pressed = false;
+    s_Pointer.released = false;
+    s_Pointer.secondaryPressed = false;
+    return record;
+}
+
+ZizavEngine::Vector3 ScreenOf(float x, float y)
+{
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kScreenHeight;
+    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - Level::kViewCenter[0]) / unitsPerPixel,
+        kScreenHeight * 0.5f + (y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+}
+
+ZizavEngine::Vector3 ScreenOfCell(int x, int y)
+{
+    return ScreenOf(Level::kContraptionOrigin[0] + static_cast<float>(x), Level::kContraptionOrigin[1] + static_cast<float>(y));
+}
+
+ZizavEngine::Vector3 ScreenOfSlot(int index)
+{
+    return ScreenOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
+}
+
+// What the flow and the loading screen announced.
+struct Heard
+{
+    int loading = 0;
+    int ready = 0;
+    int lastTarget = -1;
+    int lastPrevious = -1;
+    std::string lastScene;
+    int lastReadyState = -1;
+    int started = 0;
+    int lastStartedLevel = -1;
+};
+Heard s_Heard;
+
+void HeardLoading(System::Object*, const Cobblecart::SceneLoadingEvent& event)
+{
+    ++s_Heard.loading;
+    s_Heard.lastTarget = event.targetState;
+    s_Heard.lastPrevious = event.previousState;
+    s_Heard.lastScene = event.sceneName != nullptr ? event.sceneName->ToUtf8() : std::string();
+}
+void HeardReady(System::Object*, const Cobblecart::SceneReadyEvent& event)
+{
+    ++s_Heard.ready;
+    s_Heard.lastReadyState = event.state;
+}
+void HeardStarted(System::Object*, const Cobblecart::LevelStartedEvent& event)
+{
+    ++s_Heard.started;
+    s_Heard.lastStartedLevel = event.levelIndex;
+}
+
+// A level's stored solution: the whole machine, and the part types a tap switches on.
+struct Solution
+{
+    Cobblecart::ContraptionDataset layout;
+    std::vector<int> activate;
+};
+
+bool ReadSolution(const std::filesystem::path& data, const std::string& level, Solution& out, std::string& error)
+{
+    const std::filesystem::path path = data / Episode::kSolutionFolder / (level + Episode::kSolutionSuffix);
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str()))
+    {
+        error = "no solution at " + path.string();
+        return false;
+    }
+    pugi::xml_node root = document.child("solution");
+    for (pugi::xml_node activate : root.children("activate"))
+        out.activate.push_back(activate.attribute("type").as_int());
+    return out.layout.FromXml(root.child("layout").text().as_string(), &error);
+}
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+class GameFlowStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-flow-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        if (const char* home = std::getenv("COBBLE_FLOW_HOME"))
+            options.homeFolder = home;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);
+        Cobblecart::EventChannel<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HeardReady);
+        Cobblecart::EventChannel<Cobblecart::LevelStartedEvent>::AddListener(nullptr, &HeardStarted);
+    }
+    static void TearDownTestSuite()
+    {
+        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::RemoveListener(nullptr, &HeardLoading);
+        Cobblecart::EventChannel<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HeardReady);
+        Cobblecart::EventChannel<Cobblecart::LevelStartedEvent>::RemoveListener(nullptr, &HeardStarted);
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        Cobblecart::SetPointerProvider(nullptr);
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    static std::filesystem::path DataFolder() { return *s_Bundle / "Data"; }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+    static Cobblecart::LevelManager* CurrentLevel() { return Cobblecart::LevelManager::Current(); }
+
+    // The level scene opened by itself, as a player's first level: the flow plays it as the
+    // episode's level of its name.
+    static Cobblecart::LevelManager* OpenLevelScene()
+    {
+        LoadSceneOperation* load = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        if (load == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        return WaitForBuilding(nullptr);
+    }
+
+    // Frames until a level other than the one given builds; null when none does.
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            Cobblecart::LevelManager* level = CurrentLevel();
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    // The level of the flow's episode at the index, through the loading screen.
+    static Cobblecart::LevelManager* LoadLevel(int index)
+    {
+        Cobblecart::LevelManager* before = CurrentLevel();
+        bool asked = false;
+        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
+        EXPECT_TRUE(asked) << index;
+        return asked ? WaitForBuilding(before) : nullptr;
+    }
+
+    // The units of the solution the machine does not hold yet, placed from the tray.
+    static ::testing::AssertionResult PlaceSolution(Cobblecart::LevelManager* level, const Solution& solution)
+    {
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+        {
+            if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
+                continue;
+            bool placed = false;
+            if (!s_Harness->Step([&] { placed = tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); }))
+                return ::testing::AssertionFailure() << "the frame did not run";
+            if (!placed)
+                return ::testing::AssertionFailure() << "the tray refused part type " << unit.partType << " at " << unit.x << "," << unit.y;
+        }
+        if (machine->GetPartCount() != static_cast<int>(solution.layout.GetUnits().size()))
+            return ::testing::AssertionFailure() << "the machine holds " << machine->GetPartCount() << " parts";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The run, the solution's parts switched on, and frames until the goal is reached.
+    static ::testing::AssertionResult RunToGoal(Cobblecart::LevelManager* level, const Solution& solution, int maxFrames)
+    {
+        bool started = false;
+        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
+            return ::testing::AssertionFailure() << "the run did not start";
+        if (!s_Harness->Frames(20))
+            return ::testing::AssertionFailure() << "frames stopped";
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        if (!s_Harness->Step([&] {
+                for (int i = 0; i < machine->GetPartCount(); ++i)
+                    for (int type : solution.activate)
+                        if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
+                            machine->GetPart(i)->Activate();
+            }))
+            return ::testing::AssertionFailure() << "frames stopped";
+        for (int frame = 0; frame < maxFrames && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+            if (!s_Harness->Frames(1))
+                return ::testing::AssertionFailure() << "frames stopped";
+        if (level->get_GameState() != Cobblecart::kStateGoalReached)
+        {
+            Cobblecart::BasePart* core = machine->FindPartOfType10();
+            return ::testing::AssertionFailure() << "the level is in state " << level->get_GameState() << ", the core at x " << (core != nullptr ? core->Position().x : -1.0f);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Frames until the results screen shows its buttons; null when it does not.
+    static Cobblecart::LevelCompleteScreen* WaitForResults(Cobblecart::LevelManager* level)
+    {
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            if (screen != nullptr && screen->get_ButtonsShown())
+                return screen;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    bool Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        return s_Harness->Frames(1);
+    }
+    bool MoveTo(ZizavEngine::Vector3 at, int frames)
+    {
+        const ZizavEngine::Vector3 from = s_Pointer.position;
+        for (int i = 1; i <= frames; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return true;
+    }
+    bool Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return s_Harness->Frames(1);
+    }
+    bool Tap(ZizavEngine::Vector3 at) { return Press(at) && Release(); }
+    bool DragFromSlot(ZizavEngine::Vector3 slot, ZizavEngine::Vector3 to)
+    {
+        return Press(slot) && MoveTo(ZizavEngine::Vector3 {slot.x, slot.y + 100.0f, 0.0f}, 3) && MoveTo(to, 6) && Release();
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameFlowStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameFlowStartup::s_Harness = nullptr;
+
+TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTheLoadingScreenToTheSecond)
+{
+    Cobblecart::LevelManager* level = OpenLevelScene();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_NE(nullptr, flow);
+    // The scene opened by itself is the first level of the first episode, played by the flow.
+    EXPECT_TRUE(flow->get_IsState4());
+    EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
+    EXPECT_EQ(0, flow->get_CurrentEpisodeIndex());
+    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ(10, flow->get_LevelCount());
+    EXPECT_EQ("Meadow", Text(level->GetLevelName()));
+    ASSERT_NE(nullptr, level->get_LevelRecord());
+    // The level's start ran its intro, then building; the start event came last.
+    const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
+    ASSERT_GE(journal.stateCount, 2);
+    EXPECT_EQ(Cobblecart::kStateIntro, journal.states[journal.stateCount - 2]);
+    EXPECT_EQ(Cobblecart::kStateBuilding, journal.states[journal.stateCount - 1]);
+    EXPECT_EQ(0, s_Heard.lastStartedLevel);
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 0));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+    // The loader built the level's sign from its level-data file.
+    ASSERT_NE(nullptr, level->GetScenery());
+    EXPECT_GE(level->GetScenery()->get_transform()->get_childCount(), 1);
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    // The solution's new parts, dragged from their tray slots onto the grid.
+    for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+    {
+        if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
+            continue;
+        const int slot = tray->FindEntry(unit.partType);
+        ASSERT_GE(slot, 0) << unit.partType;
+        ASSERT_TRUE(DragFromSlot(ScreenOfSlot(slot), ScreenOfCell(unit.x, unit.y - 3)));
+        ASSERT_NE(nullptr, machine->FindPartAt(unit.x, unit.y)) << unit.x << "," << unit.y;
+        EXPECT_EQ(unit.partType, machine->FindPartAt(unit.x, unit.y)->partType);
+    }
+    ASSERT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());
+
+    // The run button, then taps on the parts the solution switches on.
+    ASSERT_TRUE(Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        for (int type : solution.activate)
+            if (machine->GetPart(i)->partType == type)
+            {
+                const ZizavEngine::Vector3 at = machine->GetPart(i)->Position();
+                ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+                EXPECT_TRUE(machine->GetPart(i)->IsPowerEnabled());
+            }
+    for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    EXPECT_TRUE(level->get_GoalReachedFlag());
+    EXPECT_GT(level->get_GoalRunTime(), 0.0f);
+
+    // The results: three stars (the completion, the pickup on the way, the goal in time), the
+    // coins of all three paid, the run's time as the first best time.
+    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(3, screen->get_Stars());
+    EXPECT_EQ(3, screen->get_StarsShown());
+    EXPECT_EQ(3, screen->get_NewStars());
+    const int coins = Episode::kRewardDefaults[0] + Episode::kRewardDefaults[1] + Episode::kRewardDefaults[2];
+    EXPECT_EQ(coins, screen->get_CoinsEarned());
+    EXPECT_EQ(7, screen->get_CollectedMask());
+    EXPECT_TRUE(screen->get_IsNewBestTime());
+    EXPECT_FLOAT_EQ(level->get_GoalRunTime(), screen->get_BestTime());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE((*screen->starObjects)[i]->get_activeSelf()) << i;
+    // The label hooks hold the texts the text renderer shows.
+    EXPECT_EQ(std::to_string(coins), Text(screen->coinsLabel->text));
+    EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
+    // ... and the progress store holds them.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedInt("Meadow"));
+    EXPECT_FLOAT_EQ(screen->get_BestTime(), Cobblecart::GameProgress::GetBestTime("Meadow"));
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+
+    // The next button: the loading screen shows, saves and loads the second level.
+    const int loadsBefore = s_Heard.loading;
+    const int readyBefore = s_Heard.ready;
+    Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const int screenLoads = loading->get_LoadCount();
+    const ZizavEngine::Vector3 next = screen->nextButton->get_transform()->get_position();
+    ASSERT_TRUE(Press(ScreenOf(next.x, next.y)));
+    EXPECT_EQ(screenLoads + 1, loading->get_LoadCount());
+    EXPECT_TRUE(loading->get_IsShowing());
+    ASSERT_TRUE(Release());
+    Cobblecart::LevelManager* second = WaitForBuilding(level);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(1, second->get_LevelIndex());
+    EXPECT_EQ("Brook", Text(flow->GetCurrentSceneName()));
+    EXPECT_EQ(1, s_Heard.lastStartedLevel);
+    EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+    EXPECT_EQ(Cobblecart::kFlowPlaying, s_Heard.lastTarget);
+    EXPECT_EQ(Cobblecart::kFlowPlaying, s_Heard.lastPrevious);
+    EXPECT_EQ(Level::kSceneName, s_Heard.lastScene);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(readyBefore + 1, s_Heard.ready);
+    EXPECT_EQ(Cobblecart::kFlowPlaying, s_Heard.lastReadyState);
+    EXPECT_FALSE(loading->get_IsShowing());
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    // The second level is built from its own record: its goal and its tray.
+    Cobblecart::LevelRecord* record = second->get_LevelRecord();
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(record->goalCenter.x, second->goalCenter.x);
+    EXPECT_EQ(record->trayPartTypes->Length(), second->GetBuildScreen()->GetEntryCount());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+    // The load saved the store: its file reads back with the first level's stars.
+    Cobblecart::KeyValueStore reread(Cobblecart::GameProgress::get_Store()->GetPath(), 1,
+        Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
+    EXPECT_EQ(3, reread.GetInt(std::string("Meadow") + Manifest::Progress::kStarsSuffix, 0));
+}
+
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolution)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { flow->EnterEpisode(0); }));
+    for (int index = 0; index < flow->get_LevelCount(); ++index)
+    {
+        Cobblecart::LevelManager* level = LoadLevel(index);
+        ASSERT_NE(nullptr, level) << index;
+        const std::string name = Text(level->GetLevelName());
+        SCOPED_TRACE(name);
+        EXPECT_EQ(index, level->get_LevelIndex());
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+        ASSERT_TRUE(RunToGoal(level, solution, 2400));
+        std::printf("level %d %s: the goal after %.2f s of run time\n", index, name.c_str(), static_cast<double>(level->get_GoalRunTime()));
+        ASSERT_NE(nullptr, WaitForResults(level));
+        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, index));
+    }
+    // Both bonus levels are open once their groups hold the stars they ask.
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 9));
+    EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+}
+
+// Handlers of two dialogs and of nobody in particular, counting the key codes each heard.
+struct KeyCounts
+{
+    int first = 0;
+    int second = 0;
+    int anyone = 0;
+};
+KeyCounts s_Keys;
+System::Object* s_FirstDialog = nullptr;
+System::Object* s_SecondDialog = nullptr;
+void HeardKey(System::Object* target, const Cobblecart::KeyPressedEvent& event)
+{
+    if (event.keyCode != 'k')
+        return;
+    if (target == nullptr)
+        ++s_Keys.anyone;
+    else if (target == s_FirstDialog)
+        ++s_Keys.first;
+    else if (target == s_SecondDialog)
+        ++s_Keys.second;
+}
+int s_SameStateEvents = 0;
+void HeardState(System::Object*, const Cobblecart::GameStateChangedEvent& event)
+{
+    s_SameStateEvents += event.newState == event.oldState ? 1 : 0;
+}
+int s_PauseEvents = 0;
+void HeardPause(System::Object*, const Cobblecart::PauseChangedEvent&)
+{
+    ++s_PauseEvents;
+}
+
+TEST_F(GameFlowStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnlyTheTopDialogHearsAKey)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto key = [&](int code) {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    };
+    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::AddListener(nullptr, &HeardPause);
+
+    // The pause command from building pauses the game's clock; real frame time runs on.
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(1, s_PauseEvents);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_deltaTime());
+    EXPECT_GT(Cobblecart::GameTime::get_RealDeltaTime(), 0.0f);
+    // Escape while paused resumes: back to building, the clock running.
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+    // The overview and back, by command and by escape.
+    ASSERT_TRUE(command(Cobblecart::kCommandOverview));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // The same state requested again is still resolved and announced.
+    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardState);
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardState);
+    EXPECT_EQ(1, s_SameStateEvents);
+
+    // Dialogs stacked as blockers: only the topmost hears a key, then the one below, then all.
+    s_FirstDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("First Dialog"));
+    s_SecondDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Second Dialog"));
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::AddListener(target, &HeardKey);
+    Cobblecart::InputBlocker::Register(s_FirstDialog);
+    Cobblecart::InputBlocker::Register(s_SecondDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(0, s_Keys.first);
+    EXPECT_EQ(1, s_Keys.second);
+    EXPECT_EQ(0, s_Keys.anyone);
+    Cobblecart::InputBlocker::Unregister(s_SecondDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(1, s_Keys.first);
+    EXPECT_EQ(1, s_Keys.second);
+    Cobblecart::InputBlocker::Unregister(s_FirstDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(2, s_Keys.first);
+    EXPECT_EQ(2, s_Keys.second);
+    EXPECT_EQ(1, s_Keys.anyone);
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::RemoveListener(target, &HeardKey);
+    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
+    s_FirstDialog = s_SecondDialog = nullptr;
+}
+
+// The restart phases: one process each, in this order, on one home folder.
+class GameFlowRestart : public GameFlowStartup
+{
+protected:
+    static std::string StoreFile()
+    {
+        std::string path;
+        EXPECT_TRUE(s_Harness->Step([&] { path = Cobblecart::GameProgress::StorePath(""); }));
+        return path;
+    }
+    static void Damage(const std::string& path)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "CCPS\x01 damaged by the test";
+    }
+};
+
+TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_FLOW_HOME"));
+    Cobblecart::LevelManager* level = OpenLevelScene();
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetStars("Meadow"));
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 1200));
+    ASSERT_NE(nullptr, WaitForResults(level));
+    // The second level, looked over once: leaving the overview refreshes the backup copy.
+    Cobblecart::LevelManager* second = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Flow()->AdvanceToNextLevel()); }));
+    second = WaitForBuilding(level);
+    ASSERT_NE(nullptr, second);
+    const std::string backup = StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix;
+    ASSERT_FALSE(std::filesystem::exists(backup));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, second->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, second->get_GameState());
+    EXPECT_TRUE(std::filesystem::exists(backup));
+}
+
+TEST_F(GameFlowRestart, SecondStartKeepsTheStarsTheOpenLevelsAndTheCounters)
+{
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ("", Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedInt("Meadow"));
+    EXPECT_LT(Cobblecart::GameProgress::GetBestTime("Meadow"), Cobblecart::GameProgress::kNoBestTime);
+    EXPECT_EQ(20, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+}
+
+TEST_F(GameFlowRestart, ADamagedProgressFileFallsBackToItsBackup)
+{
+    Damage(StoreFile());
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kBackup, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ(Manifest::Progress::kUsedBackupMessage, Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+}
+
+TEST_F(GameFlowRestart, ADamagedBackupTooStartsFreshProgress)
+{
+    Damage(StoreFile());
+    Damage(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix);
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kNone, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ(Manifest::Progress::kFreshProgressMessage, Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+    // The fresh store was initialised and saved over the damaged file.
+    Cobblecart::KeyValueStore reread(StoreFile(), 1, Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
+    EXPECT_TRUE(reread.GetBool(Manifest::Progress::kInitializedKey, false));
+}
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The game's pause switch and the real frame time that keeps running while the game is paused.
+// The component on the persistent flow object measures the real time between frames and
+// follows the application's suspend and resume messages.
+namespace Cobblecart
+{
+struct PauseChangedEvent
+{
+    bool isPaused;
+};
+
+class GameTime : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GameTime, ZizavEngine::NuboBehaviour)
+public:
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void FixedUpdate();
+    DO2RUR_METHOD(FixedUpdate)
+    void OnAppMessage(System::String* message);
+    DO2RUR_METHOD(OnAppMessage)
+
+    static float get_RealDeltaTime() { return s_InFixedStep ? s_FixedRealDelta : s_RealDelta; }
+    static float get_DeltaTime();
+    static bool get_IsPaused() { return s_IsPaused; }
+    // Time scale 0 while paused, 1 otherwise; announced even when unchanged.
+    static void SetPaused(bool paused);
+    static constexpr const char* kSuspendMessage = "suspend";
+    static constexpr const char* kResumeMessage = "resume";
+    DO2RUR_END
+
+private:
+    static inline GameTime* s_Instance = nullptr;
+    static inline float s_RealDelta = 0.0f;
+    static inline float s_LastUpdateRealtime = 0.0f;
+    static inline float s_LastFixedRealtime = 0.0f;
+    static inline float s_FixedRealDelta = 0.0f;
+    static inline bool s_InFixedStep = false;
+    static inline bool s_IsPaused = false;
+    static inline bool s_PausedBeforeSuspend = false;
+    static inline bool s_IsSuspended = false;
+};
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The game's remotely tuned tables: named tables of keyed values as texts, read by typed
+// lookups that fall back to the caller's default when a value is missing or does not read as
+// the type. Until the remote configuration sets a value, every lookup answers its default.
+namespace Cobblecart
+{
+class GameDataTable
+{
+public:
+    static void SetValue(const std::string& table, const std::string& key, const std::string& value);
+    static void Clear();
+    static std::int32_t GetInt(const std::string& table, const std::string& key, std::int32_t defaultValue);
+    static float GetFloat(const std::string& table, const std::string& key, float defaultValue);
+    static std::string GetString(const std::string& table, const std::string& key, const std::string& defaultValue);
+    static bool HasValue(const std::string& table, const std::string& key);
+};
+}

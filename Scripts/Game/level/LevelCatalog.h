@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Object.h"
+
+// The level catalogue asset: the part prefabs every level builds with, the episodes with their
+// level records, the custom levels and the level sequence. One level record is one level: its
+// packed level-data file (the scenery the level loader builds), the ground and goal, the tray's
+// allowances and the layout the level starts with, if any. The one level scene builds
+// whichever record the level flow names.
+namespace Cobblecart
+{
+class BasePart;
+
+class LevelRecord : public System::Object
+{
+    DO2RUR_CLASS(LevelRecord, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_FIELD(Public, System::String*, assetPath)
+    // The packed level-data file.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::uint8_t>*, levelData)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalSize)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, pickupPosition)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayPartTypes)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
+    // The stored layout, as its "ContraptionDataset" text; empty for none.
+    DO2RUR_FIELD(Public, System::String*, defaultLayout)
+    // The second challenge: the goal reached within this many seconds of run time.
+    DO2RUR_FIELD(Public, float, targetTime)
+    // The part type this level brings in; 0 for none.
+    DO2RUR_FIELD(Public, std::int32_t, newPartType)
+    DO2RUR_END
+};
+
+class EpisodeData : public System::Object
+{
+    DO2RUR_CLASS(EpisodeData, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, selectionSceneName)
+    DO2RUR_FIELD(Public, System::String*, episodeName)
+    DO2RUR_FIELD(Public, System::String*, analyticsName)
+    DO2RUR_FIELD(Public, std::int32_t, levelCount)
+    DO2RUR_FIELD(Public, bool, usesAlternateScene)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, levels)
+    // One per group of five levels: the stars its four regular levels must hold together to
+    // open its bonus level.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, starRequirements)
+    DO2RUR_FIELD(Public, System::String*, introSceneName)
+    DO2RUR_FIELD(Public, System::String*, midSceneName)
+    DO2RUR_FIELD(Public, System::String*, outroSceneName)
+
+    std::int32_t get_LevelCount() { return levels != nullptr ? levels->Length() : 0; }
+    LevelRecord* GetLevel(std::int32_t index);
+    DO2RUR_END
+};
+
+class LevelCatalog : public ZizavEngine::ScriptableObject
+{
+    DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<EpisodeData*>*, episodes)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, customLevels)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, sequenceLevels)
+
+    std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
+    EpisodeData* GetEpisode(std::int32_t index);
+    // The part prefab of the type (and custom index, which every prefab here answers with its
+    // own), or null.
+    ZizavEngine::GameObject* GetPartPrefab(std::int32_t partType, std::int32_t customPartIndex);
+    ZizavEngine::GameObject* FindPartPrefab(std::int32_t partType) { return GetPartPrefab(partType, 0); }
+    // The custom or sequence record with the name, or null.
+    static LevelRecord* FindByName(plat::do2rur::Array<LevelRecord*>* records, System::String* name);
+    DO2RUR_END
+};
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The results screen after a finished run. When it starts it records the results in the
+// progress store (the completion, the objectives' states, the stars, the best time, the coins
+// of each objective paid for the first time) and then plays its sequence: the panels slide in,
+// the stars show one by one, the buttons come last. Its values stay readable on it; each label
+// object under it holds the value its text shows (the text itself is drawn by the game's text
+// rendering). The next button leaves through the level flow's next level, the retry button
+// plays the level again.
+namespace Cobblecart
+{
+class LevelManager;
+class LevelText;
+
+class LevelCompleteScreen : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelCompleteScreen, ZizavEngine::NuboBehaviour)
+public:
+    // Completion star, first-challenge star (the pickup), second-challenge star (the time).
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, starObjects)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, buttonsPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, resultPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, recordPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, retryButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, newRecordBadge)
+    // The label hooks: coins earned, the run time, the best time.
+    DO2RUR_FIELD(Public, LevelText*, coinsLabel)
+    DO2RUR_FIELD(Public, LevelText*, timeLabel)
+    DO2RUR_FIELD(Public, LevelText*, bestTimeLabel)
+    // Half the size of a button's touch area, in world units.
+    DO2RUR_FIELD(Public, float, buttonHalfSize)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, buttonsPanelRest)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, resultPanelRest)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, recordPanelRest)
+    // Bits 1, 2, 4: the rewards of stars 0, 1 and 2 paid in this showing.
+    DO2RUR_FIELD(Private, std::int32_t, collectedMask)
+    DO2RUR_FIELD(Private, std::int32_t, stars)
+    DO2RUR_FIELD(Private, std::int32_t, starsThisRun)
+    DO2RUR_FIELD(Private, std::int32_t, newStars)
+    DO2RUR_FIELD(Private, std::int32_t, coinsEarned)
+    DO2RUR_FIELD(Private, float, runTime)
+    DO2RUR_FIELD(Private, float, bestTime)
+    DO2RUR_FIELD(Private, bool, newBestTime)
+    DO2RUR_FIELD(Private, bool, recorded)
+    DO2RUR_FIELD(Private, bool, buttonsShown)
+    DO2RUR_FIELD(Private, std::int32_t, starsShown)
+    DO2RUR_FIELD(Private, bool, leaving)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    std::int32_t get_Stars() { return stars; }
+    std::int32_t get_StarsThisRun() { return starsThisRun; }
+    std::int32_t get_NewStars() { return newStars; }
+    std::int32_t get_CoinsEarned() { return coinsEarned; }
+    std::int32_t get_CollectedMask() { return collectedMask; }
+    float get_RunTime() { return runTime; }
+    float get_BestTime() { return bestTime; }
+    bool get_IsNewBestTime() { return newBestTime; }
+    bool get_ButtonsShown() { return buttonsShown; }
+    std::int32_t get_StarsShown() { return starsShown; }
+    // The button handlers: the next level, and the same level again.
+    void OnAdvanceCode(std::int32_t code);
+    void OnBackCode(std::int32_t code);
+    bool NextLevel();
+    bool Retry();
+    // The results of a finished level, recorded once.
+    void RecordResults(LevelManager* level);
+    // The screen's texts: seconds with two decimals.
+    static System::String* FormatTime(float seconds);
+    static constexpr float kStarInterval = 0.7f;
+    static constexpr float kFirstStarDelay = 0.5f;
+    DO2RUR_END
+
+private:
+    plat::do2rur::Iterator Sequence();
+    plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
+    bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
+};
+}

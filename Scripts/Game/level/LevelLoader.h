@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// Builds a level's scenery at run time from its packed level-data file: a tree of groups and
+// prefab instances with their places, turns and scales; ground pieces get their fill and edge
+// meshes and a collision mesh extruded from the fill, text-described objects their text. The
+// file is little-endian; texts are length-prefixed UTF-8 with a 7-bit encoded length.
+namespace Cobblecart
+{
+struct LevelMeshRecord
+{
+    std::vector<float> vertices; // x, y pairs
+    std::vector<std::int16_t> triangles;
+};
+
+struct LevelEdgeSegment
+{
+    std::int32_t textureIndex;
+    float x, y;
+    bool flag;
+    float value;
+};
+
+struct LevelNode
+{
+    std::string name;
+    bool group = false;
+    std::int16_t prefabIndex = -1;
+    float position[3] = {0, 0, 0};
+    float rotation[3] = {0, 0, 0};
+    float scale[3] = {1, 1, 1};
+    std::uint8_t dataKind = 0;
+    // Ground piece.
+    float fillOrigin[2] = {0, 0};
+    LevelMeshRecord fill;
+    std::uint32_t color = 0;
+    std::int32_t fillTexture = 0;
+    LevelMeshRecord edge;
+    std::vector<LevelEdgeSegment> segments;
+    std::vector<std::uint8_t> image;
+    bool collider = false;
+    // Text-described object.
+    std::string text;
+    std::vector<LevelNode> children;
+};
+
+// Reads a level-data file; false with a message for a truncated or malformed one.
+bool ReadLevelData(const std::uint8_t* bytes, std::size_t size, std::vector<LevelNode>& nodes, std::string* error);
+// Writes one; ReadLevelData reads it back.
+std::vector<std::uint8_t> WriteLevelData(const std::vector<LevelNode>& nodes);
+
+// The text of a text-described object of the scenery.
+class LevelText : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelText, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, System::String*, text)
+    DO2RUR_END
+};
+
+class LevelLoader : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelLoader, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extraPrefab)
+    // Leaf nodes name their prefab by index.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, prefabs)
+
+    static bool get_IsLoading() { return s_IsLoading; }
+    // Builds the file's nodes under the parent; the number of objects made, -1 for a file that
+    // does not read (nothing is built then).
+    std::int32_t Build(plat::do2rur::Array<std::uint8_t>* levelData, ZizavEngine::GameObject* parent);
+    std::int32_t get_BuiltCount() { return builtCount; }
+    DO2RUR_FIELD(Private, std::int32_t, builtCount)
+    // The fill and edge children of a ground piece prefab, and its collider child.
+    static constexpr const char* kFillChild = "Fill";
+    static constexpr const char* kEdgeChild = "Edge";
+    static constexpr const char* kColliderChild = "Collider";
+    DO2RUR_END
+
+private:
+    ZizavEngine::GameObject* BuildNode(const LevelNode& node, ZizavEngine::Transform* parent);
+    static inline bool s_IsLoading = false;
+};
+}

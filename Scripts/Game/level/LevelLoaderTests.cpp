@@ -1,0 +1,107 @@
+#include "Scripts/Game/level/LevelLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Cobblecart::LevelNode;
+
+std::vector<LevelNode> Sample()
+{
+    LevelNode ground;
+    ground.name = "Ground";
+    ground.prefabIndex = 1;
+    ground.position[0] = 4.0f;
+    ground.scale[1] = 2.0f;
+    ground.dataKind = 1;
+    ground.fillOrigin[0] = 1.0f;
+    ground.fill.vertices = {0, 0, 4, 0, 4, 1};
+    ground.fill.triangles = {0, 1, 2};
+    ground.color = 0x80402010u;
+    ground.fillTexture = 2;
+    ground.edge.vertices = {0, 1, 4, 1};
+    ground.segments = {{1, 0.5f, 0.25f, true, 3.0f}};
+    ground.image = {0x89, 'P', 'N', 'G'};
+    ground.collider = true;
+    LevelNode sign;
+    sign.name = "Sign";
+    sign.prefabIndex = 2;
+    sign.rotation[2] = 15.0f;
+    sign.dataKind = 2;
+    sign.text = "Meadow";
+    LevelNode group;
+    group.name = "Blocks";
+    group.group = true;
+    group.position[1] = -1.0f;
+    group.children = {ground, sign};
+    LevelNode lone;
+    lone.name = "Rock";
+    lone.prefabIndex = 0;
+    return {group, lone};
+}
+
+TEST(LevelData, WrittenNodesReadBackWithTheirGroundAndTextData)
+{
+    const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(Sample());
+    std::vector<LevelNode> nodes;
+    std::string error;
+    ASSERT_TRUE(Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, &error)) << error;
+    ASSERT_EQ(2u, nodes.size());
+    ASSERT_TRUE(nodes[0].group);
+    EXPECT_EQ(-1.0f, nodes[0].position[1]);
+    ASSERT_EQ(2u, nodes[0].children.size());
+    const LevelNode& ground = nodes[0].children[0];
+    EXPECT_EQ("Ground", ground.name);
+    EXPECT_EQ(1, ground.prefabIndex);
+    EXPECT_EQ(2.0f, ground.scale[1]);
+    EXPECT_EQ(1, ground.dataKind);
+    EXPECT_EQ((std::vector<float> {0, 0, 4, 0, 4, 1}), ground.fill.vertices);
+    EXPECT_EQ((std::vector<std::int16_t> {0, 1, 2}), ground.fill.triangles);
+    EXPECT_EQ(0x80402010u, ground.color);
+    ASSERT_EQ(1u, ground.segments.size());
+    EXPECT_TRUE(ground.segments[0].flag);
+    EXPECT_EQ(3.0f, ground.segments[0].value);
+    EXPECT_EQ(4u, ground.image.size());
+    EXPECT_TRUE(ground.collider);
+    EXPECT_EQ("Meadow", nodes[0].children[1].text);
+    EXPECT_EQ(15.0f, nodes[0].children[1].rotation[2]);
+    EXPECT_EQ("Rock", nodes[1].name);
+    EXPECT_FALSE(nodes[1].group);
+}
+
+TEST(LevelData, EveryCutShortFileIsRefusedWithoutReadingPastItsEnd)
+{
+    const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(Sample());
+    for (size_t size = 0; size < bytes.size(); ++size)
+    {
+        std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        std::vector<LevelNode> nodes;
+        std::string error;
+        EXPECT_FALSE(Cobblecart::ReadLevelData(cut.data(), cut.size(), nodes, &error)) << size;
+        EXPECT_TRUE(nodes.empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(LevelData, ATriangleNamingAMissingVertexOrNodesNestedTooDeepAreRefused)
+{
+    std::vector<LevelNode> bad = Sample();
+    bad[0].children[0].fill.triangles = {0, 1, 3};
+    std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(bad);
+    std::vector<LevelNode> nodes;
+    EXPECT_FALSE(Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr));
+
+    LevelNode deepest;
+    deepest.name = "leaf";
+    for (int depth = 0; depth < 40; ++depth)
+    {
+        LevelNode group;
+        group.name = "g";
+        group.group = true;
+        group.children = {deepest};
+        deepest = group;
+    }
+    bytes = Cobblecart::WriteLevelData({deepest});
+    EXPECT_FALSE(Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr));
+}
+}

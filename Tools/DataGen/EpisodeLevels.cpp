@@ -1,0 +1,149 @@
+#include "Tools/DataGen/EpisodeLevels.h"
+
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/level/LevelLoader.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace EpisodeLevels
+{
+namespace
+{
+namespace PartTypes = Manifest::PartTypes;
+namespace Meadow = Manifest::Level;
+using Unit = Manifest::Level::LayoutUnit;
+
+// The machine every level starts from: the core on a row of three frame boxes.
+std::vector<Unit> Base()
+{
+    return std::vector<Unit>(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
+}
+
+// The base with a motor wheel under each end of the row, and the extra units.
+std::vector<Unit> Driven(std::vector<Unit> extra)
+{
+    std::vector<Unit> units = Base();
+    units.push_back({0, 0, PartTypes::kMotorWheel, 0, 0, false});
+    units.push_back({2, 0, PartTypes::kMotorWheel, 0, 0, false});
+    units.insert(units.end(), extra.begin(), extra.end());
+    return units;
+}
+
+Level Make(const char* name, const char* title, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> extra, std::vector<Block> blocks)
+{
+    Level level {name, title, {}, {}, {}, {}, {}, std::move(types), std::move(counts), Base(), Driven(std::move(extra)), {PartTypes::kMotorWheel}, 30.0f, newPart, std::move(blocks)};
+    const float groundLength = goalX + 26.0f;
+    const float ground[3] = {groundLength * 0.5f - 10.0f, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
+    const float groundSize[3] = {groundLength, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
+    const float goal[3] = {goalX, Meadow::kGoalCenter[1], Meadow::kGoalCenter[2]};
+    const float pickup[3] = {goalX - 6.0f, Meadow::kPickupPosition[1], Meadow::kPickupPosition[2]};
+    for (int i = 0; i < 3; ++i)
+    {
+        level.groundCenter[i] = ground[i];
+        level.groundSize[i] = groundSize[i];
+        level.goalCenter[i] = goal[i];
+        level.goalSize[i] = Meadow::kGoalSize[i];
+        level.pickup[i] = pickup[i];
+    }
+    return level;
+}
+
+Block Bump(float x, float height)
+{
+    return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
+}
+
+std::vector<Level> MakeLevels()
+{
+    using namespace PartTypes;
+    std::vector<Level> levels;
+    // The first level is the meadow as it always was: its ground, goal and pickup.
+    Level meadow = Make("Meadow", "Meadow", Meadow::kGoalCenter[0], kMotorWheel, {kFrameBox, kMotorWheel, kWheel, kConnector}, {2, 2, 2, 2}, {}, {});
+    for (int i = 0; i < 3; ++i)
+    {
+        meadow.groundCenter[i] = Meadow::kGroundCenter[i];
+        meadow.groundSize[i] = Meadow::kGroundSize[i];
+        meadow.pickup[i] = Meadow::kPickupPosition[i];
+    }
+    levels.push_back(meadow);
+    levels.push_back(Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {}));
+    levels.push_back(Make("Hollow", "Hollow", 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
+    levels.push_back(Make("Ridge", "Ridge", 20.0f, kWing, {kMotorWheel, kWing, kWheel}, {2, 1, 1}, {{2, 2, kWing, 0, 0, false}}, {Bump(7.0f, 0.2f), Bump(12.0f, 0.25f)}));
+    levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
+    levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
+    levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
+    levels.push_back(Make("Spring", "Spring", 22.0f, kSpringLink, {kMotorWheel, kSpringLink, kConnector}, {2, 1, 1}, {{0, 2, kSpringLink, 0, 0, false}}, {Bump(11.0f, 0.25f)}));
+    levels.push_back(Make("Pulse", "Pulse", 22.0f, kForcePulse, {kMotorWheel, kForcePulse, kWheel}, {2, 1, 1}, {{2, 2, kForcePulse, 0, 0, false}}, {Bump(9.0f, 0.2f), Bump(15.0f, 0.2f)}));
+    levels.push_back(Make("Summit", "Summit", 30.0f, 0, {kFrameBox, kMotorWheel, kWheel, kConnector}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}, {3, 1, kConnector, 0, 0, false}},
+        {Bump(8.0f, 0.2f), Bump(16.0f, 0.25f), Bump(24.0f, 0.2f)}));
+    // The time star: the goal within about one and a half times the solution's run.
+    const float targetTimes[] = {3.0f, 4.0f, 4.0f, 6.0f, 7.0f, 5.0f, 5.0f, 6.0f, 6.0f, 8.0f};
+    for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)
+        levels[i].targetTime = targetTimes[i];
+    return levels;
+}
+}
+
+const std::vector<Level>& Levels()
+{
+    static const std::vector<Level> levels = MakeLevels();
+    return levels;
+}
+
+std::vector<std::uint8_t> LevelData(const Level& level)
+{
+    Cobblecart::LevelNode root;
+    root.name = "Blocks";
+    root.group = true;
+    for (const Block& block : level.blocks)
+    {
+        Cobblecart::LevelNode leaf;
+        leaf.name = block.name;
+        leaf.prefabIndex = block.prefab;
+        for (int i = 0; i < 3; ++i)
+        {
+            leaf.position[i] = block.position[i];
+            leaf.scale[i] = block.scale[i];
+        }
+        leaf.rotation[2] = block.angle;
+        root.children.push_back(leaf);
+    }
+    // The level's sign stands behind the start with its title.
+    Cobblecart::LevelNode sign;
+    sign.name = "Sign";
+    sign.prefabIndex = kSign;
+    sign.position[0] = -3.0f;
+    sign.position[1] = 1.0f;
+    sign.position[2] = 1.0f;
+    sign.dataKind = 2;
+    sign.text = level.title;
+    std::vector<Cobblecart::LevelNode> nodes;
+    if (!root.children.empty())
+        nodes.push_back(root);
+    nodes.push_back(sign);
+    return Cobblecart::WriteLevelData(nodes);
+}
+
+std::string LayoutText(const std::vector<Manifest::Level::LayoutUnit>& units)
+{
+    Cobblecart::ContraptionDataset dataset;
+    for (const Manifest::Level::LayoutUnit& unit : units)
+        dataset.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
+    return dataset.ToXml();
+}
+
+std::string SolutionText(const Level& level)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("solution");
+    root.append_attribute("level") = level.name;
+    for (int type : level.activate)
+        root.append_child("activate").append_attribute("type") = type;
+    root.append_child("layout").text() = LayoutText(level.solution).c_str();
+    std::ostringstream out;
+    document.save(out, "  ");
+    return out.str();
+}
+}
