@@ -544,6 +544,9 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
                 // Script behaviours register their own binding as well.
                 if (r.type == TypeOf<NuboBehaviour>())
                     continue;
+                // So do particle systems, for their animatable properties.
+                if (std::string(r.type->className) == "ParticleSystem")
+                    continue;
                 (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
                 if (r.kind == kBindRendererMaterials)
                     materials = r.binding;
