@@ -21,6 +21,8 @@
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/SpringJoint.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -177,6 +179,8 @@ const ClassEntry kClasses[] = {
     {"NetworkManager", &NetworkManager::RegisterClass},
     {"MasterServerInterface", &MasterServerInterface::RegisterClass},
     {"AssetBundle", &AssetBundle::RegisterClass},
+    {"Font", &TextRendering::Font::RegisterClass},
+    {"TextMesh", &TextRenderingPrivate::TextMesh::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -147,5 +147,6 @@ void RegisterGameScripts()
     RegisterZizavEngineCoreModule();
     RegisterZizavEnginePhysicsModule();
     RegisterZizavEngineAudioModule();
+    RegisterZizavEngineTextRenderingModule();
     RegisterCobblecartAssembly();
 }
