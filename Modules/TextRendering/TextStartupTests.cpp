@@ -8,6 +8,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -18,11 +19,18 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -102,13 +110,38 @@ bool LoadScene(plat::testing::LifecycleHarness& harness, const char* name)
     return done && harness.Frames(2);
 }
 
-TEST(TextStartup, TheTextBoardAndTheBuildScreenDrawTheirLabelsGlyphsInsideTheirLayout)
+// One player for every test here: the engine starts once per process.
+class TextStartup : public testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    SetPresentReadbackGLES(true);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootPlayer(harness));
-    ASSERT_TRUE(harness.Frames(3));
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootPlayer(*s_Harness) && s_Harness->Frames(3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Booted); }
+    static plat::testing::LifecycleHarness& Harness() { return *s_Harness; }
+
+    static PlayerBundle* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static bool s_Booted;
+};
+PlayerBundle* TextStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* TextStartup::s_Harness = nullptr;
+bool TextStartup::s_Booted = false;
+
+TEST_F(TextStartup, TheTextBoardsLabelsDrawTheirGlyphsInsideTheirLayout)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
     ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
 
     TextRendering::Font* font = TextRendering::GetBuiltinFont();
@@ -174,8 +207,11 @@ TEST(TextStartup, TheTextBoardAndTheBuildScreenDrawTheirLabelsGlyphsInsideTheirL
     const double small = laid["SmallLabel"].bottom - laid["SmallLabel"].top;
     const double large = laid["LargeLabel"].bottom - laid["LargeLabel"].top;
     EXPECT_NEAR(3.0, large / small, 0.3);
+}
 
-    // The build screen shows its run button's label.
+TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
     ASSERT_TRUE(LoadScene(harness, "Meadow"));
     GameObject* label = FindRoot(Manifest::Level::kRunButtonLabel);
     ASSERT_NE(nullptr, label);
@@ -185,5 +221,150 @@ TEST(TextStartup, TheTextBoardAndTheBuildScreenDrawTheirLabelsGlyphsInsideTheirL
     MeshRenderer* renderer = label->QueryComponent<MeshRenderer>();
     ASSERT_NE(nullptr, renderer);
     EXPECT_GT(renderer->GetWorldAABB().m_Extent.x, 0.1f);
+}
+
+// Characters at a size that does not fit make the dynamic texture grow; the texture is emptied
+// and refilled, and the text meshes that used it are made again against the new packing.
+TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, "Meadow"));
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    GameObject* label = FindRoot(Manifest::Level::kRunButtonLabel);
+    ASSERT_NE(nullptr, label);
+    Mesh* mesh = label->QueryComponent<TextRenderingPrivate::TextMesh>()->GetMesh();
+    ASSERT_GT(mesh->GetVertexCount(), 4u);
+    std::vector<float> before(size_t(mesh->GetVertexCount()) * 2);
+    mesh->ExtractTexCoords(0, before.data(), 2);
+    const int area = p.m_TexWidth * p.m_TexHeight;
+
+    std::vector<uint16_t> text;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text.push_back(uint16_t(c));
+    for (char c = 'a'; c <= 'z'; ++c)
+        text.push_back(uint16_t(c));
+    ASSERT_TRUE(harness.Step([&] { EXPECT_TRUE(TextRendering::CacheFontForText(p, text.data(), int(text.size()), 100, 1.0f, 0, nullptr)); }));
+    EXPECT_GT(p.m_TexWidth * p.m_TexHeight, area);
+    Texture* texture = TextRendering::GetFontTexture(p);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(p.m_TexWidth, texture->GetDataWidth());
+    EXPECT_EQ(p.m_TexHeight, texture->GetDataHeight());
+    for (uint16_t c : text)
+        EXPECT_TRUE(TextRendering::HasCharacterInCache(p, c, 100, 0, 1.0f, nullptr)) << char(c);
+
+    // The label's glyphs were packed anew: its texture coordinates moved.
+    ASSERT_EQ(before.size(), size_t(mesh->GetVertexCount()) * 2);
+    std::vector<float> after(before.size());
+    mesh->ExtractTexCoords(0, after.data(), 2);
+    EXPECT_NE(before, after);
+    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, 'R', 0, 0, 1.0f, nullptr));
+
+    // And it still draws its glyphs inside its layout.
+    ASSERT_TRUE(harness.Frames(2));
+    GameObject* eye = FindRoot(Manifest::Level::kCamera);
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    {
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        const ScreenBox box = ProjectBox(*camera, label->QueryComponent<MeshRenderer>()->GetWorldAABB(), int(frame.height));
+        const ScreenBox ink = InkInside(frame, box, 6, nullptr);
+        EXPECT_GT(ink.count, 5);
+        EXPECT_GE(ink.left, box.left - 2);
+        EXPECT_LE(ink.right, box.right + 2);
+    }
+}
+
+// A character no face has is packed empty, with no advance; bold comes from the bold face the
+// built-in font names as its fallback; damaged font bytes are refused with the message and the
+// font keeps working from the other faces.
+TEST_F(TextStartup, MissingCharactersFallBackAndDamagedFontBytesAreRefused)
+{
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    const uint16_t missing[] = {0x4E2D};
+    ASSERT_TRUE(TextRendering::CacheFontForText(p, missing, 1, 0, 1.0f, 0, nullptr));
+    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, missing[0], 0, 0, 1.0f, nullptr));
+    EXPECT_EQ(0.0f, TextRendering::GetCharacterAdvance(p, missing[0], 0, 0, 1.0f, nullptr));
+    const uint16_t wide[] = {'W'};
+    ASSERT_TRUE(TextRendering::CacheFontForText(p, wide, 1, 0, 1.0f, 0, nullptr));
+    ASSERT_TRUE(TextRendering::CacheFontForText(p, wide, 1, 0, 1.0f, 1, nullptr));
+    const float regular = TextRendering::GetCharacterAdvance(p, 'W', 0, 0, 1.0f, nullptr);
+    const float bold = TextRendering::GetCharacterAdvance(p, 'W', 0, 1, 1.0f, nullptr);
+    EXPECT_GT(regular, 0.0f);
+    EXPECT_GT(bold, regular);
+
+    for (const size_t kept : {size_t(0), size_t(12), size_t(2000)})
+    {
+        SCOPED_TRACE(kept);
+        auto* broken = CreateObjectOfType<TextRendering::Font>();
+        TextRendering::FontPrivate& b = broken->GetPrivate();
+        b.m_ConvertCase = TextRendering::Font::kDynamicFont;
+        b.m_FontNames.push_back(EngineString("Broken Face"));
+        broken->m_FontSize = 16;
+        b.m_FontData.assign(p.m_FontData.begin(), p.m_FontData.begin() + long(std::min(kept, p.m_FontData.size())));
+        if (kept == 12)
+            std::fill(b.m_FontData.begin() + 4, b.m_FontData.end(), uint8_t(0xFF));
+        {
+            ScopedLogCapture log;
+            broken->OnLoaded(0);
+            if (kept != 0)
+                EXPECT_NE(log.Errors().end(), std::find(log.Errors().begin(), log.Errors().end(), "Failed to load font from memory"));
+        }
+        EXPECT_TRUE(b.m_FaceCache.empty() || b.m_FaceCache.begin()->second == nullptr || kept == 0);
+        // Without a texture of its own nothing can be packed, and nothing breaks.
+        EXPECT_FALSE(TextRendering::CacheFontForText(b, wide, 1, 0, 1.0f, 0, nullptr));
+        DestroySingleObject(broken);
+    }
+}
+
+// Scripts lay text out through the text generator and read its vertices, characters and lines.
+TEST_F(TextStartup, ScriptsLayOutTextThroughTheTextGenerator)
+{
+    RegisterZizavEngineTextRenderingModule();
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+    ZizavEngine::TextGenerationSettings settings {};
+    settings.font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(font));
+    ASSERT_NE(nullptr, settings.font);
+    settings.color = ZizavEngine::Color {1, 1, 1, 1};
+    settings.fontSize = 32;
+    settings.lineSpacing = 1;
+    settings.richText = true;
+    settings.scaleFactor = 1;
+    settings.textAnchor = 0;
+    settings.verticalOverflow = 1;
+    settings.horizontalOverflow = 0;
+    settings.generationExtents = ZizavEngine::Vector2 {200, 100};
+    settings.pivot = ZizavEngine::Vector2 {0, 1};
+    EXPECT_EQ(0, generator->get_lineCount());
+    const char* text = "one two <b>three</b> four";
+    ASSERT_TRUE(generator->Populate(System::String::New(text), settings));
+    const int length = int(std::strlen(text));
+    EXPECT_EQ(length + 1, generator->get_characterCount());
+    EXPECT_GE(generator->get_lineCount(), 2);
+
+    auto* vertices = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UIVertex>>();
+    auto* characters = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UICharInfo>>();
+    auto* lines = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UILineInfo>>();
+    generator->GetVertices(vertices);
+    generator->GetCharacters(characters);
+    generator->GetLines(lines);
+    EXPECT_EQ(4 * length + 4, vertices->Count());
+    EXPECT_EQ(length + 1, characters->Count());
+    ASSERT_EQ(generator->get_lineCount(), lines->Count());
+    // Wrapped inside the width, later lines lower (y up), the first character at the left edge.
+    for (int i = 0; i < vertices->Count(); ++i)
+        EXPECT_LE((*vertices)[i].position.x, 200.5f) << i;
+    EXPECT_LT((*lines)[1].topY, (*lines)[0].topY);
+    EXPECT_NEAR(0.0f, (*characters)[0].cursorPos.x, 1.0f);
+    EXPECT_EQ(0, (*lines)[0].startCharIdx);
+    generator->Dispose();
+
+    EXPECT_THROW(generator->get_lineCount(), plat::do2rur::ManagedException);
 }
 }
