@@ -306,6 +306,11 @@ void ApplyDynamicOverrides(const FontPrivate& font, int& size, int& style, unsig
     }
 }
 
+const CharacterInfo* FindCharacterInfo(FontPrivate& font, int c, int size, int style, float scale, unsigned* flags)
+{
+    return Find(font, MakeKey(font, c, size, style, scale, flags));
+}
+
 void GetCharacterInfo(FontPrivate& font, int c, int size, int style, float scale, Rectf& vert, Rectf& uv, bool& flipped, unsigned* flags)
 {
     const CharacterInfo* found = Find(font, MakeKey(font, c, size, style, scale, flags));

@@ -142,6 +142,8 @@ private:
 // Character lookups; size 0 means the font's own size, sizes are limited to 500.
 int ConvertCase(const FontPrivate& font, int c);
 void ApplyDynamicOverrides(const FontPrivate& font, int& size, int& style, unsigned* flags);
+// The record a request finds, or null; what the three lookups below read.
+const CharacterInfo* FindCharacterInfo(FontPrivate& font, int c, int size, int style, float scale, unsigned* flags);
 void GetCharacterInfo(FontPrivate& font, int c, int size, int style, float scale, Rectf& vert, Rectf& uv, bool& flipped, unsigned* flags);
 bool HasCharacterInCache(FontPrivate& font, int c, int size, int style, float scale, unsigned* flags);
 bool HasCharacter(FontPrivate& font, int c, int size, int style);

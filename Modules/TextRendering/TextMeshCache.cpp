@@ -2,12 +2,14 @@
 
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace TextRendering
@@ -16,6 +18,8 @@ namespace
 {
 constexpr int kMaxTextVertices = 65532;
 constexpr uint32_t kTextMeshHideFlags = 61;
+// Position, colour and the first texture coordinate (mask 13).
+constexpr uint32_t kTextChannels = kShaderChannelsVertexBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0);
 
 std::vector<std::unique_ptr<CachedTextMesh>>& Cache()
 {
@@ -49,19 +53,25 @@ void FillMesh(const TextMeshGenerator& generator, const dynamic_array<UIVertex>&
         entry.mesh->Clear(false);
     Mesh& mesh = *entry.mesh;
     const uint32_t count = uint32_t(std::min(generator.GetVertexCount(), kMaxTextVertices));
-    std::vector<Vector3f> positions(count);
-    std::vector<ColorRGBA32> colors(count);
-    std::vector<float> uvs(size_t(count) * 2);
-    for (uint32_t i = 0; i < count; ++i)
+    // One resize to position, colour and first texture coordinate, then the channels written
+    // in place.
+    mesh.ResizeVerticesDefault(count, kTextChannels);
+    mesh.UnshareMeshData();
+    if (count != 0)
     {
-        positions[i] = vertices[i].position;
-        colors[i] = vertices[i].color;
-        uvs[2 * i] = vertices[i].uv0.x;
-        uvs[2 * i + 1] = vertices[i].uv0.y;
+        const VertexData& data = mesh.GetVertexData();
+        const StrideIterator positions = data.GetChannelStrideIterator(kShaderChannelVertex);
+        const StrideIterator colors = data.GetChannelStrideIterator(kShaderChannelColor);
+        const StrideIterator uvs = data.GetChannelStrideIterator(kShaderChannelTexCoord0);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const UIVertex& vertex = vertices[i];
+            std::memcpy(positions.pointer + size_t(i) * positions.stride, &vertex.position, sizeof(Vector3f));
+            std::memcpy(colors.pointer + size_t(i) * colors.stride, &vertex.color, sizeof(ColorRGBA32));
+            std::memcpy(uvs.pointer + size_t(i) * uvs.stride, &vertex.uv0, sizeof(Vector2f));
+        }
+        mesh.SetChannelsDirty(kTextChannels, false);
     }
-    mesh.SetVertices(positions.data(), count);
-    mesh.SetColors32(colors.data(), count);
-    mesh.SetUVs(0, uvs.data(), 2, count);
     mesh.SetSubMeshCount(uint32_t(generator.GetMaterialCount()), false);
     for (int m = 0; m < generator.GetMaterialCount(); ++m)
     {
@@ -83,8 +93,11 @@ void FillMesh(const TextMeshGenerator& generator, const dynamic_array<UIVertex>&
 
 void Generate(CachedTextMesh& entry, FontPrivate& font)
 {
-    dynamic_array<UIVertex> vertices(kMemTempAlloc);
-    vertices.resize_initialized(entry.text.size() * 4 + 4, UIVertex());
+    // Kept between generations; the generator writes every vertex it counts and the mesh takes
+    // only those.
+    static dynamic_array<UIVertex> vertices(kMemFont);
+    if (vertices.size() < entry.text.size() * 4 + 4)
+        vertices.resize_initialized(entry.text.size() * 4 + 4, UIVertex());
     TextGeneratorSettings settings;
     settings.fontSize = entry.fontSize;
     settings.scaleFactor = 1;

@@ -188,10 +188,12 @@ bool TextMeshGenerator::ApplyFormatChanges(int& i, unsigned* errors)
 bool TextMeshGenerator::Glyph(int i, int c, unsigned* errors)
 {
     const FormatStack::Entry& format = m_Stack.Top();
-    Rectf vert, uv;
-    bool flipped = false;
-    GetCharacterInfo(m_Font, c, format.size, format.style, m_Settings.pixelsPerUnit, vert, uv, flipped, errors);
-    const float advance = Snap(GetCharacterAdvance(m_Font, c, format.size, format.style, m_Settings.pixelsPerUnit, errors));
+    // One lookup serves the rectangles and the advance.
+    const CharacterInfo* info = FindCharacterInfo(m_Font, c, format.size, format.style, m_Settings.pixelsPerUnit, errors);
+    Rectf vert = info != nullptr ? info->vert : Rectf();
+    Rectf uv = info != nullptr ? info->uv : Rectf();
+    const bool flipped = info != nullptr && info->flipped;
+    const float advance = Snap(info != nullptr ? m_Font.m_Tracking * info->advance : 0.0f);
     m_Advance[size_t(i)] = advance;
     if (vert.width == 0)
         vert = Rectf(vert.x, vert.y, advance, 0);
