@@ -95,6 +95,12 @@ inline constexpr float kSkinnedFlagPosition[] = {0.0f, 0.0f, -30.0f};
 // The scene's camera: in front of the crate stack, looking along +z at it and the ground.
 inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
+// The garage's sign: a text label at the upper left of the camera's view, clear of the
+// places the render tests probe and nearer than the sprites, so it sorts after them.
+inline constexpr const char* kSign = "Sign";
+inline constexpr const char* kSignText = "Cobblecart\n<b>garage</b>";
+inline constexpr float kSignPosition[] = {-10.2f, 4.8f, -4.0f};
+inline constexpr float kSignCharacterSize = 0.12f;
 // Carries the web probe script, which fetches the URL its preference names.
 inline constexpr const char* kWebProbe = "Web Probe";
 // A second camera renders the goal into the monitor texture against its own background; the

@@ -88,6 +88,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kMouseTarget);
         expected.insert(Manifest::Garage::kSkinnedFlag);
         expected.insert(Manifest::Garage::kRadio);
+        expected.insert(Manifest::Garage::kSign);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -871,6 +871,17 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         for (Object* object : AttachTextLabel(runLabel, run, fonts))
             meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
     }
+    // The garage's sign, in the first scene.
+    GameObject& sign = MakeSceneObject(Garage::kSign, Vector3f(Garage::kSignPosition[0], Garage::kSignPosition[1], Garage::kSignPosition[2]), nullptr);
+    for (Object* object : {static_cast<Object*>(&sign), static_cast<Object*>(&sign.GetTransform())})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    {
+        TextLabelSettings title;
+        title.text = Garage::kSignText;
+        title.characterSize = Garage::kSignCharacterSize;
+        for (Object* object : AttachTextLabel(sign, title, fonts))
+            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    }
     std::vector<GameObject*> boardRoots;
     FileContent board {"level3", {}};
     for (Object* object : MakeTextBoard(fonts, boardRoots))
@@ -1015,6 +1026,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         DestroyGameObjectHierarchy(*root);
     for (GameObject* root : boardRoots)
         DestroyGameObjectHierarchy(*root);
+    DestroyGameObjectHierarchy(sign);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);
