@@ -5,7 +5,7 @@
 namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
-inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav"};
+inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav", "Assets/Scenes/TextBoard.zizav"};
 // The graphics APIs of the build, by renderer code, in the order the player tries them: OpenGL
 // ES 3, then ES 2.
 inline constexpr int kGraphicsAPIs[] = {11, 8};
@@ -95,6 +95,12 @@ inline constexpr float kSkinnedFlagPosition[] = {0.0f, 0.0f, -30.0f};
 // The scene's camera: in front of the crate stack, looking along +z at it and the ground.
 inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
+// The garage's sign: a text label at the upper left of the camera's view, clear of the
+// places the render tests probe and nearer than the sprites, so it sorts after them.
+inline constexpr const char* kSign = "Sign";
+inline constexpr const char* kSignText = "Cobblecart\n<b>garage</b>";
+inline constexpr float kSignPosition[] = {-10.2f, 4.8f, -4.0f};
+inline constexpr float kSignCharacterSize = 0.12f;
 // Carries the web probe script, which fetches the URL its preference names.
 inline constexpr const char* kWebProbe = "Web Probe";
 // A second camera renders the goal into the monitor texture against its own background; the
@@ -151,6 +157,53 @@ namespace Workshop
 inline constexpr const char* kWorkbench = "Workbench";
 inline constexpr const char* kVise = "Vise"; // child of kWorkbench
 inline constexpr const char* kLamp = "Lamp";
+}
+
+// Text: the built-in fonts made from Debian's DejaVu files, and the text board scene.
+namespace Text
+{
+// The data tool reads these at generation time; the player needs no system font.
+inline constexpr const char* kRegularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The built-in font every text without a font of its own uses, and its bold face, which the
+// built-in font names as its fallback.
+inline constexpr const char* kBuiltinFont = "Arial.ttf";
+inline constexpr long long kBuiltinFontID = 10800;
+inline constexpr const char* kBoldFont = "Arial Bold.ttf";
+inline constexpr long long kBoldFontID = 10801;
+inline constexpr const char* kFontTexture = "Font Texture";
+inline constexpr long long kFontTextureID = 10802;
+inline constexpr const char* kFontMaterial = "Font Material";
+inline constexpr long long kFontMaterialID = 10803;
+inline constexpr long long kBoldFontTextureID = 10804;
+// The font's own pixel size and the world units of one font pixel at character size 1.
+inline constexpr int kFontSize = 32;
+inline constexpr float kPixelScale = 0.1f;
+
+// The text board: an orthographic camera looking at labels of each kind.
+inline constexpr const char* kBoardScene = "TextBoard";
+inline constexpr const char* kBoardCamera = "BoardCamera";
+inline constexpr float kBoardHalfHeight = 5.0f;
+inline constexpr float kBoardBackground[] = {0.1f, 0.12f, 0.2f, 1.0f};
+struct BoardLabel
+{
+    const char* name;
+    const char* text;
+    float position[2];
+    float characterSize;
+    int anchor;
+    int alignment;
+    int fontSize;
+    unsigned char color[4];
+};
+inline constexpr BoardLabel kBoardLabels[] = {
+    {"LeftLabel", "Left\nlines", {-6.5f, 4.5f}, 0.25f, 0, 0, 0, {255, 255, 255, 255}},
+    {"CentreLabel", "Centre\nlines", {0.0f, 4.5f}, 0.25f, 1, 1, 0, {255, 255, 255, 255}},
+    {"RightLabel", "Right\nlines", {6.5f, 4.5f}, 0.25f, 2, 2, 0, {255, 255, 255, 255}},
+    {"SmallLabel", "small", {-6.5f, -1.0f}, 0.25f, 0, 0, 16, {255, 255, 255, 255}},
+    {"LargeLabel", "LARGE", {-2.0f, -1.0f}, 0.25f, 0, 0, 48, {255, 255, 255, 255}},
+    {"RichLabel", "<color=#ff3030>red</color> <b>bold</b>", {-6.5f, -3.5f}, 0.25f, 0, 0, 0, {255, 255, 255, 255}},
+};
 }
 
 // The generated textures of the shared assets.
@@ -566,6 +619,13 @@ inline constexpr float kViewHalfHeight = 6.0f;
 inline constexpr float kTrayOrigin[] = {-1.0f, -2.5f, -2.0f};
 inline constexpr float kTraySpacing = 1.5f;
 inline constexpr float kRunButton[] = {9.0f, -2.5f, -2.0f};
+// The run button's label, and the character size of the build screen's labels (the tray's
+// counts too).
+inline constexpr const char* kRunButtonLabel = "RunLabel";
+inline constexpr const char* kRunButtonText = "RUN";
+inline constexpr float kLabelCharacterSize = 0.15f;
+// Where a tray slot's count stands, from the slot's centre.
+inline constexpr float kTrayLabelOffset[] = {0.45f, -0.45f, -0.5f};
 inline constexpr int kTrayTypes[] = {PartTypes::kFrameBox, PartTypes::kMotorWheel, PartTypes::kWheel, PartTypes::kConnector};
 inline constexpr int kTrayCounts[] = {2, 2, 2, 2};
 // Break force per joint strength class 0..4.

@@ -91,6 +91,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Animation::kPanel);
         expected.insert(Manifest::Animation::kMarker);
         expected.insert(Manifest::Animation::kLamp);
+        expected.insert(Manifest::Garage::kSign);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

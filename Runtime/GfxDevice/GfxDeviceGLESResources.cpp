@@ -142,6 +142,11 @@ void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
     record.name = 0;
 }
 
+namespace
+{
+constexpr int kAlpha8GraphicsFormat = 61;
+}
+
 void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth)
 {
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
@@ -160,6 +165,15 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
     (record.target, GL_TEXTURE_MAX_LEVEL, record.mipCount - 1);
     if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
         return;
+    // The alpha-only format is a red texture where the context swizzles: it samples as alpha.
+    if (desc.internalFormat == GL_R8 && format == kAlpha8GraphicsFormat && m_Level >= kGLLevelES30)
+    {
+        for (const GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
+            DEVICE_GL(glTexParameteri)
+        (record.target, channel, GL_ZERO);
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     const bool compressed = desc.externalFormat == 0;
     if (desc.immutableStorage && m_Level >= kGLLevelES30)
     {
@@ -201,6 +215,15 @@ void GfxDeviceGLES::UploadImage(TextureGLES& record, uint32_t target, int level,
     // only raise an error.
     if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
         return;
+    // The alpha-only format is a red texture where the context swizzles: it samples as alpha.
+    if (desc.internalFormat == GL_R8 && format == kAlpha8GraphicsFormat && m_Level >= kGLLevelES30)
+    {
+        for (const GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
+            DEVICE_GL(glTexParameteri)
+        (record.target, channel, GL_ZERO);
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     const bool compressed = desc.externalFormat == 0;
     const bool immutable = desc.immutableStorage && m_Level >= kGLLevelES30;
     const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;

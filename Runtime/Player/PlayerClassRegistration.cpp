@@ -24,6 +24,8 @@
 #include "Modules/Physics/SpringJoint.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -184,6 +186,8 @@ const ClassEntry kClasses[] = {
     {"AnimationClip", &AnimationClip::RegisterClass},
     {"Animation", &Animation::RegisterClass},
     {"ParticleSystem", &ParticleSystem::RegisterClass},
+    {"Font", &TextRendering::Font::RegisterClass},
+    {"TextMesh", &TextRenderingPrivate::TextMesh::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

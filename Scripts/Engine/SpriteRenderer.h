@@ -15,6 +15,8 @@ class AssemblyBuilder;
 // by address in their declared layout.
 namespace ZizavEngine
 {
+class Material;
+
 class Renderer : public Component
 {
     DO2RUR_CLASS(Renderer, Component)
@@ -25,6 +27,9 @@ public:
     DO2RUR_METHOD(set_enabled)
     std::int32_t get_sortingOrder();
     DO2RUR_METHOD(get_sortingOrder)
+    // The first material slot (made when the renderer has none).
+    void set_sharedMaterial(Material* value);
+    DO2RUR_METHOD(set_sharedMaterial)
     void set_sortingOrder(std::int32_t value);
     DO2RUR_METHOD(set_sortingOrder)
     // World-space bounds.

@@ -167,5 +167,6 @@ void RegisterGameScripts()
     RegisterZizavEnginePhysicsModule();
     RegisterZizavEngineParticleSystemModule();
     RegisterZizavEngineAudioModule();
+    RegisterZizavEngineTextRenderingModule();
     RegisterCobblecartAssembly();
 }

@@ -13,9 +13,11 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/Joint.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -346,7 +348,8 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(0, s_Heard.lastRemaining);
         EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
         EXPECT_EQ(2, tray->GetEntryUsed(motorSlot));
-        // The tray view's slot labels follow the counts; their text objects stay hidden.
+        // The tray view's slot labels follow the counts, shown by text meshes in the font's
+        // material.
         Cobblecart::TrayView* view = tray->GetTrayView();
         ASSERT_NE(nullptr, view);
         ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
@@ -354,7 +357,16 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(0, view->GetLabel(motorSlot)->GetValue());
         EXPECT_EQ("0", view->GetLabel(motorSlot)->GetText()->ToUtf8());
         EXPECT_EQ(Level::kTrayCounts[boxSlot], view->GetLabel(boxSlot)->GetValue());
-        EXPECT_FALSE(static_cast<GameObject*>(view->GetLabel(motorSlot)->get_gameObject()->GetCachedPtr())->IsSelfActive());
+        GameObject* labelObject = static_cast<GameObject*>(view->GetLabel(motorSlot)->get_gameObject()->GetCachedPtr());
+        EXPECT_TRUE(labelObject->IsSelfActive());
+        auto* labelText = labelObject->QueryComponent<TextRenderingPrivate::TextMesh>();
+        ASSERT_NE(nullptr, labelText);
+        EXPECT_STREQ("0", labelText->GetText().c_str());
+        MeshRenderer* labelRenderer = labelObject->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, labelRenderer);
+        ASSERT_EQ(1, labelRenderer->GetMaterialCount());
+        EXPECT_EQ(labelText->GetFont()->m_DefaultMaterial.GetInstanceID(), labelRenderer->GetMaterial(0));
+        EXPECT_GT(labelRenderer->GetWorldAABB().m_Extent.x, 0.05f);
         ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
         EXPECT_EQ(Manifest::PartTypes::kMotorWheel, machine->FindPartAt(0, 0)->partType);
 

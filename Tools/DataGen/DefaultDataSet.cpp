@@ -55,6 +55,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/DefaultSprites.h"
+#include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/PartsBundle.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
@@ -448,6 +449,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         made.push_back(entry.shader);
         resources.objects.push_back(SerializedFileObject {entry.shader, entry.localID});
     }
+    // The built-in fonts; their textures follow once the labels are made.
+    FontContent fonts;
+    if (!MakeFontContent(*FindAuthoredShader(shaders, Manifest::Shaders::kText), fonts, error))
+        return false;
     const float white[4] = {1, 1, 1, 1};
     Material& spriteMaterial = MakeMaterial(shaders, Manifest::Materials::kSpriteMaterial, Manifest::Shaders::kSprite, white);
     made.push_back(&spriteMaterial);
@@ -854,6 +859,47 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             for (const auto& [path, prefab] : gameLevel.resources)
                 resourceTable->AddResource(ToLower(EngineString(path.c_str())).c_str(), *prefab);
 
+    // The run button's label, and the text board scene.
+    {
+        GameObject& runLabel = MakeSceneObject(Manifest::Level::kRunButtonLabel,
+            Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1], Manifest::Level::kRunButton[2]), nullptr);
+        gameLevel.roots.push_back(&runLabel);
+        for (Object* object : {static_cast<Object*>(&runLabel), static_cast<Object*>(&runLabel.GetTransform())})
+            meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
+        TextLabelSettings run;
+        run.text = Manifest::Level::kRunButtonText;
+        run.characterSize = Manifest::Level::kLabelCharacterSize;
+        run.anchor = 4;
+        run.alignment = 1;
+        for (Object* object : AttachTextLabel(runLabel, run, fonts))
+            meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
+    }
+    // The garage's sign, in the first scene.
+    GameObject& sign = MakeSceneObject(Garage::kSign, Vector3f(Garage::kSignPosition[0], Garage::kSignPosition[1], Garage::kSignPosition[2]), nullptr);
+    for (Object* object : {static_cast<Object*>(&sign), static_cast<Object*>(&sign.GetTransform())})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    {
+        TextLabelSettings title;
+        title.text = Garage::kSignText;
+        title.characterSize = Garage::kSignCharacterSize;
+        for (Object* object : AttachTextLabel(sign, title, fonts))
+            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    }
+    std::vector<GameObject*> boardRoots;
+    FileContent board {"level3", {}};
+    for (Object* object : MakeTextBoard(fonts, boardRoots))
+        board.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(board.objects.size() + 1)});
+    PreloadData* boardAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(boardAssets);
+    FinishFontContent(fonts);
+    for (const auto& [object, localID] : fonts.objects)
+    {
+        made.push_back(object);
+        resources.objects.push_back(SerializedFileObject {object, localID});
+    }
+    std::sort(resources.objects.begin(), resources.objects.end(),
+        [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
+
     // The badge's texture and sprite live in the scene's file beside its sprite renderer.
     GameObject& badge = MakeSceneObject(Garage::kBadge, Vector3f(Garage::kBadgePosition[0], Garage::kBadgePosition[1], Garage::kBadgePosition[2]), nullptr);
     for (Object* object : {static_cast<Object*>(&badge), static_cast<Object*>(&badge.GetTransform())})
@@ -959,7 +1005,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     made.push_back(renderSettings);
     level.objects.push_back(SerializedFileObject {renderSettings, static_cast<int64_t>(level.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
-        workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
+        workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}, board, {"sharedassets3.assets", {{boardAssets, 1}}}};
     for (const FileContent& content : files)
         MakeFilePersistent(writer, content);
     bool succeeded = true;
@@ -997,6 +1043,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         DestroyGameObjectHierarchy(*root);
     for (GameObject* root : animated.roots)
         DestroyGameObjectHierarchy(*root);
+    for (GameObject* root : boardRoots)
+        DestroyGameObjectHierarchy(*root);
+    DestroyGameObjectHierarchy(sign);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);

@@ -86,13 +86,27 @@ void TrayView::ShowEntries(plat::do2rur::Array<PartCounter*>* shown, std::int32_
         slot->set_name(System::String::New(Manifest::Level::kTraySlot));
         slot->get_transform()->SetParent(get_transform(), false);
         slot->get_transform()->set_position(SlotPosition(entry->column, entry->row));
-        // No text is drawn here: the label's object stays hidden and holds the text.
+        // The count stands at the slot's lower right, in front of it, in the built-in font.
         auto* text = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kTrayLabel));
-        text->get_transform()->SetParent(slot->get_transform(), false);
+        text->get_transform()->SetParent(slot->get_transform(), true);
+        const Vector3 at = SlotPosition(entry->column, entry->row);
+        const float* offset = Manifest::Level::kTrayLabelOffset;
+        text->get_transform()->set_position(Vector3 {at.x + offset[0], at.y + offset[1], at.z + offset[2]});
         TrayLabel* label = AddComponentTo<TrayLabel>(text);
         if (label != nullptr)
+        {
             label->SetValue(entry->get_Remaining());
-        text->SetActive(false);
+            if (auto* mesh = AddComponentTo<ZizavEngine::TextMesh>(text))
+            {
+                mesh->set_anchor(4);
+                mesh->set_alignment(1);
+                mesh->set_characterSize(Manifest::Level::kLabelCharacterSize);
+                if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(text))
+                    if (ZizavEngine::Font* font = mesh->get_font(); IsAlive(font))
+                        renderer->set_sharedMaterial(font->get_material());
+                label->ShowWith(mesh);
+            }
+        }
         (*slots)[i] = slot;
         (*labels)[i] = label;
     }

@@ -1,0 +1,370 @@
+// The player on the default data set draws text: the text board scene's TextMesh labels show
+// their glyphs where the layout put them, in two sizes, with rich-text colour and bold, aligned
+// left, centre and right; the build screen shows its run button's label. Runs in a process of
+// its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Modules/TextRendering/TextMeshCache.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include <map>
+#include <string>
+
+namespace
+{
+struct ScreenBox
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int count = 0;
+    void Add(int x, int y)
+    {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        ++count;
+    }
+};
+
+int Channel(uint32_t pixel, int shift)
+{
+    return int((pixel >> shift) & 0xFF);
+}
+
+// The screen rectangle (rows from the top) of a world box's front face.
+ScreenBox ProjectBox(const Camera& camera, const AABB& box, int height)
+{
+    ScreenBox out;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+        {
+            const Vector3f corner = box.m_Center + Vector3f(sx * box.m_Extent.x, sy * box.m_Extent.y, 0);
+            const Vector3f screen = camera.WorldToScreenPoint(corner);
+            out.Add(int(std::floor(screen.x)), height - 1 - int(std::floor(screen.y)));
+        }
+    return out;
+}
+
+// The lit pixels of the frame inside the box grown by `margin`, with those of a red tint apart.
+ScreenBox InkInside(const plat::CapturedFrame& frame, const ScreenBox& box, int margin, ScreenBox* red)
+{
+    const uint32_t background = frame.Pixel(0, 0);
+    ScreenBox ink;
+    for (int y = std::max(0, box.top - margin); y <= std::min(int(frame.height) - 1, box.bottom + margin); ++y)
+        for (int x = std::max(0, box.left - margin); x <= std::min(int(frame.width) - 1, box.right + margin); ++x)
+        {
+            const uint32_t pixel = frame.Pixel(uint32_t(x), uint32_t(y));
+            if (std::abs(Channel(pixel, 24) - Channel(background, 24)) + std::abs(Channel(pixel, 16) - Channel(background, 16)) < 120)
+                continue;
+            ink.Add(x, y);
+            if (red != nullptr && Channel(pixel, 24) > 160 && Channel(pixel, 16) < 110)
+                red->Add(x, y);
+        }
+    return ink;
+}
+
+RuntimeScene* s_Loaded = nullptr;
+
+GameObject* FindRoot(const char* name)
+{
+    return s_Loaded != nullptr ? s_Loaded->FindRoot(name) : nullptr;
+}
+
+bool LoadScene(plat::testing::LifecycleHarness& harness, const char* name)
+{
+    LoadSceneOperation* operation = nullptr;
+    if (!harness.Step([&] { operation = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }))
+        return false;
+    if (operation == nullptr)
+        return false;
+    for (int i = 0; i < 20000 && !operation->IsDone(); ++i)
+    {
+        if (!harness.Frames(1))
+            return false;
+        Thread::Sleep(0.0005);
+    }
+    const bool done = operation->IsDone();
+    s_Loaded = operation->GetScene();
+    harness.Step([&] { operation->Release(); });
+    return done && harness.Frames(2);
+}
+
+// One player for every test here: the engine starts once per process.
+class TextStartup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootPlayer(*s_Harness) && s_Harness->Frames(3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Booted); }
+    static plat::testing::LifecycleHarness& Harness() { return *s_Harness; }
+
+    static PlayerBundle* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static bool s_Booted;
+};
+PlayerBundle* TextStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* TextStartup::s_Harness = nullptr;
+bool TextStartup::s_Booted = false;
+
+TEST_F(TextStartup, TheTextBoardsLabelsDrawTheirGlyphsInsideTheirLayout)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    EXPECT_TRUE(font->GetPrivate().IsDynamic());
+    EXPECT_FALSE(font->GetPrivate().m_FaceCache.empty());
+
+    ASSERT_NE(nullptr, s_Loaded);
+    EXPECT_EQ(EngineString(Manifest::Text::kBoardScene), s_Loaded->GetName());
+    GameObject* eye = FindRoot(Manifest::Text::kBoardCamera);
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+
+    std::map<std::string, ScreenBox> drawn;
+    std::map<std::string, ScreenBox> laid;
+    for (const Manifest::Text::BoardLabel& label : Manifest::Text::kBoardLabels)
+    {
+        SCOPED_TRACE(label.name);
+        GameObject* holder = FindRoot(label.name);
+        ASSERT_NE(nullptr, holder);
+        auto* text = holder->QueryComponent<TextRenderingPrivate::TextMesh>();
+        ASSERT_NE(nullptr, text);
+        EXPECT_STREQ(label.text, text->GetText().c_str());
+        MeshRenderer* renderer = holder->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, renderer);
+        const ScreenBox box = ProjectBox(*camera, renderer->GetWorldAABB(), int(frame.height));
+        ScreenBox red;
+        const ScreenBox ink = InkInside(frame, box, 6, &red);
+        ASSERT_GT(ink.count, 10);
+        // Every lit pixel lies inside the layout's rectangle: within a pixel, and one more for
+        // the glyphs' padding texels that filtering blends in.
+        EXPECT_GE(ink.left, box.left - 2);
+        EXPECT_LE(ink.right, box.right + 2);
+        EXPECT_GE(ink.top, box.top - 2);
+        EXPECT_LE(ink.bottom, box.bottom + 2);
+        // Glyphs, not filled quads: most of the layout's rectangle stays background.
+        const int area = (box.right - box.left + 1) * (box.bottom - box.top + 1);
+        EXPECT_LT(ink.count, area / 2);
+        drawn[label.name] = ink;
+        laid[label.name] = box;
+        if (std::string(label.name) == "RichLabel")
+        {
+            EXPECT_GT(red.count, 10);
+            // The red word comes first; the bold word after it is not red.
+            EXPECT_LT(red.right, ink.right - 10);
+        }
+        else
+            EXPECT_EQ(0, red.count);
+    }
+    // Anchored at their origins: left text starts there, centred text straddles it, right text
+    // ends there.
+    const auto screenX = [&](float x) { return int(std::floor(camera->WorldToScreenPoint(Vector3f(x, 0, 0)).x)); };
+    EXPECT_NEAR(laid["LeftLabel"].left, screenX(-6.5f), 1);
+    EXPECT_NEAR((laid["CentreLabel"].left + laid["CentreLabel"].right) / 2.0, screenX(0.0f), 1);
+    EXPECT_NEAR(laid["RightLabel"].right, screenX(6.5f), 1);
+    EXPECT_NEAR((drawn["CentreLabel"].left + drawn["CentreLabel"].right) / 2.0, screenX(0.0f), 3);
+    // Two lines each: the lines of the centred label are centred on each other.
+    EXPECT_GT(drawn["LeftLabel"].bottom - drawn["LeftLabel"].top, 2 * (laid["SmallLabel"].bottom - laid["SmallLabel"].top));
+    // Sizes 16 and 48: the large layout is three times as tall.
+    const double small = laid["SmallLabel"].bottom - laid["SmallLabel"].top;
+    const double large = laid["LargeLabel"].bottom - laid["LargeLabel"].top;
+    EXPECT_NEAR(3.0, large / small, 0.3);
+}
+
+TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, "Meadow"));
+    GameObject* label = FindRoot(Manifest::Level::kRunButtonLabel);
+    ASSERT_NE(nullptr, label);
+    auto* text = label->QueryComponent<TextRenderingPrivate::TextMesh>();
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ(Manifest::Level::kRunButtonText, text->GetText().c_str());
+    MeshRenderer* renderer = label->QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_GT(renderer->GetWorldAABB().m_Extent.x, 0.1f);
+}
+
+// Characters at a size that does not fit make the dynamic texture grow; the texture is emptied
+// and refilled, and the text meshes that used it are made again against the new packing.
+TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, "Meadow"));
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    GameObject* label = FindRoot(Manifest::Level::kRunButtonLabel);
+    ASSERT_NE(nullptr, label);
+    Mesh* mesh = label->QueryComponent<TextRenderingPrivate::TextMesh>()->GetMesh();
+    ASSERT_GT(mesh->GetVertexCount(), 4u);
+    std::vector<float> before(size_t(mesh->GetVertexCount()) * 2);
+    mesh->ExtractTexCoords(0, before.data(), 2);
+    const int area = p.m_TexWidth * p.m_TexHeight;
+
+    std::vector<uint16_t> text;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text.push_back(uint16_t(c));
+    for (char c = 'a'; c <= 'z'; ++c)
+        text.push_back(uint16_t(c));
+    ASSERT_TRUE(harness.Step([&] { EXPECT_TRUE(TextRendering::CacheFontForText(p, text.data(), int(text.size()), 100, 1.0f, 0, nullptr)); }));
+    EXPECT_GT(p.m_TexWidth * p.m_TexHeight, area);
+    Texture* texture = TextRendering::GetFontTexture(p);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(p.m_TexWidth, texture->GetDataWidth());
+    EXPECT_EQ(p.m_TexHeight, texture->GetDataHeight());
+    for (uint16_t c : text)
+        EXPECT_TRUE(TextRendering::HasCharacterInCache(p, c, 100, 0, 1.0f, nullptr)) << char(c);
+
+    // The label's glyphs were packed anew: its texture coordinates moved.
+    ASSERT_EQ(before.size(), size_t(mesh->GetVertexCount()) * 2);
+    std::vector<float> after(before.size());
+    mesh->ExtractTexCoords(0, after.data(), 2);
+    EXPECT_NE(before, after);
+    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, 'R', 0, 0, 1.0f, nullptr));
+
+    // And it still draws its glyphs inside its layout.
+    ASSERT_TRUE(harness.Frames(2));
+    GameObject* eye = FindRoot(Manifest::Level::kCamera);
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    {
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        const ScreenBox box = ProjectBox(*camera, label->QueryComponent<MeshRenderer>()->GetWorldAABB(), int(frame.height));
+        const ScreenBox ink = InkInside(frame, box, 6, nullptr);
+        EXPECT_GT(ink.count, 5);
+        EXPECT_GE(ink.left, box.left - 2);
+        EXPECT_LE(ink.right, box.right + 2);
+    }
+}
+
+// A character no face has is packed empty, with no advance; bold comes from the bold face the
+// built-in font names as its fallback; damaged font bytes are refused with the message and the
+// font keeps working from the other faces.
+TEST_F(TextStartup, MissingCharactersFallBackAndDamagedFontBytesAreRefused)
+{
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    const uint16_t missing[] = {0x4E2D};
+    ASSERT_TRUE(TextRendering::CacheFontForText(p, missing, 1, 0, 1.0f, 0, nullptr));
+    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, missing[0], 0, 0, 1.0f, nullptr));
+    EXPECT_EQ(0.0f, TextRendering::GetCharacterAdvance(p, missing[0], 0, 0, 1.0f, nullptr));
+    const uint16_t wide[] = {'W'};
+    ASSERT_TRUE(TextRendering::CacheFontForText(p, wide, 1, 0, 1.0f, 0, nullptr));
+    ASSERT_TRUE(TextRendering::CacheFontForText(p, wide, 1, 0, 1.0f, 1, nullptr));
+    const float regular = TextRendering::GetCharacterAdvance(p, 'W', 0, 0, 1.0f, nullptr);
+    const float bold = TextRendering::GetCharacterAdvance(p, 'W', 0, 1, 1.0f, nullptr);
+    EXPECT_GT(regular, 0.0f);
+    EXPECT_GT(bold, regular);
+
+    for (const size_t kept : {size_t(0), size_t(12), size_t(2000)})
+    {
+        SCOPED_TRACE(kept);
+        auto* broken = CreateObjectOfType<TextRendering::Font>();
+        TextRendering::FontPrivate& b = broken->GetPrivate();
+        b.m_ConvertCase = TextRendering::Font::kDynamicFont;
+        b.m_FontNames.push_back(EngineString("Broken Face"));
+        broken->m_FontSize = 16;
+        b.m_FontData.assign(p.m_FontData.begin(), p.m_FontData.begin() + long(std::min(kept, p.m_FontData.size())));
+        if (kept == 12)
+            std::fill(b.m_FontData.begin() + 4, b.m_FontData.end(), uint8_t(0xFF));
+        {
+            ScopedLogCapture log;
+            broken->OnLoaded(0);
+            if (kept != 0)
+                EXPECT_NE(log.Errors().end(), std::find(log.Errors().begin(), log.Errors().end(), "Failed to load font from memory"));
+        }
+        EXPECT_TRUE(b.m_FaceCache.empty() || b.m_FaceCache.begin()->second == nullptr || kept == 0);
+        // Without a texture of its own nothing can be packed, and nothing breaks.
+        EXPECT_FALSE(TextRendering::CacheFontForText(b, wide, 1, 0, 1.0f, 0, nullptr));
+        DestroySingleObject(broken);
+    }
+}
+
+// Scripts lay text out through the text generator and read its vertices, characters and lines.
+TEST_F(TextStartup, ScriptsLayOutTextThroughTheTextGenerator)
+{
+    RegisterZizavEngineTextRenderingModule();
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+    ZizavEngine::TextGenerationSettings settings {};
+    settings.font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(font));
+    ASSERT_NE(nullptr, settings.font);
+    settings.color = ZizavEngine::Color {1, 1, 1, 1};
+    settings.fontSize = 32;
+    settings.lineSpacing = 1;
+    settings.richText = true;
+    settings.scaleFactor = 1;
+    settings.textAnchor = 0;
+    settings.verticalOverflow = 1;
+    settings.horizontalOverflow = 0;
+    settings.generationExtents = ZizavEngine::Vector2 {200, 100};
+    settings.pivot = ZizavEngine::Vector2 {0, 1};
+    EXPECT_EQ(0, generator->get_lineCount());
+    const char* text = "one two <b>three</b> four";
+    ASSERT_TRUE(generator->Populate(System::String::New(text), settings));
+    const int length = int(std::strlen(text));
+    EXPECT_EQ(length + 1, generator->get_characterCount());
+    EXPECT_GE(generator->get_lineCount(), 2);
+
+    auto* vertices = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UIVertex>>();
+    auto* characters = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UICharInfo>>();
+    auto* lines = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UILineInfo>>();
+    generator->GetVertices(vertices);
+    generator->GetCharacters(characters);
+    generator->GetLines(lines);
+    EXPECT_EQ(4 * length + 4, vertices->Count());
+    EXPECT_EQ(length + 1, characters->Count());
+    ASSERT_EQ(generator->get_lineCount(), lines->Count());
+    // Wrapped inside the width, later lines lower (y up), the first character at the left edge.
+    for (int i = 0; i < vertices->Count(); ++i)
+        EXPECT_LE((*vertices)[i].position.x, 200.5f) << i;
+    EXPECT_LT((*lines)[1].topY, (*lines)[0].topY);
+    EXPECT_NEAR(0.0f, (*characters)[0].cursorPos.x, 1.0f);
+    EXPECT_EQ(0, (*lines)[0].startCharIdx);
+    generator->Dispose();
+
+    EXPECT_THROW(generator->get_lineCount(), plat::do2rur::ManagedException);
+}
+}
