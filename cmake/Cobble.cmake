@@ -254,7 +254,7 @@ set(COBBLE_KNOWN_CYCLES
     # The engine core: platform primitives reached through Runtime headers, the allocator's log.
     "PlatformDependentiPhonePlayer RuntimeAllocator RuntimeBaseClasses RuntimeFiles RuntimeGameCode RuntimeGeometry RuntimeGfxDevice RuntimeGfxDeviceGLES RuntimeGraphics RuntimeImage RuntimeInput RuntimeJobs RuntimeLogging RuntimeMath RuntimeMisc RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeShaders RuntimeThreads RuntimeTransform RuntimeUtilities RuntimeVirtualFileSystem"
     # The player loop and the modules and renderers it calls, which fill its slots.
-    "ModulesAudio ModulesGameCenter ModulesNetwork ModulesParticleSystem ModulesPhysics Runtime2D RuntimeAnimation RuntimeCamera RuntimeGraphicsDrawing RuntimeGraphicsMesh RuntimeGraphicsRenderer RuntimePlayer")
+    "ModulesAudio ModulesGameCenter ModulesNetwork ModulesParticleSystem ModulesPhysics ModulesTextRendering Runtime2D RuntimeAnimation RuntimeCamera RuntimeGraphicsDrawing RuntimeGraphicsMesh RuntimeGraphicsRenderer RuntimePlayer")
 
 # Checks the DEPS of every cobble_library for cycles once the whole tree is configured: each
 # library's strongly connected set (the libraries it reaches that reach it back) must lie within
