@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Scripts/Engine/Texture.h"
