@@ -33,18 +33,27 @@ int CacheFrameCount()
     return time != nullptr ? time->GetFrameCount() : 0;
 }
 
+// The cached mesh, or null once something else destroyed it (a clean-up of every object).
+Mesh* LiveMesh(CachedTextMesh& entry)
+{
+    if (entry.mesh != nullptr && Object::IDToPointer(entry.meshID) != entry.mesh)
+        entry.mesh = nullptr;
+    return entry.mesh;
+}
+
 void DestroyEntry(CachedTextMesh& entry)
 {
-    if (entry.mesh != nullptr)
-        DestroySingleObject(entry.mesh);
+    if (Mesh* mesh = LiveMesh(entry))
+        DestroySingleObject(mesh);
     entry.mesh = nullptr;
 }
 
 void FillMesh(const TextMeshGenerator& generator, const dynamic_array<UIVertex>& vertices, CachedTextMesh& entry)
 {
-    if (entry.mesh == nullptr)
+    if (LiveMesh(entry) == nullptr)
     {
         entry.mesh = CreateObjectOfType<Mesh>();
+        entry.meshID = entry.mesh->GetInstanceID();
         entry.mesh->Reset();
         entry.mesh->OnLoaded(0);
         entry.mesh->SetHideFlags(kTextMeshHideFlags);

@@ -20,6 +20,7 @@ struct FontPrivate;
 struct CachedTextMesh
 {
     Mesh* mesh = nullptr;
+    int32_t meshID = 0;
     int32_t font = 0;
     Rectf rect;
     int anchor = 0;
