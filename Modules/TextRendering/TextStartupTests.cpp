@@ -228,11 +228,12 @@ TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
 TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
 {
     plat::testing::LifecycleHarness& harness = Harness();
-    ASSERT_TRUE(LoadScene(harness, "Meadow"));
+    // The board, whose scene nothing but its labels draws in.
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
     TextRendering::Font* font = TextRendering::GetBuiltinFont();
     ASSERT_NE(nullptr, font);
     TextRendering::FontPrivate& p = font->GetPrivate();
-    GameObject* label = FindRoot(Manifest::Level::kRunButtonLabel);
+    GameObject* label = FindRoot(Manifest::Text::kBoardLabels[0].name);
     ASSERT_NE(nullptr, label);
     Mesh* mesh = label->QueryComponent<TextRenderingPrivate::TextMesh>()->GetMesh();
     ASSERT_GT(mesh->GetVertexCount(), 4u);
@@ -259,11 +260,11 @@ TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
     std::vector<float> after(before.size());
     mesh->ExtractTexCoords(0, after.data(), 2);
     EXPECT_NE(before, after);
-    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, 'R', 0, 0, 1.0f, nullptr));
+    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, 'L', 0, 0, 1.0f, nullptr));
 
     // And it still draws its glyphs inside its layout.
     ASSERT_TRUE(harness.Frames(2));
-    GameObject* eye = FindRoot(Manifest::Level::kCamera);
+    GameObject* eye = FindRoot(Manifest::Text::kBoardCamera);
     ASSERT_NE(nullptr, eye);
     const Camera* camera = eye->QueryComponent<Camera>();
     ASSERT_NE(nullptr, camera);
