@@ -19,6 +19,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -57,38 +58,7 @@ namespace Level = Manifest::Level;
 namespace Episode = Manifest::Episode;
 using Cobblecart::PointerRecord;
 
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
-
-PointerRecord s_Pointer;
-
-PointerRecord ScriptedPointer()
-{
-    PointerRecord record = s_Pointer;
-    record.screenWidth = kScreenWidth;
-    record.screenHeight = kScreenHeight;
-    s_Pointer.pressed = false;
-    s_Pointer.released = false;
-    s_Pointer.secondaryPressed = false;
-    return record;
-}
-
-ZizavEngine::Vector3 ScreenOf(float x, float y)
-{
-    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kScreenHeight;
-    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - Level::kViewCenter[0]) / unitsPerPixel,
-        kScreenHeight * 0.5f + (y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
-}
-
-ZizavEngine::Vector3 ScreenOfCell(int x, int y)
-{
-    return ScreenOf(Level::kContraptionOrigin[0] + static_cast<float>(x), Level::kContraptionOrigin[1] + static_cast<float>(y));
-}
-
-ZizavEngine::Vector3 ScreenOfSlot(int index)
-{
-    return ScreenOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
-}
+using namespace PointerTesting;
 
 // What the flow and the loading screen announced.
 struct Heard

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -52,41 +53,7 @@ namespace
 namespace Level = Manifest::Level;
 using Cobblecart::PointerRecord;
 
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
-
-// The scripted pointer: each frame the provider hands out the state the test set.
-PointerRecord s_Pointer;
-
-PointerRecord ScriptedPointer()
-{
-    PointerRecord record = s_Pointer;
-    record.screenWidth = kScreenWidth;
-    record.screenHeight = kScreenHeight;
-    // Presses and releases last one frame.
-    s_Pointer.pressed = false;
-    s_Pointer.released = false;
-    s_Pointer.secondaryPressed = false;
-    return record;
-}
-
-// The screen point of a world point in the level's build view.
-ZizavEngine::Vector3 ScreenOf(float x, float y)
-{
-    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kScreenHeight;
-    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - Level::kViewCenter[0]) / unitsPerPixel,
-        kScreenHeight * 0.5f + (y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
-}
-
-ZizavEngine::Vector3 ScreenOfCell(int x, int y)
-{
-    return ScreenOf(Level::kContraptionOrigin[0] + static_cast<float>(x), Level::kContraptionOrigin[1] + static_cast<float>(y));
-}
-
-ZizavEngine::Vector3 ScreenOfSlot(int index)
-{
-    return ScreenOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
-}
+using namespace PointerTesting;
 
 GameObject* FindRoot(const char* name)
 {
