@@ -34,12 +34,13 @@ public:
 private:
     LocalHttpServer::Response Serve(const std::string& method, const LocalHttpServer::Request& request);
 
-    LocalHttpServer m_Server;
     mutable std::mutex m_Mutex;
     std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_Answers;
     std::string m_Token;
     int m_FailCount = 0;
     int m_FailStatus = 500;
     std::atomic<int> m_LatencyMs {0};
+    // Last, so it is destroyed first: its thread stops before the state its handlers read goes.
+    LocalHttpServer m_Server;
 };
 }
