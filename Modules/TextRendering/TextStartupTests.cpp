@@ -313,7 +313,9 @@ TEST_F(TextStartup, MissingCharactersFallBackAndDamagedFontBytesAreRefused)
             ScopedLogCapture log;
             broken->OnLoaded(0);
             if (kept != 0)
+            {
                 EXPECT_NE(log.Errors().end(), std::find(log.Errors().begin(), log.Errors().end(), "Failed to load font from memory"));
+            }
         }
         EXPECT_TRUE(b.m_FaceCache.empty() || b.m_FaceCache.begin()->second == nullptr || kept == 0);
         // Without a texture of its own nothing can be packed, and nothing breaks.

@@ -160,11 +160,11 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_Visible(false)
     , m_Linked(false)
     , m_LinkedToFixedList(false)
+    , m_ValidatedErasures(~uint64_t(0))
     , m_ActiveStates {}
     , m_ActiveStateCount(0)
     , m_ActiveStatesChanged(true)
     , m_Dirty(0)
-    , m_ValidatedErasures(~uint64_t(0))
 {
 }
 
