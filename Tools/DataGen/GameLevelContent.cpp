@@ -631,25 +631,25 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     episode->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(static_cast<std::int32_t>(levels.size()));
     for (size_t i = 0; i < levels.size(); ++i)
     {
-        const EpisodeLevels::Level& spec = levels[i];
+        const EpisodeLevels::Level& designed = levels[i];
         auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
-        record->name = System::String::New(spec.name);
-        record->title = System::String::New(spec.title);
+        record->name = System::String::New(designed.name);
+        record->title = System::String::New(designed.title);
         record->assetPath = System::String::New("");
-        const std::vector<std::uint8_t> data = EpisodeLevels::LevelData(spec);
+        const std::vector<std::uint8_t> data = EpisodeLevels::LevelData(designed);
         record->levelData = ArrayOf<std::uint8_t>(data.data(), data.size());
-        record->groundCenter = ScriptVector(spec.groundCenter);
-        record->groundSize = ScriptVector(spec.groundSize);
-        record->goalCenter = ScriptVector(spec.goalCenter);
-        record->goalSize = ScriptVector(spec.goalSize);
-        record->pickupPosition = ScriptVector(spec.pickup);
-        record->trayPartTypes = ArrayOf<std::int32_t>(spec.trayTypes.data(), spec.trayTypes.size());
-        record->trayCounts = ArrayOf<std::int32_t>(spec.trayCounts.data(), spec.trayCounts.size());
-        record->defaultLayout = System::String::New(EpisodeLevels::LayoutText(spec.layout).c_str());
-        record->targetTime = spec.targetTime;
-        record->newPartType = spec.newPartType;
+        record->groundCenter = ScriptVector(designed.groundCenter);
+        record->groundSize = ScriptVector(designed.groundSize);
+        record->goalCenter = ScriptVector(designed.goalCenter);
+        record->goalSize = ScriptVector(designed.goalSize);
+        record->pickupPosition = ScriptVector(designed.pickup);
+        record->trayPartTypes = ArrayOf<std::int32_t>(designed.trayTypes.data(), designed.trayTypes.size());
+        record->trayCounts = ArrayOf<std::int32_t>(designed.trayCounts.data(), designed.trayCounts.size());
+        record->defaultLayout = System::String::New(EpisodeLevels::LayoutText(designed.layout).c_str());
+        record->targetTime = designed.targetTime;
+        record->newPartType = designed.newPartType;
         (*episode->levels)[static_cast<std::int32_t>(i)] = record;
-        content.dataFiles.emplace_back(std::string(Episode::kSolutionFolder) + "/" + spec.name + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(spec));
+        content.dataFiles.emplace_back(std::string(Episode::kSolutionFolder) + "/" + designed.name + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(designed));
     }
     catalog->episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
     (*catalog->episodes)[0] = episode;
