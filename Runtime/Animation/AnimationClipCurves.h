@@ -12,52 +12,6 @@
 class NuboScript;
 struct RuntimeTypeInfo;
 
-// The keyframe kinds of vector and rotation curves share the float key's serialized form.
-template<class T>
-struct SerializeTraits<KeyframeTpl<T>>
-{
-    static const char* GetTypeString() { return "Keyframe"; }
-    static constexpr bool kIsPlainBlock = true;
-    template<class TransferFunction>
-    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(data.time, "time");
-        transfer.Transfer(data.value, "value");
-        transfer.Transfer(data.inSlope, "inSlope");
-        transfer.Transfer(data.outSlope, "outSlope");
-    }
-};
-
-template<class T>
-struct SerializeTraits<AnimationCurveTpl<T>>
-{
-    static const char* GetTypeString() { return "AnimationCurve"; }
-    static constexpr bool kIsPlainBlock = false;
-    template<class TransferFunction>
-    static void Transfer(AnimationCurveTpl<T>& data, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        dynamic_array<KeyframeTpl<T>> keys(kMemTempAlloc);
-        if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite || TransferFunction::kKind == TransferKind::kTypeTreeBuild)
-            keys.assign(data.GetKeys().data(), data.GetKeys().data() + data.GetKeys().size());
-        int32_t preInfinity = data.GetPreInfinityInternal();
-        int32_t postInfinity = data.GetPostInfinityInternal();
-        int32_t rotationOrder = data.GetRotationOrder();
-        transfer.Transfer(keys, "m_Curve", kHideInEditorMetaFlag);
-        transfer.Transfer(preInfinity, "m_PreInfinity", kHideInEditorMetaFlag);
-        transfer.Transfer(postInfinity, "m_PostInfinity", kHideInEditorMetaFlag);
-        transfer.Transfer(rotationOrder, "m_RotationOrder", kHideInEditorMetaFlag);
-        if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
-        {
-            data.Assign(keys.begin(), keys.end());
-            data.SetPreInfinityInternal(preInfinity);
-            data.SetPostInfinityInternal(postInfinity);
-            data.SetRotationOrder(rotationOrder);
-        }
-    }
-};
-
 // A class reference as clips store it: the persistent class ID, -1 for none. An ID that no
 // registered class has is kept as read and written back unchanged.
 struct ClipClassReference

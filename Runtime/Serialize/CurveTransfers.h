@@ -6,13 +6,14 @@
 
 // The serialized forms of animation curves and gradients.
 
-template<>
-struct SerializeTraits<Keyframe>
+// Keys of float, vector and rotation curves share one serialized form.
+template<class T>
+struct SerializeTraits<KeyframeTpl<T>>
 {
     static const char* GetTypeString() { return "Keyframe"; }
     static constexpr bool kIsPlainBlock = true;
     template<class TransferFunction>
-    static void Transfer(Keyframe& data, TransferFunction& transfer)
+    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         transfer.Transfer(data.time, "time");
@@ -24,16 +25,16 @@ struct SerializeTraits<Keyframe>
 
 // The keys go through a temporary array; reading replaces the curve's keys, which also
 // invalidates its evaluation caches.
-template<>
-struct SerializeTraits<AnimationCurve>
+template<class T>
+struct SerializeTraits<AnimationCurveTpl<T>>
 {
     static const char* GetTypeString() { return "AnimationCurve"; }
     static constexpr bool kIsPlainBlock = false;
     template<class TransferFunction>
-    static void Transfer(AnimationCurve& data, TransferFunction& transfer)
+    static void Transfer(AnimationCurveTpl<T>& data, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        dynamic_array<Keyframe> keys(kMemTempAlloc);
+        dynamic_array<KeyframeTpl<T>> keys(kMemTempAlloc);
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite || TransferFunction::kKind == TransferKind::kTypeTreeBuild)
             keys.assign(data.GetKeys().data(), data.GetKeys().data() + data.GetKeys().size());
         int32_t preInfinity = data.GetPreInfinityInternal();
