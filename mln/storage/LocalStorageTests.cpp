@@ -99,15 +99,17 @@ TEST_F(LocalStorageTests, TheKeyIsASettingWhoseDefaultReadsEarlierFiles)
         file.setContent("kept under the default key");
     }
     const std::vector<unsigned char> other(32, 0x42);
+    // The format has no integrity check: under the wrong key the padding still passes about once
+    // in sixteen reads, so what is certain is only that the stored text does not come back.
     LocalStorage::setKey(other);
-    EXPECT_EQ("", LocalStorage("default").content());
+    EXPECT_NE("kept under the default key", LocalStorage("default").content());
     {
         LocalStorage file("other");
         file.setContent("kept under another key");
     }
     EXPECT_EQ("kept under another key", LocalStorage("other").content());
     LocalStorage::setKey(LocalStorage::defaultKey());
-    EXPECT_EQ("", LocalStorage("other").content());
+    EXPECT_NE("kept under another key", LocalStorage("other").content());
     EXPECT_EQ("kept under the default key", LocalStorage("default").content());
 }
 
