@@ -212,25 +212,57 @@ function(cobble_build_path target macro path)
   target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/Platform/Testing/ProgramRelativePath.h")
 endfunction()
 
-# cobble_startup_test(<target> <source> [NAME <test>] [ES2] [DEPS <targets...>]): a program that
-# boots the whole player on the default data set (COBBLE_DEFAULT_DATA) in the lifecycle harness,
-# in a process of its own since the engine starts once per process. It links DEPS, then the
-# engine's entry points, the shell and the test harness. The CTest entry is NAME (the target
-# without "Tests" by default), on Mesa's software rasterizer; ES2 adds NAME_ES2, the same on
-# OpenGL ES 2, which the player starts where ES 3 is missing.
+# The start-up tests of the whole tree link into one program, StartupTests in the build folder:
+# each of them links the whole engine, and one link of it costs what some thirty did (time and,
+# with the sanitizers, some 200 MB of disk apiece). Each source's tests still run in a process
+# of their own: the program's --source=PATH keeps its filter to the tests of that file
+# (Platform/Testing/TestSourceFilter.h).
+#
+# cobble_startup_sources(<target> <source> [DEPS <targets...>]): <source> as the object library
+# <target>, linked into StartupTests with DEPS, the engine's entry points, the shell and the test
+# harness. cobble_startup_command(<target> <variable>) sets <variable> to the command that runs
+# its tests, for an add_test of its own (filters, environments, several runs).
+function(cobble_startup_sources target source)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT TARGET StartupTests)
+    add_executable(StartupTests)
+    set_target_properties(StartupTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} LINKER_LANGUAGE CXX)
+    target_link_libraries(StartupTests PRIVATE EngineTestMain)
+    add_dependencies(StartupTests default-data)
+  endif()
+  add_library(${target} OBJECT ${source})
+  target_link_libraries(${target} PUBLIC ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
+  # Paths of the build folder are resolved against the program's folder (cobble_build_path).
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
+  target_link_libraries(StartupTests PRIVATE ${target})
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
+  cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+  set_target_properties(${target} PROPERTIES COBBLE_STARTUP_SOURCE ${rel})
+endfunction()
+
+function(cobble_startup_command target variable)
+  get_target_property(rel ${target} COBBLE_STARTUP_SOURCE)
+  set(${variable} $<TARGET_FILE:StartupTests> --source=${rel} PARENT_SCOPE)
+endfunction()
+
+# cobble_startup_test(<target> <source> [NAME <test>] [ES2] [DEPS <targets...>]): start-up tests
+# that boot the whole player on the default data set (COBBLE_DEFAULT_DATA) in the lifecycle
+# harness, in a process of their own since the engine starts once per process (see
+# cobble_startup_sources). The CTest entry is NAME (the target without "Tests" by default), on
+# Mesa's software rasterizer; ES2 adds NAME_ES2, the same on OpenGL ES 2, which the player
+# starts where ES 3 is missing.
 function(cobble_startup_test target source)
   cmake_parse_arguments(A "ES2" "NAME" "DEPS" ${ARGN})
   if(NOT A_NAME)
     string(REGEX REPLACE "Tests$" "" A_NAME ${target})
   endif()
-  add_executable(${target} ${source})
-  target_link_libraries(${target} PRIVATE ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting EngineTestMain GTest::gtest)
-  add_dependencies(${target} default-data)
-  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
-  add_test(NAME ${A_NAME} COMMAND ${target})
+  cobble_startup_sources(${target} ${source} DEPS ${A_DEPS})
+  cobble_startup_command(${target} command)
+  add_test(NAME ${A_NAME} COMMAND ${command})
   set_tests_properties(${A_NAME} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
   if(A_ES2)
-    add_test(NAME ${A_NAME}_ES2 COMMAND ${target})
+    add_test(NAME ${A_NAME}_ES2 COMMAND ${command})
     set_tests_properties(${A_NAME}_ES2 PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;MESA_GLES_VERSION_OVERRIDE=2.0")
   endif()
 endfunction()
