@@ -1,4 +1,4 @@
-# cobble_library(<name> [DEPS <targets...>] [SOURCES <files...>] [TESTS <files...>]
+# cobble_library(<name> [DEPS <targets...>] [SOURCES <files...>] [TESTS <files...>] [NO_TESTS]
 #                [EXCLUDE <files...>] [TEST_DEPS <targets...>])
 #
 # Builds the static library <name> from the folder's *.cpp and *.c files (or SOURCES),
@@ -6,7 +6,7 @@
 # TESTS) they become one GoogleTest executable, <name>Tests, registered with CTest. A folder
 # whose tests need their own main() lists a TestMain.cpp among them; otherwise GoogleTest's
 # main is linked. A folder split into two libraries gives the second one its SOURCES and TESTS
-# and EXCLUDEs them from the first.
+# and EXCLUDEs them from the first (or NO_TESTS, where the first one's tests cover it).
 #
 # Libraries and test programs build as jumbo (unity) builds: a target's sources are merged into
 # batches of COBBLE_UNITY_BATCH, so shared headers are parsed once per batch rather than once per
@@ -127,7 +127,7 @@ function(cobble_write_jumbo target)
 endfunction()
 
 function(cobble_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_TESTS" "" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS" ${ARGN})
   set(excluded)
   foreach(file ${A_EXCLUDE})
     list(APPEND excluded ${CMAKE_CURRENT_SOURCE_DIR}/${file})
@@ -158,7 +158,7 @@ function(cobble_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS} Threads::Threads)
   endif()
 
-  if(A_TESTS)
+  if(A_TESTS OR A_NO_TESTS)
     set(tests ${A_TESTS})
   else()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
@@ -285,8 +285,9 @@ endfunction()
 set(COBBLE_KNOWN_CYCLES
     # The engine core: platform primitives reached through Runtime headers, the allocator's log.
     "PlatformDependentiPhonePlayer RuntimeAllocator RuntimeBaseClasses RuntimeFiles RuntimeGameCode RuntimeGeometry RuntimeGfxDevice RuntimeGfxDeviceGLES RuntimeGraphics RuntimeImage RuntimeInput RuntimeJobs RuntimeLogging RuntimeMath RuntimeMisc RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeShaders RuntimeThreads RuntimeTransform RuntimeUtilities RuntimeVirtualFileSystem"
-    # The player loop and the modules and renderers it calls, which fill its slots.
-    "ModulesAudio ModulesGameCenter ModulesNetwork ModulesParticleSystem ModulesPhysics ModulesTextRendering Runtime2D RuntimeAnimation RuntimeCamera RuntimeGraphicsDrawing RuntimeGraphicsMesh RuntimeGraphicsRenderer RuntimePlayer")
+    # The cameras, meshes, sprites and drawing helpers: the cameras draw meshes and sprites, which
+    # blit and draw procedurally through the cameras and the helpers.
+    "Runtime2D RuntimeCamera RuntimeGraphicsDrawing RuntimeGraphicsMesh")
 
 # Checks the DEPS of every cobble_library for cycles once the whole tree is configured: each
 # library's strongly connected set (the libraries it reaches that reach it back) must lie within

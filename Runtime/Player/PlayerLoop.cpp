@@ -15,7 +15,6 @@
 namespace
 {
 bool s_InPlayerLoop = false;
-bool s_IsPlayingThisFrame = false;
 bool s_IsRenderingThisFrame = true;
 bool s_PresentPending = true;
 bool s_InitialPresent = true;
@@ -56,7 +55,7 @@ void PlayerLoop()
         return;
     }
     ReentryGuard guard;
-    s_IsPlayingThisFrame = IsPlaying();
+    SetPlayingThisFrame(IsPlaying());
 
     CallSlots(kEarlySlots);
     if (TimeManager* timeManager = GetTimeManagerPtr())
@@ -65,11 +64,6 @@ void PlayerLoop()
             CallSlots(kFixedSlots);
     }
     CallSlots(kLateSlots);
-}
-
-bool IsPlayingThisFrame()
-{
-    return s_IsPlayingThisFrame;
 }
 
 bool IsRenderingThisFrame()

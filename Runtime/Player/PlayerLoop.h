@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
 #include <cstdint>
 
 // Runs one frame: the early slots, the fixed-step loop while the time manager says another
 // fixed step is due, then the late slots. A call from inside a frame is refused with an error.
 void PlayerLoop();
 
-// The engine's playing flag as copied at the start of the frame.
-bool IsPlayingThisFrame();
 bool IsRenderingThisFrame();
 // The rendering slots run only while it is true (batch mode switches it off).
 void SetPlayerRenderingEnabled(bool enabled);

@@ -34,6 +34,11 @@ struct PlayerLoopCallbacks
 // Zeroed at static initialization.
 extern PlayerLoopCallbacks gPlayerLoopCallbacks;
 
+// The engine's playing flag as copied at the start of the frame (the player loop sets it), for
+// the modules' slot entries.
+bool IsPlayingThisFrame();
+void SetPlayingThisFrame(bool playing);
+
 // Calls the entry when it is set.
 inline void CallPlayerLoopEntry(int entry)
 {

@@ -6,7 +6,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <cctype>
