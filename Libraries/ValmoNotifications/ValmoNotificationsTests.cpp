@@ -47,7 +47,8 @@ void OnNotification(const char* json)
 
 PropertyValue Json(const std::string& text)
 {
-    return plat::FromJson(text).value_or(PropertyValue());
+    std::optional<PropertyValue> value = plat::FromJson(text);
+    return value ? *value : PropertyValue();
 }
 
 PropertyValue::Data TokenBytes(size_t count)

@@ -14,6 +14,13 @@ struct KeyNameTable
     KeyNameTable();
 };
 
+// Numbers of generated names are below 256: passed as such, the compiler sees that every name
+// fits the table's entries.
+unsigned Small(int number)
+{
+    return static_cast<unsigned char>(number);
+}
+
 void SetName(KeyNameTable& table, int key, const char* name)
 {
     std::snprintf(table.names[key], kMaxKeyNameLength, "%s", name);
@@ -87,34 +94,34 @@ KeyNameTable::KeyNameTable()
     char buffer[kMaxKeyNameLength];
     for (int i = 0; i < 96; ++i)
     {
-        std::snprintf(buffer, sizeof(buffer), "world %d", i);
+        std::snprintf(buffer, sizeof(buffer), "world %u", Small(i));
         SetName(*this, 160 + i, buffer);
     }
     for (int i = 0; i < 10; ++i)
     {
-        std::snprintf(buffer, sizeof(buffer), "[%d]", i);
+        std::snprintf(buffer, sizeof(buffer), "[%u]", Small(i));
         SetName(*this, 256 + i, buffer);
     }
     for (int i = 0; i < 15; ++i)
     {
-        std::snprintf(buffer, sizeof(buffer), "f%d", i + 1);
+        std::snprintf(buffer, sizeof(buffer), "f%u", Small(i + 1));
         SetName(*this, 282 + i, buffer);
     }
     for (int i = 0; i < 7; ++i)
     {
-        std::snprintf(buffer, sizeof(buffer), "mouse %d", i);
+        std::snprintf(buffer, sizeof(buffer), "mouse %u", Small(i));
         SetName(*this, 323 + i, buffer);
     }
     for (int i = 0; i < 20; ++i)
     {
-        std::snprintf(buffer, sizeof(buffer), "joystick button %d", i);
+        std::snprintf(buffer, sizeof(buffer), "joystick button %u", Small(i));
         SetName(*this, 330 + i, buffer);
     }
     for (int joystick = 1; joystick <= 16; ++joystick)
     {
         for (int button = 0; button < 20; ++button)
         {
-            std::snprintf(buffer, sizeof(buffer), "joystick %d button %d", joystick, button);
+            std::snprintf(buffer, sizeof(buffer), "joystick %u button %u", Small(joystick), Small(button));
             SetName(*this, 350 + (joystick - 1) * 20 + button, buffer);
         }
     }

@@ -126,7 +126,7 @@ void SerializedShaderState::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Name, "m_Name");
     for (int i = 0; i < kBlendStateCount; ++i)
     {
-        char name[16];
+        char name[sizeof("rtBlend-2147483648")];
         snprintf(name, sizeof(name), "rtBlend%d", i);
         transfer.Transfer(rtBlend[i], name);
     }
