@@ -283,8 +283,12 @@ endfunction()
 # them are in place. Configuring fails on any other cycle of the libraries' DEPS: a library may
 # not come to depend on one that depends on it.
 set(COBBLE_KNOWN_CYCLES
-    # The engine core: platform primitives reached through Runtime headers, the allocator's log.
-    "PlatformDependentiPhonePlayer RuntimeAllocator RuntimeBaseClasses RuntimeFiles RuntimeGameCode RuntimeGeometry RuntimeGfxDevice RuntimeGfxDeviceGLES RuntimeGraphics RuntimeImage RuntimeInput RuntimeJobs RuntimeLogging RuntimeMath RuntimeMisc RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeShaders RuntimeThreads RuntimeTransform RuntimeUtilities RuntimeVirtualFileSystem"
+    # The engine's lowest layer: the allocator logs, locks and formats through the libraries that
+    # allocate through it.
+    "RuntimeAllocator RuntimeLogging RuntimeMisc RuntimeThreads RuntimeUtilities"
+    # The object model: objects, their serialization and script wrappers, transforms and scenes,
+    # which create, load and find one another.
+    "RuntimeBaseClasses RuntimeGameCode RuntimeInput RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeTransform"
     # The cameras, meshes, sprites and drawing helpers: the cameras draw meshes and sprites, which
     # blit and draw procedurally through the cameras and the helpers.
     "Runtime2D RuntimeCamera RuntimeGraphicsDrawing RuntimeGraphicsMesh")
