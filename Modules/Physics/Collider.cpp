@@ -241,7 +241,10 @@ void Collider::CreateShape(Rigidbody* ignored)
         mask |= body->GetGameObject().GetMessageMask();
     const uint32_t word0 = (gameObject.GetLayer() & 0xFF) | ContactReportBits(mask);
     const uint32_t word1 = static_cast<uint32_t>(GetInstanceID());
-    const uint32_t word2 = body != nullptr ? 2u : 1u;
+    const physx::PxGeometryType::Enum geometryType = m_Shape->getGeometryType();
+    // Marks mesh and height-field shapes so the filter never pairs two of them.
+    const uint32_t meshBit = geometryType == physx::PxGeometryType::eTRIANGLEMESH || geometryType == physx::PxGeometryType::eHEIGHTFIELD ? 0x20u : 0u;
+    const uint32_t word2 = (body != nullptr ? 2u : 1u) | meshBit;
     m_Shape->setSimulationFilterData(physx::PxFilterData(word0, word1, word2, 0));
     m_Shape->setQueryFilterData(physx::PxFilterData(word0, word1, 0, 0));
     m_Shape->setRestOffset(0.0f);

@@ -1,5 +1,6 @@
 #include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysXRaycast.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -85,6 +86,34 @@ TEST_F(MeshColliderTests, AConvexMeshBodyComesToRestOnTheGround)
     EXPECT_EQ(physx::PxGeometryType::eCONVEXMESH, crate.GetShape()->getGeometryType());
     Steps(250);
     EXPECT_NEAR(0.5f, crate.GetGameObject().GetTransform().GetPosition().y, 0.03f);
+}
+
+TEST_F(MeshColliderTests, TwoTriangleMeshesAreNeverPairedWhileAMeshAndABoxAre)
+{
+    MeshCollider& floor = Collider("Floor", Floor(10.0f), Vector3f(0, 0, 0));
+    MeshCollider& ledge = Collider("Ledge", Floor(4.0f), Vector3f(0, 0.1f, 0));
+    MeshCollider& crate = Collider("Crate", Cube(), Vector3f(0, 3, 0), true);
+    GameObject& box = Box("Box", Vector3f(0, 1, 0), Vector3f(1, 1, 1), false);
+    ASSERT_NE(nullptr, floor.GetShape());
+    ASSERT_NE(nullptr, ledge.GetShape());
+    ASSERT_NE(nullptr, crate.GetShape());
+    const physx::PxFilterData floorData = floor.GetShape()->getSimulationFilterData();
+    EXPECT_EQ(0x21u, floorData.word2);
+    EXPECT_EQ(0x1u, crate.GetShape()->getSimulationFilterData().word2);
+    physx::PxShape* boxShape = box.QueryComponent<BoxCollider>()->GetShape();
+    ASSERT_NE(nullptr, boxShape);
+    struct Pair
+    {
+        physx::PxFilterData other;
+        bool suppressed;
+    };
+    for (const Pair& pair : {Pair {ledge.GetShape()->getSimulationFilterData(), true}, Pair {crate.GetShape()->getSimulationFilterData(), false},
+             Pair {boxShape->getSimulationFilterData(), false}})
+    {
+        physx::PxPairFlags flags;
+        const physx::PxFilterFlags result = PhysicsFilterShader(0, floorData, 0, pair.other, flags, nullptr, 0);
+        EXPECT_EQ(pair.suppressed, result == physx::PxFilterFlags(physx::PxFilterFlag::eSUPPRESS)) << pair.other.word2;
+    }
 }
 
 TEST_F(MeshColliderTests, CollidersOnOneMeshShareOneCookedMeshUntilTheMeshChanges)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/VectorInt.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstddef>
@@ -29,13 +30,6 @@ struct ComputeBufferID
     explicit ComputeBufferID(uint32_t id)
         : m_ID(id) {}
     bool operator==(const ComputeBufferID& other) const { return m_ID == other.m_ID; }
-};
-
-struct RectInt
-{
-    int x = 0, y = 0, width = 0, height = 0;
-
-    bool operator==(const RectInt& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 
 // A pointer to a render surface record.

@@ -18,6 +18,7 @@ void RegisterRectTransformInternalCalls();
 void RegisterScreenInternalCalls();
 void RegisterMathInternalCalls();
 void RegisterAnimationCurveInternalCalls();
+void RegisterGradientInternalCalls();
 void RegisterRandomInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
@@ -49,6 +50,7 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterScreenInternalCalls();
     RegisterMathInternalCalls();
     RegisterAnimationCurveInternalCalls();
+    RegisterGradientInternalCalls();
     RegisterRandomInternalCalls();
     RegisterNotificationInternalCalls();
 }

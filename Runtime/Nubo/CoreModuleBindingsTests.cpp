@@ -549,6 +549,61 @@ TEST_F(CoreModuleBindingsTests, ObjectNamesFlagsAndTextForms)
     EXPECT_EQ(wrapper->ToString()->ToUtf8(), "null");
 }
 
+TEST_F(CoreModuleBindingsTests, ADestroyedWrapperEqualsNullReadsIdZeroAndCannotBeCopied)
+{
+    GameObject& crate = MakeObject("Crate");
+    GameObject& other = MakeObject("Other");
+    auto* wrapper = WrapperOf<ZizavEngine::GameObject>(crate);
+    auto* second = WrapperOf<ZizavEngine::GameObject>(other);
+    using ZizavEngine::Object;
+    EXPECT_EQ(wrapper->GetInstanceID(), crate.GetInstanceID());
+    EXPECT_EQ(wrapper->GetInstanceID(), crate.GetInstanceID());
+    EXPECT_TRUE(Object::op_Implicit(wrapper));
+    EXPECT_FALSE(Object::op_Equality(wrapper, nullptr));
+    EXPECT_FALSE(Object::op_Equality(wrapper, second));
+    EXPECT_TRUE(Object::op_Equality(nullptr, nullptr));
+    EXPECT_FALSE(wrapper->Equals(ScriptText("Crate")));
+    EXPECT_FALSE(wrapper->Equals(nullptr));
+    // The generic copy keeps the class; the copy of a component is the copy's component.
+    ZizavEngine::GameObject* copy = Object::Instantiate(wrapper);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, wrapper);
+
+    DestroyObjectImmediate(&other);
+    DestroyObjectImmediate(&crate);
+    EXPECT_EQ(wrapper->GetInstanceID(), 0);
+    EXPECT_FALSE(Object::op_Implicit(wrapper));
+    EXPECT_TRUE(Object::op_Equality(wrapper, nullptr));
+    EXPECT_TRUE(Object::op_Equality(nullptr, wrapper));
+    EXPECT_FALSE(Object::op_Inequality(wrapper, nullptr));
+    EXPECT_TRUE(wrapper->Equals(nullptr));
+    // Two destroyed wrappers are still two objects.
+    EXPECT_FALSE(Object::op_Equality(wrapper, second));
+    EXPECT_TRUE(wrapper->Equals(wrapper));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* className;
+    } cases[] = {
+        {"Instantiate(null)", [] { Object::Instantiate(static_cast<Object*>(nullptr)); }, "ArgumentException"},
+        {"Instantiate(null, at)", [] { Object::Instantiate(nullptr, ZizavEngine::Vector3 {}, ZizavEngine::Quaternion {0, 0, 0, 1}); }, "ArgumentException"},
+        {"Instantiate(destroyed)", [&] { Object::Instantiate(static_cast<Object*>(wrapper)); }, "NullReferenceException"},
+        {"Instantiate(destroyed, at)", [&] { Object::Instantiate(wrapper, ZizavEngine::Vector3 {}, ZizavEngine::Quaternion {0, 0, 0, 1}); }, "NullReferenceException"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RaisedException raised = RaisedBy(c.call);
+        EXPECT_EQ(raised.className, c.className);
+        if (std::string(c.className) == "NullReferenceException")
+            EXPECT_EQ(raised.message, "");
+    }
+    EXPECT_EQ(Object::FindObjectOfType(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::Behaviour::StaticClass()))), nullptr);
+    EXPECT_NE(Object::FindObjectOfType(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::GameObject::StaticClass()))), nullptr);
+}
+
 TEST_F(CoreModuleBindingsTests, AllGameObjectsWithATagComeInActivationOrder)
 {
     TagManager* tags = CreateObjectOfType<TagManager>();

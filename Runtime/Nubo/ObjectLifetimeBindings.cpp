@@ -20,13 +20,15 @@
 
 namespace
 {
+// A null reference is refused before the call; a destroyed object raises an empty null
+// reference error.
 Object* NativeOfArgument(ScriptingObjectPtr object)
 {
     if (object == nullptr)
         Scripting::RaiseArgumentException("The Object you want to instantiate is null.");
     Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object);
     if (native == nullptr)
-        Scripting::RaiseArgumentException("The Object you want to instantiate is null.");
+        Scripting::RaiseNullException("%s", "");
     return native;
 }
 
@@ -41,7 +43,8 @@ void Object_Destroy(ScriptingObjectPtr object, float delay)
     Scripting::DestroyObjectFromScript(native->GetInstanceID(), std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
 }
 
-void Object_DestroyImmediate(ScriptingObjectPtr object)
+// The asset flag is taken and not used: assets are never destroyed from scripts.
+void Object_DestroyImmediate(ScriptingObjectPtr object, bool)
 {
     // Refused, with the error, for an object the engine is using right now.
     if (Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr)

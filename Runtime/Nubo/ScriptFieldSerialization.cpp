@@ -11,6 +11,10 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Math/VectorInt.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -88,54 +92,70 @@ struct ScriptTypeHandler
 
 std::vector<ScriptTypeHandler> BuildHandlerTable()
 {
+    enum class From
+    {
+        kCore,          // the core library's System classes
+        kEngineValue,   // an engine value type: used only when the layouts agree
+        kEngineWrapper, // a script class owning its engine value
+    };
     struct Row
     {
         const char* name;
         ScriptValueOp op;
         uint32_t metaFlags;
-    };
-    static const Row kRows[] = {
-        {"Int32", ScriptValueOp::kInt32, 0},
-        {"Boolean", ScriptValueOp::kBoolean, kBooleanMetaFlags},
-        {"Single", ScriptValueOp::kSingle, 0},
-        {"String", ScriptValueOp::kString, 0},
-        {"Byte", ScriptValueOp::kByte, 0},
-        {"Int16", ScriptValueOp::kInt16, 0},
-        {"Int64", ScriptValueOp::kInt64, 0},
-        {"Char", ScriptValueOp::kUInt16, kCharMetaFlags},
-        {"SByte", ScriptValueOp::kSByte, 0},
-        {"UInt16", ScriptValueOp::kUInt16, 0},
-        {"UInt32", ScriptValueOp::kUInt32, 0},
-        {"UInt64", ScriptValueOp::kUInt64, 0},
-        {"Double", ScriptValueOp::kDouble, 0},
-    };
-    struct EngineRow
-    {
-        const char* name;
-        ScriptValueOp op;
+        From from;
         size_t size;
     };
-    static const EngineRow kEngineRows[] = {
-        {"Vector3", ScriptValueOp::kVector3, sizeof(Vector3f)},
-        {"Vector2", ScriptValueOp::kVector2, sizeof(Vector2f)},
-        {"Quaternion", ScriptValueOp::kQuaternion, sizeof(Quaternionf)},
-        {"Color", ScriptValueOp::kColor, sizeof(ColorRGBAf)},
-        {"Bounds", ScriptValueOp::kBounds, sizeof(AABB)},
-        {"Vector4", ScriptValueOp::kVector4, sizeof(Vector4f)},
-        {"Rect", ScriptValueOp::kRect, sizeof(Rectf)},
-        {"Color32", ScriptValueOp::kColor32, sizeof(ColorRGBA32)},
+    static const Row kRows[] = {
+        {"Int32", ScriptValueOp::kInt32, 0, From::kCore, 0},
+        {"Boolean", ScriptValueOp::kBoolean, kBooleanMetaFlags, From::kCore, 0},
+        {"Single", ScriptValueOp::kSingle, 0, From::kCore, 0},
+        {"String", ScriptValueOp::kString, 0, From::kCore, 0},
+        {"Vector3", ScriptValueOp::kVector3, 0, From::kEngineValue, sizeof(Vector3f)},
+        {"Vector3Int", ScriptValueOp::kVector3Int, 0, From::kEngineValue, sizeof(int3_storage)},
+        {"Vector2", ScriptValueOp::kVector2, 0, From::kEngineValue, sizeof(Vector2f)},
+        {"Vector2Int", ScriptValueOp::kVector2Int, 0, From::kEngineValue, sizeof(int2_storage)},
+        {"Quaternion", ScriptValueOp::kQuaternion, 0, From::kEngineValue, sizeof(Quaternionf)},
+        {"Color", ScriptValueOp::kColor, 0, From::kEngineValue, sizeof(ColorRGBAf)},
+        {"Bounds", ScriptValueOp::kBounds, 0, From::kEngineValue, sizeof(AABB)},
+        {"BoundsInt", ScriptValueOp::kBoundsInt, 0, From::kEngineValue, sizeof(BoundsInt)},
+        {"Byte", ScriptValueOp::kByte, 0, From::kCore, 0},
+        {"Int16", ScriptValueOp::kInt16, 0, From::kCore, 0},
+        {"Int64", ScriptValueOp::kInt64, 0, From::kCore, 0},
+        {"Char", ScriptValueOp::kUInt16, kCharMetaFlags, From::kCore, 0},
+        {"Vector4", ScriptValueOp::kVector4, 0, From::kEngineValue, sizeof(Vector4f)},
+        {"Rect", ScriptValueOp::kRect, 0, From::kEngineValue, sizeof(Rectf)},
+        {"RectInt", ScriptValueOp::kRectInt, 0, From::kEngineValue, sizeof(RectInt)},
+        {"Matrix4x4", ScriptValueOp::kMatrix4x4, 0, From::kEngineValue, sizeof(Matrix4x4f)},
+        {"Color32", ScriptValueOp::kColor32, 0, From::kEngineValue, sizeof(ColorRGBA32)},
+        {"LayerMask", ScriptValueOp::kLayerMask, 0, From::kEngineValue, sizeof(BitField)},
+        {"PropertyName", ScriptValueOp::kPropertyName, 0, From::kEngineValue, sizeof(PropertyNameId)},
+        {"AnimationCurve", ScriptValueOp::kAnimationCurve, 0, From::kEngineWrapper, 0},
+        {"Gradient", ScriptValueOp::kGradient, 0, From::kEngineWrapper, 0},
+        {"RectOffset", ScriptValueOp::kRectOffset, 0, From::kEngineWrapper, 0},
+        {"SByte", ScriptValueOp::kSByte, 0, From::kCore, 0},
+        {"UInt16", ScriptValueOp::kUInt16, 0, From::kCore, 0},
+        {"UInt32", ScriptValueOp::kUInt32, 0, From::kCore, 0},
+        {"UInt64", ScriptValueOp::kUInt64, 0, From::kCore, 0},
+        {"Double", ScriptValueOp::kDouble, 0, From::kCore, 0},
     };
     std::vector<ScriptTypeHandler> table;
     for (const Row& row : kRows)
-        if (ScriptingClassPtr klass = FindClass("mscorlib.dll", "System", row.name))
-            table.push_back({klass, row.op, row.metaFlags});
-    // A script struct moves as its engine type only when their layouts agree.
-    for (const EngineRow& row : kEngineRows)
-        if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name))
-            if (static_cast<size_t>(do2rur_class_value_size(klass)) == row.size)
-                table.push_back({klass, row.op, 0});
-    if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "AnimationCurve"))
-        table.push_back({klass, ScriptValueOp::kAnimationCurve, 0});
+    {
+        if (row.from == From::kCore)
+        {
+            if (ScriptingClassPtr klass = FindClass("mscorlib.dll", "System", row.name))
+                table.push_back({klass, row.op, row.metaFlags});
+            continue;
+        }
+        ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name);
+        if (klass == nullptr)
+            continue;
+        // A script struct moves as its engine type only when their layouts agree.
+        if (row.from == From::kEngineValue && static_cast<size_t>(do2rur_class_value_size(klass)) != row.size)
+            continue;
+        table.push_back({klass, row.op, row.metaFlags});
+    }
     // Only with the immediate-mode GUI module, whose class it is.
     if (ScriptingClassPtr klass = FindClass("ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle"))
         table.push_back({klass, ScriptValueOp::kGUIStyle, 0});
@@ -696,35 +716,76 @@ void TransferNested(const SerializationCommand& command, const ScriptInstanceRef
         RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
 }
 
-// The engine curve a script curve owns; null for a null object or one without its curve.
-AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
+// The engine value a wrapper class owns through its first field: a curve or a gradient it points
+// to, or a rect offset's block of four integers. False for a null object or one without its value.
+template<class N>
+struct OwnedNative
 {
-    return curve != nullptr ? LoadField<AnimationCurve*>(reinterpret_cast<const uint8_t*>(curve) + do2rur::layout::kFirstFieldOffset) : nullptr;
-}
+    static N* Of(ScriptingObjectPtr object)
+    {
+        return object != nullptr ? LoadField<N*>(reinterpret_cast<const uint8_t*>(object) + do2rur::layout::kFirstFieldOffset) : nullptr;
+    }
+    static bool Load(ScriptingObjectPtr object, N& value)
+    {
+        const N* native = Of(object);
+        if (native != nullptr)
+            value = *native;
+        return native != nullptr;
+    }
+    static void Store(ScriptingObjectPtr object, const N& value)
+    {
+        if (N* native = Of(object))
+            *native = value;
+    }
+};
 
-// The curve goes through a temporary: writes copy the object's curve in (a null field writes
-// the default curve and stays null), reads start from the default and copy out into the field's
-// object, made when null.
-template<class TransferFunction>
-void TransferCurve(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+template<>
+struct OwnedNative<GUIRectOffset>
+{
+    static int32_t* Of(ScriptingObjectPtr object)
+    {
+        return object != nullptr ? LoadField<int32_t*>(reinterpret_cast<const uint8_t*>(object) + do2rur::layout::kFirstFieldOffset) : nullptr;
+    }
+    static bool Load(ScriptingObjectPtr object, GUIRectOffset& value)
+    {
+        const int32_t* block = Of(object);
+        if (block != nullptr)
+            value = GUIRectOffset {block[0], block[1], block[2], block[3]};
+        return block != nullptr;
+    }
+    static void Store(ScriptingObjectPtr object, const GUIRectOffset& value)
+    {
+        if (int32_t* block = Of(object))
+        {
+            block[0] = value.m_Left;
+            block[1] = value.m_Right;
+            block[2] = value.m_Top;
+            block[3] = value.m_Bottom;
+        }
+    }
+};
+
+// The owned value goes through a temporary: writes copy the object's value in (a null field
+// writes the default value and stays null), reads start from the default and copy out into the
+// field's object, made when null.
+template<class N, class TransferFunction>
+void TransferOwned(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
     else
     {
         uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
-        AnimationCurve curve;
+        N value {};
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
-            if (const AnimationCurve* native = NativeCurveOf(LoadReference(address)))
-                curve = *native;
-        transfer.Transfer(curve, command.fieldName, command.metaFlags);
+            OwnedNative<N>::Load(LoadReference(address), value);
+        transfer.Transfer(value, command.fieldName, command.metaFlags);
         if (address == nullptr || !ValueWasRead(transfer))
             return;
         ScriptingObjectPtr object = LoadReference(address);
         if (object == nullptr)
             object = NewConstructed(command.valueClass);
-        if (AnimationCurve* native = NativeCurveOf(object))
-            *native = curve;
+        OwnedNative<N>::Store(object, value);
         StoreField(address, object);
     }
 }
@@ -1005,10 +1066,10 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
     }
 }
 
-// Through temporaries as a single curve; a read into an array of the same count keeps the array
-// and its element objects, a null element gets a new object.
-template<class TransferFunction>
-void TransferCurveArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+// Through temporaries as a single owned value; a read into an array of the same count keeps the
+// array and its element objects, a null element gets a new object.
+template<class N, class TransferFunction>
+void TransferOwnedArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -1016,18 +1077,19 @@ void TransferCurveArray(const SerializationCommand& command, const ScriptInstanc
     {
         const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
         ScriptArrayHolder holder = ReadScriptArrayHolder(access);
-        dynamic_array<AnimationCurve> curves(kMemTempAlloc);
+        dynamic_array<N> values(kMemTempAlloc);
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
             for (int32_t i = 0; i < UsedLength(holder); ++i)
             {
-                const AnimationCurve* native = NativeCurveOf(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)));
-                curves.push_back(native != nullptr ? *native : AnimationCurve());
+                N value {};
+                OwnedNative<N>::Load(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)), value);
+                values.push_back(value);
             }
-        transfer.Transfer(curves, command.fieldName, command.metaFlags);
+        transfer.Transfer(values, command.fieldName, command.metaFlags);
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
-        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(curves.size()));
-        for (size_t i = 0; i < curves.size(); ++i)
+        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
         {
             ScriptingObjectPtr element = scripting_array_get_ref(array, i);
             if (element == nullptr)
@@ -1035,8 +1097,7 @@ void TransferCurveArray(const SerializationCommand& command, const ScriptInstanc
                 element = NewConstructed(command.valueClass);
                 scripting_array_set_ref(array, i, element);
             }
-            if (AnimationCurve* native = NativeCurveOf(element))
-                *native = curves[i];
+            OwnedNative<N>::Store(element, values[i]);
         }
         StoreScriptArrayHolder(access, holder);
     }
@@ -1202,7 +1263,16 @@ void TransferArray(const SerializationCommand& command, const ScriptInstanceRef&
     case ScriptValueOp::kColor32: TransferScalarArray<ColorRGBA32>(command, instance, transfer); break;
     case ScriptValueOp::kRect: TransferScalarArray<Rectf>(command, instance, transfer); break;
     case ScriptValueOp::kBounds: TransferScalarArray<AABB>(command, instance, transfer); break;
-    case ScriptValueOp::kAnimationCurve: TransferCurveArray(command, instance, transfer); break;
+    case ScriptValueOp::kVector2Int: TransferScalarArray<int2_storage>(command, instance, transfer); break;
+    case ScriptValueOp::kVector3Int: TransferScalarArray<int3_storage>(command, instance, transfer); break;
+    case ScriptValueOp::kBoundsInt: TransferScalarArray<BoundsInt>(command, instance, transfer); break;
+    case ScriptValueOp::kRectInt: TransferScalarArray<RectInt>(command, instance, transfer); break;
+    case ScriptValueOp::kMatrix4x4: TransferScalarArray<Matrix4x4f>(command, instance, transfer); break;
+    case ScriptValueOp::kLayerMask: TransferScalarArray<BitField>(command, instance, transfer); break;
+    case ScriptValueOp::kPropertyName: TransferScalarArray<PropertyNameId>(command, instance, transfer); break;
+    case ScriptValueOp::kAnimationCurve: TransferOwnedArray<AnimationCurve>(command, instance, transfer); break;
+    case ScriptValueOp::kGradient: TransferOwnedArray<Gradient>(command, instance, transfer); break;
+    case ScriptValueOp::kRectOffset: TransferOwnedArray<GUIRectOffset>(command, instance, transfer); break;
     case ScriptValueOp::kGUIStyle: TransferStyleArray(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReferenceArray(command, instance, transfer); break;
     case ScriptValueOp::kNestedArrayElements: TransferNestedArray(command, instance, transfer); break;
@@ -1262,7 +1332,16 @@ void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& in
     case ScriptValueOp::kColor32: TransferScalar<ColorRGBA32>(command, instance, transfer, false); break;
     case ScriptValueOp::kRect: TransferScalar<Rectf>(command, instance, transfer, false); break;
     case ScriptValueOp::kBounds: TransferScalar<AABB>(command, instance, transfer, false); break;
-    case ScriptValueOp::kAnimationCurve: TransferCurve(command, instance, transfer); break;
+    case ScriptValueOp::kVector2Int: TransferScalar<int2_storage>(command, instance, transfer, false); break;
+    case ScriptValueOp::kVector3Int: TransferScalar<int3_storage>(command, instance, transfer, false); break;
+    case ScriptValueOp::kBoundsInt: TransferScalar<BoundsInt>(command, instance, transfer, false); break;
+    case ScriptValueOp::kRectInt: TransferScalar<RectInt>(command, instance, transfer, false); break;
+    case ScriptValueOp::kMatrix4x4: TransferScalar<Matrix4x4f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kLayerMask: TransferScalar<BitField>(command, instance, transfer, false); break;
+    case ScriptValueOp::kPropertyName: TransferScalar<PropertyNameId>(command, instance, transfer, false); break;
+    case ScriptValueOp::kAnimationCurve: TransferOwned<AnimationCurve>(command, instance, transfer); break;
+    case ScriptValueOp::kGradient: TransferOwned<Gradient>(command, instance, transfer); break;
+    case ScriptValueOp::kRectOffset: TransferOwned<GUIRectOffset>(command, instance, transfer); break;
     case ScriptValueOp::kGUIStyle: TransferStyle(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
     case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;

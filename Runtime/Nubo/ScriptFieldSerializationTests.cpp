@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -11,6 +12,9 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Gradient.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 
@@ -255,10 +259,38 @@ public:
     DO2RUR_END
 };
 
+// Every engine value type scripts hold that moves as its engine value, in the handler table's order.
+class EngineValues : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(EngineValues, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2Int, cell)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3Int, voxel)
+    DO2RUR_FIELD(Public, ZizavEngine::RectInt, area)
+    DO2RUR_FIELD(Public, ZizavEngine::BoundsInt, box)
+    DO2RUR_FIELD(Public, ZizavEngine::Matrix4x4, pose)
+    DO2RUR_FIELD(Public, ZizavEngine::LayerMask, mask)
+    DO2RUR_FIELD(Public, ZizavEngine::PropertyName, property)
+    DO2RUR_FIELD(Public, ZizavEngine::RectOffset*, padding)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Vector3Int>*, voxels)
+    DO2RUR_END
+};
+
+class Shaded : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Shaded, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Gradient*, gradient)
+    DO2RUR_FIELD(Public, ZizavEngine::Gradient*, missing)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Gradient*>*, gradients)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
-    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>().Reg<EngineValues>().Reg<Shaded>();
 }
 }
 
@@ -279,6 +311,8 @@ DO2RUR_DEFINE(fieldtest::Curved, "FieldTests.dll", "FieldTests", "Curved")
 DO2RUR_DEFINE(fieldtest::Styled, "FieldTests.dll", "FieldTests", "Styled")
 DO2RUR_DEFINE(fieldtest::Loose, "FieldTests.dll", "FieldTests", "Loose")
 DO2RUR_DEFINE(fieldtest::NoteArray, "FieldTests.dll", "FieldTests", "NoteArray")
+DO2RUR_DEFINE(fieldtest::EngineValues, "FieldTests.dll", "FieldTests", "EngineValues")
+DO2RUR_DEFINE(fieldtest::Shaded, "FieldTests.dll", "FieldTests", "Shaded")
 DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
 void RegisterFieldTestAssembly()
@@ -1281,5 +1315,177 @@ TEST_F(ScriptFieldSerializationTests, ARemapPassesTheNineStyleReferencesInOrderA
     EXPECT_STREQ(after.m_Name.c_str(), "refs");
     EXPECT_EQ(styled->style->afterDeserialize, 0);
     FreeStyles(styled);
+}
+} // namespace
+
+namespace
+{
+int32_t* OffsetBlockOf(ZizavEngine::RectOffset* offset)
+{
+    return static_cast<int32_t*>(offset->m_Ptr.m_value);
+}
+
+::Gradient& NativeGradientOf(ZizavEngine::Gradient* gradient)
+{
+    return *static_cast<::Gradient*>(gradient->m_Ptr.m_value);
+}
+
+// The bytes of the value-type fields, which lie before the offset's reference.
+size_t ValueBytes(const EngineValues& values)
+{
+    return static_cast<size_t>(reinterpret_cast<const uint8_t*>(&values.padding) - reinterpret_cast<const uint8_t*>(&values.cell));
+}
+
+void FillEngineValues(EngineValues& values)
+{
+    values.cell.m_X = 3;
+    values.cell.m_Y = -4;
+    values.voxel.m_X = 5;
+    values.voxel.m_Y = 6;
+    values.voxel.m_Z = -7;
+    values.area.m_XMin = 8;
+    values.area.m_YMin = 9;
+    values.area.m_Width = 10;
+    values.area.m_Height = 11;
+    values.box.m_Position.m_X = 12;
+    values.box.m_Position.m_Y = 13;
+    values.box.m_Position.m_Z = 14;
+    values.box.m_Size.m_X = 15;
+    values.box.m_Size.m_Y = 16;
+    values.box.m_Size.m_Z = 17;
+    // Column by column in memory: element (row R, column C) holds R * 10 + C.
+    float* pose = &values.pose.m00;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            pose[column * 4 + row] = static_cast<float>(row * 10 + column);
+    values.mask.m_Mask = 0x00F0F001;
+    values.property.id = 77;
+    values.padding = plat::do2rur::New<ZizavEngine::RectOffset>();
+    int32_t* block = OffsetBlockOf(values.padding);
+    block[0] = 1;
+    block[1] = 2;
+    block[2] = 3;
+    block[3] = 4;
+    values.voxels = plat::do2rur::NewArray<ZizavEngine::Vector3Int>(2);
+    (*values.voxels)[0].m_X = 20;
+    (*values.voxels)[1].m_Z = 21;
+}
+
+TEST_F(ScriptFieldSerializationTests, IntegerVectorsMatricesMasksNamesAndOffsetsMoveAsTheirEngineValues)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("EngineValues");
+    NuboBehaviour& source = Attach(cart, script);
+    EngineValues* values = InstanceOf<EngineValues>(source);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(Ops(scripting_object_get_class(reinterpret_cast<ScriptingObjectPtr>(values)), {kScriptTransferBinaryRead, 0}),
+        (std::vector<ScriptValueOp> {ScriptValueOp::kVector2Int, ScriptValueOp::kVector3Int, ScriptValueOp::kRectInt, ScriptValueOp::kBoundsInt,
+            ScriptValueOp::kMatrix4x4, ScriptValueOp::kLayerMask, ScriptValueOp::kPropertyName, ScriptValueOp::kRectOffset, ScriptValueOp::kArray}));
+    FillEngineValues(*values);
+
+    std::vector<uint8_t> expected;
+    for (int32_t value : {3, -4, 5, 6, -7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+        AppendInt(expected, value);
+    // The matrix is stored row by row.
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            AppendFloat(expected, static_cast<float>(row * 10 + column));
+    for (int32_t value : {0x00F0F001, 77, 1, 2, 3, 4, 2, 20, 0, 0, 0, 0, 21})
+        AppendInt(expected, value);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    ASSERT_GE(bytes.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<ptrdiff_t>(expected.size()), bytes.end()), expected);
+
+    EngineValues* read = InstanceOf<EngineValues>(ReadCopy(bytes));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::memcmp(&read->cell, &values->cell, ValueBytes(*values)), 0);
+    EXPECT_EQ(read->pose.m10, 10.0f);
+    EXPECT_EQ(read->box.m_Size.m_Z, 17);
+    EXPECT_EQ(read->mask.m_Mask, 0x00F0F001);
+    ASSERT_NE(read->padding, nullptr);
+    EXPECT_NE(read->padding, values->padding);
+    EXPECT_EQ(std::vector<int32_t>(OffsetBlockOf(read->padding), OffsetBlockOf(read->padding) + 4), (std::vector<int32_t> {1, 2, 3, 4}));
+    ASSERT_NE(read->voxels, nullptr);
+    ASSERT_EQ(read->voxels->Length(), 2);
+    EXPECT_EQ((*read->voxels)[1].m_Z, 21);
+
+    // Described as the engine's own values, so a checked read fills them by name.
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    struct Expected
+    {
+        const char* field;
+        const char* type;
+        int version;
+    };
+    for (const Expected& row : std::initializer_list<Expected> {{"cell", "int2_storage", 1}, {"voxel", "int3_storage", 1}, {"area", "RectInt", 1},
+             {"box", "BoundsInt", 1}, {"pose", "Matrix4x4f", 1}, {"mask", "BitField", 2}, {"property", "string", 1}, {"padding", "RectOffset", 1}})
+    {
+        const int node = stored.FindChild(0, row.field);
+        ASSERT_GE(node, 0) << row.field;
+        EXPECT_STREQ(stored.Type(node), row.type) << row.field;
+        EXPECT_EQ(stored.Node(node).m_Version, row.version) << row.field;
+    }
+    EXPECT_GE(stored.FindChild(stored.FindChild(0, "pose"), "e13"), 0);
+    EXPECT_GE(stored.FindChild(stored.FindChild(0, "box"), "m_Position"), 0);
+    NuboBehaviour* checked = CreateObjectOfType<NuboBehaviour>();
+    checked->SetScript(PPtr<NuboScript>(&script), nullptr);
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    checked->TransferSafeRead(transfer);
+    transfer.Finish();
+    EngineValues* safe = InstanceOf<EngineValues>(*checked);
+    ASSERT_NE(safe, nullptr);
+    EXPECT_EQ(std::memcmp(&safe->cell, &values->cell, ValueBytes(*values)), 0);
+    ASSERT_NE(safe->padding, nullptr);
+    EXPECT_EQ(OffsetBlockOf(safe->padding)[3], 4);
+    for (EngineValues* owner : {values, read, safe})
+        owner->padding->Cleanup();
+}
+
+TEST_F(ScriptFieldSerializationTests, GradientFieldsMoveAsEngineGradientsAndNullOnesAsTheDefault)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Shaded"));
+    Shaded* shaded = InstanceOf<Shaded>(source);
+    ASSERT_NE(shaded, nullptr);
+    shaded->gradient = plat::do2rur::New<ZizavEngine::Gradient>();
+    const GradientColorKey keys[] = {{ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 0.5f}, {ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f}};
+    NativeGradientOf(shaded->gradient).SetColorKeys(keys, 3);
+    NativeGradientOf(shaded->gradient).m_Mode = ::Gradient::kModeFixed;
+    shaded->gradients = plat::do2rur::NewArray<ZizavEngine::Gradient*>(2);
+    (*shaded->gradients)[1] = shaded->gradient;
+    shaded->after = 9;
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    EXPECT_EQ(shaded->missing, nullptr);
+    EXPECT_EQ((*shaded->gradients)[0], nullptr);
+    Shaded* read = InstanceOf<Shaded>(ReadCopy(bytes));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->gradient, nullptr);
+    EXPECT_NE(read->gradient, shaded->gradient);
+    const ::Gradient& gradient = NativeGradientOf(read->gradient);
+    EXPECT_EQ(gradient.m_NumColorKeys, 3);
+    EXPECT_EQ(gradient.m_Keys[1].b, 1.0f);
+    EXPECT_EQ(gradient.m_Mode, ::Gradient::kModeFixed);
+    ASSERT_NE(read->missing, nullptr);
+    EXPECT_EQ(NativeGradientOf(read->missing).m_NumColorKeys, ::Gradient().m_NumColorKeys);
+    ASSERT_NE(read->gradients, nullptr);
+    ASSERT_EQ(read->gradients->Length(), 2);
+    ASSERT_NE((*read->gradients)[0], nullptr);
+    EXPECT_EQ(NativeGradientOf((*read->gradients)[1]).m_ColorTimes[1], gradient.m_ColorTimes[1]);
+    // The bytes after the gradients are the next field's.
+    EXPECT_EQ(read->after, 9);
+    for (Shaded* owner : {shaded, read})
+    {
+        for (ZizavEngine::Gradient* each : {owner->gradient, owner->missing})
+            if (each != nullptr)
+                each->Cleanup();
+        for (std::int32_t i = 0; i < owner->gradients->Length(); ++i)
+            if ((*owner->gradients)[i] != nullptr && (*owner->gradients)[i] != owner->gradient)
+                (*owner->gradients)[i]->Cleanup();
+    }
 }
 } // namespace

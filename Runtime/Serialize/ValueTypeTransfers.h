@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Math/VectorInt.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
 
@@ -45,6 +46,12 @@ ZZ_VECTOR_SERIALIZE_TRAITS(Quaternionf, "Quaternionf",
 ZZ_VECTOR_SERIALIZE_TRAITS(ColorRGBAf, "ColorRGBA",
                            transfer.Transfer(data.r, "r");
                            transfer.Transfer(data.g, "g"); transfer.Transfer(data.b, "b"); transfer.Transfer(data.a, "a");)
+ZZ_VECTOR_SERIALIZE_TRAITS(int2_storage, "int2_storage",
+                           transfer.Transfer(data.x, "x");
+                           transfer.Transfer(data.y, "y");)
+ZZ_VECTOR_SERIALIZE_TRAITS(int3_storage, "int3_storage",
+                           transfer.Transfer(data.x, "x");
+                           transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z");)
 
 #undef ZZ_VECTOR_SERIALIZE_TRAITS
 
@@ -116,5 +123,71 @@ struct SerializeTraits<Matrix4x4f>
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
                 transfer.Transfer(data.m_Data[column * 4 + row], kNames[row * 4 + column]);
+    }
+};
+
+template<>
+struct SerializeTraits<BoundsInt>
+{
+    static const char* GetTypeString() { return "BoundsInt"; }
+    static constexpr bool kIsPlainBlock = true;
+    template<class TransferFunction>
+    static void Transfer(BoundsInt& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Position, "m_Position");
+        transfer.Transfer(data.m_Size, "m_Size");
+    }
+};
+
+template<>
+struct SerializeTraits<RectInt>
+{
+    static const char* GetTypeString() { return "RectInt"; }
+    static constexpr bool kIsPlainBlock = true;
+    template<class TransferFunction>
+    static void Transfer(RectInt& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.width, "width");
+        transfer.Transfer(data.height, "height");
+    }
+};
+
+// A layer mask: one word of bits.
+struct BitField
+{
+    uint32_t m_Bits = 0;
+};
+
+template<>
+struct SerializeTraits<BitField>
+{
+    static const char* GetTypeString() { return "BitField"; }
+    static constexpr bool kIsPlainBlock = true;
+    template<class TransferFunction>
+    static void Transfer(BitField& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.m_Bits, "m_Bits", kBitFieldValueMetaFlag | kHideInEditorMetaFlag);
+    }
+};
+
+// A property name keeps only its identifier, described under the type name "string".
+struct PropertyNameId
+{
+    int32_t id = 0;
+};
+
+template<>
+struct SerializeTraits<PropertyNameId>
+{
+    static const char* GetTypeString() { return "string"; }
+    static constexpr bool kIsPlainBlock = false;
+    template<class TransferFunction>
+    static void Transfer(PropertyNameId& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.id, "id");
+        transfer.Align();
     }
 };

@@ -597,7 +597,6 @@ void ZizavAction<plat::do2rur::Array<float>*>::DefineClass(::plat::do2rur::Class
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::PropertyName, "ZizavEngine.AudioModule.dll", "ZizavEngine", "PropertyName")
 DO2RUR_DEFINE(ZizavEngine::AudioClip, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioClip")
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerGroup, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerGroup")
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerSnapshot, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerSnapshot")
@@ -625,7 +624,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterAudioModuleClasses, "ZizavEngine.AudioModule.dll")
 {
     using namespace ZizavEngine;
-    a.Reg<PropertyName>().Reg<Events::ZizavAction<plat::do2rur::Array<float>*>>();
+    a.Reg<Events::ZizavAction<plat::do2rur::Array<float>*>>();
     a.Reg<Audio::AudioMixerGroup>().Reg<Audio::AudioMixerSnapshot>().Reg<Audio::AudioMixer>();
     a.Reg<Audio::AudioClipPlayable>().Reg<Audio::AudioMixerPlayable>().Reg<Audio::AudioPlayableOutput>();
     a.Reg<AudioClip>().Reg<AudioSourceExtension>().Reg<AudioListenerExtension>().Reg<AudioSource>().Reg<AudioListener>().Reg<AudioSettings>();

@@ -13,14 +13,6 @@
 // decoder plug-ins would attach script objects to sources and listeners.
 namespace ZizavEngine
 {
-// A script property name: its 32-bit identifier (0 is the empty name).
-struct PropertyName
-{
-    DO2RUR_STRUCT(PropertyName)
-    DO2RUR_FIELD(Public, std::int32_t, id)
-    DO2RUR_END
-};
-
 namespace Audio
 {
 class AudioMixer;

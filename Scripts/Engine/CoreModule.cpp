@@ -12,6 +12,7 @@
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
@@ -275,6 +276,12 @@ DO2RUR_DEFINE(ZizavEngine::Color, "ZizavEngine.CoreModule.dll", "ZizavEngine", "
 DO2RUR_DEFINE(ZizavEngine::Color32, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Color32", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Rect, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Rect", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Bounds, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Bounds", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Vector2Int, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector2Int", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Vector3Int, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector3Int", .serializable())
+DO2RUR_DEFINE(ZizavEngine::RectInt, "ZizavEngine.CoreModule.dll", "ZizavEngine", "RectInt", .serializable())
+DO2RUR_DEFINE(ZizavEngine::BoundsInt, "ZizavEngine.CoreModule.dll", "ZizavEngine", "BoundsInt", .serializable())
+DO2RUR_DEFINE(ZizavEngine::PropertyName, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PropertyName", .serializable())
+DO2RUR_DEFINE(ZizavEngine::LayerMask, "ZizavEngine.CoreModule.dll", "ZizavEngine", "LayerMask", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
 DO2RUR_DEFINE(ZizavEngine::BeforeRenderRegistry, "ZizavEngine.CoreModule.dll", "ZizavEngine", "BeforeRenderRegistry")
 DO2RUR_DEFINE(ZizavEngine::BeforeRenderRegistry::OrderBlock, "ZizavEngine.CoreModule.dll", "ZizavEngine", "BeforeRenderRegistry/OrderBlock")
@@ -296,6 +303,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
     a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
+    a.Reg<Vector2Int>().Reg<Vector3Int>().Reg<RectInt>().Reg<BoundsInt>().Reg<LayerMask>().Reg<PropertyName>().Reg<Gradient>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<Playables::PlayableHandle>();
     a.Reg<AssetBundle>().Reg<Camera>().Reg<Camera::CameraCallback>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();

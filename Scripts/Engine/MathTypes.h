@@ -141,6 +141,57 @@ struct Bounds
     DO2RUR_END
 };
 
+struct Vector2Int
+{
+    DO2RUR_STRUCT(Vector2Int)
+    DO2RUR_FIELD(Private, std::int32_t, m_X)
+    DO2RUR_FIELD(Private, std::int32_t, m_Y)
+    DO2RUR_END
+};
+
+struct Vector3Int
+{
+    DO2RUR_STRUCT(Vector3Int)
+    DO2RUR_FIELD(Private, std::int32_t, m_X)
+    DO2RUR_FIELD(Private, std::int32_t, m_Y)
+    DO2RUR_FIELD(Private, std::int32_t, m_Z)
+    DO2RUR_END
+};
+
+struct RectInt
+{
+    DO2RUR_STRUCT(RectInt)
+    DO2RUR_FIELD(Private, std::int32_t, m_XMin)
+    DO2RUR_FIELD(Private, std::int32_t, m_YMin)
+    DO2RUR_FIELD(Private, std::int32_t, m_Width)
+    DO2RUR_FIELD(Private, std::int32_t, m_Height)
+    DO2RUR_END
+};
+
+struct BoundsInt
+{
+    DO2RUR_STRUCT(BoundsInt)
+    DO2RUR_FIELD(Private, Vector3Int, m_Position)
+    DO2RUR_FIELD(Private, Vector3Int, m_Size)
+    DO2RUR_END
+};
+
+// A script property name: its 32-bit identifier (0 is the empty name).
+struct PropertyName
+{
+    DO2RUR_STRUCT(PropertyName)
+    DO2RUR_FIELD(Public, std::int32_t, id)
+    DO2RUR_END
+};
+
+// One bit per layer.
+struct LayerMask
+{
+    DO2RUR_STRUCT(LayerMask)
+    DO2RUR_FIELD(Private, std::int32_t, m_Mask)
+    DO2RUR_END
+};
+
 struct Ray
 {
     DO2RUR_STRUCT(Ray)

@@ -17,6 +17,24 @@ class Object : public System::Object
 public:
     // The native object, or null once it was destroyed.
     void* GetCachedPtr() const { return m_CachedPtr.m_value; }
+    System::IntPtr GetNativePointer() const { return m_CachedPtr; }
+    bool HasLiveNativeObject() const { return m_CachedPtr.m_value != nullptr; }
+    // 0 for a destroyed object; read from the native object, whose layout is asked once.
+    std::int32_t GetInstanceID();
+    DO2RUR_METHOD(GetInstanceID)
+
+    // Null references are equal to each other and to destroyed objects; two references are equal
+    // only when they are the same wrapper.
+    static bool CompareEngineObjects(Object* left, Object* right);
+    static bool op_Equality(Object* x, Object* y) { return CompareEngineObjects(x, y); }
+    DO2RUR_METHOD(op_Equality)
+    static bool op_Inequality(Object* x, Object* y) { return !CompareEngineObjects(x, y); }
+    DO2RUR_METHOD(op_Inequality)
+    // True for a live object.
+    static bool op_Implicit(Object* exists) { return !CompareEngineObjects(exists, nullptr); }
+    DO2RUR_METHOD(op_Implicit)
+    bool Equals(System::Object* other) override;
+    std::int32_t GetHashCode() override { return System::Object::GetHashCode(); }
 
     // The live scene objects of the type.
     static plat::do2rur::Array<Object*>* FindObjectsOfType(System::Type* type);
@@ -27,13 +45,33 @@ public:
     DO2RUR_METHOD_AS(Destroy, void (*)(Object*, float))
     static void Destroy(Object* object) { Destroy(object, 0.0f); }
     DO2RUR_METHOD_AS(Destroy, void (*)(Object*))
-    static void DestroyImmediate(Object* object);
-    DO2RUR_METHOD(DestroyImmediate)
-    // A copy of the object with its hierarchy; a null original raises an argument error.
-    static Object* Instantiate(Object* original) { return Internal_CloneSingle(original); }
+    // Assets are never destroyed from scripts, whatever the flag says.
+    static void DestroyImmediate(Object* object, bool allowDestroyingAssets);
+    DO2RUR_METHOD_AS(DestroyImmediate, void (*)(Object*, bool))
+    static void DestroyImmediate(Object* object) { DestroyImmediate(object, false); }
+    DO2RUR_METHOD_AS(DestroyImmediate, void (*)(Object*))
+    // A copy of the object with its hierarchy: a null reference raises an argument error, a
+    // destroyed object a null reference error.
+    static Object* Instantiate(Object* original)
+    {
+        RequireArgument(original);
+        return Internal_CloneSingle(original);
+    }
     DO2RUR_METHOD_AS(Instantiate, Object* (*)(Object*))
-    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation) { return INTERNAL_CALL_Internal_InstantiateSingle(original, &position, &rotation); }
+    // Also refuses script data objects, which have no place in a scene.
+    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
     DO2RUR_METHOD_AS(Instantiate, Object* (*)(Object*, Vector3, Quaternion))
+    // The copy as the original's class; another class raises an invalid cast.
+    template<class T>
+    static T* Instantiate(T* original)
+    {
+        RequireArgument(original);
+        return plat::do2rur::Cast<T>(Internal_CloneSingle(original));
+    }
+    static void RequireArgument(Object* original);
+    // The first live scene object of the type, or null.
+    static Object* FindObjectOfType(System::Type* type);
+    DO2RUR_METHOD(FindObjectOfType)
     static Object* Internal_CloneSingle(Object* original);
     static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const Vector3* position, const Quaternion* rotation);
     System::String* get_name();
@@ -57,6 +95,10 @@ public:
 
     DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
     DO2RUR_END
+
+private:
+    // The native object's instance ID offset; -1 until asked.
+    static inline std::int32_t s_OffsetOfInstanceIDInCPlusPlusObject = -1;
 };
 
 class Component;

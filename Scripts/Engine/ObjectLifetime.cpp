@@ -1,6 +1,9 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
+
+#include <cstring>
 
 // The wrappers of copying, naming and destroying objects, and of the transform's scale.
 namespace ZizavEngine
@@ -11,10 +14,59 @@ void Object::Destroy(Object* object, float delay)
     icall(object, delay);
 }
 
-void Object::DestroyImmediate(Object* object)
+void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
 {
-    DO2RUR_ICALL(void (*)(Object*), "ZizavEngine.Object::DestroyImmediate(ZizavEngine.Object)");
-    icall(object);
+    DO2RUR_ICALL(void (*)(Object*, bool), "ZizavEngine.Object::DestroyImmediate(ZizavEngine.Object,System.Boolean)");
+    icall(object, allowDestroyingAssets);
+}
+
+std::int32_t Object::GetInstanceID()
+{
+    if (m_CachedPtr.m_value == nullptr)
+        return 0;
+    if (s_OffsetOfInstanceIDInCPlusPlusObject == -1)
+        s_OffsetOfInstanceIDInCPlusPlusObject = GetOffsetOfInstanceIDInCPlusPlusObject();
+    std::int32_t id = 0;
+    std::memcpy(&id, static_cast<const char*>(m_CachedPtr.m_value) + s_OffsetOfInstanceIDInCPlusPlusObject, sizeof(id));
+    return id;
+}
+
+bool Object::CompareEngineObjects(Object* left, Object* right)
+{
+    if (left == nullptr && right == nullptr)
+        return true;
+    if (right == nullptr)
+        return !left->HasLiveNativeObject();
+    if (left == nullptr)
+        return !right->HasLiveNativeObject();
+    return left == right;
+}
+
+bool Object::Equals(System::Object* other)
+{
+    if (other != nullptr && plat::do2rur::As<Object>(other) == nullptr)
+        return false;
+    return CompareEngineObjects(this, static_cast<Object*>(other));
+}
+
+void Object::RequireArgument(Object* original)
+{
+    if (original == nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "The Object you want to instantiate is null."));
+}
+
+Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotation)
+{
+    RequireArgument(original);
+    if (plat::do2rur::As<ScriptableObject>(original) != nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "Cannot instantiate a ScriptableObject with a position and rotation"));
+    return INTERNAL_CALL_Internal_InstantiateSingle(original, &position, &rotation);
+}
+
+Object* Object::FindObjectOfType(System::Type* type)
+{
+    plat::do2rur::Ref<plat::do2rur::Array<Object*>> found = FindObjectsOfType(type);
+    return found->Length() > 0 ? (*found)[0] : nullptr;
 }
 
 Object* Object::Internal_CloneSingle(Object* original)

@@ -2,6 +2,8 @@
 
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -167,6 +169,18 @@ void AudioLowPassFilter::Reset()
     m_NeedsCurveRescale = false;
     m_LowpassLevelCustomCurve.Assign(nullptr, nullptr);
     m_LowpassLevelCustomCurve.AddKeyAt(0.0f, kDefaultLowpassLevel);
+}
+
+// A curve authored over world distances is brought to the source's normalized distance once.
+void AudioLowPassFilter::OnLoaded(int mode)
+{
+    if (m_NeedsCurveRescale)
+        if (const AudioSource* source = GetGameObject().QueryComponent<AudioSource>(); source != nullptr && source->GetMaxDistance() > 0.0f)
+        {
+            m_LowpassLevelCustomCurve.ScaleTime(1.0f / source->GetMaxDistance());
+            m_NeedsCurveRescale = false;
+        }
+    Super::OnLoaded(mode);
 }
 
 void AudioLowPassFilter::CheckConsistency()

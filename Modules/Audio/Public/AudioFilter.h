@@ -42,6 +42,7 @@ class AudioLowPassFilter : public AudioFilter
     DECLARE_OBJECT_SERIALIZE()
 public:
     AudioLowPassFilter(MemLabelId label, ObjectCreationMode mode);
+    void OnLoaded(int mode) override;
     void Reset() override;
     void CheckConsistency() override;
     void Update() override;

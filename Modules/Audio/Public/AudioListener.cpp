@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -35,9 +36,28 @@ int AudioVelocityUpdateModeOf(const GameObject& gameObject)
     return 2;
 }
 
+namespace
+{
+// A filter added to or removed from the listener's game object joins or leaves its chain.
+void OnListenerComponentsChanged(Object* receiver, int, MessageData&)
+{
+    AudioListener* listener = static_cast<AudioListener*>(receiver);
+    if (listener->IsAddedToManager())
+        listener->ApplyFilters();
+}
+
+void InitializeAudioListenerClass()
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<AudioListener>(), kOnDidAddComponent, &OnListenerComponentsChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<AudioListener>(), kOnDidRemoveComponent, &OnListenerComponentsChanged, nullptr);
+}
+}
+
 void AudioListener::RegisterClass()
 {
-    RegisterObjectClass<AudioListener>(81, "AudioListener");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeAudioListenerClass;
+    RegisterObjectClass<AudioListener>(81, "AudioListener", options);
 }
 
 AudioListener::AudioListener(MemLabelId label, ObjectCreationMode mode)

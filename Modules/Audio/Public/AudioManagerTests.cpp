@@ -192,6 +192,34 @@ TEST_F(AudioManagerTests, TheListenerSendsItsPlaceAndALowPassFilterCutoffReadsBa
     EXPECT_EQ(nullptr, manager->GetFirstListener());
 }
 
+TEST_F(AudioManagerTests, AFilterAddedBesideTheListenerJoinsItsChainWithoutACall)
+{
+    GameObject& ear = ListenerAt(Vector3f(0, 0, 0));
+    AudioHighPassFilter& filter = AddComponentOf<AudioHighPassFilter>(ear);
+    ASSERT_NE(nullptr, filter.GetDSP());
+    plat::audiokit::ChannelGroup* group = nullptr;
+    filter.GetDSP()->getChannelGroup(&group);
+    EXPECT_EQ(manager->GetChannelGroup_FX_IgnoreVolume(), group);
+}
+
+TEST_F(AudioManagerTests, ALowPassCurveMarkedForRescaleIsBroughtToTheSourcesDistanceOnLoad)
+{
+    GameObject& speaker = MakeObject("Speaker");
+    AudioSource& source = AddComponentOf<AudioSource>(speaker);
+    source.SetMaxDistance(50.0f);
+    AudioLowPassFilter& filter = AddComponentOf<AudioLowPassFilter>(speaker);
+    Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(25.0f, 0.5f)};
+    keys[1].inSlope = keys[1].outSlope = -0.02f;
+    filter.m_LowpassLevelCustomCurve.Assign(keys, keys + 2);
+    filter.m_NeedsCurveRescale = true;
+    filter.OnLoaded(0);
+    EXPECT_FLOAT_EQ(0.5f, filter.GetCurve().GetKey(1).time);
+    EXPECT_FLOAT_EQ(-1.0f, filter.GetCurve().GetKey(1).inSlope);
+    // Once: a second load leaves the curve as it is.
+    filter.OnLoaded(0);
+    EXPECT_FLOAT_EQ(0.5f, filter.GetCurve().GetKey(1).time);
+}
+
 TEST_F(AudioManagerTests, RoutedThroughTheMasterTheGlobalReverbFollowsTheMasterVolume)
 {
     using namespace plat::audiokit;

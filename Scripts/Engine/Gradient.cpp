@@ -1,0 +1,21 @@
+#include "Scripts/Engine/Gradient.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+
+namespace ZizavEngine
+{
+void Gradient::Init()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.Gradient::Init()");
+    icall(this);
+}
+
+void Gradient::Cleanup()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.Gradient::Cleanup()");
+    icall(this);
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::Gradient, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Gradient", .finalizable())
