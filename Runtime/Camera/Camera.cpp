@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1091,6 +1092,10 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
 
 int Camera::Render(GfxDevice& device)
 {
+    // The scene stays as culled until the render is done; changes made meanwhile wait.
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    scene.PrepareForCulling();
+    RendererSceneLock lock(scene);
     CullResults visible;
     bool destroyed = false;
     if (!CullScene(visible, &destroyed))
