@@ -6,7 +6,6 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Misc/UTF8.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
@@ -29,15 +28,6 @@ void OnTextMeshAddedComponent(Object* receiver, int, MessageData&)
 void InitializeTextMeshClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<TextMesh>(), kOnDidAddComponent, &OnTextMeshAddedComponent, nullptr);
-}
-
-std::vector<uint16_t> ToUTF16(const EngineString& text)
-{
-    std::vector<uint16_t> units(text.size() + 1);
-    size_t written = 0;
-    ConvertUTF8ToUTF16(text.c_str(), text.size(), units.data(), written);
-    units.resize(written);
-    return units;
 }
 }
 
@@ -153,7 +143,7 @@ void TextMesh::ApplyToMesh()
 {
     Mesh* mesh = GetMesh();
     TextRendering::Font* font = GetFont();
-    const std::vector<uint16_t> text = ToUTF16(m_Text);
+    const std::vector<uint16_t> text = TextRendering::ToUTF16(m_Text);
     TextRendering::CachedTextMesh& entry = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(text.data(), int(text.size()), font, m_Anchor,
         m_Alignment, 0, m_TabSize, m_LineSpacing, m_RichText, false, m_Color, 1, m_FontSize, m_FontStyle);
     const float w = entry.rect.width, h = entry.rect.height;

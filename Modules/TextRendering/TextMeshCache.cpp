@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/UTF8.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -287,6 +288,15 @@ void ClearTextMeshCache()
     for (std::unique_ptr<CachedTextMesh>& entry : Cache())
         DestroyEntry(*entry);
     Cache().clear();
+}
+
+std::vector<uint16_t> ToUTF16(const EngineString& text)
+{
+    std::vector<uint16_t> units(text.size() + 1);
+    size_t written = 0;
+    ConvertUTF8ToUTF16(text.c_str(), text.size(), units.data(), written);
+    units.resize(written);
+    return units;
 }
 
 size_t GetTextMeshCacheSize()

@@ -4,6 +4,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
 #include <vector>
@@ -58,6 +59,8 @@ TextRenderingModule& GetTextRenderingModule();
 void PurgeUnusedTextMeshes();
 void ClearTextMeshCache();
 size_t GetTextMeshCacheSize();
+// The text module's texts are laid out as UTF-16.
+std::vector<uint16_t> ToUTF16(const EngineString& text);
 // The anchor's offset of the entry inside the rectangle.
 Vector2f GetAnchorOffset(const CachedTextMesh& entry, const Rectf& rect);
 }

@@ -7,7 +7,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Misc/UTF8.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -57,15 +57,6 @@ ColorRGBA32 ToColor32(const ZizavEngine::Color& c)
 {
     const auto channel = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return ColorRGBA32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-}
-
-std::vector<uint16_t> ToUTF16(const EngineString& text)
-{
-    std::vector<uint16_t> units(text.size() + 1);
-    size_t written = 0;
-    ConvertUTF8ToUTF16(text.c_str(), text.size(), units.data(), written);
-    units.resize(written);
-    return units;
 }
 
 template<class Element, class Source>
@@ -213,7 +204,7 @@ bool TextGenerator_Populate(ScriptingObjectPtr self, ScriptingStringPtr text, Sc
         size = S < Smin ? Smin : S > Smax ? Smax
                                           : S;
     const EngineString utf8 = text != nullptr ? scripting_string_to_engine_string(text) : EngineString();
-    const std::vector<uint16_t> units = ToUTF16(utf8);
+    const std::vector<uint16_t> units = TextRendering::ToUTF16(utf8);
     const int S0 = size;
     for (;;)
     {

@@ -5,12 +5,15 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest.h"
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
@@ -19,6 +22,7 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -221,6 +225,82 @@ TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
     MeshRenderer* renderer = label->QueryComponent<MeshRenderer>();
     ASSERT_NE(nullptr, renderer);
     EXPECT_GT(renderer->GetWorldAABB().m_Extent.x, 0.1f);
+}
+
+// Green ink of the frame inside the box grown by `margin` (rows from the top).
+ScreenBox GreenInside(const plat::CapturedFrame& frame, const ScreenBox& box, int margin)
+{
+    ScreenBox ink;
+    for (int y = std::max(0, box.top - margin); y <= std::min(int(frame.height) - 1, box.bottom + margin); ++y)
+        for (int x = std::max(0, box.left - margin); x <= std::min(int(frame.width) - 1, box.right + margin); ++x)
+        {
+            const uint32_t pixel = frame.Pixel(uint32_t(x), uint32_t(y));
+            if (Channel(pixel, 16) > 140 && Channel(pixel, 24) < 100 && Channel(pixel, 8) < 100)
+                ink.Add(x, y);
+        }
+    return ink;
+}
+
+// A GUIText over the board, drawn by the camera's GUI layer: its glyphs sit inside the screen
+// rectangle it reports, centred on its viewport position; alignment leaves the block where it
+// is; disabled, it is gone from the next frame.
+TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    GameObject* eye = FindRoot(Manifest::Text::kBoardCamera);
+    ASSERT_NE(nullptr, eye);
+    TextRenderingPrivate::GUIText* text = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        ASSERT_NE(nullptr, AddComponent(*eye, TypeOf<GUILayer>()));
+        GameObject& holder = CreateGameObjectWithComponents("GUITextProbe", "Transform", nullptr);
+        text = static_cast<TextRenderingPrivate::GUIText*>(AddComponent(holder, TypeOf<TextRenderingPrivate::GUIText>()));
+        ASSERT_NE(nullptr, text);
+        text->SetText(EngineString("GUI text\nlines"));
+        text->SetAnchor(4);
+        text->SetColor(ColorRGBA32(0, 255, 0, 255));
+        holder.GetTransform().SetPosition(Vector3f(0.5f, 0.7f, 0));
+    }));
+    ASSERT_NE(nullptr, text);
+    ASSERT_TRUE(harness.Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    const Rectf cameraRect(0, 0, float(frame.width), float(frame.height));
+    const auto boxOf = [&](const Rectf& r) {
+        ScreenBox box;
+        box.Add(int(std::floor(r.x)), int(frame.height) - int(std::ceil(r.y + r.height)));
+        box.Add(int(std::ceil(r.x + r.width)) - 1, int(frame.height) - 1 - int(std::floor(r.y)));
+        return box;
+    };
+    const Rectf rect = text->ComputeScreenRect(cameraRect);
+    EXPECT_GT(rect.width, 20.0f);
+    EXPECT_GT(rect.height, 20.0f);
+    const ScreenBox box = boxOf(rect);
+    const ScreenBox ink = GreenInside(frame, box, 8);
+    ASSERT_GT(ink.count, 20);
+    EXPECT_GE(ink.left, box.left - 2);
+    EXPECT_LE(ink.right, box.right + 2);
+    EXPECT_GE(ink.top, box.top - 2);
+    EXPECT_LE(ink.bottom, box.bottom + 2);
+    // Middle-centre anchor at (0.5, 0.7) of the view.
+    EXPECT_NEAR((rect.x + rect.width / 2) / float(frame.width), 0.5f, 1.5f / float(frame.width));
+    EXPECT_NEAR((rect.y + rect.height / 2) / float(frame.height), 0.7f, 1.5f / float(frame.height));
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, frame.width / 2.0, 3);
+
+    // Right alignment moves the lines inside the block, not the block.
+    ASSERT_TRUE(harness.Step([&] { text->SetAlignment(2); }));
+    ASSERT_TRUE(harness.Frames(1));
+    const Rectf aligned = text->ComputeScreenRect(cameraRect);
+    EXPECT_EQ(rect.x, aligned.x);
+    EXPECT_EQ(rect.width, aligned.width);
+    const ScreenBox right = GreenInside(plat::LastPresentedFrame(), box, 8);
+    ASSERT_GT(right.count, 20);
+    EXPECT_LE(right.right, box.right + 2);
+    EXPECT_GE(right.left, box.left - 2);
+
+    ASSERT_TRUE(harness.Step([&] { text->SetEnabled(false); }));
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_EQ(0, GreenInside(plat::LastPresentedFrame(), box, 8).count);
 }
 
 // Characters at a size that does not fit make the dynamic texture grow; the texture is emptied

@@ -115,7 +115,8 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         Camera* camera = eye->QueryComponent<Camera>();
         CullResults visible;
         CullCamera(*camera, visible);
-        EXPECT_NE(visible.visibleRenderers.end(), std::find(visible.visibleRenderers.begin(), visible.visibleRenderers.end(), renderer));
+        const dynamic_array<Renderer*> seen = visible.GetVisibleRenderers();
+        EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), renderer));
 
         SpriteRenderNode node;
         ASSERT_TRUE(renderer->AddAsRenderNode(node));
@@ -241,7 +242,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
             extras.push_back(&extra);
         }
         CullCamera(*camera, visible);
-        EXPECT_GE(visible.visibleRenderers.size(), 201u);
+        EXPECT_GE(visible.GetVisibleRenderers().size(), 201u);
         EXPECT_EQ(alone, drawCalls());
         for (GameObject* extra : extras)
             DestroyGameObjectHierarchy(*extra);

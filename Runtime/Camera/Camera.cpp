@@ -10,6 +10,8 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1091,6 +1093,10 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
 
 int Camera::Render(GfxDevice& device)
 {
+    // The scene stays as culled until the render is done; changes made meanwhile wait.
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    scene.PrepareForCulling();
+    RendererSceneLock lock(scene);
     CullResults visible;
     bool destroyed = false;
     if (!CullScene(visible, &destroyed))
@@ -1155,7 +1161,15 @@ int Camera::Render(GfxDevice& device)
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if (enabled)
+    {
+        GUILayer* layer = GetGameObject().QueryComponent<GUILayer>();
+        if (layer != nullptr && layer->GetEnabled())
+        {
+            const RectInt pixels = CameraPixelRect(*this);
+            GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
+        }
         ExecuteCameraEvent(*this, 20);
+    }
     ReleaseDepthTextures();
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -8,7 +10,11 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -35,69 +41,128 @@ void ExtractFrustumPlanes(const Matrix4x4f& m, Plane planes[6])
     }
 }
 
-namespace
-{
-// False when the box lies wholly outside one plane.
-bool BoxTouchesPlanes(const AABB& box, const Plane planes[6])
-{
-    for (int i = 0; i < 6; ++i)
-    {
-        const Vector3f& n = planes[i].m_Normal;
-        const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
-        if (planes[i].GetDistanceToPoint(box.m_Center) + reach < 0.0f)
-            return false;
-    }
-    return true;
-}
-}
-
 CullResults::~CullResults()
 {
     ReleaseSharedRenderData(*this);
 }
 
+dynamic_array<Renderer*> CullResults::GetVisibleRenderers() const
+{
+    dynamic_array<Renderer*> out(kMemTempAlloc);
+    for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
+        for (int32_t index : visibleNodes.lists[list])
+            out.push_back(sceneLists[list].nodes[index].renderer);
+    return out;
+}
+
+dynamic_array<IntermediateRenderer*> CullResults::GetVisibleIntermediateRenderers() const
+{
+    dynamic_array<IntermediateRenderer*> out(kMemTempAlloc);
+    for (int list : {kGlobalIntermediateNodes, kCameraIntermediateNodes})
+        for (int32_t index : visibleNodes.lists[list])
+            out.push_back(sceneLists[list].intermediate[index].renderer);
+    return out;
+}
+
+namespace
+{
+void RecordIntermediateList(const IntermediateRendererList* list, SceneNodeListView& view)
+{
+    view = SceneNodeListView();
+    if (list == nullptr)
+        return;
+    view.intermediate = list->GetEntries();
+    view.bounds = list->GetBounds();
+    view.count = int(list->size());
+}
+
+void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& out)
+{
+    CameraCullingParameters camera_;
+    if (!CalculateCullingParameters(camera, false, camera_))
+    {
+        out.cullingPlaneCount = 0;
+        out.cullingMask = 0;
+        return;
+    }
+    out.cullingPlaneCount = std::min(camera_.cullingPlaneCount, SceneCullingParameters::kMaxPlanes);
+    std::copy_n(camera_.cullingPlanes, out.cullingPlaneCount, out.cullingPlanes);
+    out.cullingMask = camera_.cullingMask;
+    out.sceneMask = camera_.sceneCullingMask;
+    out.position = camera_.position;
+    if (camera_.layerCullSpherical != 0)
+    {
+        out.layerCullMode = SceneCullingParameters::kLayerCullSpherical;
+        std::copy_n(camera_.layerCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
+    }
+    else
+    {
+        out.layerCullMode = SceneCullingParameters::kLayerCullPlanar;
+        out.layerCullNormal = camera_.cullingPlanes[5].m_Normal;
+        std::copy_n(camera_.layerFarCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
+    }
+}
+
+// Receivers may destroy renderers: the locked scene marks their nodes, which leave the lists.
+void RunWillRenderObject(CullResults& results)
+{
+    dynamic_array<Renderer*> visible = results.GetVisibleRenderers();
+    const size_t count = visible.size();
+    RunWillRenderObjectCallbacks(visible);
+    if (visible.size() == count)
+        return;
+    for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
+    {
+        const SceneNode* nodes = results.sceneLists[list].nodes;
+        dynamic_array<int32_t>& indices = results.visibleNodes.lists[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+            if ((nodes[index].flags & SceneNode::kRemovedWhileLocked) == 0)
+                indices[kept++] = index;
+        indices.resize_uninitialized(kept);
+    }
+}
+}
+
 void CullCamera(const Camera& camera, CullResults& results)
 {
     ReleaseSharedRenderData(results);
-    results.visibleRenderers.clear();
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    scene.PrepareForCulling();
+    // Until the results are drawn their indices must stay valid: a render locks the scene
+    // around its culling and drawing, and culling alone locks it for its callbacks; changes
+    // made meanwhile apply before the next culling.
+    scene.SetLocked(true);
+    UpdateRenderersBeforeCameraRender();
+    SceneCullingParameters parameters;
+    FillSceneCullingParameters(camera, parameters);
+
+    SceneNodeListView& staticList = results.sceneLists[kStaticSceneNodes];
+    staticList = SceneNodeListView();
+    staticList.nodes = scene.GetNodes();
+    staticList.bounds = scene.GetBoundsArray();
+    staticList.count = scene.GetStaticCount();
+    SceneNodeListView& dynamicList = results.sceneLists[kDynamicSceneNodes];
+    dynamicList = SceneNodeListView();
+    dynamicList.nodes = scene.GetFirstDynamicNode();
+    dynamicList.bounds = scene.GetFirstDynamicBounds();
+    dynamicList.count = scene.GetDynamicCount();
+    RecordIntermediateList(&scene.GetIntermediateRenderers(), results.sceneLists[kGlobalIntermediateNodes]);
+    CameraIntermediateRendererMap::Bucket* own = GetCameraIntermediateRendererMap().Find(camera.GetInstanceID());
+    RecordIntermediateList(own != nullptr ? own->value : nullptr, results.sceneLists[kCameraIntermediateNodes]);
+
+    JobFence fence;
+    ScheduleSceneCulling(fence, JobFence(), results.sceneLists, parameters, results.visibleNodes);
+    CompleteFence(fence);
+    GlobalCallbacks::Get().cullingResults.Invoke(results.visibleNodes);
+
     Plane planes[6];
     ExtractFrustumPlanes(camera.GetWorldToClipMatrix(), planes);
-    const uint32_t mask = camera.GetCullingMask();
-    RendererScene& scene = GetRendererScene();
-    for (int handle = 0; handle < scene.GetNodeCount(); ++handle)
-    {
-        RendererScene::Node& node = scene.GetNode(handle);
-        Renderer* renderer = node.renderer;
-        if (renderer == nullptr || renderer->GetSceneHandle() != handle)
-            continue;
-        if ((mask & (1u << (renderer->GetLayer() & 31))) == 0)
-            continue;
-        if (!BoxTouchesPlanes(renderer->GetWorldAABB(), planes))
-            continue;
-        results.visibleRenderers.push_back(renderer);
-    }
-    results.visibleIntermediate.clear();
-    CullIntermediateRenderers(scene.GetIntermediateRenderers(), mask, planes, results.visibleIntermediate);
-    if (CameraIntermediateRendererMap::Bucket* own = GetCameraIntermediateRendererMap().Find(camera.GetInstanceID()))
-        CullIntermediateRenderers(*own->value, mask, planes, results.visibleIntermediate);
     CullCameraLights(camera, planes, results.activeLights);
     results.shadowCasters.clear();
     AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
-    RunWillRenderObjectCallbacks(results.visibleRenderers);
-}
-
-void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out)
-{
-    const IntermediateRendererList::Entry* entries = list.GetEntries();
-    const AABB* bounds = list.GetBounds();
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if ((cullingMask & (1u << (uint32_t(entries[i].layer) & 31))) == 0)
-            continue;
-        if (!BoxTouchesPlanes(bounds[i], planes))
-            continue;
-        out.push_back(entries[i].renderer);
-    }
+    RunWillRenderObject(results);
+    scene.SetLocked(false);
 }
 
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)

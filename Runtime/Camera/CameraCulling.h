@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/PostCullingCallbacks.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -12,9 +13,9 @@ class Renderer;
 struct IntermediateRendererList;
 struct SharedRenderData;
 
-// What a camera sees: the visible renderers in scene order, the visible intermediate renderers
-// (those queued for every camera, then the camera's own, each in queuing order) and the lights
-// that may reach them.
+// What a camera sees: per renderer list (the renderer scene's nodes, the intermediate
+// renderers queued for every camera, then the camera's own) the culled list as it was recorded
+// and the indices of its visible entries, and the lights that may reach them.
 struct CullResults
 {
     CullResults() = default;
@@ -22,26 +23,28 @@ struct CullResults
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
 
-    dynamic_array<Renderer*> visibleRenderers;
-    dynamic_array<IntermediateRenderer*> visibleIntermediate;
+    SceneNodeListView sceneLists[kSceneNodeListCount];
+    VisibleNodeLists visibleNodes;
     ActiveLightList activeLights;
     dynamic_array<ShadowCasterCullingRecord> shadowCasters;
     // The render loops' shared data, built on first request (GetSharedRenderData).
-    SharedRenderData* sharedRenderData = nullptr;
+    mutable SharedRenderData* sharedRenderData = nullptr;
+
+    // The visible scene renderers, static list first, each in culling order.
+    dynamic_array<Renderer*> GetVisibleRenderers() const;
+    // The visible intermediate renderers, the global list's first.
+    dynamic_array<IntermediateRenderer*> GetVisibleIntermediateRenderers() const;
 };
 
 // The six planes of a world-to-clip matrix (left, right, bottom, top, near, far), normals
 // pointing inside.
 void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 
-// Fills the visible renderers of the renderer scene and of the intermediate-renderer lists: in
-// the camera's culling mask and with world bounds touching its frustum; then the camera's
-// active lights with their shadow-caster records; then "OnWillRenderObject" goes to the visible
-// renderers that asked for it.
+// Culls the renderer scene and the intermediate-renderer lists for the camera (culling mask,
+// scene mask, frustum, layer cull distances), tells the scene what became visible, then fills
+// the camera's active lights with their shadow-caster records; then "OnWillRenderObject" goes to
+// the visible renderers that asked for it.
 void CullCamera(const Camera& camera, CullResults& results);
-
-// Appends the list's renderers on a layer of the mask whose bounds touch the planes.
-void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out);
 
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -92,13 +93,13 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         // view; the goal and the rover are not.
         CullResults visible;
         CullCamera(*camera, visible);
-        EXPECT_EQ(7u, visible.visibleRenderers.size());
+        EXPECT_EQ(7u, visible.GetVisibleRenderers().size());
 
         // The three crates share their material and mesh: one batch draws them.
-        EXPECT_EQ(int(visible.visibleRenderers.size()) - 2, GetRenderManager().GetLastDrawCount());
+        EXPECT_EQ(int(visible.GetVisibleRenderers().size()) - 2, GetRenderManager().GetLastDrawCount());
         // Their render nodes carry the same draw callbacks and may join one batch.
         const SharedRenderData& shared = GetSharedRenderData(visible);
-        ASSERT_EQ(visible.visibleRenderers.size(), shared.renderNodes.nodes.size());
+        ASSERT_EQ(visible.GetVisibleRenderers().size(), shared.renderNodes.nodes.size());
         std::vector<const RenderNode*> crateNodes;
         for (const char* name : Garage::kCrates)
             for (const RenderNode& node : shared.renderNodes.nodes)
@@ -205,6 +206,45 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         EXPECT_EQ(289, grey);
         // The other crates keep the shared material.
         EXPECT_TRUE(NearPixel(0x00FF00FFu, PixelAt(textured, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f))));
+
+        // The camera culls through the renderer scene: a renderer out of view gets no render
+        // node; one disabled leaves the scene, enabled again joins it; one moved out of view
+        // has its scene bounds follow it and leaves the queue, and hears so after the frame.
+        auto queued = [&](const Renderer* renderer) {
+            CullResults results;
+            CullCamera(*camera, results);
+            const RenderNodeQueue& queue = GetSharedRenderData(results).renderNodes;
+            const bool found = std::any_of(queue.nodes.begin(), queue.nodes.end(), [&](const RenderNode& node) { return node.renderer == renderer; });
+            ReleaseSharedRenderData(results);
+            return found;
+        };
+        RendererScene& scene = GetGlobalIntermediateRenderers();
+        GameObject* goal = FindSceneRoot(Garage::kGoal);
+        ASSERT_NE(nullptr, goal);
+        const MeshRenderer* goalRenderer = goal->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, goalRenderer);
+        ASSERT_NE(-1, goalRenderer->GetSceneHandle());
+        EXPECT_FALSE(queued(goalRenderer));
+        EXPECT_TRUE(queued(topRenderer));
+        EXPECT_TRUE(topRenderer->IsVisibleInScene());
+
+        const int nodes = scene.GetNodeCount();
+        topRenderer->SetEnabled(false);
+        EXPECT_EQ(-1, topRenderer->GetSceneHandle());
+        EXPECT_EQ(nodes - 1, scene.GetNodeCount());
+        EXPECT_FALSE(queued(topRenderer));
+        topRenderer->SetEnabled(true);
+        ASSERT_NE(-1, topRenderer->GetSceneHandle());
+        EXPECT_EQ(topRenderer, scene.GetNode(topRenderer->GetSceneHandle()).renderer);
+        EXPECT_TRUE(queued(topRenderer));
+
+        Transform& topTransform = top->GetTransform();
+        topTransform.SetPosition(topTransform.GetPosition() + Vector3f(100, 0, 0));
+        EXPECT_FALSE(queued(topRenderer));
+        EXPECT_GT(scene.GetBounds(topRenderer->GetSceneHandle()).m_Center.x, 90.0f);
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_FALSE(topRenderer->IsVisibleInScene());
+        EXPECT_TRUE(bottomRenderer->IsVisibleInScene());
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

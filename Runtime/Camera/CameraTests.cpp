@@ -960,7 +960,8 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     CullResults results;
     CullCamera(camera, results);
     auto visible = [&](Renderer& renderer) {
-        return std::find(results.visibleRenderers.begin(), results.visibleRenderers.end(), &renderer) != results.visibleRenderers.end();
+        const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
+        return std::find(seen.begin(), seen.end(), &renderer) != seen.end();
     };
     EXPECT_TRUE(visible(ahead));
     EXPECT_FALSE(visible(behind));
@@ -969,7 +970,7 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     // Ten units ahead the view is 9.24 wide on each side: bounds across the edge still count.
     EXPECT_TRUE(visible(edge));
     EXPECT_TRUE(visible(otherLayer));
-    EXPECT_EQ(3u, results.visibleRenderers.size());
+    EXPECT_EQ(3u, results.GetVisibleRenderers().size());
 
     camera.SetCullingMask(~(1u << 8));
     CullCamera(camera, results);
@@ -1008,7 +1009,7 @@ TEST_F(CameraTests, IntermediateRenderersForEveryCameraOrOneAreCulledByFrustumAn
 {
     Camera& first = MakeCamera("First", Vector3f(0, 0, -10));
     Camera& second = MakeCamera("Second", Vector3f(0, 0, -10));
-    IntermediateRendererList& global = GetRendererScene().GetIntermediateRenderers();
+    IntermediateRendererList& global = GetGlobalIntermediateRenderers().GetIntermediateRenderers();
     BoxIntermediateRenderer* everyone = new BoxIntermediateRenderer(Vector3f(0, 0, 0), 0);
     BoxIntermediateRenderer* outside = new BoxIntermediateRenderer(Vector3f(0, 0, -30), 0);
     // Layer 40 is stored as layer 0.
@@ -1024,14 +1025,14 @@ TEST_F(CameraTests, IntermediateRenderersForEveryCameraOrOneAreCulledByFrustumAn
     second.SetCullingMask(1u << 0);
     CullResults results;
     CullCamera(first, results);
-    EXPECT_EQ((std::vector<IntermediateRenderer*> {everyone, highLayer, layerFive, own}),
-        std::vector<IntermediateRenderer*>(results.visibleIntermediate.begin(), results.visibleIntermediate.end()));
+    const dynamic_array<IntermediateRenderer*> seen = results.GetVisibleIntermediateRenderers();
+    EXPECT_EQ((std::vector<IntermediateRenderer*> {everyone, highLayer, layerFive, own}), std::vector<IntermediateRenderer*>(seen.begin(), seen.end()));
     CullCamera(second, results);
-    EXPECT_TRUE(Contains(results.visibleIntermediate, everyone));
-    EXPECT_TRUE(Contains(results.visibleIntermediate, highLayer));
-    EXPECT_FALSE(Contains(results.visibleIntermediate, layerFive));
-    EXPECT_FALSE(Contains(results.visibleIntermediate, own));
-    EXPECT_FALSE(Contains(results.visibleIntermediate, outside));
+    EXPECT_TRUE(Contains(results.GetVisibleIntermediateRenderers(), everyone));
+    EXPECT_TRUE(Contains(results.GetVisibleIntermediateRenderers(), highLayer));
+    EXPECT_FALSE(Contains(results.GetVisibleIntermediateRenderers(), layerFive));
+    EXPECT_FALSE(Contains(results.GetVisibleIntermediateRenderers(), own));
+    EXPECT_FALSE(Contains(results.GetVisibleIntermediateRenderers(), outside));
     global.ClearFrom(0);
     ClearAllCameraIntermediateRenderers(GetCameraIntermediateRendererMap());
 }
@@ -1045,7 +1046,7 @@ TEST_F(CameraTests, ACamerasIntermediateRenderersLastOneRenderAndGoWithTheCamera
     int destroyed = 0;
     GetOrCreateCameraIntermediateRenderers(map, camera.GetInstanceID()).Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
     GetOrCreateCameraIntermediateRenderers(map, other.GetInstanceID()).Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
-    GetRendererScene().GetIntermediateRenderers().Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
+    GetGlobalIntermediateRenderers().GetIntermediateRenderers().Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
 
     GetRenderManager().RenderCameras(0);
     // The camera's own list is emptied but kept; the disabled camera's and the global one wait
@@ -1054,13 +1055,13 @@ TEST_F(CameraTests, ACamerasIntermediateRenderersLastOneRenderAndGoWithTheCamera
     ASSERT_NE(nullptr, map.Find(camera.GetInstanceID()));
     EXPECT_EQ(0u, map.Find(camera.GetInstanceID())->value->size());
     EXPECT_EQ(1u, map.Find(other.GetInstanceID())->value->size());
-    EXPECT_EQ(1u, GetRendererScene().GetIntermediateRenderers().size());
+    EXPECT_EQ(1u, GetGlobalIntermediateRenderers().GetIntermediateRenderers().size());
 
     const int32_t otherID = other.GetInstanceID();
     DestroyGameObjectHierarchy(other.GetGameObject());
     EXPECT_EQ(2, destroyed);
     EXPECT_EQ(nullptr, map.Find(otherID));
-    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    GetGlobalIntermediateRenderers().GetIntermediateRenderers().ClearFrom(0);
     EXPECT_EQ(3, destroyed);
 }
 

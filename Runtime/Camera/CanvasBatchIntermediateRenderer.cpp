@@ -27,7 +27,7 @@ void CreateIntermediateRendererPools(void*)
 void DestroyIntermediateRendererPools(void*)
 {
     // Queued renderers give their blocks back before the pool goes.
-    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    GetGlobalIntermediateRenderers().ClearIntermediateRenderers();
     ClearAllCameraIntermediateRenderers(GetCameraIntermediateRendererMap());
     UnregisterMemoryPool(s_CanvasBatchPool);
     delete s_CanvasBatchPool;
@@ -92,7 +92,7 @@ CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::CreateBatchRen
     renderer->m_Clipped = clipped;
     renderer->Setup(matrix, localBounds, materialID, layer, 0, kCullingMaskHigh, castShadows, receiveShadows);
     IntermediateRendererList& list = camera != nullptr ? GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera->GetInstanceID())
-                                                       : GetRendererScene().GetIntermediateRenderers();
+                                                       : GetGlobalIntermediateRenderers().GetIntermediateRenderers();
     list.Append(renderer);
     return renderer;
 }

@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+        GetGlobalIntermediateRenderers().GetIntermediateRenderers().ClearFrom(0);
         if (meshData != nullptr)
             meshData->Release();
         MeshTests::TearDown();
@@ -77,7 +77,7 @@ TEST_F(CanvasBatchTests, ABatchIsQueuedForEveryCameraAndDrawsEachRangeWithItsShe
     CanvasBatchRendererList canvas;
     CanvasBatchIntermediateRenderer* batch = Create(&canvas, 7, false);
     ASSERT_NE(nullptr, batch);
-    const IntermediateRendererList& global = GetRendererScene().GetIntermediateRenderers();
+    const IntermediateRendererList& global = GetGlobalIntermediateRenderers().GetIntermediateRenderers();
     ASSERT_EQ(1u, global.size());
     EXPECT_EQ(batch, global.GetEntries()[0].renderer);
     EXPECT_EQ(0x8000000000000000ull, global.GetEntries()[0].cullingMask);
@@ -114,7 +114,7 @@ TEST_F(CanvasBatchTests, ABatchIsQueuedForEveryCameraAndDrawsEachRangeWithItsShe
     EXPECT_EQ((std::vector<const ShaderPropertySheet*> {sheet}), recording.sheets);
 
     // Clearing the list deletes the renderer: its references go, it leaves the canvas.
-    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    GetGlobalIntermediateRenderers().GetIntermediateRenderers().ClearFrom(0);
     EXPECT_EQ(1, destroyed);
     EXPECT_EQ(nullptr, canvas.first);
     EXPECT_EQ(1, meshData->refCount);
@@ -132,7 +132,7 @@ TEST_F(CanvasBatchTests, TheLastMeshDataReferenceDeletesBothBuffers)
     EXPECT_EQ(nullptr, a->GetMeshData());
     EXPECT_EQ(0, recording.deleted);
     EXPECT_EQ(0, a->Draw(recording, 0x11));
-    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    GetGlobalIntermediateRenderers().GetIntermediateRenderers().ClearFrom(0);
     EXPECT_EQ(2, recording.deleted);
 }
 
@@ -146,7 +146,7 @@ TEST_F(CanvasBatchTests, RenderersOfOneCanvasUnlinkInAnyOrder)
     EXPECT_EQ(b, c->GetNextInCanvas());
     EXPECT_EQ(a, b->GetNextInCanvas());
     // The middle one goes first, then the head.
-    IntermediateRendererList& list = GetRendererScene().GetIntermediateRenderers();
+    IntermediateRendererList& list = GetGlobalIntermediateRenderers().GetIntermediateRenderers();
     list.entries[1].renderer = c;
     list.entries[2].renderer = b;
     list.ClearFrom(2);

@@ -97,7 +97,8 @@ TEST_F(DepthPassTests, OpaqueShadowCastersThatAreNotShadowsOnlyDrawTheDepthPass)
         renderer.SetCastShadows(c.castShadows);
         CullResults visible;
         CullCamera(camera, visible);
-        ASSERT_EQ(1u, visible.visibleRenderers.size()) << c.name;
+        // A shadows-only renderer is no part of the view.
+        ASSERT_EQ(c.castShadows == 3 ? 0u : 1u, visible.GetVisibleRenderers().size()) << c.name;
         loopDevice.draws.clear();
         EXPECT_EQ(int(c.draws), RenderDepthPass(loopDevice, camera, visible)) << c.name;
         EXPECT_EQ(c.draws, loopDevice.draws.size()) << c.name;
@@ -144,7 +145,7 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
     MakeQuad(&cutout);
     CullResults visible;
     CullCamera(camera, visible);
-    ASSERT_EQ(2u, visible.visibleRenderers.size());
+    ASSERT_EQ(2u, visible.GetVisibleRenderers().size());
     loopDevice.draws.clear();
     EXPECT_EQ(2, RenderReplacementPass(loopDevice, camera, visible, twoPasses, renderType));
     EXPECT_EQ(2u, loopDevice.draws.size());

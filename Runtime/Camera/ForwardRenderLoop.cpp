@@ -46,12 +46,9 @@
 
 namespace
 {
-Material* ResolveForwardMaterial(int32_t instanceID)
+Material* ForwardMaterial(const RenderMaterialSlot& slot)
 {
-    PPtr<Material> reference;
-    reference.SetInstanceID(instanceID);
-    Material* material = reference;
-    return material != nullptr && material->GetShader() != nullptr ? material : nullptr;
+    return slot.material != nullptr && slot.material->GetShader() != nullptr ? slot.material : nullptr;
 }
 }
 
@@ -59,41 +56,41 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
 {
     out.clear();
     const Vector3f eye = camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
-    for (size_t index = 0; index < visible.visibleRenderers.size(); ++index)
+    const RenderNodeQueue& queue = GetSharedRenderData(visible).renderNodes;
+    for (size_t index = 0; index < queue.nodes.size(); ++index)
     {
-        Renderer* renderer = visible.visibleRenderers[index];
-        const Vector3f offset = renderer->GetWorldAABB().m_Center - eye;
+        const RenderNode& node = queue.nodes[index];
+        const Vector3f offset = node.worldAABB.m_Center - eye;
         const float distance = Dot(offset, offset);
-        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        if (node.intermediate != nullptr)
         {
-            Material* material = ResolveForwardMaterial(renderer->GetMaterial(slot));
+            Material* material = node.intermediate->EmitsRenderNode() && node.materialCount > 0 ? ForwardMaterial(node.materials[0]) : nullptr;
             if (material == nullptr)
                 continue;
             ForwardObjectEntry entry;
-            entry.renderer = renderer;
+            entry.intermediate = node.intermediate;
+            entry.sortTieBreak = node.intermediate->GetSortTieBreak();
             entry.material = material;
-            entry.materialIndex = slot;
+            entry.queue = material->GetRenderQueue();
+            entry.distance = distance;
+            entry.nodeIndex = int(index);
+            out.push_back(entry);
+            continue;
+        }
+        for (uint32_t slot = 0; slot < node.materialCount; ++slot)
+        {
+            Material* material = ForwardMaterial(node.materials[slot]);
+            if (material == nullptr)
+                continue;
+            ForwardObjectEntry entry;
+            entry.renderer = node.renderer;
+            entry.material = material;
+            entry.materialIndex = int(slot);
             entry.queue = material->GetRenderQueue();
             entry.distance = distance;
             entry.nodeIndex = int(index);
             out.push_back(entry);
         }
-    }
-    for (size_t index = 0; index < visible.visibleIntermediate.size(); ++index)
-    {
-        IntermediateRenderer* renderer = visible.visibleIntermediate[index];
-        Material* material = renderer->EmitsRenderNode() ? ResolveForwardMaterial(renderer->GetMaterial(0)) : nullptr;
-        if (material == nullptr)
-            continue;
-        const Vector3f offset = renderer->GetWorldAABB().m_Center - eye;
-        ForwardObjectEntry entry;
-        entry.intermediate = renderer;
-        entry.sortTieBreak = renderer->GetSortTieBreak();
-        entry.material = material;
-        entry.queue = material->GetRenderQueue();
-        entry.distance = Dot(offset, offset);
-        entry.nodeIndex = int(visible.visibleRenderers.size() + index);
-        out.push_back(entry);
     }
     std::stable_sort(out.begin(), out.end(), [](const ForwardObjectEntry& a, const ForwardObjectEntry& b) {
         if (a.queue != b.queue)

@@ -28,15 +28,14 @@ struct ForwardObjectEntry
     int queue = 0;
     // Squared distance of the bounds' centre from the camera.
     float distance = 0.0f;
-    // Index of the source's render node: scene renderers in visible order, then the
-    // intermediate renderers.
+    // Index of the source's render node in the shared render data.
     int nodeIndex = 0;
 };
 
-// The visible renderers' material slots in drawing order: by render queue, opaque ones front
-// to back, transparent ones back to front, then by sort tie-break, remaining ties in scene
-// order with intermediate renderers after the scene's. Slots without a material or a shader,
-// and intermediate renderers with nothing to draw, are left out.
+// The material slots of the camera's render nodes in drawing order: by render queue, opaque
+// ones front to back, transparent ones back to front, then by sort tie-break, remaining ties in
+// node order. Slots without a material or a shader, and intermediate renderers with nothing to
+// draw, are left out.
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out);
 
 // Whether the forward loop draws a pass of that light mode: vertex-lit subshaders their

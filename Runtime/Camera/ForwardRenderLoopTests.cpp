@@ -195,7 +195,7 @@ TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)
         MakeQuad(&twoPasses, Vector3f(float(i % 10) * 0.1f - 0.5f, 0, 1));
     CullResults visible;
     CullCamera(camera, visible);
-    ASSERT_EQ(200u, visible.visibleRenderers.size());
+    ASSERT_EQ(200u, visible.GetVisibleRenderers().size());
     struct Case
     {
         int deviceJobs;

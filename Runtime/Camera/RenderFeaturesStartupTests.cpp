@@ -218,7 +218,7 @@ TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
                 EXPECT_TRUE(frameprobe::NearPixel(0x00FFFFFFu, pixel, 2, false)) << frameprobe::PixelHex(pixel);
             }
             EXPECT_EQ(drawsBeforeBatches + 2, GetRenderManager().GetLastDrawCount());
-            EXPECT_EQ(0u, GetRendererScene().GetIntermediateRenderers().size());
+            EXPECT_EQ(0u, GetGlobalIntermediateRenderers().GetIntermediateRenderers().size());
             EXPECT_EQ(nullptr, canvas.first);
             ASSERT_TRUE(harness.Frames(1));
             const plat::CapturedFrame after = plat::LastPresentedFrame();

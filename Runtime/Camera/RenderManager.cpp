@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Graphics/RendererScene.h"
+
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -136,6 +138,10 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
     if (IsGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
+        // Every camera of the list culls the same scene: what changes meanwhile waits.
+        RendererScene& scene = GetGlobalIntermediateRenderers();
+        scene.PrepareForCulling();
+        RendererSceneLock lock(scene);
         // Cameras registered during the walk wait in the pending list, so the list is stable.
         std::vector<CameraStack> stacks;
         BuildCameraStacks(list, stacks);

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -90,9 +91,10 @@ Material* LoadMaterial(int32_t instanceID)
 }
 }
 
-RenderNodeQueue::RenderNodeQueue()
-    : nodes(kMemTempJobAlloc)
-    , pages("RenderNodeQueue", kMemTempJobAlloc)
+RenderNodeQueue::RenderNodeQueue(MemLabelId label)
+    : nodes(label)
+    , pages("RenderNodeQueue", label)
+    , fences(label)
 {
     // The first page is taken when the first material list needs it.
     cursor.owner = &pages;
@@ -100,7 +102,20 @@ RenderNodeQueue::RenderNodeQueue()
 
 RenderNodeQueue::~RenderNodeQueue()
 {
+    WaitForJobs();
     Clear();
+}
+
+void RenderNodeQueue::AddFence(const JobFence& fence)
+{
+    fences.push_back(fence);
+}
+
+void RenderNodeQueue::WaitForJobs()
+{
+    for (JobFence& fence : fences)
+        CompleteFence(fence);
+    fences.clear();
 }
 
 void RenderNodeQueue::Clear()

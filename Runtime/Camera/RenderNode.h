@@ -4,7 +4,11 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+#include <new>
+#include <utility>
 
 #include <cstdint>
 
@@ -128,10 +132,15 @@ struct RenderNode
     uint32_t GetLightmapIndices() const { return uint32_t(lightmapIndex) | (uint32_t(dynamicLightmapIndex) << 16); }
 };
 
-// The visible renderers' nodes of one camera render, with the pages their material lists live in.
+struct CullResults;
+struct RenderNodeExtractionJob;
+struct SceneNodeListView;
+
+// The visible renderers' nodes of one camera render, with the pages their material lists live
+// in. The render loops work on the queue alone.
 struct RenderNodeQueue
 {
-    RenderNodeQueue();
+    explicit RenderNodeQueue(MemLabelId label = kMemTempJobAlloc);
     ~RenderNodeQueue();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
@@ -140,11 +149,58 @@ struct RenderNodeQueue
     void Clear();
     // Bytes for a node's draw data from the frame's pages, freed with them.
     void* AllocateNodeData(size_t bytes);
+    // Jobs that must be done before the queue is used or destroyed.
+    void AddFence(const JobFence& fence);
+    void WaitForJobs();
+
+    // Starts the extraction of the culled nodes in jobs after `dependency`; null when nothing
+    // is visible.
+    RenderNodeExtractionJob* PrepareRenderNodes(const CullResults& results, const JobFence& dependency);
+    // Waits for the jobs, extracts the deferred nodes on the main thread; whether any node was
+    // extracted.
+    bool CompleteRenderNodes(RenderNodeExtractionJob* job);
+    bool ExtractRenderNodes(const CullResults& results);
 
     dynamic_array<RenderNode> nodes;
     PageAllocator pages;
     PageAllocatorCursor cursor;
+    dynamic_array<JobFence> fences;
 };
+
+// What one extraction job hands a renderer type's extraction function.
+struct RenderNodeJobContext
+{
+    const SceneNodeListView* lists = nullptr;
+    // The job's own output: node `produced` is the next one to write.
+    RenderNode* output = nullptr;
+    int produced = 0;
+    PageAllocatorCursor pages;
+    // Each type's per-job state, from its set-up function.
+    void* typeStates[16] = {};
+    // {list, index} of the nodes left for the main thread, in order.
+    dynamic_array<std::pair<int, int>> deferred;
+    // The node of the list's entry is written (or deferred) by the type's function.
+    RenderNode& AppendNode() { return *new (&output[produced++]) RenderNode(); }
+};
+
+inline constexpr int kRenderNodeExtractorCount = 16;
+inline constexpr int kRenderNodesPerJob = 128;
+
+// Fills the node of one visible entry in a job, or defers it with DeferToMainThread.
+using RenderNodeJobExtract = void (*)(RenderNodeJobContext& context, int list, int index, void* userData);
+using RenderNodeJobSetup = void* (*)(void* userData);
+using RenderNodeJobCleanup = void (*)(void* state, void* userData);
+// Adds the entry's node on the main thread; its index, or -1 for none.
+using RenderNodeMainThreadExtract = int (*)(RenderNodeQueue& queue, const SceneNodeListView& list, int index);
+
+// Each renderer module registers its type's job extraction at start-up; a type without one is
+// extracted on the main thread.
+void RegisterRenderNodeExtractor(int type, void* userData, RenderNodeJobExtract extract, RenderNodeJobSetup setup, RenderNodeJobCleanup cleanup);
+void RegisterMainThreadRenderNodeExtractor(int type, RenderNodeMainThreadExtract extract);
+void DeferToMainThread(RenderNodeJobContext& context, int list, int index);
+
+// Brings renderers and lights up to date for this frame's cameras.
+void UpdateRenderersBeforeCameraRender();
 
 // The live material of the instance ID, without loading; null for 0.
 Material* FindLoadedMaterial(int32_t instanceID);

@@ -4,8 +4,12 @@
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Jobs/JobTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace
 {
@@ -149,13 +153,12 @@ TEST_F(RenderNodeTests, SharedRenderDataIsBuiltOnceFromTheVisibleRenderers)
     }
     CullResults visible;
     CullCamera(camera, visible);
-    ASSERT_EQ(2u, visible.visibleRenderers.size());
+    ASSERT_EQ(2u, visible.GetVisibleRenderers().size());
     SharedRenderData& first = GetSharedRenderData(visible);
     EXPECT_EQ(&first, &GetSharedRenderData(visible));
     EXPECT_EQ(1, first.refCount.load());
     ASSERT_EQ(2u, first.renderNodes.nodes.size());
-    EXPECT_EQ(2, first.sceneNodeCount);
-    EXPECT_EQ(visible.visibleRenderers[1], first.renderNodes.nodes[1].renderer);
+    EXPECT_EQ(visible.GetVisibleRenderers()[1], first.renderNodes.nodes[1].renderer);
 
     // A holder keeps the record past its release by the results.
     first.AddRef();
@@ -169,5 +172,88 @@ TEST_F(RenderNodeTests, SharedRenderDataIsBuiltOnceFromTheVisibleRenderers)
     GetSharedRenderData(visible);
     CullCamera(camera, visible);
     EXPECT_EQ(nullptr, visible.sharedRenderData);
+}
+
+TEST_F(RenderNodeTests, NothingVisiblePreparesNothingAndLeavesTheQueueEmpty)
+{
+    CullResults nothing;
+    RenderNodeQueue queue;
+    EXPECT_EQ(nullptr, queue.PrepareRenderNodes(nothing, JobFence()));
+    EXPECT_FALSE(queue.ExtractRenderNodes(nothing));
+    EXPECT_TRUE(queue.nodes.empty());
+}
+
+// Fills mesh nodes in the jobs from loaded materials, and leaves one renderer to the main thread.
+struct JobExtraction
+{
+    std::atomic<int> extracted {0};
+    std::atomic<int> setups {0};
+    std::atomic<int> cleanups {0};
+    // The one renderer the jobs fill; the others wait for the main thread.
+    const Renderer* inJob = nullptr;
+};
+
+void ExtractMeshInJob(RenderNodeJobContext& context, int list, int index, void* userData)
+{
+    JobExtraction& state = *static_cast<JobExtraction*>(userData);
+    Renderer& renderer = *context.lists[list].nodes[index].renderer;
+    if (&renderer != state.inJob || !AreMaterialsReady(renderer))
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    RenderNode& node = context.AppendNode();
+    FillNodeBase(renderer, 0.0f, node);
+    FillNodeMaterialsLoaded(renderer, context.pages, node);
+    ++state.extracted;
+}
+
+TEST_F(RenderNodeTests, TypesExtractInJobsOrDeferToTheMainThreadWhichSkipsRemovedNodes)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    material.GetProperties();
+    Camera& camera = MakeCamera();
+    MeshRenderer& inJob = MakeQuad(&material, Vector3f(-1, 0, 0));
+    MeshRenderer& onMainThread = MakeQuad(&material, Vector3f(1, 0, 0));
+    MeshRenderer& removed = MakeQuad(&material, Vector3f(0, 1, 0));
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    JobExtraction state;
+    state.inJob = &inJob;
+    RegisterRenderNodeExtractor(
+        kRendererMesh, &state, &ExtractMeshInJob,
+        [](void* userData) -> void* {
+            ++static_cast<JobExtraction*>(userData)->setups;
+            return userData;
+        },
+        [](void*, void* userData) { ++static_cast<JobExtraction*>(userData)->cleanups; });
+    {
+        RendererSceneLock lock(scene);
+        CullResults visible;
+        CullCamera(camera, visible);
+        ASSERT_EQ(3u, visible.GetVisibleRenderers().size());
+        // Removed after culling: the main thread leaves its node out.
+        removed.SetEnabled(false);
+        RenderNodeQueue queue;
+        EXPECT_TRUE(queue.ExtractRenderNodes(visible));
+        ASSERT_EQ(2u, queue.nodes.size());
+        EXPECT_EQ(1, state.extracted.load());
+        EXPECT_EQ(&inJob, queue.nodes[0].renderer);
+        EXPECT_EQ(&onMainThread, queue.nodes[1].renderer);
+        EXPECT_EQ(state.setups.load(), state.cleanups.load());
+        EXPECT_GT(state.setups.load(), 0);
+        for (const RenderNode& node : queue.nodes)
+            EXPECT_NE(&removed, node.renderer);
+
+        // A type without a job extraction is filled on the main thread, draw block included.
+        RegisterRenderNodeExtractor(kRendererMesh, nullptr, nullptr, nullptr, nullptr);
+        RenderNodeQueue mainThread;
+        EXPECT_TRUE(mainThread.ExtractRenderNodes(visible));
+        ASSERT_EQ(2u, mainThread.nodes.size());
+        EXPECT_EQ(&inJob, mainThread.nodes[0].renderer);
+        EXPECT_EQ(&onMainThread, mainThread.nodes[1].renderer);
+        EXPECT_NE(nullptr, mainThread.nodes[0].draw.multi);
+        EXPECT_EQ(1, state.extracted.load());
+    }
+    EXPECT_EQ(-1, removed.GetSceneHandle());
 }
 }

@@ -64,7 +64,7 @@ TEST(ScriptableRenderContext, StartsEmptyAndDropsItsCommandBufferReferencesAndCu
         EXPECT_EQ(2, buffer->GetRefCount());
         CullResults& first = context.AddCullResults();
         CullResults& last = context.AddCullResults();
-        last.visibleRenderers.push_back(nullptr);
+        last.visibleNodes.lists[kDynamicSceneNodes].push_back(0);
         EXPECT_NE(&first, &last);
         EXPECT_EQ(&last, context.GetLastCullResults());
     }

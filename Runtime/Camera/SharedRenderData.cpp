@@ -13,18 +13,13 @@ void SharedRenderData::Release()
         delete this;
 }
 
-SharedRenderData& GetSharedRenderData(CullResults& results)
+SharedRenderData& GetSharedRenderData(const CullResults& results)
 {
     if (results.sharedRenderData != nullptr)
         return *results.sharedRenderData;
     SharedRenderData* data = new SharedRenderData();
     results.sharedRenderData = data;
-    data->renderNodes.nodes.reserve(results.visibleRenderers.size() + results.visibleIntermediate.size());
-    for (Renderer* renderer : results.visibleRenderers)
-        FillRenderNode(data->renderNodes, *renderer, 0.0f);
-    data->sceneNodeCount = int(data->renderNodes.nodes.size());
-    for (IntermediateRenderer* renderer : results.visibleIntermediate)
-        FillRenderNode(data->renderNodes, *renderer, 0.0f);
+    data->renderNodes.ExtractRenderNodes(results);
     data->activeLights = results.activeLights;
     data->defaultReflection = MakeDefaultReflectionProbeRecord(builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(1, 1, 0, 0));
     const LightProbes* probes = GetLightProbes();

@@ -11,14 +11,12 @@
 struct CullResults;
 
 // What every render loop of one camera render reads alike, built once on first request: the
-// visible renderers' nodes (the scene's, then the intermediate renderers') and a copy of the
-// active lights. Jobs that read it after the render returns hold references.
+// visible renderers' render nodes and a copy of the active lights. Jobs that read it after the
+// render returns hold references.
 struct SharedRenderData
 {
     std::atomic<int> refCount {1};
     RenderNodeQueue renderNodes;
-    // Nodes up to this index are the scene renderers'; the intermediate renderers' follow.
-    int sceneNodeCount = 0;
     ActiveLightList activeLights;
     // What a node that takes no reflection probe blends: the default reflection.
     ReflectionProbeRecord defaultReflection;
@@ -32,7 +30,7 @@ struct SharedRenderData
     void Release();
 };
 
-// The results' shared render data, built on the first call.
-SharedRenderData& GetSharedRenderData(CullResults& results);
+// The results' shared render data, built on the first call (a cache of the results).
+SharedRenderData& GetSharedRenderData(const CullResults& results);
 // Drops the results' reference and forgets the record.
 void ReleaseSharedRenderData(CullResults& results);

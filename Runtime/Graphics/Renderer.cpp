@@ -38,7 +38,7 @@ void OnRendererLayersChanged(Object* receiver, int, MessageData&)
 {
     Renderer& renderer = *static_cast<Renderer*>(receiver);
     if (renderer.GetSceneHandle() != -1)
-        GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
+        GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
 }
 
 // A renderer moved in the hierarchy leaves its group until a group assigns it again.
@@ -110,6 +110,7 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode)
 
 Renderer::~Renderer()
 {
+    GetGlobalIntermediateRenderers().CancelPendingAdd(*this);
     if (m_CustomProperties != nullptr)
         m_CustomProperties->Release();
 }
@@ -182,9 +183,9 @@ void Renderer::UpdateSceneState()
     UpdateSortingKey();
     if (m_SceneHandle != -1)
     {
-        RendererScene::Node& node = GetRendererScene().GetNode(m_SceneHandle);
-        node.castShadows = static_cast<uint32_t>(GetCastShadows());
-        node.dynamicOccludee = (m_Flags & kDynamicOccludeeBit) != 0;
+        SceneNode& node = GetGlobalIntermediateRenderers().GetNode(m_SceneHandle);
+        node.SetShadowMode(GetCastShadows());
+        node.occludee = (m_Flags & kDynamicOccludeeBit) != 0 ? 1 : 0;
     }
 }
 
@@ -192,24 +193,24 @@ void Renderer::UpdateSceneRegistration()
 {
     GameObject* gameObject = GetGameObjectPtr();
     const bool shouldBeInScene = m_Enabled != 0 && m_RenderingAllowed != 0 && gameObject != nullptr && gameObject->IsActiveInHierarchy();
-    if (shouldBeInScene == (m_SceneHandle != -1))
-        return;
-    if (shouldBeInScene)
-        AddToScene();
-    else
+    // A renderer waiting to join a locked scene has no handle yet: leaving drops its addition.
+    if (!shouldBeInScene)
         RemoveFromScene();
+    else if (m_SceneHandle == -1)
+        AddToScene();
 }
 
 void Renderer::AddToScene()
 {
     if (m_SceneHandle != -1)
         return;
-    m_SceneHandle = GetRendererScene().AddRenderer(*this);
+    m_SceneHandle = GetGlobalIntermediateRenderers().AddRenderer(*this);
+    // A locked scene inserts the renderer when it applies its pending changes.
     if (m_SceneHandle == -1)
         return;
-    RendererScene::Node& node = GetRendererScene().GetNode(m_SceneHandle);
-    node.castShadows = static_cast<uint32_t>(GetCastShadows());
-    node.dynamicOccludee = (m_Flags & kDynamicOccludeeBit) != 0;
+    SceneNode& node = GetGlobalIntermediateRenderers().GetNode(m_SceneHandle);
+    node.SetShadowMode(GetCastShadows());
+    node.occludee = (m_Flags & kDynamicOccludeeBit) != 0 ? 1 : 0;
     m_SceneGameObjectID = GetGameObject().GetInstanceID();
     m_SceneTransformID = GetGameObject().QueryTransform() != nullptr ? GetGameObject().QueryTransform()->GetInstanceID() : 0;
     GetRendererUpdateManager().AddRenderer(*this);
@@ -218,17 +219,25 @@ void Renderer::AddToScene()
     UpdateTransformInfo();
 }
 
+void Renderer::InsertIntoScene()
+{
+    UpdateSceneRegistration();
+}
+
 void Renderer::RemoveFromScene()
 {
     if (m_SceneHandle == -1)
+    {
+        GetGlobalIntermediateRenderers().CancelPendingAdd(*this);
         return;
+    }
     // Objects may be destroyed one by one in any order: the game object may be gone already,
     // and its transforms with it.
     const bool gameObjectAlive = Object::IDToPointer(m_SceneGameObjectID) != nullptr;
     if (Object* transform = Object::IDToPointer(m_SceneTransformID))
         GetRendererUpdateManager().RemoveRenderer(GetRendererType(), *static_cast<Transform*>(transform));
     const bool wasVisible = (m_Flags & kVisibleBit) != 0;
-    GetRendererScene().RemoveRenderer(m_SceneHandle);
+    GetGlobalIntermediateRenderers().RemoveRenderer(m_SceneHandle);
     m_SceneHandle = -1;
     if (wasVisible)
     {
@@ -355,7 +364,7 @@ void Renderer::SetCastShadows(int mode)
 {
     m_Flags = (m_Flags & ~kCastShadowsMask) | ((static_cast<uint32_t>(mode) & 3u) << kCastShadowsShift);
     if (m_SceneHandle != -1)
-        GetRendererScene().GetNode(m_SceneHandle).castShadows = static_cast<uint32_t>(mode) & 3u;
+        GetGlobalIntermediateRenderers().GetNode(m_SceneHandle).SetShadowMode(mode);
 }
 
 void Renderer::UpdateTransformInfo()
@@ -369,7 +378,7 @@ void Renderer::UpdateTransformInfo()
     info.worldMatrix = world;
     TransformAABB(info.localAABB, world, info.worldAABB);
     if (m_SceneHandle != -1)
-        GetRendererScene().GetNode(m_SceneHandle).worldAABB = info.worldAABB;
+        GetGlobalIntermediateRenderers().GetBounds(m_SceneHandle) = info.worldAABB;
 }
 
 const AABB& Renderer::GetWorldAABB()

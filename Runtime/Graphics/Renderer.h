@@ -120,8 +120,12 @@ public:
     bool GetEnabled() const override { return m_Enabled != 0; }
     void SetEnabled(bool value) override;
 
+    // Sent by the renderer scene when a camera first sees the renderer, and in the frame after
+    // the last one that saw it.
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
+    // Joins the renderer scene when the renderer should be drawn (the scene's deferred addition).
+    void InsertIntoScene();
     virtual void OnAddedToScene() {}
     virtual void OnRemovedFromScene() {}
     // The game object's changed transform, for the update manager's type callback.

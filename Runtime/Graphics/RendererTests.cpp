@@ -65,7 +65,7 @@ TEST_F(RendererTests, AnEnabledRendererIsInTheSceneExactlyWhileItsGameObjectIsAc
 
     gameObject.Activate();
     ASSERT_NE(-1, renderer.GetSceneHandle());
-    EXPECT_EQ(&renderer, GetRendererScene().GetNode(renderer.GetSceneHandle()).renderer);
+    EXPECT_EQ(&renderer, GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).renderer);
 
     renderer.SetEnabled(false);
     EXPECT_EQ(-1, renderer.GetSceneHandle());
@@ -83,12 +83,12 @@ TEST_F(RendererTests, RemovingANodeHandsItsPlaceToTheLastRenderer)
     BoxRenderer& first = AddRenderer(MakeObject("A"));
     AddRenderer(MakeObject("B"));
     BoxRenderer& last = AddRenderer(MakeObject("C"));
-    const int count = GetRendererScene().GetNodeCount();
+    const int count = GetGlobalIntermediateRenderers().GetNodeCount();
     const int freed = first.GetSceneHandle();
     first.SetEnabled(false);
-    EXPECT_EQ(count - 1, GetRendererScene().GetNodeCount());
+    EXPECT_EQ(count - 1, GetGlobalIntermediateRenderers().GetNodeCount());
     EXPECT_EQ(freed, last.GetSceneHandle());
-    EXPECT_EQ(&last, GetRendererScene().GetNode(freed).renderer);
+    EXPECT_EQ(&last, GetGlobalIntermediateRenderers().GetNode(freed).renderer);
 }
 
 TEST_F(RendererTests, DisablingAVisibleRendererSendsOnBecameInvisibleOnce)
@@ -201,9 +201,9 @@ TEST_F(RendererTests, WorldBoundsFollowTheTransformThroughTheChangeDispatch)
     gameObject.GetTransform().SetPosition(Vector3f(3, 2, 1));
     gameObject.GetTransform().SetLocalScale(Vector3f(2, 2, 2));
     // The node's bounds change in the pass; the accessor brings one renderer up to date.
-    EXPECT_EQ(Vector3f::zero, GetRendererScene().GetNode(renderer.GetSceneHandle()).worldAABB.m_Center);
+    EXPECT_EQ(Vector3f::zero, GetGlobalIntermediateRenderers().GetBounds(renderer.GetSceneHandle()).m_Center);
     GetRendererUpdateManager().UpdateAll();
-    const AABB& node = GetRendererScene().GetNode(renderer.GetSceneHandle()).worldAABB;
+    const AABB& node = GetGlobalIntermediateRenderers().GetBounds(renderer.GetSceneHandle());
     EXPECT_EQ(Vector3f(3, 2, 1), node.m_Center);
     EXPECT_EQ(Vector3f(1, 1, 1), node.m_Extent);
     EXPECT_EQ(Vector3f(3, 2, 1), renderer.GetWorldMatrix().GetPosition());
@@ -212,5 +212,96 @@ TEST_F(RendererTests, WorldBoundsFollowTheTransformThroughTheChangeDispatch)
     EXPECT_EQ(Vector3f(-1, 0, 0), renderer.GetWorldAABB().m_Center);
     // The previous matrix is the one before the change.
     EXPECT_EQ(Vector3f(3, 2, 1), renderer.GetTransformInfo().previousWorldMatrix.GetPosition());
+}
+
+TEST_F(RendererTests, RemovingAnInvalidSceneHandleIsRefusedAndChangesNothing)
+{
+    AddRenderer(MakeObject("A"));
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    const int count = scene.GetNodeCount();
+    for (int handle : {-1, count})
+    {
+        ScopedLogCapture logs;
+        scene.RemoveRenderer(handle);
+        EXPECT_EQ(std::vector<std::string> {"Invalid SceneHandle"}, logs.Errors()) << handle;
+        EXPECT_EQ(count, scene.GetNodeCount());
+    }
+}
+
+TEST_F(RendererTests, ALockedSceneDefersAdditionsAndRemovalsUntilItIsUnlocked)
+{
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    BoxRenderer& first = AddRenderer(MakeObject("A"));
+    BoxRenderer& last = AddRenderer(MakeObject("B"));
+    GameObject& late = MakeObject("C");
+    late.Deactivate(0);
+    BoxRenderer& added = AddRenderer(late);
+    GameObject& brief = MakeObject("D");
+    brief.Deactivate(0);
+    BoxRenderer& briefly = AddRenderer(brief);
+    const int count = scene.GetNodeCount();
+    const int freed = first.GetSceneHandle();
+
+    scene.SetLocked(true);
+    first.SetEnabled(false);
+    late.Activate();
+    brief.Activate();
+    brief.Deactivate(0);
+    // Nothing moves while locked: the removed node is only marked.
+    EXPECT_EQ(count, scene.GetNodeCount());
+    EXPECT_NE(0u, scene.GetNode(freed).flags & SceneNode::kRemovedWhileLocked);
+    EXPECT_EQ(-1, added.GetSceneHandle());
+    EXPECT_EQ(1u, scene.GetPendingAddCount());
+    scene.ApplyPendingChanges();
+    EXPECT_EQ(count, scene.GetNodeCount());
+
+    scene.SetLocked(false);
+    scene.ApplyPendingChanges();
+    EXPECT_EQ(count, scene.GetNodeCount());
+    EXPECT_EQ(-1, first.GetSceneHandle());
+    EXPECT_EQ(-1, briefly.GetSceneHandle());
+    ASSERT_NE(-1, added.GetSceneHandle());
+    EXPECT_EQ(&added, scene.GetNode(added.GetSceneHandle()).renderer);
+    EXPECT_EQ(&last, scene.GetNode(last.GetSceneHandle()).renderer);
+    for (int handle = 0; handle < scene.GetNodeCount(); ++handle)
+    {
+        EXPECT_NE(&first, scene.GetNode(handle).renderer);
+        EXPECT_NE(&briefly, scene.GetNode(handle).renderer);
+        EXPECT_EQ(0u, scene.GetNode(handle).flags & SceneNode::kRemovedWhileLocked);
+    }
+}
+
+TEST_F(RendererTests, ARendererHearsOnceWhenItBecomesVisibleAndOnceInTheFrameAfterItIsLastSeen)
+{
+    GameObject& gameObject = MakeObject("Box");
+    VisibilityProbe& probe = *static_cast<VisibilityProbe*>(AddComponent(gameObject, TypeOf<VisibilityProbe>()));
+    BoxRenderer& renderer = AddRenderer(gameObject);
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    VisibleNodeLists seen;
+    seen.lists[kDynamicSceneNodes].push_back(renderer.GetSceneHandle() - scene.GetStaticCount());
+    const VisibleNodeLists none;
+    struct Frame
+    {
+        const VisibleNodeLists* culled;
+        int cameras;
+        int visible;
+        int invisible;
+    };
+    const Frame frames[] = {
+        {&seen, 2, 1, 0},
+        {&seen, 1, 1, 0},
+        {&none, 0, 1, 1},
+        {&none, 0, 1, 1},
+        {&seen, 1, 2, 1},
+    };
+    for (size_t f = 0; f < std::size(frames); ++f)
+    {
+        for (int camera = 0; camera < frames[f].cameras; ++camera)
+            scene.NotifyVisibility(*frames[f].culled);
+        EXPECT_EQ(frames[f].visible, probe.visible) << f;
+        scene.NotifyInvisibility();
+        EXPECT_EQ(frames[f].invisible, probe.invisible) << f;
+        EXPECT_EQ(frames[f].visible > frames[f].invisible, renderer.IsVisibleInScene()) << f;
+    }
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -91,6 +92,9 @@ void RendererUpdateManager::UpdateAll()
     for (int type = 0; type < kTypeCount; ++type)
     {
         const Entry& entry = m_Entries[type];
+        // A type without a change system cannot tell what moved: all of its renderers.
+        if (entry.system < 0)
+            GetGlobalIntermediateRenderers().ForEachRendererOfType(type, [](Renderer& renderer) { GetRendererUpdateManager().UpdateRenderer(renderer); });
         if (entry.system < 0 || entry.update == nullptr)
             continue;
         changed.clear();

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/CallbackArray.h"
 
 struct NuboScriptCache;
+struct VisibleNodeLists;
 
 // The engine-wide record of callback arrays, each run at one fixed point of the engine's life;
 // made on first use and kept for the process. Main thread.
@@ -17,4 +18,6 @@ public:
     CallbackArrayWith<NuboScriptCache*> scriptCacheCreated;
     // The graphics device events native plug-ins asked for, with the event type.
     CallbackArrayWith<int> pluginDeviceEvents;
+    // A camera's culling found these renderers visible.
+    CallbackArrayWith<const VisibleNodeLists&> cullingResults;
 };

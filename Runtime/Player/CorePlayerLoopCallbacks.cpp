@@ -210,8 +210,11 @@ void CanvasLateHooks()
 
 void Render()
 {
-    if (IsRenderingThisFrame() && !IsBatchMode())
-        RenderDisplays(false);
+    if (!IsRenderingThisFrame() || IsBatchMode())
+        return;
+    RenderDisplays(false);
+    // Renderers no camera saw this frame hear of it once.
+    GetGlobalIntermediateRenderers().NotifyInvisibility();
 }
 
 void DelayedCallsEndOfFrame()
@@ -276,7 +279,7 @@ void ProcessShadersAndResetFrameStats()
 // that did not render are emptied too, so nothing piles up for a disabled camera.
 void ClearIntermediateRenderers()
 {
-    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    GetGlobalIntermediateRenderers().ClearIntermediateRenderers();
     GetRenderManager().ClearCameraIntermediateRenderers();
 }
 
@@ -284,7 +287,7 @@ void ClearIntermediateRenderers()
 void AdvanceIntermediateRenderers()
 {
     if (IsRenderingThisFrame())
-        GetRendererScene().GetIntermediateRenderers().AdvanceFrame();
+        GetGlobalIntermediateRenderers().GetIntermediateRenderers().AdvanceFrame();
 }
 
 struct CoreEntry

@@ -84,7 +84,7 @@ public:
 TEST(CorePlayerLoopRenderSlots, SlotTwentyOneCarriesTheSharedIntermediateRenderersMatricesIntoTheNextFrame)
 {
     RegisterCorePlayerLoopCallbacks();
-    IntermediateRendererList& list = GetRendererScene().GetIntermediateRenderers();
+    IntermediateRendererList& list = GetGlobalIntermediateRenderers().GetIntermediateRenderers();
     PlacedIntermediateRenderer* renderer = new PlacedIntermediateRenderer(Vector3f(3, 0, 0));
     list.Append(renderer);
     SetPlayerRenderingEnabled(false);

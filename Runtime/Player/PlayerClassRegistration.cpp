@@ -25,6 +25,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -34,6 +35,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -165,6 +167,8 @@ const ClassEntry kClasses[] = {
     {"LightmapSettings", &LightmapSettings::RegisterClass},
     {"LightProbes", &LightProbes::RegisterClass},
     {"Camera", &Camera::RegisterClass},
+    {"GUIElement", &GUIElement::RegisterClass},
+    {"GUILayer", &GUILayer::RegisterClass},
     {"RenderSettings", &RenderSettings::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},
@@ -188,6 +192,7 @@ const ClassEntry kClasses[] = {
     {"ParticleSystem", &ParticleSystem::RegisterClass},
     {"Font", &TextRendering::Font::RegisterClass},
     {"TextMesh", &TextRenderingPrivate::TextMesh::RegisterClass},
+    {"GUIText", &TextRenderingPrivate::GUIText::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

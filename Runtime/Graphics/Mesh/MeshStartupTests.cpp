@@ -381,7 +381,7 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         ASSERT_NE(nullptr, groundRenderer);
         EXPECT_EQ(strip, groundRenderer->GetCachedMesh());
         ASSERT_NE(-1, groundRenderer->GetSceneHandle());
-        EXPECT_EQ(groundRenderer, GetRendererScene().GetNode(groundRenderer->GetSceneHandle()).renderer);
+        EXPECT_EQ(groundRenderer, GetGlobalIntermediateRenderers().GetNode(groundRenderer->GetSceneHandle()).renderer);
         ExpectNear(Vector3f(0, -0.5f, 0), groundRenderer->GetWorldAABB().m_Center, 1e-5f, "ground centre");
         ExpectNear(Vector3f(20, 0, 2), groundRenderer->GetWorldAABB().m_Extent, 1e-5f, "ground extent");
 

@@ -367,7 +367,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
             info.localAABB = m_AABB;
     }
     if (GetSceneHandle() != -1)
-        GetRendererScene().GetNode(GetSceneHandle()).worldAABB = info.worldAABB;
+        GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;
 }
 
 bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count)
