@@ -51,6 +51,33 @@ bool BoxTouchesPlanes(const AABB& box, const Plane planes[6])
 }
 }
 
+namespace
+{
+RendererTypeCullCallback s_TypeCullCallbacks[kRendererTypeCount] = {};
+
+void RunRendererTypeCullCallbacks(const Camera& camera, const dynamic_array<Renderer*>& visible)
+{
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        RendererTypeCullCallback callback = s_TypeCullCallbacks[type];
+        if (callback == nullptr)
+            continue;
+        dynamic_array<Renderer*> ofType(kMemTempAlloc);
+        for (Renderer* renderer : visible)
+            if (renderer->GetRendererType() == type)
+                ofType.push_back(renderer);
+        if (!ofType.empty())
+            callback(ofType.data(), int(ofType.size()), camera);
+    }
+}
+}
+
+void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback callback)
+{
+    if (rendererType >= 0 && rendererType < kRendererTypeCount)
+        s_TypeCullCallbacks[rendererType] = callback;
+}
+
 CullResults::~CullResults()
 {
     ReleaseSharedRenderData(*this);
@@ -84,6 +111,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     results.shadowCasters.clear();
     AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
     RunWillRenderObjectCallbacks(results.visibleRenderers);
+    RunRendererTypeCullCallbacks(camera, results.visibleRenderers);
 }
 
 void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out)

@@ -40,6 +40,12 @@ void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 // renderers that asked for it.
 void CullCamera(const Camera& camera, CullResults& results);
 
+// Called at the end of every camera's culling with the visible renderers of one renderer type
+// (in visible order), so that the type can prepare what it draws for this camera. A null
+// callback clears the type's entry.
+using RendererTypeCullCallback = void (*)(Renderer* const* renderers, int count, const Camera& camera);
+void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback callback);
+
 // Appends the list's renderers on a layer of the mask whose bounds touch the planes.
 void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out);
 
