@@ -1,8 +1,14 @@
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -331,4 +337,156 @@ TEST(ParticleBillboards, SheetCellsAndFlips)
     EXPECT_FLOAT_EQ(0.5f, FloatAt(v, 2 * 36 + 32));
 }
 
+class ParticleRendererComponentTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Renderer::RegisterClass();
+        ParticleSystem::RegisterClass();
+        ParticleSystemRenderer::RegisterClass();
+    }
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GameObjectTest::TearDown();
+    }
+    ParticleSystemRenderer& Make()
+    {
+        GameObject& object = MakeObject("Effect");
+        m_Objects.push_back(&object);
+        return AddComponentOf<ParticleSystemRenderer>(object);
+    }
+    std::vector<GameObject*> m_Objects;
+};
+
+// The particle fields of an older file, with the stream mask of versions before 3.
+struct StoredRenderer
+{
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    int version;
+    uint16_t renderMode;
+    Vector3f pivot;
+    bool writeMask;
+    int32_t mask;
+    bool useCustom;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Transfer(pivot, "m_Pivot");
+        transfer.Transfer(useCustom, "m_UseCustomVertexStreams");
+        transfer.Align();
+        if (writeMask)
+            transfer.Transfer(mask, "m_VertexStreamMask");
+    }
+};
+
+TEST_F(ParticleRendererComponentTests, ANewRendererHasItsDefaultsAndTwoMaterialsAfterLoading)
+{
+    ParticleSystemRenderer& renderer = Make();
+    const ParticleRendererSettings& s = renderer.GetRenderSettings();
+    EXPECT_EQ(8, renderer.GetRendererType());
+    EXPECT_EQ(0, renderer.GetCastShadows());
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(0, s.m_RenderMode);
+    EXPECT_EQ(kParticleStreamListEnd, s.m_VertexStreams[4]);
+    renderer.SetMaterialCount(1);
+    renderer.OnLoaded(0);
+    EXPECT_EQ(2, renderer.GetMaterialCount());
+    renderer.SetMaterialCount(3);
+    renderer.OnLoaded(0);
+    EXPECT_EQ(3, renderer.GetMaterialCount());
+    ASSERT_NE(nullptr, renderer.GetPropertyBlock());
+}
+
+TEST_F(ParticleRendererComponentTests, ConsistencyClampsSizesAndNormalDirection)
+{
+    ParticleSystemRenderer& renderer = Make();
+    ParticleRendererSettings& s = renderer.GetRenderSettingsWritable();
+    s.m_MinParticleSize = -1.0f;
+    s.m_MaxParticleSize = -2.0f;
+    s.m_NormalDirection = 1.5f;
+    renderer.CheckConsistency();
+    EXPECT_EQ(0.0f, s.m_MinParticleSize);
+    EXPECT_EQ(0.0f, s.m_MaxParticleSize);
+    EXPECT_EQ(1.0f, s.m_NormalDirection);
+    s.m_NormalDirection = -0.5f;
+    renderer.CheckConsistency();
+    EXPECT_EQ(0.0f, s.m_NormalDirection);
+}
+
+TEST_F(ParticleRendererComponentTests, AWrittenRendererReadsBackAndRebuildsItsLayout)
+{
+    ParticleSystemRenderer& renderer = Make();
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+    renderer.SetSortMode(ParticleSystemRenderer::kSortYoungestInFront);
+    renderer.SetPivot(Vector3f(1, 2, 3));
+    const uint8_t streams[] = {kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge};
+    renderer.SetVertexStreams(streams, 4, true);
+    renderer.SetMaskInteraction(2);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    renderer.TransferWrite(write);
+
+    ParticleSystemRenderer& copy = Make();
+    BuildParticleVertexFormat(copy.GetRenderSettingsWritable());
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    const ParticleRendererSettings& s = copy.GetRenderSettings();
+    EXPECT_EQ(1, s.m_RenderMode);
+    EXPECT_EQ(3, s.m_SortMode);
+    EXPECT_EQ(Vector3f(1, 2, 3), s.m_Pivot);
+    EXPECT_EQ(1, s.m_UseCustomVertexStreams);
+    EXPECT_EQ(0, std::memcmp(streams, s.m_VertexStreams, 4));
+    EXPECT_EQ(kParticleStreamListEnd, s.m_VertexStreams[4]);
+    EXPECT_EQ(2, copy.GetMaskInteraction());
+    EXPECT_EQ(0u, s.streamLayoutKey);
+}
+
+TEST_F(ParticleRendererComponentTests, OlderFilesAreConverted)
+{
+    struct Case
+    {
+        StoredRenderer stored;
+        std::vector<uint8_t> streams;
+        bool custom;
+        Vector3f pivot;
+        int alignment;
+    };
+    const Case cases[] = {
+        // Version 2, mask 27: the stream list from its bits, custom flag as read.
+        {{2, 0, Vector3f(0, 0, 0), true, 27, false}, {0, 1, 3, 4, 5}, false, Vector3f(0, 0, 0), 0},
+        // Version 1 with another mask: custom streams on.
+        {{1, 0, Vector3f(0, 0, 0), true, 31, false}, {0, 1, 2, 3, 4, 5}, true, Vector3f(0, 0, 0), 0},
+        // Version 2 without a mask: the default mask 27.
+        {{2, 0, Vector3f(0, 0, 0), false, 0, false}, {0, 1, 3, 4, 5}, false, Vector3f(0, 0, 0), 0},
+        // Version 3: stretched pivots are halved, mesh particles align locally; streams kept.
+        {{3, 1, Vector3f(1, 2, 3), false, 0, false}, {0, 1, 3, 4}, false, Vector3f(0.5f, 1, 1.5f), 0},
+        {{3, 4, Vector3f(1, 2, 3), false, 0, false}, {0, 1, 3, 4}, false, Vector3f(1, 2, 3), 2},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer& renderer = Make();
+        StoredRenderer stored = c.stored;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        renderer.TransferSafeRead(read);
+        const ParticleRendererSettings& s = renderer.GetRenderSettings();
+        std::vector<uint8_t> list;
+        for (int i = 0; s.m_VertexStreams[i] != kParticleStreamListEnd; ++i)
+            list.push_back(s.m_VertexStreams[i]);
+        EXPECT_EQ(c.streams, list) << c.stored.version << " " << c.stored.mask;
+        EXPECT_EQ(c.custom, s.m_UseCustomVertexStreams != 0) << c.stored.version;
+        EXPECT_EQ(c.pivot, s.m_Pivot) << c.stored.version;
+        EXPECT_EQ(c.alignment, s.m_RenderAlignment) << c.stored.version;
+    }
+}
 }
