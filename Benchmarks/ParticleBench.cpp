@@ -2,9 +2,15 @@
 // particle system (emission by rate with random start lifetimes and speeds, gravity, a force
 // over lifetime, ageing, integration, removal of the dead and the bounds) and, in the same run,
 // a plain structure-of-arrays loop doing the same arithmetic. Prints particles per second of both and
-// their ratio.
+// their ratio. Then the billboard geometry of 100,000 particles: the engine's writer (as a
+// geometry job runs it: scratch arrays, render constants, view-aligned quads with rotation in
+// the default 36-byte vertex) and a plain loop writing the same vertex bytes; prints both and
+// their ratio, and whether the bytes agree.
 #include "Benchmarks/BestTimeReporter.h"
+#include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -16,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -169,6 +176,136 @@ void ParticleFrame_Engine(benchmark::State& state)
 
 BENCHMARK(ParticleFrame_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParticleFrame_Engine)->Unit(benchmark::kMillisecond);
+
+// 100,000 particles spread over a box in front of a camera at (0, 1, -10), each with its own
+// size, spin and colour.
+struct BillboardScene
+{
+    ParticleData particles;
+    ParticleRenderConstants constants;
+    ParticleRendererSettings settings;
+    UVModule uv;
+    std::vector<uint8_t> vertices;
+
+    BillboardScene()
+    {
+        particles.Resize(kParticles);
+        XorShift128 random = XorShift128::FromSeed(7);
+        for (size_t i = 0; i < size_t(kParticles); ++i)
+        {
+            particles.position[0][i] = random.NextFloat() * 20.0f - 10.0f;
+            particles.position[1][i] = random.NextFloat() * 10.0f;
+            particles.position[2][i] = random.NextFloat() * 10.0f;
+            particles.rotation[2][i] = random.NextFloat() * 6.2831853f;
+            particles.startSize[0][i] = 0.05f + 0.3f * random.NextFloat();
+            particles.aliveTimePercent[i] = random.NextFloat() * 99.0f;
+            particles.invStartLifetime[i] = 1.0f;
+            particles.color[i] = random.Next() | 0xFFu;
+            particles.randomSeed[i] = random.Next();
+        }
+        particles.PadToFour();
+        Matrix4x4f view;
+        view.SetTRInverse(Vector3f(0, 1, -10), Quaternionf(0, 0, 0, 1));
+        // Looking down +z: the view matrix flips z as cameras do.
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        view = flip * view;
+        constants.cameraMatrix = view;
+        InvertAffine(view, constants.viewBasis);
+        constants.simulationToCamera = view;
+        for (int c = 0; c < 4; ++c)
+            constants.depthPlane[c] = view.Get(2, c);
+        // A perspective camera of 60 degrees: at most half the view's height.
+        const float projection = 1.0f / std::tan(0.5f * 1.0471976f);
+        constants.maxSizeSlope = -(2.0f * settings.m_MaxParticleSize) / projection;
+        BuildParticleVertexFormat(settings);
+        vertices.resize(size_t(kParticles) * 4 * settings.vertexStride);
+    }
+
+    void WriteWithEngine()
+    {
+        ParticleRenderConstants c = constants;
+        ParticleScratchArrays scratch;
+        AllocateParticleScratch(scratch, uint32_t(particles.Count()), false, false);
+        ComputeParticleRenderConstants(uv, scratch, particles, c, settings);
+        WriteParticleBillboards(vertices.data(), c, settings, uv, particles, scratch);
+        FreeParticleScratch(scratch);
+    }
+
+    // The same vertices, one particle after the other, written straight from the arrays.
+    void WritePlain()
+    {
+        const Matrix4x4f& basis = constants.viewBasis;
+        const Vector3f right = basis.GetAxisX(), up = basis.GetAxisY();
+        const float theta = settings.m_NormalDirection * 90.0f * 0.0174532924f;
+        const Vector3f base = basis.MultiplyVector3(Vector3f(0, 0, 1) * std::sin(theta));
+        const float bend = std::cos(theta) * 0.70710677f;
+        const float* d = constants.depthPlane;
+        uint8_t* out = vertices.data();
+        for (size_t i = 0; i < particles.Count(); ++i)
+        {
+            const float x = particles.position[0][i], y = particles.position[1][i], z = particles.position[2][i];
+            const float depth = d[0] * x + d[1] * y + d[2] * z + d[3];
+            const float size = std::max(particles.startSize[0][i], 1e-6f);
+            const float h = std::min(size * 0.5f, constants.maxSizeSlope * depth * 0.5f);
+            const float hx = size * (h / size);
+            const float turns = particles.rotation[2][i] * 0.15915494f;
+            const float cs = CosTurns(turns), sn = CosTurns(turns - 0.25f);
+            const Vector3f X = right * cs + up * -sn, Y = right * sn + up * cs;
+            static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+            Vector3f corners[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                const float u = kSigns[c][0] * hx, v = kSigns[c][1] * hx;
+                corners[c] = Vector3f(x + X.x * u + Y.x * v, y + X.y * u + Y.y * v, z + X.z * u + Y.z * v);
+            }
+            Vector3f unit[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                const Vector3f offset = corners[k] - Vector3f(x, y, z);
+                const float l = SqrMagnitude(offset);
+                float r = 1.0f / std::sqrt(l);
+                r = r * (1.5f - 0.5f * l * r * r);
+                unit[k] = l > 1e-30f ? offset * r : Vector3f(0, 0, 0);
+            }
+            const Vector3f normals[4] = {base + unit[0] * bend, base + unit[1] * bend, base - unit[0] * bend, base - unit[1] * bend};
+            static const float kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            for (int c = 0; c < 4; ++c)
+            {
+                float v[9] = {corners[c].x, corners[c].y, corners[c].z, normals[c].x, normals[c].y, normals[c].z, 0, kUV[c][0], kUV[c][1]};
+                std::memcpy(&v[6], &particles.color[i], 4);
+                std::memcpy(out, v, 36);
+                out += 36;
+            }
+        }
+    }
+};
+
+BillboardScene& Billboards()
+{
+    static BillboardScene scene;
+    return scene;
+}
+
+void BillboardGeometry_Plain(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Billboards().WritePlain();
+        benchmark::DoNotOptimize(Billboards().vertices.data());
+    }
+}
+
+void BillboardGeometry_Engine(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Billboards().WriteWithEngine();
+        benchmark::DoNotOptimize(Billboards().vertices.data());
+    }
+}
+BENCHMARK(BillboardGeometry_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BillboardGeometry_Engine)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
@@ -185,6 +322,19 @@ int main(int argc, char** argv)
     {
         std::printf("\nplain loop: %.0f particles/s, particle system: %.0f particles/s\n", kParticles / plain, kParticles / engine);
         std::printf("particle system / plain loop time: %.2fx (goal: at most 1.5x)\n", engine / plain);
+    }
+    const double plainGeometry = reporter.Seconds("BillboardGeometry_Plain");
+    const double engineGeometry = reporter.Seconds("BillboardGeometry_Engine");
+    if (plainGeometry > 0.0 && engineGeometry > 0.0)
+    {
+        BillboardScene& scene = Billboards();
+        scene.WritePlain();
+        const std::vector<uint8_t> plainBytes = scene.vertices;
+        scene.WriteWithEngine();
+        const bool same = plainBytes == scene.vertices;
+        std::printf("\nbillboard geometry, plain loop: %.0f particles/s, geometry writer: %.0f particles/s\n", kParticles / plainGeometry,
+            kParticles / engineGeometry);
+        std::printf("geometry writer / plain loop time: %.2fx (goal: at most 1.5x); same vertex bytes: %s\n", engineGeometry / plainGeometry, same ? "yes" : "no");
     }
     benchmark::Shutdown();
     return 0;

@@ -801,6 +801,21 @@ inline constexpr const char* kPickupSparkle = "PickupSparkle";
 inline constexpr int kMaxParticles = 200;
 }
 
+// How the particles are drawn: two shaders of our own over a soft round sprite the tool draws.
+namespace ParticleRendering
+{
+inline constexpr const char* kAdditiveShader = "Particles/Additive";
+inline constexpr const char* kAlphaBlendedShader = "Particles/Alpha Blended";
+inline constexpr const char* kAdditiveMaterial = "ParticleAdditive";
+inline constexpr const char* kAlphaBlendedMaterial = "ParticleAlphaBlended";
+inline constexpr const char* kSpriteTexture = "ParticleSoftRound";
+inline constexpr int kSpriteSize = 64;
+// The effects that glow (additive); the others are dust and smoke over what is behind.
+inline constexpr const char* kAdditiveEffects[] = {"CoreBreakEffect", "ExplosionEffect", "CaptureEffect", "BoostVisual", "PickupSparkle"};
+// Particles are at most this share of the view's height.
+inline constexpr float kMaxParticleSize = 0.5f;
+}
+
 // Where legacy networking finds the outside services when their address is still 0.
 namespace Network
 {

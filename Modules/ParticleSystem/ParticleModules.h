@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Vector3f.h"
@@ -199,6 +200,8 @@ struct ParticleSystemModuleBlock
     EmissionModule emission;
     InheritVelocityModule inheritVelocity;
     ForceModule force;
+    // What the renderer reads of the texture-sheet animation.
+    UVModule uv;
 };
 
 // The per-particle random salts.

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -974,6 +975,9 @@ void ParticleSystem::FinishFrame()
     {
         ParticleSystem* system = active.systems[i];
         system->CompleteJob();
+        // The renderer's bounds follow the particles.
+        if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
+            renderer->RequestBoundsUpdate();
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();

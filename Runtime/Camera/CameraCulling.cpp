@@ -41,6 +41,33 @@ void ExtractFrustumPlanes(const Matrix4x4f& m, Plane planes[6])
     }
 }
 
+namespace
+{
+RendererTypeCullCallback s_TypeCullCallbacks[kRendererTypeCount] = {};
+
+void RunRendererTypeCullCallbacks(const Camera& camera, const dynamic_array<Renderer*>& visible)
+{
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        RendererTypeCullCallback callback = s_TypeCullCallbacks[type];
+        if (callback == nullptr)
+            continue;
+        dynamic_array<Renderer*> ofType(kMemTempAlloc);
+        for (Renderer* renderer : visible)
+            if (renderer->GetRendererType() == type)
+                ofType.push_back(renderer);
+        if (!ofType.empty())
+            callback(ofType.data(), int(ofType.size()), camera);
+    }
+}
+}
+
+void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback callback)
+{
+    if (rendererType >= 0 && rendererType < kRendererTypeCount)
+        s_TypeCullCallbacks[rendererType] = callback;
+}
+
 CullResults::~CullResults()
 {
     ReleaseSharedRenderData(*this);
@@ -162,6 +189,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     results.shadowCasters.clear();
     AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
     RunWillRenderObject(results);
+    RunRendererTypeCullCallbacks(camera, results.GetVisibleRenderers());
     scene.SetLocked(false);
 }
 

@@ -46,6 +46,12 @@ void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 // the visible renderers that asked for it.
 void CullCamera(const Camera& camera, CullResults& results);
 
+// Called at the end of every camera's culling with the visible renderers of one renderer type
+// (in visible order), so that the type can prepare what it draws for this camera. A null
+// callback clears the type's entry.
+using RendererTypeCullCallback = void (*)(Renderer* const* renderers, int count, const Camera& camera);
+void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback callback);
+
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights);

@@ -14,6 +14,7 @@
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -190,6 +191,7 @@ const ClassEntry kClasses[] = {
     {"AnimationClip", &AnimationClip::RegisterClass},
     {"Animation", &Animation::RegisterClass},
     {"ParticleSystem", &ParticleSystem::RegisterClass},
+    {"ParticleSystemRenderer", &ParticleSystemRenderer::RegisterClass},
     {"Font", &TextRendering::Font::RegisterClass},
     {"TextMesh", &TextRenderingPrivate::TextMesh::RegisterClass},
     {"GUIText", &TextRenderingPrivate::GUIText::RegisterClass},

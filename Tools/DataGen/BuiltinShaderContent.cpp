@@ -275,6 +275,11 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, plain, nullptr, true, nullptr, false, false, nullptr, "Opaque"},
         {S::kSkyboxColor, "Skybox-Color", extraID++, {{"_Tint", "Tint Color", kPropertyColor, {0.5f, 0.5f, 0.5f, 1}, nullptr}}, kBlendOne, kBlendZero, nullptr,
             nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Background", plain},
+        // Particles: no depth writes, both faces, drawn after the opaque scene.
+        {Manifest::ParticleRendering::kAdditiveShader, "Particles-Additive", extraID++, {mainTex, color}, kBlendSrcAlpha, kBlendOne, nullptr, nullptr, nullptr,
+            nullptr, nullptr, 0, lequal, 0, "Transparent", plain},
+        {Manifest::ParticleRendering::kAlphaBlendedShader, "Particles-AlphaBlended", extraID++, {mainTex, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha,
+            nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", plain},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

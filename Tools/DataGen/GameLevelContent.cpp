@@ -752,6 +752,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
 void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
 {
     s_MaterialMaker = &makeMaterial;
+    MakeParticleMaterials(makeMaterial, content.objects, content.assets);
     // The level object and its scripts come first, then what they refer to.
     GameObject& levelObject = MakeLevelObject(Level::kLevelObject, Vector3f(0, 0, 0));
     content.roots.push_back(&levelObject);

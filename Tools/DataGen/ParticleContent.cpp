@@ -2,15 +2,74 @@
 
 #include "Content/Manifest.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 namespace
 {
+Material* s_AdditiveMaterial = nullptr;
+Material* s_AlphaBlendedMaterial = nullptr;
+
+// A white disc whose alpha falls off smoothly from the centre to the rim, with a faint bright
+// core: the look of every particle, tinted by its colour.
+Texture2D& MakeSoftRoundTexture()
+{
+    namespace R = Manifest::ParticleRendering;
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(R::kSpriteTexture);
+    texture.InitTexture(R::kSpriteSize, R::kSpriteSize, 4, 0, 1, -1, nullptr, 2);
+    texture.GetSettings().m_FilterMode = 1;
+    texture.GetSettings().m_WrapU = texture.GetSettings().m_WrapV = 1;
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    const float centre = R::kSpriteSize * 0.5f;
+    for (int y = 0; y < R::kSpriteSize; ++y)
+        for (int x = 0; x < R::kSpriteSize; ++x)
+        {
+            const float r = std::hypot(float(x) + 0.5f - centre, float(y) + 0.5f - centre) / centre;
+            const float falloff = std::clamp(1.0f - r, 0.0f, 1.0f);
+            // Smooth to the rim; fully opaque over the inner fifth.
+            const float alpha = std::min(1.0f, falloff * falloff * (3.0f - 2.0f * falloff) * 1.6f);
+            const float core = std::clamp(1.0f - r * 2.5f, 0.0f, 1.0f);
+            uint8_t* p = pixels + (size_t(y) * R::kSpriteSize + x) * 4;
+            const float shade = 0.85f + 0.15f * core;
+            p[0] = p[1] = p[2] = uint8_t(std::lround(255.0f * shade));
+            p[3] = uint8_t(std::lround(255.0f * alpha));
+        }
+    return texture;
+}
+
+bool IsAdditiveEffect(const char* name)
+{
+    for (const char* entry : Manifest::ParticleRendering::kAdditiveEffects)
+        if (std::strcmp(entry, name) == 0)
+            return true;
+    return false;
+}
+
+// The system's renderer: camera-facing billboards, no larger than the share of the view the
+// manifest gives, in the effect's material.
+void AddEffectRenderer(GameObject& holder, const Manifest::Particles::Effect& effect, std::vector<Object*>& objects)
+{
+    auto* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(holder, TypeOf<ParticleSystemRenderer>()));
+    renderer->SetMaxParticleSize(Manifest::ParticleRendering::kMaxParticleSize);
+    renderer->SetMaterialCount(2);
+    Material* material = IsAdditiveEffect(effect.prefab) ? s_AdditiveMaterial : s_AlphaBlendedMaterial;
+    if (material != nullptr)
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+    objects.push_back(renderer);
+}
+
 void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& effect)
 {
     ParticleSystemSettings& settings = system.GetSettings();
@@ -91,6 +150,8 @@ GameObject& MakeParticlePrefab(const char* name, std::vector<Object*>& objects)
     objects.push_back(&prefab);
     objects.push_back(&transform);
     objects.push_back(system);
+    if (const Manifest::Particles::Effect* entry = FindEffect(name))
+        AddEffectRenderer(prefab, *entry, objects);
     return prefab;
 }
 
@@ -109,4 +170,23 @@ void AddEffectParticles(GameObject& effect, std::vector<Object*>& objects)
     objects.push_back(&holder);
     objects.push_back(&transform);
     objects.push_back(system);
+    AddEffectRenderer(holder, *entry, objects);
+}
+
+void MakeParticleMaterials(const ParticleMaterialMaker& makeMaterial, std::vector<Object*>& objects, std::vector<Object*>& assets)
+{
+    namespace R = Manifest::ParticleRendering;
+    Texture2D& texture = MakeSoftRoundTexture();
+    objects.push_back(&texture);
+    assets.push_back(&texture);
+    const float white[4] = {1, 1, 1, 1};
+    const int mainTex = ShaderLab::GetPropertyID("_MainTex");
+    s_AdditiveMaterial = &makeMaterial(R::kAdditiveMaterial, R::kAdditiveShader, white);
+    s_AlphaBlendedMaterial = &makeMaterial(R::kAlphaBlendedMaterial, R::kAlphaBlendedShader, white);
+    for (Material* material : {s_AdditiveMaterial, s_AlphaBlendedMaterial})
+    {
+        material->GetSavedProperties().texEnvs[mainTex].texture = texture.GetInstanceID();
+        objects.push_back(material);
+        assets.push_back(material);
+    }
 }

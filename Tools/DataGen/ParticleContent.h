@@ -1,9 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class GameObject;
+class Material;
 class Object;
+
+// The level file's particle materials (additive and alpha-blended over the soft round sprite the
+// tool draws), made once and appended to its objects; the effects made after it draw with them.
+using ParticleMaterialMaker = std::function<Material&(const char* name, const char* shader, const float color[4])>;
+void MakeParticleMaterials(const ParticleMaterialMaker& makeMaterial, std::vector<Object*>& objects, std::vector<Object*>& assets);
 
 // Gives an effect prefab of Manifest::Particles::kEffects its particle system, on a child
 // turned so that the particles start along the prefab's up axis; appends the new objects to

@@ -1,0 +1,745 @@
+#include "Modules/ParticleSystem/ParticleGeometry.h"
+
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleSheetModule.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+inline uint32_t FloatBits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+inline float FloorF(float f)
+{
+    const float t = float(int32_t(f));
+    return t > f ? t - 1.0f : t;
+}
+
+// 1/sqrt by estimate and two Newton-Raphson steps.
+inline float RSqrt(float x)
+{
+    if (x == 0.0f)
+        return INFINITY;
+    float r = 1.0f / std::sqrt(x);
+    r = r * (1.5f - 0.5f * x * r * r);
+    return r;
+}
+
+inline Vector3f Col3(const Matrix4x4f& m, int c)
+{
+    return Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c));
+}
+
+Matrix4x4f AffineInverse(const Matrix4x4f& m)
+{
+    Matrix4x4f out;
+    if (!InvertAffine(m, out))
+        InvertFull(m, out);
+    return out;
+}
+}
+
+void AllocateParticleScratch(ParticleScratchArrays& scratch, uint32_t particleCount, bool animationInUse, bool sorting)
+{
+    scratch = ParticleScratchArrays();
+    if (particleCount == 0)
+        return;
+    const size_t m = RoundUp4(particleCount);
+    const size_t bytes = m * (animationInUse ? 12 : 8) + (sorting ? m * 8 : 0);
+    uint8_t* block = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
+    scratch.colors = reinterpret_cast<uint32_t*>(block);
+    size_t at = m * 4;
+    if (animationInUse)
+    {
+        scratch.animationFrames = reinterpret_cast<float*>(block + at);
+        at += m * 4;
+    }
+    if (sorting)
+        scratch.sortedEntries = reinterpret_cast<ParticleSortEntry*>(block + (animationInUse ? m * 8 : m * 4) + (animationInUse ? 0 : 0));
+    (void)at;
+}
+
+void FreeParticleScratch(ParticleScratchArrays& scratch)
+{
+    if (scratch.colors != nullptr)
+        ZIZAV_FREE(kMemTempJobAlloc, scratch.colors);
+    scratch = ParticleScratchArrays();
+}
+
+void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleData& p, int sortMode, ParticleSortEntry* entries)
+{
+    const size_t count = p.Count();
+    if (count == 0 || sortMode < 1 || sortMode > 3)
+        return;
+    Vector3f n(toCamera.Get(2, 0), toCamera.Get(2, 1), toCamera.Get(2, 2));
+    const float length = Magnitude(n);
+    if (length > 0.0f)
+        n = n / length;
+    const Vector3f c = fromCamera.GetPosition();
+    const float dc = Dot(n, c);
+    const float* x = p.position[0].data();
+    const float* y = p.position[1].data();
+    const float* z = p.position[2].data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        float key;
+        if (sortMode == 1)
+        {
+            key = n.x * x[i] + n.y * y[i] + n.z * z[i] - dc;
+            if (!(key < -1e-6f))
+                key = -1e-6f;
+        }
+        else
+            key = (100.0f - p.aliveTimePercent[i]) / p.invStartLifetime[i];
+        entries[i] = ParticleSortEntry {uint32_t(i), key};
+    }
+    if (sortMode == 3)
+        std::sort(entries, entries + count, [](const ParticleSortEntry& a, const ParticleSortEntry& b) { return FloatBits(a.key) < FloatBits(b.key); });
+    else
+        std::sort(entries, entries + count, [](const ParticleSortEntry& a, const ParticleSortEntry& b) { return FloatBits(a.key) > FloatBits(b.key); });
+    for (size_t i = count; i < RoundUp4(count); ++i)
+        entries[i] = entries[count - 1];
+}
+
+float CosTurns(float y)
+{
+    const float magic = std::copysign(8388608.0f, y);
+    const float r = (y + magic) - magic;
+    const float f = y - r;
+    const float t = 0.25f - std::fabs(f);
+    const float t2 = t * t;
+    return t * (6.283185f + t2 * (-41.34166f + t2 * (81.60182f + t2 * (-76.56862f + t2 * 39.65703f))));
+}
+
+void ParticleFlipCorners(uint32_t seed, float flipU, float flipV, int cornerIndex[4])
+{
+    const bool u = flipU > ParticleRandomHash(seed + 0x294FB5C7u);
+    const bool v = flipV > ParticleRandomHash(seed + 0x00D4CB82u);
+    static const int kTable[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+    const int row = (u ? 1 : 0) + (v ? 2 : 0);
+    for (int c = 0; c < 4; ++c)
+        cornerIndex[c] = kTable[row][c];
+}
+
+void ComputeSheetUVs(const ParticleRenderConstants& constants, float f, uint32_t mask, const UVModule& uv, bool secondSetNotNeeded, float uv0[4][2],
+    float uv1[4][2])
+{
+    const float T = float(constants.sheetInfo & 0xFFFu);
+    const float rT = T != 0.0f ? 1.0f / T : INFINITY;
+    const float F = FloorF(f);
+    const float iX = constants.inverseTilesX, iY = constants.inverseTilesY;
+    auto spriteCorners = [&](int frame, float out[4][2]) {
+        const int last = int(uv.spriteFrames.size()) - 1;
+        const ParticleSpriteFrame& s = uv.spriteFrames[size_t(std::clamp(frame, 0, std::max(last, 0)))];
+        const float corners[4][2] = {{s.uMin, s.vMax}, {s.uMax, s.vMax}, {s.uMax, s.vMin}, {s.uMin, s.vMin}};
+        std::memcpy(out, corners, sizeof(corners));
+    };
+    auto gridCorners = [&](float row, float column, float out[4][2]) {
+        const float u0 = iX * column, u1 = iX + u0;
+        const float vBottom = (1.0f - iY) - iY * row, vTop = iY + vBottom;
+        const float corners[4][2] = {{u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}};
+        std::memcpy(out, corners, sizeof(corners));
+    };
+    const bool sprites = uv.mode == 1 && !uv.spriteFrames.empty();
+    if ((mask & 1) != 0)
+    {
+        if (sprites)
+            spriteCorners(int(F), uv0);
+        else
+        {
+            const float row = FloorF(rT * f);
+            gridCorners(row, F - T * row, uv0);
+        }
+    }
+    if ((mask & 2) != 0 && !secondSetNotNeeded)
+    {
+        float next = F + 1.0f;
+        if (sprites)
+        {
+            if (next >= constants.frameCount)
+                next = 0.0f;
+            spriteCorners(int(next), uv1);
+        }
+        else
+        {
+            const float row = FloorF(rT + rT * f);
+            gridCorners(row, next - T * row, uv1);
+        }
+    }
+}
+
+void SafeInverse3x3(const Vector3f a[3], Vector3f out[3])
+{
+    const float s = (SqrMagnitude(a[0]) + SqrMagnitude(a[1]) + SqrMagnitude(a[2])) * 0.333333f;
+    if (s < 1e-30f)
+    {
+        out[0] = out[1] = out[2] = Vector3f(0, 0, 0);
+        return;
+    }
+    const float k = (1.0f / std::sqrt(s)) * 1.00196f;
+    const Vector3f b[3] = {a[0] * k, a[1] * k, a[2] * k};
+    const Vector3f c[3] = {Cross(b[1], b[2]), Cross(b[2], b[0]), Cross(b[0], b[1])};
+    const float det = Dot(b[0], c[0]);
+    if (std::fabs(det) > 1e-6f)
+    {
+        // Rows of the inverse are the cofactor columns over the determinant.
+        for (int col = 0; col < 3; ++col)
+            out[col] = Vector3f(c[0][col], c[1][col], c[2][col]) * (k / det);
+        return;
+    }
+    // Nearly singular: the pseudo-inverse V S+ U^T from the Jacobi eigen decomposition of B^T B.
+    float m[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m[i][j] = Dot(b[i], b[j]);
+    float v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int sweep = 0; sweep < 5; ++sweep)
+        for (int pIndex = 0; pIndex < 2; ++pIndex)
+            for (int q = pIndex + 1; q < 3; ++q)
+            {
+                if (std::fabs(m[pIndex][q]) < 1e-20f)
+                    continue;
+                const float theta = 0.5f * std::atan2(2.0f * m[pIndex][q], m[q][q] - m[pIndex][pIndex]);
+                const float cs = std::cos(theta), sn = std::sin(theta);
+                for (int r = 0; r < 3; ++r)
+                {
+                    const float mp = m[r][pIndex], mq = m[r][q];
+                    m[r][pIndex] = cs * mp - sn * mq;
+                    m[r][q] = sn * mp + cs * mq;
+                }
+                for (int r = 0; r < 3; ++r)
+                {
+                    const float mp = m[pIndex][r], mq = m[q][r];
+                    m[pIndex][r] = cs * mp - sn * mq;
+                    m[q][r] = sn * mp + cs * mq;
+                }
+                for (int r = 0; r < 3; ++r)
+                {
+                    const float vp = v[r][pIndex], vq = v[r][q];
+                    v[r][pIndex] = cs * vp - sn * vq;
+                    v[r][q] = sn * vp + cs * vq;
+                }
+            }
+    // B+ = sum over singular values: v_i (B v_i)^T / sigma_i^2.
+    Vector3f result[3] = {Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float sigma = std::sqrt(std::max(m[i][i], 0.0f));
+        if (sigma < 1e-6f)
+            continue;
+        const Vector3f vi(v[0][i], v[1][i], v[2][i]);
+        const Vector3f bv = b[0] * vi.x + b[1] * vi.y + b[2] * vi.z;
+        const float scale = 1.0f / (sigma * sigma);
+        // Column col of B+ = vi * bv[col] / sigma^2.
+        for (int col = 0; col < 3; ++col)
+            result[col] += vi * (bv[col] * scale);
+    }
+    for (int col = 0; col < 3; ++col)
+        out[col] = result[col] * k;
+}
+
+void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera, const Matrix4x4f& viewMatrix,
+    ParticleRenderConstants& c, ParticleRendererSettings& settings)
+{
+    settings = renderer.GetRenderSettings();
+    const ParticleSystemPlayback& playback = system.GetPlayback();
+    const bool world = system.GetSettings().moveWithTransform == kSimulationSpaceWorld;
+    c.simulationToWorld = world ? Matrix4x4f::identity : playback.simulationMatrix;
+    c.localBasis = Matrix4x4f::identity;
+    if (settings.m_RenderAlignment == 2)
+    {
+        c.localBasis.SetTR(Vector3f(0, 0, 0), playback.worldRotation);
+    }
+    c.cameraMatrix = viewMatrix;
+    c.viewBasis = AffineInverse(viewMatrix);
+    c.simulationToCamera = c.cameraMatrix * c.simulationToWorld;
+    const Matrix4x4f depth = camera.depthMatrix * c.simulationToWorld;
+    for (int col = 0; col < 4; ++col)
+        c.depthPlane[col] = depth.Get(2, col);
+    float minSize = settings.m_MinParticleSize, maxSize = settings.m_MaxParticleSize;
+    const float f = camera.sizeFactor;
+    c.minSizeSlope = c.maxSizeSlope = c.minSizeOffset = c.maxSizeOffset = 0.0f;
+    auto finite = [](float v) { return (FloatBits(v) & 0x7F800000u) != 0x7F800000u; };
+    if (camera.orthographic)
+    {
+        c.minSizeOffset = minSize * f;
+        c.maxSizeOffset = maxSize * f;
+        if (!finite(c.minSizeOffset))
+            c.minSizeOffset = 0.0f;
+        if (!finite(c.maxSizeOffset))
+            c.maxSizeOffset = -1.0f;
+    }
+    else
+    {
+        c.minSizeSlope = -(f * minSize) / camera.projectionFactor;
+        c.maxSizeSlope = -(f * maxSize) / camera.projectionFactor;
+        if (!finite(c.minSizeSlope))
+            c.minSizeSlope = 0.0f;
+        if (!finite(c.maxSizeSlope))
+            c.maxSizeSlope = -1.0f;
+    }
+    c.cameraVelocity = camera.velocity;
+    c.axisScale = Vector3f(1, 1, 1);
+    const UVModule& uv = system.GetModules().uv;
+    const uint32_t tilesX = uv.enabled ? uint32_t(std::clamp(uv.tilesX, 1, 4095)) : 1u;
+    const uint32_t tilesY = uv.enabled ? uint32_t(std::clamp(uv.tilesY, 1, 4095)) : 1u;
+    c.sheetInfo = (c.sheetInfo & 0xFF000000u) | tilesX | (tilesY << 12);
+}
+
+void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& p, ParticleRenderConstants& c,
+    const ParticleRendererSettings& settings)
+{
+    c.cameraVelocity = c.cameraMatrix.MultiplyVector3(c.cameraVelocity);
+    if (settings.m_SortMode != 0 && scratch.sortedEntries != nullptr)
+        SortParticles(c.simulationToCamera, AffineInverse(c.simulationToCamera), p, settings.m_SortMode, scratch.sortedEntries);
+    const size_t count = p.Count();
+    const size_t padded = RoundUp4(count);
+    if (scratch.colors != nullptr && count != 0)
+    {
+        std::memcpy(scratch.colors, p.color.data(), count * 4);
+        for (size_t i = count; i < padded; ++i)
+            scratch.colors[i] = scratch.colors[count - 1];
+    }
+    if (scratch.animationFrames != nullptr && count != 0)
+    {
+        // Each particle runs through the sheet cycleCount times over its life.
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float t = uv.startFrame + p.aliveTimePercent[i] * 0.01f * uv.cycleCount;
+            float frame = t - std::floor(t);
+            // Just below 1 so that the frame index stays inside the sheet.
+            frame = std::min(frame, 0.99999f);
+            scratch.animationFrames[i] = frame;
+        }
+        for (size_t i = count; i < padded; ++i)
+            scratch.animationFrames[i] = scratch.animationFrames[count - 1];
+    }
+    const uint32_t tilesX = c.sheetInfo & 0xFFFu, tilesY = (c.sheetInfo >> 12) & 0xFFFu;
+    c.frameCount = uv.mode == 1 && uv.enabled ? float(uv.spriteFrames.size()) : float(tilesX * tilesY);
+    c.inverseTilesX = 1.0f / float(tilesX);
+    c.inverseTilesY = 1.0f / float(tilesY);
+    const Vector3f v0 = Col3(c.cameraMatrix, 0), v1 = Col3(c.cameraMatrix, 1), v2 = Col3(c.cameraMatrix, 2);
+    auto turn = [&](const Vector3f& a) { return v0 * a.x + v1 * a.y + v2 * a.z; };
+    Vector3f a(-1, 0, 0), b(0, 0, 1);
+    if (settings.m_RenderMode == 3)
+    {
+        b = Vector3f(0, 1, 0);
+        a = Vector3f(c.cameraMatrix.Get(2, 2), 0, -c.cameraMatrix.Get(0, 2));
+        const float length = Magnitude(a);
+        a = length > 1e-5f ? a / length : Vector3f(0, 0, 0);
+    }
+    c.billboardLeftAxis = turn(a);
+    c.billboardUpAxis = turn(b);
+    const uint32_t mask = uv.uvChannelMask & 63u;
+    c.sheetInfo = (c.sheetInfo & 0x00FFFFFFu) | (mask << 24);
+    if (mask != 0)
+    {
+        if (scratch.animationFrames != nullptr)
+            c.sheetInfo |= 1u << 30;
+        if (uv.enabled && (uv.flipU > 0.0f || uv.flipV > 0.0f))
+            c.sheetInfo |= 1u << 31;
+    }
+    const float theta = settings.m_NormalDirection * 90.0f * 0.0174532924f;
+    Vector3f w(0, 0, 1);
+    if (settings.m_RenderMode == 2 || settings.m_RenderMode == 3)
+    {
+        Vector3f cross = settings.m_RenderMode == 2 ? Cross(c.billboardUpAxis, c.billboardLeftAxis) : Cross(c.billboardLeftAxis, c.billboardUpAxis);
+        const float length = Magnitude(cross);
+        cross = length > 1e-5f ? cross / length : Vector3f(0, 0, 0);
+        w = turn(cross);
+    }
+    c.baseNormal = c.viewBasis.MultiplyVector3(w * std::sin(theta));
+    c.normalBend = std::cos(theta) * (settings.m_RenderMode == 0 ? 0.70710677f : 1.0f);
+}
+
+namespace
+{
+struct Lanes3
+{
+    float x[4], y[4], z[4];
+};
+
+// Writes the sixteen vertices of a group of four.
+struct QuadEmitter
+{
+    const ParticleSortEntry* sorted;
+    bool defaultLayout;
+    uint8_t* const* slots;
+    uint8_t* blocks;
+    uint32_t blockStride;
+    const Matrix4x4f* velocityMatrix;
+    const uint32_t* colors;
+
+    void Emit(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const Lanes3& offset0, const Lanes3& offset1, float normalBend,
+        const Vector3f& baseNormal, uint8_t*& cursor, const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2],
+        const int cornerIndex[4][4]) const
+    {
+        float normals[4][4][3];
+        for (int k = 0; k < 4; ++k)
+        {
+            float u[2][3];
+            const Lanes3* offsets[2] = {&offset0, &offset1};
+            for (int d = 0; d < 2; ++d)
+            {
+                const float dx = offsets[d]->x[k], dy = offsets[d]->y[k], dz = offsets[d]->z[k];
+                const float l = dx * dx + dy * dy + dz * dz;
+                const float r = l > 1e-30f ? RSqrt(l) : 0.0f;
+                u[d][0] = dx * r;
+                u[d][1] = dy * r;
+                u[d][2] = dz * r;
+            }
+            for (int a = 0; a < 3; ++a)
+            {
+                normals[k][0][a] = baseNormal[a] + normalBend * u[0][a];
+                normals[k][1][a] = baseNormal[a] + normalBend * u[1][a];
+                normals[k][2][a] = baseNormal[a] - normalBend * u[0][a];
+                normals[k][3][a] = baseNormal[a] - normalBend * u[1][a];
+            }
+        }
+        if (defaultLayout)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint32_t particle = sorted != nullptr ? sorted[groupStart + k].index : groupStart + k;
+                const uint32_t color = colors[particle];
+                for (int c = 0; c < 4; ++c)
+                {
+                    float* out = reinterpret_cast<float*>(cursor);
+                    out[0] = corners[c].x[k];
+                    out[1] = corners[c].y[k];
+                    out[2] = corners[c].z[k];
+                    out[3] = normals[k][c][0];
+                    out[4] = normals[k][c][1];
+                    out[5] = normals[k][c][2];
+                    std::memcpy(out + 6, &color, 4);
+                    const int t = cornerIndex[c][k];
+                    out[7] = uv0[t][k][0];
+                    out[8] = uv0[t][k][1];
+                    cursor += 36;
+                }
+            }
+            return;
+        }
+        EmitCustom(groupStart, centre, velocity, normals, cursor, corners, uv0, uv1, cornerIndex);
+    }
+
+    void EmitCustom(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const float normals[4][4][3], uint8_t*& cursor,
+        const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2], const int cornerIndex[4][4]) const
+    {
+        const uint32_t words = blockStride / 4;
+        for (int k = 0; k < 4; ++k)
+        {
+            const uint32_t particle = sorted != nullptr ? sorted[groupStart + k].index : groupStart + k;
+            float tangent[3] = {corners[1].x[k] - corners[0].x[k], corners[1].y[k] - corners[0].y[k], corners[1].z[k] - corners[0].z[k]};
+            const float tl = tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2];
+            const float tr = tl > 1e-30f ? RSqrt(tl) : 0.0f;
+            for (float& t : tangent)
+                t *= tr;
+            uint8_t* block = blocks + size_t(particle) * blockStride;
+            auto patch = [&](int stream, const float* values, int n) {
+                if (slots[stream] != nullptr)
+                    std::memcpy(slots[stream] + size_t(particle) * blockStride, values, size_t(n) * 4);
+            };
+            const float c3[3] = {centre.x[k], centre.y[k], centre.z[k]};
+            patch(kStreamCenter, c3, 3);
+            if (slots[kStreamVelocity] != nullptr || slots[kStreamSpeed] != nullptr)
+            {
+                const Matrix4x4f& m = *velocityMatrix;
+                const float v[3] = {velocity.x[k], velocity.y[k], velocity.z[k]};
+                float w[3];
+                for (int a = 0; a < 3; ++a)
+                    w[a] = m.Get(a, 0) * v[0] + m.Get(a, 1) * v[1] + m.Get(a, 2) * v[2];
+                patch(kStreamVelocity, w, 3);
+                const float speed = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+                patch(kStreamSpeed, &speed, 1);
+            }
+            const uint32_t color = colors[particle];
+            for (int c = 0; c < 4; ++c)
+            {
+                const float position[3] = {corners[c].x[k], corners[c].y[k], corners[c].z[k]};
+                std::memcpy(cursor, position, 12);
+                cursor += 12;
+                if (slots[kStreamNormal] != nullptr)
+                {
+                    std::memcpy(cursor, normals[k][c], 12);
+                    cursor += 12;
+                }
+                if (slots[kStreamColor] != nullptr)
+                {
+                    std::memcpy(cursor, &color, 4);
+                    cursor += 4;
+                }
+                if (blockStride != 0)
+                {
+                    const int t = cornerIndex[c][k];
+                    patch(kStreamUV0, uv0[t][k], 2);
+                    patch(kStreamUV1, uv1[t][k], 2);
+                    const float index = float(c);
+                    patch(kStreamVertexIndex, &index, 1);
+                    std::memcpy(cursor, block, size_t(words) * 4);
+                    cursor += size_t(words) * 4;
+                }
+                if (slots[kStreamTangent] != nullptr)
+                {
+                    const float t4[4] = {tangent[0], tangent[1], tangent[2], -1.0f};
+                    std::memcpy(cursor, t4, 16);
+                    cursor += 16;
+                }
+            }
+        }
+    }
+};
+
+template<bool ApplyPivot, bool Rotation3D>
+void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch)
+{
+    const size_t count = p.Count();
+    if (count == 0)
+        return;
+    const bool custom = s.m_UseCustomVertexStreams != 0;
+    const uint32_t stride = custom ? s.texcoordStride : 0;
+    const size_t padded = RoundUp4(count);
+    const size_t blockBytes = padded * stride;
+    alignas(16) uint8_t stackBlock[1984];
+    std::unique_ptr<uint8_t[]> heapBlock;
+    uint8_t* blocks = nullptr;
+    if (blockBytes != 0)
+    {
+        if (blockBytes <= sizeof(stackBlock))
+            blocks = stackBlock;
+        else
+        {
+            heapBlock.reset(new uint8_t[blockBytes]);
+            blocks = heapBlock.get();
+        }
+    }
+    uint8_t* slots[45] = {};
+    if (custom)
+        WriteCustomStreams(s.activeStreams, blocks, stride, Rotation3D, c, p, scratch, slots);
+
+    // The basis, its rows scaled by the axis scale (x by the first, y by the third, z by the second).
+    const Matrix4x4f& source = s.m_RenderAlignment == 2 ? c.localBasis : s.m_RenderAlignment == 1 ? Matrix4x4f::identity
+                                                                                                  : c.viewBasis;
+    float B[3][3];
+    const float rowScale[3] = {c.axisScale.x, c.axisScale.z, c.axisScale.y};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            B[r][col] = source.Get(r, col) * rowScale[r];
+
+    const Matrix4x4f& m = c.simulationToWorld;
+    const ParticleSortEntry* sorted = scratch.sortedEntries;
+    const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
+    const bool flips = (c.sheetInfo & (1u << 31)) != 0;
+    const bool spriteMode = animated && uv.mode == 1 && !uv.spriteFrames.empty();
+    const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
+    const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+    const bool size3D = p.UsesSize3D();
+
+    int cornerIndex[4][4];
+    float uv0[4][4][2], uv1[4][4][2];
+    static const float kCornerUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k < 4; ++k)
+        {
+            cornerIndex[corner][k] = corner;
+            uv0[corner][k][0] = uv1[corner][k][0] = kCornerUV[corner][0];
+            uv0[corner][k][1] = uv1[corner][k][1] = kCornerUV[corner][1];
+        }
+    QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
+    uint8_t* cursor = vertexDest;
+    const Vector3f pivot = s.m_Pivot;
+
+    for (size_t i = 0; i < count; i += 4)
+    {
+        uint32_t index[4];
+        for (int k = 0; k < 4; ++k)
+            index[k] = sorted != nullptr ? sorted[i + k].index : uint32_t(i + k);
+        Lanes3 centre, velocity, offset0, offset1, corners[4];
+        float ax[4] = {0, 0, 0, 0}, ay[4] = {0, 0, 0, 0}, az[4], sx[4], sy[4], age[4], frame[4] = {0, 0, 0, 0};
+        uint32_t seed[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const uint32_t q = index[k];
+            const float px = p.position[0][q], py = p.position[1][q], pz = p.position[2][q];
+            centre.x[k] = m.Get(0, 0) * px + m.Get(0, 1) * py + m.Get(0, 2) * pz + m.Get(0, 3);
+            centre.y[k] = m.Get(1, 0) * px + m.Get(1, 1) * py + m.Get(1, 2) * pz + m.Get(1, 3);
+            centre.z[k] = m.Get(2, 0) * px + m.Get(2, 1) * py + m.Get(2, 2) * pz + m.Get(2, 3);
+            velocity.x[k] = p.velocity[0][q] + p.animatedVelocity[0][q];
+            velocity.y[k] = p.velocity[1][q] + p.animatedVelocity[1][q];
+            velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
+            az[k] = p.rotation[2][q];
+            if constexpr (Rotation3D)
+            {
+                ax[k] = p.rotation[0][q];
+                ay[k] = p.rotation[1][q];
+            }
+            sx[k] = sizes[0][q];
+            sy[k] = size3D ? sizes[1][q] : sx[k];
+            age[k] = p.aliveTimePercent[q];
+            seed[k] = p.randomSeed[q];
+            if (animated)
+                frame[k] = scratch.animationFrames[q];
+            // Depth and the size limits over it.
+            const float depth = c.depthPlane[0] * px + c.depthPlane[1] * py + c.depthPlane[2] * pz + c.depthPlane[3];
+            const float minSize = c.minSizeOffset + c.minSizeSlope * depth;
+            const float maxSize = c.maxSizeOffset + c.maxSizeSlope * depth;
+            float sxDrawn = sx[k], syDrawn = sy[k];
+            float pivotX = 0.0f, pivotY = 0.0f, pivotZ = 0.0f;
+            if constexpr (ApplyPivot)
+            {
+                pivotX = pivot.x * sx[k];
+                pivotY = pivot.y * sy[k];
+                pivotZ = pivot.z * sx[k];
+                if (spriteMode)
+                {
+                    const int last = int(uv.spriteFrames.size()) - 1;
+                    const ParticleSpriteFrame& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame[k] * c.frameCount)), 0, last))];
+                    sxDrawn = sx[k] * sprite.scaleX;
+                    syDrawn = sy[k] * sprite.scaleY;
+                    pivotX += sxDrawn * sprite.pivotX;
+                    pivotY += syDrawn * sprite.pivotY;
+                }
+            }
+            const float largest = std::max(std::max(sxDrawn, syDrawn), 1e-6f);
+            float h = minSize >= 0.0f ? std::max(largest, minSize) * 0.5f : 0.0f;
+            if (maxSize >= 0.0f)
+                h = std::min(h, maxSize * 0.5f);
+            const float scale = h / largest;
+            const float hx = age[k] < 100.0f ? sxDrawn * scale : 0.0f;
+            const float hy = age[k] < 100.0f ? syDrawn * scale : 0.0f;
+
+            // The rotated quad axes.
+            float mx[3], my[3], mz[3];
+            if constexpr (Rotation3D)
+            {
+                float cs[3], sn[3];
+                const float angles[3] = {ax[k], ay[k], az[k]};
+                for (int a = 0; a < 3; ++a)
+                {
+                    const float y = angles[a] * -0.15915494f;
+                    cs[a] = CosTurns(y);
+                    // CosTurns(y - 0.25) is -sin of the angle.
+                    sn[a] = -CosTurns(y - 0.25f);
+                }
+                const float cx = cs[0], sxr = sn[0], cy = cs[1], syr = sn[1], cz = cs[2], sz = sn[2];
+                mx[0] = cy * cz - sxr * syr * sz;
+                mx[1] = -cx * sz;
+                mx[2] = cz * syr + sxr * cy * sz;
+                my[0] = cy * sz + sxr * syr * cz;
+                my[1] = cx * cz;
+                my[2] = syr * sz - sxr * cy * cz;
+                mz[0] = -cx * syr;
+                mz[1] = sxr;
+                mz[2] = cx * cy;
+            }
+            else
+            {
+                const float y = az[k] * 0.15915494f;
+                const float cs = CosTurns(y), sn = CosTurns(y - 0.25f);
+                mx[0] = cs;
+                mx[1] = -sn;
+                mx[2] = 0.0f;
+                my[0] = sn;
+                my[1] = cs;
+                my[2] = 0.0f;
+                mz[0] = 0.0f;
+                mz[1] = 0.0f;
+                mz[2] = 1.0f;
+            }
+            float X[3], Y[3], Z[3];
+            for (int r = 0; r < 3; ++r)
+            {
+                X[r] = B[r][0] * mx[0] + B[r][1] * mx[1] + B[r][2] * mx[2];
+                Y[r] = B[r][0] * my[0] + B[r][1] * my[1] + B[r][2] * my[2];
+                Z[r] = B[r][0] * mz[0] + B[r][1] * mz[1] + B[r][2] * mz[2];
+            }
+            static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float u = pivotX + kSigns[corner][0] * hx, v = pivotY + kSigns[corner][1] * hy;
+                corners[corner].x[k] = centre.x[k] + X[0] * u + Y[0] * v + Z[0] * pivotZ;
+                corners[corner].y[k] = centre.y[k] + X[1] * u + Y[1] * v + Z[1] * pivotZ;
+                corners[corner].z[k] = centre.z[k] + X[2] * u + Y[2] * v + Z[2] * pivotZ;
+            }
+            offset0.x[k] = corners[0].x[k] - centre.x[k];
+            offset0.y[k] = corners[0].y[k] - centre.y[k];
+            offset0.z[k] = corners[0].z[k] - centre.z[k];
+            offset1.x[k] = corners[1].x[k] - centre.x[k];
+            offset1.y[k] = corners[1].y[k] - centre.y[k];
+            offset1.z[k] = corners[1].z[k] - centre.z[k];
+            if (flips)
+            {
+                int lane[4];
+                ParticleFlipCorners(seed[k], uv.flipU, uv.flipV, lane);
+                for (int corner = 0; corner < 4; ++corner)
+                    cornerIndex[corner][k] = lane[corner];
+            }
+            if (animated)
+            {
+                float a0[4][2], a1[4][2];
+                for (int t = 0; t < 4; ++t)
+                {
+                    a0[t][0] = uv0[t][k][0];
+                    a0[t][1] = uv0[t][k][1];
+                    a1[t][0] = uv1[t][k][0];
+                    a1[t][1] = uv1[t][k][1];
+                }
+                ComputeSheetUVs(c, frame[k] * c.frameCount, uvMask, uv, !custom, a0, a1);
+                for (int t = 0; t < 4; ++t)
+                {
+                    uv0[t][k][0] = a0[t][0];
+                    uv0[t][k][1] = a0[t][1];
+                    uv1[t][k][0] = a1[t][0];
+                    uv1[t][k][1] = a1[t][1];
+                }
+            }
+        }
+        emitter.Emit(uint32_t(i), centre, velocity, offset0, offset1, c.normalBend, c.baseNormal, cursor, corners, uv0, uv1, cornerIndex);
+    }
+}
+}
+
+bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleData& p,
+    const ParticleScratchArrays& scratch)
+{
+    // Only basis-aligned billboards have a writer here.
+    if (s.m_RenderMode != 0 || s.m_RenderAlignment == 3 || s.m_RenderAlignment == 4)
+        return false;
+    const bool pivot = SqrMagnitude(s.m_Pivot) > 1e-5f || p.UsesSize3D() || (uv.enabled && uv.mode == 1);
+    const bool rotation3D = p.UsesRotation3D();
+    if (pivot)
+        (rotation3D ? BasisBillboardWriter<true, true> : BasisBillboardWriter<true, false>)(dest, c, s, uv, p, scratch);
+    else
+        (rotation3D ? BasisBillboardWriter<false, true> : BasisBillboardWriter<false, false>)(dest, c, s, uv, p, scratch);
+    return true;
+}
+
+void WriteParticleQuadIndices(uint16_t* dest, uint32_t indexCount)
+{
+    const uint32_t quads = indexCount / 6;
+    for (uint32_t q = 0; q < quads; ++q)
+    {
+        const uint16_t a = uint16_t(4 * q);
+        uint16_t* out = dest + 6 * q;
+        out[0] = a;
+        out[1] = uint16_t(a + 1);
+        out[2] = uint16_t(a + 2);
+        out[3] = a;
+        out[4] = uint16_t(a + 2);
+        out[5] = uint16_t(a + 3);
+    }
+}

@@ -1,0 +1,386 @@
+// The player on the default data set draws particles through their renderers, read back from
+// the presented frame in the main-road level: single billboards at their place and not behind
+// the camera, the draw order of the sort modes, texture-sheet cells and flips, custom vertex
+// streams, the same frame from the job queue and from the main thread, and the game's effect
+// prefabs where their events happen. Runs in a process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Content/Manifest.h"
+#include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace R = Manifest::ParticleRendering;
+
+GameObject* FindRoot(const char* name)
+{
+    return frameprobe::FindSceneRoot(name);
+}
+
+// Colours as the frame packs them (RGBA, alpha in the low byte).
+uint32_t Pixel(const float (&rgba)[4])
+{
+    return frameprobe::PackColour(rgba);
+}
+
+class Scene
+{
+public:
+    Scene(plat::testing::LifecycleHarness& harness, Camera& camera)
+        : m_Harness(harness), m_Camera(camera)
+    {
+        const Transform& eye = camera.GetGameObject().GetTransform();
+        m_Eye = eye.GetPosition();
+        m_Forward = eye.TransformDirection(Vector3f(0, 0, 1));
+        m_Right = eye.TransformDirection(Vector3f(1, 0, 0));
+        m_Up = eye.TransformDirection(Vector3f(0, 1, 0));
+    }
+
+    // A point d in front of the camera, offset in its screen plane.
+    Vector3f At(float right, float up, float d) const { return m_Eye + m_Forward * d + m_Right * right + m_Up * up; }
+    const Vector3f& Forward() const { return m_Forward; }
+
+    // A paused system of n particles of size `size` at the position, drawn with the material.
+    ParticleSystem& Emitter(const Vector3f& at, int n, float size, Material& material)
+    {
+        GameObject& object = CreateGameObjectWithComponents("ProbeParticles", "Transform", nullptr);
+        object.GetTransform().SetPosition(at);
+        auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        system.Stop(false, kStopEmittingAndClear);
+        ParticleSystemSettings& settings = system.GetSettings();
+        settings.moveWithTransform = kSimulationSpaceWorld;
+        settings.looping = true;
+        InitialModule& initial = system.GetModules().initial;
+        initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+        initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        initial.startSize.ResetToMode(kMMCScalar, size);
+        initial.startRotation.ResetToMode(kMMCScalar, 0.0f);
+        initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+        system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        system.Emit(n);
+        auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponent(object, TypeOf<ParticleSystemRenderer>()));
+        renderer.SetMaterialCount(2);
+        renderer.SetMaterial(material.GetInstanceID(), 0);
+        m_Objects.push_back(&object);
+        return system;
+    }
+    static ParticleSystemRenderer& RendererOf(ParticleSystem& system) { return *FindParticleSystemRenderer(system); }
+
+    static void Place(ParticleSystem& system, int i, const Vector3f& at, const float (&colour)[4], float age = 0.0f)
+    {
+        ParticleData& p = system.GetParticles();
+        for (int a = 0; a < 3; ++a)
+            p.position[a][size_t(i)] = at[a];
+        uint32_t packed = 0;
+        for (int c = 3; c >= 0; --c)
+            packed = (packed << 8) | uint32_t(std::lround(colour[c] * 255.0f));
+        p.color[size_t(i)] = packed;
+        p.aliveTimePercent[size_t(i)] = age;
+    }
+
+    bool Frame() { return m_Harness.Frames(1); }
+    uint32_t PixelAt(const Vector3f& world) const { return frameprobe::PixelAt(plat::LastPresentedFrame(), m_Camera, world); }
+
+    void Clear()
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        m_Objects.clear();
+    }
+
+private:
+    plat::testing::LifecycleHarness& m_Harness;
+    Camera& m_Camera;
+    Vector3f m_Eye, m_Forward, m_Right, m_Up;
+    std::vector<GameObject*> m_Objects;
+};
+
+// Four by four texels, each its own colour: a 2 x 2 sheet of cells of 2 x 2 texels.
+constexpr uint8_t kSheetTexel[16][3] = {{250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}, {250, 10, 250}, {10, 250, 250}, {130, 60, 10},
+    {60, 130, 10}, {10, 60, 130}, {130, 10, 60}, {60, 10, 130}, {200, 200, 200}, {90, 90, 90}, {250, 130, 60}, {60, 250, 130}, {130, 60, 250}};
+
+uint32_t TexelPixel(int x, int y)
+{
+    const uint8_t* t = kSheetTexel[y * 4 + x];
+    return (uint32_t(t[0]) << 24) | (uint32_t(t[1]) << 16) | (uint32_t(t[2]) << 8) | 255u;
+}
+
+Texture2D& SheetTexture()
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(4, 4, 4, 0, 1, 1, nullptr, 0));
+    std::vector<ColorRGBA32> pixels;
+    for (const uint8_t(&t)[3] : kSheetTexel)
+        pixels.push_back(ColorRGBA32(t[0], t[1], t[2], 255));
+    texture.SetPixels32(0, pixels.data(), 16);
+    texture.GetSettings().m_FilterMode = 0;
+    texture.Apply(false, false);
+    return texture;
+}
+
+// Pixels of the screen square within `reach` of a point that differ between two frames.
+int DifferingNear(const plat::CapturedFrame& a, const plat::CapturedFrame& b, const Camera& camera, const Vector3f& centre, float reach)
+{
+    const std::pair<int, int> low = frameprobe::FramePoint(a, camera, centre - Vector3f(reach, reach, 0));
+    const std::pair<int, int> high = frameprobe::FramePoint(a, camera, centre + Vector3f(reach, reach, 0));
+    int differing = 0;
+    for (int y = std::min(low.second, high.second); y <= std::max(low.second, high.second); ++y)
+        for (int x = std::min(low.first, high.first); x <= std::max(low.first, high.first); ++x)
+            differing += a.Pixel(uint32_t(x), uint32_t(y)) != b.Pixel(uint32_t(x), uint32_t(y)) ? 1 : 0;
+    return differing;
+}
+
+void SetEffectRenderers(GameObject& effect, bool enabled)
+{
+    Transform& root = effect.GetTransform();
+    std::vector<Transform*> stack {&root};
+    while (!stack.empty())
+    {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (auto* renderer = t->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+            renderer->SetEnabled(enabled);
+        for (int i = 0; i < t->GetChildCount(); ++i)
+            stack.push_back(&t->GetChild(i));
+    }
+}
+
+TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
+{
+    char folder[] = "/tmp/cobble-particles-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    SetPresentReadbackGLES(true);
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+            // The player leaves the job queue to its host: this one has four workers.
+            if (GetJobQueueWorkerCount() == 0)
+                CreateJobQueue("Zizav Job System", "Worker Thread", 4);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
+        Cobblecart::LevelManager* level = nullptr;
+        for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        }
+        ASSERT_NE(nullptr, level);
+        ASSERT_TRUE(harness.Frames(2));
+        GameObject* eye = FindRoot(Level::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera& camera = *eye->QueryComponent<Camera>();
+        Material* alpha = frameprobe::FindMaterial(R::kAlphaBlendedMaterial);
+        Material* additive = frameprobe::FindMaterial(R::kAdditiveMaterial);
+        ASSERT_NE(nullptr, alpha);
+        ASSERT_NE(nullptr, additive);
+        Scene scene(harness, camera);
+        const plat::CapturedFrame baseline = plat::LastPresentedFrame();
+        const float red[4] = {0.9f, 0.2f, 0.1f, 1.0f};
+        const float blue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+
+        // One billboard facing the camera: its colour at its centre, the background beside it.
+        {
+            const Vector3f at = scene.At(-2.0f, 3.0f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+            Scene::Place(system, 0, at, red);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+            const Vector3f beside = at + Vector3f(0.8f, 0, 0);
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
+            // Moved behind the camera (its emitter, and so its bounds, still in view): nothing.
+            Scene::Place(system, 0, at - scene.Forward() * 12.0f, red);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // Two overlapping particles: the one drawn last is on top; the sort modes choose it.
+        {
+            const Vector3f at = scene.At(2.0f, 3.0f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 2, 1.0f, *alpha);
+            // Near and old first, far and young second.
+            Scene::Place(system, 0, at - scene.Forward() * 0.5f, red, 80.0f);
+            Scene::Place(system, 1, at + scene.Forward() * 0.5f, blue, 10.0f);
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            struct
+            {
+                int mode;
+                const float (*expected)[4];
+            } const cases[] = {{ParticleSystemRenderer::kSortNone, &blue}, {ParticleSystemRenderer::kSortByDistance, &red},
+                {ParticleSystemRenderer::kSortOldestInFront, &red}, {ParticleSystemRenderer::kSortYoungestInFront, &blue}};
+            for (const auto& c : cases)
+            {
+                renderer.SetSortMode(c.mode);
+                ASSERT_TRUE(scene.Frame());
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(*c.expected), scene.PixelAt(at), 3)) << c.mode << " " << frameprobe::PixelHex(scene.PixelAt(at));
+            }
+            scene.Clear();
+        }
+
+        // A 2 x 2 sheet: the particle's cell and its random flips choose the texels.
+        {
+            Texture2D& texture = SheetTexture();
+            Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
+            sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), texture.GetInstanceID());
+            const Vector3f at = scene.At(0.0f, 3.0f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 2.0f, *sheet);
+            const float white[4] = {1, 1, 1, 1};
+            Scene::Place(system, 0, at, white);
+            UVModule& uv = system.GetModules().uv;
+            uv.enabled = 1;
+            uv.tilesX = uv.tilesY = 2;
+            struct
+            {
+                float startFrame, flipU, flipV;
+                int cellX, cellY;
+            } const cases[] = {{0.0f, 0, 0, 0, 2}, {0.5f, 0, 0, 0, 0}, {0.25f, 0, 0, 2, 2}, {0.0f, 1, 0, 0, 2}, {0.0f, 0, 1, 0, 2}};
+            for (const auto& c : cases)
+            {
+                uv.startFrame = c.startFrame;
+                uv.flipU = c.flipU;
+                uv.flipV = c.flipV;
+                ASSERT_TRUE(scene.Frame());
+                // Quarter points of the quad: left/right, upper/lower.
+                for (int qx = 0; qx < 2; ++qx)
+                    for (int qy = 0; qy < 2; ++qy)
+                    {
+                        const Vector3f probe = at + Vector3f(qx == 0 ? -0.5f : 0.5f, qy == 0 ? 0.5f : -0.5f, 0);
+                        const int tx = c.cellX + (c.flipU > 0 ? 1 - qx : qx);
+                        const int ty = c.cellY + (c.flipV > 0 ? qy : 1 - qy);
+                        EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(tx, ty), scene.PixelAt(probe), 3))
+                            << c.startFrame << " flips " << c.flipU << c.flipV << " quarter " << qx << qy << " " << frameprobe::PixelHex(scene.PixelAt(probe));
+                    }
+            }
+            // Custom vertex streams in their own layouts draw the same cell.
+            uv.startFrame = 0.0f;
+            uv.flipU = uv.flipV = 0.0f;
+            const std::vector<std::vector<uint8_t>> lists = {{kStreamPosition, kStreamColor, kStreamUV0},
+                {kStreamPosition, kStreamUV0, kStreamColor, kStreamNormalizedAge}, {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamCenter}};
+            for (const std::vector<uint8_t>& list : lists)
+            {
+                Scene::RendererOf(system).SetVertexStreams(list.data(), int(list.size()), true);
+                ASSERT_TRUE(scene.Frame());
+                EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(0, 3), scene.PixelAt(at + Vector3f(-0.5f, 0.5f, 0)), 3)) << list.size();
+                EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(1, 2), scene.PixelAt(at + Vector3f(0.5f, -0.5f, 0)), 3)) << list.size();
+            }
+            scene.Clear();
+        }
+
+        // Many systems: the frame written by the job queue's workers equals the main thread's.
+        {
+            ASSERT_GT(GetJobQueueWorkerCount(), 1);
+            for (int s = 0; s < 12; ++s)
+            {
+                const Vector3f at = scene.At(-5.0f + float(s), 1.0f + 0.3f * float(s % 3), 6.0f);
+                ParticleSystem& system = scene.Emitter(at, 9, 0.6f, s % 2 == 0 ? *alpha : *additive);
+                for (int i = 0; i < 9; ++i)
+                {
+                    const float colour[4] = {0.1f * float(i), 0.5f, 1.0f - 0.1f * float(i), 0.8f};
+                    Scene::Place(system, i, at + Vector3f(0.2f * float(i % 3), 0.2f * float(i / 3), 0.05f * float(i)), colour, float(10 * i));
+                }
+                Scene::RendererOf(system).SetSortMode(s % 4);
+            }
+            ASSERT_TRUE(scene.Frame());
+            const plat::CapturedFrame onJobs = plat::LastPresentedFrame();
+            SetParticleGeometryOnMainThread(true);
+            ASSERT_TRUE(scene.Frame());
+            const plat::CapturedFrame onMain = plat::LastPresentedFrame();
+            SetParticleGeometryOnMainThread(false);
+            ASSERT_EQ(onJobs.width, onMain.width);
+            int differing = 0, drawn = 0;
+            for (uint32_t y = 0; y < onJobs.height; ++y)
+                for (uint32_t x = 0; x < onJobs.width; ++x)
+                {
+                    differing += onJobs.Pixel(x, y) != onMain.Pixel(x, y) ? 1 : 0;
+                    drawn += onJobs.Pixel(x, y) != baseline.Pixel(x, y) ? 1 : 0;
+                }
+            EXPECT_EQ(0, differing);
+            EXPECT_GT(drawn, 100);
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // The game's effects where their events happen: the impact dust at the contact point,
+        // the pop and the pickup sparkle; their particles rise above the effect's own box.
+        {
+            Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(level->pickupObject->GetCachedPtr()));
+            ASSERT_NE(nullptr, pickup);
+            struct
+            {
+                const char* name;
+                ZizavEngine::GameObject* prefab;
+                float right;
+            } const effects[] = {{"impact", level->impactEffect, -3.0f}, {"pop", level->popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
+            for (const auto& e : effects)
+            {
+                ASSERT_NE(nullptr, e.prefab) << e.name;
+                const Vector3f contact = scene.At(e.right, -1.0f, 8.0f);
+                ZizavEngine::GameObject* spawned =
+                    level->SpawnEffect(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity());
+                ASSERT_NE(nullptr, spawned) << e.name;
+                GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
+                // Each frame with the particles against the next one without them: what differs
+                // near the contact point is the particles.
+                int differing = 0;
+                for (int frame = 0; frame < 10 && differing < 8; ++frame)
+                {
+                    SetEffectRenderers(effect, true);
+                    ASSERT_TRUE(scene.Frame());
+                    const plat::CapturedFrame with = plat::LastPresentedFrame();
+                    SetEffectRenderers(effect, false);
+                    ASSERT_TRUE(scene.Frame());
+                    differing = DifferingNear(with, plat::LastPresentedFrame(), camera, contact, 1.2f);
+                }
+                EXPECT_GE(differing, 8) << e.name;
+                DestroyGameObjectHierarchy(effect);
+                ASSERT_TRUE(scene.Frame());
+            }
+        }
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    std::filesystem::remove_all(bundle);
+}
+}

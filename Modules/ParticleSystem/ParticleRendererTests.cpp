@@ -1,0 +1,492 @@
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleSheetModule.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+ParticleRendererSettings Streams(std::initializer_list<uint8_t> list, bool custom = true)
+{
+    ParticleRendererSettings s;
+    int n = 0;
+    for (uint8_t stream : list)
+        s.m_VertexStreams[n++] = stream;
+    s.m_VertexStreams[n] = kParticleStreamListEnd;
+    s.m_UseCustomVertexStreams = custom ? 1 : 0;
+    return s;
+}
+
+struct LayoutCase
+{
+    const char* name;
+    ParticleRendererSettings settings;
+    int stride;
+    int texcoordDims[4];
+};
+
+TEST(ParticleVertexStreams, LayoutsFollowTheStreamList)
+{
+    const LayoutCase cases[] = {
+        {"default billboard", Streams({}, false), 36, {2, 0, 0, 0}},
+        {"position colour uv0 age random4", Streams({kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge, kStreamStableRandomXYZW}), 44, {4, 3, 0, 0}},
+        {"three uv sets", Streams({kStreamPosition, kStreamUV0, kStreamUV1, kStreamUV2}), 36, {4, 2, 0, 0}},
+        {"empty custom list", Streams({}), 0, {0, 0, 0, 0}},
+        {"invalid stream skipped", Streams({kStreamPosition, 50, kStreamUV0}), 20, {2, 0, 0, 0}},
+    };
+    for (const LayoutCase& c : cases)
+    {
+        ParticleRendererSettings s = c.settings;
+        BuildParticleVertexFormat(s);
+        EXPECT_EQ(c.stride, s.vertexStride) << c.name;
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(c.texcoordDims[t], s.channelDimension[3 + t]) << c.name << " texcoord " << t;
+        EXPECT_NE(0u, s.streamLayoutKey) << c.name;
+    }
+    // The default layout: position, normal, colour bytes, two floats of texcoord 0.
+    ParticleRendererSettings s = Streams({}, false);
+    BuildParticleVertexFormat(s);
+    EXPECT_EQ(3, s.channelDimension[0]);
+    EXPECT_EQ(3, s.channelDimension[1]);
+    EXPECT_EQ(2, s.channelFormat[2]);
+    // A built layout is kept until its key is cleared.
+    s.m_UseCustomVertexStreams = 1;
+    BuildParticleVertexFormat(s);
+    EXPECT_EQ(36, s.vertexStride);
+}
+
+TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
+{
+    for (uint32_t x : {0u, 1u, 0x12345678u, 0xFFFFFFFFu})
+    {
+        const uint32_t w = x * 0x6AB51B9Du + 0x714ACB3Fu;
+        const uint32_t t = x ^ (x << 11);
+        const uint32_t r = (w ^ (w >> 19) ^ t ^ (t >> 8)) & 0x7FFFFFu;
+        EXPECT_EQ(float(r) * 1.1920930e-07f, ParticleRandomHash(x)) << x;
+        EXPECT_GE(ParticleRandomHash(x), 0.0f);
+        EXPECT_LE(ParticleRandomHash(x), 1.0f);
+    }
+}
+
+ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
+{
+    p.Resize(depths.size());
+    size_t i = 0;
+    for (float z : depths)
+    {
+        p.position[0][i] = 0.0f;
+        p.position[1][i] = 0.0f;
+        p.position[2][i] = z;
+        p.aliveTimePercent[i] = 0.0f;
+        p.invStartLifetime[i] = 1.0f;
+        ++i;
+    }
+    return p;
+}
+
+TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
+{
+    // A camera at the origin looking down -z: view depth = z.
+    ParticleData p;
+    Particles(p, {-2.0f, 3.0f, -10.0f});
+    ParticleSortEntry entries[4];
+    SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 1, entries);
+    EXPECT_EQ(2u, entries[0].index);
+    EXPECT_EQ(0u, entries[1].index);
+    EXPECT_EQ(1u, entries[2].index);
+    EXPECT_FLOAT_EQ(-1e-6f, entries[2].key);
+    // Padded with the last entry.
+    EXPECT_EQ(1u, entries[3].index);
+}
+
+TEST(ParticleSort, ByRemainingLifetime)
+{
+    ParticleData p;
+    Particles(p, {0, 0, 0});
+    // Remaining 0.5 s, 2 s and 1 s.
+    const float lifetimes[3] = {1.0f, 4.0f, 2.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        p.invStartLifetime[i] = 1.0f / lifetimes[i];
+        p.aliveTimePercent[i] = 50.0f;
+    }
+    ParticleSortEntry entries[4];
+    SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 2, entries);
+    EXPECT_EQ(1u, entries[0].index);
+    EXPECT_EQ(2u, entries[1].index);
+    EXPECT_EQ(0u, entries[2].index);
+    EXPECT_FLOAT_EQ(200.0f, entries[0].key);
+    SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 3, entries);
+    EXPECT_EQ(0u, entries[0].index);
+    EXPECT_EQ(2u, entries[1].index);
+    EXPECT_EQ(1u, entries[2].index);
+}
+
+TEST(ParticleSheet, GridFramesAndTheNextFrame)
+{
+    UVModule uv;
+    uv.enabled = 1;
+    uv.tilesX = 4;
+    uv.tilesY = 2;
+    ParticleRenderConstants c;
+    c.sheetInfo = 4u | (2u << 12);
+    c.inverseTilesX = 0.25f;
+    c.inverseTilesY = 0.5f;
+    c.frameCount = 8.0f;
+    float uv0[4][2], uv1[4][2];
+    ComputeSheetUVs(c, 5.7f, 3, uv, false, uv0, uv1);
+    // Frame 5: row 1, column 1.
+    EXPECT_FLOAT_EQ(0.25f, uv0[0][0]);
+    EXPECT_FLOAT_EQ(0.5f, uv0[1][0]);
+    EXPECT_FLOAT_EQ(0.5f, uv0[0][1]);
+    EXPECT_FLOAT_EQ(0.0f, uv0[3][1]);
+    // Next frame 6: column 2.
+    EXPECT_FLOAT_EQ(0.5f, uv1[0][0]);
+    // The next frame of the last cell lies one row below the sheet.
+    ComputeSheetUVs(c, 7.2f, 3, uv, false, uv0, uv1);
+    EXPECT_FLOAT_EQ(-0.5f, uv1[3][1]);
+    EXPECT_FLOAT_EQ(0.0f, uv1[0][1]);
+}
+
+TEST(ParticleSheet, SpriteFramesWrap)
+{
+    UVModule uv;
+    uv.enabled = 1;
+    uv.mode = 1;
+    for (int i = 0; i < 3; ++i)
+        uv.spriteFrames.push_back(ParticleSpriteFrame {0.1f * float(i), 0.0f, 0.1f * float(i) + 0.05f, 1.0f, 0, 0, 1, 1});
+    ParticleRenderConstants c;
+    c.frameCount = 3.0f;
+    float uv0[4][2], uv1[4][2];
+    ComputeSheetUVs(c, 2.4f, 3, uv, false, uv0, uv1);
+    EXPECT_FLOAT_EQ(0.2f, uv0[0][0]);
+    EXPECT_FLOAT_EQ(0.0f, uv1[0][0]);
+}
+
+TEST(ParticleSheet, FlipsMirrorTheCorners)
+{
+    int corners[4];
+    ParticleFlipCorners(7, 0.0f, 0.0f, corners);
+    EXPECT_EQ((std::vector<int> {0, 1, 2, 3}), std::vector<int>(corners, corners + 4));
+    ParticleFlipCorners(7, 1.0f, 0.0f, corners);
+    EXPECT_EQ((std::vector<int> {1, 0, 3, 2}), std::vector<int>(corners, corners + 4));
+    ParticleFlipCorners(7, 0.0f, 1.0f, corners);
+    EXPECT_EQ((std::vector<int> {3, 2, 1, 0}), std::vector<int>(corners, corners + 4));
+    ParticleFlipCorners(7, 1.0f, 1.0f, corners);
+    EXPECT_EQ((std::vector<int> {2, 3, 0, 1}), std::vector<int>(corners, corners + 4));
+}
+
+TEST(ParticleMath, CosTurnsAndSafeInverse)
+{
+    for (float angle : {0.0f, 0.5f, 1.0f, 2.0f, -3.0f, 10.0f})
+    {
+        const float y = angle * 0.15915494f;
+        EXPECT_NEAR(std::cos(angle), CosTurns(y), 2e-6f) << angle;
+        EXPECT_NEAR(std::sin(angle), CosTurns(y - 0.25f), 2e-6f) << angle;
+    }
+    struct Case
+    {
+        Vector3f in[3];
+        Vector3f expected[3];
+    };
+    const Case cases[] = {
+        {{Vector3f(2, 0, 0), Vector3f(0, 2, 0), Vector3f(0, 0, 2)}, {Vector3f(0.5f, 0, 0), Vector3f(0, 0.5f, 0), Vector3f(0, 0, 0.5f)}},
+        {{Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 1)}, {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 1)}},
+        {{Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)}, {Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)}},
+        {{Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1)}, {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)}},
+    };
+    for (const Case& c : cases)
+    {
+        Vector3f out[3];
+        SafeInverse3x3(c.in, out);
+        for (int col = 0; col < 3; ++col)
+            for (int r = 0; r < 3; ++r)
+                EXPECT_NEAR(c.expected[col][r], out[col][r], 1e-4f) << col << "," << r;
+    }
+}
+
+// One particle at (1, 2, -5) of size 1 before a camera at the origin looking down -z.
+struct OneParticle
+{
+    ParticleData particles;
+    ParticleRenderConstants constants;
+    ParticleRendererSettings settings;
+    UVModule uv;
+
+    OneParticle()
+    {
+        particles.Resize(1);
+        particles.position[0][0] = 1.0f;
+        particles.position[1][0] = 2.0f;
+        particles.position[2][0] = -5.0f;
+        particles.startSize[0][0] = 1.0f;
+        particles.color[0] = 0x80402010u;
+        particles.aliveTimePercent[0] = 10.0f;
+        particles.invStartLifetime[0] = 0.5f;
+        particles.randomSeed[0] = 99;
+        particles.PadToFour();
+        // No size limit.
+        constants.maxSizeOffset = -1.0f;
+        settings.m_MaxParticleSize = 100.0f;
+    }
+
+    std::vector<uint8_t> Write()
+    {
+        BuildParticleVertexFormat(settings);
+        ParticleScratchArrays scratch;
+        AllocateParticleScratch(scratch, 1, uv.AnimationInUse(), settings.m_SortMode != 0);
+        ComputeParticleRenderConstants(uv, scratch, particles, constants, settings);
+        std::vector<uint8_t> bytes(16 * size_t(settings.vertexStride));
+        EXPECT_TRUE(WriteParticleBillboards(bytes.data(), constants, settings, uv, particles, scratch));
+        FreeParticleScratch(scratch);
+        return bytes;
+    }
+};
+
+float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    float f;
+    std::memcpy(&f, bytes.data() + offset, 4);
+    return f;
+}
+
+TEST(ParticleBillboards, ViewAlignedCornersAroundTheCentre)
+{
+    OneParticle one;
+    const std::vector<uint8_t> v = one.Write();
+    // Corner 0 top-left, then top-right, bottom-right, bottom-left; 36 bytes each.
+    const float expected[4][2] = {{0.5f, 2.5f}, {1.5f, 2.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}};
+    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_FLOAT_EQ(expected[c][0], FloatAt(v, 36 * c + 0)) << c;
+        EXPECT_FLOAT_EQ(expected[c][1], FloatAt(v, 36 * c + 4)) << c;
+        EXPECT_FLOAT_EQ(-5.0f, FloatAt(v, 36 * c + 8)) << c;
+        uint32_t colour;
+        std::memcpy(&colour, v.data() + 36 * c + 24, 4);
+        EXPECT_EQ(0x80402010u, colour);
+        EXPECT_FLOAT_EQ(uvs[c][0], FloatAt(v, 36 * c + 28)) << c;
+        EXPECT_FLOAT_EQ(uvs[c][1], FloatAt(v, 36 * c + 32)) << c;
+    }
+    // Normal direction 1: the normals are the camera's backward axis.
+    EXPECT_NEAR(1.0f, FloatAt(v, 20), 1e-5f);
+}
+
+TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
+{
+    OneParticle one;
+    one.constants.maxSizeOffset = 0.5f;
+    std::vector<uint8_t> v = one.Write();
+    EXPECT_FLOAT_EQ(0.75f, FloatAt(v, 0));
+    OneParticle dead;
+    dead.particles.aliveTimePercent[0] = 100.0f;
+    v = dead.Write();
+    EXPECT_FLOAT_EQ(1.0f, FloatAt(v, 0));
+    EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
+}
+
+TEST(ParticleBillboards, CustomStreamsInTheirLayout)
+{
+    OneParticle one;
+    one.settings = Streams({kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge, kStreamCenter});
+    one.settings.m_MaxParticleSize = 100.0f;
+    const std::vector<uint8_t> v = one.Write();
+    ASSERT_EQ(12 + 4 + 8 + 4 + 12, int(one.settings.vertexStride));
+    const size_t stride = one.settings.vertexStride;
+    for (int c = 0; c < 4; ++c)
+    {
+        const size_t at = stride * size_t(c);
+        uint32_t colour;
+        std::memcpy(&colour, v.data() + at + 12, 4);
+        EXPECT_EQ(0x80402010u, colour);
+        EXPECT_FLOAT_EQ(0.1f, FloatAt(v, at + 24)) << "age";
+        EXPECT_FLOAT_EQ(1.0f, FloatAt(v, at + 28)) << "centre x";
+        EXPECT_FLOAT_EQ(2.0f, FloatAt(v, at + 32)) << "centre y";
+        EXPECT_FLOAT_EQ(-5.0f, FloatAt(v, at + 36)) << "centre z";
+    }
+    EXPECT_FLOAT_EQ(1.0f, FloatAt(v, stride + 16)) << "u of corner 1";
+    EXPECT_FLOAT_EQ(0.0f, FloatAt(v, 3 * stride + 20)) << "v of corner 3";
+}
+
+TEST(ParticleBillboards, SheetCellsAndFlips)
+{
+    OneParticle one;
+    one.uv.enabled = 1;
+    one.uv.tilesX = 2;
+    one.uv.tilesY = 2;
+    one.uv.flipU = 1.0f;
+    one.constants.sheetInfo = 2u | (2u << 12);
+    // Age 10 %: frame 0.1 of the sheet, cell 0 (top left).
+    const std::vector<uint8_t> v = one.Write();
+    // Flipped in u: corner 0 takes the cell's top-right texture corner.
+    EXPECT_FLOAT_EQ(0.5f, FloatAt(v, 28));
+    EXPECT_FLOAT_EQ(1.0f, FloatAt(v, 32));
+    EXPECT_FLOAT_EQ(0.0f, FloatAt(v, 36 + 28));
+    EXPECT_FLOAT_EQ(0.5f, FloatAt(v, 2 * 36 + 32));
+}
+
+class ParticleRendererComponentTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Renderer::RegisterClass();
+        ParticleSystem::RegisterClass();
+        ParticleSystemRenderer::RegisterClass();
+    }
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GameObjectTest::TearDown();
+    }
+    ParticleSystemRenderer& Make()
+    {
+        GameObject& object = MakeObject("Effect");
+        m_Objects.push_back(&object);
+        return AddComponentOf<ParticleSystemRenderer>(object);
+    }
+    std::vector<GameObject*> m_Objects;
+};
+
+// The particle fields of an older file, with the stream mask of versions before 3.
+struct StoredRenderer
+{
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    int version;
+    uint16_t renderMode;
+    Vector3f pivot;
+    bool writeMask;
+    int32_t mask;
+    bool useCustom;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Transfer(pivot, "m_Pivot");
+        transfer.Transfer(useCustom, "m_UseCustomVertexStreams");
+        transfer.Align();
+        if (writeMask)
+            transfer.Transfer(mask, "m_VertexStreamMask");
+    }
+};
+
+TEST_F(ParticleRendererComponentTests, ANewRendererHasItsDefaultsAndTwoMaterialsAfterLoading)
+{
+    ParticleSystemRenderer& renderer = Make();
+    const ParticleRendererSettings& s = renderer.GetRenderSettings();
+    EXPECT_EQ(8, renderer.GetRendererType());
+    EXPECT_EQ(0, renderer.GetCastShadows());
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(0, s.m_RenderMode);
+    EXPECT_EQ(kParticleStreamListEnd, s.m_VertexStreams[4]);
+    renderer.SetMaterialCount(1);
+    renderer.OnLoaded(0);
+    EXPECT_EQ(2, renderer.GetMaterialCount());
+    renderer.SetMaterialCount(3);
+    renderer.OnLoaded(0);
+    EXPECT_EQ(3, renderer.GetMaterialCount());
+    ASSERT_NE(nullptr, renderer.GetPropertyBlock());
+}
+
+TEST_F(ParticleRendererComponentTests, ConsistencyClampsSizesAndNormalDirection)
+{
+    ParticleSystemRenderer& renderer = Make();
+    ParticleRendererSettings& s = renderer.GetRenderSettingsWritable();
+    s.m_MinParticleSize = -1.0f;
+    s.m_MaxParticleSize = -2.0f;
+    s.m_NormalDirection = 1.5f;
+    renderer.CheckConsistency();
+    EXPECT_EQ(0.0f, s.m_MinParticleSize);
+    EXPECT_EQ(0.0f, s.m_MaxParticleSize);
+    EXPECT_EQ(1.0f, s.m_NormalDirection);
+    s.m_NormalDirection = -0.5f;
+    renderer.CheckConsistency();
+    EXPECT_EQ(0.0f, s.m_NormalDirection);
+}
+
+TEST_F(ParticleRendererComponentTests, AWrittenRendererReadsBackAndRebuildsItsLayout)
+{
+    ParticleSystemRenderer& renderer = Make();
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+    renderer.SetSortMode(ParticleSystemRenderer::kSortYoungestInFront);
+    renderer.SetPivot(Vector3f(1, 2, 3));
+    const uint8_t streams[] = {kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge};
+    renderer.SetVertexStreams(streams, 4, true);
+    renderer.SetMaskInteraction(2);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    renderer.TransferWrite(write);
+
+    ParticleSystemRenderer& copy = Make();
+    BuildParticleVertexFormat(copy.GetRenderSettingsWritable());
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    const ParticleRendererSettings& s = copy.GetRenderSettings();
+    EXPECT_EQ(1, s.m_RenderMode);
+    EXPECT_EQ(3, s.m_SortMode);
+    EXPECT_EQ(Vector3f(1, 2, 3), s.m_Pivot);
+    EXPECT_EQ(1, s.m_UseCustomVertexStreams);
+    EXPECT_EQ(0, std::memcmp(streams, s.m_VertexStreams, 4));
+    EXPECT_EQ(kParticleStreamListEnd, s.m_VertexStreams[4]);
+    EXPECT_EQ(2, copy.GetMaskInteraction());
+    EXPECT_EQ(0u, s.streamLayoutKey);
+}
+
+TEST_F(ParticleRendererComponentTests, OlderFilesAreConverted)
+{
+    struct Case
+    {
+        StoredRenderer stored;
+        std::vector<uint8_t> streams;
+        bool custom;
+        Vector3f pivot;
+        int alignment;
+    };
+    const Case cases[] = {
+        // Version 2, mask 27: the stream list from its bits, custom flag as read.
+        {{2, 0, Vector3f(0, 0, 0), true, 27, false}, {0, 1, 3, 4, 5}, false, Vector3f(0, 0, 0), 0},
+        // Version 1 with another mask: custom streams on.
+        {{1, 0, Vector3f(0, 0, 0), true, 31, false}, {0, 1, 2, 3, 4, 5}, true, Vector3f(0, 0, 0), 0},
+        // Version 2 without a mask: the default mask 27.
+        {{2, 0, Vector3f(0, 0, 0), false, 0, false}, {0, 1, 3, 4, 5}, false, Vector3f(0, 0, 0), 0},
+        // Version 3: stretched pivots are halved, mesh particles align locally; streams kept.
+        {{3, 1, Vector3f(1, 2, 3), false, 0, false}, {0, 1, 3, 4}, false, Vector3f(0.5f, 1, 1.5f), 0},
+        {{3, 4, Vector3f(1, 2, 3), false, 0, false}, {0, 1, 3, 4}, false, Vector3f(1, 2, 3), 2},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer& renderer = Make();
+        StoredRenderer stored = c.stored;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        renderer.TransferSafeRead(read);
+        const ParticleRendererSettings& s = renderer.GetRenderSettings();
+        std::vector<uint8_t> list;
+        for (int i = 0; s.m_VertexStreams[i] != kParticleStreamListEnd; ++i)
+            list.push_back(s.m_VertexStreams[i]);
+        EXPECT_EQ(c.streams, list) << c.stored.version << " " << c.stored.mask;
+        EXPECT_EQ(c.custom, s.m_UseCustomVertexStreams != 0) << c.stored.version;
+        EXPECT_EQ(c.pivot, s.m_Pivot) << c.stored.version;
+        EXPECT_EQ(c.alignment, s.m_RenderAlignment) << c.stored.version;
+    }
+}
+}
