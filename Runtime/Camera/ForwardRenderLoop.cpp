@@ -59,11 +59,19 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
 {
     out.clear();
     const Vector3f eye = camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
+    // An orthographic camera sees every point along parallel rays: what lies nearer is what is
+    // nearer along its view axis, however far to the side. A perspective camera sorts by the
+    // distance from its eye.
+    const bool orthographic = camera.GetOrthographic();
+    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
+    const auto sortDistance = [&](const Vector3f& centre) {
+        const Vector3f offset = centre - eye;
+        return orthographic ? -worldToCamera.MultiplyPoint3(centre).z : Dot(offset, offset);
+    };
     for (size_t index = 0; index < visible.visibleRenderers.size(); ++index)
     {
         Renderer* renderer = visible.visibleRenderers[index];
-        const Vector3f offset = renderer->GetWorldAABB().m_Center - eye;
-        const float distance = Dot(offset, offset);
+        const float distance = sortDistance(renderer->GetWorldAABB().m_Center);
         for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
         {
             Material* material = ResolveForwardMaterial(renderer->GetMaterial(slot));
@@ -85,13 +93,12 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
         Material* material = renderer->EmitsRenderNode() ? ResolveForwardMaterial(renderer->GetMaterial(0)) : nullptr;
         if (material == nullptr)
             continue;
-        const Vector3f offset = renderer->GetWorldAABB().m_Center - eye;
         ForwardObjectEntry entry;
         entry.intermediate = renderer;
         entry.sortTieBreak = renderer->GetSortTieBreak();
         entry.material = material;
         entry.queue = material->GetRenderQueue();
-        entry.distance = Dot(offset, offset);
+        entry.distance = sortDistance(renderer->GetWorldAABB().m_Center);
         entry.nodeIndex = int(visible.visibleRenderers.size() + index);
         out.push_back(entry);
     }
