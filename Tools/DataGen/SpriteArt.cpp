@@ -1,6 +1,10 @@
 #include "Tools/DataGen/SpriteArt.h"
 
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
 
@@ -59,6 +63,14 @@ Shape Disc(float centreX, float centreY, float radius)
     return [=](float x, float y) { return radius - std::hypot(x - centreX, y - centreY); };
 }
 
+Shape Ellipse(float centreX, float centreY, float radiusX, float radiusY)
+{
+    return [=](float x, float y) {
+        const float k = std::hypot((x - centreX) / radiusX, (y - centreY) / radiusY);
+        return (1.0f - k) * std::min(radiusX, radiusY);
+    };
+}
+
 Shape Capsule(float x0, float y0, float x1, float y1, float halfWidth)
 {
     return [=](float x, float y) {
@@ -77,6 +89,16 @@ Shape Polygon(std::vector<std::pair<float, float>> corners)
     {
         float nx, ny, d;
     };
+    // Either winding: clockwise corners are turned round.
+    float area = 0.0f;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const auto& [ax, ay] = corners[i];
+        const auto& [bx, by] = corners[(i + 1) % corners.size()];
+        area += ax * by - bx * ay;
+    }
+    if (area < 0.0f)
+        std::reverse(corners.begin(), corners.end());
     std::vector<Edge> edges;
     for (size_t i = 0; i < corners.size(); ++i)
     {
@@ -324,5 +346,14 @@ Sprite& MakeSprite(const char* name, Texture2D& texture, float pixelsPerUnit, fl
     sprite.SetTexture(&texture);
     sprite.GenerateRectMesh();
     return sprite;
+}
+
+SpriteRenderer& AttachSpriteRenderer(GameObject& gameObject, Sprite& sprite, Material& material)
+{
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(gameObject, TypeOf<SpriteRenderer>()));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material.GetInstanceID(), 0);
+    renderer.SetSprite(&sprite);
+    return renderer;
 }
 }

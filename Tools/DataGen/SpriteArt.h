@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+class GameObject;
+class Material;
 class Sprite;
+class SpriteRenderer;
 class Texture2D;
 
 // The data tool's drawing kit for sprites: shapes given by their signed distance, painted with
@@ -25,7 +28,7 @@ constexpr Colour Rgb(int r, int g, int b, float a = 1.0f)
 {
     return Colour {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, a};
 }
-constexpr Colour FromFloats(const float (&c)[4])
+constexpr Colour FromFloats(const float* c)
 {
     return Colour {c[0], c[1], c[2], c[3]};
 }
@@ -42,9 +45,11 @@ using Paint = std::function<Colour(float x, float y)>;
 
 Shape RoundedRect(float centreX, float centreY, float halfWidth, float halfHeight, float radius);
 Shape Disc(float centreX, float centreY, float radius);
+// An ellipse of the two radii (its distance is exact on the axes, close elsewhere).
+Shape Ellipse(float centreX, float centreY, float radiusX, float radiusY);
 // A band of the width around the segment from (x0, y0) to (x1, y1), with round ends.
 Shape Capsule(float x0, float y0, float x1, float y1, float halfWidth);
-// A convex polygon, its corners counter-clockwise.
+// A convex polygon, its corners in either winding.
 Shape Polygon(std::vector<std::pair<float, float>> corners);
 // A star of `points` points between the two radii, the first point straight up.
 Shape Star(float centreX, float centreY, float outerRadius, float innerRadius, int points);
@@ -127,4 +132,6 @@ Texture2D& MakeTexture(const char* name, const Canvas& canvas, bool smooth = tru
 // A sprite over the whole texture, of the name, `pixelsPerUnit` texture pixels to a unit, with
 // its pivot at the fraction of the texture's width and height.
 Sprite& MakeSprite(const char* name, Texture2D& texture, float pixelsPerUnit, float pivotX = 0.5f, float pivotY = 0.5f);
+// A sprite renderer on the object that draws the sprite with the material.
+SpriteRenderer& AttachSpriteRenderer(GameObject& gameObject, Sprite& sprite, Material& material);
 }
