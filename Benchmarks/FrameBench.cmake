@@ -1,3 +1,3 @@
-cobble_benchmark(FrameBench DEPS Classes PlatformDependentiPhonePlayerEntry PlatformTesting RuntimeCamera PlatformGLES)
+cobble_benchmark(FrameBench DEPS Classes PlatformDependentiPhonePlayerEntry PlatformTesting RuntimeCamera PlatformGLES ScriptsGame ModulesTextRendering Runtime2D)
 add_dependencies(FrameBench default-data)
 cobble_build_path(FrameBench COBBLE_DEFAULT_DATA Data)

@@ -1,24 +1,54 @@
 // The player's frame loop on the default data set, headless on the software rasterizer, for
 // 300 frames of the first scene, and in the same run a raw GL program that clears a target of
 // the same size and draws as many textured quads per frame as the player's camera draws.
-// After the table it prints frames per second of both and the player's time over the raw
-// program's (goal: at most 2x on llvmpipe).
+// Then the first level in play (its stored solution running to the goal: sprites, text and
+// whatever else it draws) beside a raw GL program that draws the quads of that level's last
+// frame: the same count and sizes, textures of the same sizes and pixels, blended where the
+// player blends. After the table it prints frames per second of each pair and the player's
+// time over the raw program's (goal: at most 2x on llvmpipe).
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
 #include "Classes/Zizav/GlesHelper.h"
+#include "Content/Manifest.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -203,6 +233,359 @@ void Frames_RawGL(benchmark::State& state)
 BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
 BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
 
+// The first level in play: frames of its run timed after an untimed load, build and start.
+constexpr int kLevelFrames = 60;
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+// One draw of a frame: its triangles on the screen (pixels from the lower left) with their
+// texture coordinates, the texture they sample, and whether they blend.
+struct FrameDraw
+{
+    int texture = 0;
+    bool blend = false;
+    float depth = 0.0f;
+    // Text draws after the sprites of its depth, as the player's label over its button.
+    bool text = false;
+    std::vector<float> vertices; // x, y, u, v per corner, three corners a triangle
+};
+
+struct FrameTexture
+{
+    int width = 4;
+    int height = 4;
+    std::vector<uint8_t> rgba;
+    bool smooth = true;
+};
+
+// What the raw program draws a frame: the player's quads of one frame.
+struct FrameRecipe
+{
+    std::vector<FrameTexture> textures;
+    std::vector<FrameDraw> draws;
+    int quads = 0;
+};
+
+struct LevelInPlay
+{
+    bool captured = false;
+    FrameRecipe recipe;
+    int playerDraws = 0;
+};
+LevelInPlay s_Level;
+
+// The texture's pixels for the raw program: its own where the player kept them, else a pattern
+// of the same size.
+int AddTexture(FrameRecipe& recipe, std::map<const Texture*, int>& seen, Texture* texture)
+{
+    if (auto found = seen.find(texture); found != seen.end())
+        return found->second;
+    FrameTexture out;
+    if (texture != nullptr)
+    {
+        out.width = std::max(1, texture->GetDataWidth());
+        out.height = std::max(1, texture->GetDataHeight());
+    }
+    out.rgba.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+    auto* picture = dynamic_cast<Texture2D*>(texture);
+    if (picture == nullptr || picture->GetImageData() == nullptr || !GetTexturePixels32(*picture, 0, out.rgba.data(), int(out.rgba.size())))
+        for (size_t i = 0; i < out.rgba.size(); ++i)
+            out.rgba[i] = uint8_t(i % 4 == 3 ? 200 : (i * 37) & 0xFF);
+    recipe.textures.push_back(std::move(out));
+    seen[texture] = int(recipe.textures.size()) - 1;
+    return seen[texture];
+}
+
+// The drawn renderers the camera sees, back to front as it sorts them, each as its triangles
+// on the screen.
+FrameRecipe CaptureRecipe(const Camera& camera)
+{
+    FrameRecipe recipe;
+    std::map<const Texture*, int> seen;
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Renderer>(), found);
+    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    const Rectf view = camera.GetScreenViewportRect();
+    const auto onScreen = [&](const Vector3f& world) { return camera.WorldToScreenPoint(world); };
+    for (Object* object : found)
+    {
+        auto* renderer = dynamic_cast<Renderer*>(object);
+        if (renderer == nullptr || !renderer->GetEnabled() || renderer->GetGameObjectPtr() == nullptr || !renderer->GetGameObject().IsActiveInHierarchy())
+            continue;
+        FrameDraw draw;
+        draw.depth = -worldToCamera.MultiplyPoint3(renderer->GetWorldAABB().m_Center).z;
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(renderer))
+        {
+            auto* picture = dynamic_cast<Sprite*>(Object::IDToPointer(sprite->GetSpriteInstanceID()));
+            if (picture == nullptr)
+                continue;
+            draw.texture = AddTexture(recipe, seen, picture->GetRenderData().texture);
+            draw.blend = true;
+            // The sprite's rectangle, as its bounds show it.
+            const AABB& box = renderer->GetWorldAABB();
+            const Vector3f low = onScreen(box.m_Center - box.m_Extent);
+            const Vector3f high = onScreen(box.m_Center + box.m_Extent);
+            const float corners[6][4] = {{low.x, low.y, 0, 0}, {high.x, low.y, 1, 0}, {high.x, high.y, 1, 1}, {low.x, low.y, 0, 0}, {high.x, high.y, 1, 1}, {low.x, high.y, 0, 1}};
+            for (const auto& corner : corners)
+                draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
+        }
+        else if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
+        {
+            Mesh* mesh = nullptr;
+            if (auto* text = renderer->GetGameObject().QueryComponent<TextRenderingPrivate::TextMesh>())
+            {
+                mesh = text->GetMesh();
+                if (TextRendering::Font* font = text->GetFont())
+                    draw.texture = AddTexture(recipe, seen, TextRendering::GetFontTexture(font->GetPrivate()));
+                draw.blend = true;
+                draw.text = true;
+            }
+            else
+            {
+                mesh = dynamic_cast<Mesh*>(Object::IDToPointer(meshRenderer->GetSharedMeshID()));
+                draw.texture = AddTexture(recipe, seen, nullptr);
+            }
+            if (mesh == nullptr || mesh->GetVertexCount() == 0)
+                continue;
+            std::vector<Vector3f> positions(mesh->GetVertexCount());
+            std::vector<float> uvs(size_t(mesh->GetVertexCount()) * 2);
+            mesh->ExtractPositions(positions.data());
+            mesh->ExtractTexCoords(0, uvs.data(), 2);
+            dynamic_array<uint32_t> triangles(kMemTempAlloc);
+            mesh->GetTrianglesAll(triangles);
+            const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+            for (uint32_t index : triangles)
+            {
+                const Vector3f at = onScreen(toWorld.MultiplyPoint3(positions[index]));
+                const float corner[4] = {at.x, at.y, uvs[size_t(index) * 2], uvs[size_t(index) * 2 + 1]};
+                draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
+            }
+        }
+        else
+            continue;
+        // Only what reaches the screen.
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (size_t i = 0; i < draw.vertices.size(); i += 4)
+        {
+            left = std::min(left, draw.vertices[i]), right = std::max(right, draw.vertices[i]);
+            bottom = std::min(bottom, draw.vertices[i + 1]), top = std::max(top, draw.vertices[i + 1]);
+        }
+        if (draw.vertices.empty() || right < view.x || left > view.x + view.width || top < view.y || bottom > view.y + view.height)
+            continue;
+        recipe.quads += int(draw.vertices.size() / 24);
+        recipe.draws.push_back(std::move(draw));
+    }
+    std::stable_sort(recipe.draws.begin(), recipe.draws.end(), [](const FrameDraw& a, const FrameDraw& b) {
+        if (a.blend != b.blend)
+            return !a.blend;
+        if (a.depth != b.depth)
+            return a.blend ? a.depth > b.depth : a.depth < b.depth;
+        return !a.text && b.text;
+    });
+    return recipe;
+}
+
+// The level loaded afresh, its stored solution built from the tray, the run started and its
+// parts switched on. Null with the reason when any of it fails.
+const char* EnterLevelInPlay(Player& player)
+{
+    plat::testing::LifecycleHarness& harness = *player.harness;
+    LoadSceneOperation* load = nullptr;
+    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+        return "the level did not start loading";
+    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
+    {
+        if (!harness.Frames(1))
+            return "the player ended";
+        Thread::Sleep(0.0005);
+    }
+    harness.Step([&] { load->Release(); });
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Manifest::Level::kLevelObject));
+        if (level != nullptr && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+            break;
+        level = nullptr;
+        if (!harness.Frames(1))
+            return "the player ended";
+    }
+    if (level == nullptr)
+        return "the level did not reach its build screen";
+    pugi::xml_document document;
+    const std::string path = (player.bundle->DataFolder() / Manifest::Episode::kSolutionFolder / (std::string(Manifest::Level::kSceneName) + Manifest::Episode::kSolutionSuffix)).string();
+    if (!document.load_file(path.c_str()))
+        return "the level's solution is missing";
+    Cobblecart::ContraptionDataset layout;
+    std::string error;
+    if (!layout.FromXml(document.child("solution").child("layout").text().as_string(), &error))
+        return "the level's solution does not read";
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    for (const Cobblecart::ContraptionDatasetUnit& unit : layout.GetUnits())
+        if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there == nullptr || there->partType != unit.partType)
+            harness.Step([&] { tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); });
+    bool started = false;
+    if (!harness.Step([&] { started = level->StartRun(); }) || !started || !harness.Frames(20))
+        return "the run did not start";
+    harness.Step([&] {
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            for (pugi::xml_node activate : document.child("solution").children("activate"))
+                if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == activate.attribute("type").as_int())
+                    machine->GetPart(i)->Activate();
+    });
+    return nullptr;
+}
+
+void Frames_LevelPlayer(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const char* failed = EnterLevelInPlay(player))
+            return state.SkipWithError(failed);
+        state.ResumeTiming();
+        if (!player.harness->Frames(kLevelFrames))
+            return state.SkipWithError("the player ended");
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        glFinish();
+        state.PauseTiming();
+        if (!s_Level.captured)
+        {
+            GameObject* eye = FindRoot(Manifest::Level::kCamera);
+            const Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
+            if (camera == nullptr)
+                return state.SkipWithError("the level has no camera");
+            s_Level.recipe = CaptureRecipe(*camera);
+            s_Level.playerDraws = GetRenderManager().GetLastDrawCount();
+            s_Level.captured = true;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["draws/frame"] = s_Level.playerDraws;
+    state.counters["quads/frame"] = s_Level.recipe.quads;
+    state.SetItemsProcessed(state.iterations() * kLevelFrames);
+}
+
+const char* const kLevelVertex = "#version 300 es\n"
+                                 "in vec4 corner;\n"
+                                 "uniform vec2 screen;\n"
+                                 "out vec2 uv;\n"
+                                 "void main() { uv = corner.zw; gl_Position = vec4(corner.xy / screen * 2.0 - 1.0, 0.5, 1.0); }\n";
+const char* const kLevelFragment = "#version 300 es\n"
+                                   "precision mediump float;\n"
+                                   "uniform sampler2D tex;\n"
+                                   "in vec2 uv;\n"
+                                   "out vec4 color;\n"
+                                   "void main() { color = texture(tex, uv); }\n";
+
+// The baseline of the level: the recipe's triangles from one buffer, each draw with its own
+// texture and blending, on a target of the player's size with a depth and stencil buffer.
+void Frames_LevelRawGL(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (!s_Level.captured)
+        return state.SkipWithError("the level's frame was not captured");
+    const FrameRecipe& recipe = s_Level.recipe;
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return state.SkipWithError("no OpenGL ES 3 context");
+
+    GLuint framebuffer = 0, color = 0, depth = 0, buffer = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, player.width, player.height);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, player.width, player.height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glViewport(0, 0, player.width, player.height);
+
+    std::vector<GLuint> textures(recipe.textures.size());
+    glGenTextures(GLsizei(textures.size()), textures.data());
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        const FrameTexture& texture = recipe.textures[i];
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    std::vector<float> vertices;
+    std::vector<std::pair<GLint, GLsizei>> ranges;
+    for (const FrameDraw& draw : recipe.draws)
+    {
+        ranges.emplace_back(GLint(vertices.size() / 4), GLsizei(draw.vertices.size() / 4));
+        vertices.insert(vertices.end(), draw.vertices.begin(), draw.vertices.end());
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, kLevelVertex));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kLevelFragment));
+    glBindAttribLocation(program, 0, "corner");
+    glLinkProgram(program);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "tex"), 0);
+    glUniform2f(glGetUniformLocation(program, "screen"), float(player.width), float(player.height));
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
+
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kLevelFrames; ++frame)
+        {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            for (size_t i = 0; i < recipe.draws.size(); ++i)
+            {
+                const FrameDraw& draw = recipe.draws[i];
+                if (draw.blend)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+                glDepthMask(draw.blend ? GL_FALSE : GL_TRUE);
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(draw.texture)]);
+                glDrawArrays(GL_TRIANGLES, ranges[i].first, ranges[i].second);
+            }
+            glFlush();
+        }
+        glFinish();
+    }
+    state.counters["draws/frame"] = double(recipe.draws.size());
+    state.counters["quads/frame"] = recipe.quads;
+    state.SetItemsProcessed(state.iterations() * kLevelFrames);
+
+    glDeleteProgram(program);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(GLsizei(textures.size()), textures.data());
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    plat::SetCurrentGLESContext(previous);
+}
+
+// After the first scene's pair: loading the level leaves the first scene behind.
+BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+
 class RatioReporter : public BestTimeReporter
 {
 public:
@@ -215,6 +598,14 @@ public:
         std::printf("\n%d frames of level0 at %dx%d, %d draws each: player %.1f frames/s, raw GL %.1f frames/s\n", kFrames,
             ThePlayer().width, ThePlayer().height, ThePlayer().drawsPerFrame, kFrames / player, kFrames / raw);
         std::printf("player / raw GL time: %.2fx (goal: at most 2x)\n", player / raw);
+        const double level = Seconds("Frames_LevelPlayer");
+        const double levelRaw = Seconds("Frames_LevelRawGL");
+        if (level <= 0 || levelRaw <= 0)
+            return;
+        std::printf("\n%d frames of %s in play at %dx%d, %d draws and %d quads each (raw GL: %zu draws of %zu textures): player %.1f frames/s, raw GL %.1f frames/s\n",
+            kLevelFrames, Manifest::Level::kSceneName, ThePlayer().width, ThePlayer().height, s_Level.playerDraws, s_Level.recipe.quads, s_Level.recipe.draws.size(),
+            s_Level.recipe.textures.size(), kLevelFrames / level, kLevelFrames / levelRaw);
+        std::printf("level player / raw GL time: %.2fx (goal: at most 2x)\n", level / levelRaw);
     }
 };
 }

@@ -56,12 +56,20 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
 {
     out.clear();
     const Vector3f eye = camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
+    // An orthographic camera sees every point along parallel rays: what lies nearer is what is
+    // nearer along its view axis, however far to the side. A perspective camera sorts by the
+    // distance from its eye.
+    const bool orthographic = camera.GetOrthographic();
+    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
+    const auto sortDistance = [&](const Vector3f& centre) {
+        const Vector3f offset = centre - eye;
+        return orthographic ? -worldToCamera.MultiplyPoint3(centre).z : Dot(offset, offset);
+    };
     const RenderNodeQueue& queue = GetSharedRenderData(visible).renderNodes;
     for (size_t index = 0; index < queue.nodes.size(); ++index)
     {
         const RenderNode& node = queue.nodes[index];
-        const Vector3f offset = node.worldAABB.m_Center - eye;
-        const float distance = Dot(offset, offset);
+        const float distance = sortDistance(node.worldAABB.m_Center);
         if (node.intermediate != nullptr)
         {
             Material* material = node.intermediate->EmitsRenderNode() && node.materialCount > 0 ? ForwardMaterial(node.materials[0]) : nullptr;

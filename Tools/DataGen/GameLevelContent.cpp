@@ -48,6 +48,8 @@
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/LevelArt.h"
+#include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -219,7 +221,7 @@ static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefab
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
 
-Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* name, const float color[4], GameLevelContent& content)
+[[maybe_unused]] Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* name, const float color[4], GameLevelContent& content)
 {
     Material& material = makeMaterial(name, Manifest::Shaders::kUnlitColor, color);
     content.objects.push_back(&material);
@@ -228,25 +230,107 @@ Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* n
 }
 
 // The mesh's renderer draws with the material.
-void DrawWith(const std::vector<Object*>& drawn, Material& material)
+[[maybe_unused]] void DrawWith(const std::vector<Object*>& drawn, Material& material)
 {
     for (Object* object : drawn)
         if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(object))
             renderer->SetMaterial(material.GetInstanceID(), 0);
 }
 
-// A box the camera sees where the level object builds a body of its own.
-GameObject& MakeLevelView(const char* name, const float (&center)[3], const float (&size)[3], Mesh& cube, Material& material, GameLevelContent& content)
+// A picture on the object: its texture and sprite among the level's assets, its renderer among
+// the level's objects.
+SpriteRenderer& AttachPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content,
+    float pivotX = 0.5f, float pivotY = 0.5f)
+{
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit, pivotX, pivotY);
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+    return renderer;
+}
+
+// A child of the parent at the local place, drawn with the picture at the size `scale` gives
+// (in the parent's units): a picture taller or wider than square is a sprite one unit wide,
+// and the child's scale makes up its height.
+GameObject& AddPictureChild(GameObject& parent, const char* name, const Vector3f& position, const Vector3f& scale, const SpriteArt::Canvas& canvas, Material& spriteLook,
+    GameLevelContent& content, float pivotX = 0.5f, float pivotY = 0.5f)
+{
+    GameObject& child = MakeLevelObject(name, position);
+    child.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    child.GetTransform().SetLocalScale(Vector3f(scale.x, scale.y * float(canvas.Width()) / float(canvas.Height()), scale.z));
+    child.SetLayer(parent.GetLayer());
+    AddObjects(content, child);
+    AttachPicture(child, name, canvas, float(canvas.Width()), spriteLook, content, pivotX, pivotY);
+    return child;
+}
+
+// What the camera sees where the level object builds a body of its own: an undrawn object the
+// level places and scales to the body, whose children hold its pictures.
+GameObject& MakeLevelView(const char* name, const float (&center)[3], const float (&size)[3], GameLevelContent& content)
 {
     GameObject& view = MakeLevelObject(name, LevelVector(center));
     view.GetTransform().SetLocalScale(LevelVector(size));
     content.roots.push_back(&view);
     AddObjects(content, view);
-    const std::vector<Object*> drawn = AttachMesh(view, cube);
-    DrawWith(drawn, material);
-    for (Object* object : drawn)
-        content.objects.push_back(object);
     return view;
+}
+
+// The sky behind everything, as children of the camera so that it stays in view: its gradient
+// and a few clouds.
+void MakeSky(GameObject& camera, Material& spriteLook, GameLevelContent& content)
+{
+    namespace A = Manifest::LevelArt;
+    const float horizon = (A::kSkySize[1] * 0.5f - A::kHorizonBelowCentre) / A::kSkySize[1];
+    const float depth = A::kSkyDepth - Level::kViewCenter[2];
+    AddPictureChild(camera, A::kSky, Vector3f(0, 0, depth), Vector3f(A::kSkySize[0], A::kSkySize[1], 1.0f), LevelArt::SkyPicture(horizon), spriteLook, content);
+    for (size_t i = 0; i < std::size(A::kClouds); ++i)
+    {
+        // Clouds are children of the camera too, just in front of the sky, two units wide.
+        const SpriteArt::Canvas cloud = LevelArt::CloudPicture(int(i));
+        AddPictureChild(camera, A::kClouds[i], Vector3f(A::kCloudOffsets[i][0], A::kCloudOffsets[i][1], depth - 1.0f), Vector3f(3.2f + 0.8f * float(i % 2), 1.6f + 0.4f * float(i % 2), 1.0f),
+            cloud, spriteLook, content);
+    }
+}
+
+// The ground's picture, reaching down from its top, with hills far behind it; the goal's
+// picture, behind the parts.
+void DrawGroundAndGoal(GameObject& groundView, GameObject& goalView, Material& spriteLook, GameLevelContent& content)
+{
+    namespace A = Manifest::LevelArt;
+    // The views are scaled to their bodies: the children place themselves in world units through it.
+    const float groundHeight = Level::kGroundSize[1];
+    const float groundDepth = Level::kGroundSize[2];
+    AddPictureChild(groundView, A::kGroundPicture, Vector3f(0, 0.5f, (A::kGroundDepth - Level::kGroundCenter[2]) / groundDepth),
+        Vector3f(1.0f, A::kGroundPictureDepth / groundHeight, 1.0f), LevelArt::GroundPicture(A::kGroundPictureDepth), spriteLook, content, 0.5f, 1.0f);
+    const float hillsHeight = 3.0f;
+    AddPictureChild(groundView, A::kHills, Vector3f(0, 0.5f + (hillsHeight * 0.5f - 0.4f) / groundHeight, (A::kHillsDepth - Level::kGroundCenter[2]) / groundDepth),
+        Vector3f(1.0f, hillsHeight / groundHeight, 1.0f), LevelArt::HillsPicture(Level::kGroundSize[0], hillsHeight), spriteLook, content);
+    const float bottom = Level::kGoalCenter[1] - Level::kGoalSize[1] * 0.5f;
+    AddPictureChild(goalView, A::kGoalPicture, Vector3f(0, 0, (A::kGoalDepth - Level::kGoalCenter[2]) / Level::kGoalSize[2]), Vector3f(1, 1, 1),
+        LevelArt::GoalPicture(Level::kGoalSize[0], Level::kGoalSize[1], -bottom), spriteLook, content);
+}
+
+// The tray's panel along the bottom of the build screen, and the backing each slot shows behind
+// its part (a prefab waiting inactive, which the tray's view copies).
+void MakeTray(GameObject& widgets, Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+{
+    namespace A = Manifest::LevelArt;
+    const float* at = A::kTrayPanelCenter;
+    const float* size = A::kTrayPanelSize;
+    AddPictureChild(widgets, A::kTrayPanel, Vector3f(at[0], at[1], at[2]), Vector3f(size[0], size[1], 1.0f), LevelArt::TrayPanelPicture(size[0], size[1]), spriteLook, content);
+    GameObject& back = MakeLevelObject(A::kTraySlotBack, Vector3f(0, -20, 0));
+    back.GetTransform().SetLocalScale(Vector3f(A::kTraySlotSize, A::kTraySlotSize, 1.0f));
+    content.roots.push_back(&back);
+    AddObjects(content, back);
+    const SpriteArt::Canvas slot = LevelArt::TraySlotPicture();
+    AttachPicture(back, A::kTraySlotBack, slot, float(slot.Width()), spriteLook, content);
+    back.SetActive(false);
+    level.traySlotBack = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&back));
 }
 
 // One script asset per part behaviour class.
@@ -355,67 +439,21 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
 
-// A drawn child of a part prefab, named for the part's script to find.
-GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& scale, Mesh& cube, Material& look, GameLevelContent& content)
+// A drawn child of a part prefab, named for the part's script to find, just in front of it.
+GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& scale, const float color[4], Material& spriteLook, GameLevelContent& content)
 {
-    GameObject& child = CreateGameObjectWithComponents(name, "Transform", nullptr);
-    child.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
-    child.GetTransform().SetLocalScale(scale);
+    GameObject& child = AddPictureChild(parent, name, Vector3f(0, 0, -0.05f), scale, LevelArt::PartChildPicture(name, scale.x, scale.y, color), spriteLook, content);
     child.SetLayer(Level::kPartLayer);
-    AddObjects(content, child);
-    const std::vector<Object*> drawn = AttachMesh(child, cube);
-    DrawWith(drawn, look);
-    for (Object* object : drawn)
-        content.objects.push_back(object);
     return child;
 }
 
-// The part type's picture: its colour inside its outline (round for what rolls or floats, square
-// for the rest) with a darker rim.
+// The part type's picture, one unit across, on the prefab.
 void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
 {
-    const int size = Level::kPartSpriteSize;
-    Texture2D& texture = *CreateObjectOfType<Texture2D>();
-    texture.Reset();
-    texture.SetName(setup.name);
-    texture.InitTexture(size, size, 4, 0, 1, -1, nullptr, 2);
-    texture.GetSettings().m_FilterMode = 0;
-    uint8_t* pixels = texture.GetImageData()->pixels;
-    const bool round = setup.wheel || setup.partClass == PartClass::kBalloon;
-    const float centre = size * 0.5f;
-    const float rim = Level::kPartSpriteRim;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const float dx = float(x) + 0.5f - centre;
-            const float dy = float(y) + 0.5f - centre;
-            // The distance in from the outline, negative outside it.
-            const float inside = round ? centre - std::hypot(dx, dy) : centre - std::max(std::fabs(dx), std::fabs(dy));
-            const float shade = inside < rim ? 0.45f : 1.0f;
-            uint8_t* p = pixels + (size_t(y) * size + x) * 4;
-            for (int c = 0; c < 3; ++c)
-                p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(color[c] * shade * 255.0f));
-            p[3] = inside < 0.0f ? 0 : 255;
-        }
-    Sprite& sprite = *CreateObjectOfType<Sprite>();
-    sprite.SetName(setup.name);
-    sprite.Initialize(Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), Vector4f(0, 0, 0, 0));
-    sprite.SetTexture(&texture);
-    sprite.GenerateRectMesh();
-    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(prefab, TypeOf<SpriteRenderer>()));
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
-    renderer.SetSprite(&sprite);
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
-    {
-        content.objects.push_back(object);
-        content.assets.push_back(object);
-    }
-    content.objects.push_back(&renderer);
+    AttachPicture(prefab, setup.name, LevelArt::PartPicture(setup.partType, color), float(LevelArt::kPartPixels), spriteLook, content);
 }
 
-GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, const float color[4],
-    Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, const float color[4], Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
 {
     GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
     prefab.SetLayer(Level::kPartLayer);
@@ -435,26 +473,26 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     AttachPartSprite(prefab, setup, color, spriteLook, content);
     if (setup.partClass == PartClass::kSpringLink)
         // The thin rod stretched between the link's two ends while the machine runs.
-        AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
+        AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), color, spriteLook, content);
     if (setup.partClass == PartClass::kSpringPusher)
     {
-        AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
-        AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), cube, look, content);
+        AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), color, spriteLook, content);
+        AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), color, spriteLook, content);
     }
     if (setup.partClass == PartClass::kExplosive)
         // The visual turns and mirrors in place of the part.
-        AddPartChild(prefab, Level::kExplosiveVisual, Vector3f(0.8f, 0.4f, 0.8f), cube, look, content);
+        AddPartChild(prefab, Level::kExplosiveVisual, Vector3f(0.8f, 0.4f, 0.8f), color, spriteLook, content);
     if (setup.partClass == PartClass::kImpactExplosive)
         for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
         {
-            GameObject& indicator = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), cube, look, content);
+            GameObject& indicator = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
             indicator.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
         }
     if (setup.partClass == PartClass::kWheel)
     {
         // The rim turns with the distance rolled, the hub shakes; both stand in front of the wheel.
-        AddPartChild(prefab, Cobblecart::WheelPart::kRollingChildName, Vector3f(0.8f, 0.25f, 1.1f), cube, look, content);
-        AddPartChild(prefab, Cobblecart::WheelPart::kWobbleChildName, Vector3f(0.3f, 0.3f, 1.2f), cube, look, content);
+        AddPartChild(prefab, Cobblecart::WheelPart::kRollingChildName, Vector3f(0.8f, 0.25f, 1.1f), color, spriteLook, content);
+        AddPartChild(prefab, Cobblecart::WheelPart::kWobbleChildName, Vector3f(0.3f, 0.3f, 1.2f), color, spriteLook, content);
     }
     if (setup.partClass == PartClass::kTypeTen)
     {
@@ -464,7 +502,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         mount.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.3f, -0.2f));
         mount.SetLayer(Level::kPartLayer);
         AddObjects(content, mount);
-        GameObject& face = AddPartChild(prefab, Level::kCoreFace, Vector3f(0.5f, 0.2f, 0.1f), cube, look, content);
+        GameObject& face = AddPartChild(prefab, Level::kCoreFace, Vector3f(0.5f, 0.2f, 0.1f), color, spriteLook, content);
         face.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.15f, -0.2f));
         AttachLevelScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
     }
@@ -512,54 +550,33 @@ enum class Shape
     kStar,
 };
 
-// A picture of the colour in its shape: a vertical gradient from light to dark, inside a darker
-// outline.
-void AttachShadedSprite(GameObject& holder, const char* name, const float color[4], Shape shape, int size, Material& spriteLook, GameLevelContent& content)
+// A picture of the colour in its shape, drawn in the proportions of its scale: lit from above,
+// with a darker outline and bevelled edges.
+void AttachShadedSprite(GameObject& holder, const char* name, const float color[4], Shape shape, int size, Material& spriteLook, GameLevelContent& content,
+    float scaleX = 1.0f, float scaleY = 1.0f)
 {
-    Texture2D& texture = *CreateObjectOfType<Texture2D>();
-    texture.Reset();
-    texture.SetName(name);
-    texture.InitTexture(size, size, 4, 0, 1, -1, nullptr, 2);
-    texture.GetSettings().m_FilterMode = 1;
-    uint8_t* pixels = texture.GetImageData()->pixels;
-    const float centre = size * 0.5f;
-    const float rim = std::max(2.0f, size / 12.0f);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const float dx = float(x) + 0.5f - centre;
-            const float dy = float(y) + 0.5f - centre;
-            float inside = 0.0f;
-            switch (shape)
-            {
-            case Shape::kPanel: inside = centre - std::max(std::fabs(dx), std::fabs(dy)); break;
-            case Shape::kRound: inside = centre - std::hypot(dx, dy); break;
-            case Shape::kStar:
-            {
-                // Five points: the outline's radius swings between the inner and outer radius.
-                const float angle = std::atan2(dy, dx) + 3.14159265f / 2.0f;
-                const float wave = std::fabs(std::fmod(angle * 5.0f / (2.0f * 3.14159265f) + 100.5f, 1.0f) - 0.5f) * 2.0f;
-                const float radius = centre * (0.45f + 0.55f * wave);
-                inside = radius - std::hypot(dx, dy);
-                break;
-            }
-            }
-            const float light = 1.15f - 0.45f * (float(y) / float(size));
-            const float shade = inside < rim ? 0.4f : light;
-            uint8_t* p = pixels + (size_t(y) * size + x) * 4;
-            for (int c = 0; c < 3; ++c)
-                p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(std::min(1.0f, color[c] * shade) * 255.0f));
-            p[3] = inside < 0.0f ? 0 : 255;
-        }
-    Sprite& sprite = *CreateObjectOfType<Sprite>();
-    sprite.SetName(name);
-    sprite.Initialize(Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), Vector4f(0, 0, 0, 0));
-    sprite.SetTexture(&texture);
-    sprite.GenerateRectMesh();
-    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(holder, TypeOf<SpriteRenderer>()));
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
-    renderer.SetSprite(&sprite);
+    // A square texture, one unit across before the holder's scale, with more pixels for a larger picture.
+    const int pixels = std::clamp(int(std::lround(24.0f * std::max(scaleX, scaleY))), size, 256);
+    SpriteArt::Canvas canvas(pixels, pixels, scaleX, scaleY);
+    const SpriteArt::Colour base = SpriteArt::FromFloats(color);
+    SpriteArt::Style style;
+    style.fill = SpriteArt::VerticalGradient(SpriteArt::Shade(base, 1.15f), scaleY, SpriteArt::Shade(base, 0.75f), 0.0f);
+    style.outline = SpriteArt::Mix(SpriteArt::Shade(base, 0.4f), SpriteArt::Rgb(20, 16, 12), 0.3f);
+    const float small = std::min(scaleX, scaleY);
+    style.outlineWidth = std::max(small * 0.06f, 2.0f * small / float(size));
+    style.bevelWidth = small * 0.1f;
+    style.bevelStrength = 0.3f;
+    const float cx = scaleX * 0.5f;
+    const float cy = scaleY * 0.5f;
+    switch (shape)
+    {
+    case Shape::kPanel: canvas.Draw(SpriteArt::RoundedRect(cx, cy, cx, cy, std::min(small * 0.2f, 0.3f)), style); break;
+    case Shape::kRound: canvas.Draw(SpriteArt::Ellipse(cx, cy, cx, cy), style); break;
+    case Shape::kStar: canvas.Draw(SpriteArt::Star(cx, cy, small * 0.5f, small * 0.22f, 5), style); break;
+    }
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, float(pixels));
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
     for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
     {
         content.objects.push_back(object);
@@ -584,7 +601,7 @@ GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& p
         content.roots.push_back(&object);
     object.GetTransform().SetLocalScale(scale);
     AddObjects(content, object);
-    AttachShadedSprite(object, name, color, shape, 32, spriteLook, content);
+    AttachShadedSprite(object, name, color, shape, 32, spriteLook, content, scale.x, scale.y);
     return object;
 }
 
@@ -601,7 +618,7 @@ Cobblecart::LevelText* MakeLabel(const char* name, GameObject& parent, const Vec
 
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Mesh& cube, Material& spriteLook,
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
     GameLevelContent& content)
 {
     namespace Episode = Manifest::Episode;
@@ -676,8 +693,6 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.
     Cobblecart::LevelLoader& loader = AttachLevelScript<Cobblecart::LevelLoader>(levelObject, MakeLevelScript(*Cobblecart::LevelLoader::StaticClass(), content), content);
     loader.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
-    const float stone[4] = {0.55f, 0.5f, 0.45f, 1.0f};
-    Material& stoneLook = AddLevelMaterial(*s_MaterialMaker, Episode::kObstaclePrefab, stone, content);
     for (const auto& [index, name] : {std::pair {EpisodeLevels::kObstacle, Episode::kObstaclePrefab}, std::pair {EpisodeLevels::kRamp, Episode::kRampPrefab}})
     {
         GameObject& block = MakeLevelObject(name, Vector3f(0, -30, 0));
@@ -687,16 +702,19 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         block.SetTag(s_GroundTagValue);
         BoxCollider* box = static_cast<BoxCollider*>(AddComponent(block, TypeOf<BoxCollider>()));
         content.objects.push_back(box);
-        const std::vector<Object*> drawn = AttachMesh(block, cube);
-        DrawWith(drawn, stoneLook);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
+        // Drawn in the proportions of the level's bumps, a unit long and a fifth of it high.
+        const SpriteArt::Canvas picture = LevelArt::StonePicture(1.0f, 0.2f);
+        AttachPicture(block, name, picture, float(picture.Width()), spriteLook, content);
         block.SetActive(false);
         (*loader.prefabs)[index] = Wrap(block);
     }
     {
-        const float wood[4] = {0.6f, 0.42f, 0.22f, 1.0f};
-        GameObject& sign = MakePictured(Episode::kLevelSignPrefab, nullptr, Vector3f(0, -30, 0), Vector3f(2.0f, 1.0f, 1.0f), wood, Shape::kPanel, spriteLook, content);
+        GameObject& sign = MakeLevelObject(Episode::kLevelSignPrefab, Vector3f(0, -30, 0));
+        content.roots.push_back(&sign);
+        sign.GetTransform().SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
+        AddObjects(content, sign);
+        const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
+        AttachPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
         AttachLevelScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
@@ -796,9 +814,6 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     // Narrow screens see the level between bars rather than cut at its sides.
     AttachLevelScript<Cobblecart::CameraLetterbox>(eye, MakeLevelScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
 
-    Mesh& cube = MakeCubeMesh();
-    content.objects.push_back(&cube);
-    content.assets.push_back(&cube);
     PhysicMaterial* tyre = CreateObjectOfType<PhysicMaterial>();
     tyre->SetName("Tyre");
     tyre->SetDynamicFriction(0.0f);
@@ -806,6 +821,11 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     tyre->SetFrictionCombine(PhysicMaterial::kMinimum);
     content.objects.push_back(tyre);
     content.assets.push_back(tyre);
+    const float white[4] = {1, 1, 1, 1};
+    Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
+    content.objects.push_back(&spriteLook);
+    content.assets.push_back(&spriteLook);
+    MakeSky(eye, spriteLook, content);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
@@ -830,25 +850,19 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     pistonBody->SetConstraints(Cobblecart::BasePart::kConstraints);
     content.objects.push_back(pistonBody);
     const float pistonColor[4] = {0.7f, 0.7f, 0.75f, 1.0f};
-    Material& pistonLook = AddLevelMaterial(makeMaterial, Level::kPusherPiston, pistonColor, content);
-    const std::vector<Object*> pistonDrawn = AttachMesh(piston, cube);
-    DrawWith(pistonDrawn, pistonLook);
-    for (Object* object : pistonDrawn)
-        content.objects.push_back(object);
-    AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), cube, pistonLook, content);
+    AttachPicture(piston, Level::kPusherPiston, LevelArt::PistonPicture(), float(LevelArt::kPartPixels), spriteLook, content);
+    AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), pistonColor, spriteLook, content);
     piston.SetActive(false);
 
-    // A drawn box that waits inactive, for the level to show copies of.
-    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale) {
-        Material& look = AddLevelMaterial(makeMaterial, name, color, content);
+    // A drawn object that waits inactive, for the level to show copies of: a flash of the colour
+    // unless it has a picture of its own.
+    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
         box.GetTransform().SetLocalScale(scale);
         content.roots.push_back(&box);
         AddObjects(content, box);
-        const std::vector<Object*> drawn = AttachMesh(box, cube);
-        DrawWith(drawn, look);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
+        const SpriteArt::Canvas flash = picture != nullptr ? *picture : LevelArt::FlashPicture(color);
+        AttachPicture(box, name, flash, float(flash.Width()), spriteLook, content);
         box.SetActive(false);
         AddEffectParticles(box, content.objects);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
@@ -868,14 +882,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeLevelScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::VisualSwitch::StaticClass(), content),
         explosionEffect, explosionSmoke};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
-    const float white[4] = {1, 1, 1, 1};
-    Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
-    content.objects.push_back(&spriteLook);
-    content.assets.push_back(&spriteLook);
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
-        Material& look = AddLevelMaterial(makeMaterial, kPartPrefabs[i].name, kPartColors[i], content);
-        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, look, kPartColors[i], spriteLook, *tyre, content);
+        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, kPartColors[i], spriteLook, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
 
@@ -929,23 +938,22 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.accessorySound = wrap(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));
     level.optionSound = wrap(MakeSoundPrefab(Level::kOptionSound, 940.0f, content));
     {
-        // The core's accessory: a drawn bar among the project's resources, with its own mesh and
-        // material beside it.
-        Mesh& bar = MakeCubeMesh();
-        const float goggleColor[4] = {0.2f, 0.6f, 0.95f, 1.0f};
-        Material& goggleLook = makeMaterial(Level::kAccessoryName, Manifest::Shaders::kUnlitColor, goggleColor);
+        // The core's accessory: a pair of goggles among the project's resources, with its own
+        // picture and material beside it.
+        const float white[4] = {1, 1, 1, 1};
+        Material& goggleLook = makeMaterial(Level::kAccessoryName, Manifest::Shaders::kSprite, white);
         GameObject& goggles = MakeLevelObject(Level::kAccessoryName, Vector3f(0, 0, 0));
         goggles.GetTransform().SetLocalScale(Vector3f(0.7f, 0.2f, 0.1f));
         goggles.SetLayer(Level::kPartLayer);
         content.roots.push_back(&goggles);
-        for (Object* object : {static_cast<Object*>(&bar), static_cast<Object*>(&goggleLook), static_cast<Object*>(&goggles), static_cast<Object*>(&goggles.GetTransform())})
+        Texture2D& texture = SpriteArt::MakeTexture(Level::kAccessoryName, LevelArt::GogglesPicture(0.7f, 0.2f));
+        Sprite& sprite = SpriteArt::MakeSprite(Level::kAccessoryName, texture, float(texture.GetDataWidth()));
+        SpriteRenderer& drawn = SpriteArt::AttachSpriteRenderer(goggles, sprite, goggleLook);
+        for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&goggleLook), static_cast<Object*>(&goggles),
+                 static_cast<Object*>(&goggles.GetTransform()), static_cast<Object*>(&drawn)})
             content.resourceObjects.push_back(object);
-        content.assets.push_back(&bar);
-        content.assets.push_back(&goggleLook);
-        const std::vector<Object*> drawn = AttachMesh(goggles, bar);
-        DrawWith(drawn, goggleLook);
-        for (Object* object : drawn)
-            content.resourceObjects.push_back(object);
+        for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&goggleLook)})
+            content.assets.push_back(object);
         content.resources.emplace_back(Level::kAccessoryResource, &goggles);
     }
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
@@ -979,22 +987,19 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         level.breakEffect = makeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f));
         level.coreBreakEffect = makeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f));
     }
-    const float connectorColor[4] = {0.95f, 0.95f, 0.2f, 1.0f};
-    Material& connectorLook = AddLevelMaterial(makeMaterial, Level::kConnectorA, connectorColor, content);
     const auto makeConnector = [&](const char* name) {
         GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
         connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
         content.roots.push_back(&connector);
         AddObjects(content, connector);
-        const std::vector<Object*> drawn = AttachMesh(connector, cube);
-        DrawWith(drawn, connectorLook);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
+        const SpriteArt::Canvas clip = LevelArt::ConnectorClipPicture(0.2f, 0.4f);
+        AttachPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
         connector.SetActive(false);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
     };
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
-    level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f));
+    const SpriteArt::Canvas markerPicture = LevelArt::CellMarkerPicture();
+    level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
@@ -1005,8 +1010,6 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.attractorMarker = makeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f));
     {
         // The pickup: a small drawn trigger box the machine drives through.
-        const float pickupColor[4] = {0.95f, 0.75f, 0.1f, 1.0f};
-        Material& pickupLook = AddLevelMaterial(makeMaterial, Level::kPickup, pickupColor, content);
         GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
         pickup.GetTransform().SetLocalScale(Vector3f(Level::kPickupSize, Level::kPickupSize, Level::kPickupSize));
         content.roots.push_back(&pickup);
@@ -1014,10 +1017,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(pickup, TypeOf<BoxCollider>()));
         trigger->SetIsTrigger(true);
         content.objects.push_back(trigger);
-        const std::vector<Object*> drawn = AttachMesh(pickup, cube);
-        DrawWith(drawn, pickupLook);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
+        AttachPicture(pickup, Level::kPickup, LevelArt::PickupPicture(), 64.0f, spriteLook, content);
         auto& pickupScript = AttachLevelScript<Cobblecart::LevelPickup>(pickup, MakeLevelScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
         GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
         content.roots.push_back(&sparkle);
@@ -1026,8 +1026,6 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     }
     {
         // The build screen's arrows: drawn trigger boxes beside the grid, under their group.
-        const float arrowColor[4] = {0.2f, 0.8f, 0.4f, 1.0f};
-        Material& arrowLook = AddLevelMaterial(makeMaterial, Level::kArrowGroup, arrowColor, content);
         GameObject& widgets = MakeLevelObject(Level::kWidgetRoot, Vector3f(0, 0, 0));
         content.roots.push_back(&widgets);
         AddObjects(content, widgets);
@@ -1043,26 +1041,20 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(arrow, TypeOf<BoxCollider>()));
             trigger->SetIsTrigger(true);
             content.objects.push_back(trigger);
-            const std::vector<Object*> drawn = AttachMesh(arrow, cube);
-            DrawWith(drawn, arrowLook);
-            for (Object* object : drawn)
-                content.objects.push_back(object);
+            constexpr int kDirections[][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+            AttachPicture(arrow, Level::kArrowNames[i], LevelArt::ArrowPicture(kDirections[i][0], kDirections[i][1]), 64.0f, spriteLook, content);
         }
         AddRunButton(content, widgets, spriteLook);
         // The side widgets: drawn only, so that they take no taps; the screen places them.
-        const float widgetColor[4] = {0.9f, 0.9f, 0.6f, 1.0f};
-        Material& widgetLook = AddLevelMaterial(makeMaterial, Level::kLeftWidget, widgetColor, content);
         for (const char* name : {Level::kLeftWidget, Level::kRightWidget})
         {
             GameObject& widget = MakeLevelObject(name, Vector3f(0, 0, Level::kSideWidgetDepth));
             widget.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
             widget.GetTransform().SetLocalScale(Vector3f(Level::kSideWidgetSize, Level::kSideWidgetSize, Level::kSideWidgetSize));
             AddObjects(content, widget);
-            const std::vector<Object*> drawn = AttachMesh(widget, cube);
-            DrawWith(drawn, widgetLook);
-            for (Object* object : drawn)
-                content.objects.push_back(object);
+            AttachPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
         }
+        MakeTray(widgets, level, spriteLook, content);
     }
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
@@ -1090,13 +1082,12 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.traySpacing = Level::kTraySpacing;
     level.runButton = ScriptVector(Level::kRunButton);
 
-    GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, cube,
-        AddLevelMaterial(makeMaterial, Level::kGround, kGroundColor, content), content);
-    GameObject& goalView = MakeLevelView(
-        Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, cube, AddLevelMaterial(makeMaterial, Level::kGoal, kGoalColor, content), content);
-    // The goal's box sinks out of view when the level closes.
+    GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
+    GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);
+    DrawGroundAndGoal(groundView, goalView, spriteLook, content);
+    // The goal's view sinks out of sight when the level closes.
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     level.goalView = level.finishObject;
-    MakeEpisodeContent(levelObject, level, flow, flowManager, cube, spriteLook, content);
+    MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
 }

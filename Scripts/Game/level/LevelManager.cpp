@@ -293,7 +293,8 @@ void LevelManager::BuildLevel()
     GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, contraptionOrigin, 0);
     GameObject* view = MakeObject(Manifest::Level::kTrayView, contraptionOrigin, 0);
     view->get_transform()->SetParent(screen->get_transform(), true);
-    AddComponentTo<TrayView>(view);
+    if (TrayView* tray = AddComponentTo<TrayView>(view))
+        tray->slotBack = traySlotBack;
     buildScreen = AddComponentTo<PartTrayController>(screen);
     if (buildScreen != nullptr)
         buildScreen->SetUp(this, contraption);

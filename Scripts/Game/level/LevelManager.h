@@ -156,6 +156,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
     // One marker per buildable cell while the machine is built.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
+    // The backing the tray's view shows behind each slot; none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, traySlotBack)
     // The level's own camera route, which the camera's path flies instead of its own: x, y and
     // orthographic size per waypoint; without one whole waypoint the level has none.
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)

@@ -86,6 +86,15 @@ void TrayView::ShowEntries(plat::do2rur::Array<PartCounter*>* shown, std::int32_
         slot->set_name(System::String::New(Manifest::Level::kTraySlot));
         slot->get_transform()->SetParent(get_transform(), false);
         slot->get_transform()->set_position(SlotPosition(entry->column, entry->row));
+        if (IsAlive(slotBack))
+            if (auto* back = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(slotBack)); IsAlive(back))
+            {
+                back->set_name(slotBack->get_name());
+                back->get_transform()->SetParent(slot->get_transform(), true);
+                const Vector3 at = SlotPosition(entry->column, entry->row);
+                back->get_transform()->set_position(Vector3 {at.x, at.y, at.z + Manifest::LevelArt::kTraySlotBackDepth});
+                back->SetActive(true);
+            }
         // The count stands at the slot's lower right, in front of it, in the built-in font.
         auto* text = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kTrayLabel));
         text->get_transform()->SetParent(slot->get_transform(), true);

@@ -7,7 +7,7 @@
 
 // What the player sees of the part tray: one slot per entry, at the entry's column and row,
 // showing a copy of the entry part's look, with a label that follows the entry's remaining
-// count from the build screen's part-count events. The build screen tells it which entry to
+// count from the build screen's part-count events, over a copy of the slot backing. The build screen tells it which entry to
 // bring into view and which one is selected, and when the tray is switched on or off.
 namespace Cobblecart
 {
@@ -46,6 +46,8 @@ public:
     // A copy of the part's look: its object without its part behaviour and collider, active.
     static ZizavEngine::GameObject* CopyLook(BasePart* part);
 
+    // What each slot shows behind its part (copied, just behind it); none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotBack)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, slots)
