@@ -1725,12 +1725,19 @@ TEST_F(GamePartsStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     EXPECT_TRUE(ArrowShown(tray, -1, 0));
 }
 
+// A camera of its own flies the paths: the level's camera has its path and controller.
+ZizavEngine::GameObject* MakePathCamera()
+{
+    auto* eye = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Path Camera"));
+    eye->get_transform()->set_position(ZizavEngine::Vector3 {Level::kViewCenter[0], Level::kViewCenter[1], Level::kViewCenter[2]});
+    Cobblecart::AddComponentTo<ZizavEngine::Camera>(eye)->set_orthographic(true);
+    return eye;
+}
+
 TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
 {
     ASSERT_NE(nullptr, Build({}));
-    GameObject* eye = FindRoot(Level::kCamera);
-    ASSERT_NE(nullptr, eye);
-    auto* eyeObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye));
+    ZizavEngine::GameObject* eyeObject = nullptr;
     Cobblecart::CameraPath* path = nullptr;
     // Three waypoints and a trailing part of a fourth, which is left out.
     const float route[] = {-3.0f, 4.0f, 5.0f, 2.0f, 3.0f, 5.0f, 6.0f, 2.0f, 4.0f, 9.0f};
@@ -1738,6 +1745,7 @@ TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
         m_Level->cameraRoute = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(std::size(route)));
         for (size_t i = 0; i < std::size(route); ++i)
             (*m_Level->cameraRoute)[static_cast<std::int32_t>(i)] = route[i];
+        eyeObject = MakePathCamera();
         path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
         ASSERT_NE(nullptr, path);
         // The path's own waypoints give way to the level's.
@@ -1768,16 +1776,16 @@ TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(path->GetWaypoint(0), (*own)[0]);
     EXPECT_EQ(5, count);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(eyeObject); }));
 }
 
 TEST_F(GamePartsStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATouch)
 {
     ASSERT_NE(nullptr, Build({}));
-    GameObject* eye = FindRoot(Level::kCamera);
-    ASSERT_NE(nullptr, eye);
-    auto* eyeObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye));
+    ZizavEngine::GameObject* eyeObject = nullptr;
     Cobblecart::CameraPath* path = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        eyeObject = MakePathCamera();
         path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
         ASSERT_NE(nullptr, path);
         path->duration = 0.6f;
@@ -1828,7 +1836,7 @@ TEST_F(GamePartsStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATou
         EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.7f / 1.5f), position.x, 1e-4f);
         EXPECT_EQ(-10.0f, position.z);
     }));
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(path); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(eyeObject); }));
 }
 
 TEST_F(GamePartsStartup, AConnectorDisplayPartKeepsTheLevelSwitchInStepWithItsWish)
