@@ -1,5 +1,6 @@
 #include "Classes/Player.h"
 
+#include "Classes/PlayerEvents.h"
 #include "Classes/ShellMain.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Core/Clock.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -26,9 +28,10 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--audio-wav PATH] [--scene NAME] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
+                      "  --events replays the file's mouse events at the window, by frame\n"
                       "  --scene opens the named scene of the data after the first one";
 
 std::chrono::steady_clock::time_point s_Start;
@@ -36,6 +39,8 @@ std::string s_Screenshot;
 bool s_SceneMissing = false;
 // A scene whose file could not be read: the loop ends after the refresh that integrated it.
 bool s_SceneUnreadable = false;
+// A shot of the events file could not be written: the run ends with 2.
+bool s_ShotFailed = false;
 
 // The engine logs the reason among its own lines; the player says it on standard error.
 void NoteUnreadableScene(const char* scenePath, const char* reason)
@@ -81,6 +86,8 @@ void SummaryOnExit(int code)
         code = 1;
     if (!WriteScreenshot() && code == 0)
         code = 2;
+    if (s_ShotFailed && code == 0)
+        code = 2;
     if (s_SceneMissing && code == 0)
         code = 2;
     if (code == 1 && !s_SceneUnreadable)
@@ -101,17 +108,21 @@ void SummaryOnAbort(const char* reason)
     PrintSummary(ending.c_str());
 }
 
-// One refresh of the desktop window: its events become the mouse (its position in pixels from
-// the bottom left and its left button) and key states, and the frame presented last is shown.
-// The mouse stays a mouse, not a finger: what is made for fingers (a dragged part held above
-// the finger) does not apply to it. False once the window was closed.
-bool ShowInWindow(plat::ui::DesktopWindow& window, int height)
+// One refresh of the desktop window: its events become the mouse (its position in pixels of the
+// engine's screen from the bottom left, and its left button) and key states, and the frame
+// presented last is shown. The mouse stays a mouse, not a finger: what is made for fingers (a
+// dragged part held above the finger) does not apply to it. False once the window was closed.
+bool ShowInWindow(plat::ui::DesktopWindow& window)
 {
     plat::ui::DesktopWindow::Callbacks callbacks;
-    callbacks.touch = [height](int phase, double x, double y) {
+    callbacks.touch = [](int phase, double x, double y) {
         InputManager* input = GetInputManagerPtr();
         if (input == nullptr)
             return;
+        // The window gives the point in the shown frame's pixels, from its top left; the frame
+        // is the engine's screen.
+        const plat::CapturedFrame shown = plat::LastPresentedFrame();
+        const double height = shown.Empty() ? 0.0 : static_cast<double>(shown.height);
         const Vector2f position(static_cast<float>(x), static_cast<float>(height - y));
         const Vector2f before = input->GetMousePosition();
         input->SetMouseDelta(Vector2f(position.x - before.x, position.y - before.y));
@@ -132,6 +143,54 @@ bool ShowInWindow(plat::ui::DesktopWindow& window, int height)
         window.Show(frame.width, frame.height, frame.rgba.data());
     return true;
 }
+
+// The events file's events due at this refresh (counted from the start point) go to the window:
+// pointer events into its queue before it handles them, shots of what it shows after.
+struct EventReplay
+{
+    std::vector<PlayerEvent> events;
+    size_t next = 0;
+    int64_t frame = -1;
+
+    void Before(plat::ui::DesktopWindow& window)
+    {
+        for (size_t i = next; i < events.size() && events[i].frame == frame; ++i)
+        {
+            const PlayerEvent& event = events[i];
+            switch (event.kind)
+            {
+            case PlayerEvent::kDown: window.PushPointer(plat::ui::kTouchPhaseBegan, event.x, event.y); break;
+            case PlayerEvent::kMove: window.PushPointer(plat::ui::kTouchPhaseMoved, event.x, event.y); break;
+            case PlayerEvent::kUp: window.PushPointer(plat::ui::kTouchPhaseEnded, event.x, event.y); break;
+            case PlayerEvent::kResize: window.Resize(event.x, event.y); break;
+            case PlayerEvent::kShot: break;
+            }
+        }
+    }
+
+    // False when a shot cannot be written (said on standard error).
+    bool After(plat::ui::DesktopWindow& window)
+    {
+        for (; next < events.size() && events[next].frame == frame; ++next)
+        {
+            const PlayerEvent& event = events[next];
+            if (event.kind != PlayerEvent::kShot)
+                continue;
+            plat::CapturedFrame shot;
+            std::string error = "the window's pixels cannot be read";
+            if (!window.ReadPixels(&shot.width, &shot.height, &shot.rgba) || !plat::WritePNG(event.path, shot, &error))
+            {
+                fflush(stdout);
+                fprintf(stderr, "cobblecart: shot of frame %lld: %s\n", static_cast<long long>(frame), error.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+};
+EventReplay s_Replay;
+// Set once the frames of the events file count.
+bool s_ReplayStarted = false;
 
 bool ParseCount(const char* text, int64_t& value)
 {
@@ -178,7 +237,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             continue;
         }
         bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot" || argument == "--audio-wav" ||
-                          argument == "--scene";
+                          argument == "--scene" || argument == "--events";
         if (takesValue && i + 1 >= argc)
             return fail(argument + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
@@ -216,6 +275,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
                 return fail("--scene needs a scene name");
             options.scene = value;
         }
+        else if (argument == "--events")
+        {
+            if (value[0] == '\0')
+                return fail("--events needs a file path");
+            options.events = value;
+        }
         else if (argument == "--fast")
             options.fast = true;
         else if (argument == "--window")
@@ -225,6 +290,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
         else
             return fail("unknown option " + argument);
     }
+    if (!options.events.empty() && !options.window)
+        return fail("--events replays mouse events at the window: it needs --window");
     return options;
 }
 
@@ -300,6 +367,18 @@ int CobblecartMain(int argc, char** argv)
             fprintf(stderr, "cobblecart: --window needs a display (DISPLAY is not set)\n");
             return 2;
         }
+        if (!options->events.empty())
+        {
+            std::optional<std::vector<PlayerEvent>> events = ReadPlayerEvents(options->events, &error);
+            if (!events)
+            {
+                fprintf(stderr, "cobblecart: --events %s\n", error.c_str());
+                return 2;
+            }
+            s_Replay.events = std::move(*events);
+        }
+        // Without a scene to wait for, the events' frames count from the first refresh.
+        s_ReplayStarted = options->scene.empty();
         const int width = options->width, height = options->height;
         loop.afterRefresh = [width, height] {
             static std::unique_ptr<plat::ui::DesktopWindow> s_Window;
@@ -314,7 +393,19 @@ int CobblecartMain(int argc, char** argv)
                     plat::Exit(2);
                 }
             }
-            return ShowInWindow(*s_Window, height);
+            if (s_ReplayStarted)
+            {
+                ++s_Replay.frame;
+                s_Replay.Before(*s_Window);
+            }
+            if (!ShowInWindow(*s_Window))
+                return false;
+            if (s_ReplayStarted && !s_Replay.After(*s_Window))
+            {
+                s_ShotFailed = true;
+                return false;
+            }
+            return true;
         };
     }
 
@@ -354,6 +445,10 @@ int CobblecartMain(int argc, char** argv)
                     return false;
                 }
             }
+            // The events' frames count from the refresh where the scene became the active one.
+            if (!s_ReplayStarted)
+                if (const RuntimeScene* active = GetSceneManager().GetActiveScene(); active != nullptr && active->IsLoaded() && active->GetName() == EngineString(scene.c_str()))
+                    s_ReplayStarted = true;
             return next ? next() : true;
         };
     }

@@ -25,6 +25,8 @@ struct PlayerOptions
     bool window = false;
     // The scene opened after the first one, by name; empty: the first scene stays.
     std::string scene;
+    // The events file replayed at the window (see PlayerEvents.h); empty: none.
+    std::string events;
     std::vector<std::string> engineArguments;
 };
 

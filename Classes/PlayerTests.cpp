@@ -37,6 +37,10 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ("", defaults->screenshot);
     EXPECT_FALSE(defaults->window);
     EXPECT_EQ("", defaults->scene);
+    EXPECT_EQ("", defaults->events);
+    std::optional<PlayerOptions> replayed = Parse({"--window", "--events", "play.txt"});
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ("play.txt", replayed->events);
 
     std::optional<PlayerOptions> windowed = Parse({"--window", "--size", "320x240"});
     ASSERT_TRUE(windowed);
@@ -91,6 +95,9 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"--audio-wav"}, "--audio-wav needs a value"},
         {{"--audio-wav", ""}, "--audio-wav needs a file path"},
+        {{"--events"}, "--events needs a value"},
+        {{"--window", "--events", ""}, "--events needs a file path"},
+        {{"--events", "play.txt"}, "--events replays mouse events at the window: it needs --window"},
     };
     for (const Case& c : cases)
     {

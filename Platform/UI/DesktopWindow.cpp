@@ -59,7 +59,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(int width, int height, const 
     std::unique_ptr<DesktopWindow> result(new DesktopWindow());
     result->m_SDL = std::make_unique<SDL>();
     SDL& sdl = *result->m_SDL;
-    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (sdl.window == nullptr)
         return fail("cannot open a window");
     // The frames come from the GL context of the engine; the window only copies pixels.
@@ -79,8 +80,78 @@ uint32_t DesktopWindow::WindowID() const
     return SDL_GetWindowID(m_SDL->window);
 }
 
+void DesktopWindow::WindowToFrame(double x, double y, int windowWidth, int windowHeight, uint32_t frameWidth, uint32_t frameHeight,
+    double* frameX, double* frameY)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || frameWidth == 0 || frameHeight == 0)
+    {
+        *frameX = x;
+        *frameY = y;
+        return;
+    }
+    *frameX = x * static_cast<double>(frameWidth) / windowWidth;
+    *frameY = y * static_cast<double>(frameHeight) / windowHeight;
+}
+
+void DesktopWindow::GetSize(int* width, int* height) const
+{
+    SDL_GetWindowSize(m_SDL->window, width, height);
+}
+
+void DesktopWindow::Resize(int width, int height)
+{
+    SDL_SetWindowSize(m_SDL->window, width, height);
+}
+
+void DesktopWindow::PushPointer(int phase, int x, int y)
+{
+    SDL_Event event = {};
+    if (phase == kTouchPhaseMoved)
+    {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowID();
+        event.motion.state = m_ButtonDown ? SDL_BUTTON_LMASK : 0;
+        event.motion.x = x;
+        event.motion.y = y;
+    }
+    else
+    {
+        const bool down = phase == kTouchPhaseBegan;
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = WindowID();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
+bool DesktopWindow::ReadPixels(uint32_t* width, uint32_t* height, std::vector<uint8_t>* rgba) const
+{
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_SDL->renderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    rgba->resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (SDL_RenderReadPixels(m_SDL->renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba->data(), w * 4) != 0)
+        return false;
+    *width = static_cast<uint32_t>(w);
+    *height = static_cast<uint32_t>(h);
+    return true;
+}
+
 bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
 {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_SDL->window, &windowWidth, &windowHeight);
+    const auto touch = [&](int phase, int x, int y) {
+        if (!callbacks.touch)
+            return;
+        double fx = 0, fy = 0;
+        WindowToFrame(x, y, windowWidth, windowHeight, m_FrameWidth, m_FrameHeight, &fx, &fy);
+        callbacks.touch(phase, fx, fy);
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
@@ -90,6 +161,8 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 m_Closed = true;
+            else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                SDL_GetWindowSize(m_SDL->window, &windowWidth, &windowHeight);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -100,13 +173,12 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
             if (down == m_ButtonDown)
                 break;
             m_ButtonDown = down;
-            if (callbacks.touch)
-                callbacks.touch(down ? kTouchPhaseBegan : kTouchPhaseEnded, event.button.x, event.button.y);
+            touch(down ? kTouchPhaseBegan : kTouchPhaseEnded, event.button.x, event.button.y);
             break;
         }
         case SDL_MOUSEMOTION:
-            if (m_ButtonDown && callbacks.touch)
-                callbacks.touch(kTouchPhaseMoved, event.motion.x, event.motion.y);
+            if (m_ButtonDown)
+                touch(kTouchPhaseMoved, event.motion.x, event.motion.y);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -129,6 +201,8 @@ void DesktopWindow::Show(uint32_t width, uint32_t height, const uint8_t* rgba)
     SDL& sdl = *m_SDL;
     if (m_Closed || rgba == nullptr || width == 0 || height == 0)
         return;
+    m_FrameWidth = width;
+    m_FrameHeight = height;
     if (sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height)
     {
         if (sdl.texture != nullptr)

@@ -4,19 +4,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat::ui
 {
-// A desktop window that shows the frames (SDL2). The mouse acts as one finger: a left button
-// press begins a touch, moving with it held moves it, the release ends it. Keys are reported by
-// the engine's key codes: ASCII for printable keys, return, escape, backspace and tab, and 273
-// to 276 for the up, down, right and left arrows; other keys are not reported.
+// A desktop window that shows the frames (SDL2), stretched over the whole window whatever its
+// size. The mouse acts as one finger: a left button press begins a touch, moving with it held
+// moves it, the release ends it. Keys are reported by the engine's key codes: ASCII for
+// printable keys, return, escape, backspace and tab, and 273 to 276 for the up, down, right and
+// left arrows; other keys are not reported.
 class DesktopWindow
 {
 public:
     struct Callbacks
     {
-        // Touch phase (kTouchPhaseBegan, Moved or Ended) and the location in window pixels.
+        // Touch phase (kTouchPhaseBegan, Moved or Ended) and the location in pixels of the frame
+        // shown last, from its top left (before the first frame: in the window's own units).
         std::function<void(int phase, double x, double y)> touch;
         std::function<void(int key, bool down)> key;
     };
@@ -34,6 +37,21 @@ public:
     bool IsClosed() const { return m_Closed; }
     uint32_t WindowID() const;
 
+    // The frame pixel under a point of the window (in the units of its mouse events): the
+    // window may be larger or smaller than the frame, and its drawable may have more pixels
+    // than its units (a scaled desktop). Frames sizes of 0 leave the point as it is.
+    static void WindowToFrame(double x, double y, int windowWidth, int windowHeight, uint32_t frameWidth, uint32_t frameHeight,
+        double* frameX, double* frameY);
+
+    // A left-button press, motion or release (touch phases) at a window point, put into the
+    // desktop's event queue as the mouse would: the next PumpEvents handles it.
+    void PushPointer(int phase, int x, int y);
+    // Asks the desktop for another window size (it may refuse or round).
+    void Resize(int width, int height);
+    void GetSize(int* width, int* height) const;
+    // What the window shows now, RGBA from its top left; false when it cannot be read.
+    bool ReadPixels(uint32_t* width, uint32_t* height, std::vector<uint8_t>* rgba) const;
+
 private:
     DesktopWindow() = default;
 
@@ -41,5 +59,7 @@ private:
     std::unique_ptr<SDL> m_SDL;
     bool m_Closed = false;
     bool m_ButtonDown = false;
+    uint32_t m_FrameWidth = 0;
+    uint32_t m_FrameHeight = 0;
 };
 }

@@ -126,3 +126,78 @@ TEST_F(DesktopWindowTests, ClosingTheWindowEndsItForGood)
     m_Window->Show(4, 4, frame);
 }
 }
+
+namespace
+{
+// Window units to frame pixels: the frame is stretched over the window, so a point keeps its
+// share of the window's width and height.
+TEST(DesktopWindowMapping, AWindowPointLandsOnTheFramePixelShownThere)
+{
+    struct Case
+    {
+        int windowWidth, windowHeight;
+        uint32_t frameWidth, frameHeight;
+        double x, y, frameX, frameY;
+    } const cases[] = {
+        {640, 360, 640, 360, 100, 50, 100, 50},     // window and frame of one size
+        {1280, 720, 640, 360, 640, 360, 320, 180},  // a window twice the frame
+        {320, 180, 640, 360, 10, 20, 20, 40},       // a window half the frame
+        {640, 360, 1280, 720, 639, 359, 1278, 718}, // a drawable of two pixels per unit
+        {800, 360, 640, 360, 400, 180, 320, 180},   // stretched in width only
+        {640, 360, 0, 0, 7, 9, 7, 9},               // no frame shown yet
+    };
+    for (const Case& c : cases)
+    {
+        double x = -1, y = -1;
+        plat::ui::DesktopWindow::WindowToFrame(c.x, c.y, c.windowWidth, c.windowHeight, c.frameWidth, c.frameHeight, &x, &y);
+        EXPECT_DOUBLE_EQ(c.frameX, x) << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_DOUBLE_EQ(c.frameY, y) << c.windowWidth << "x" << c.windowHeight;
+    }
+}
+}
+
+TEST_F(DesktopWindowTests, PointerEventsOfAResizedWindowArriveInFramePixels)
+{
+    std::vector<uint8_t> frame(64 * 48 * 4, 0);
+    m_Window->Show(64, 48, frame.data());
+    m_Window->Resize(128, 96);
+    int width = 0, height = 0;
+    m_Window->GetSize(&width, &height);
+    ASSERT_EQ(128, width);
+    ASSERT_EQ(96, height);
+    m_Window->PushPointer(plat::ui::kTouchPhaseBegan, 64, 48);
+    m_Window->PushPointer(plat::ui::kTouchPhaseMoved, 100, 90);
+    m_Window->PushPointer(plat::ui::kTouchPhaseEnded, 128, 96);
+    ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
+    ASSERT_EQ(3u, m_Touches.size());
+    EXPECT_EQ(plat::ui::kTouchPhaseBegan, m_Touches[0].phase);
+    EXPECT_EQ(32.0, m_Touches[0].x);
+    EXPECT_EQ(24.0, m_Touches[0].y);
+    EXPECT_EQ(plat::ui::kTouchPhaseMoved, m_Touches[1].phase);
+    EXPECT_EQ(50.0, m_Touches[1].x);
+    EXPECT_EQ(45.0, m_Touches[1].y);
+    EXPECT_EQ(plat::ui::kTouchPhaseEnded, m_Touches[2].phase);
+    EXPECT_EQ(64.0, m_Touches[2].x);
+}
+
+TEST_F(DesktopWindowTests, ItsPixelsReadBackAsShown)
+{
+    std::vector<uint8_t> frame(8 * 8 * 4);
+    for (size_t i = 0; i < frame.size(); i += 4)
+    {
+        frame[i] = 200;
+        frame[i + 1] = 100;
+        frame[i + 2] = 50;
+        frame[i + 3] = 255;
+    }
+    m_Window->Show(8, 8, frame.data());
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> shown;
+    ASSERT_TRUE(m_Window->ReadPixels(&width, &height, &shown));
+    ASSERT_EQ(64u, width);
+    ASSERT_EQ(48u, height);
+    const size_t middle = (24 * 64 + 32) * 4;
+    EXPECT_EQ(200, shown[middle]);
+    EXPECT_EQ(100, shown[middle + 1]);
+    EXPECT_EQ(50, shown[middle + 2]);
+}

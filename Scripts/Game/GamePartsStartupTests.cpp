@@ -67,6 +67,8 @@
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
@@ -1725,12 +1727,19 @@ TEST_F(GamePartsStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     EXPECT_TRUE(ArrowShown(tray, -1, 0));
 }
 
+// A camera of its own flies the paths: the level's camera has its path and controller.
+ZizavEngine::GameObject* MakePathCamera()
+{
+    auto* eye = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Path Camera"));
+    eye->get_transform()->set_position(ZizavEngine::Vector3 {Level::kViewCenter[0], Level::kViewCenter[1], Level::kViewCenter[2]});
+    Cobblecart::AddComponentTo<ZizavEngine::Camera>(eye)->set_orthographic(true);
+    return eye;
+}
+
 TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
 {
     ASSERT_NE(nullptr, Build({}));
-    GameObject* eye = FindRoot(Level::kCamera);
-    ASSERT_NE(nullptr, eye);
-    auto* eyeObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye));
+    ZizavEngine::GameObject* eyeObject = nullptr;
     Cobblecart::CameraPath* path = nullptr;
     // Three waypoints and a trailing part of a fourth, which is left out.
     const float route[] = {-3.0f, 4.0f, 5.0f, 2.0f, 3.0f, 5.0f, 6.0f, 2.0f, 4.0f, 9.0f};
@@ -1738,6 +1747,7 @@ TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
         m_Level->cameraRoute = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(std::size(route)));
         for (size_t i = 0; i < std::size(route); ++i)
             (*m_Level->cameraRoute)[static_cast<std::int32_t>(i)] = route[i];
+        eyeObject = MakePathCamera();
         path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
         ASSERT_NE(nullptr, path);
         // The path's own waypoints give way to the level's.
@@ -1768,16 +1778,16 @@ TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(path->GetWaypoint(0), (*own)[0]);
     EXPECT_EQ(5, count);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(eyeObject); }));
 }
 
 TEST_F(GamePartsStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATouch)
 {
     ASSERT_NE(nullptr, Build({}));
-    GameObject* eye = FindRoot(Level::kCamera);
-    ASSERT_NE(nullptr, eye);
-    auto* eyeObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye));
+    ZizavEngine::GameObject* eyeObject = nullptr;
     Cobblecart::CameraPath* path = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        eyeObject = MakePathCamera();
         path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
         ASSERT_NE(nullptr, path);
         path->duration = 0.6f;
@@ -1828,7 +1838,213 @@ TEST_F(GamePartsStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATou
         EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.7f / 1.5f), position.x, 1e-4f);
         EXPECT_EQ(-10.0f, position.z);
     }));
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(path); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(eyeObject); }));
+}
+
+namespace
+{
+// The mouse as the level camera's tests move it: each frame hands out the state they set.
+Cobblecart::PointerRecord s_CameraPointer;
+
+Cobblecart::PointerRecord CameraPointer()
+{
+    Cobblecart::PointerRecord record = s_CameraPointer;
+    record.screenWidth = 1024.0f;
+    record.screenHeight = 768.0f;
+    s_CameraPointer.pressed = false;
+    s_CameraPointer.released = false;
+    return record;
+}
+
+ZizavEngine::Vector3 CameraAt(Cobblecart::LevelCamera* camera)
+{
+    return camera->get_transform()->get_position();
+}
+
+float CameraSize(Cobblecart::LevelCamera* camera)
+{
+    return Cobblecart::GetComponentOf<ZizavEngine::Camera>(camera->get_gameObject())->get_orthographicSize();
+}
+
+// The machine of the level's solution: three boxes, the core on the middle one, a motor wheel
+// under each outer one.
+const std::vector<Cell> kDrivingMachine = {{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore},
+    {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}};
+}
+
+TEST_F(GamePartsStartup, TheLevelCameraHoldsTheBuildingViewAndGetsAPathFromTheStartOverTheLevelToTheGoal)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(Cobblecart::LevelCamera::kModeBuilding, camera->GetMode());
+    EXPECT_TRUE(camera->IsSettled(0.01f));
+    const ZizavEngine::Vector3 at = CameraAt(camera);
+    EXPECT_NEAR(Level::kViewCenter[0], at.x, 1e-3f);
+    EXPECT_NEAR(Level::kViewCenter[1], at.y, 1e-3f);
+    EXPECT_FLOAT_EQ(Cobblecart::LevelCamera::kDepth, at.z);
+    EXPECT_NEAR(Level::kViewHalfHeight, CameraSize(camera), 1e-3f);
+    // Five points: the start twice, the level's centre, the goal twice (the path doubles its end
+    // points for its spline); the building view is where the machine's start and the goal lead.
+    auto* path = Cobblecart::GetComponentOf<Cobblecart::CameraPath>(camera->get_gameObject());
+    ASSERT_NE(nullptr, path);
+    ASSERT_EQ(7, path->GetWaypointCount());
+    for (int i : {0, 1, 2, 4, 5, 6})
+    {
+        EXPECT_NEAR(Level::kViewCenter[0], path->GetWaypoint(i)->x, 1e-4f) << i;
+        EXPECT_NEAR(Level::kViewCenter[1], path->GetWaypoint(i)->y, 1e-4f) << i;
+    }
+    EXPECT_EQ(2.0f * Level::kViewHalfHeight * 0.5f, path->GetWaypoint(0)->size);
+    EXPECT_EQ(Level::kViewHalfHeight, path->GetWaypoint(6)->size);
+    EXPECT_EQ(camera->GetMaxSize(), path->GetWaypoint(3)->size);
+    EXPECT_GT(path->GetWaypoint(3)->x, Level::kViewCenter[0]);
+    // A screen point maps to the world through the camera.
+    const ZizavEngine::Vector3 middle = camera->ScreenToWorld(ZizavEngine::Vector3 {512.0f, 384.0f, 0.0f}, 1024.0f, 768.0f);
+    EXPECT_NEAR(at.x, middle.x, 1e-4f);
+    const ZizavEngine::Vector3 corner = camera->ScreenToWorld(ZizavEngine::Vector3 {1024.0f, 768.0f, 0.0f}, 1024.0f, 768.0f);
+    EXPECT_NEAR(at.x + CameraSize(camera) * 1024.0f / 768.0f, corner.x, 1e-3f);
+    EXPECT_NEAR(at.y + CameraSize(camera), corner.y, 1e-3f);
+}
+
+TEST_F(GamePartsStartup, TheLevelCameraKeepsTheViewInsideTheLevelShrinkingTooLargeASizeFirst)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+        // Far past the level's right and bottom with a size the level cannot show.
+        ZizavEngine::Vector3 at {500.0f, -500.0f, 3.0f};
+        float size = 400.0f;
+        camera->ClampToBounds(at, size);
+        EXPECT_LT(size, 400.0f);
+        EXPECT_FLOAT_EQ(Cobblecart::LevelCamera::kDepth, at.z);
+        // The view's right edge on the level's right edge (the ground's end).
+        const float groundRight = Level::kGroundCenter[0] + Level::kGroundSize[0] * 0.5f;
+        EXPECT_NEAR(groundRight, at.x + aspect * size, 1e-3f);
+        // Inside already: nothing moves.
+        ZizavEngine::Vector3 inside {Level::kViewCenter[0], Level::kViewCenter[1], 0.0f};
+        float building = Level::kViewHalfHeight;
+        camera->ClampToBounds(inside, building);
+        EXPECT_FLOAT_EQ(Level::kViewCenter[0], inside.x);
+        EXPECT_FLOAT_EQ(Level::kViewCenter[1], inside.y);
+        EXPECT_FLOAT_EQ(Level::kViewHalfHeight, building);
+    }));
+}
+
+TEST_F(GamePartsStartup, TheLevelCameraFollowsTheRunningMachineAheadOfItsCore)
+{
+    Cobblecart::ContraptionController* machine = Build(kDrivingMachine);
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part->partType == PartTypes::kMotorWheel)
+                part->ActivateAt(part->Position());
+    }));
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_NE(nullptr, core);
+    const float startX = core->Position().x;
+    const float startCamera = CameraAt(camera).x;
+    ASSERT_TRUE(s_Harness->Frames(80));
+    ASSERT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::LevelCamera::kModeFollow, camera->GetMode());
+    // The machine drove right and the view went with it, ahead of the core, no closer than the
+    // follow size.
+    const ZizavEngine::Vector3 core1 = core->Position();
+    EXPECT_GT(core1.x, startX + 0.5f);
+    const ZizavEngine::Vector3 at = CameraAt(camera);
+    EXPECT_GT(at.x, startCamera);
+    EXPECT_GT(at.x, core1.x);
+    EXPECT_LT(at.x, core1.x + 6.0f);
+    EXPECT_NEAR(Cobblecart::LevelCamera::kDefaultSize, CameraSize(camera), 0.05f);
+    EXPECT_FALSE(camera->IsDragging());
+}
+
+TEST_F(GamePartsStartup, AMouseDragPansTheLevelCameraInTheRunUntilItTakesItsOffsetBack)
+{
+    Cobblecart::ContraptionController* machine = Build(kDrivingMachine);
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    Cobblecart::SetPointerProvider(&CameraPointer);
+    s_CameraPointer = Cobblecart::PointerRecord {};
+    s_CameraPointer.position = ZizavEngine::Vector3 {900.0f, 700.0f, 0.0f};
+    // The machine stands (its motors are off); the view settles on it.
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(120));
+    const ZizavEngine::Vector3 settled = CameraAt(camera);
+    // A press away from the machine and a drag to the left of 300 pixels: the view moves right
+    // by the drag in world units.
+    s_CameraPointer.pressed = true;
+    s_CameraPointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int step = 1; step <= 10; ++step)
+    {
+        s_CameraPointer.position.x = 900.0f - 30.0f * static_cast<float>(step);
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(camera->IsDragActive());
+    EXPECT_TRUE(camera->IsDragging());
+    const float unitsPerPixel = 2.0f * CameraSize(camera) / 768.0f;
+    EXPECT_GT(camera->GetDragOffset().x, 200.0f * unitsPerPixel);
+    EXPECT_GT(CameraAt(camera).x, settled.x + 200.0f * unitsPerPixel);
+    s_CameraPointer.held = false;
+    s_CameraPointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(camera->IsDragActive());
+    // Four seconds after the last drag the view takes its offset back.
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_GT(camera->GetDragOffset().x, 200.0f * unitsPerPixel);
+    ASSERT_TRUE(s_Harness->Frames(400));
+    EXPECT_LT(std::fabs(camera->GetDragOffset().x), 0.05f);
+    EXPECT_NEAR(settled.x, CameraAt(camera).x, 0.1f);
+    EXPECT_FALSE(camera->IsDragging());
+    Cobblecart::SetPointerProvider(nullptr);
+    ASSERT_NE(nullptr, machine->FindPartOfType10());
+}
+
+TEST_F(GamePartsStartup, TheKeypadZoomsTheBuildingViewOutToTheOverviewAndBackIn)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    ASSERT_TRUE(s_Harness->Step([&] { camera->OnKey(269); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, m_Level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_EQ(Cobblecart::LevelCamera::kModeOverview, camera->GetMode());
+    EXPECT_NEAR(Cobblecart::LevelCamera::kOverviewSize, CameraSize(camera), 0.15f);
+    // At the overview's size the keypad's plus brings the building view back.
+    ASSERT_TRUE(s_Harness->Step([&] { camera->OnKey(270); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_TRUE(camera->IsSettled(0.05f));
+}
+
+TEST_F(GamePartsStartup, APausedRunLeavesTheLevelCameraWhereItIs)
+{
+    ASSERT_NE(nullptr, Build(kDrivingMachine));
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    const ZizavEngine::Vector3 placed {3.0f, 4.0f, Cobblecart::LevelCamera::kDepth};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(0.0f);
+        camera->get_transform()->set_position(placed);
+        Cobblecart::GetComponentOf<ZizavEngine::Camera>(camera->get_gameObject())->set_orthographicSize(8.5f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    const ZizavEngine::Vector3 at = CameraAt(camera);
+    const float size = CameraSize(camera);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    EXPECT_EQ(placed.x, at.x);
+    EXPECT_EQ(placed.y, at.y);
+    EXPECT_EQ(8.5f, size);
 }
 
 TEST_F(GamePartsStartup, AConnectorDisplayPartKeepsTheLevelSwitchInStepWithItsWish)

@@ -5,7 +5,10 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCamera.h"
 
 namespace PointerTesting
 {
@@ -27,13 +30,21 @@ inline Cobblecart::PointerRecord ScriptedPointer()
     return record;
 }
 
-// The screen point of a world point in the level's build view.
+// The screen point of a world point where the level's camera shows it now (without one, in the
+// level's build view).
 inline ZizavEngine::Vector3 ScreenOf(float x, float y)
 {
     namespace Level = Manifest::Level;
-    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kScreenHeight;
-    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - Level::kViewCenter[0]) / unitsPerPixel,
-        kScreenHeight * 0.5f + (y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+    float centreX = Level::kViewCenter[0], centreY = Level::kViewCenter[1], half = Level::kViewHalfHeight;
+    if (Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current())
+    {
+        const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
+        centreX = at.x;
+        centreY = at.y;
+        half = Cobblecart::GetComponentOf<ZizavEngine::Camera>(camera->get_gameObject())->get_orthographicSize();
+    }
+    const float unitsPerPixel = 2.0f * half / kScreenHeight;
+    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - centreX) / unitsPerPixel, kScreenHeight * 0.5f + (y - centreY) / unitsPerPixel, 0.0f};
 }
 
 inline ZizavEngine::Vector3 ScreenOfCell(int x, int y)

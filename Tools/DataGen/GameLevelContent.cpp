@@ -37,6 +37,7 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
+#include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -813,6 +814,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.objects.push_back(AddComponent(eye, TypeOf<AudioListener>()));
     // Narrow screens see the level between bars rather than cut at its sides.
     AttachLevelScript<Cobblecart::CameraLetterbox>(eye, MakeLevelScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
+    // It follows the running machine and lets the player move the view.
+    AttachLevelScript<Cobblecart::LevelCamera>(eye, MakeLevelScript(*Cobblecart::LevelCamera::StaticClass(), content), content);
 
     PhysicMaterial* tyre = CreateObjectOfType<PhysicMaterial>();
     tyre->SetName("Tyre");

@@ -1,5 +1,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 
+#include "Scripts/Game/level/LevelCamera.h"
+
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -391,6 +393,9 @@ bool LevelManager::IsBuildable(std::int32_t x, std::int32_t y)
 
 Vector3 LevelManager::ScreenToWorld(const PointerRecord& pointer)
 {
+    // The level's camera shows the world where it stands now; without one, the building view.
+    if (LevelCamera* camera = LevelCamera::Current())
+        return camera->ScreenToWorld(pointer.position, pointer.screenWidth, pointer.screenHeight);
     if (pointer.screenHeight <= 0.0f)
         return Vector3 {viewCenter.x, viewCenter.y, 0.0f};
     const float unitsPerPixel = 2.0f * viewHalfHeight / pointer.screenHeight;

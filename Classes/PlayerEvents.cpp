@@ -1,0 +1,93 @@
+#include "Classes/PlayerEvents.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+bool ReadNumber(std::istringstream& in, int64_t low, int64_t high, int64_t& value)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    size_t used = 0;
+    try
+    {
+        value = std::stoll(word, &used, 10);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return used == word.size() && value >= low && value <= high;
+}
+}
+
+std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& text, std::string* error)
+{
+    std::vector<PlayerEvent> events;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::istringstream in(line);
+        PlayerEvent event;
+        std::string what;
+        const auto fail = [&](const char* why) {
+            if (error != nullptr)
+                *error = "line " + std::to_string(number) + ": " + why + ": " + line;
+            return std::nullopt;
+        };
+        if (!ReadNumber(in, 0, INT64_MAX, event.frame))
+            return fail("no frame number");
+        if (!(in >> what))
+            return fail("no event");
+        int64_t a = 0, b = 0;
+        if (what == "down" || what == "move" || what == "up" || what == "resize")
+        {
+            const int64_t low = what == "resize" ? 1 : -100000;
+            if (!ReadNumber(in, low, 100000, a) || !ReadNumber(in, low, 100000, b))
+                return fail(what == "resize" ? "a resize wants a width and a height of 1 or more" : "a pointer event wants x and y");
+            event.kind = what == "down" ? PlayerEvent::kDown : what == "move" ? PlayerEvent::kMove
+                                                           : what == "up"     ? PlayerEvent::kUp
+                                                                              : PlayerEvent::kResize;
+            event.x = static_cast<int>(a);
+            event.y = static_cast<int>(b);
+        }
+        else if (what == "shot")
+        {
+            event.kind = PlayerEvent::kShot;
+            if (!(in >> event.path))
+                return fail("a shot wants a file path");
+        }
+        else
+            return fail("unknown event");
+        std::string rest;
+        if (in >> rest)
+            return fail("more than the event");
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const PlayerEvent& a, const PlayerEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
+std::optional<std::vector<PlayerEvent>> ReadPlayerEvents(const std::string& path, std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        if (error != nullptr)
+            *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::optional<std::vector<PlayerEvent>> events = ParsePlayerEvents(text.str(), error);
+    if (!events && error != nullptr)
+        *error = path + ", " + *error;
+    return events;
+}

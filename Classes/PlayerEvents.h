@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The events file of the player's --events option: what a person would do at the window, by
+// frame, so that a windowed run can be replayed exactly. One event a line, "FRAME WHAT ARGS";
+// blank lines and lines starting with '#' are skipped. FRAME counts the refreshes from the one
+// where the scene of --scene became the active one (without --scene, from the first refresh).
+//   FRAME down X Y      the left mouse button goes down at window point (X, Y), from the top left
+//   FRAME move X Y      the mouse moves there
+//   FRAME up X Y        the button comes up there
+//   FRAME resize W H    the window asks for another size
+//   FRAME shot PATH     what the window shows is written as a PNG
+// The pointer events go into the desktop's event queue, as the mouse's own do.
+struct PlayerEvent
+{
+    enum Kind
+    {
+        kDown,
+        kMove,
+        kUp,
+        kResize,
+        kShot,
+    };
+    int64_t frame = 0;
+    Kind kind = kDown;
+    int x = 0;
+    int y = 0;
+    std::string path;
+};
+
+// The events in frame order (events of one frame in file order); nothing with an error naming
+// the line for a file that cannot be read or a line that is not an event.
+std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& text, std::string* error);
+std::optional<std::vector<PlayerEvent>> ReadPlayerEvents(const std::string& path, std::string* error);

@@ -1,0 +1,51 @@
+#include "Classes/PlayerEvents.h"
+
+#include <gtest/gtest.h>
+
+TEST(PlayerEvents, LinesBecomeEventsInFrameOrder)
+{
+    std::string error;
+    const auto events = ParsePlayerEvents("# a drag\n\n12 down 10 20\n  12 move 30 40\n13 up 30 41\r\n5 resize 800 600\n20 shot /tmp/a.png\n", &error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(5u, events->size());
+    EXPECT_EQ(PlayerEvent::kResize, (*events)[0].kind);
+    EXPECT_EQ(800, (*events)[0].x);
+    EXPECT_EQ(600, (*events)[0].y);
+    EXPECT_EQ(PlayerEvent::kDown, (*events)[1].kind);
+    EXPECT_EQ(12, (*events)[1].frame);
+    EXPECT_EQ(10, (*events)[1].x);
+    EXPECT_EQ(PlayerEvent::kMove, (*events)[2].kind);
+    EXPECT_EQ(40, (*events)[2].y);
+    EXPECT_EQ(PlayerEvent::kUp, (*events)[3].kind);
+    EXPECT_EQ(PlayerEvent::kShot, (*events)[4].kind);
+    EXPECT_EQ("/tmp/a.png", (*events)[4].path);
+}
+
+TEST(PlayerEvents, ALineThatIsNoEventIsRefusedByItsNumber)
+{
+    const struct
+    {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"down 1 2\n", "line 1: no frame number"},
+        {"# x\n-1 down 1 2\n", "line 2: no frame number"},
+        {"3\n", "line 1: no event"},
+        {"3 click 1 2\n", "line 1: unknown event"},
+        {"3 down 1\n", "line 1: a pointer event wants x and y"},
+        {"3 down 1 y\n", "line 1: a pointer event wants x and y"},
+        {"3 resize 0 10\n", "line 1: a resize wants a width and a height of 1 or more"},
+        {"3 shot\n", "line 1: a shot wants a file path"},
+        {"3 up 1 2 3\n", "line 1: more than the event"},
+        {"99999999999999999999 up 1 2\n", "line 1: no frame number"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(ParsePlayerEvents(c.text, &error)) << c.text;
+        EXPECT_EQ(0u, error.rfind(c.said, 0)) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ReadPlayerEvents("/nonexistent-folder/events.txt", &error));
+    EXPECT_EQ("cannot read /nonexistent-folder/events.txt", error);
+}

@@ -1,0 +1,276 @@
+// A person's road through the first level in a window: the player runs with --window on the X
+// display and is driven by mouse events put into the desktop's event queue from its events file
+// (not by the game's test hooks). The window is larger than the frame it shows, and the device
+// profile draws two pixels per point. The test reads the frames the window showed along the way.
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+namespace Level = Manifest::Level;
+
+constexpr int kFrameWidth = 640, kFrameHeight = 360;
+constexpr int kWindowWidth = 960, kWindowHeight = 540;
+// The level is in its building state well after its intro.
+constexpr int kFirstEvent = 200;
+
+struct Point
+{
+    int x, y;
+};
+
+// The window point of a world point in the building view.
+Point WindowOf(float x, float y)
+{
+    const float pixelsPerUnit = kFrameHeight / (2.0f * Level::kViewHalfHeight);
+    const float frameX = kFrameWidth * 0.5f + (x - Level::kViewCenter[0]) * pixelsPerUnit;
+    const float frameY = kFrameHeight * 0.5f - (y - Level::kViewCenter[1]) * pixelsPerUnit;
+    return Point {static_cast<int>(frameX * kWindowWidth / kFrameWidth), static_cast<int>(frameY * kWindowHeight / kFrameHeight)};
+}
+
+Point CellOf(int x, int y)
+{
+    return WindowOf(Level::kContraptionOrigin[0] + static_cast<float>(x), Level::kContraptionOrigin[1] + static_cast<float>(y));
+}
+
+Point SlotOf(int partType)
+{
+    const int* end = std::end(Level::kTrayTypes);
+    const int index = static_cast<int>(std::find(std::begin(Level::kTrayTypes), end, partType) - std::begin(Level::kTrayTypes));
+    return WindowOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
+}
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb At(const plat::CapturedFrame& frame, Point p)
+{
+    const uint32_t v = frame.Pixel(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y));
+    return Rgb {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff)};
+}
+
+// The motor wheels' red.
+bool IsWheel(Rgb c)
+{
+    return c.r > 150 && c.g < 100 && c.b < 100;
+}
+
+// The centres of the red blobs left and right of the middle of all red pixels, x first.
+std::vector<Point> Wheels(const plat::CapturedFrame& frame)
+{
+    std::vector<Point> red;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x)
+            if (IsWheel(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
+                red.push_back(Point {static_cast<int>(x), static_cast<int>(y)});
+    if (red.empty())
+        return {};
+    long sum = 0;
+    for (const Point& p : red)
+        sum += p.x;
+    const long middle = sum / static_cast<long>(red.size());
+    std::vector<Point> centres;
+    for (bool left : {true, false})
+    {
+        long sx = 0, sy = 0, n = 0;
+        for (const Point& p : red)
+            if ((p.x < middle) == left)
+            {
+                sx += p.x;
+                sy += p.y;
+                ++n;
+            }
+        if (n > 0)
+            centres.push_back(Point {static_cast<int>(sx / n), static_cast<int>(sy / n)});
+    }
+    return centres;
+}
+
+// The first column of the goal zone's green along a row, or -1.
+int GoalEdge(const plat::CapturedFrame& frame, int row)
+{
+    for (uint32_t x = 0; x < frame.width; ++x)
+    {
+        const Rgb c = At(frame, Point {static_cast<int>(x), row});
+        if (c.g > 180 && c.r < 60 && c.b < 90)
+            return static_cast<int>(x);
+    }
+    return -1;
+}
+
+class WindowPlay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* player = std::getenv("COBBLE_PLAYER");
+        const char* display = std::getenv("DISPLAY");
+        if (player == nullptr || display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "the windowed playthrough runs under a virtual X display (ctest's cobblecart_window_play), with COBBLE_PLAYER naming the player";
+        m_Player = player;
+        char folder[] = "/tmp/cobble-window-play-XXXXXX";
+        m_Work = mkdtemp(folder);
+    }
+    void TearDown() override
+    {
+        if (!m_Work.empty() && !HasFailure())
+            std::filesystem::remove_all(m_Work);
+    }
+
+    // Runs the player on the events; its exit status.
+    int Play(const std::string& name, const std::string& events, int frames)
+    {
+        const std::filesystem::path file = m_Work / (name + ".events");
+        std::ofstream(file) << events;
+        const std::string framesText = std::to_string(frames), size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
+        const std::string home = (m_Work / (name + "-home")).string(), eventsPath = file.string(), out = (m_Work / (name + ".out")).string();
+        std::vector<std::string> args = {m_Player, "--window", "--deterministic", "--fast", "--size", size, "--frames", framesText, "--home", home, "--scene",
+            Level::kSceneName, "--events", eventsPath};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, m_Player.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Shot(const std::string& name) const { return (m_Work / (name + ".png")).string(); }
+
+    plat::CapturedFrame Read(const std::string& name) const
+    {
+        plat::CapturedFrame frame;
+        std::string error;
+        EXPECT_TRUE(plat::ReadPNG(Shot(name), &frame, &error)) << error;
+        return frame;
+    }
+
+    std::string m_Player;
+    std::filesystem::path m_Work;
+};
+
+TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
+{
+    // The parts of the level's stored solution that its starting machine lacks.
+    const std::filesystem::path solutionPath = std::filesystem::path(m_Player).parent_path() / "Data" / Manifest::Episode::kSolutionFolder /
+                                               (std::string(Level::kSceneName) + Manifest::Episode::kSolutionSuffix);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(solutionPath.c_str())) << solutionPath;
+    Cobblecart::ContraptionDataset solution;
+    std::string error;
+    ASSERT_TRUE(solution.FromXml(document.child("solution").child("layout").text().as_string(), &error)) << error;
+    std::vector<Cobblecart::ContraptionDatasetUnit> missing;
+    for (const Cobblecart::ContraptionDatasetUnit& unit : solution.GetUnits())
+        if (std::none_of(std::begin(Level::kDefaultLayout), std::end(Level::kDefaultLayout), [&](const Manifest::Level::LayoutUnit& u) { return u.x == unit.x && u.y == unit.y; }))
+            missing.push_back(unit);
+    ASSERT_FALSE(missing.empty());
+
+    // Each part is dragged from its tray slot to its cell; then the run button is pressed.
+    std::ostringstream build;
+    build << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
+    int frame = kFirstEvent;
+    build << frame - 1 << " shot " << Shot("before") << "\n";
+    for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
+    {
+        const Point from = SlotOf(unit.partType), to = CellOf(unit.x, unit.y);
+        build << frame << " down " << from.x << " " << from.y << "\n";
+        build << frame + 2 << " move " << (from.x + to.x) / 2 << " " << (from.y + to.y) / 2 << "\n";
+        build << frame + 4 << " move " << to.x << " " << to.y << "\n";
+        build << frame + 6 << " up " << to.x << " " << to.y << "\n";
+        frame += 10;
+    }
+    build << frame << " shot " << Shot("built") << "\n";
+    const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
+    const int runFrame = frame + 2;
+    build << runFrame << " down " << run.x << " " << run.y << "\n";
+    build << runFrame + 1 << " up " << run.x << " " << run.y << "\n";
+    const int tapFrame = runFrame + 4;
+
+    // A first run finds the wheels where a person would see them when tapping them: the camera
+    // is on its way to the machine.
+    std::ostringstream look;
+    look << build.str() << tapFrame << " shot " << Shot("look0") << "\n"
+         << tapFrame + 2 << " shot " << Shot("look1") << "\n";
+    ASSERT_EQ(0, Play("look", look.str(), tapFrame + 40)) << (m_Work / "look.out");
+    const plat::CapturedFrame before = Read("before");
+    const plat::CapturedFrame built = Read("built");
+    ASSERT_EQ(static_cast<uint32_t>(kWindowWidth), built.width);
+    ASSERT_EQ(static_cast<uint32_t>(kWindowHeight), built.height);
+    // The wheels landed in the cells under the pointer, which were empty before.
+    for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
+    {
+        const Point cell = CellOf(unit.x, unit.y);
+        EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
+        EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
+    }
+    // The run button is drawn green and its label is light text on it.
+    const Rgb button = At(built, Point {run.x - 20, run.y + 8});
+    EXPECT_GT(button.g, button.r + 40);
+    int light = 0;
+    for (int dx = -30; dx <= 30; ++dx)
+        for (int dy = -15; dy <= 15; ++dy)
+        {
+            const Rgb c = At(built, Point {run.x + dx, run.y + dy});
+            light += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    EXPECT_GT(light, 10);
+    const std::vector<Point> first = Wheels(Read("look0"));
+    const std::vector<Point> second = Wheels(Read("look1"));
+    ASSERT_EQ(2u, first.size());
+    ASSERT_EQ(2u, second.size());
+
+    // The run: taps on both wheels switch them on and they drive the machine to the goal.
+    std::ostringstream play;
+    play << build.str();
+    play << tapFrame << " down " << first[0].x << " " << first[0].y << "\n"
+         << tapFrame + 1 << " up " << first[0].x << " " << first[0].y << "\n";
+    play << tapFrame + 2 << " down " << second[1].x << " " << second[1].y << "\n"
+         << tapFrame + 3 << " up " << second[1].x << " " << second[1].y << "\n";
+    play << tapFrame + 60 << " shot " << Shot("running") << "\n";
+    play << tapFrame + 500 << " shot " << Shot("goal") << "\n";
+    ASSERT_EQ(0, Play("play", play.str(), tapFrame + 520)) << (m_Work / "play.out");
+
+    // Under way the machine came closer to the goal zone.
+    const plat::CapturedFrame running = Read("running");
+    const std::vector<Point> driving = Wheels(running);
+    ASSERT_EQ(2u, driving.size());
+    const int startGap = GoalEdge(Read("look0"), first[1].y - 60) - first[1].x;
+    const int edge = GoalEdge(running, driving[1].y - 60);
+    ASSERT_NE(-1, edge);
+    EXPECT_LT(edge - driving[1].x, startGap - 20);
+    // At the goal the results screen faces the window: its light panel above its buttons.
+    const plat::CapturedFrame goal = Read("goal");
+    const Rgb panel = At(goal, Point {kWindowWidth / 2, kWindowHeight * 3 / 8});
+    EXPECT_GT(panel.r, 200) << panel.g << " " << panel.b;
+    EXPECT_GT(panel.g, 190);
+    EXPECT_GT(panel.b, 140);
+}
+}
