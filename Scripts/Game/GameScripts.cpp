@@ -57,6 +57,7 @@
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
+#include "Scripts/Game/ui/MenuScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -160,6 +161,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
+    RegisterMenuClasses(a);
 }
 }
 

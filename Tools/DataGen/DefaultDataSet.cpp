@@ -74,6 +74,7 @@
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/MenuContent.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -891,6 +892,27 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         board.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(board.objects.size() + 1)});
     PreloadData* boardAssets = CreateObjectOfType<PreloadData>();
     made.push_back(boardAssets);
+    // The game's front screens, each a scene of its own.
+    MenuContent menus;
+    MakeMenuContent(menus, fonts, spriteMaterial);
+    std::vector<FileContent> menuFiles;
+    // The files' names outlive the writing.
+    std::vector<std::string> menuFileNames;
+    menuFileNames.reserve(2 * menus.scenes.size());
+    for (size_t i = 0; i < menus.scenes.size(); ++i)
+    {
+        const int index = Manifest::kFirstMenuSceneIndex + static_cast<int>(i);
+        menuFileNames.push_back("level" + std::to_string(index));
+        menuFileNames.push_back("sharedassets" + std::to_string(index) + ".assets");
+        FileContent scene {menuFileNames[2 * i].c_str(), {}};
+        for (Object* object : menus.scenes[i].objects)
+            scene.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(scene.objects.size() + 1)});
+        PreloadData* sceneAssets = CreateObjectOfType<PreloadData>();
+        made.push_back(sceneAssets);
+        menuFiles.push_back(scene);
+        menuFiles.push_back(FileContent {menuFileNames[2 * i + 1].c_str(), {{sceneAssets, 1}}});
+    }
+    made.insert(made.end(), menus.assets.begin(), menus.assets.end());
     FinishFontContent(fonts);
     for (const auto& [object, localID] : fonts.objects)
     {
@@ -1004,8 +1026,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     renderSettings->SetSkyboxMaterial(&sky);
     made.push_back(renderSettings);
     level.objects.push_back(SerializedFileObject {renderSettings, static_cast<int64_t>(level.objects.size() + 1)});
-    const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
+    std::vector<FileContent> files = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}, board, {"sharedassets3.assets", {{boardAssets, 1}}}};
+    files.insert(files.end(), menuFiles.begin(), menuFiles.end());
     for (const FileContent& content : files)
         MakeFilePersistent(writer, content);
     bool succeeded = true;
@@ -1045,6 +1068,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         DestroyGameObjectHierarchy(*root);
     for (GameObject* root : boardRoots)
         DestroyGameObjectHierarchy(*root);
+    for (GameObject* root : menus.roots)
+        if (root->GetTransform().GetParent() == nullptr)
+            DestroyGameObjectHierarchy(*root);
     DestroyGameObjectHierarchy(sign);
     for (Object* object : made)
         DestroySingleObject(object);

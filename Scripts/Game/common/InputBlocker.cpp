@@ -45,8 +45,8 @@ void InputBlocker::Register(System::Object* blocker)
 
 void InputBlocker::Unregister(System::Object* blocker)
 {
-    // The latest registration of the blocker goes.
-    for (std::int32_t i = s_BlockerCount - 1; i >= 0; --i)
+    // The first registration of the blocker goes.
+    for (std::int32_t i = 0; i < s_BlockerCount; ++i)
         if (s_Blockers[i] == blocker)
         {
             for (std::int32_t j = i + 1; j < s_BlockerCount; ++j)

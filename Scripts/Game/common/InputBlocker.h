@@ -27,6 +27,9 @@ public:
 
     static void add_KeyPressed(System::Object* target, KeyPressedHandler handler) { EventChannel<KeyPressedEvent>::AddListener(target, handler); }
     static void remove_KeyPressed(System::Object* target, KeyPressedHandler handler) { EventChannel<KeyPressedEvent>::RemoveListener(target, handler); }
+    // The overlays' key handlers: the key-code event of the keyboard.
+    static void add_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { add_KeyPressed(target, handler); }
+    static void remove_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { remove_KeyPressed(target, handler); }
     static void RaiseKeyPressed(std::int32_t keyCode);
     static void Register(System::Object* blocker);
     static void Unregister(System::Object* blocker);

@@ -3,6 +3,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/parts/BasePart.h"
 
+#include <string>
+
 namespace Cobblecart
 {
 LevelRecord* EpisodeData::GetLevel(std::int32_t index)
@@ -29,5 +31,47 @@ LevelRecord* LevelCatalog::FindByName(plat::do2rur::Array<LevelRecord*>* records
         if ((*records)[i] != nullptr && (*records)[i]->name != nullptr && (*records)[i]->name->ToUtf8() == name->ToUtf8())
             return (*records)[i];
     return nullptr;
+}
+
+System::String* LevelRecord::get_BaseName()
+{
+    if (baseName != nullptr && baseName->ToUtf8().size() > 0)
+        return baseName;
+    std::string path = assetPath != nullptr && assetPath->ToUtf8().size() > 0 ? assetPath->ToUtf8() : (name != nullptr ? name->ToUtf8() : std::string());
+    if (const size_t slash = path.rfind('/'); slash != std::string::npos)
+        path = path.substr(slash + 1);
+    // A file name without "_" is its own base name.
+    if (const size_t cut = path.rfind('_'); cut != std::string::npos)
+        path = path.substr(0, cut);
+    baseName = System::String::New(path.c_str());
+    return baseName;
+}
+
+plat::do2rur::Array<LevelRecord*>* LevelCatalog::get_Levels()
+{
+    std::int32_t total = 0;
+    for (std::int32_t e = 0; e < get_EpisodeCount(); ++e)
+        total += GetEpisode(e) != nullptr ? GetEpisode(e)->get_LevelCount() : 0;
+    plat::do2rur::Array<LevelRecord*>* levels = plat::do2rur::NewArray<LevelRecord*>(total);
+    std::int32_t at = 0;
+    for (std::int32_t e = 0; e < get_EpisodeCount(); ++e)
+        for (std::int32_t i = 0; GetEpisode(e) != nullptr && i < GetEpisode(e)->get_LevelCount(); ++i)
+            (*levels)[at++] = GetEpisode(e)->GetLevel(i);
+    return levels;
+}
+
+std::int32_t LevelCatalog::IndexOfLevel(System::String* name)
+{
+    plat::do2rur::Array<LevelRecord*>* levels = get_Levels();
+    for (std::int32_t i = 0; name != nullptr && i < levels->Length(); ++i)
+        if ((*levels)[i] != nullptr && (*levels)[i]->name != nullptr && (*levels)[i]->name->ToUtf8() == name->ToUtf8())
+            return i;
+    return -1;
+}
+
+LevelRecord* LevelCatalog::FindLevel(System::String* name)
+{
+    const std::int32_t index = IndexOfLevel(name);
+    return index >= 0 ? (*get_Levels())[index] : nullptr;
 }
 }

@@ -37,6 +37,11 @@ public:
     DO2RUR_FIELD(Public, float, targetTime)
     // The part type this level brings in; 0 for none.
     DO2RUR_FIELD(Public, std::int32_t, newPartType)
+    // The key of the level's saved stars and best time, derived from its scene path once.
+    DO2RUR_FIELD(Private, System::String*, baseName)
+
+    // The text after the path's last "/" (the name when there is no path), cut at its last "_".
+    System::String* get_BaseName();
     DO2RUR_END
 };
 
@@ -79,6 +84,10 @@ public:
     ZizavEngine::GameObject* FindPartPrefab(std::int32_t partType) { return GetPartPrefab(partType, 0); }
     // The custom or sequence record with the name, or null.
     static LevelRecord* FindByName(plat::do2rur::Array<LevelRecord*>* records, System::String* name);
+    // Every episode's levels, in order: the list the game finds levels by name in.
+    plat::do2rur::Array<LevelRecord*>* get_Levels();
+    std::int32_t IndexOfLevel(System::String* name);
+    LevelRecord* FindLevel(System::String* name);
     DO2RUR_END
 };
 }

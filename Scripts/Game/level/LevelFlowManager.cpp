@@ -160,9 +160,14 @@ bool LevelFlowManager::ReloadActiveScene()
     return LoadScene(active, state);
 }
 
+bool LevelFlowManager::ShowScreen1()
+{
+    return LoadScene(System::String::New(Manifest::Menus::kMainMenuScene), kFlowScreen1);
+}
+
 bool LevelFlowManager::ShowScreen2()
 {
-    return LoadScene(System::String::New(Manifest::Episode::kSelectionScene), kFlowSelection);
+    return LoadScene(System::String::New(Manifest::Menus::kEpisodeSelectScene), kFlowSelection);
 }
 
 bool LevelFlowManager::ShowScreen3(System::String* sceneName)

@@ -92,7 +92,8 @@ public:
     bool LoadNextLevel() { return LoadLevel(GetNextLevelIndex()); }
     // The next-level action of the level complete screen.
     bool AdvanceToNextLevel();
-    // The selection screen, and a named scene.
+    // The main menu, the selection screen, and a named scene.
+    bool ShowScreen1();
     bool ShowScreen2();
     bool ShowScreen3(System::String* sceneName);
 

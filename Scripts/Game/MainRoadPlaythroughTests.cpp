@@ -1,0 +1,529 @@
+// The game's main road on the player and the default data set, as a player meets it: the boot
+// scene's splash, the main menu and its buttons, the episode selection, the level select, the
+// first level built by touches from its stored solution, run into its goal, its results screen
+// and the second level; then, in a second process on the same home, the level select with the
+// second level open and the first keeping its stars. Runs in processes of its own (the engine
+// starts once); the restart phases run one process each, in order, on one home folder
+// (COBBLE_MAINROAD_HOME).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace Menus = Manifest::Menus;
+namespace Episode = Manifest::Episode;
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+// A level's stored solution: the whole machine, and the part types a tap switches on.
+struct Solution
+{
+    Cobblecart::ContraptionDataset layout;
+    std::vector<int> activate;
+};
+
+bool ReadSolution(const std::filesystem::path& data, const std::string& level, Solution& out, std::string& error)
+{
+    const std::filesystem::path path = data / Episode::kSolutionFolder / (level + Episode::kSolutionSuffix);
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str()))
+    {
+        error = "no solution at " + path.string();
+        return false;
+    }
+    pugi::xml_node root = document.child("solution");
+    for (pugi::xml_node activate : root.children("activate"))
+        out.activate.push_back(activate.attribute("type").as_int());
+    return out.layout.FromXml(root.child("layout").text().as_string(), &error);
+}
+
+// The child of the object with the name, or null.
+ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+// The text of the label child of the object.
+std::string LabelOf(ZizavEngine::GameObject* object, const char* name = Menus::kButtonLabel)
+{
+    ZizavEngine::GameObject* label = ChildOf(object, name);
+    ZizavEngine::TextMesh* mesh = label != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
+    return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
+}
+
+ZizavEngine::GameObject* Find(const char* name)
+{
+    return ZizavEngine::GameObject::Find(System::String::New(name));
+}
+
+template<class T>
+T* FirstOf()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
+}
+
+class MainRoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-mainroad-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        if (const char* home = std::getenv("COBBLE_MAINROAD_HOME"))
+            options.homeFolder = home;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        Cobblecart::SetPointerProvider(nullptr);
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    static std::filesystem::path DataFolder() { return *s_Bundle / "Data"; }
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    // Frames until the scene of the name is active and the screen of the type has started;
+    // null when it does not come.
+    template<class T>
+    static T* WaitForScreen(const char* scene, int maxFrames = 600)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame)
+        {
+            if (ActiveScene() == scene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
+                if (T* screen = FirstOf<T>(); screen != nullptr)
+                {
+                    // One more frame: the screen's start has run.
+                    if (!s_Harness->Frames(1))
+                        return nullptr;
+                    return screen;
+                }
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    // Frames until a level other than the one given builds; null when none does.
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    static Cobblecart::LevelCompleteScreen* WaitForResults(Cobblecart::LevelManager* level)
+    {
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            if (screen != nullptr && screen->get_ButtonsShown())
+                return screen;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // The scripted pointer's point of a world point under the GUI camera.
+    static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        EXPECT_NE(nullptr, camera);
+        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
+        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+        const float pixels = height / (2.0f * size);
+        const float x = width * 0.5f + (world.x - eye.x) * pixels;
+        const float y = height * 0.5f + (world.y - eye.y) * pixels;
+        return ZizavEngine::Vector3 {x * kScreenWidth / width, y * kScreenHeight / height, 0.0f};
+    }
+
+    static bool Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        return s_Harness->Frames(1);
+    }
+    static bool MoveTo(ZizavEngine::Vector3 at, int frames)
+    {
+        const ZizavEngine::Vector3 from = s_Pointer.position;
+        for (int i = 1; i <= frames; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return true;
+    }
+    static bool Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return s_Harness->Frames(1);
+    }
+    static bool Tap(ZizavEngine::Vector3 at) { return Press(at) && Release(); }
+    // A tap on the in-world GUI object.
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
+    {
+        if (!IsAlive(object))
+            return ::testing::AssertionFailure() << "no object to tap";
+        if (!object->get_activeInHierarchy())
+            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
+        if (!Tap(GuiPointOf(object->get_transform()->get_position())))
+            return ::testing::AssertionFailure() << "frames stopped";
+        return ::testing::AssertionSuccess();
+    }
+    static bool Key(int code)
+    {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    }
+
+    // From start-up to the main menu: the boot scene, its splash, then the menu.
+    static Cobblecart::MainMenu* BootToMainMenu()
+    {
+        if (ActiveScene() != Menus::kBootScene && ActiveScene() != Menus::kMainMenuScene)
+        {
+            // The build's first scene is not the boot scene yet: the boot scene by name.
+            EXPECT_TRUE(s_Harness->Step([] { GetSceneManager().LoadScene(EngineString(Menus::kBootScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        }
+        return WaitForScreen<Cobblecart::MainMenu>(Menus::kMainMenuScene, 1200);
+    }
+
+    // From the main menu through the episode selection to the level select.
+    static Cobblecart::EpisodeSelectionScreen* MenuToLevelSelect(Cobblecart::MainMenu* menu)
+    {
+        EXPECT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kPlayButton)));
+        Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
+        EXPECT_NE(nullptr, episodes);
+        if (episodes == nullptr)
+            return nullptr;
+        Cobblecart::EpisodeButton* button = episodes->GetEpisodeButton(0);
+        EXPECT_NE(nullptr, button);
+        if (button == nullptr)
+            return nullptr;
+        EXPECT_TRUE(TapObject(button->get_gameObject()));
+        return WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* MainRoad::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* MainRoad::s_Harness = nullptr;
+
+TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
+{
+    if (ActiveScene() != Menus::kBootScene)
+    {
+        ASSERT_TRUE(s_Harness->Step([] { GetSceneManager().LoadScene(EngineString(Menus::kBootScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        for (int frame = 0; frame < 600 && FirstOf<Cobblecart::BootSequence>() == nullptr; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    // The splash shows first, its title in the built-in font.
+    for (int frame = 0; frame < 60 && Cobblecart::BootSequence::get_Stage() < Cobblecart::BootSequence::kStageSplashes; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::BootSequence* boot = FirstOf<Cobblecart::BootSequence>();
+    ASSERT_NE(nullptr, boot);
+    EXPECT_EQ(0, boot->get_ShownSplashIndex());
+    EXPECT_EQ(Menus::kBootScene, ActiveScene());
+    // The persistent flow came with the boot scene, with the episode's catalogue.
+    ASSERT_NE(nullptr, Flow());
+    ASSERT_NE(nullptr, Flow()->get_LevelData());
+    EXPECT_EQ(10, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
+
+    Cobblecart::MainMenu* menu = BootToMainMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(Cobblecart::BootSequence::kStageFinished, Cobblecart::BootSequence::get_Stage());
+    EXPECT_EQ(Cobblecart::kFlowScreen1, Flow()->get_State());
+    // The flow is the boot scene's: the menu brought no second one.
+    EXPECT_EQ(Menus::kFlowObject, Text(Flow()->get_gameObject()->get_name()));
+    // The menu's texts: the title and each button's label.
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_EQ(Menus::kTitleText, LabelOf(menu->mainPanel, Menus::kTitle));
+    const std::pair<const char*, const char*> buttons[] = {
+        {Menus::kPlayButton, Menus::kPlayText}, {Menus::kSettingsButton, Menus::kSettingsText}, {Menus::kShopButton, Menus::kShopText}, {Menus::kDailyButton, Menus::kDailyText}};
+    for (const auto& [name, text] : buttons)
+        EXPECT_EQ(text, LabelOf(ChildOf(menu->mainPanel, name))) << name;
+}
+
+TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    if (menu == nullptr)
+        menu = BootToMainMenu();
+    ASSERT_NE(nullptr, menu);
+    struct Case
+    {
+        const char* button;
+        ZizavEngine::GameObject* panel;
+        const char* message;
+    };
+    // Settings, the shop and the daily screens each open their panel; its back button returns.
+    const Case cases[] = {{Menus::kSettingsButton, menu->settingsPanel, nullptr}, {Menus::kShopButton, menu->shopPanel, Menus::kShopPanelText},
+        {Menus::kDailyButton, menu->dailyPanel, Menus::kDailyPanelText}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, c.button)));
+        EXPECT_TRUE(c.panel->get_activeSelf());
+        EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+        if (c.message != nullptr)
+            EXPECT_EQ(c.message, LabelOf(c.panel, "Message"));
+        // The main panel's buttons, hidden, take no tap.
+        ASSERT_TRUE(TapObject(ChildOf(c.panel, Menus::kCloseButton)));
+        EXPECT_FALSE(c.panel->get_activeSelf());
+        EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    }
+    // The sound switch in the settings says what it does.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
+    EXPECT_EQ(Menus::kSoundOnText, LabelOf(menu->soundToggle));
+    ASSERT_TRUE(TapObject(menu->soundToggle));
+    EXPECT_EQ(Menus::kSoundOffText, LabelOf(menu->soundToggle));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Level::kMuteKey, false));
+    ASSERT_TRUE(TapObject(menu->soundToggle));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Level::kMuteKey, true));
+    // Back closes the settings; back on the main panel asks to quit; back again cancels.
+    ASSERT_TRUE(Key(27));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(Key(27));
+    EXPECT_TRUE(menu->quitConfirm->get_activeSelf());
+    EXPECT_EQ(Menus::kQuitText, LabelOf(menu->quitConfirm, Menus::kTitle));
+    ASSERT_TRUE(Key(27));
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+    // The question's "no" closes it too; nothing asked the game to quit.
+    ASSERT_TRUE(Key(27));
+    ASSERT_TRUE(TapObject(ChildOf(menu->quitConfirm, Menus::kQuitNoButton)));
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+    EXPECT_EQ(0, Cobblecart::MainMenu::get_QuitRequests());
+    // Play leads to the episode selection; its back key returns to the menu.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kPlayButton)));
+    Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
+    ASSERT_NE(nullptr, episodes);
+    EXPECT_EQ(Cobblecart::kFlowSelection, Flow()->get_State());
+    ASSERT_TRUE(Key(27));
+    ASSERT_NE(nullptr, WaitForScreen<Cobblecart::MainMenu>(Menus::kMainMenuScene));
+    EXPECT_EQ(Cobblecart::kFlowScreen1, Flow()->get_State());
+}
+
+TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    if (menu == nullptr)
+        menu = BootToMainMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetStars("Meadow"));
+    // The episode selection: the episode's button with its name and its stars.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kPlayButton)));
+    Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
+    ASSERT_NE(nullptr, episodes);
+    Cobblecart::EpisodeButton* episode = episodes->GetEpisodeButton(0);
+    ASSERT_NE(nullptr, episode);
+    EXPECT_EQ(Episode::kEpisodeName, LabelOf(episode->get_gameObject()));
+    EXPECT_EQ("0/30", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
+    EXPECT_FALSE(episode->get_IsLocked());
+    // The level select: level 1 open, level 2 locked, ten buttons numbered as the episode counts.
+    ASSERT_TRUE(TapObject(episode->get_gameObject()));
+    Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(Cobblecart::kFlowScene, Flow()->get_State());
+    EXPECT_EQ(1, levels->get_PageCount());
+    ASSERT_NE(nullptr, levels->GetLevelButton(9));
+    EXPECT_EQ("1", LabelOf(levels->GetLevelButton(0)));
+    EXPECT_EQ("4", LabelOf(levels->GetLevelButton(3)));
+    EXPECT_EQ("B1", LabelOf(levels->GetLevelButton(4)));
+    EXPECT_EQ("5", LabelOf(levels->GetLevelButton(5)));
+    auto* first = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(0));
+    auto* second = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(1));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(first->get_IsPlayable());
+    EXPECT_FALSE(second->get_IsPlayable());
+    EXPECT_TRUE(ChildOf(levels->GetLevelButton(1), Menus::kLockChild)->get_activeSelf());
+    EXPECT_FALSE(ChildOf(levels->GetLevelButton(0), Menus::kLockChild)->get_activeSelf());
+    // A tap on the locked second level loads nothing.
+    const int loads = Flow()->get_LoadCount();
+    ASSERT_TRUE(TapObject(levels->GetLevelButton(1)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(loads, Flow()->get_LoadCount());
+    EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+
+    // Level 1: built by touches from its stored solution.
+    ASSERT_TRUE(TapObject(levels->GetLevelButton(0)));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ("Meadow", Text(level->GetLevelName()));
+    EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+    {
+        if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
+            continue;
+        const int slot = tray->FindEntry(unit.partType);
+        ASSERT_GE(slot, 0) << unit.partType;
+        const ZizavEngine::Vector3 from = ScreenOfSlot(slot);
+        ASSERT_TRUE(Press(from) && MoveTo(ZizavEngine::Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MoveTo(ScreenOfCell(unit.x, unit.y - 3), 6) && Release());
+        ASSERT_NE(nullptr, machine->FindPartAt(unit.x, unit.y)) << unit.x << "," << unit.y;
+    }
+    ASSERT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());
+    // Run, the solution's parts switched on by taps, and the goal.
+    ASSERT_TRUE(Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        for (int type : solution.activate)
+            if (machine->GetPart(i)->partType == type)
+            {
+                const ZizavEngine::Vector3 at = machine->GetPart(i)->Position();
+                ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+            }
+    for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    // The level complete screen with its stars and texts.
+    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(3, screen->get_Stars());
+    EXPECT_EQ(3, screen->get_StarsShown());
+    EXPECT_EQ(std::to_string(screen->get_CoinsEarned()), Text(screen->coinsLabel->text));
+    EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    // Next: the second level plays.
+    const ZizavEngine::Vector3 next = screen->nextButton->get_transform()->get_position();
+    ASSERT_TRUE(Tap(ScreenOf(next.x, next.y)));
+    Cobblecart::LevelManager* following = WaitForBuilding(level);
+    ASSERT_NE(nullptr, following);
+    EXPECT_EQ(1, following->get_LevelIndex());
+    EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
+    EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 1)), Text(following->GetLevelName()));
+}
+
+// The second start on the first start's home: quit, start again.
+TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
+{
+    if (std::getenv("COBBLE_MAINROAD_HOME") == nullptr)
+        GTEST_SKIP() << "runs as the second phase on the first start's home (ScriptsGameMainRoadRestart)";
+    Cobblecart::MainMenu* menu = BootToMainMenu();
+    ASSERT_NE(nullptr, menu);
+    // The first start's progress came back from its file.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    Cobblecart::EpisodeSelectionScreen* levels = MenuToLevelSelect(menu);
+    ASSERT_NE(nullptr, levels);
+    auto* first = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(0));
+    auto* second = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(1));
+    auto* third = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(2));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, third);
+    EXPECT_TRUE(first->get_IsPlayable());
+    EXPECT_EQ(3, first->get_StarsShown());
+    EXPECT_TRUE(ChildOf(levels->GetLevelButton(0), Menus::kBestTimeChild)->get_activeSelf());
+    EXPECT_EQ(Text(Cobblecart::LevelButton::FormatBestTime(Cobblecart::GameProgress::GetBestTime("Meadow"))), LabelOf(levels->GetLevelButton(0), Menus::kBestTimeChild));
+    EXPECT_TRUE(second->get_IsPlayable());
+    EXPECT_EQ(0, second->get_StarsShown());
+    EXPECT_FALSE(third->get_IsPlayable());
+    // The second level's button opens it.
+    ASSERT_TRUE(TapObject(levels->GetLevelButton(1)));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(1, level->get_LevelIndex());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+}
+}

@@ -1,0 +1,155 @@
+#include "Scripts/Game/common/CachedBehaviour.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/LevelPageScroller.h"
+
+namespace Cobblecart
+{
+namespace
+{
+// The component of the type on the behaviour's object, stored in the cache when the cache is
+// empty or its component was destroyed.
+template<class T>
+T* CacheCached(ZizavEngine::NuboBehaviour* self, T*& cache)
+{
+    if (!IsAlive(cache))
+        cache = GetComponentOf<T>(self->get_gameObject());
+    return cache;
+}
+
+// The first loaded object of the type, or null.
+template<class T>
+T* CacheFirstOfType()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<T>());
+    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
+}
+
+// Rule 1: a live cache, else the first object found; nothing found keeps the old reference.
+template<class T>
+T* CacheRefreshed(T*& field)
+{
+    if (IsAlive(field))
+        return field;
+    if (T* found = CacheFirstOfType<T>())
+        field = found;
+    return field;
+}
+}
+
+ZizavEngine::Animation* CachedBehaviour::get_animation()
+{
+    return CacheCached(this, cachedAnimation);
+}
+
+ZizavEngine::Collider* CachedBehaviour::get_collider()
+{
+    return CacheCached(this, cachedCollider);
+}
+
+ZizavEngine::Renderer* CachedBehaviour::get_renderer()
+{
+    return CacheCached(this, cachedRenderer);
+}
+
+ZizavEngine::Rigidbody* CachedBehaviour::get_rigidbody()
+{
+    return CacheCached(this, cachedRigidbody);
+}
+
+CameraLetterbox* CachedBehaviour::get_sceneRef0()
+{
+    return CacheRefreshed(s_SceneRef0);
+}
+
+ZizavEngine::Camera* CachedBehaviour::get_taggedCamera()
+{
+    if (IsAlive(s_TaggedCamera))
+        return s_TaggedCamera;
+    ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Menus::kGuiCameraTag));
+    if (IsAlive(tagged))
+        s_TaggedCamera = GetComponentOf<ZizavEngine::Camera>(tagged);
+    return s_TaggedCamera;
+}
+
+ZizavEngine::Camera* CachedBehaviour::get_mainCamera()
+{
+    if (!IsAlive(s_MainCamera))
+        s_MainCamera = ZizavEngine::Camera::get_main();
+    return s_MainCamera;
+}
+
+LevelManager* CachedBehaviour::get_sceneRef3()
+{
+    if (IsAlive(s_SceneRef3))
+        return s_SceneRef3;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        plat::do2rur::RaiseNullReference();
+    if (!flow->get_IsState4())
+        return nullptr;
+    return CacheRefreshed(s_SceneRef3);
+}
+
+LevelCatalog* CachedBehaviour::get_sceneRef4()
+{
+    if (IsAlive(s_SceneRef4))
+        return s_SceneRef4;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        plat::do2rur::RaiseNullReference();
+    s_SceneRef4 = flow->get_LevelData();
+    return s_SceneRef4;
+}
+
+LevelLoader* CachedBehaviour::get_sceneRef5()
+{
+    return CacheRefreshed(s_SceneRef5);
+}
+
+LevelPageScroller* CachedBehaviour::get_sceneRef6()
+{
+    if (!IsAlive(s_SceneRef6))
+        s_SceneRef6 = CacheFirstOfType<LevelPageScroller>();
+    return s_SceneRef6;
+}
+
+ZizavEngine::Vector3 CachedBehaviour::ScreenToWorld(ZizavEngine::Vector2 screenPoint)
+{
+    if (CameraLetterbox* levelCamera = get_sceneRef0(); IsAlive(levelCamera))
+    {
+        // Read as the game always did; the answer is the same either way.
+        ZizavEngine::Camera* own = GetComponentOf<ZizavEngine::Camera>(levelCamera->get_gameObject());
+        if (own == nullptr)
+            plat::do2rur::RaiseNullReference();
+        (void)own->get_orthographicSize();
+    }
+    ZizavEngine::Camera* camera = get_mainCamera();
+    if (!IsAlive(camera))
+        plat::do2rur::RaiseNullReference();
+    const float far = camera->get_farClipPlane();
+    // The point at the far plane's distance along the pixel's ray (the game's cameras look
+    // along +z unturned).
+    const ZizavEngine::Ray ray = camera->ScreenPointToRay(ZizavEngine::Vector3 {screenPoint.x, screenPoint.y, 0.0f});
+    const float t = ray.m_Direction.z != 0.0f ? far / ray.m_Direction.z : 0.0f;
+    return ZizavEngine::Vector3 {ray.m_Origin.x + ray.m_Direction.x * t, ray.m_Origin.y + ray.m_Direction.y * t, 0.0f};
+}
+
+ZizavEngine::Vector3 CachedBehaviour::GuiToWorld(ZizavEngine::Vector2 guiPoint)
+{
+    return ScreenToWorld(ZizavEngine::Vector2 {guiPoint.x, static_cast<float>(ZizavEngine::Screen::get_height()) - guiPoint.y});
+}
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+
+// The common base of the game's scene behaviours: per-object caches of the behaviour's own
+// animation, collider, renderer and rigid body, and class-wide caches of the scene-wide objects
+// (the cameras, the level, the shared catalogue and the other singletons of a scene), each
+// refreshed lazily once the cached object is gone.
+namespace Cobblecart
+{
+class CameraLetterbox;
+class LevelCatalog;
+class LevelLoader;
+class LevelManager;
+class LevelPageScroller;
+
+class CachedBehaviour : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(CachedBehaviour, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Private, ZizavEngine::Animation*, cachedAnimation)
+    DO2RUR_FIELD(Private, ZizavEngine::Collider*, cachedCollider)
+    DO2RUR_FIELD(Private, ZizavEngine::Renderer*, cachedRenderer)
+    DO2RUR_FIELD(Private, ZizavEngine::Rigidbody*, cachedRigidbody)
+
+    ZizavEngine::Animation* get_animation();
+    void set_animation(ZizavEngine::Animation* value) { cachedAnimation = value; }
+    ZizavEngine::Collider* get_collider();
+    void set_collider(ZizavEngine::Collider* value) { cachedCollider = value; }
+    ZizavEngine::Renderer* get_renderer();
+    void set_renderer(ZizavEngine::Renderer* value) { cachedRenderer = value; }
+    ZizavEngine::Rigidbody* get_rigidbody();
+    void set_rigidbody(ZizavEngine::Rigidbody* value) { cachedRigidbody = value; }
+
+    // The level's camera behaviour.
+    static CameraLetterbox* get_sceneRef0();
+    // The camera of the object with the GUI camera's tag.
+    static ZizavEngine::Camera* get_taggedCamera();
+    static ZizavEngine::Camera* get_mainCamera();
+    // The level, only while the flow plays one.
+    static LevelManager* get_sceneRef3();
+    // The flow's shared catalogue.
+    static LevelCatalog* get_sceneRef4();
+    // The scene's spawner (the level loader places prefabs at positions).
+    static LevelLoader* get_sceneRef5();
+    // The scene's page-scrolling view, or null.
+    static LevelPageScroller* get_sceneRef6();
+
+    static ZizavEngine::Vector3 ScreenToWorld(ZizavEngine::Vector2 screenPoint);
+    static ZizavEngine::Vector3 GuiToWorld(ZizavEngine::Vector2 guiPoint);
+    DO2RUR_END
+
+private:
+    // Static data is a root of the collector.
+    static inline CameraLetterbox* s_SceneRef0 = nullptr;
+    static inline ZizavEngine::Camera* s_TaggedCamera = nullptr;
+    static inline ZizavEngine::Camera* s_MainCamera = nullptr;
+    static inline LevelManager* s_SceneRef3 = nullptr;
+    static inline LevelCatalog* s_SceneRef4 = nullptr;
+    static inline LevelLoader* s_SceneRef5 = nullptr;
+    static inline LevelPageScroller* s_SceneRef6 = nullptr;
+};
+}

@@ -1,0 +1,376 @@
+#include "Scripts/Game/ui/GuiManager.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+
+namespace Cobblecart
+{
+void PointerTracker::Reset()
+{
+    primary = false;
+    fingerId = -1;
+    pressed = nullptr;
+    hovered = nullptr;
+}
+
+void GuiManager::Awake()
+{
+    if (IsAlive(s_Instance) && s_Instance != this)
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    s_Instance = this;
+    layerMask = 1 << get_gameObject()->get_layer();
+    inputEnabled = true;
+    processedFrame = -1;
+    EnsureSlots();
+}
+
+void GuiManager::EnsureSlots()
+{
+    if (pointerInputs != nullptr)
+        return;
+    slotFingerIds = plat::do2rur::NewArray<std::int32_t>(kSlotCount);
+    trackers = plat::do2rur::NewArray<PointerTracker*>(kSlotCount);
+    pointerInputs = plat::do2rur::NewArray<PointerInput*>(kSlotCount);
+    for (std::int32_t i = 0; i < kSlotCount; ++i)
+    {
+        (*slotFingerIds)[i] = -1;
+        (*trackers)[i] = plat::do2rur::New<PointerTracker>();
+        (*trackers)[i]->fingerId = -1;
+        (*pointerInputs)[i] = plat::do2rur::New<PointerInput>();
+        (*pointerInputs)[i]->fingerId = -1;
+    }
+    if (dialogs == nullptr)
+        dialogs = plat::do2rur::NewArray<System::Object*>(4);
+    if (panelStack == nullptr)
+        panelStack = plat::do2rur::NewArray<ZizavEngine::Transform*>(4);
+}
+
+GuiManager* GuiManager::get_Instance()
+{
+    if (!IsAlive(s_Instance))
+    {
+        s_Instance = nullptr;
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<GuiManager>());
+        if (found != nullptr && found->Length() > 0)
+            s_Instance = plat::do2rur::As<GuiManager>((*found)[0]);
+    }
+    if (!IsAlive(s_Instance))
+    {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GuiManager"));
+        // Adding wakes it: it stores itself and survives scene loads.
+        AddComponentTo<GuiManager>(holder);
+    }
+    return s_Instance;
+}
+
+PointerInput* GuiManager::GetPointerInputAt(std::int32_t slot)
+{
+    GuiManager* manager = get_Instance();
+    if (manager == nullptr || slot < 0 || slot >= kSlotCount)
+        return plat::do2rur::New<PointerInput>();
+    manager->ProcessFrame();
+    if (s_OpenDialogCount > 0)
+        return plat::do2rur::New<PointerInput>();
+    return (*manager->pointerInputs)[slot];
+}
+
+std::int32_t GuiManager::get_ActivePointerCount()
+{
+    GuiManager* manager = get_Instance();
+    return manager != nullptr ? manager->activePointerCount : 0;
+}
+
+ZizavEngine::Camera* GuiManager::FindTaggedComponent()
+{
+    ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Menus::kGuiCameraTag));
+    return IsAlive(tagged) ? GetComponentOf<ZizavEngine::Camera>(tagged) : nullptr;
+}
+
+void GuiManager::RegisterDialog(System::Object* dialog)
+{
+    ++s_OpenDialogCount;
+    dialogs = Append(dialogs, dialogCount, dialog);
+}
+
+void GuiManager::UnregisterDialog(System::Object* dialog)
+{
+    --s_OpenDialogCount;
+    for (std::int32_t i = 0; i < dialogCount; ++i)
+        if ((*dialogs)[i] == dialog)
+        {
+            for (std::int32_t j = i + 1; j < dialogCount; ++j)
+                (*dialogs)[j - 1] = (*dialogs)[j];
+            (*dialogs)[--dialogCount] = nullptr;
+            return;
+        }
+}
+
+void GuiManager::Send(HierarchyNotifier* target, std::int32_t kind, ZizavEngine::Vector3 position)
+{
+    if (IsAlive(target))
+        target->NotifyRootWithArgs(kind, position.x, position.y, position.z);
+}
+
+void GuiManager::CancelPointers()
+{
+    EnsureSlots();
+    const ZizavEngine::Vector3 mouse = ::Cobblecart::GetPointerInput().position;
+    for (std::int32_t i = 0; i < kSlotCount; ++i)
+    {
+        PointerTracker* tracker = (*trackers)[i];
+        if (tracker->hovered != nullptr)
+        {
+            Send(tracker->hovered, kPointerExit, mouse);
+            tracker->hovered = nullptr;
+        }
+        tracker->primary = false;
+        tracker->fingerId = -1;
+        tracker->pressed = nullptr;
+    }
+}
+
+void GuiManager::Update()
+{
+    ProcessFrame();
+}
+
+void GuiManager::ProcessFrame()
+{
+    EnsureSlots();
+    if (!inputEnabled)
+        return;
+    const std::int32_t frame = ZizavEngine::Time::get_frameCount();
+    if (frame == processedFrame)
+        return;
+    processedFrame = frame;
+    // The mouse path: the game's pointer record (the first touch, else the mouse) in slot 0.
+    const PointerRecord& record = ::Cobblecart::GetPointerInput();
+    ZizavEngine::Vector3 at = record.position;
+    // The record's pixels, on the screen the camera draws.
+    if (record.screenWidth > 0.0f && record.screenHeight > 0.0f)
+    {
+        at.x *= static_cast<float>(ZizavEngine::Screen::get_width()) / record.screenWidth;
+        at.y *= static_cast<float>(ZizavEngine::Screen::get_height()) / record.screenHeight;
+    }
+    PointerTracker* tracker = (*trackers)[0];
+    tracker->primary = true;
+    PointerInput* input = (*pointerInputs)[0];
+    ProcessPointer(input, tracker, true, record.pressed, record.released, record.held, at, 0);
+    input->secondaryDown = record.secondaryPressed;
+    input->secondaryHeld = record.secondaryHeld;
+    input->secondaryUp = false;
+    activePointerCount = record.held ? 1 : (record.released ? 1 : 0);
+    DetectDoubleTap();
+}
+
+void GuiManager::ProcessPointer(PointerInput* record, PointerTracker* tracker, bool active, bool down, bool up, bool held, ZizavEngine::Vector3 position, std::int32_t fingerId)
+{
+    HierarchyNotifier* target = HitTest(position.x, position.y);
+    record->active = active;
+    record->down = down;
+    record->up = up;
+    record->held = held;
+    record->position = position;
+    record->fingerId = fingerId;
+    record->overTarget = target != nullptr;
+    record->target = target;
+    record->doubleTap = false;
+    if (IsAlive(target) && down)
+        record->pressedOnTarget = true;
+    else if (!active || up)
+        record->pressedOnTarget = false;
+    if (tracker == nullptr)
+        return;
+    if (target != nullptr && !tracker->primary && !target->AcceptsSecondaryPointer())
+        target = nullptr;
+    if (down)
+    {
+        tracker->pressed = IsAlive(target) ? target : nullptr;
+        if (tracker->pressed != nullptr)
+            Send(target, kPointerPress, position);
+    }
+    if (up)
+    {
+        if (IsAlive(target) && target == tracker->pressed)
+            Send(target, kPointerClick, position);
+        tracker->pressed = nullptr;
+    }
+    if (active)
+    {
+        if (target != nullptr && target != tracker->hovered && (tracker->pressed == nullptr || tracker->pressed == target))
+        {
+            if (tracker->hovered != nullptr)
+                Send(tracker->hovered, kPointerExit, position);
+            tracker->hovered = target;
+            Send(target, kPointerEnter, position);
+            if (target == tracker->pressed && !down)
+                Send(target, kPointerReturn, position);
+        }
+        if (tracker->hovered != nullptr && tracker->hovered != target)
+        {
+            Send(tracker->hovered, kPointerExit, position);
+            tracker->hovered = nullptr;
+        }
+    }
+    if (up)
+    {
+        if (tracker->hovered != nullptr)
+            Send(tracker->hovered, kPointerExit, ::Cobblecart::GetPointerInput().position);
+        tracker->Reset();
+    }
+    if (tracker->pressed != nullptr)
+        Send(tracker->pressed, kPointerDrag, position);
+}
+
+void GuiManager::DetectDoubleTap()
+{
+    if (activePointerCount == 0)
+        return;
+    PointerInput* r = (*pointerInputs)[0];
+    if (activePointerCount >= 2 || r->secondaryHeld)
+    {
+        tapPending = false;
+        return;
+    }
+    const float now = ZizavEngine::Time::get_time();
+    if (tapPending && r->up)
+    {
+        const float dx = r->position.x - lastTapPosition.x;
+        const float dy = r->position.y - lastTapPosition.y;
+        const float dz = r->position.z - lastTapPosition.z;
+        if (now - lastTapTime < kDoubleTapSeconds && dx * dx + dy * dy + dz * dz < kDoubleTapDistanceSquared)
+        {
+            tapPending = false;
+            r->doubleTap = true;
+            return;
+        }
+    }
+    else if (!r->up)
+        return;
+    tapPending = true;
+    lastTapTime = now;
+    lastTapPosition = r->position;
+}
+
+HierarchyNotifier* GuiManager::HitTest(float x, float y)
+{
+    ZizavEngine::Camera* camera = FindTaggedComponent();
+    // Without the GUI camera nothing can be hit.
+    if (camera == nullptr)
+        return nullptr;
+    const std::int32_t layer = camera->get_gameObject()->get_layer();
+    layerMask = (layer >= 0 && layer < 32) ? (1 << layer) : 0;
+    ZizavEngine::RaycastHit hit {};
+    const ZizavEngine::Ray ray = camera->ScreenPointToRay(ZizavEngine::Vector3 {x, y, 0.0f});
+    if (!ZizavEngine::Physics::Raycast(ray, &hit, kRayLength, layerMask))
+        return nullptr;
+    ZizavEngine::Collider* collider = hit.get_collider();
+    if (!IsAlive(collider))
+        return nullptr;
+    HierarchyNotifier* notifier = GetComponentOf<HierarchyNotifier>(collider->get_gameObject());
+    if (notifier == nullptr)
+        return nullptr;
+    if (notifier->get_transform()->get_position().z > hitDepthLimit)
+        return nullptr;
+    return notifier;
+}
+
+float GuiManager::PanelDepth(ZizavEngine::Transform* panel)
+{
+    // The furthest extent toward -z: the smallest of the panel's and its descendants' values.
+    struct Walk
+    {
+        static float Deepest(ZizavEngine::Transform* node, float value)
+        {
+            float deepest = value;
+            for (std::int32_t i = 0; i < node->get_childCount(); ++i)
+            {
+                ZizavEngine::Transform* child = node->GetChild(i);
+                const float childValue = value - child->get_localPosition().z;
+                const float below = Deepest(child, childValue);
+                deepest = below > deepest ? below : deepest;
+            }
+            return deepest;
+        }
+    };
+    const float v = panel->get_position().z - panel->get_localPosition().z;
+    return Walk::Deepest(panel, v);
+}
+
+float GuiManager::get_FrontDepth()
+{
+    if (panelCount == 0)
+        return 0.0f;
+    ZizavEngine::Transform* top = (*panelStack)[panelCount - 1];
+    return top->get_position().z - PanelDepth(top) - 2.0f;
+}
+
+void GuiManager::PushPanel(ZizavEngine::Transform* panel)
+{
+    EnsureSlots();
+    if (!IsAlive(panel))
+        return;
+    const float z = get_FrontDepth();
+    const ZizavEngine::Vector3 at = panel->get_position();
+    panel->set_position(ZizavEngine::Vector3 {at.x, at.y, z});
+    hitDepthLimit = z + 1.0f;
+    panelStack = Append(panelStack, panelCount, panel);
+    PlaceGuiCamera();
+}
+
+void GuiManager::PopPanel(ZizavEngine::Transform* panel)
+{
+    for (std::int32_t i = 0; i < panelCount; ++i)
+        if ((*panelStack)[i] == panel)
+        {
+            for (std::int32_t j = i + 1; j < panelCount; ++j)
+                (*panelStack)[j - 1] = (*panelStack)[j];
+            (*panelStack)[--panelCount] = nullptr;
+            break;
+        }
+    if (panelCount > 0)
+        hitDepthLimit = (*panelStack)[panelCount - 1]->get_position().z + 1.0f;
+    PlaceGuiCamera();
+}
+
+void GuiManager::PlaceGuiCamera()
+{
+    ZizavEngine::Camera* camera = FindTaggedComponent();
+    if (camera == nullptr)
+        return;
+    ZizavEngine::Transform* eye = camera->get_transform();
+    const ZizavEngine::Vector3 at = eye->get_position();
+    eye->set_position(ZizavEngine::Vector3 {at.x, at.y, get_FrontDepth()});
+}
+
+void HierarchyNotifier::NotifyRootWithArgs(std::int32_t kind, float x, float y, float z)
+{
+    // The enclosing notifiers, innermost first, then called outermost first.
+    plat::do2rur::Array<HierarchyNotifier*>* chain = nullptr;
+    std::int32_t count = 0;
+    for (ZizavEngine::Transform* node = get_transform(); IsAlive(node); node = node->get_parent())
+        if (HierarchyNotifier* notifier = GetComponentOf<HierarchyNotifier>(node->get_gameObject()))
+            chain = Append(chain, count, notifier);
+    for (std::int32_t i = count - 1; i >= 0; --i)
+        (*chain)[i]->OnPointerEvent(kind, ZizavEngine::Vector3 {x, y, z});
+}
+
+void MenuButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
+{
+    if (kind != kPointerClick)
+        return;
+    ++clickCount;
+    if (IsAlive(screen))
+        screen->OnMenuButton(action, argument);
+}
+}

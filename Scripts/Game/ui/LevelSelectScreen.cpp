@@ -1,0 +1,451 @@
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Menus = Manifest::Menus;
+
+std::string SelectText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+ZizavEngine::GameObject* SelectChild(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* found = parent->get_transform()->Find(System::String::New(name));
+    return found != nullptr ? found->get_gameObject() : nullptr;
+}
+
+void SelectSetChildActive(ZizavEngine::GameObject* parent, const char* name, bool value)
+{
+    if (ZizavEngine::GameObject* child = SelectChild(parent, name))
+        child->SetActive(value);
+}
+
+void SelectSetChildText(ZizavEngine::GameObject* parent, const char* name, const std::string& text)
+{
+    if (ZizavEngine::GameObject* child = SelectChild(parent, name))
+        if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(child))
+            mesh->set_text(System::String::New((text).c_str()));
+}
+
+LevelFlowManager* SelectFlow()
+{
+    return GenericSingleton<LevelFlowManager>::GetInstance();
+}
+}
+
+std::int32_t EpisodeSelectionScreen::PageCountOf(std::int32_t levels, std::int32_t perPage)
+{
+    // Whole pages by integer division, as the layout counts them, but never none: an episode
+    // shorter than a page still shows its levels.
+    return std::max(1, perPage > 0 ? levels / perPage : 1);
+}
+
+System::String* EpisodeSelectionScreen::GetLevelLabel(std::int32_t index)
+{
+    const std::int32_t n = index + 1;
+    if (n % 5 != 0)
+        return System::String::New((std::to_string(n - n / 5)).c_str());
+    if (index >= 4 && index <= 48)
+        return System::String::New(Menus::kBonusLabels[n / 5 - 1]);
+    return System::String::New(Menus::kBonusFallbackLabel);
+}
+
+float EpisodeSelectionScreen::GetButtonSize()
+{
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    return std::clamp(width / 7.0f, width * 80.0f / 1024.0f, std::max(width * 80.0f / 1024.0f, height * 160.0f / 768.0f));
+}
+
+bool EpisodeSelectionScreen::IsInDragBand(float y)
+{
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    return y > height * 0.1f && y < height * 0.8f;
+}
+
+System::String* EpisodeSelectionScreen::PageKey()
+{
+    LevelFlowManager* flow = SelectFlow();
+    return System::String::New(((flow != nullptr ? SelectText(flow->GetCurrentSceneName()) : std::string()) + Menus::kPageKeySuffix).c_str());
+}
+
+ZizavEngine::Vector3 EpisodeSelectionScreen::WorldOf(float x, float y)
+{
+    // The menu camera is orthographic and unturned.
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    const float width = static_cast<float>(std::max(1, ZizavEngine::Screen::get_width()));
+    const float height = static_cast<float>(std::max(1, ZizavEngine::Screen::get_height()));
+    const float size = IsAlive(camera) ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
+    const ZizavEngine::Vector3 at = IsAlive(camera) ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+    return ZizavEngine::Vector3 {at.x + (x / width - 0.5f) * 2.0f * size * width / height, at.y + (y / height - 0.5f) * 2.0f * size, 0.0f};
+}
+
+float EpisodeSelectionScreen::GridX(std::int32_t page)
+{
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    return -(WorldOf(width * static_cast<float>(page) + width / 2.0f, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
+}
+
+void EpisodeSelectionScreen::Start()
+{
+    GuiManager::get_Instance();
+    if (GameTime::get_IsPaused())
+        GameTime::SetPaused(false);
+    if (levelsPerPage <= 0)
+        levelsPerPage = 15;
+    currentPage = GameProgress::GetInt(SelectText(PageKey()), 0);
+    LevelCatalog* catalog = get_sceneRef4();
+    EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
+    levelCount = episode != nullptr ? episode->get_LevelCount() : 0;
+    pageCount = PageCountOf(levelCount, levelsPerPage);
+    buttonGrid = SelectChild(get_gameObject(), Menus::kButtonGrid);
+    lastScreenWidth = ZizavEngine::Screen::get_width();
+    lastScreenHeight = ZizavEngine::Screen::get_height();
+    currentPage = std::clamp(currentPage, 0, pageCount - 1);
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->EnterEpisode(episodeIndex);
+    CreateButtons();
+    LayoutPages(currentPage);
+    if (IsAlive(previousButton))
+        previousButton->SetActive(false);
+    if (IsAlive(nextButton))
+        nextButton->SetActive(false);
+}
+
+void EpisodeSelectionScreen::CreateButtons()
+{
+    levelButtons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(levelCount);
+    const std::int32_t e = episodeIndex;
+    for (std::int32_t i = 0; i < levelCount; ++i)
+    {
+        const bool bonus = LevelManager::IsBonusLevel(i);
+        const bool open = LevelManager::IsLevelOpen(e, i);
+        const bool lockedByRule = LevelManager::IsLevelLocked(e, i);
+        const bool previousDone = i == 0 || LevelManager::IsLevelCompleted(e, i % 5 == 0 ? i - 2 : i - 1);
+        ZizavEngine::GameObject* prefab = bonus && IsAlive(altButtonPrefab) ? altButtonPrefab : openButtonPrefab;
+        if (!IsAlive(prefab))
+            continue;
+        auto* button = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        button->set_name(System::String::New(Menus::kLevelButtonName));
+        button->get_transform()->SetParent(IsAlive(buttonGrid) ? buttonGrid->get_transform() : get_transform(), false);
+        button->SetActive(true);
+        (*levelButtons)[i] = button;
+        MenuButton* press = GetComponentOf<MenuButton>(button);
+        if (press != nullptr)
+        {
+            press->screen = this;
+            press->argument = i;
+        }
+        const bool shownLocked = (!previousDone || bonus) && !open;
+        SelectSetChildText(button, Menus::kButtonLabel, SelectText(GetLevelLabel(i)));
+        if (shownLocked)
+        {
+            if (press != nullptr)
+                press->action = (bonus || lockedByRule) ? kLockedLevel : 0;
+            SelectSetChildActive(button, Menus::kButtonLabel, false);
+            for (const char* star : Menus::kStarChildNames)
+                SelectSetChildActive(button, star, false);
+            SelectSetChildActive(button, Menus::kLockChild, true);
+        }
+        else
+        {
+            if (press != nullptr)
+                press->action = kLevel;
+            SelectSetChildActive(button, Menus::kLockChild, false);
+        }
+        if (LevelButton* level = GetComponentOf<LevelButton>(button))
+        {
+            level->levelName = LevelManager::GetLevelNameOf(e, i);
+            level->levelNumber = i;
+            level->episodeIndex = e;
+            level->levelSelect = levelSelect;
+            level->Refresh();
+        }
+    }
+}
+
+void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
+{
+    currentPage = page;
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float s = GetButtonSize();
+    const std::int32_t columns = 5;
+    const float originX = (width - s * static_cast<float>(columns - 1)) * 0.5f;
+    const float originY = height * 0.75f;
+    const float rowSpacing = height * 0.22f;
+    scrollMinX = -(WorldOf(width * static_cast<float>(pageCount) - width / 4.0f, 0).x - WorldOf(width / 2.0f, 0).x);
+    scrollMaxX = -(WorldOf(width / 4.0f, 0).x - WorldOf(width / 2.0f, 0).x);
+    if (IsAlive(buttonGrid))
+    {
+        const ZizavEngine::Vector3 at = buttonGrid->get_transform()->get_localPosition();
+        buttonGrid->get_transform()->set_localPosition(ZizavEngine::Vector3 {GridX(page), at.y, at.z});
+    }
+    for (std::int32_t n = levelCount - 1; n >= 0; --n)
+    {
+        ZizavEngine::GameObject* button = (*levelButtons)[n];
+        if (!IsAlive(button))
+            continue;
+        const std::int32_t p = n / levelsPerPage;
+        const std::int32_t r = n % levelsPerPage;
+        const ZizavEngine::Vector3 world =
+            WorldOf(originX + s * static_cast<float>(n % 5) + width * static_cast<float>(p), originY - rowSpacing * static_cast<float>(r / 5));
+        button->get_transform()->set_localPosition(ZizavEngine::Vector3 {world.x, world.y, 0.0f});
+    }
+}
+
+void EpisodeSelectionScreen::OnEnable()
+{
+    InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
+}
+
+void EpisodeSelectionScreen::OnDisable()
+{
+    InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
+}
+
+void EpisodeSelectionScreen::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* screen = plat::do2rur::As<EpisodeSelectionScreen>(target); IsAlive(screen))
+        screen->OnKey(event.keyCode);
+}
+
+void EpisodeSelectionScreen::OnKey(std::int32_t keyCode)
+{
+    if (keyCode == 27)
+    {
+        if (LevelFlowManager* flow = SelectFlow())
+            flow->ShowScreen2();
+    }
+    else if (keyCode == 275 && IsAlive(nextButton) && nextButton->get_activeSelf())
+        NextPage();
+    else if (keyCode == 276 && IsAlive(previousButton) && previousButton->get_activeSelf())
+        PreviousPage();
+}
+
+void EpisodeSelectionScreen::NextPage()
+{
+    currentPage = std::clamp(currentPage + 1, 0, pageCount - 1);
+}
+
+void EpisodeSelectionScreen::PreviousPage()
+{
+    currentPage = std::clamp(currentPage - 1, 0, pageCount - 1);
+}
+
+ZizavEngine::GameObject* EpisodeSelectionScreen::GetLevelButton(std::int32_t index)
+{
+    return levelButtons != nullptr && index >= 0 && index < levelButtons->Length() ? (*levelButtons)[index] : nullptr;
+}
+
+void EpisodeSelectionScreen::OnMenuButton(std::int32_t action, std::int32_t argument)
+{
+    if (action == kLevel)
+        OnLevelPressed(argument);
+    else if (action == kLockedLevel)
+        ++lockedPresses;
+    else if (action == kBack)
+        OnKey(27);
+}
+
+void EpisodeSelectionScreen::OnLevelPressed(std::int32_t index)
+{
+    // A drag of the pages cancels the press before it becomes a click.
+    if (pressHandled)
+        return;
+    pressHandled = true;
+    if (index < 0)
+    {
+        pressHandled = false;
+        return;
+    }
+    LevelFlowManager* flow = SelectFlow();
+    if (flow == nullptr || !flow->LoadLevel(index))
+        pressHandled = false;
+}
+
+void EpisodeSelectionScreen::Update()
+{
+    if (ZizavEngine::Screen::get_width() != lastScreenWidth || ZizavEngine::Screen::get_height() != lastScreenHeight)
+    {
+        lastScreenWidth = ZizavEngine::Screen::get_width();
+        lastScreenHeight = ZizavEngine::Screen::get_height();
+        LayoutPages(currentPage);
+    }
+    if (!IsAlive(buttonGrid))
+        return;
+    ZizavEngine::Transform* grid = buttonGrid->get_transform();
+    ZizavEngine::Vector3 at = grid->get_localPosition();
+    if (!dragging)
+    {
+        const float target = GridX(currentPage);
+        at.x += (target - at.x) * std::min(1.0f, ZizavEngine::Time::get_deltaTime() * 4.0f);
+        grid->set_localPosition(at);
+        if (std::fabs(target - at.x) < 1.0f && GameProgress::GetInt(SelectText(PageKey()), -1) != currentPage)
+            GameProgress::SetInt(SelectText(PageKey()), currentPage);
+    }
+    PointerInput* pointer = GuiManager::GetPointerInput();
+    const ZizavEngine::Vector2 position {pointer->position.x, pointer->position.y};
+    if (pointer->down)
+    {
+        dragStart = dragCurrent = position;
+        dragging = true;
+    }
+    const float unitsPerPixel = WorldOf(1.0f, 0).x - WorldOf(0.0f, 0).x;
+    if (pointer->held && dragging)
+    {
+        at.x = std::clamp(at.x + (position.x - dragCurrent.x) * unitsPerPixel, scrollMinX, scrollMaxX);
+        grid->set_localPosition(at);
+        dragCurrent = position;
+        if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 1.0f)
+            GuiManager::get_Instance()->CancelPointers();
+    }
+    if (pointer->up && dragging)
+    {
+        const float d = dragCurrent.x - dragStart.x;
+        const float step = static_cast<float>(ZizavEngine::Screen::get_width()) / 16.0f;
+        if (d > step)
+            PreviousPage();
+        else if (d < -step)
+            NextPage();
+        dragging = false;
+    }
+}
+
+void LevelSelectScreen::Awake()
+{
+    if (catalogue == nullptr)
+        if (LevelFlowManager* flow = SelectFlow())
+            catalogue = flow->get_LevelData();
+}
+
+void LevelSelectScreen::OnEnable()
+{
+    InputBlocker::add_OnBlockChanged(this, &LevelSelectScreen::OnKeyPressed);
+    subscribed = true;
+}
+
+void LevelSelectScreen::OnDisable()
+{
+    InputBlocker::remove_OnBlockChanged(this, &LevelSelectScreen::OnKeyPressed);
+    subscribed = false;
+}
+
+void LevelSelectScreen::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* screen = plat::do2rur::As<LevelSelectScreen>(target); IsAlive(screen))
+        screen->OnInputCode27(event.keyCode);
+}
+
+plat::do2rur::Array<LevelRecord*>* LevelSelectScreen::get_Levels()
+{
+    return catalogue != nullptr ? catalogue->get_Levels() : plat::do2rur::NewArray<LevelRecord*>(0);
+}
+
+LevelRecord* LevelSelectScreen::FindLevel(System::String* name)
+{
+    return catalogue != nullptr ? catalogue->FindLevel(name) : nullptr;
+}
+
+System::String* LevelSelectScreen::GetLevelBaseName(System::String* name)
+{
+    LevelRecord* record = FindLevel(name);
+    return record != nullptr ? record->get_BaseName() : System::String::New(Menus::kDefaultLevelBaseName);
+}
+
+void LevelSelectScreen::StartLevel(System::String* name)
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->LoadLevelByName(name);
+}
+
+void LevelSelectScreen::ShowHome()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->ShowScreen2();
+}
+
+void LevelSelectScreen::ResumeClock()
+{
+    if (GameTime::get_IsPaused())
+        GameTime::SetPaused(false);
+}
+
+void LevelSelectScreen::OnInputCode27(std::int32_t code)
+{
+    // The level screen's own back key goes through its selection screen; this one only
+    // resumes a paused clock.
+    if (code == 27)
+        ResumeClock();
+}
+
+System::String* LevelButton::FormatBestTime(float seconds)
+{
+    const float t = std::clamp(seconds, 0.0f, 3599.99f);
+    const std::int64_t hundredths = static_cast<std::int64_t>(std::lround(static_cast<double>(t) * 100.0));
+    const std::int64_t minutes = hundredths / 6000;
+    const std::int64_t secs = (hundredths / 100) % 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(minutes), static_cast<long long>(secs), static_cast<long long>(hundredths % 100));
+    return System::String::New(text);
+}
+
+void LevelButton::Refresh()
+{
+    const std::string name = SelectText(levelName);
+    playable = LevelManager::IsLevelOpen(episodeIndex, levelNumber) || GameProgress::GetFlagA();
+    ZizavEngine::GameObject* self = get_gameObject();
+    if (!playable && SelectChild(self, Menus::kLockChild) != nullptr)
+    {
+        for (const char* extra : Menus::kLockedExtraChildNames)
+            SelectSetChildActive(self, extra, false);
+        SelectSetChildActive(self, Menus::kBestTimeChild, false);
+        SelectSetChildActive(self, Menus::kBestTimeFrameChild, false);
+        starsShown = 0;
+        return;
+    }
+    // Stars: the plain look, or the gold one for the challenges done.
+    const std::string baseName = levelSelect != nullptr ? SelectText(levelSelect->GetLevelBaseName(levelName)) : name;
+    const std::int32_t n = GameProgress::GetStars(baseName);
+    std::int32_t done = 0;
+    for (std::int32_t k = 0; k < 3; ++k)
+        done += GameProgress::IsIndexedStateSet(baseName, k) ? 1 : 0;
+    starsShown = 0;
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        const bool second = i < done;
+        SelectSetChildActive(self, Menus::kStarChildNames[i], i < n && !second);
+        SelectSetChildActive(self, Menus::kStarChildNames[i + 3], i < n && second);
+        starsShown += i < n ? 1 : 0;
+    }
+    if (!GameProgress::HasBestTime(baseName))
+        return;
+    SelectSetChildText(self, Menus::kBestTimeChild, SelectText(FormatBestTime(GameProgress::GetBestTime(baseName))));
+    SelectSetChildActive(self, Menus::kBestTimeChild, true);
+    SelectSetChildActive(self, Menus::kBestTimeFrameChild, true);
+}
+}

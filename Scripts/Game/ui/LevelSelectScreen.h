@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+// An episode's level select: the episode's level buttons on pages of 15 (five by three), with
+// their locks and stars from the progress store; a press on an open level loads it. The
+// level-select screen beside it keeps the catalogue its level buttons read and offers the
+// screen's navigation; each level button shows its level's stars and best time.
+namespace ZizavEngine
+{
+class TextMesh;
+}
+
+namespace Cobblecart
+{
+class LevelCatalog;
+class LevelRecord;
+class LevelSelectScreen;
+
+class EpisodeSelectionScreen : public MenuScreen
+{
+    DO2RUR_CLASS(EpisodeSelectionScreen, MenuScreen)
+public:
+    // The buttons' actions: a level (argument: its index), a locked level, back.
+    static constexpr std::int32_t kLevel = 1;
+    static constexpr std::int32_t kLockedLevel = 2;
+    static constexpr std::int32_t kBack = 3;
+
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButtonPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, altButtonPrefab)
+    DO2RUR_FIELD(Public, std::int32_t, levelsPerPage)
+    DO2RUR_FIELD(Public, std::int32_t, episodeIndex)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, previousButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
+    DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
+    DO2RUR_FIELD(Private, std::int32_t, currentPage)
+    DO2RUR_FIELD(Private, std::int32_t, pageCount)
+    DO2RUR_FIELD(Private, std::int32_t, levelCount)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector2, dragStart)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector2, dragCurrent)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, buttonGrid)
+    DO2RUR_FIELD(Private, float, scrollMaxX)
+    DO2RUR_FIELD(Private, float, scrollMinX)
+    DO2RUR_FIELD(Private, bool, dragging)
+    DO2RUR_FIELD(Private, bool, pressHandled)
+    DO2RUR_FIELD(Private, std::int32_t, lastScreenWidth)
+    DO2RUR_FIELD(Private, std::int32_t, lastScreenHeight)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, levelButtons)
+    DO2RUR_FIELD(Private, std::int32_t, lockedPresses)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
+    void OnLevelPressed(std::int32_t index);
+    void OnKey(std::int32_t keyCode);
+    void NextPage();
+    void PreviousPage();
+    static System::String* GetLevelLabel(std::int32_t index);
+    static float GetButtonSize();
+    static bool IsInDragBand(float y);
+    std::int32_t get_PageCount() { return pageCount; }
+    std::int32_t get_CurrentPage() { return currentPage; }
+    std::int32_t get_LockedPresses() { return lockedPresses; }
+    ZizavEngine::GameObject* GetLevelButton(std::int32_t index);
+    // The page count of an episode of the level count: a short episode still has its page.
+    static std::int32_t PageCountOf(std::int32_t levels, std::int32_t perPage);
+    DO2RUR_END
+
+private:
+    void CreateButtons();
+    void LayoutPages(std::int32_t page);
+    float GridX(std::int32_t page);
+    ZizavEngine::Vector3 WorldOf(float x, float y);
+    System::String* PageKey();
+    static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
+};
+
+class LevelSelectScreen : public CachedBehaviour
+{
+    DO2RUR_CLASS(LevelSelectScreen, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, LevelCatalog*, catalogue)
+    DO2RUR_FIELD(Private, bool, subscribed)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+
+    plat::do2rur::Array<LevelRecord*>* get_Levels();
+    LevelRecord* FindLevel(System::String* name);
+    System::String* GetLevelBaseName(System::String* name);
+    static void StartLevel(System::String* name);
+    static void ShowHome();
+    static void ResumeClock();
+    void OnInputCode27(std::int32_t code);
+    bool get_IsSubscribed() { return subscribed; }
+    DO2RUR_END
+
+private:
+    static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
+};
+
+// One level's button: lock, stars and best time from the progress store; a click on an open
+// level starts it.
+class LevelButton : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelButton, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, System::String*, levelName)
+    DO2RUR_FIELD(Public, std::int32_t, levelNumber)
+    DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
+    DO2RUR_FIELD(Public, std::int32_t, episodeIndex)
+    DO2RUR_FIELD(Private, bool, playable)
+    DO2RUR_FIELD(Private, std::int32_t, starsShown)
+
+    void Refresh();
+    bool get_IsPlayable() { return playable; }
+    std::int32_t get_StarsShown() { return starsShown; }
+    // m:ss.hh of a best time, clamped to 59:59.99.
+    static System::String* FormatBestTime(float seconds);
+    DO2RUR_END
+};
+}

@@ -1,0 +1,176 @@
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Menus = Manifest::Menus;
+}
+
+bool MainMenu::IsActive(ZizavEngine::GameObject* panel)
+{
+    return IsAlive(panel) && panel->get_activeInHierarchy();
+}
+
+void MainMenu::Awake()
+{
+    s_IsBusy = false;
+    if (IsAlive(optionalPanel))
+        optionalPanel->SetActive(false);
+    for (ZizavEngine::GameObject* panel : {settingsPanel, quitConfirm, shopPanel, dailyPanel})
+        if (IsAlive(panel))
+            panel->SetActive(false);
+    InputBlocker::add_OnBlockChanged(this, &MainMenu::OnKeyPressed);
+}
+
+void MainMenu::OnDestroy()
+{
+    InputBlocker::remove_OnBlockChanged(this, &MainMenu::OnKeyPressed);
+}
+
+void MainMenu::Start()
+{
+    // The GUI manager routes the pointer to the menu's buttons.
+    GuiManager::get_Instance();
+    RefreshSoundToggle(false);
+    // The launch count: this start is one more.
+    launchCount = GameProgress::GetInt(Menus::kLaunchCountKey, -1) + 1;
+    GameProgress::SetInt(Menus::kLaunchCountKey, launchCount);
+}
+
+void MainMenu::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
+{
+    if (MainMenu* menu = plat::do2rur::As<MainMenu>(target); IsAlive(menu))
+        menu->OnKey(event.keyCode);
+}
+
+void MainMenu::OnKey(std::int32_t keyCode)
+{
+    if (keyCode == 13)
+    {
+        if (IsActive(quitConfirm))
+        {
+            ++s_QuitRequests;
+            ZizavEngine::Application::Quit();
+        }
+        return;
+    }
+    if (keyCode != 27)
+        return;
+    if (IsActive(shopPanel) || IsActive(dailyPanel))
+        ShowMainPanel();
+    else if (IsActive(settingsPanel))
+        CloseSettings();
+    else if (IsActive(quitConfirm))
+    {
+        quitConfirm->SetActive(false);
+        ShowMainPanel();
+    }
+    else if (IsActive(mainPanel))
+        quitConfirm->SetActive(true);
+}
+
+void MainMenu::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (s_IsBusy)
+        return;
+    switch (action)
+    {
+    case kPlay: Play(); break;
+    case kOpenSettings: OpenSettings(); break;
+    case kCloseSettings: CloseSettings(); break;
+    case kShop: OpenPlaceholder(shopPanel); break;
+    case kDaily: OpenPlaceholder(dailyPanel); break;
+    case kClosePanel: ShowMainPanel(); break;
+    case kQuitYes: OnKey(13); break;
+    case kQuitNo:
+        if (IsAlive(quitConfirm))
+            quitConfirm->SetActive(false);
+        break;
+    case kToggleSound: ToggleSound(); break;
+    default: break;
+    }
+}
+
+void MainMenu::Play()
+{
+    if (s_IsBusy)
+        return;
+    GameProgress::SetBool(Menus::kFirstPlayKey, true);
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+    {
+        // Once the screen changes the menu takes no second press.
+        s_IsBusy = flow->ShowScreen2();
+    }
+}
+
+void MainMenu::OpenSettings()
+{
+    if (s_IsBusy)
+        return;
+    for (ZizavEngine::GameObject* panel : {optionalPanel, mainPanel})
+        if (IsAlive(panel))
+            panel->SetActive(false);
+    if (IsAlive(settingsPanel))
+        settingsPanel->SetActive(true);
+}
+
+void MainMenu::CloseSettings()
+{
+    if (s_IsBusy)
+        return;
+    if (IsAlive(mainPanel))
+        mainPanel->SetActive(true);
+    if (IsAlive(settingsPanel))
+        settingsPanel->SetActive(false);
+    RefreshSoundToggle(false);
+}
+
+void MainMenu::ShowMainPanel()
+{
+    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel})
+        if (IsAlive(panel))
+            panel->SetActive(false);
+    if (IsAlive(mainPanel))
+        mainPanel->SetActive(true);
+}
+
+void MainMenu::OpenPlaceholder(ZizavEngine::GameObject* panel)
+{
+    if (s_IsBusy || !IsAlive(panel))
+        return;
+    if (IsAlive(mainPanel))
+        mainPanel->SetActive(false);
+    panel->SetActive(true);
+}
+
+void MainMenu::ToggleSound()
+{
+    if (s_IsBusy)
+        return;
+    const bool muted = GameProgress::GetBool(Manifest::Level::kMuteKey, false);
+    GameProgress::SetBool(Manifest::Level::kMuteKey, !muted);
+    wasToggledByUser = true;
+    RefreshSoundToggle(false);
+}
+
+void MainMenu::RefreshSoundToggle(bool forceOn)
+{
+    if (!IsAlive(soundToggle))
+        return;
+    const bool on = forceOn || !GameProgress::GetBool(Manifest::Level::kMuteKey, false);
+    ZizavEngine::Transform* label = soundToggle->get_transform()->Find(System::String::New(Menus::kButtonLabel));
+    if (label != nullptr)
+        if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()))
+            text->set_text(System::String::New(on ? Menus::kSoundOnText : Menus::kSoundOffText));
+}
+}

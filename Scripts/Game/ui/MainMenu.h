@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+// The title screen: the main panel (play, settings, shop, daily), the settings panel, the quit
+// confirmation, and the panels of the shop and the daily screens (not built yet: each says
+// so). The back key closes what is open, then asks to quit; enter on the question quits.
+namespace Cobblecart
+{
+class MainMenu : public MenuScreen
+{
+    DO2RUR_CLASS(MainMenu, MenuScreen)
+public:
+    // The buttons' actions.
+    static constexpr std::int32_t kPlay = 1;
+    static constexpr std::int32_t kOpenSettings = 2;
+    static constexpr std::int32_t kCloseSettings = 3;
+    static constexpr std::int32_t kShop = 4;
+    static constexpr std::int32_t kDaily = 5;
+    static constexpr std::int32_t kClosePanel = 6;
+    static constexpr std::int32_t kQuitYes = 7;
+    static constexpr std::int32_t kQuitNo = 8;
+    static constexpr std::int32_t kToggleSound = 9;
+
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, quitConfirm)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dailyPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, optionalPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, soundToggle)
+    DO2RUR_FIELD(Public, bool, wasToggledByUser)
+    DO2RUR_FIELD(Public, std::int32_t, launchCount)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
+    void OnKey(std::int32_t keyCode);
+    void Play();
+    void OpenSettings();
+    void CloseSettings();
+    void ShowMainPanel();
+    void OpenPlaceholder(ZizavEngine::GameObject* panel);
+    void ToggleSound();
+    void RefreshSoundToggle(bool forceOn);
+    static bool get_IsBusy() { return s_IsBusy; }
+    static void set_IsBusy(bool value) { s_IsBusy = value; }
+    // How often the menu asked the game to quit (the quit itself ends the process).
+    static std::int32_t get_QuitRequests() { return s_QuitRequests; }
+    DO2RUR_END
+
+private:
+    static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
+    static bool IsActive(ZizavEngine::GameObject* panel);
+    static inline bool s_IsBusy = false;
+    static inline std::int32_t s_QuitRequests = 0;
+};
+}

@@ -1,0 +1,33 @@
+#include "Scripts/Game/ui/MenuScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+DO2RUR_DEFINE(Cobblecart::CachedBehaviour, "Cobblecart.dll", "Cobblecart", "CachedBehaviour")
+DO2RUR_DEFINE(Cobblecart::PointerInput, "Cobblecart.dll", "Cobblecart", "PointerInput")
+DO2RUR_DEFINE(Cobblecart::PointerTracker, "Cobblecart.dll", "Cobblecart", "PointerTracker")
+DO2RUR_DEFINE(Cobblecart::GuiManager, "Cobblecart.dll", "Cobblecart", "GuiManager")
+DO2RUR_DEFINE(Cobblecart::HierarchyNotifier, "Cobblecart.dll", "Cobblecart", "HierarchyNotifier")
+DO2RUR_DEFINE(Cobblecart::MenuScreen, "Cobblecart.dll", "Cobblecart", "MenuScreen")
+DO2RUR_DEFINE(Cobblecart::MenuButton, "Cobblecart.dll", "Cobblecart", "MenuButton")
+DO2RUR_DEFINE(Cobblecart::SplashEntry, "Cobblecart.dll", "Cobblecart", "SplashEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::BootSequence, "Cobblecart.dll", "Cobblecart", "BootSequence")
+DO2RUR_DEFINE(Cobblecart::MainMenu, "Cobblecart.dll", "Cobblecart", "MainMenu")
+DO2RUR_DEFINE(Cobblecart::LevelPageScroller, "Cobblecart.dll", "Cobblecart", "LevelPageScroller")
+DO2RUR_DEFINE(Cobblecart::EpisodeButton, "Cobblecart.dll", "Cobblecart", "EpisodeButton")
+DO2RUR_DEFINE(Cobblecart::EpisodeSelectionScreen, "Cobblecart.dll", "Cobblecart", "EpisodeSelectionScreen")
+DO2RUR_DEFINE(Cobblecart::LevelSelectScreen, "Cobblecart.dll", "Cobblecart", "LevelSelectScreen")
+DO2RUR_DEFINE(Cobblecart::LevelButton, "Cobblecart.dll", "Cobblecart", "LevelButton")
+
+void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<CachedBehaviour>().Reg<PointerInput>().Reg<PointerTracker>().Reg<GuiManager>().Reg<HierarchyNotifier>().Reg<MenuScreen>().Reg<MenuButton>();
+    a.Reg<SplashEntry>().Reg<BootSequence>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>();
+    a.Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>();
+}

@@ -1,0 +1,595 @@
+#include "Tools/DataGen/MenuContent.h"
+
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/FontContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+
+// The looks the menus draw, each a texture and sprite of its own in every scene that shows it.
+enum class MenuLook
+{
+    kButton,
+    kWideButton,
+    kPanel,
+    kStar,
+    kGoldStar,
+    kLock,
+    kDot,
+    kBadge,
+    kBackdrop,
+};
+
+struct MenuLookStyle
+{
+    const char* name;
+    int width;
+    int height;
+    float worldWidth;
+    float worldHeight;
+    float radius;
+    float outline;
+    unsigned char fill[3];
+    unsigned char edge[3];
+};
+
+// Buttons green, panels cream, stars silver and gold.
+const MenuLookStyle kMenuStyles[] = {
+    {"MenuButtonPlate", 96, 32, Menus::kButtonWorldWidth, Menus::kButtonWorldHeight, 10.0f, 2.5f, {70, 165, 80}, {22, 60, 26}},
+    {"MenuLevelPlate", 48, 48, 1.9f, 1.9f, 10.0f, 2.5f, {235, 170, 60}, {90, 55, 15}},
+    {"MenuPanelPlate", 96, 96, 10.0f, 9.0f, 12.0f, 2.5f, {240, 228, 196}, {110, 90, 60}},
+    {"MenuStar", 32, 32, 0.5f, 0.5f, 0.0f, 2.0f, {205, 210, 220}, {80, 85, 95}},
+    {"MenuGoldStar", 32, 32, 0.5f, 0.5f, 0.0f, 2.0f, {255, 205, 40}, {120, 80, 10}},
+    {"MenuLock", 32, 32, 0.9f, 0.9f, 0.0f, 2.0f, {150, 150, 160}, {50, 50, 60}},
+    {"MenuDot", 16, 16, 0.4f, 0.4f, 0.0f, 1.5f, {250, 250, 250}, {60, 60, 70}},
+    {"MenuBadge", 32, 16, 1.2f, 0.6f, 6.0f, 1.5f, {220, 60, 50}, {90, 20, 15}},
+    {"MenuBackdrop", 16, 64, 40.0f, 16.0f, 0.0f, 0.0f, {120, 180, 235}, {30, 70, 140}},
+};
+
+const MenuLookStyle& MenuStyleOf(MenuLook look)
+{
+    return kMenuStyles[static_cast<int>(look)];
+}
+
+// How far (x, y) lies inside a rounded rectangle of half sizes (hx, hy), in pixels.
+float MenuInsideRoundedRect(float x, float y, float hx, float hy, float radius)
+{
+    const float qx = std::fabs(x) - (hx - radius);
+    const float qy = std::fabs(y) - (hy - radius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+    return radius - outside;
+}
+
+// How far (x, y) lies inside a five-pointed star of the outer radius, in pixels (approximate).
+float MenuInsideStar(float x, float y, float outer)
+{
+    const float angle = std::atan2(y, x) - 3.14159265f / 2.0f;
+    const float sector = std::fabs(std::fmod(angle * 5.0f / (2.0f * 3.14159265f) + 100.5f, 1.0f) - 0.5f) * 2.0f;
+    const float radius = outer * (0.45f + 0.55f * sector);
+    return radius - std::hypot(x, y);
+}
+
+// How far (x, y) lies inside a padlock: a body and a shackle ring above it.
+float MenuInsideLock(float x, float y, float half)
+{
+    const float body = MenuInsideRoundedRect(x, y + half * 0.3f, half * 0.75f, half * 0.55f, half * 0.15f);
+    const float ringDistance = std::hypot(x, std::max(0.0f, y - half * 0.2f)) - half * 0.5f;
+    const float ring = y > -half * 0.1f ? half * 0.16f - std::fabs(ringDistance) : -1.0f;
+    return std::max(body, ring);
+}
+
+void MenuPut(uint8_t* p, const unsigned char (&colour)[3], float shade, uint8_t alpha)
+{
+    for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<uint8_t>(std::lround(std::clamp(colour[c] * shade, 0.0f, 255.0f)));
+    p[3] = alpha;
+}
+
+Texture2D& MenuDrawLook(MenuLook look)
+{
+    const MenuLookStyle& style = MenuStyleOf(look);
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(style.name);
+    texture.InitTexture(style.width, style.height, 4, 0, 1, -1, nullptr, 2);
+    texture.GetSettings().m_FilterMode = 1;
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    const float hx = style.width * 0.5f;
+    const float hy = style.height * 0.5f;
+    for (int y = 0; y < style.height; ++y)
+        for (int x = 0; x < style.width; ++x)
+        {
+            const float px = float(x) + 0.5f - hx;
+            const float py = float(y) + 0.5f - hy;
+            uint8_t* p = pixels + (size_t(y) * style.width + x) * 4;
+            // 0 at the bottom, 1 at the top: lit from above.
+            const float height = (py + hy) / style.height;
+            if (look == MenuLook::kBackdrop)
+            {
+                // The sky: the deep colour at the top fading to the light one below.
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<uint8_t>(std::lround(style.fill[c] + (style.edge[c] - style.fill[c]) * height));
+                p[3] = 255;
+                continue;
+            }
+            float inside = 0.0f;
+            switch (look)
+            {
+            case MenuLook::kStar:
+            case MenuLook::kGoldStar: inside = MenuInsideStar(px, py, hx - 0.5f); break;
+            case MenuLook::kLock: inside = MenuInsideLock(px, py, hx - 1.0f); break;
+            case MenuLook::kDot: inside = (hx - 0.5f) - std::hypot(px, py); break;
+            default: inside = MenuInsideRoundedRect(px, py, hx, hy, style.radius); break;
+            }
+            if (inside < 0.0f)
+            {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            if (inside < style.outline)
+            {
+                MenuPut(p, style.edge, 1.0f, 255);
+                continue;
+            }
+            float shade = 0.72f + 0.42f * height;
+            // A bright rim inside the top edge.
+            if (py > hy - style.outline - 3.0f && inside < style.outline + 2.5f)
+                shade += 0.2f;
+            MenuPut(p, style.fill, shade, 255);
+        }
+    return texture;
+}
+
+struct MenuBuilder
+{
+    MenuBuilder(MenuContent& into, const FontContent& fontContent, Material& look)
+        : content(into)
+        , fonts(fontContent)
+        , spriteLook(look)
+    {
+    }
+
+    MenuContent& content;
+    const FontContent& fonts;
+    Material& spriteLook;
+    MenuContent::Scene* scene = nullptr;
+    // Added to every sorting order: a panel in front draws over what is behind it.
+    int orderBase = 0;
+    std::map<MenuLook, Sprite*> sprites;
+    std::map<const plat::do2rur::Class*, NuboScript*> scripts;
+
+    void BeginScene(const char* name)
+    {
+        content.scenes.push_back(MenuContent::Scene {name, {}});
+        scene = &content.scenes.back();
+        sprites.clear();
+        scripts.clear();
+    }
+
+    void Add(Object* object) { scene->objects.push_back(object); }
+
+    GameObject& Make(const char* name, const Vector3f& position, GameObject* parent)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        if (parent != nullptr)
+            gameObject.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
+        else
+            content.roots.push_back(&gameObject);
+        gameObject.GetTransform().SetLocalPosition(position);
+        Add(&gameObject);
+        Add(&gameObject.GetTransform());
+        return gameObject;
+    }
+
+    NuboScript& Script(const plat::do2rur::Class& klass)
+    {
+        if (NuboScript* made = scripts[&klass])
+            return *made;
+        NuboScript* script = CreateObjectOfType<NuboScript>();
+        script->SetName(klass.name);
+        script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+        script->Rebuild();
+        Add(script);
+        content.assets.push_back(script);
+        scripts[&klass] = script;
+        return *script;
+    }
+
+    template<class T>
+    T& Attach(GameObject& gameObject)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        gameObject.AttachComponentQuietly(behaviour);
+        behaviour->SetScript(PPtr<NuboScript>(&Script(*T::StaticClass())), nullptr);
+        Add(behaviour);
+        return *static_cast<T*>(behaviour->GetInstance());
+    }
+
+    Sprite& SpriteOf(MenuLook look)
+    {
+        if (Sprite* made = sprites[look])
+            return *made;
+        const MenuLookStyle& style = MenuStyleOf(look);
+        Texture2D& texture = MenuDrawLook(look);
+        Sprite& sprite = *CreateObjectOfType<Sprite>();
+        sprite.SetName(style.name);
+        sprite.Initialize(Rectf(0, 0, float(style.width), float(style.height)), Vector2f(0.5f, 0.5f), float(style.width) / style.worldWidth, Vector4f(0, 0, 0, 0));
+        sprite.SetTexture(&texture);
+        sprite.GenerateRectMesh();
+        for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+        {
+            Add(object);
+            content.assets.push_back(object);
+        }
+        sprites[look] = &sprite;
+        return sprite;
+    }
+
+    SpriteRenderer& Picture(GameObject& gameObject, MenuLook look, int order = 0)
+    {
+        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(gameObject, TypeOf<SpriteRenderer>()));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
+        renderer.SetSprite(&SpriteOf(look));
+        renderer.SetSortingOrder(order + orderBase);
+        Add(&renderer);
+        return renderer;
+    }
+
+    GameObject& Label(const char* name, const char* text, const Vector3f& position, GameObject* parent, float size, const unsigned char (&colour)[4])
+    {
+        GameObject& holder = Make(name, position, parent);
+        TextLabelSettings settings;
+        settings.text = text;
+        settings.characterSize = size;
+        settings.anchor = 4;
+        settings.alignment = 1;
+        for (int i = 0; i < 4; ++i)
+            settings.color[i] = colour[i];
+        for (Object* object : AttachTextLabel(holder, settings, fonts))
+        {
+            // Texts draw over the plates they stand on.
+            if (Renderer* renderer = dynamic_cast<Renderer*>(object))
+                renderer->SetSortingOrder(5 + orderBase);
+            Add(object);
+        }
+        return holder;
+    }
+
+    // A plate with a collider, a label and the button's script reporting to the screen.
+    GameObject& Button(const char* name, const char* text, const Vector3f& position, GameObject* parent, Cobblecart::MenuScreen* screen, std::int32_t action,
+        MenuLook look = MenuLook::kButton)
+    {
+        GameObject& button = Make(name, position, parent);
+        Picture(button, look, 1);
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(MenuStyleOf(look).worldWidth, MenuStyleOf(look).worldHeight, 0.2f));
+        Add(&box);
+        Cobblecart::MenuButton& press = Attach<Cobblecart::MenuButton>(button);
+        press.screen = screen;
+        press.action = action;
+        static const unsigned char kLabelColour[4] = {255, 255, 245, 255};
+        Label(Menus::kButtonLabel, text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kLabelColour);
+        return button;
+    }
+
+    GameObject& Camera()
+    {
+        const float* at = Menus::kCameraPosition;
+        GameObject& eye = Make(Menus::kCamera, Vector3f(at[0], at[1], at[2]), nullptr);
+        eye.SetTag(Menus::kGuiCameraTagValue);
+        ::Camera* camera = static_cast<::Camera*>(AddComponent(eye, TypeOf<::Camera>()));
+        camera->SetClearFlags(::Camera::kClearSolidColor);
+        const float* sky = Menus::kBackground;
+        camera->SetBackgroundColor(ColorRGBAf(sky[0], sky[1], sky[2], sky[3]));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(Menus::kViewHalfHeight);
+        Add(camera);
+        Add(AddComponent(eye, TypeOf<AudioListener>()));
+        // The sky behind every screen.
+        GameObject& backdrop = Make("Backdrop", Vector3f(0, 0, 5.0f), nullptr);
+        Picture(backdrop, MenuLook::kBackdrop, -10);
+        return eye;
+    }
+};
+
+ZizavEngine::GameObject* MenuWrap(GameObject& object)
+{
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+template<class T>
+plat::do2rur::Array<T>* MenuArrayOf(const T* values, size_t count)
+{
+    auto* array = plat::do2rur::NewArray<T>(static_cast<std::int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        (*array)[static_cast<std::int32_t>(i)] = values[i];
+    return array;
+}
+
+const unsigned char kMenuDark[4] = {40, 35, 30, 255};
+const unsigned char kMenuLight[4] = {255, 255, 245, 255};
+
+// The boot scene's flow: the catalogue of the episode (the level scene carries the same), the
+// progress store, the clock, the keyboard and the GUI manager, all surviving scene loads.
+void MenuMakeFlow(MenuBuilder& b)
+{
+    namespace Episode = Manifest::Episode;
+    GameObject& flow = b.Make(Menus::kFlowObject, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::LevelFlowManager& flowManager = b.Attach<Cobblecart::LevelFlowManager>(flow);
+    b.Attach<Cobblecart::InputBlocker>(flow);
+    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+    holder->SetScript(PPtr<NuboScript>(&b.Script(*Cobblecart::LevelCatalog::StaticClass())), nullptr);
+    holder->SetName(Episode::kCatalogName);
+    b.Add(holder);
+    b.content.assets.push_back(holder);
+    auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
+    catalog->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
+    catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+    catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+    auto* episode = plat::do2rur::New<Cobblecart::EpisodeData>();
+    const std::vector<EpisodeLevels::Level>& levels = EpisodeLevels::Levels();
+    episode->selectionSceneName = System::String::New(Episode::kSelectionScene);
+    episode->episodeName = System::String::New(Episode::kEpisodeName);
+    episode->analyticsName = System::String::New(Episode::kEpisodeName);
+    episode->introSceneName = System::String::New("");
+    episode->midSceneName = System::String::New("");
+    episode->outroSceneName = System::String::New("");
+    episode->levelCount = static_cast<std::int32_t>(levels.size());
+    episode->starRequirements = MenuArrayOf<std::int32_t>(EpisodeLevels::kStarRequirements, std::size(EpisodeLevels::kStarRequirements));
+    episode->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(static_cast<std::int32_t>(levels.size()));
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        const EpisodeLevels::Level& designed = levels[i];
+        auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+        record->name = System::String::New(designed.name);
+        record->title = System::String::New(designed.title);
+        record->assetPath = System::String::New("");
+        const std::vector<std::uint8_t> data = EpisodeLevels::LevelData(designed);
+        record->levelData = MenuArrayOf<std::uint8_t>(data.data(), data.size());
+        record->groundCenter = ZizavEngine::Vector3 {designed.groundCenter[0], designed.groundCenter[1], designed.groundCenter[2]};
+        record->groundSize = ZizavEngine::Vector3 {designed.groundSize[0], designed.groundSize[1], designed.groundSize[2]};
+        record->goalCenter = ZizavEngine::Vector3 {designed.goalCenter[0], designed.goalCenter[1], designed.goalCenter[2]};
+        record->goalSize = ZizavEngine::Vector3 {designed.goalSize[0], designed.goalSize[1], designed.goalSize[2]};
+        record->pickupPosition = ZizavEngine::Vector3 {designed.pickup[0], designed.pickup[1], designed.pickup[2]};
+        record->trayPartTypes = MenuArrayOf<std::int32_t>(designed.trayTypes.data(), designed.trayTypes.size());
+        record->trayCounts = MenuArrayOf<std::int32_t>(designed.trayCounts.data(), designed.trayCounts.size());
+        record->defaultLayout = System::String::New(EpisodeLevels::LayoutText(designed.layout).c_str());
+        record->targetTime = designed.targetTime;
+        record->newPartType = designed.newPartType;
+        (*episode->levels)[static_cast<std::int32_t>(i)] = record;
+    }
+    catalog->episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
+    (*catalog->episodes)[0] = episode;
+    flowManager.levelData = catalog;
+    Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
+    progress.levelCatalog = catalog;
+    progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
+    b.Attach<Cobblecart::GameTime>(flow);
+    b.Attach<Cobblecart::GuiManager>(flow);
+}
+
+void MenuMakeBoot(MenuBuilder& b)
+{
+    b.BeginScene(Menus::kBootScene);
+    b.Camera();
+    MenuMakeFlow(b);
+    // The splash: a plate with the game's name, waiting inactive until the boot shows it.
+    GameObject& splash = b.Make(Menus::kSplash, Vector3f(0, 0, 0), nullptr);
+    GameObject& plate = b.Make("SplashPlate", Vector3f(0, 0, 0), &splash);
+    b.Picture(plate, MenuLook::kPanel);
+    plate.GetTransform().SetLocalScale(Vector3f(1.0f, 0.6f, 1.0f));
+    b.Label(Menus::kTitle, Menus::kSplashTitle, Vector3f(0, 0.6f, -0.1f), &splash, Menus::kTitleCharacterSize, kMenuDark);
+    b.Label("Subtitle", Menus::kSplashSubtitle, Vector3f(0, -0.8f, -0.1f), &splash, Menus::kLabelCharacterSize, kMenuDark);
+    splash.SetActive(false);
+    // The progress screen, shown only while content downloads.
+    GameObject& progressScreen = b.Make("ProgressScreen", Vector3f(0, -4.0f, -0.5f), nullptr);
+    b.Label(Menus::kProgressLabel, Menus::kProgressStartKey, Vector3f(0, 0, 0), &progressScreen, Menus::kLabelCharacterSize, kMenuLight);
+    progressScreen.SetActive(false);
+    GameObject& boot = b.Make(Menus::kBootObject, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::BootSequence& sequence = b.Attach<Cobblecart::BootSequence>(boot);
+    auto* entry = plat::do2rur::New<Cobblecart::SplashEntry>();
+    entry->prefab = MenuWrap(splash);
+    entry->duration = Menus::kSplashDuration;
+    sequence.splashes = plat::do2rur::NewArray<Cobblecart::SplashEntry*>(1);
+    (*sequence.splashes)[0] = entry;
+    sequence.progressPrefab = MenuWrap(progressScreen);
+    sequence.progressKey = System::String::New("");
+}
+
+// A panel of the main menu: a plate with a title, waiting inactive.
+GameObject& MenuPanel(MenuBuilder& b, const char* name, const char* title, float z)
+{
+    GameObject& panel = b.Make(name, Vector3f(0, 0, z), nullptr);
+    GameObject& plate = b.Make("Plate", Vector3f(0, 0, 0.2f), &panel);
+    b.Picture(plate, MenuLook::kPanel);
+    b.Label(Menus::kTitle, title, Vector3f(0, 3.0f, -0.1f), &panel, Menus::kTitleCharacterSize * 0.8f, kMenuDark);
+    return panel;
+}
+
+void MenuMakeMainMenu(MenuBuilder& b)
+{
+    b.BeginScene(Menus::kMainMenuScene);
+    b.Camera();
+    GameObject& root = b.Make(Menus::kMainMenuObject, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
+    GameObject& main = b.Make(Menus::kMainPanel, Vector3f(0, 0, 0), nullptr);
+    b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
+    b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(0, 1.2f, 0), &main, &menu, Cobblecart::MainMenu::kPlay);
+    b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
+    b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
+    b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
+    menu.mainPanel = MenuWrap(main);
+
+    GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
+    GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
+    menu.settingsPanel = MenuWrap(settings);
+    menu.soundToggle = MenuWrap(toggle);
+
+    // The question stands in front of the main panel.
+    b.orderBase = 10;
+    GameObject& quit = MenuPanel(b, Menus::kQuitConfirm, Menus::kQuitText, -1.0f);
+    b.Button(Menus::kQuitYesButton, Menus::kYesText, Vector3f(-2.6f, -1.5f, 0), &quit, &menu, Cobblecart::MainMenu::kQuitYes);
+    b.Button(Menus::kQuitNoButton, Menus::kNoText, Vector3f(2.6f, -1.5f, 0), &quit, &menu, Cobblecart::MainMenu::kQuitNo);
+    b.orderBase = 0;
+    menu.quitConfirm = MenuWrap(quit);
+
+    GameObject& shop = MenuPanel(b, Menus::kShopPanel, Menus::kShopText, 0.0f);
+    b.Label("Message", Menus::kShopPanelText, Vector3f(0, 0.5f, -0.1f), &shop, Menus::kLabelCharacterSize, kMenuDark);
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &shop, &menu, Cobblecart::MainMenu::kClosePanel);
+    menu.shopPanel = MenuWrap(shop);
+
+    GameObject& daily = MenuPanel(b, Menus::kDailyPanel, Menus::kDailyText, 0.0f);
+    b.Label("Message", Menus::kDailyPanelText, Vector3f(0, 0.5f, -0.1f), &daily, Menus::kLabelCharacterSize, kMenuDark);
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &daily, &menu, Cobblecart::MainMenu::kClosePanel);
+    menu.dailyPanel = MenuWrap(daily);
+    for (GameObject* panel : {&settings, &quit, &shop, &daily})
+        panel->SetActive(false);
+}
+
+void MenuMakeEpisodeSelect(MenuBuilder& b)
+{
+    b.BeginScene(Menus::kEpisodeSelectScene);
+    b.Camera();
+    GameObject& root = b.Make(Menus::kEpisodeScreen, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::LevelPageScroller& scroller = b.Attach<Cobblecart::LevelPageScroller>(root);
+    b.Make(Menus::kPageContent, Vector3f(0, 0, 0), &root);
+    b.Label(Menus::kTitle, "Choose an episode", Vector3f(0, 4.2f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &scroller, Cobblecart::LevelPageScroller::kBack);
+
+    // The episode's button, a template the scroller copies onto its pages.
+    GameObject& button = b.Make(Menus::kEpisodeButton, Vector3f(0, 0, 0), nullptr);
+    GameObject& background = b.Make(Menus::kEpisodeBackground, Vector3f(0, 0, 0.1f), &button);
+    b.Picture(background, MenuLook::kPanel);
+    background.GetTransform().SetLocalScale(Vector3f(0.5f, 0.6f, 1.0f));
+    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+    box.SetSize(Vector3f(5.0f, 5.4f, 0.2f));
+    b.Add(&box);
+    Cobblecart::MenuButton& press = b.Attach<Cobblecart::MenuButton>(button);
+    press.screen = &scroller;
+    press.action = Cobblecart::LevelPageScroller::kOpenSet;
+    Cobblecart::EpisodeButton& episode = b.Attach<Cobblecart::EpisodeButton>(button);
+    episode.setKind = Cobblecart::EpisodeButton::kEpisode;
+    episode.episodeIndex = 0;
+    episode.tint = ZizavEngine::Color {1.0f, 0.97f, 0.88f, 1.0f};
+    episode.sceneName = System::String::New("");
+    b.Label(Menus::kButtonLabel, Manifest::Episode::kEpisodeName, Vector3f(0, 1.2f, -0.1f), &button, Menus::kLabelCharacterSize * 1.3f, kMenuDark);
+    GameObject& star = b.Make("StarIcon", Vector3f(-0.9f, -0.6f, -0.1f), &button);
+    b.Picture(star, MenuLook::kGoldStar, 2);
+    b.Label(Menus::kEpisodeStarsLabel, "0/0", Vector3f(0.4f, -0.6f, -0.1f), &button, Menus::kLabelCharacterSize, kMenuDark);
+    b.Make(Menus::kBadgeAnchor, Vector3f(1.8f, 2.2f, -0.2f), &button);
+    button.SetActive(false);
+    GameObject& badge = b.Make("NewBadge", Vector3f(0, 0, 0), nullptr);
+    b.Picture(badge, MenuLook::kBadge, 3);
+    b.Label(Menus::kButtonLabel, "New", Vector3f(0, 0, -0.1f), &badge, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+    badge.SetActive(false);
+    GameObject& lock = b.Make("EpisodeLock", Vector3f(0, 0, 0), nullptr);
+    b.Picture(lock, MenuLook::kLock, 3);
+    lock.SetActive(false);
+    GameObject& dot = b.Make("PageDot", Vector3f(0, 0, 0), nullptr);
+    GameObject& on = b.Make("On", Vector3f(0, 0, 0), &dot);
+    b.Picture(on, MenuLook::kGoldStar, 2);
+    GameObject& off = b.Make("Off", Vector3f(0, 0, 0), &dot);
+    b.Picture(off, MenuLook::kDot, 2);
+    dot.SetActive(false);
+    episode.newBadgePrefab = MenuWrap(badge);
+    episode.lockPrefab = MenuWrap(lock);
+    scroller.buttons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*scroller.buttons)[0] = MenuWrap(button);
+    scroller.dotPrefab = MenuWrap(dot);
+    scroller.minSpacing = 6.0f;
+    scroller.maxSpacing = 6.0f;
+    scroller.edgeMargin = 0.65f;
+    scroller.sideMargin = 0.5f;
+}
+
+void MenuMakeLevelSelect(MenuBuilder& b)
+{
+    b.BeginScene(Menus::kLevelSelectScene);
+    b.Camera();
+    GameObject& root = b.Make(Menus::kLevelScreen, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::EpisodeSelectionScreen& screen = b.Attach<Cobblecart::EpisodeSelectionScreen>(root);
+    Cobblecart::LevelSelectScreen& select = b.Attach<Cobblecart::LevelSelectScreen>(root);
+    screen.levelSelect = &select;
+    screen.levelsPerPage = 15;
+    screen.episodeIndex = 0;
+    b.Make(Menus::kButtonGrid, Vector3f(0, 0, 0), &root);
+    b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
+
+    // The level button template: a plate, its number, three stars of each look, the lock and
+    // the best time.
+    for (const bool bonus : {false, true})
+    {
+        GameObject& button = b.Make(bonus ? "BonusButtonTemplate" : Menus::kLevelButtonTemplate, Vector3f(0, 0, 0), nullptr);
+        b.Picture(button, MenuLook::kWideButton, 1);
+        if (bonus)
+            button.GetTransform().SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(MenuStyleOf(MenuLook::kWideButton).worldWidth, MenuStyleOf(MenuLook::kWideButton).worldHeight, 0.2f));
+        b.Add(&box);
+        Cobblecart::MenuButton& press = b.Attach<Cobblecart::MenuButton>(button);
+        press.screen = &screen;
+        Cobblecart::LevelButton& level = b.Attach<Cobblecart::LevelButton>(button);
+        level.levelSelect = &select;
+        level.levelName = System::String::New("");
+        b.Label(Menus::kButtonLabel, "1", Vector3f(0, 0.15f, -0.1f), &button, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+        GameObject& padlock = b.Make(Menus::kLockChild, Vector3f(0, 0.1f, -0.1f), &button);
+        b.Picture(padlock, MenuLook::kLock, 2);
+        for (int i = 0; i < 6; ++i)
+        {
+            GameObject& star = b.Make(Menus::kStarChildNames[i], Vector3f(-0.55f + 0.55f * (i % 3), -0.6f, -0.15f), &button);
+            b.Picture(star, i < 3 ? MenuLook::kStar : MenuLook::kGoldStar, 2);
+            star.SetActive(false);
+        }
+        GameObject& frame = b.Make(Menus::kBestTimeFrameChild, Vector3f(0, -1.25f, -0.05f), &button);
+        b.Picture(frame, MenuLook::kBadge, 1);
+        frame.SetActive(false);
+        GameObject& time = b.Label(Menus::kBestTimeChild, "00:00.00", Vector3f(0, -1.25f, -0.1f), &button, Menus::kLabelCharacterSize * 0.6f, kMenuLight);
+        time.SetActive(false);
+        button.SetActive(false);
+        (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
+    }
+}
+}
+
+void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
+{
+    MenuBuilder builder(content, fonts, spriteLook);
+    content.scenes.reserve(4);
+    MenuMakeBoot(builder);
+    MenuMakeMainMenu(builder);
+    MenuMakeEpisodeSelect(builder);
+    MenuMakeLevelSelect(builder);
+}
