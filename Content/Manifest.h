@@ -422,6 +422,8 @@ inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWhe
 namespace Level
 {
 inline constexpr const char* kSceneName = "Meadow";
+// The custom level whose stars the available-levels milestone does not ask for.
+inline constexpr const char* kExcusedCustomLevel = "Sandbox";
 inline constexpr int kSceneIndex = 2;
 inline constexpr const char* kLevelObject = "Level";
 inline constexpr const char* kSoundManagerObject = "Sounds";
@@ -667,6 +669,7 @@ inline constexpr const char* kFirstUnlockFlag = "firstUnlock";
 inline constexpr const char* kFirstUnlockCount = "firstUnlockCount";
 inline constexpr const char* kOpenLevelsName = "openLevels.";
 inline constexpr const char* kCoinsName = "coins";
+inline constexpr const char* kCounterName = "counter";
 inline constexpr const char* kStarsSuffix = ".stars";
 inline constexpr const char* kCompletedSuffix = ".completed";
 inline constexpr const char* kBestTimeSuffix = ".bestTime";
@@ -701,14 +704,46 @@ inline constexpr const char* kRecordPanel = "RecordPanel";
 inline constexpr const char* kButtonsPanel = "ButtonsPanel";
 inline constexpr const char* kNextButton = "NextButton";
 // The buttons' places on their panel, which rests 3.5 below the screen's centre.
-inline constexpr float kNextButtonOffset[] = {1.5f, 0.0f};
-inline constexpr float kRetryButtonOffset[] = {-1.5f, 0.0f};
+inline constexpr float kNextButtonOffset[] = {2.4f, 0.0f};
+inline constexpr float kRetryButtonOffset[] = {0.0f, 0.0f};
 inline constexpr float kButtonsPanelOffset = -3.5f;
 inline constexpr const char* kRetryButton = "RetryButton";
 inline constexpr const char* kCoinsLabel = "CoinsLabel";
 inline constexpr const char* kTimeLabel = "TimeLabel";
 inline constexpr const char* kBestTimeLabel = "BestTimeLabel";
 inline constexpr const char* kNewRecordBadge = "NewRecord";
+// The menu button, beside the other two, and the labels of the screen: the title and the stars
+// on the result panel, and each button's name under it.
+inline constexpr const char* kMenuButton = "MenuButton";
+inline constexpr float kMenuButtonOffset[] = {-2.4f, 0.0f};
+inline constexpr const char* kResultPlate = "ResultPlate";
+inline constexpr const char* kRecordPlate = "RecordPlate";
+inline constexpr const char* kButtonsPlate = "ButtonsPlate";
+// Places on the screen: the stars (relative to the screen, whose result panel rests 1.5 above
+// its centre), and the labels relative to their panels; the button names below the buttons.
+inline constexpr float kStarX[3] = {-1.6f, 0.0f, 1.6f};
+inline constexpr float kStarY = 1.55f;
+inline constexpr float kTitleLabelAt[2] = {0.0f, 1.2f};
+inline constexpr float kStarsLabelAt[2] = {-1.6f, -1.2f};
+inline constexpr float kCoinsLabelAt[2] = {1.6f, -1.2f};
+inline constexpr float kTimeLabelAt[2] = {-1.4f, 0.0f};
+inline constexpr float kBestTimeLabelAt[2] = {1.4f, 0.0f};
+inline constexpr float kButtonLabelDrop = -0.95f;
+// Pictures in front of their plates, and texts in front of both: the renderers sort by their
+// distance to the camera, so a layer stands well clear of the one behind.
+inline constexpr float kFrontDepth = -1.0f;
+inline constexpr float kTextDepth = -1.5f;
+inline constexpr const char* kTitleLabel = "TitleLabel";
+inline constexpr const char* kStarsLabel = "StarsLabel";
+inline constexpr const char* kNextLabel = "NextLabel";
+inline constexpr const char* kRetryLabel = "RetryLabel";
+inline constexpr const char* kMenuLabel = "MenuLabel";
+inline constexpr const char* kNextText = "Next";
+inline constexpr const char* kRetryText = "Replay";
+inline constexpr const char* kMenuText = "Menu";
+// The button plates' colours: next, replay, menu; and the colour of the panels' dark texts.
+inline constexpr unsigned char kButtonColours[3][3] = {{70, 180, 80}, {235, 150, 50}, {80, 130, 210}};
+inline constexpr unsigned char kDarkText[3] = {60, 40, 20};
 // The prefabs the level loader places by index.
 inline constexpr const char* kObstaclePrefab = "ObstacleBlock";
 inline constexpr const char* kRampPrefab = "RampBlock";
@@ -868,6 +903,10 @@ struct PopAchievement
 };
 inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}, {"cobblecart.balloons_10", 10}, {"cobblecart.balloons_1", 1}};
 // The same for the count of parts broken loose.
+// The machine achievements the level reports: one for the number of parts, then one per marker
+// kind for the number of part types carrying it.
+inline constexpr PopAchievement kMachineAchievements[] = {{"cobblecart.parts_8", 8}, {"cobblecart.marker_0", 2}, {"cobblecart.marker_1", 2}, {"cobblecart.marker_2", 2},
+    {"cobblecart.marker_3", 2}};
 inline constexpr PopAchievement kPartBreaks[] = {{"cobblecart.breaks_100", 100}, {"cobblecart.breaks_25", 25}, {"cobblecart.breaks_1", 1}};
 }
 
@@ -1034,5 +1073,82 @@ inline constexpr unsigned char kGrassEdge[3] = {150, 214, 92};
 // The tray's panel: its centre and size, behind the slots and the run button.
 inline constexpr float kTrayPanelCenter[] = {4.0f, -2.55f, -1.9f};
 inline constexpr float kTrayPanelSize[] = {12.4f, 1.8f};
+// The analytics reporter's fixed texts: its log file, the settings key of its hour stamp, its
+// service keys, event names and parameter keys; and the level's reports.
+namespace Analytics
+{
+inline constexpr const char* kReporterObject = "Analytics";
+inline constexpr const char* kLogFile = "analytics.log";
+inline constexpr const char* kLogSeparator = " | ";
+inline constexpr const char* kLineEnd = "\n";
+inline constexpr const char* kStartTrackingPrefix = "tracking started: ";
+inline constexpr const char* kStartTrackingSuffix = "";
+inline constexpr const char* kEndTracking = "tracking ended";
+inline constexpr const char* kSelectTexts[2] = {"first", "second"};
+inline constexpr const char* kHourStampKey = "cobblecart.analytics.lastHour";
+// The service keys: 1 for the fixed configuration, 2 and 3 by the tenth flag on this platform,
+// 4 to 7 and 8 on the second, 9 on the sixth.
+inline constexpr const char* kServiceKeys[9] = {"cobble-fixed", "cobble-desk-a", "cobble-desk-b", "cobble-phone-a", "cobble-phone-b", "cobble-phone-c", "cobble-phone-d",
+    "cobble-phone-e", "cobble-tv"};
+inline constexpr const char* kStartUpEvent = "app_start";
+inline constexpr const char* kPlayStartEvent = "play_start";
+inline constexpr const char* kPlayStartConfigEvent = "play_start_config";
+inline constexpr const char* kFirstStartEvent = "first_start";
+inline constexpr const char* kDaysKey = "days";
+inline constexpr const char* kConfigKey = "config";
+inline constexpr const char* kCounterKey = "count";
+inline constexpr int kRetentionDays[9] = {1, 2, 3, 5, 7, 14, 21, 30, 60};
+inline constexpr const char* kRetentionPrefix = "retention_day_";
+inline constexpr const char* kRetentionSuffix = "";
+// The level's reports: their events and keys.
+inline constexpr const char* kLevelKey = "level";
+inline constexpr const char* kObjectiveKey = "objectives";
+inline constexpr const char* kVariantKey = "variant";
+inline constexpr const char* kMergeKey = "merge";
+inline constexpr const char* kPartsKey = "parts";
+inline constexpr const char* kStatisticKey = "statistic";
+inline constexpr const char* kSummaryKey = "summary";
+inline constexpr const char* kTimeKey = "time";
+inline constexpr const char* kCounterValueKey = "value";
+inline constexpr const char* kStoredKeyA = "source";
+inline constexpr const char* kStoredKeyB = "offer";
+inline constexpr const char* kStoredDefault = "none";
+inline constexpr const char* kObjectiveTexts[2] = {"open", "completed"};
+inline constexpr const char* kObjectiveSuffixes[2] = {"+c1", "+c2"};
+inline constexpr const char* kVariantTexts[2] = {"standard", "alternate"};
+inline constexpr const char* kLevelStartEvent = "level_start";
+inline constexpr const char* kFirstRunEvent = "level_first_run";
+inline constexpr const char* kRunStartEvent = "level_run";
+inline constexpr const char* kFirstRunPrefix = "cobblecart.firstRun.";
+inline constexpr const char* kPartCountEvent = "level_parts";
+inline constexpr const char* kRunTimeEvent = "level_run_time";
+inline constexpr const char* kStoredEvents[3] = {"level_stored_1", "level_stored_2", "level_stored_3"};
+inline constexpr const char* kCounterEvents[5] = {"level_counter_a", "level_counter_b", "level_counter_c", "level_counter_d", "level_counter_e"};
+inline constexpr const char* kFixedEvent = "level_fixed";
+inline constexpr const char* kMilestoneFixedPairs[5][2] = {{"kind", "milestone"}, {"group", "levels"}, {"stage", "all"}, {"source", "level"}, {"result", "done"}};
+inline constexpr const char* kPanelChoiceTexts[4][2] = {{"kind", "panel"}, {"group", "levels"}, {"stage", "choice"}, {"source", "level"}};
+inline constexpr const char* kPanelChoiceKey = "answer";
+inline constexpr const char* kMilestoneMarkers[3] = {"regular_levels_completed", "available_levels_completed", "all_levels_completed"};
+inline constexpr const char* kMarkerPrefix = "cobblecart.marked.";
+// The level complete screen's events and keys.
+inline constexpr const char* kLevelCompleteEvent = "level_complete";
+inline constexpr const char* kResultEvent = "level_result";
+inline constexpr const char* kButtonEvent = "level_complete_button";
+inline constexpr const char* kFollowUpEvent = "level_complete_follow_up";
+inline constexpr const char* kCoinsEvent = "level_coins";
+inline constexpr const char* kOldStarsKey = "old_stars";
+inline constexpr const char* kNewStarsKey = "new_stars";
+inline constexpr const char* kButtonKey = "button";
+inline constexpr const char* kTotalStarsKey = "total_stars";
+inline constexpr const char* kGroupKey = "group";
+inline constexpr const char* kRewardKey = "reward";
+inline constexpr const char* kTextKey = "text";
+inline constexpr const char* kSceneValueKey = "value";
+// The stars texts: the initial text, and the marker of each star.
+inline constexpr const char* kStarsInitial = "-";
+inline constexpr const char* kStarMarkers[3] = {"C", "1", "2"};
+inline constexpr const char* kNextButtonName = "next";
+inline constexpr const char* kRetryButtonName = "replay";
+inline constexpr const char* kMenuButtonName = "menu";
 }
 }

@@ -11,7 +11,14 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
+#include "Libraries/NativeUtilities/NativeUtilities.h"
+#include "Platform/Core/AnalyticsClient.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"
@@ -29,6 +36,8 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -45,9 +54,12 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +131,85 @@ std::string Text(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
+// The native analytics client's events of the name since the index, newest last.
+std::vector<plat::AnalyticsClient::Event> NativeEvents(const std::string& name, size_t since = 0)
+{
+    std::vector<plat::AnalyticsClient::Event> found;
+    const std::vector<plat::AnalyticsClient::Event>& all = plat::AnalyticsClient::Shared().Events();
+    for (size_t i = since; i < all.size(); ++i)
+        if (all[i].name == name)
+            found.push_back(all[i]);
+    return found;
+}
+
+// What the frame shows of a label or a picture: pixels (rows from the top) inside the screen box
+// of its renderer's bounds.
+struct FrameBox
+{
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+struct Ink
+{
+    int count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Camera* LevelCamera()
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Level::kCamera) : nullptr;
+    return eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
+}
+
+FrameBox BoxOf(const Camera& camera, const AABB& bounds, int height)
+{
+    FrameBox box {1 << 30, 1 << 30, -1, -1};
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+        {
+            const Vector3f at = camera.WorldToScreenPoint(bounds.m_Center + Vector3f(sx * bounds.m_Extent.x, sy * bounds.m_Extent.y, 0));
+            const int x = int(std::floor(at.x));
+            const int y = height - 1 - int(std::floor(at.y));
+            box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+}
+
+FrameBox LabelBox(const Camera& camera, Cobblecart::LevelText* label, int height)
+{
+    auto* holder = static_cast<GameObject*>(label->get_gameObject()->GetCachedPtr());
+    MeshRenderer* renderer = holder != nullptr ? holder->QueryComponent<MeshRenderer>() : nullptr;
+    return renderer != nullptr ? BoxOf(camera, renderer->GetWorldAABB(), height) : FrameBox {};
+}
+
+// Glyph pixels inside the box: dark ones on the light result panel, light ones on the dark
+// panels.
+Ink InkIn(const plat::CapturedFrame& frame, const FrameBox& box, bool dark)
+{
+    Ink ink;
+    for (int y = std::max(0, box.top - 3); y <= std::min(int(frame.height) - 1, box.bottom + 3); ++y)
+        for (int x = std::max(0, box.left - 3); x <= std::min(int(frame.width) - 1, box.right + 3); ++x)
+        {
+            const uint32_t pixel = frame.Pixel(uint32_t(x), uint32_t(y));
+            const int r = int(pixel >> 24), g = int((pixel >> 16) & 0xFF), b = int((pixel >> 8) & 0xFF);
+            if (dark ? r + g + b > 330 : std::min(r, std::min(g, b)) < 205)
+                continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const ZizavEngine::Vector3& world)
+{
+    const Vector3f at = camera.WorldToScreenPoint(Vector3f(world.x, world.y, world.z));
+    const int x = std::clamp(int(std::floor(at.x)), 0, int(frame.width) - 1);
+    const int y = std::clamp(int(frame.height) - 1 - int(std::floor(at.y)), 0, int(frame.height) - 1);
+    return frame.Pixel(uint32_t(x), uint32_t(y));
+}
+
 class GameFlowStartup : public ::testing::Test
 {
 protected:
@@ -131,6 +222,8 @@ protected:
         plat::testing::HarnessOptions options("ZizavAppController");
         options.bundlePath = s_Bundle->string();
         options.captureStdout = false;
+        // The results screen is read back from the frame.
+        SetPresentReadbackGLES(true);
         if (const char* home = std::getenv("COBBLE_FLOW_HOME"))
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
@@ -388,6 +481,96 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     // The label hooks hold the texts the text renderer shows.
     EXPECT_EQ(std::to_string(coins), Text(screen->coinsLabel->text));
     EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
+    // The screen as the player sees it once its buttons are in: the three gold stars where they
+    // stand, and every text drawn in its place in the game's font: glyphs inside the label's
+    // layout, dark on the result panel, light on the record panel and the button row.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    {
+        const Camera* camera = LevelCamera();
+        ASSERT_NE(nullptr, camera);
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        if (const char* shot = std::getenv("COBBLE_FLOW_SHOT"))
+            plat::WritePNG(shot, frame);
+        for (int i = 0; i < 3; ++i)
+        {
+            const uint32_t pixel = PixelAt(frame, *camera, (*screen->starObjects)[i]->get_transform()->get_position());
+            EXPECT_GT(int(pixel >> 24), 200) << "star " << i << std::hex << " " << pixel;
+            EXPECT_GT(int((pixel >> 16) & 0xFF), 140) << "star " << i << std::hex << " " << pixel;
+            EXPECT_LT(int((pixel >> 8) & 0xFF), 110) << "star " << i << std::hex << " " << pixel;
+        }
+        const struct
+        {
+            Cobblecart::LevelText* label;
+            std::string text;
+            bool dark;
+        } labels[] = {
+            {screen->titleLabel, Text(level->get_LevelRecord()->title), true},
+            {screen->starsLabel, "3 / 3", true},
+            {screen->coinsLabel, std::to_string(coins), true},
+            {screen->timeLabel, Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_RunTime())), false},
+            {screen->bestTimeLabel, Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), false},
+            {screen->nextLabel, Episode::kNextText, false},
+            {screen->retryLabel, Episode::kRetryText, false},
+            {screen->menuLabel, Episode::kMenuText, false},
+        };
+        for (const auto& expected : labels)
+        {
+            SCOPED_TRACE(expected.text);
+            ASSERT_NE(nullptr, expected.label);
+            auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(expected.label->get_gameObject());
+            ASSERT_NE(nullptr, mesh);
+            EXPECT_EQ(expected.text, Text(mesh->get_text()));
+            const FrameBox box = LabelBox(*camera, expected.label, int(frame.height));
+            ASSERT_GT(box.right, box.left);
+            const Ink ink = InkIn(frame, box, expected.dark);
+            EXPECT_GT(ink.count, 10);
+            EXPECT_GE(ink.left, box.left - 3);
+            EXPECT_LE(ink.right, box.right + 3);
+            EXPECT_GE(ink.top, box.top - 3);
+            EXPECT_LE(ink.bottom, box.bottom + 3);
+            // Glyphs, not a filled box.
+            EXPECT_LT(ink.count, (box.right - box.left + 1) * (box.bottom - box.top + 1) / 2);
+        }
+    }
+    // The level's reports reached the native analytics client, each with the Part's fields:
+    // the level start, the first run of the scene before the run itself, the goal's run time,
+    // the first completion, the result with the stars before and first earned now, the coins.
+    {
+        SCOPED_TRACE("analytics");
+        const auto one = [](const char* name) {
+            const std::vector<plat::AnalyticsClient::Event> found = NativeEvents(name);
+            EXPECT_EQ(1u, found.size()) << name;
+            return found.empty() ? plat::AnalyticsClient::Event {} : found.back();
+        };
+        namespace Names = Manifest::Analytics;
+        const plat::AnalyticsClient::Event start = one(Names::kLevelStartEvent);
+        EXPECT_EQ("Meadow", start.parameters.at(Names::kLevelKey));
+        EXPECT_EQ(Names::kObjectiveTexts[0], start.parameters.at(Names::kObjectiveKey));
+        EXPECT_EQ(Names::kVariantTexts[0], start.parameters.at(Names::kVariantKey));
+        EXPECT_EQ("0", start.parameters.at(Names::kMergeKey));
+        const plat::AnalyticsClient::Event firstRun = one(Names::kFirstRunEvent);
+        EXPECT_EQ((std::map<std::string, std::string> {{Names::kLevelKey, "Meadow"}}), firstRun.parameters);
+        const plat::AnalyticsClient::Event run = one(Names::kRunStartEvent);
+        EXPECT_EQ(std::to_string(solution.layout.GetUnits().size()), run.parameters.at(Names::kPartsKey));
+        EXPECT_FALSE(run.parameters.at(Names::kSummaryKey).empty());
+        EXPECT_EQ("Meadow", one(Names::kRunTimeEvent).parameters.at(Names::kLevelKey));
+        EXPECT_EQ("Meadow", one(Names::kLevelCompleteEvent).parameters.at(Names::kLevelKey));
+        const plat::AnalyticsClient::Event result = one(Names::kResultEvent);
+        EXPECT_EQ(Names::kStarsInitial, result.parameters.at(Names::kOldStarsKey));
+        EXPECT_EQ(std::string(Names::kStarMarkers[0]) + Names::kStarMarkers[1] + Names::kStarMarkers[2], result.parameters.at(Names::kNewStarsKey));
+        EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(level->get_RunTime())), result.parameters.at(Names::kTimeKey));
+        EXPECT_EQ(std::to_string(coins), one(Names::kCoinsEvent).parameters.at(Names::kSceneValueKey));
+        // The reporter keeps the result's stars texts for the events that follow.
+        Cobblecart::AnalyticsReporter* reporter = Cobblecart::AnalyticsReporter::GetEnabled();
+        ASSERT_NE(nullptr, reporter);
+        EXPECT_EQ(std::string(Names::kStarMarkers[0]) + Names::kStarMarkers[1] + Names::kStarMarkers[2], reporter->get_Parameters()->GetText(Names::kNewStarsKey));
+        // And a copy of each went to the log file.
+        std::ifstream log(Cobblecart::AnalyticsReporter::LogFilePath());
+        std::stringstream lines;
+        lines << log.rdbuf();
+        EXPECT_NE(std::string::npos, lines.str().find(std::string(Names::kResultEvent) + Names::kLogSeparator));
+    }
     // ... and the progress store holds them.
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
     EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedInt("Meadow"));
@@ -406,6 +589,13 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(screenLoads + 1, loading->get_LoadCount());
     EXPECT_TRUE(loading->get_IsShowing());
     ASSERT_TRUE(Release());
+    {
+        const std::vector<plat::AnalyticsClient::Event> buttons = NativeEvents(Manifest::Analytics::kButtonEvent);
+        ASSERT_EQ(1u, buttons.size());
+        EXPECT_EQ(Manifest::Analytics::kNextButtonName, buttons[0].parameters.at(Manifest::Analytics::kButtonKey));
+        EXPECT_EQ("Meadow", buttons[0].parameters.at(Manifest::Analytics::kLevelKey));
+        EXPECT_EQ("3", buttons[0].parameters.at(Manifest::Analytics::kTotalStarsKey));
+    }
     Cobblecart::LevelManager* second = WaitForBuilding(level);
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(1, second->get_LevelIndex());
@@ -463,6 +653,89 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 9));
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+}
+
+// The analytics reporter of the level scene outlives it; it started native tracking with its
+// service key, and once the cloud services are set up it reports the start of play to both
+// sinks: the first one with no days and the first-start event, later ones only a day or more
+// apart, each retention day once.
+TEST_F(GameFlowStartup, TheAnalyticsReporterReportsEachStartOfPlayOnceADayAndEachRetentionDayOnce)
+{
+    namespace Names = Manifest::Analytics;
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::AnalyticsReporter* reporter = Cobblecart::AnalyticsReporter::GetEnabled();
+    ASSERT_NE(nullptr, reporter);
+    EXPECT_EQ(Names::kServiceKeys[2], Text(reporter->get_ServiceKey()));
+    EXPECT_EQ(Names::kServiceKeys[2], plat::AnalyticsClient::Shared().ApplicationKey());
+    EXPECT_TRUE(plat::AnalyticsClient::Shared().SessionReportsOnClose());
+    // One reporter, however often the level scene loaded.
+    plat::do2rur::Array<ZizavEngine::Object*>* reporters = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::AnalyticsReporter>());
+    ASSERT_NE(nullptr, reporters);
+    EXPECT_EQ(1, reporters->Length());
+
+    const std::int64_t start = 1700000000;
+    Cobblecart::AnalyticsReporter::s_TestNowSeconds = start;
+    Cobblecart::CloudAnalyticsProxy* proxy = Cobblecart::CloudAnalyticsProxy::Make();
+    Cobblecart::CloudAnalytics::SetProxy(proxy);
+    size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(4, proxy->get_QueuedCount());
+    EXPECT_EQ(Names::kStartUpEvent, Text(proxy->QueuedName(0)));
+    EXPECT_EQ(Names::kPlayStartEvent, Text(proxy->QueuedName(1)));
+    EXPECT_EQ("0", proxy->QueuedParameters(1)->GetText(Names::kDaysKey));
+    EXPECT_EQ("default", proxy->QueuedParameters(1)->GetText(Names::kConfigKey));
+    EXPECT_EQ(Names::kPlayStartConfigEvent, Text(proxy->QueuedName(2)));
+    EXPECT_EQ(1, proxy->QueuedParameters(2)->get_Count());
+    EXPECT_EQ(Names::kFirstStartEvent, Text(proxy->QueuedName(3)));
+    EXPECT_EQ(1u, NativeEvents(Names::kFirstStartEvent, since).size());
+    EXPECT_EQ("0", NativeEvents(Names::kPlayStartEvent, since).at(0).parameters.at(Names::kDaysKey));
+    const std::int32_t stamp = Cobblecart::AnalyticsReporter::CurrentHourStamp();
+    EXPECT_EQ(stamp, ZizavEngine::PlayerPrefs::GetInt(System::String::New(Names::kHourStampKey), -1));
+
+    const auto foreground = [&](std::int64_t hours) {
+        Cobblecart::AnalyticsReporter::s_TestNowSeconds = start + hours * 3600;
+        return s_Harness->Step([&] { reporter->OnApplicationPause(false); });
+    };
+    // 23 hours on: nothing, and the stamp stays.
+    since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(foreground(23));
+    EXPECT_EQ(since, plat::AnalyticsClient::Shared().Events().size());
+    EXPECT_EQ(stamp, ZizavEngine::PlayerPrefs::GetInt(System::String::New(Names::kHourStampKey), -1));
+    // 30 hours on: one day, and the first day's milestone.
+    ASSERT_TRUE(foreground(30));
+    ASSERT_EQ(1u, NativeEvents(Names::kPlayStartEvent, since).size());
+    EXPECT_EQ("1", NativeEvents(Names::kPlayStartEvent, since).at(0).parameters.at(Names::kDaysKey));
+    EXPECT_EQ(0u, NativeEvents(Names::kFirstStartEvent, since).size());
+    const std::string dayOne = std::string(Names::kRetentionPrefix) + "1" + Names::kRetentionSuffix;
+    EXPECT_EQ(1u, NativeEvents(dayOne, since).size());
+    EXPECT_EQ(stamp + 30, ZizavEngine::PlayerPrefs::GetInt(System::String::New(Names::kHourStampKey), -1));
+    // 25 hours later again a day, but its milestone was reported already.
+    since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(foreground(55));
+    EXPECT_EQ("1", NativeEvents(Names::kPlayStartEvent, since).at(0).parameters.at(Names::kDaysKey));
+    EXPECT_EQ(0u, NativeEvents(dayOne, since).size());
+    // A clock moved back keeps the stamp and says nothing.
+    since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(foreground(40));
+    EXPECT_EQ(since, plat::AnalyticsClient::Shared().Events().size());
+    Cobblecart::CloudAnalytics::SetProxy(nullptr);
+    Cobblecart::AnalyticsReporter::s_TestNowSeconds = 0;
+
+    // The native parameter text: pairs in order, an entry without key and value left out.
+    Cobblecart::AnalyticsParameters* values = Cobblecart::AnalyticsParameters::Make();
+    values->Set("a", "1");
+    values->Set("b", "2");
+    EXPECT_EQ("a::1##b::2##", Cobblecart::AnalyticsReporter::NativeParameterText(values));
+    EXPECT_EQ(2u, ParseAnalyticsParameters(Cobblecart::AnalyticsReporter::NativeParameterText(values)).size());
+    values->Set("", "");
+    values->Set("c", "");
+    EXPECT_EQ("a::1##b::2##c::##", Cobblecart::AnalyticsReporter::NativeParameterText(values));
+    values->Clear();
+    values->Set("", "x");
+    EXPECT_EQ("::x##", Cobblecart::AnalyticsReporter::NativeParameterText(values));
 }
 
 // Handlers of two dialogs and of nobody in particular, counting the key codes each heard.

@@ -23,6 +23,7 @@
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
@@ -137,6 +138,9 @@ DO2RUR_DEFINE(Cobblecart::StateChangeSentinel, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::LevelText, "Cobblecart.dll", "Cobblecart", "LevelText")
 DO2RUR_DEFINE(Cobblecart::LevelLoader, "Cobblecart.dll", "Cobblecart", "LevelLoader")
 DO2RUR_DEFINE(Cobblecart::LevelCompleteScreen, "Cobblecart.dll", "Cobblecart", "LevelCompleteScreen")
+DO2RUR_DEFINE(Cobblecart::AnalyticsParameters, "Cobblecart.dll", "Cobblecart", "AnalyticsParameters")
+DO2RUR_DEFINE(Cobblecart::CloudAnalyticsProxy, "Cobblecart.dll", "Cobblecart", "CloudAnalyticsProxy")
+DO2RUR_DEFINE(Cobblecart::AnalyticsReporter, "Cobblecart.dll", "Cobblecart", "AnalyticsReporter")
 
 namespace
 {
@@ -162,6 +166,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
+    a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>();
 }
 }
 

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
+#include "Tools/DataGen/LevelCompleteContent.h"
 
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -606,17 +607,6 @@ GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& p
     return object;
 }
 
-// A label hook: an object that holds the text it shows.
-Cobblecart::LevelText* MakeLabel(const char* name, GameObject& parent, const Vector3f& position, NuboScript& textScript, GameLevelContent& content)
-{
-    GameObject& label = MakeLevelObject(name, position);
-    label.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
-    AddObjects(content, label);
-    Cobblecart::LevelText& text = AttachLevelScript<Cobblecart::LevelText>(label, textScript, content);
-    text.text = System::String::New("");
-    return &text;
-}
-
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
 void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
@@ -721,47 +711,8 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
 
-    // The level complete screen, waiting inactive in front of the camera.
-    GameObject& complete = MakeLevelObject(Episode::kCompleteScreen, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], -3.0f));
-    content.roots.push_back(&complete);
-    AddObjects(content, complete);
-    const float cream[4] = {0.95f, 0.9f, 0.75f, 1.0f};
-    const float slate[4] = {0.35f, 0.45f, 0.6f, 1.0f};
-    GameObject& result = MakePictured(Episode::kResultPanel, &complete, Vector3f(0, 1.5f, 0), Vector3f(8.0f, 3.5f, 1.0f), cream, Shape::kPanel, spriteLook, content);
-    GameObject& record = MakePictured(Episode::kRecordPanel, &complete, Vector3f(0, -1.5f, 0), Vector3f(6.0f, 1.5f, 1.0f), slate, Shape::kPanel, spriteLook, content);
-    GameObject& buttons = MakeLevelObject(Episode::kButtonsPanel, Vector3f(0, -3.5f, 0));
-    buttons.GetTransform().SetParent(&complete.GetTransform(), Transform::kKeepLocalValues);
-    AddObjects(content, buttons);
-    Cobblecart::LevelCompleteScreen& completeScreen =
-        AttachLevelScript<Cobblecart::LevelCompleteScreen>(complete, MakeLevelScript(*Cobblecart::LevelCompleteScreen::StaticClass(), content), content);
-    completeScreen.starObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
-    const float gold[4] = {1.0f, 0.82f, 0.15f, 1.0f};
-    for (int i = 0; i < 3; ++i)
-    {
-        // The stars sit on the result panel, one unit across each before the panel's scale.
-        GameObject& star = MakePictured(Episode::kStarNames[i], &complete, Vector3f(-2.0f + 2.0f * i, 2.0f, -0.1f), Vector3f(1.5f, 1.5f, 1.0f), gold, Shape::kStar, spriteLook, content);
-        (*completeScreen.starObjects)[i] = Wrap(star);
-    }
-    const float green[4] = {0.3f, 0.75f, 0.3f, 1.0f};
-    const float orange[4] = {0.9f, 0.5f, 0.15f, 1.0f};
-    const float red[4] = {0.9f, 0.25f, 0.2f, 1.0f};
-    GameObject& next = MakePictured(Episode::kNextButton, &buttons, Vector3f(Manifest::Episode::kNextButtonOffset[0], Manifest::Episode::kNextButtonOffset[1], -0.1f), Vector3f(1.5f, 1.5f, 1.0f), green,
-        Shape::kRound, spriteLook, content);
-    GameObject& retry = MakePictured(Episode::kRetryButton, &buttons, Vector3f(Manifest::Episode::kRetryButtonOffset[0], Manifest::Episode::kRetryButtonOffset[1], -0.1f), Vector3f(1.5f, 1.5f, 1.0f),
-        orange, Shape::kRound, spriteLook, content);
-    GameObject& badge = MakePictured(Episode::kNewRecordBadge, &record, Vector3f(0.4f, 0.3f, -0.1f), Vector3f(0.15f, 0.4f, 1.0f), red, Shape::kStar, spriteLook, content);
-    completeScreen.resultPanel = Wrap(result);
-    completeScreen.recordPanel = Wrap(record);
-    completeScreen.buttonsPanel = Wrap(buttons);
-    completeScreen.nextButton = Wrap(next);
-    completeScreen.retryButton = Wrap(retry);
-    completeScreen.newRecordBadge = Wrap(badge);
-    completeScreen.buttonHalfSize = 0.75f;
-    completeScreen.coinsLabel = MakeLabel(Episode::kCoinsLabel, result, Vector3f(0, -0.25f, -0.1f), textScript, content);
-    completeScreen.timeLabel = MakeLabel(Episode::kTimeLabel, record, Vector3f(-0.2f, 0, -0.1f), textScript, content);
-    completeScreen.bestTimeLabel = MakeLabel(Episode::kBestTimeLabel, record, Vector3f(0.2f, 0, -0.1f), textScript, content);
-    complete.SetActive(false);
-    level.completeScreen = Wrap(complete);
+    MakeLevelCompleteScreen(level, spriteLook, content);
+    MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;
     level.targetTime = EpisodeLevels::Levels()[0].targetTime;

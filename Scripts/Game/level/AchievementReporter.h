@@ -17,6 +17,12 @@ public:
 
     // False for an empty id or a progress outside 0..100 (nothing is stored).
     bool ReportProgress(System::String* id, double progress);
+    // Asks the test with the achievement's threshold and reports only when it answers true.
+    template<class Test>
+    bool TryReportProgress(System::String* id, std::int32_t threshold, double value, Test&& test)
+    {
+        return test(threshold) && ReportProgress(id, value);
+    }
     // The highest progress reported for the id; 0 for none.
     double GetProgress(System::String* id);
 

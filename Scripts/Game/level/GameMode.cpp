@@ -112,6 +112,7 @@ void GameMode::OnGoalReached()
     // The finish sequence requests the goal state itself once the run time is kept.
     levelManager->set_GoalRunTime(levelManager->get_RunTime());
     levelManager->set_GoalReachedFlag(true);
+    levelManager->ReportRunTime();
 }
 
 void GameMode::OnRunFailed()
@@ -182,6 +183,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             if (PartTrayController* screen = level->GetBuildScreen())
                 screen->SetTrayActive(false, false);
             contraption->EnterSimulation();
+            level->ReportRunStart();
         }
         return kStateRunning;
     case kStateResumeRunning:

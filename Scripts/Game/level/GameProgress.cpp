@@ -335,6 +335,26 @@ void GameProgress::AddToCounterF(std::int32_t amount)
     SetInt(PrefixedKey(Keys::kCoinsName), GetCurrencyB() + amount);
 }
 
+bool GameProgress::GetMarkedFlag(const std::string& name)
+{
+    return GetBool(Manifest::Analytics::kMarkerPrefix + name, false);
+}
+
+void GameProgress::SetMarkedFlag(const std::string& name)
+{
+    SetBool(Manifest::Analytics::kMarkerPrefix + name, true);
+}
+
+std::int32_t GameProgress::GetCounter(std::int32_t letter)
+{
+    return GetInt(PrefixedKey(std::string(Keys::kCounterName) + static_cast<char>('A' + letter)), 0);
+}
+
+void GameProgress::AddToCounter(std::int32_t letter, std::int32_t amount)
+{
+    SetInt(PrefixedKey(std::string(Keys::kCounterName) + static_cast<char>('A' + letter)), GetCounter(letter) + amount);
+}
+
 System::String* GameProgress::SceneObjectKey(System::String* sceneName, System::String* objectName)
 {
     const std::string scene = sceneName != nullptr ? sceneName->ToUtf8() : std::string();

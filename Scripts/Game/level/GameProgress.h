@@ -115,6 +115,20 @@ public:
     static bool GetFlagD() { return GetBool(PrefixedKey("openAll"), false); }
     static bool GetFlagE() { return GetBool(PrefixedKey("openUnlocked"), false); }
     static std::string PrefixedKey(const std::string& name);
+    // One-time markers: set for good once set.
+    static bool GetMarkedFlag(const std::string& name);
+    static void SetMarkedFlag(const std::string& name);
+    // The level's usage counters A to E the level reports send, by letter index 0 to 4.
+    static std::int32_t GetCounter(std::int32_t letter);
+    static void AddToCounter(std::int32_t letter, std::int32_t amount);
+    static std::int32_t GetCounterA() { return GetCounter(0); }
+    static std::int32_t GetCounterB() { return GetCounter(1); }
+    static std::int32_t GetCounterC() { return GetCounter(2); }
+    static std::int32_t GetCounterD() { return GetCounter(3); }
+    static std::int32_t GetCounterE() { return GetCounter(4); }
+    // The cloud merge of the progress store: the number of values taken from the cloud copy;
+    // with no cloud storage on this device, none.
+    static std::int32_t MergeCloudProgress() { return 0; }
 
     // The saved flag of a scene's object, in the player preferences.
     static bool IsSceneObjectFlagged(System::String* sceneName, System::String* objectName);

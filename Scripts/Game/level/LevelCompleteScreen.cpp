@@ -9,8 +9,13 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -38,11 +43,88 @@ Vector3 Offset(Vector3 at, float dy)
     return Vector3 {at.x, at.y + dy, at.z};
 }
 
-void SetLabel(LevelText* label, const std::string& text)
+namespace Names = Manifest::Analytics;
+
+std::string ScreenText(System::String* text)
 {
-    if (IsAlive(label))
-        label->text = System::String::New(text.c_str());
+    return text != nullptr ? text->ToUtf8() : std::string();
 }
+}
+
+void LevelCompleteScreen::ShowText(LevelText* label, const std::string& text, bool dark, float size)
+{
+    if (!IsAlive(label))
+        return;
+    label->text = System::String::New(text.c_str());
+    GameObject* holder = label->get_gameObject();
+    auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(holder);
+    if (mesh == nullptr)
+    {
+        // Centred on the label's place, in the built-in font, drawn with the font's material.
+        mesh = AddComponentTo<ZizavEngine::TextMesh>(holder);
+        if (mesh == nullptr)
+            return;
+        mesh->set_anchor(4);
+        mesh->set_alignment(1);
+        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(holder))
+            if (ZizavEngine::Font* font = mesh->get_font(); IsAlive(font))
+                renderer->set_sharedMaterial(font->get_material());
+    }
+    const unsigned char* ink = Manifest::Episode::kDarkText;
+    mesh->set_color(dark ? ZizavEngine::Color {ink[0] / 255.0f, ink[1] / 255.0f, ink[2] / 255.0f, 1.0f} : ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f});
+    mesh->set_characterSize(size);
+    mesh->set_text(label->text);
+}
+
+void LevelCompleteScreen::LogLevelComplete(const std::string& levelName)
+{
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set(Names::kLevelKey, levelName);
+        reporter->LogEvent(Names::kLevelCompleteEvent, values);
+    }
+}
+
+void LevelCompleteScreen::LogResult(const std::string& levelName, LevelManager* level)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Names::kLevelKey, levelName);
+    values->Set(System::String::New(Names::kOldStarsKey), oldStarsText);
+    values->Set(System::String::New(Names::kNewStarsKey), newStarsText);
+    values->Set(Names::kTimeKey, ScreenText(FormatTime(IsAlive(level) ? level->get_RunTime() : runTime)));
+    ContraptionController* machine = IsAlive(level) ? level->GetGameModeValueA() : nullptr;
+    values->Set(Names::kSummaryKey, IsAlive(machine) ? ScreenText(machine->ComputeLayoutHash()) : std::string());
+    // The reporter's own map carries the two texts into the events that follow the results.
+    reporter->get_Parameters()->Set(System::String::New(Names::kOldStarsKey), oldStarsText);
+    reporter->get_Parameters()->Set(System::String::New(Names::kNewStarsKey), newStarsText);
+    reporter->LogEvent(Names::kResultEvent, values);
+}
+
+void LevelCompleteScreen::LogButton(const std::string& levelName, const std::string& argument)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Names::kLevelKey, levelName);
+    values->Set(Names::kButtonKey, argument);
+    std::int32_t total = 0;
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        for (std::int32_t i = 0; i < flow->get_LevelCount(); ++i)
+            total += LevelManager::GetLevelStars(flow->get_CurrentEpisodeIndex(), i);
+    values->Set(Names::kTotalStarsKey, std::to_string(total));
+    reporter->LogEvent(Names::kButtonEvent, values);
+}
+
+void LevelCompleteScreen::OnDestroy()
+{
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+        for (const char* key : {Names::kOldStarsKey, Names::kNewStarsKey})
+            reporter->get_Parameters()->Remove(System::String::New(key));
 }
 
 System::String* LevelCompleteScreen::FormatTime(float seconds)
@@ -95,10 +177,23 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
     LevelPickup* pickup = IsAlive(level) && IsAlive(level->pickupObject) ? GetComponentOf<LevelPickup>(level->pickupObject) : nullptr;
     const bool completedNow[3] = {true, pickup != nullptr && pickup->get_Collected(), IsAlive(level) && level->targetTime > 0.0f && runTime <= level->targetTime};
 
+    std::string oldMarks = completedBefore[0] ? Names::kStarMarkers[0] : Names::kStarsInitial;
+    std::string newMarks = completedBefore[0] ? Names::kStarsInitial : Names::kStarMarkers[0];
+    for (int k = 1; k < 3; ++k)
+    {
+        if (completedBefore[k])
+            oldMarks += Names::kStarMarkers[k];
+        else if (completedNow[k])
+            newMarks += Names::kStarMarkers[k];
+    }
+    oldStarsText = System::String::New(oldMarks.c_str());
+    newStarsText = System::String::New(newMarks.c_str());
     stars = 1 + ((completedBefore[1] || completedNow[1]) ? 1 : 0) + ((completedBefore[2] || completedNow[2]) ? 1 : 0);
     starsThisRun = 1 + (completedNow[1] ? 1 : 0) + (completedNow[2] ? 1 : 0);
     if (!completedBefore[0])
     {
+        // A first completion unlocks what the level grants, and says so.
+        LogLevelComplete(name);
         GameProgress::SetSuffixFlagA(name);
         ++newStars;
     }
@@ -115,14 +210,28 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         GameProgress::SetIndexedState(name, k, true, true);
     }
     GameProgress::AddToCounterF(coinsEarned);
+    AnalyticsReporter::LogSceneEvent(Names::kCoinsEvent, std::to_string(coinsEarned));
     GameProgress::SetStars(name, std::max(stars, GameProgress::GetStars(name)));
     // Opening what the finished level opens: the next level's lock rule may count it.
     if (IsAlive(level))
         LevelManager::IsLevelLocked(level->get_EpisodeIndex(), level->get_LevelIndex() + 1);
 
-    SetLabel(coinsLabel, std::to_string(coinsEarned));
-    SetLabel(timeLabel, FormatTime(runTime)->ToUtf8());
-    SetLabel(bestTimeLabel, FormatTime(bestTime)->ToUtf8());
+    if (IsAlive(level))
+    {
+        LogResult(name, level);
+        level->ReportCompletionMilestones();
+        level->ReportContraptionAchievements();
+    }
+
+    LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
+    ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
+    ShowText(starsLabel, std::to_string(stars) + " / 3", true);
+    ShowText(coinsLabel, std::to_string(coinsEarned), true);
+    ShowText(timeLabel, FormatTime(runTime)->ToUtf8());
+    ShowText(bestTimeLabel, FormatTime(bestTime)->ToUtf8());
+    ShowText(nextLabel, Manifest::Episode::kNextText, false, kButtonLabelSize);
+    ShowText(retryLabel, Manifest::Episode::kRetryText, false, kButtonLabelSize);
+    ShowText(menuLabel, Manifest::Episode::kMenuText, false, kButtonLabelSize);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::Slide(GameObject* panel, Vector3 from, Vector3 to, float seconds)
@@ -181,6 +290,8 @@ void LevelCompleteScreen::Update()
         OnAdvanceCode(1);
     else if (Hit(retryButton, at))
         Retry();
+    else if (Hit(menuButton, at))
+        ReturnToMenu();
 }
 
 void LevelCompleteScreen::OnAdvanceCode(std::int32_t code)
@@ -200,6 +311,7 @@ bool LevelCompleteScreen::NextLevel()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kNextButtonName);
     leaving = flow->AdvanceToNextLevel();
     return leaving;
 }
@@ -209,7 +321,18 @@ bool LevelCompleteScreen::Retry()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kRetryButtonName);
     leaving = flow->ReloadLevel();
+    return leaving;
+}
+
+bool LevelCompleteScreen::ReturnToMenu()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kMenuButtonName);
+    leaving = flow->ShowScreen2();
     return leaving;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -8,11 +9,12 @@
 
 // The results screen after a finished run. When it starts it records the results in the
 // progress store (the completion, the objectives' states, the stars, the best time, the coins
-// of each objective paid for the first time) and then plays its sequence: the panels slide in,
-// the stars show one by one, the buttons come last. Its values stay readable on it; each label
-// object under it holds the value its text shows (the text itself is drawn by the game's text
-// rendering). The next button leaves through the level flow's next level, the retry button
-// plays the level again.
+// of each objective paid for the first time), reports them to analytics, and then plays its
+// sequence: the panels slide in, the stars show one by one, the buttons come last. Its texts
+// (the level's title, the stars, the coins, the run and best times, the buttons' names) are
+// text meshes in the game's font on its label objects; each label object also holds the text
+// it shows. The next button leaves through the level flow's next level, the replay button
+// plays the level again, the menu button returns to the level selection.
 namespace Cobblecart
 {
 class LevelManager;
@@ -29,11 +31,18 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, recordPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, retryButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, menuButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, newRecordBadge)
     // The label hooks: coins earned, the run time, the best time.
     DO2RUR_FIELD(Public, LevelText*, coinsLabel)
     DO2RUR_FIELD(Public, LevelText*, timeLabel)
     DO2RUR_FIELD(Public, LevelText*, bestTimeLabel)
+    // The level's title, the stars earned, and the buttons' names.
+    DO2RUR_FIELD(Public, LevelText*, titleLabel)
+    DO2RUR_FIELD(Public, LevelText*, starsLabel)
+    DO2RUR_FIELD(Public, LevelText*, nextLabel)
+    DO2RUR_FIELD(Public, LevelText*, retryLabel)
+    DO2RUR_FIELD(Public, LevelText*, menuLabel)
     // Half the size of a button's touch area, in world units.
     DO2RUR_FIELD(Public, float, buttonHalfSize)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, buttonsPanelRest)
@@ -52,11 +61,19 @@ public:
     DO2RUR_FIELD(Private, bool, buttonsShown)
     DO2RUR_FIELD(Private, std::int32_t, starsShown)
     DO2RUR_FIELD(Private, bool, leaving)
+    // The stars as the analytics result reports them: before this run, and first earned in it.
+    DO2RUR_FIELD(Private, System::String*, oldStarsText)
+    DO2RUR_FIELD(Private, System::String*, newStarsText)
+
+    static constexpr float kLabelCharacterSize = 0.3f;
+    static constexpr float kButtonLabelSize = 0.18f;
 
     void Start();
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     std::int32_t get_Stars() { return stars; }
     std::int32_t get_StarsThisRun() { return starsThisRun; }
@@ -73,10 +90,20 @@ public:
     void OnBackCode(std::int32_t code);
     bool NextLevel();
     bool Retry();
+    bool ReturnToMenu();
+    System::String* get_OldStarsText() { return oldStarsText; }
+    System::String* get_NewStarsText() { return newStarsText; }
+    // Shows the text on the label: its text mesh (made on first use) and its held text.
+    static void ShowText(LevelText* label, const std::string& text, bool dark = false, float size = kLabelCharacterSize);
+    // The analytics events of the screen, only while analytics is on.
+    static void LogLevelComplete(const std::string& levelName);
+    void LogResult(const std::string& levelName, LevelManager* level);
+    static void LogButton(const std::string& levelName, const std::string& argument);
     // The results of a finished level, recorded once.
     void RecordResults(LevelManager* level);
     // The screen's texts: seconds with two decimals.
     static System::String* FormatTime(float seconds);
+
     static constexpr float kStarInterval = 0.7f;
     static constexpr float kFirstStarDelay = 0.5f;
     DO2RUR_END

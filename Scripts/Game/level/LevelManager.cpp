@@ -105,6 +105,7 @@ void LevelManager::Start()
     EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
     SetGameState(kStateIntro);
     gameMode->OnLevelStarted();
+    ReportLevelStart();
     EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
 }
 
@@ -640,6 +641,22 @@ bool LevelManager::AreAllLevelsCompleted()
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
         if (GameProgress::GetStars(NameText((*catalog->customLevels)[c]->name)) <= 0)
             return false;
+    return true;
+}
+
+bool LevelManager::AreAvailableLevelsCompleted()
+{
+    LevelCatalog* catalog = CatalogOfFlow();
+    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
+        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
+            if (!(s_StoredUnlockSwitch && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
+                return false;
+    for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
+    {
+        const std::string name = NameText((*catalog->customLevels)[c]->name);
+        if (name != Manifest::Level::kExcusedCustomLevel && GameProgress::GetStars(name) <= 0)
+            return false;
+    }
     return true;
 }
 

@@ -286,8 +286,38 @@ public:
     static inline bool s_UnlockFlagSwitch = false;
     static inline bool s_CountedLockRule = false;
     static inline bool s_StoredUnlockSwitch = false;
+    static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
+    // The game mode's contraption being built, and its running machine.
+    ContraptionController* GetGameModeValueA();
+    ContraptionController* GetGameModeValueB();
+
+    // The level's analytics reports: each gathers a few values of the level and its machine into
+    // a parameter map for the analytics reporter, only while analytics is on. The objectives are
+    // the level's two challenges (the pickup and the goal in time), identifiers 1 and 2.
+    System::String* GetObjectiveStatus();
+    std::int32_t GetObjectiveCount();
+    bool get_IsCustomLevel();
+    void ReportLevelStart();
+    void ReportRunStart();
+    void ReportEvent(System::String* eventName, System::String* value);
+    void ReportEventWithTime(System::String* eventName, System::String* value);
+    static void ReportEventWithParameter(System::String* eventName, System::String* value, System::String* key, System::String* value2);
+    void ReportPartCount();
+    void ReportRunTime();
+    void ReportWithStoredParameters1() { ReportWithStoredParameters(0); }
+    void ReportWithStoredParameters2() { ReportWithStoredParameters(1); }
+    void ReportWithStoredParameters3() { ReportWithStoredParameters(2); }
+    void ReportCounterE(bool allDone);
+    void ReportCounterA() { ReportCounter(0); }
+    void ReportCounterB() { ReportCounter(1); }
+    void ReportCounterC() { ReportCounter(2); }
+    void ReportCounterD() { ReportCounter(3); }
+    void ReportMilestoneFixed();
+    void ReportPanelChoice(std::int32_t choice);
+    void ReportCompletionMilestones();
+    void ReportContraptionAchievements();
     // The run controls: the built machine enters the physics run (the run state's entry), when
     // its layout passes the check; a refused layout plays the refusal sound and answers false.
     bool StartRun();
@@ -320,6 +350,8 @@ public:
     DO2RUR_END
 
 private:
+    void ReportWithStoredParameters(std::int32_t which);
+    void ReportCounter(std::int32_t letter);
     void ApplyLevelRecord(LevelRecord* record);
     void PlaceSceneObjects();
     void UpdateIntro();

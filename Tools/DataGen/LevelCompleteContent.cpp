@@ -1,0 +1,272 @@
+#include "Tools/DataGen/LevelCompleteContent.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Tools/DataGen/GameLevelContent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+namespace Episode = Manifest::Episode;
+namespace Level = Manifest::Level;
+
+GameObject& ScreenObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    object.GetTransform().SetLocalPosition(position);
+    if (parent != nullptr)
+        object.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
+    else
+        content.roots.push_back(&object);
+    content.objects.push_back(&object);
+    content.objects.push_back(&object.GetTransform());
+    return object;
+}
+
+NuboScript& ScreenScript(const plat::do2rur::Class& klass, GameLevelContent& content)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetName(klass.name);
+    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+    script->Rebuild();
+    content.objects.push_back(script);
+    content.assets.push_back(script);
+    return *script;
+}
+
+template<class T>
+T& AttachScreenScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    gameObject.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+    content.objects.push_back(behaviour);
+    return *static_cast<T*>(behaviour->GetInstance());
+}
+
+ZizavEngine::GameObject* ScreenWrap(GameObject& object)
+{
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+// The pictures of the screen.
+enum class ScreenPictureKind
+{
+    kPanel,
+    kStar,
+    kNext,
+    kReplay,
+    kMenu,
+    kBadge,
+};
+
+constexpr float kScreenPi = 3.14159265f;
+
+// How far (x, y) lies inside a rounded rectangle of the half sizes, in pixels.
+float ScreenInsideRounded(float x, float y, float halfX, float halfY, float radius)
+{
+    const float qx = std::fabs(x) - (halfX - radius);
+    const float qy = std::fabs(y) - (halfY - radius);
+    return radius - (std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f));
+}
+
+float ScreenInsideStar(float x, float y, float outer)
+{
+    const float angle = std::atan2(y, x) + kScreenPi / 2.0f;
+    const float wave = std::fabs(std::fmod(angle * 5.0f / (2.0f * kScreenPi) + 100.5f, 1.0f) - 0.5f) * 2.0f;
+    return outer * (0.45f + 0.55f * wave) - std::hypot(x, y);
+}
+
+// How far (x, y) lies inside the button's white mark: an arrow, a turning arrow, three bars.
+float ScreenInsideMark(ScreenPictureKind picture, float x, float y, float size)
+{
+    switch (picture)
+    {
+    case ScreenPictureKind::kNext:
+    {
+        const float shaft = std::min(size * 0.1f - std::fabs(y), std::min(x + size * 0.28f, size * 0.05f - x));
+        const float head = std::min(x + size * 0.02f, std::min((size * 0.28f - x) - std::fabs(y) * 1.1f, size * 0.3f));
+        return std::max(shaft, head);
+    }
+    case ScreenPictureKind::kReplay:
+    {
+        const float r = std::hypot(x, y);
+        const float ring = size * 0.07f - std::fabs(r - size * 0.22f);
+        // The ring is open at its upper right, where the arrow's head sits.
+        const float angle = std::atan2(y, x);
+        const float gap = angle > 0.15f && angle < 1.2f ? -1.0f : 1.0f;
+        const float hx = x - size * 0.2f;
+        const float hy = y - size * 0.06f;
+        const float head = std::min(hy + size * 0.02f, std::min(size * 0.14f - std::fabs(hx) - hy * 0.9f, size * 0.3f));
+        return std::max(gap > 0.0f ? ring : -1.0f, head);
+    }
+    case ScreenPictureKind::kMenu:
+    {
+        float best = -size;
+        for (int bar = -1; bar <= 1; ++bar)
+            best = std::max(best, std::min(size * 0.05f - std::fabs(y - bar * size * 0.16f), size * 0.26f - std::fabs(x)));
+        return best;
+    }
+    default: return -1.0f;
+    }
+}
+
+// A picture with its gradient and outline; buttons carry their mark.
+void AttachScreenPicture(GameObject& holder, const char* name, ScreenPictureKind picture, const unsigned char colour[3], int width, int height, Material& spriteLook, GameLevelContent& content)
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(name);
+    texture.InitTexture(width, height, 4, 0, 1, -1, nullptr, 2);
+    texture.GetSettings().m_FilterMode = 1;
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    const float halfX = width * 0.5f;
+    const float halfY = height * 0.5f;
+    const float rim = std::max(2.0f, std::min(width, height) / 14.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const float dx = float(x) + 0.5f - halfX;
+            const float dy = float(y) + 0.5f - halfY;
+            float inside = 0.0f;
+            switch (picture)
+            {
+            case ScreenPictureKind::kStar:
+            case ScreenPictureKind::kBadge: inside = ScreenInsideStar(dx, dy, std::min(halfX, halfY)); break;
+            case ScreenPictureKind::kPanel: inside = ScreenInsideRounded(dx, dy, halfX, halfY, std::min(halfX, halfY) * 0.25f); break;
+            default: inside = ScreenInsideRounded(dx, dy, halfX, halfY, std::min(halfX, halfY) * 0.35f); break;
+            }
+            // Light at the top (rows count up from the bottom), darker below, a dark rim.
+            const float light = 0.7f + 0.45f * (float(y) / float(height));
+            float rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = colour[c] * (inside < rim ? 0.45f : light);
+            if (ScreenInsideMark(picture, dx, dy, float(std::min(width, height))) > 0.0f)
+                rgb[0] = rgb[1] = rgb[2] = 250.0f;
+            uint8_t* p = pixels + (size_t(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(std::clamp(rgb[c], 0.0f, 255.0f)));
+            p[3] = inside < 0.0f ? 0 : 255;
+        }
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    sprite.SetName(name);
+    // One unit across the wider side before the object's scale.
+    sprite.Initialize(Rectf(0, 0, float(width), float(height)), Vector2f(0.5f, 0.5f), float(std::max(width, height)), Vector4f(0, 0, 0, 0));
+    sprite.SetTexture(&texture);
+    sprite.GenerateRectMesh();
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(holder, TypeOf<SpriteRenderer>()));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
+    renderer.SetSprite(&sprite);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+}
+
+GameObject& ScreenPicture(const char* name, GameObject& parent, const Vector3f& position, float scale, ScreenPictureKind picture, const unsigned char colour[3], int width, int height,
+    Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& object = ScreenObject(name, &parent, position, content);
+    object.GetTransform().SetLocalScale(Vector3f(scale, scale, 1.0f));
+    AttachScreenPicture(object, name, picture, colour, width, height, spriteLook, content);
+    return object;
+}
+
+Vector3f ScreenLabelAt(const float (&at)[2])
+{
+    return Vector3f(at[0], at[1], Episode::kTextDepth);
+}
+
+Cobblecart::LevelText* ScreenLabel(const char* name, GameObject& parent, const Vector3f& position, NuboScript& textScript, GameLevelContent& content)
+{
+    GameObject& label = ScreenObject(name, &parent, position, content);
+    Cobblecart::LevelText& text = AttachScreenScript<Cobblecart::LevelText>(label, textScript, content);
+    text.text = System::String::New("");
+    return &text;
+}
+}
+
+void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+{
+    NuboScript& textScript = ScreenScript(*Cobblecart::LevelText::StaticClass(), content);
+    GameObject& complete = ScreenObject(Episode::kCompleteScreen, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], -3.0f), content);
+    const unsigned char cream[3] = {242, 230, 190};
+    const unsigned char slate[3] = {90, 115, 155};
+    const unsigned char gold[3] = {255, 210, 40};
+    const unsigned char red[3] = {230, 65, 50};
+    // Each panel holds its plate, drawn at its size (8 by 3.5 and 6 by 1.5 units), and its texts.
+    GameObject& result = ScreenObject(Episode::kResultPanel, &complete, Vector3f(0, 1.5f, 0), content);
+    ScreenPicture(Episode::kResultPlate, result, Vector3f(0, 0, 0), 8.0f, ScreenPictureKind::kPanel, cream, 128, 56, spriteLook, content);
+    GameObject& record = ScreenObject(Episode::kRecordPanel, &complete, Vector3f(0, -1.5f, 0), content);
+    ScreenPicture(Episode::kRecordPlate, record, Vector3f(0, 0, 0), 6.0f, ScreenPictureKind::kPanel, slate, 128, 32, spriteLook, content);
+    GameObject& buttons = ScreenObject(Episode::kButtonsPanel, &complete, Vector3f(0, Episode::kButtonsPanelOffset, 0), content);
+    // A dark plate behind the buttons and their names, so the names read over any scenery.
+    const unsigned char night[3] = {45, 55, 85};
+    ScreenPicture(Episode::kButtonsPlate, buttons, Vector3f(0, -0.35f, 0), 7.6f, ScreenPictureKind::kPanel, night, 128, 48, spriteLook, content);
+    Cobblecart::LevelCompleteScreen& screen = AttachScreenScript<Cobblecart::LevelCompleteScreen>(complete, ScreenScript(*Cobblecart::LevelCompleteScreen::StaticClass(), content), content);
+    screen.starObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        // The stars sit on the result panel, in front of it.
+        GameObject& star = ScreenPicture(Episode::kStarNames[i], complete, Vector3f(Episode::kStarX[i], Episode::kStarY, Episode::kFrontDepth), 1.2f, ScreenPictureKind::kStar, gold, 48, 48, spriteLook, content);
+        (*screen.starObjects)[i] = ScreenWrap(star);
+    }
+    const float* offsets[3] = {Episode::kNextButtonOffset, Episode::kRetryButtonOffset, Episode::kMenuButtonOffset};
+    const char* names[3] = {Episode::kNextButton, Episode::kRetryButton, Episode::kMenuButton};
+    const char* labels[3] = {Episode::kNextLabel, Episode::kRetryLabel, Episode::kMenuLabel};
+    const ScreenPictureKind marks[3] = {ScreenPictureKind::kNext, ScreenPictureKind::kReplay, ScreenPictureKind::kMenu};
+    GameObject* made[3] = {};
+    Cobblecart::LevelText* texts[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        made[i] = &ScreenPicture(names[i], buttons, Vector3f(offsets[i][0], offsets[i][1], Episode::kFrontDepth), 1.5f, marks[i], Episode::kButtonColours[i], 48, 48, spriteLook, content);
+        // The button's name under its plate, on the panel rather than the scaled plate.
+        texts[i] = ScreenLabel(labels[i], buttons, Vector3f(offsets[i][0], offsets[i][1] + Episode::kButtonLabelDrop, Episode::kTextDepth), textScript, content);
+    }
+    GameObject& badge = ScreenPicture(Episode::kNewRecordBadge, record, Vector3f(2.55f, 0.45f, Episode::kFrontDepth), 0.7f, ScreenPictureKind::kBadge, red, 32, 32, spriteLook, content);
+    screen.resultPanel = ScreenWrap(result);
+    screen.recordPanel = ScreenWrap(record);
+    screen.buttonsPanel = ScreenWrap(buttons);
+    screen.nextButton = ScreenWrap(*made[0]);
+    screen.retryButton = ScreenWrap(*made[1]);
+    screen.menuButton = ScreenWrap(*made[2]);
+    screen.newRecordBadge = ScreenWrap(badge);
+    screen.buttonHalfSize = 0.75f;
+    // The title above the stars, the stars' count and the coins below them.
+    screen.titleLabel = ScreenLabel(Episode::kTitleLabel, result, ScreenLabelAt(Episode::kTitleLabelAt), textScript, content);
+    screen.starsLabel = ScreenLabel(Episode::kStarsLabel, result, ScreenLabelAt(Episode::kStarsLabelAt), textScript, content);
+    screen.coinsLabel = ScreenLabel(Episode::kCoinsLabel, result, ScreenLabelAt(Episode::kCoinsLabelAt), textScript, content);
+    screen.timeLabel = ScreenLabel(Episode::kTimeLabel, record, ScreenLabelAt(Episode::kTimeLabelAt), textScript, content);
+    screen.bestTimeLabel = ScreenLabel(Episode::kBestTimeLabel, record, ScreenLabelAt(Episode::kBestTimeLabelAt), textScript, content);
+    screen.nextLabel = texts[0];
+    screen.retryLabel = texts[1];
+    screen.menuLabel = texts[2];
+    complete.SetActive(false);
+    level.completeScreen = ScreenWrap(complete);
+}
+
+void MakeAnalyticsReporter(GameLevelContent& content)
+{
+    GameObject& holder = ScreenObject(Manifest::Analytics::kReporterObject, nullptr, Vector3f(0, 0, 0), content);
+    Cobblecart::AnalyticsReporter& reporter = AttachScreenScript<Cobblecart::AnalyticsReporter>(holder, ScreenScript(*Cobblecart::AnalyticsReporter::StaticClass(), content), content);
+    reporter.logToFile = true;
+    reporter.serviceKey = System::String::New("");
+}
