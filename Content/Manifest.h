@@ -1073,6 +1073,8 @@ inline constexpr unsigned char kGrassEdge[3] = {150, 214, 92};
 // The tray's panel: its centre and size, behind the slots and the run button.
 inline constexpr float kTrayPanelCenter[] = {4.0f, -2.55f, -1.9f};
 inline constexpr float kTrayPanelSize[] = {12.4f, 1.8f};
+}
+
 // The analytics reporter's fixed texts: its log file, the settings key of its hour stamp, its
 // service keys, event names and parameter keys; and the level's reports.
 namespace Analytics
