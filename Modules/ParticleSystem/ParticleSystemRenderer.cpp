@@ -505,7 +505,7 @@ void ParticleSystemRenderer::UpdateTransformInfo()
         BoxByMatrix(info.worldAABB.m_Center, info.worldAABB.m_Extent, inverse, translation, info.localAABB);
     }
     if (GetSceneHandle() != -1)
-        GetRendererScene().GetNode(GetSceneHandle()).worldAABB = info.worldAABB;
+        GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;
 }
 
 void ParticleSystemRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
