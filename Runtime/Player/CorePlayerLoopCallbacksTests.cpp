@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
-// The core module classes whose static methods the player loop's script slots call.
-namespace ZizavEngine
+// Stand-ins of the core module classes whose static methods the player loop's script slots call,
+// registered under their script names; their own C++ namespace keeps them apart from the real
+// classes where those are linked too.
+namespace slotstandin
 {
 std::vector<std::string>& SlotScriptCalls()
 {
@@ -42,28 +44,28 @@ public:
 };
 }
 
-DO2RUR_DEFINE(ZizavEngine::ZizavSynchronizationContext, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext")
-DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
+DO2RUR_DEFINE(slotstandin::ZizavSynchronizationContext, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext")
+DO2RUR_DEFINE(slotstandin::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterSlotCoreModule, "ZizavEngine.CoreModule.dll")
 {
-    a.Reg<ZizavEngine::ZizavSynchronizationContext>().Reg<ZizavEngine::Application>();
+    a.Reg<slotstandin::ZizavSynchronizationContext>().Reg<slotstandin::Application>();
 }
 
 TEST(CorePlayerLoopScriptSlots, SlotFortyNineAndHookOneTwentySixCallTheirScriptMethods)
 {
     RegisterSlotCoreModule();
     RegisterCorePlayerLoopCallbacks();
-    ZizavEngine::SlotScriptCalls().clear();
+    slotstandin::SlotScriptCalls().clear();
     CallPlayerLoopEntry(49);
     CallPlayerLoopEntry(126);
     CallPlayerLoopEntry(49);
-    EXPECT_EQ((std::vector<std::string> {"ExecuteTasks", "InvokeOnBeforeRender", "ExecuteTasks"}), ZizavEngine::SlotScriptCalls());
+    EXPECT_EQ((std::vector<std::string> {"ExecuteTasks", "InvokeOnBeforeRender", "ExecuteTasks"}), slotstandin::SlotScriptCalls());
     // Without a build settings manager the mouse events are not sent; nothing fails.
     CallPlayerLoopEntry(56);
-    EXPECT_EQ(3u, ZizavEngine::SlotScriptCalls().size());
+    EXPECT_EQ(3u, slotstandin::SlotScriptCalls().size());
     UnregisterCorePlayerLoopCallbacks();
 }
 
