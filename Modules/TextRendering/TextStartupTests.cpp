@@ -340,8 +340,11 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
     EXPECT_EQ(text, layer->HitTest(Vector3f(rect.x + rect.width / 2, rect.y + rect.height / 2, 0)));
     EXPECT_EQ(nullptr, layer->HitTest(Vector3f(rect.x - 5, rect.y + rect.height / 2, 0)));
 
-    // Right alignment moves the lines inside the block, not the block.
-    ASSERT_TRUE(harness.Step([&] { text->SetAlignment(2); }));
+    // Right alignment, set by a script, moves the lines inside the block, not the block.
+    RegisterZizavEngineTextRenderingModule();
+    auto* script = static_cast<ZizavEngine::GUIText*>(Scripting::ScriptingWrapperFor(text));
+    ASSERT_NE(nullptr, script);
+    ASSERT_TRUE(harness.Step([&] { script->set_alignment(2); }));
     ASSERT_TRUE(harness.Frames(1));
     const Rectf aligned = text->ComputeScreenRect(cameraRect);
     EXPECT_EQ(rect.x, aligned.x);
@@ -350,6 +353,10 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
     ASSERT_GT(right.count, 20);
     EXPECT_LE(right.right, box.right + 2);
     EXPECT_GE(right.left, box.left - 2);
+
+    // A script's pixel offset moves the snapped block by whole pixels.
+    ASSERT_TRUE(harness.Step([&] { script->set_pixelOffset(ZizavEngine::Vector2 {-40, 0}); }));
+    EXPECT_EQ(rect.x - 40, text->ComputeScreenRect(cameraRect).x);
 
     ASSERT_TRUE(harness.Step([&] { text->SetEnabled(false); }));
     ASSERT_TRUE(harness.Frames(1));
