@@ -358,6 +358,25 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
     ASSERT_TRUE(harness.Step([&] { script->set_pixelOffset(ZizavEngine::Vector2 {-40, 0}); }));
     EXPECT_EQ(rect.x - 40, text->ComputeScreenRect(cameraRect).x);
 
+    // Not snapped to pixels, the block scales with the transform and the font's pixel scale.
+    const float pixelScale = TextRendering::GetBuiltinFont()->GetPrivate().m_PixelScale;
+    ASSERT_TRUE(harness.Step([&] {
+        text->SetPixelCorrect(false);
+        text->SetAlignment(0);
+        text->GetGameObject().GetTransform().SetLocalScale(Vector3f(0.1f, 0.1f, 1));
+    }));
+    ASSERT_TRUE(harness.Frames(1));
+    const Rectf scaled = text->ComputeScreenRect(cameraRect);
+    EXPECT_NEAR(float(frame.width) * rect.width * 0.1f * pixelScale * 0.05f, scaled.width, 0.03f * scaled.width);
+    EXPECT_NEAR((scaled.x + scaled.width / 2) / float(frame.width), 0.5f, 2.0f / float(frame.width));
+    const ScreenBox scaledBox = boxOf(scaled);
+    const ScreenBox scaledInk = GreenInside(plat::LastPresentedFrame(), scaledBox, 8);
+    ASSERT_GT(scaledInk.count, 20);
+    EXPECT_GE(scaledInk.left, scaledBox.left - 2);
+    EXPECT_LE(scaledInk.right, scaledBox.right + 2);
+    EXPECT_GE(scaledInk.top, scaledBox.top - 2);
+    EXPECT_LE(scaledInk.bottom, scaledBox.bottom + 2);
+
     ASSERT_TRUE(harness.Step([&] { text->SetEnabled(false); }));
     ASSERT_TRUE(harness.Frames(1));
     EXPECT_EQ(0, GreenInside(plat::LastPresentedFrame(), box, 8).count);
