@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Modules/TextRendering/FreeTypeFonts.h"
 #include "Modules/TextRendering/RichText.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Modules/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -105,6 +106,13 @@ void InitializeFontClass()
 {
     InitializeFreeType();
     RegisterTextRenderingInternalCalls();
+    InitializeTextRenderingModule();
+}
+
+void CleanupFontClass()
+{
+    CleanupTextRenderingModule();
+    CleanupFreeType();
 }
 
 int MaxTextureSize()
@@ -157,7 +165,7 @@ void Font::RegisterClass()
     ObjectClassOptions options;
     options.classNamespace = "TextRendering";
     options.initializeClass = &InitializeFontClass;
-    options.cleanupClass = &CleanupFreeType;
+    options.cleanupClass = &CleanupFontClass;
     RegisterObjectClass<Font>(128, "Font", options);
 }
 

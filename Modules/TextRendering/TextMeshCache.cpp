@@ -3,7 +3,9 @@
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/UTF8.h"
 
@@ -130,12 +132,6 @@ void Generate(CachedTextMesh& entry, FontPrivate& font)
 CachedTextMesh& TextRenderingModule::GetGeneratedTextMesh(const uint16_t* text, int length, Font* font, int anchor, int alignment, float wrapWidth,
     float tabSize, float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, float pixelsPerUnit, int fontSize, int fontStyle)
 {
-    static int s_LastPurge = -1;
-    if (CacheFrameCount() != s_LastPurge)
-    {
-        s_LastPurge = CacheFrameCount();
-        PurgeUnusedTextMeshes();
-    }
     if (font == nullptr)
         font = GetBuiltinFont();
     static CachedTextMesh s_Empty;
@@ -269,6 +265,24 @@ TextRenderingModule& GetTextRenderingModule()
 {
     static TextRenderingModule s_Module;
     return s_Module;
+}
+
+void InitializeTextRenderingModule()
+{
+    SetITextRendering(&GetTextRenderingModule());
+    gPlayerLoopCallbacks.textMeshPurge = &PurgeUnusedTextMeshes;
+    GetGfxDeviceRestoredCallbacks().Register(&RebuildAllFontTextures, nullptr, nullptr);
+    GetGfxDeviceLostCallbacks().Register(&ClearTextMeshCache, nullptr, nullptr);
+}
+
+void CleanupTextRenderingModule()
+{
+    GetGfxDeviceRestoredCallbacks().Unregister(reinterpret_cast<void*>(&RebuildAllFontTextures), nullptr);
+    GetGfxDeviceLostCallbacks().Unregister(reinterpret_cast<void*>(static_cast<void (*)()>(&ClearTextMeshCache)), nullptr);
+    if (gPlayerLoopCallbacks.textMeshPurge == &PurgeUnusedTextMeshes)
+        gPlayerLoopCallbacks.textMeshPurge = nullptr;
+    SetITextRendering(nullptr);
+    ClearTextMeshCache();
 }
 
 void PurgeUnusedTextMeshes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -41,7 +42,7 @@ struct CachedTextMesh
 };
 
 // The text module's interface: the shared cache of generated text meshes. Main thread.
-class TextRenderingModule
+class TextRenderingModule : public ITextRendering
 {
 public:
     virtual ~TextRenderingModule() = default;
@@ -55,6 +56,10 @@ public:
 };
 
 TextRenderingModule& GetTextRenderingModule();
+// Publishes the module, installs the per-frame purge and the device's font rebuild; the
+// clean-up takes them back and empties the cache.
+void InitializeTextRenderingModule();
+void CleanupTextRenderingModule();
 // Destroys the entries no one asked for during the last five frames.
 void PurgeUnusedTextMeshes();
 void ClearTextMeshCache();

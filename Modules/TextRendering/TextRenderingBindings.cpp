@@ -3,6 +3,7 @@
 #include "Modules/TextRendering/TextRenderingBindings.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -24,6 +25,7 @@
 
 using Scripting::SelfOf;
 using TextRendering::Font;
+using TextRenderingPrivate::GUIText;
 using TextRenderingPrivate::TextMesh;
 
 namespace
@@ -72,6 +74,24 @@ void CopyToList(System::Collections::Generic::List<Element>* list, const std::ve
         std::memcpy(&(*list->_items)[i], &source[size_t(i)], sizeof(Element));
     list->_size = count;
     ++list->_version;
+}
+
+// GUIText
+void GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    SelfOf<GUIText>(self).SetText(value != nullptr ? scripting_string_to_engine_string(value) : EngineString());
+}
+void GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    SelfOf<GUIText>(self).SetPixelOffset(*Scripting::Required(value));
+}
+void GUIText_set_alignment(ScriptingObjectPtr self, int value)
+{
+    SelfOf<GUIText>(self).SetAlignment(int16_t(value));
+}
+void GUIText_set_anchor(ScriptingObjectPtr self, int value)
+{
+    SelfOf<GUIText>(self).SetAnchor(int16_t(value));
 }
 
 // TextMesh
@@ -296,6 +316,10 @@ void TextGenerator_GetLinesInternal(ScriptingObjectPtr self, System::Collections
 void RegisterTextRenderingInternalCalls()
 {
 #define TEXT_ICALL(Name, Function) scripting_add_internal_call(Name, reinterpret_cast<const void*>(&Function))
+    TEXT_ICALL("ZizavEngine.GUIText::set_text", GUIText_set_text);
+    TEXT_ICALL("ZizavEngine.GUIText::INTERNAL_CALL_Internal_SetPixelOffset", GUIText_INTERNAL_CALL_Internal_SetPixelOffset);
+    TEXT_ICALL("ZizavEngine.GUIText::set_alignment", GUIText_set_alignment);
+    TEXT_ICALL("ZizavEngine.GUIText::set_anchor", GUIText_set_anchor);
     TEXT_ICALL("ZizavEngine.TextMesh::get_text", TextMesh_get_text);
     TEXT_ICALL("ZizavEngine.TextMesh::set_text", TextMesh_set_text);
     TEXT_ICALL("ZizavEngine.TextMesh::get_font", TextMesh_get_font);

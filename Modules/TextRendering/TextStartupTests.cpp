@@ -26,6 +26,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 
@@ -227,6 +229,52 @@ TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
     EXPECT_GT(renderer->GetWorldAABB().m_Extent.x, 0.1f);
 }
 
+// The module is published at start-up; its per-frame purge drops what no one asked for during
+// five frames; a device that comes back rebuilds the font textures and the text meshes.
+TEST_F(TextStartup, TheTextModulePurgesUnusedMeshesAndRebuildsFontsWhenTheDeviceIsBack)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    EXPECT_EQ(&TextRendering::GetTextRenderingModule(), GetITextRendering());
+    EXPECT_EQ(&TextRendering::PurgeUnusedTextMeshes, gPlayerLoopCallbacks.textMeshPurge);
+
+    const std::vector<uint16_t> once = TextRendering::ToUTF16(EngineString("asked for once"));
+    const std::vector<uint16_t> often = TextRendering::ToUTF16(EngineString("asked for often"));
+    const auto ask = [&](const std::vector<uint16_t>& text) {
+        TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(
+            text.data(), int(text.size()), nullptr, 0, 0, 0, 4, 1, true, false, ColorRGBA32(255, 255, 255, 255), 1, 0, 0);
+    };
+    ASSERT_TRUE(harness.Step([&] { ask(once); }));
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        if (frame % 5 == 0)
+        {
+            ASSERT_TRUE(harness.Step([&] { ask(often); }));
+        }
+        ASSERT_TRUE(harness.Frames(1));
+    }
+    // Asking again makes no entry for the text kept, and a new one for the text dropped.
+    size_t entries = TextRendering::GetTextMeshCacheSize();
+    ASSERT_TRUE(harness.Step([&] { ask(often); }));
+    EXPECT_EQ(entries, TextRendering::GetTextMeshCacheSize());
+    ASSERT_TRUE(harness.Step([&] { ask(once); }));
+    EXPECT_EQ(entries + 1, TextRendering::GetTextMeshCacheSize());
+
+    GameObject* label = FindRoot(Manifest::Text::kBoardLabels[0].name);
+    ASSERT_NE(nullptr, label);
+    Mesh* mesh = label->QueryComponent<TextRenderingPrivate::TextMesh>()->GetMesh();
+    TextRendering::FontPrivate& p = TextRendering::GetBuiltinFont()->GetPrivate();
+    // A glyph only the rebuild can drop: nothing on the board uses it.
+    const uint16_t extra[] = {'#'};
+    ASSERT_TRUE(harness.Step([&] { ASSERT_TRUE(TextRendering::CacheFontForText(p, extra, 1, 0, 1.0f, 0, nullptr)); }));
+    ASSERT_TRUE(TextRendering::HasCharacterInCache(p, '#', 0, 0, 1.0f, nullptr));
+    ASSERT_TRUE(harness.Step([&] { GetGfxDeviceRestoredCallbacks().Invoke(); }));
+    EXPECT_FALSE(TextRendering::HasCharacterInCache(p, '#', 0, 0, 1.0f, nullptr));
+    // The label was made again against the emptied texture: its glyphs are back.
+    EXPECT_TRUE(TextRendering::HasCharacterInCache(p, 'L', 0, 0, 1.0f, nullptr));
+    EXPECT_GT(mesh->GetVertexCount(), 4u);
+}
+
 // Green ink of the frame inside the box grown by `margin` (rows from the top).
 ScreenBox GreenInside(const plat::CapturedFrame& frame, const ScreenBox& box, int margin)
 {
@@ -286,9 +334,17 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
     EXPECT_NEAR((rect.x + rect.width / 2) / float(frame.width), 0.5f, 1.5f / float(frame.width));
     EXPECT_NEAR((rect.y + rect.height / 2) / float(frame.height), 0.7f, 1.5f / float(frame.height));
     EXPECT_NEAR((ink.left + ink.right) / 2.0, frame.width / 2.0, 3);
+    // The camera's layer finds the text under its middle, and nothing beside it.
+    GUILayer* layer = eye->QueryComponent<GUILayer>();
+    ASSERT_NE(nullptr, layer);
+    EXPECT_EQ(text, layer->HitTest(Vector3f(rect.x + rect.width / 2, rect.y + rect.height / 2, 0)));
+    EXPECT_EQ(nullptr, layer->HitTest(Vector3f(rect.x - 5, rect.y + rect.height / 2, 0)));
 
-    // Right alignment moves the lines inside the block, not the block.
-    ASSERT_TRUE(harness.Step([&] { text->SetAlignment(2); }));
+    // Right alignment, set by a script, moves the lines inside the block, not the block.
+    RegisterZizavEngineTextRenderingModule();
+    auto* script = static_cast<ZizavEngine::GUIText*>(Scripting::ScriptingWrapperFor(text));
+    ASSERT_NE(nullptr, script);
+    ASSERT_TRUE(harness.Step([&] { script->set_alignment(2); }));
     ASSERT_TRUE(harness.Frames(1));
     const Rectf aligned = text->ComputeScreenRect(cameraRect);
     EXPECT_EQ(rect.x, aligned.x);
@@ -297,6 +353,29 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
     ASSERT_GT(right.count, 20);
     EXPECT_LE(right.right, box.right + 2);
     EXPECT_GE(right.left, box.left - 2);
+
+    // A script's pixel offset moves the snapped block by whole pixels.
+    ASSERT_TRUE(harness.Step([&] { script->set_pixelOffset(ZizavEngine::Vector2 {-40, 0}); }));
+    EXPECT_EQ(rect.x - 40, text->ComputeScreenRect(cameraRect).x);
+
+    // Not snapped to pixels, the block scales with the transform and the font's pixel scale.
+    const float pixelScale = TextRendering::GetBuiltinFont()->GetPrivate().m_PixelScale;
+    ASSERT_TRUE(harness.Step([&] {
+        text->SetPixelCorrect(false);
+        text->SetAlignment(0);
+        text->GetGameObject().GetTransform().SetLocalScale(Vector3f(0.1f, 0.1f, 1));
+    }));
+    ASSERT_TRUE(harness.Frames(1));
+    const Rectf scaled = text->ComputeScreenRect(cameraRect);
+    EXPECT_NEAR(float(frame.width) * rect.width * 0.1f * pixelScale * 0.05f, scaled.width, 0.03f * scaled.width);
+    EXPECT_NEAR((scaled.x + scaled.width / 2) / float(frame.width), 0.5f, 2.0f / float(frame.width));
+    const ScreenBox scaledBox = boxOf(scaled);
+    const ScreenBox scaledInk = GreenInside(plat::LastPresentedFrame(), scaledBox, 8);
+    ASSERT_GT(scaledInk.count, 20);
+    EXPECT_GE(scaledInk.left, scaledBox.left - 2);
+    EXPECT_LE(scaledInk.right, scaledBox.right + 2);
+    EXPECT_GE(scaledInk.top, scaledBox.top - 2);
+    EXPECT_LE(scaledInk.bottom, scaledBox.bottom + 2);
 
     ASSERT_TRUE(harness.Step([&] { text->SetEnabled(false); }));
     ASSERT_TRUE(harness.Frames(1));

@@ -196,7 +196,13 @@ void RenderManager::RenderCameras(int displayIndex)
                     cameras.push_back(camera);
         m_Rendering = true;
         m_LastDrawCount = 0;
-        RenderWithScriptableRenderPipeline(cameras, nullptr, nullptr);
+        {
+            // The pipeline's culling results stay valid until it has drawn them.
+            RendererScene& scene = GetGlobalIntermediateRenderers();
+            scene.PrepareForCulling();
+            RendererSceneLock lock(scene);
+            RenderWithScriptableRenderPipeline(cameras, nullptr, nullptr);
+        }
         m_Rendering = false;
         ApplyPendingCameraChanges();
     }

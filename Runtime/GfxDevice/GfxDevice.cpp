@@ -873,6 +873,18 @@ GfxDevice& GetGfxDevice()
     return *s_Device;
 }
 
+CallbackArray& GetGfxDeviceLostCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
+}
+
+CallbackArray& GetGfxDeviceRestoredCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
+}
+
 bool IsGfxDevice()
 {
     return s_Device != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
@@ -651,6 +652,10 @@ public:
 
 // The current device; GetGfxDevice must only be called when IsGfxDevice is true.
 GfxDevice& GetGfxDevice();
+// The device's two callback lists: run when a lost device is found (before its resources are
+// made again), and once it renders again with its resources made anew.
+CallbackArray& GetGfxDeviceLostCallbacks();
+CallbackArray& GetGfxDeviceRestoredCallbacks();
 bool IsGfxDevice();
 // Installs the device the start-up created (null when it is destroyed); the caller owns it.
 void SetGfxDevice(GfxDevice* device);

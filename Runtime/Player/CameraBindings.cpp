@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -199,6 +200,13 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
     return nullptr;
 }
 
+// The front-most GUI element under the point, as its script object, or null.
+ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition)
+{
+    GUILayer& layer = SelfOf<GUILayer>(self);
+    return Scripting::ScriptingWrapperFor(layer.HitTest(*Scripting::Required(screenPosition)));
+}
+
 // No display maps the mouse on this platform.
 int32_t Display_RelativeMouseAtImpl(int32_t, int32_t, int32_t* rx, int32_t* ry)
 {
@@ -241,4 +249,5 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_RaycastTry2D));
     scripting_add_internal_call("ZizavEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&Display_RelativeMouseAtImpl));
     scripting_add_internal_call("ZizavEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&Display_GetSystemExtImpl));
+    scripting_add_internal_call("ZizavEngine.GUILayer::INTERNAL_CALL_HitTest", reinterpret_cast<const void*>(&GUILayer_INTERNAL_CALL_HitTest));
 }

@@ -281,6 +281,8 @@ void ClearIntermediateRenderers()
 {
     GetGlobalIntermediateRenderers().ClearIntermediateRenderers();
     GetRenderManager().ClearCameraIntermediateRenderers();
+    if (gPlayerLoopCallbacks.textMeshPurge != nullptr)
+        gPlayerLoopCallbacks.textMeshPurge();
 }
 
 // Renderers queued for every camera carry their matrices into the next frame.

@@ -18,6 +18,8 @@ bool s_InPlayerLoop = false;
 bool s_IsRenderingThisFrame = true;
 bool s_PresentPending = true;
 bool s_InitialPresent = true;
+// A lost device was found and has not rendered since.
+bool s_DeviceLost = false;
 int s_TargetFrameRate = -1;
 FrameRateListener s_FrameRateListener = nullptr;
 const FrameStatsRecord s_FrameStats = {};
@@ -100,11 +102,22 @@ void RenderDisplays(bool presentNow)
     // bounded so that the frame is skipped rather than the player hung.
     for (int attempt = 0; !device.IsValidState(); ++attempt)
     {
+        // What holds device resources lets go once per loss.
+        if (!s_DeviceLost)
+        {
+            s_DeviceLost = true;
+            GetGfxDeviceLostCallbacks().Invoke();
+        }
         if (attempt == kMaxDeviceRecoveryAttempts || !device.HandleInvalidState())
         {
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", __LINE__, kLogModeLog);
             return;
         }
+    }
+    if (s_DeviceLost)
+    {
+        s_DeviceLost = false;
+        GetGfxDeviceRestoredCallbacks().Invoke();
     }
     // Cameras with target textures render before the frame begins.
     GetRenderManager().RenderOffscreenCameras();

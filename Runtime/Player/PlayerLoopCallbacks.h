@@ -29,6 +29,8 @@ struct PlayerLoopCallbacks
     PlayerLoopCallback entries[kEntryCount];
     PlayerLoopDisplayCallback canvasRenderDisplay; // entry 121
     PlayerLoopDisplayCallback guiRenderDisplay;    // entry 122
+    // Installed by the text module: drops the text meshes no one asked for lately.
+    PlayerLoopCallback textMeshPurge;
 };
 
 // Zeroed at static initialization.

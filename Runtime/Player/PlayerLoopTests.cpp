@@ -320,6 +320,35 @@ TEST_F(PlayerRenderTests, ALostDeviceSkipsDrawingWithOneMessagePerFrame)
     EXPECT_EQ(2, device.recoveries);
 }
 
+int s_DeviceLostCalls = 0;
+int s_DeviceRestoredCalls = 0;
+void CountDeviceLost() { ++s_DeviceLostCalls; }
+void CountDeviceRestored() { ++s_DeviceRestoredCalls; }
+
+TEST_F(PlayerRenderTests, ALostDeviceTellsItsCallbacksOnceWhenLostAndOnceWhenItDrawsAgain)
+{
+    // A valid frame first: an earlier test may have left a loss behind.
+    RenderDisplays(true);
+    const int presents = device.presents;
+    s_DeviceLostCalls = s_DeviceRestoredCalls = 0;
+    GetGfxDeviceLostCallbacks().Register(&CountDeviceLost, nullptr, nullptr);
+    GetGfxDeviceRestoredCallbacks().Register(&CountDeviceRestored, nullptr, nullptr);
+    ScopedLogCapture logs;
+    device.valid = false;
+    RenderDisplays(true);
+    RenderDisplays(true);
+    EXPECT_EQ(1, s_DeviceLostCalls);
+    EXPECT_EQ(0, s_DeviceRestoredCalls);
+    device.valid = true;
+    RenderDisplays(true);
+    RenderDisplays(true);
+    EXPECT_EQ(1, s_DeviceLostCalls);
+    EXPECT_EQ(1, s_DeviceRestoredCalls);
+    EXPECT_EQ(presents + 2, device.presents);
+    GetGfxDeviceLostCallbacks().Unregister(reinterpret_cast<void*>(&CountDeviceLost), nullptr);
+    GetGfxDeviceRestoredCallbacks().Unregister(reinterpret_cast<void*>(&CountDeviceRestored), nullptr);
+}
+
 TEST_F(PlayerRenderTests, ADeviceThatClaimsRecoveryIsRetriedABoundedNumberOfTimes)
 {
     struct Case

@@ -21,6 +21,14 @@ bool Font::HasCharacter(char16_t c)
 ZIZAV_PROPERTY_GETTER(Font, bool, dynamic)
 ZIZAV_PROPERTY_GETTER(Font, std::int32_t, fontSize)
 
+ZIZAV_PROPERTY_SETTER(GUIText, System::String*, text)
+void GUIText::INTERNAL_CALL_Internal_SetPixelOffset(GUIText* self, Vector2* value)
+{
+    DO2RUR_ICALL(void (*)(GUIText*, Vector2*), "ZizavEngine.GUIText::INTERNAL_CALL_Internal_SetPixelOffset(ZizavEngine.GUIText,ZizavEngine.Vector2&)");
+    icall(self, value);
+}
+ZIZAV_PROPERTY_SETTER(GUIText, std::int32_t, alignment)
+ZIZAV_PROPERTY_SETTER(GUIText, std::int32_t, anchor)
 ZIZAV_PROPERTY_GETTER(TextMesh, System::String*, text)
 ZIZAV_PROPERTY_SETTER(TextMesh, System::String*, text)
 ZIZAV_PROPERTY_GETTER(TextMesh, Font*, font)
@@ -88,6 +96,7 @@ void TextGenerator::GetLines(System::Collections::Generic::List<UILineInfo>* lin
 }
 
 DO2RUR_DEFINE(ZizavEngine::Font, "ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "Font")
+DO2RUR_DEFINE(ZizavEngine::GUIText, "ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "GUIText")
 DO2RUR_DEFINE(ZizavEngine::TextMesh, "ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "TextMesh")
 DO2RUR_DEFINE(ZizavEngine::UICharInfo, "ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "UICharInfo")
 DO2RUR_DEFINE(ZizavEngine::UILineInfo, "ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "UILineInfo")
@@ -99,7 +108,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterTextRenderingModuleClasses, "ZizavEngine.TextRenderingModule.dll")
 {
     using namespace ZizavEngine;
-    a.Reg<Font>().Reg<TextMesh>().Reg<UICharInfo>().Reg<UILineInfo>().Reg<TextGenerationSettings>().Reg<TextGenerator>();
+    a.Reg<Font>().Reg<GUIText>().Reg<TextMesh>().Reg<UICharInfo>().Reg<UILineInfo>().Reg<TextGenerationSettings>().Reg<TextGenerator>();
 }
 }
 

@@ -6,11 +6,12 @@
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UIVertex.h"
 
-// The script side of the text module: ZizavEngine.Font, ZizavEngine.TextMesh and
-// ZizavEngine.TextGenerator with the records it fills.
+// The script side of the text module: ZizavEngine.Font, ZizavEngine.TextMesh, ZizavEngine.GUIText
+// and ZizavEngine.TextGenerator with the records it fills.
 namespace ZizavEngine
 {
 class Font : public Object
@@ -25,6 +26,24 @@ public:
     DO2RUR_METHOD(get_dynamic)
     std::int32_t get_fontSize();
     DO2RUR_METHOD(get_fontSize)
+    DO2RUR_END
+};
+
+// Screen-space text at its transform's viewport position; anchors and alignments as TextMesh's.
+class GUIText : public GUIElement
+{
+    DO2RUR_CLASS(GUIText, GUIElement)
+public:
+    void set_text(System::String* value);
+    DO2RUR_METHOD(set_text)
+    void set_pixelOffset(Vector2 value) { INTERNAL_CALL_Internal_SetPixelOffset(this, &value); }
+    DO2RUR_METHOD(set_pixelOffset)
+    static void INTERNAL_CALL_Internal_SetPixelOffset(GUIText* self, Vector2* value);
+    DO2RUR_METHOD(INTERNAL_CALL_Internal_SetPixelOffset)
+    void set_alignment(std::int32_t value);
+    DO2RUR_METHOD(set_alignment)
+    void set_anchor(std::int32_t value);
+    DO2RUR_METHOD(set_anchor)
     DO2RUR_END
 };
 
