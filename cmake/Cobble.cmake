@@ -146,10 +146,6 @@ function(cobble_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
-    # The object model's libraries and the renderers' still call each other both ways
-    # (COBBLE_KNOWN_CYCLES): CMake lists each such cycle of declared DEPS several times on the
-    # link line, enough for a single-pass linker.
-    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     cobble_jumbo(${name})
   else()
     add_library(${name} INTERFACE)
@@ -346,6 +342,10 @@ function(cobble_check_cycles)
     if(NOT known)
       string(REPLACE ";" " " members "${cycle}")
       list(APPEND failures "  ${members}")
+    else()
+      # Until their seams are in place, CMake lists the libraries of a known cycle several times
+      # on the link line, enough for a single-pass linker.
+      set_target_properties(${cycle} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     endif()
   endforeach()
   if(failures)
