@@ -146,11 +146,6 @@ function(cobble_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
-    # The engine core's libraries still call each other both ways (the allocator logs through
-    # the log, which allocates through it, and so on up to the base classes): CMake lists each
-    # such cycle of declared DEPS several times on the link line, enough for the linker's
-    # single pass.
-    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     cobble_jumbo(${name})
   else()
     add_library(${name} INTERFACE)
@@ -283,9 +278,6 @@ endfunction()
 # them are in place. Configuring fails on any other cycle of the libraries' DEPS: a library may
 # not come to depend on one that depends on it.
 set(COBBLE_KNOWN_CYCLES
-    # The engine's lowest layer: the allocator logs, locks and formats through the libraries that
-    # allocate through it.
-    "RuntimeAllocator RuntimeLogging RuntimeMisc RuntimeThreads RuntimeUtilities"
     # The object model: objects, their serialization and script wrappers, transforms and scenes,
     # which create, load and find one another.
     "RuntimeBaseClasses RuntimeGameCode RuntimeInput RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeTransform"
@@ -350,6 +342,10 @@ function(cobble_check_cycles)
     if(NOT known)
       string(REPLACE ";" " " members "${cycle}")
       list(APPEND failures "  ${members}")
+    else()
+      # Until their seams are in place, CMake lists the libraries of a known cycle several times
+      # on the link line, enough for a single-pass linker.
+      set_target_properties(${cycle} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     endif()
   endforeach()
   if(failures)

@@ -8,8 +8,7 @@
 #include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
-#include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 
 #include <algorithm>
 #include <bit>
@@ -102,15 +101,15 @@ inline bool Overflows(size_t size, size_t alignment)
 void LogOverflow(int options, int errorLine, int warningLine)
 {
     if (options & kAllocateOptionReturnNullIfOutOfMemory)
-        LogString("Overflow in memory allocator.", 0, "", warningLine, kModeAllocatorWarning);
+        LowLevelLog("Overflow in memory allocator.", warningLine, kModeAllocatorWarning);
     else
-        LogString("Overflow in memory allocator.", 0, "", errorLine, kModeAllocatorError);
+        LowLevelLog("Overflow in memory allocator.", errorLine, kModeAllocatorError);
 }
 
 void PrintAndLog(const char* text, int line)
 {
-    ConsolePrintf("%s", text);
-    LogString(text, 0, "", line, kModeOutOfMemory);
+    LowLevelConsole(text);
+    LowLevelLog(text, line, kModeOutOfMemory);
 }
 }
 
@@ -476,7 +475,7 @@ void* OverflowSafeCalloc(size_t count, size_t size)
 {
     if (count != 0 && (count > kSizeLimit || size > kSizeLimit || uint64_t(size) * uint64_t(count) > kSizeLimit))
     {
-        LogString("Overflow in memory allocator.", 0, "", 867, kModeAllocatorError);
+        LowLevelLog("Overflow in memory allocator.", 867, kModeAllocatorError);
         return nullptr;
     }
     // malloc and clear rather than calloc: small blocks then come from the heap's fast lists.

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ constexpr int kMinimumBlockSize = static_cast<int>(sizeof(void*));
 
 void LogPoolError(const char* message)
 {
-    LogString(message, 0, "", __LINE__, kLogModeError, 0, 0, 0);
+    LowLevelLog(message, __LINE__, kLogModeError);
 }
 }
 

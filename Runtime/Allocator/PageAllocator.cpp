@@ -1,8 +1,8 @@
 #include "Runtime/Allocator/PageAllocator.h"
 
+#include "Runtime/Allocator/ByteSize.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Format.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,9 +21,11 @@ void* PageAllocator::AllocatePage(size_t size)
         m_Pages[index] = page;
         return page;
     }
+    char maximum[32];
+    FormatByteSize(kMaximumBytes, maximum, sizeof(maximum));
     char message[256];
-    std::snprintf(message, sizeof(message), "%s Page Allocator out of memory. Maximum allowed memory: %s", m_Name, FormatBytes(kMaximumBytes).c_str());
-    LogString(message, 0, "", 30, 17);
+    std::snprintf(message, sizeof(message), "%s Page Allocator out of memory. Maximum allowed memory: %s", m_Name, maximum);
+    LowLevelLog(message, 30, 17);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -32,7 +33,7 @@ TLSAllocator<Alloc>::TLSAllocator(const char* name)
     : BaseAllocator(name)
 {
     if (g_InstanceCount.fetch_add(1) > 0)
-        LogString("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "", 22, kLogModeError);
+        LowLevelLog("Only one instance of the TLS allocator is allowed because of TLS implementation", 22, kLogModeError);
 }
 
 template<class Alloc>

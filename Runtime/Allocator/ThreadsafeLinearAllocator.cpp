@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/SystemBlockTable.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     uint32_t* words = Words(ptr);
     if ((words[-1] & kMagicMask) != kLiveMagic)
     {
-        LogString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 0, "", 224, kLogModeError);
+        LowLevelLog("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 224, kLogModeError);
         return;
     }
     const uint32_t slot = words[-1] >> kFrameShift;
@@ -223,19 +224,19 @@ void ThreadsafeLinearAllocator::AdvanceFrame(bool final)
 {
     const int next = (m_FrameSlot.load() + 1) % kFrameSlots;
     if (m_FrameLive[next].exchange(0) > 0)
-        LogString("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak", 0, "", 371, kLogModeWarning);
+        LowLevelLog("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak", 371, kLogModeWarning);
     m_FrameSlot.store(next);
 
     if (!final)
         return;
     if (m_SystemBlocks && m_SystemLive.load() > 0)
-        LogString("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 0, "", 383, kLogModeWarning);
+        LowLevelLog("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 383, kLogModeWarning);
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
     {
         if (m_Blocks[i].liveAllocations.load() > 0)
         {
-            LogString("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 0, "", 383, kLogModeWarning);
+            LowLevelLog("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 383, kLogModeWarning);
             return;
         }
     }
@@ -265,7 +266,7 @@ void ThreadsafeLinearAllocator::SystemDeallocate(void* ptr)
     SystemBlockTable::Record record;
     if (!SystemBlockTable::Find(ptr, record) || record.owner != this || !SystemBlockTable::Free(this, ptr))
     {
-        LogString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 0, "", 224, kLogModeError);
+        LowLevelLog("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 224, kLogModeError);
         return;
     }
     m_FrameLive[record.extra].fetch_sub(1);

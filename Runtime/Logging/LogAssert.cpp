@@ -1,5 +1,6 @@
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogStackTrace.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -342,4 +343,20 @@ void CleanupLogNestingSlot()
 {
     pthread_key_delete(s_NestingKey);
     s_NestingKey = CreateNestingKey();
+}
+
+namespace
+{
+void LogFromBelow(const char* message, int32_t line, uint32_t mode)
+{
+    LogString(message, 0, "", line, mode);
+}
+
+void ConsoleFromBelow(const char* message)
+{
+    ConsolePrintf("%s", message);
+}
+
+// From static initialization on, the layers below the log report through it.
+[[maybe_unused]] const bool s_LowLevelHooksSet = (SetLowLevelLogHooks(&LogFromBelow, &ConsoleFromBelow), true);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Format.h"
 
+#include "Runtime/Allocator/ByteSize.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -109,15 +111,9 @@ EngineString FormatIndexed(const char* format, ...)
 
 EngineString FormatBytes(int64_t size)
 {
-    if (size < 0)
-        return EngineString("Unknown");
-    if (size < 512)
-        return Format("%lld B", static_cast<long long>(size));
-    if (size < 512 * 1024)
-        return Format("%01.1f KB", size / 1024.0);
-    if (size < 512 * 1024 * 1024)
-        return Format("%01.1f MB", (size >> 10) / 1024.0);
-    return Format("%01.2f GB", (size >> 20) / 1024.0);
+    char text[32];
+    FormatByteSize(size, text, sizeof(text));
+    return EngineString(text);
 }
 
 EngineString IntToString(int value)

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 
 #include "Platform/Core/Process.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ uint64_t RegisterRuntimeInitializeAndCleanup::Register(CallbackFunction initiali
         // Formatted on the stack: this can run during static initialization.
         char message[160];
         snprintf(message, sizeof(message), "RegisterRuntimeInitializeAndCleanup::Register has reached the limit %d MaxLimit %d", s_Table.count, kMaxEntries);
-        LogString(message, 0, "", __LINE__, kLogModeError, 0, 0, 0);
+        LowLevelLog(message, __LINE__, kLogModeError);
         plat::Exit(-1);
     }
     StartupEntry& entry = s_Table.entries[s_Table.count++];

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Symbols.h"
 #include "Platform/Core/ThreadCreation.h"
+#include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -89,7 +90,7 @@ void PlatformThread::Join(const Thread* thread)
         char message[512];
         snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
             thread->m_Name != nullptr ? thread->m_Name : "");
-        LogString(message, 0, "", __LINE__, kLogModeError);
+        LowLevelLog(message, __LINE__, kLogModeError);
         return;
     }
     if (HasHandle())
@@ -99,7 +100,7 @@ void PlatformThread::Join(const Thread* thread)
         {
             char message[64];
             snprintf(message, sizeof(message), "Error joining threads: %d", result);
-            LogString(message, 0, "", __LINE__, kLogModeError);
+            LowLevelLog(message, __LINE__, kLogModeError);
         }
     }
     m_HasThread.store(false, std::memory_order_release);

@@ -86,17 +86,11 @@ dynamic_array<Vector4f> ReadTangents(const Mesh& mesh)
         memcpy(&out[v], it.pointer + static_cast<size_t>(v) * it.stride, sizeof(Vector4f));
     return out;
 }
-}
 
-void CombineMeshes(const CombineInstance* entries, size_t count, Mesh& destination, bool mergeSubMeshes, bool useMatrices)
+// The entries that can be combined, in order (the others are reported and skipped); false when
+// the whole call is refused. The index format grows to 32 bits when an entry uses them.
+bool AcceptInstances(const CombineInstance* entries, size_t count, const Mesh& destination, dynamic_array<CombineInstance>& accepted, int& indexFormat)
 {
-    if (!destination.IsReadable())
-    {
-        LogCombine(Format("Cannot combine into mesh that does not allow access: %s", destination.GetName()), kLogModeError);
-        return;
-    }
-    int indexFormat = destination.GetIndexFormat();
-    dynamic_array<CombineInstance> accepted(kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)
     {
         const CombineInstance& entry = entries[i];
@@ -109,7 +103,7 @@ void CombineMeshes(const CombineInstance* entries, size_t count, Mesh& destinati
         if (mesh == &destination)
         {
             LogCombine(Format("Cannot combine into a mesh that is also in the CombineInstances input: %s", destination.GetName()), kLogModeError);
-            return;
+            return false;
         }
         if (entry.subMeshIndex < 0 || static_cast<uint32_t>(entry.subMeshIndex) >= mesh->GetSubMeshCount())
         {
@@ -132,186 +126,209 @@ void CombineMeshes(const CombineInstance* entries, size_t count, Mesh& destinati
         if (mesh->GetIndexFormat() == kIndexFormat32)
             indexFormat = kIndexFormat32;
     }
+    return true;
+}
 
-    // The vertex ranges and the channels of the result.
+// What the result holds: its vertex count, its channels (texture coordinates wide enough for every
+// entry's, lightmap sets where an entry maps one) and its bones.
+struct CombinedLayout
+{
     uint32_t total = 0;
     uint32_t channels = kShaderChannelsVertexBit;
     int dimensions[4] = {2, 2, 2, 2};
     bool skinned = false;
     uint32_t totalBindPoses = 0;
+};
+
+CombinedLayout PlanLayout(const dynamic_array<CombineInstance>& accepted)
+{
+    CombinedLayout layout;
     for (const CombineInstance& entry : accepted)
     {
         const Mesh& mesh = *entry.mesh;
         const SubMesh& sub = mesh.GetSubMesh(static_cast<uint32_t>(entry.subMeshIndex));
-        total += sub.vertexCount;
-        channels |= mesh.GetAvailableChannels();
+        layout.total += sub.vertexCount;
+        layout.channels |= mesh.GetAvailableChannels();
         int source[4];
         for (int set = 0; set < 4; ++set)
             source[set] = mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0 + set).dimension;
         if (source[0] != 0 && source[1] == 0 && !IsIdentityScaleOffset(entry.lightmapScaleOffset))
         {
-            channels |= 1u << kShaderChannelTexCoord1;
+            layout.channels |= 1u << kShaderChannelTexCoord1;
             source[1] = source[0];
         }
         if (source[0] != 0 && source[2] == 0 && !IsIdentityScaleOffset(entry.realtimeLightmapScaleOffset))
         {
-            channels |= 1u << kShaderChannelTexCoord2;
+            layout.channels |= 1u << kShaderChannelTexCoord2;
             source[2] = source[0];
         }
         for (int set = 0; set < 4; ++set)
-            dimensions[set] = std::max(dimensions[set], source[set]);
-        skinned = skinned || (mesh.HasBoneWeights() && mesh.GetBindPoseCount() != 0);
-        totalBindPoses += mesh.GetBindPoseCount();
+            layout.dimensions[set] = std::max(layout.dimensions[set], source[set]);
+        layout.skinned = layout.skinned || (mesh.HasBoneWeights() && mesh.GetBindPoseCount() != 0);
+        layout.totalBindPoses += mesh.GetBindPoseCount();
     }
     for (int set = 1; set < 4; ++set)
-        dimensions[set] = std::max(dimensions[set], dimensions[set - 1]);
-    // 16-bit indices cannot address more vertices than this.
-    if (total > 65535)
-        indexFormat = kIndexFormat32;
+        layout.dimensions[set] = std::max(layout.dimensions[set], layout.dimensions[set - 1]);
+    return layout;
+}
 
-    dynamic_array<Vector3f> positions(kMemTempAlloc), normals(kMemTempAlloc);
-    dynamic_array<Vector4f> tangents(kMemTempAlloc);
-    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+// The result's vertex streams, each entry's range appended in turn.
+struct CombinedStreams
+{
+    dynamic_array<Vector3f> positions = dynamic_array<Vector3f>(kMemTempAlloc);
+    dynamic_array<Vector3f> normals = dynamic_array<Vector3f>(kMemTempAlloc);
+    dynamic_array<Vector4f> tangents = dynamic_array<Vector4f>(kMemTempAlloc);
+    dynamic_array<ColorRGBA32> colors = dynamic_array<ColorRGBA32>(kMemTempAlloc);
     dynamic_array<float> uv[4] = {dynamic_array<float>(kMemTempAlloc), dynamic_array<float>(kMemTempAlloc), dynamic_array<float>(kMemTempAlloc),
         dynamic_array<float>(kMemTempAlloc)};
-    dynamic_array<BoneWeights4> weights(kMemTempAlloc);
-    dynamic_array<Matrix4x4f> bindPoses(kMemTempAlloc);
-    dynamic_array<uint32_t> boneHashes(kMemTempAlloc);
+    dynamic_array<BoneWeights4> weights = dynamic_array<BoneWeights4>(kMemTempAlloc);
+    dynamic_array<Matrix4x4f> bindPoses = dynamic_array<Matrix4x4f>(kMemTempAlloc);
+    dynamic_array<uint32_t> boneHashes = dynamic_array<uint32_t>(kMemTempAlloc);
     uint32_t bindPoseBase = 0;
-    for (const CombineInstance& entry : accepted)
-    {
-        const Mesh& mesh = *entry.mesh;
-        const SubMesh& sub = mesh.GetSubMesh(static_cast<uint32_t>(entry.subMeshIndex));
-        const uint32_t n = mesh.GetVertexCount();
-        const uint32_t first = std::min(sub.firstVertex, n);
-        const uint32_t range = std::min(sub.vertexCount, n - first);
-        const Matrix3x3f axes(entry.transform);
-        const AxisScale scale = ClassifyAxes(axes);
-        Matrix3x3f normalMatrix = axes;
-        if (scale == AxisScale::kNonUniform)
-            normalMatrix.InvertTranspose();
-        const float firstAxis = std::sqrt(axes.Get(0, 0) * axes.Get(0, 0) + axes.Get(1, 0) * axes.Get(1, 0) + axes.Get(2, 0) * axes.Get(2, 0));
-        auto transformDirection = [&](const Matrix3x3f& m, const Vector3f& d) {
-            Vector3f r = m.MultiplyVector3(d);
-            if (scale == AxisScale::kUniform && firstAxis != 0.0f)
-                r = r / firstAxis;
-            else if (scale == AxisScale::kNonUniform)
-                r = NormalizedOrZero(r);
-            return r;
-        };
+};
 
-        dynamic_array<Vector3f> source(n, kMemTempAlloc);
-        mesh.ExtractPositions(source.data());
+// One entry's sub-mesh range in every channel of the layout: positions moved by its matrix,
+// directions turned (and renormalized under a non-uniform scale), lightmap coordinates mapped,
+// bone indices moved past the earlier entries' bind poses.
+void AppendInstance(const CombineInstance& entry, const CombinedLayout& layout, bool useMatrices, CombinedStreams& streams)
+{
+    const Mesh& mesh = *entry.mesh;
+    const SubMesh& sub = mesh.GetSubMesh(static_cast<uint32_t>(entry.subMeshIndex));
+    const uint32_t n = mesh.GetVertexCount();
+    const uint32_t first = std::min(sub.firstVertex, n);
+    const uint32_t range = std::min(sub.vertexCount, n - first);
+    const Matrix3x3f axes(entry.transform);
+    const AxisScale scale = ClassifyAxes(axes);
+    Matrix3x3f normalMatrix = axes;
+    if (scale == AxisScale::kNonUniform)
+        normalMatrix.InvertTranspose();
+    const float firstAxis = std::sqrt(axes.Get(0, 0) * axes.Get(0, 0) + axes.Get(1, 0) * axes.Get(1, 0) + axes.Get(2, 0) * axes.Get(2, 0));
+    auto transformDirection = [&](const Matrix3x3f& m, const Vector3f& d) {
+        Vector3f r = m.MultiplyVector3(d);
+        if (scale == AxisScale::kUniform && firstAxis != 0.0f)
+            r = r / firstAxis;
+        else if (scale == AxisScale::kNonUniform)
+            r = NormalizedOrZero(r);
+        return r;
+    };
+
+    dynamic_array<Vector3f> source(n, kMemTempAlloc);
+    mesh.ExtractPositions(source.data());
+    for (uint32_t v = first; v < first + range; ++v)
+        streams.positions.push_back(useMatrices ? entry.transform.MultiplyPoint3(source[v]) : source[v]);
+    if ((layout.channels & kShaderChannelsNormalBit) != 0)
+    {
+        const bool has = mesh.IsAvailable(kShaderChannelNormal);
+        if (has)
+            mesh.ExtractNormals(source.data());
         for (uint32_t v = first; v < first + range; ++v)
-            positions.push_back(useMatrices ? entry.transform.MultiplyPoint3(source[v]) : source[v]);
-        if ((channels & kShaderChannelsNormalBit) != 0)
+            streams.normals.push_back(!has ? Vector3f(0, 1, 0) : useMatrices ? transformDirection(normalMatrix, source[v])
+                                                                             : source[v]);
+    }
+    if ((layout.channels & kShaderChannelsTangentBit) != 0)
+    {
+        const dynamic_array<Vector4f> sourceTangents = ReadTangents(mesh);
+        const bool has = mesh.IsAvailable(kShaderChannelTangent);
+        for (uint32_t v = first; v < first + range; ++v)
         {
-            const bool has = mesh.IsAvailable(kShaderChannelNormal);
-            if (has)
-                mesh.ExtractNormals(source.data());
-            for (uint32_t v = first; v < first + range; ++v)
-                normals.push_back(!has ? Vector3f(0, 1, 0) : useMatrices ? transformDirection(normalMatrix, source[v])
-                                                                         : source[v]);
-        }
-        if ((channels & kShaderChannelsTangentBit) != 0)
-        {
-            const dynamic_array<Vector4f> sourceTangents = ReadTangents(mesh);
-            const bool has = mesh.IsAvailable(kShaderChannelTangent);
-            for (uint32_t v = first; v < first + range; ++v)
+            Vector4f t = sourceTangents[v];
+            if (has && useMatrices)
             {
-                Vector4f t = sourceTangents[v];
-                if (has && useMatrices)
-                {
-                    const Vector3f xyz = transformDirection(axes, Vector3f(t.x, t.y, t.z));
-                    t = Vector4f(xyz.x, xyz.y, xyz.z, t.w);
-                }
-                tangents.push_back(t);
+                const Vector3f xyz = transformDirection(axes, Vector3f(t.x, t.y, t.z));
+                t = Vector4f(xyz.x, xyz.y, xyz.z, t.w);
             }
-        }
-        for (int set = 0; set < 4; ++set)
-        {
-            if ((channels & (1u << (kShaderChannelTexCoord0 + set))) == 0)
-                continue;
-            const int dimension = dimensions[set];
-            int from = set;
-            while (from > 0 && !mesh.IsAvailable(kShaderChannelTexCoord0 + from))
-                --from;
-            const int sourceDimension = mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0 + from).dimension;
-            const size_t at = uv[set].size();
-            uv[set].resize(at + static_cast<size_t>(range) * dimension, 0.0f);
-            if (sourceDimension == 0)
-                continue;
-            dynamic_array<float> values(static_cast<size_t>(n) * sourceDimension, kMemTempAlloc);
-            mesh.ExtractTexCoords(from, values.data(), sourceDimension);
-            const Vector4f* map = set == 1 ? &entry.lightmapScaleOffset : set == 2 ? &entry.realtimeLightmapScaleOffset
-                                                                                   : nullptr;
-            for (uint32_t v = 0; v < range; ++v)
-            {
-                float* out = uv[set].data() + at + static_cast<size_t>(v) * dimension;
-                memcpy(out, values.data() + static_cast<size_t>(first + v) * sourceDimension, sizeof(float) * static_cast<size_t>(std::min(sourceDimension, dimension)));
-                if (map != nullptr && dimension >= 2 && !IsIdentityScaleOffset(*map))
-                {
-                    out[0] = out[0] * map->x + map->z;
-                    out[1] = out[1] * map->y + map->w;
-                }
-            }
-        }
-        if ((channels & kShaderChannelsColorBit) != 0)
-        {
-            if (mesh.IsAvailable(kShaderChannelColor))
-            {
-                dynamic_array<ColorRGBA32> sourceColors(n, kMemTempAlloc);
-                mesh.ExtractColors32(sourceColors.data());
-                colors.insert(colors.end(), sourceColors.begin() + first, sourceColors.begin() + first + range);
-            }
-            else
-                for (uint32_t v = 0; v < range; ++v)
-                    colors.push_back(ColorRGBA32(255, 255, 255, 255));
-        }
-        if (skinned)
-        {
-            const dynamic_array<BoneWeights4>& sourceWeights = mesh.GetSharedData().boneWeights;
-            for (uint32_t v = first; v < first + range; ++v)
-            {
-                BoneWeights4 w;
-                if (v < sourceWeights.size())
-                {
-                    w = sourceWeights[v];
-                    for (int32_t& bone : w.boneIndex)
-                        bone += static_cast<int32_t>(bindPoseBase);
-                }
-                weights.push_back(w);
-            }
-            const uint32_t poses = mesh.GetBindPoseCount();
-            bindPoses.insert(bindPoses.end(), mesh.GetBindPoses(), mesh.GetBindPoses() + poses);
-            const dynamic_array<uint32_t>& hashes = mesh.GetBoneNameHashes();
-            for (uint32_t b = 0; b < poses; ++b)
-                boneHashes.push_back(hashes.size() == poses ? hashes[b] : 0u);
-            bindPoseBase += poses;
+            streams.tangents.push_back(t);
         }
     }
+    for (int set = 0; set < 4; ++set)
+    {
+        if ((layout.channels & (1u << (kShaderChannelTexCoord0 + set))) == 0)
+            continue;
+        const int dimension = layout.dimensions[set];
+        int from = set;
+        while (from > 0 && !mesh.IsAvailable(kShaderChannelTexCoord0 + from))
+            --from;
+        const int sourceDimension = mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0 + from).dimension;
+        const size_t at = streams.uv[set].size();
+        streams.uv[set].resize(at + static_cast<size_t>(range) * dimension, 0.0f);
+        if (sourceDimension == 0)
+            continue;
+        dynamic_array<float> values(static_cast<size_t>(n) * sourceDimension, kMemTempAlloc);
+        mesh.ExtractTexCoords(from, values.data(), sourceDimension);
+        const Vector4f* map = set == 1 ? &entry.lightmapScaleOffset : set == 2 ? &entry.realtimeLightmapScaleOffset
+                                                                               : nullptr;
+        for (uint32_t v = 0; v < range; ++v)
+        {
+            float* out = streams.uv[set].data() + at + static_cast<size_t>(v) * dimension;
+            memcpy(out, values.data() + static_cast<size_t>(first + v) * sourceDimension, sizeof(float) * static_cast<size_t>(std::min(sourceDimension, dimension)));
+            if (map != nullptr && dimension >= 2 && !IsIdentityScaleOffset(*map))
+            {
+                out[0] = out[0] * map->x + map->z;
+                out[1] = out[1] * map->y + map->w;
+            }
+        }
+    }
+    if ((layout.channels & kShaderChannelsColorBit) != 0)
+    {
+        if (mesh.IsAvailable(kShaderChannelColor))
+        {
+            dynamic_array<ColorRGBA32> sourceColors(n, kMemTempAlloc);
+            mesh.ExtractColors32(sourceColors.data());
+            streams.colors.insert(streams.colors.end(), sourceColors.begin() + first, sourceColors.begin() + first + range);
+        }
+        else
+            for (uint32_t v = 0; v < range; ++v)
+                streams.colors.push_back(ColorRGBA32(255, 255, 255, 255));
+    }
+    if (layout.skinned)
+    {
+        const dynamic_array<BoneWeights4>& sourceWeights = mesh.GetSharedData().boneWeights;
+        for (uint32_t v = first; v < first + range; ++v)
+        {
+            BoneWeights4 w;
+            if (v < sourceWeights.size())
+            {
+                w = sourceWeights[v];
+                for (int32_t& bone : w.boneIndex)
+                    bone += static_cast<int32_t>(streams.bindPoseBase);
+            }
+            streams.weights.push_back(w);
+        }
+        const uint32_t poses = mesh.GetBindPoseCount();
+        streams.bindPoses.insert(streams.bindPoses.end(), mesh.GetBindPoses(), mesh.GetBindPoses() + poses);
+        const dynamic_array<uint32_t>& hashes = mesh.GetBoneNameHashes();
+        for (uint32_t b = 0; b < poses; ++b)
+            streams.boneHashes.push_back(hashes.size() == poses ? hashes[b] : 0u);
+        streams.bindPoseBase += poses;
+    }
+}
 
+void WriteVertices(const dynamic_array<CombineInstance>& accepted, const CombinedLayout& layout, const CombinedStreams& streams, int indexFormat, Mesh& destination)
+{
     destination.Clear(false);
     destination.SetIndexFormat(indexFormat);
-    destination.SetVertices(positions.data(), total);
-    if (skinned)
+    destination.SetVertices(streams.positions.data(), layout.total);
+    if (layout.skinned)
     {
-        destination.SetBoneWeights(weights.data(), total);
-        destination.SetBindposes(bindPoses.data(), totalBindPoses);
-        destination.SetBoneNameHashes(boneHashes.data(), totalBindPoses);
+        destination.SetBoneWeights(streams.weights.data(), layout.total);
+        destination.SetBindposes(streams.bindPoses.data(), layout.totalBindPoses);
+        destination.SetBoneNameHashes(streams.boneHashes.data(), layout.totalBindPoses);
         destination.SetRootBoneNameHash(accepted[0].mesh->GetRootBoneNameHash());
     }
-    if ((channels & kShaderChannelsNormalBit) != 0)
-        destination.SetNormals(normals.data(), total);
-    if ((channels & kShaderChannelsTangentBit) != 0)
-        destination.SetTangents(tangents.data(), total);
-    if ((channels & kShaderChannelsColorBit) != 0)
-        destination.SetColors32(colors.data(), total);
+    if ((layout.channels & kShaderChannelsNormalBit) != 0)
+        destination.SetNormals(streams.normals.data(), layout.total);
+    if ((layout.channels & kShaderChannelsTangentBit) != 0)
+        destination.SetTangents(streams.tangents.data(), layout.total);
+    if ((layout.channels & kShaderChannelsColorBit) != 0)
+        destination.SetColors32(streams.colors.data(), layout.total);
     for (int set = 0; set < 4; ++set)
-        if ((channels & (1u << (kShaderChannelTexCoord0 + set))) != 0)
-            destination.SetUVs(set, uv[set].data(), dimensions[set], total);
+        if ((layout.channels & (1u << (kShaderChannelTexCoord0 + set))) != 0)
+            destination.SetUVs(set, streams.uv[set].data(), layout.dimensions[set], layout.total);
+}
 
-    // Indices: each entry's triangles moved to its range, reversed under a mirroring transform.
+// Indices: each entry's triangles moved to its range, reversed under a mirroring transform.
+void WriteIndices(const dynamic_array<CombineInstance>& accepted, bool mergeSubMeshes, Mesh& destination)
+{
     const uint32_t subMeshes = mergeSubMeshes ? 1u : static_cast<uint32_t>(accepted.size());
     destination.SetSubMeshCount(subMeshes, false);
     dynamic_array<uint32_t> merged(kMemTempAlloc), triangles(kMemTempAlloc);
@@ -338,6 +355,29 @@ void CombineMeshes(const CombineInstance* entries, size_t count, Mesh& destinati
         destination.SetIndices(merged.data(), static_cast<uint32_t>(merged.size()), 0, kPrimitiveTriangles, Mesh::kDontCheckIndexRange, 0);
         destination.RecalculateSubMeshBoundsAndNotify(0);
     }
+}
+}
+
+void CombineMeshes(const CombineInstance* entries, size_t count, Mesh& destination, bool mergeSubMeshes, bool useMatrices)
+{
+    if (!destination.IsReadable())
+    {
+        LogCombine(Format("Cannot combine into mesh that does not allow access: %s", destination.GetName()), kLogModeError);
+        return;
+    }
+    int indexFormat = destination.GetIndexFormat();
+    dynamic_array<CombineInstance> accepted(kMemTempAlloc);
+    if (!AcceptInstances(entries, count, destination, accepted, indexFormat))
+        return;
+    const CombinedLayout layout = PlanLayout(accepted);
+    // 16-bit indices cannot address more vertices than this.
+    if (layout.total > 65535)
+        indexFormat = kIndexFormat32;
+    CombinedStreams streams;
+    for (const CombineInstance& entry : accepted)
+        AppendInstance(entry, layout, useMatrices, streams);
+    WriteVertices(accepted, layout, streams, indexFormat, destination);
+    WriteIndices(accepted, mergeSubMeshes, destination);
     destination.RecalculateBoundsAndNotify();
     destination.FixVertexFormatsForDevice();
 }

@@ -853,6 +853,151 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     }
 }
 
+namespace
+{
+// The commands that only set device or pass state, whatever the buffer's own tables hold.
+void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, uint32_t kind, const uint8_t* block)
+{
+    switch (kind)
+    {
+    case kRenderCommandCopyCounterValue:
+    {
+        const CopyCounterValueBlock command = ReadAt<CopyCounterValueBlock>(block, 0);
+        ComputeBuffer::CopyCount(command.source, command.destination, command.destinationOffset);
+        break;
+    }
+    case kRenderCommandSetRandomWriteTargetBuffer:
+    {
+        const SetRandomWriteTargetBufferBlock command = ReadAt<SetRandomWriteTargetBufferBlock>(block, 0);
+        if (command.keepCounter == 0 && command.buffer != nullptr)
+            command.buffer->SetCounterValue(0);
+        device.SetRandomWriteTargetBuffer(command.slot, command.buffer != nullptr ? command.buffer->GetID() : ComputeBufferID());
+        break;
+    }
+    case kRenderCommandIssuePluginEvent:
+    {
+        const PluginEventBlock command = ReadAt<PluginEventBlock>(block, 0);
+        device.RunPluginEvent(command.callback, command.eventID);
+        break;
+    }
+    case kRenderCommandGpuSyncA:
+    case kRenderCommandGpuSyncB:
+    {
+        const GpuSyncBlock command = ReadAt<GpuSyncBlock>(block, 0);
+        if (kind == kRenderCommandGpuSyncA)
+            device.GpuSyncA(command.syncObject, command.value);
+        else
+            device.GpuSyncB(command.syncObject, command.value);
+        break;
+    }
+    case kRenderCommandIssuePluginEventAndData:
+    {
+        const PluginEventAndDataBlock command = ReadAt<PluginEventAndDataBlock>(block, 0);
+        device.RunPluginEventAndData(command.callback, command.eventID, command.data);
+        break;
+    }
+    case kRenderCommandIssuePluginCustomTextureUpdate:
+    {
+        const PluginCustomTextureUpdateBlock command = ReadAt<PluginCustomTextureUpdateBlock>(block, 0);
+        PluginCustomTextureUpdateParams params;
+        params.userData = command.userData;
+        params.textureID = command.textureID;
+        device.RunPluginCustomTextureUpdate(command.callback, params);
+        break;
+    }
+    case kRenderCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
+    case kRenderCommandSetGlobalBuffer:
+        if (context.properties != nullptr)
+            context.properties->SetBuffer(ReadAt<int32_t>(block, 0), ReadAt<uint32_t>(block, 4));
+        break;
+    case kRenderCommandSetViewport:
+        device.SetViewport(RectInt {ReadAt<int32_t>(block, 0), ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), ReadAt<int32_t>(block, 12)});
+        break;
+    case kRenderCommandClearRenderTarget:
+    {
+        const ColorRGBAf color(ReadAt<float>(block, 0), ReadAt<float>(block, 4), ReadAt<float>(block, 8), ReadAt<float>(block, 12));
+        GraphicsHelper::Clear(ReadAt<uint32_t>(block, 16), color, ReadAt<float>(block, 20), ReadAt<int32_t>(block, 24));
+        break;
+    }
+    case kRenderCommandGenerateMips:
+        if (RenderTexture* texture = PPtr<RenderTexture>::FromInstanceID(ReadAt<int32_t>(block, 0)))
+            texture->GenerateMips();
+        break;
+    case kRenderCommandSetGlobalFloat:
+        if (context.properties != nullptr)
+            context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), 1);
+        break;
+    case kRenderCommandSetGlobalVector:
+    case kRenderCommandSetGlobalMatrix:
+    {
+        // Built-in names go straight into the device's own table.
+        const uint32_t name = ReadAt<uint32_t>(block, 0);
+        const uint32_t tag = kind == kRenderCommandSetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
+        const uint32_t index = name & ShaderLab::kBuiltinIndexMask;
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalVector && index < kBuiltinVectorCount)
+        {
+            memcpy(&values.vectors[index], block + 4, sizeof(values.vectors[index]));
+            values.dirty = 1;
+        }
+        else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalMatrix && index < kBuiltinMatrixCount)
+        {
+            memcpy(values.matrices[index].m_Data, block + 4, sizeof(values.matrices[index].m_Data));
+            values.dirty = 1;
+        }
+        else if (context.properties != nullptr)
+            context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), kind == kRenderCommandSetGlobalVector ? 4 : 16);
+        break;
+    }
+    case kRenderCommandSetGlobalFloatArray:
+    case kRenderCommandSetGlobalVectorArray:
+    case kRenderCommandSetGlobalMatrixArray:
+        if (context.properties != nullptr)
+        {
+            const int per = kind == kRenderCommandSetGlobalFloatArray ? 1 : kind == kRenderCommandSetGlobalVectorArray ? 4
+                                                                                                                       : 16;
+            context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 8), per * ReadAt<int32_t>(block, 4));
+        }
+        break;
+    case kRenderCommandSetShaderKeyword:
+        if (context.keywords != nullptr)
+        {
+            const uint32_t index = ReadAt<uint32_t>(block, 0);
+            if (index < sizeof(context.keywords->words) * 8)
+            {
+                if (block[4] != 0)
+                    context.keywords->Enable(static_cast<int>(index));
+                else
+                    context.keywords->Disable(static_cast<int>(index));
+            }
+        }
+        break;
+    case kRenderCommandSetViewProjectionMatrices:
+    {
+        const bool setProjection = block[128] != 0;
+        const bool setView = block[129] != 0;
+        if (setProjection)
+        {
+            device.SetProjectionMatrix(ReadMatrix(block));
+            if (setView)
+                device.SetViewMatrix(ReadMatrix(block + 64));
+            else
+                device.UpdateViewProjectionMatrix();
+        }
+        else if (setView)
+            device.SetViewMatrix(ReadMatrix(block + 64));
+        Camera::UpdateDerivedMatrices(device);
+        break;
+    }
+    case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
+    default:
+        // Markers do nothing. Compute shaders are engine records without instance IDs, so
+        // the compute commands that name one are stepped over.
+        break;
+    }
+}
+}
+
 void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t flags, int queue, dynamic_array<TempRTPair>* outsidePairs, Texture* cameraTarget)
 {
     if (m_Stream.empty() || !IsGfxDevice())
@@ -933,150 +1078,17 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         case kRenderCommandDrawProceduralIndirect: DrawProceduralIndirect(context, block); break;
         case kRenderCommandDrawMeshInstanced: DrawMeshInstanced(context, block); break;
         case kRenderCommandDrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
-        case kRenderCommandCopyCounterValue:
-        {
-            const CopyCounterValueBlock command = ReadAt<CopyCounterValueBlock>(block, 0);
-            ComputeBuffer::CopyCount(command.source, command.destination, command.destinationOffset);
-            break;
-        }
-        case kRenderCommandSetRandomWriteTargetBuffer:
-        {
-            const SetRandomWriteTargetBufferBlock command = ReadAt<SetRandomWriteTargetBufferBlock>(block, 0);
-            if (command.keepCounter == 0 && command.buffer != nullptr)
-                command.buffer->SetCounterValue(0);
-            device.SetRandomWriteTargetBuffer(command.slot, command.buffer != nullptr ? command.buffer->GetID() : ComputeBufferID());
-            break;
-        }
-        case kRenderCommandIssuePluginEvent:
-        {
-            const PluginEventBlock command = ReadAt<PluginEventBlock>(block, 0);
-            device.RunPluginEvent(command.callback, command.eventID);
-            break;
-        }
-        case kRenderCommandGpuSyncA:
-        case kRenderCommandGpuSyncB:
-        {
-            const GpuSyncBlock command = ReadAt<GpuSyncBlock>(block, 0);
-            if (kind == kRenderCommandGpuSyncA)
-                device.GpuSyncA(command.syncObject, command.value);
-            else
-                device.GpuSyncB(command.syncObject, command.value);
-            break;
-        }
-        case kRenderCommandIssuePluginEventAndData:
-        {
-            const PluginEventAndDataBlock command = ReadAt<PluginEventAndDataBlock>(block, 0);
-            device.RunPluginEventAndData(command.callback, command.eventID, command.data);
-            break;
-        }
         case kRenderCommandIssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
-        case kRenderCommandIssuePluginCustomTextureUpdate:
-        {
-            const PluginCustomTextureUpdateBlock command = ReadAt<PluginCustomTextureUpdateBlock>(block, 0);
-            PluginCustomTextureUpdateParams params;
-            params.userData = command.userData;
-            params.textureID = command.textureID;
-            device.RunPluginCustomTextureUpdate(command.callback, params);
-            break;
-        }
         case kRenderCommandSetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
-        case kRenderCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
-        case kRenderCommandSetGlobalBuffer:
-            if (context.properties != nullptr)
-                context.properties->SetBuffer(ReadAt<int32_t>(block, 0), ReadAt<uint32_t>(block, 4));
-            break;
-        case kRenderCommandSetViewport:
-            device.SetViewport(RectInt {ReadAt<int32_t>(block, 0), ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), ReadAt<int32_t>(block, 12)});
-            break;
         case kRenderCommandSetRenderTarget: SetRenderTarget(block); break;
         case kRenderCommandSetRenderTargetMulti: SetRenderTargetMulti(block); break;
         case kRenderCommandCopyTexture: CopyTexture(block); break;
         case kRenderCommandBlit: Blit(context, block); break;
-        case kRenderCommandClearRenderTarget:
-        {
-            const ColorRGBAf color(ReadAt<float>(block, 0), ReadAt<float>(block, 4), ReadAt<float>(block, 8), ReadAt<float>(block, 12));
-            GraphicsHelper::Clear(ReadAt<uint32_t>(block, 16), color, ReadAt<float>(block, 20), ReadAt<int32_t>(block, 24));
-            break;
-        }
         case kRenderCommandGetTemporaryRT: GetTemporaryRT(context, block); break;
         case kRenderCommandReleaseTemporaryRT: ReleaseTemporaryRT(ReadAt<int32_t>(block, 0)); break;
         case kRenderCommandSetGlobalTexture: SetGlobalTexture(context, block); break;
         case kRenderCommandSetShadowSamplingMode: SetShadowSamplingMode(block); break;
-        case kRenderCommandGenerateMips:
-            if (RenderTexture* texture = PPtr<RenderTexture>::FromInstanceID(ReadAt<int32_t>(block, 0)))
-                texture->GenerateMips();
-            break;
-        case kRenderCommandSetGlobalFloat:
-            if (context.properties != nullptr)
-                context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), 1);
-            break;
-        case kRenderCommandSetGlobalVector:
-        case kRenderCommandSetGlobalMatrix:
-        {
-            // Built-in names go straight into the device's own table.
-            const uint32_t name = ReadAt<uint32_t>(block, 0);
-            const uint32_t tag = kind == kRenderCommandSetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
-            const uint32_t index = name & ShaderLab::kBuiltinIndexMask;
-            BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-            if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalVector && index < kBuiltinVectorCount)
-            {
-                memcpy(&values.vectors[index], block + 4, sizeof(values.vectors[index]));
-                values.dirty = 1;
-            }
-            else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalMatrix && index < kBuiltinMatrixCount)
-            {
-                memcpy(values.matrices[index].m_Data, block + 4, sizeof(values.matrices[index].m_Data));
-                values.dirty = 1;
-            }
-            else if (context.properties != nullptr)
-                context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), kind == kRenderCommandSetGlobalVector ? 4 : 16);
-            break;
-        }
-        case kRenderCommandSetGlobalFloatArray:
-        case kRenderCommandSetGlobalVectorArray:
-        case kRenderCommandSetGlobalMatrixArray:
-            if (context.properties != nullptr)
-            {
-                const int per = kind == kRenderCommandSetGlobalFloatArray ? 1 : kind == kRenderCommandSetGlobalVectorArray ? 4
-                                                                                                                           : 16;
-                context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 8), per * ReadAt<int32_t>(block, 4));
-            }
-            break;
-        case kRenderCommandSetShaderKeyword:
-            if (context.keywords != nullptr)
-            {
-                const uint32_t index = ReadAt<uint32_t>(block, 0);
-                if (index < sizeof(context.keywords->words) * 8)
-                {
-                    if (block[4] != 0)
-                        context.keywords->Enable(static_cast<int>(index));
-                    else
-                        context.keywords->Disable(static_cast<int>(index));
-                }
-            }
-            break;
-        case kRenderCommandSetViewProjectionMatrices:
-        {
-            const bool setProjection = block[128] != 0;
-            const bool setView = block[129] != 0;
-            if (setProjection)
-            {
-                device.SetProjectionMatrix(ReadMatrix(block));
-                if (setView)
-                    device.SetViewMatrix(ReadMatrix(block + 64));
-                else
-                    device.UpdateViewProjectionMatrix();
-            }
-            else if (setView)
-                device.SetViewMatrix(ReadMatrix(block + 64));
-            Camera::UpdateDerivedMatrices(device);
-            break;
-        }
-        case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
-        default:
-            // Markers do nothing. Compute shaders are engine records without instance IDs, so
-            // the compute commands that name one are stepped over.
-            break;
+        default: ExecuteDeviceCommand(context, device, kind, block); break;
         }
         if (queue != kGraphicsQueue && !IsAsyncComputeCommand(kind))
             LogOnce(Format("Command buffer %s contains at least one command (command type: %d) that is not suitable to be executed in async compute: (previous command: %d)",
