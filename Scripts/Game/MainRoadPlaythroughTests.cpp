@@ -333,6 +333,12 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
         ZizavEngine::GameObject* panel;
         const char* message;
     };
+    // While the menu is busy its buttons do nothing.
+    Cobblecart::MainMenu::set_IsBusy(true);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    Cobblecart::MainMenu::set_IsBusy(false);
     // Settings, the shop and the daily screens each open their panel; its back button returns.
     const Case cases[] = {{Menus::kSettingsButton, menu->settingsPanel, nullptr}, {Menus::kShopButton, menu->shopPanel, Menus::kShopPanelText},
         {Menus::kDailyButton, menu->dailyPanel, Menus::kDailyPanelText}};
@@ -502,6 +508,15 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(loads, Flow()->get_LoadCount());
     EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+
+    // Escape goes back to the episode selection, and the episode's button comes back here.
+    ASSERT_TRUE(Key(27));
+    episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
+    ASSERT_NE(nullptr, episodes);
+    EXPECT_EQ(Cobblecart::kFlowSelection, Flow()->get_State());
+    ASSERT_TRUE(TapObject(episodes->GetEpisodeButton(0)->get_gameObject()));
+    levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
+    ASSERT_NE(nullptr, levels);
 
     // Level 1: built by touches from its stored solution.
     ASSERT_TRUE(TapObject(levels->GetLevelButton(0)));
