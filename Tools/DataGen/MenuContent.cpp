@@ -485,7 +485,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     GameObject& root = b.Make(Menus::kEpisodeScreen, Vector3f(0, 0, 0), nullptr);
     Cobblecart::LevelPageScroller& scroller = b.Attach<Cobblecart::LevelPageScroller>(root);
     b.Make(Menus::kPageContent, Vector3f(0, 0, 0), &root);
-    b.Label(Menus::kTitle, "Choose an episode", Vector3f(0, 4.2f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    b.Label(Menus::kTitle, "Choose an episode", Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &scroller, Cobblecart::LevelPageScroller::kBack);
 
     // The episode's button, a template the scroller copies onto its pages.
