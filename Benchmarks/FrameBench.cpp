@@ -10,6 +10,8 @@
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest.h"
 #include "Modules/TextRendering/Font.h"
@@ -76,6 +78,8 @@ struct Player
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
         // The scripts registered as the player registers them: the scenes' script components find their classes.
+        // The engine's test scene, by name, as the first scene.
+        SetFirstSceneName(Manifest::kTestScene);
         if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         width = GetScreenManager().GetWidth();
@@ -595,7 +599,7 @@ public:
         const double raw = Seconds("Frames_RawGL");
         if (player <= 0 || raw <= 0)
             return;
-        std::printf("\n%d frames of level0 at %dx%d, %d draws each: player %.1f frames/s, raw GL %.1f frames/s\n", kFrames,
+        std::printf("\n%d frames of the test scene at %dx%d, %d draws each: player %.1f frames/s, raw GL %.1f frames/s\n", kFrames,
             ThePlayer().width, ThePlayer().height, ThePlayer().drawsPerFrame, kFrames / player, kFrames / raw);
         std::printf("player / raw GL time: %.2fx (goal: at most 2x)\n", player / raw);
         const double level = Seconds("Frames_LevelPlayer");

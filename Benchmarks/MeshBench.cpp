@@ -6,6 +6,7 @@
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -59,6 +60,8 @@ struct Scene
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
         // The scripts registered as the player registers them: the scenes' script components find their classes.
+        // The engine's test scene, by name, as the first scene.
+        SetFirstSceneName(Manifest::kTestScene);
         if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         RuntimeScene* scene = GetSceneManager().GetActiveScene();

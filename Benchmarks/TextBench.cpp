@@ -5,6 +5,8 @@
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
+#include "Content/Manifest.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -42,6 +44,8 @@ struct Bench
         plat::testing::HarnessOptions options = bundle->Options();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
+        // The engine's test scene, whose sign draws text, by name as the first scene.
+        SetFirstSceneName(Manifest::kTestScene);
         if (StartPlayer(*harness) != nullptr || !harness->Frames(2))
             return false;
         font = TextRendering::GetBuiltinFont();

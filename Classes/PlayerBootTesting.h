@@ -3,6 +3,8 @@
 // For tests that boot the whole player on a data set in the lifecycle harness.
 
 #include "Classes/PlayerBoot.h"
+#include "Content/Manifest.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -12,4 +14,12 @@ inline ::testing::AssertionResult BootPlayer(plat::testing::LifecycleHarness& ha
     if (const char* failure = StartPlayer(harness, afterInit, arguments))
         return ::testing::AssertionFailure() << failure;
     return ::testing::AssertionSuccess();
+}
+
+// BootPlayer with the engine's test scene, opened by name, as the first scene (the first scene
+// loads once the player runs its first frames, so the name stays for the process).
+inline ::testing::AssertionResult BootTestScene(plat::testing::LifecycleHarness& harness, const std::function<void()>& afterInit = {}, const std::vector<const char*>& arguments = {"cobblecart"})
+{
+    SetFirstSceneName(Manifest::kTestScene);
+    return BootPlayer(harness, afterInit, arguments);
 }

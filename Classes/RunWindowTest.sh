@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the player with a desktop window on the X display (a virtual one in CTest), takes
-# screenshots of the window until it shows the scene (the first one: background, crates and
-# ground; then the game's first level: its goal zone, ground and core part), then checks that
+# screenshots of the window until it shows the scene (the engine's test scene: background, crates
+# and ground; then the game's first level: its goal zone, ground and core part), then checks that
 # the player ends normally and said it had a window.
 # usage: RunWindowTest.sh PLAYER WORK
 set -u
@@ -40,7 +40,7 @@ probe() {
 }
 
 # The default camera background (49 77 121) in the corner, the lowest crate (217 140 51) in the
-# middle and the ground (89 77 64) to its right: the scene the headless player draws.
+# middle and the ground (89 77 64) to its right: the test scene as the headless player draws it.
 first_scene() {
     probe corner 2 2 49 77 121 && probe crate 160 153 217 140 51 && probe ground 280 163 89 77 64
 }
@@ -100,6 +100,6 @@ run() {
     fi
 }
 
-run 320 240 first_scene
+run 320 240 first_scene --scene Garage
 run 640 360 first_level --scene Meadow
 echo "the window showed the frames"

@@ -5,10 +5,17 @@
 namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
-inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav", "Assets/Scenes/TextBoard.zizav",
-    "Assets/Scenes/Boot.zizav", "Assets/Scenes/MainMenu.zizav", "Assets/Scenes/EpisodeSelect.zizav", "Assets/Scenes/LevelSelect.zizav"};
-// The front screens' scenes follow the others, from this index on, in Menus' order.
-inline constexpr int kFirstMenuSceneIndex = 4;
+inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Boot.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav", "Assets/Scenes/TextBoard.zizav",
+    "Assets/Scenes/MainMenu.zizav", "Assets/Scenes/EpisodeSelect.zizav", "Assets/Scenes/LevelSelect.zizav", "Assets/Scenes/Garage.zizav"};
+// The game's front screens, in Menus' order: the boot scene first of all, the others after the
+// text board.
+inline constexpr int kMenuSceneIndices[] = {0, 4, 5, 6};
+// The engine's own test scene (the crates, the rover, the garage's probes), which the engine's
+// booted tests open by name as their first scene.
+inline constexpr const char* kTestScene = "Garage";
+inline constexpr int kTestSceneIndex = 7;
+inline constexpr const char* kTestSceneFile = "level7";
+inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 // The graphics APIs of the build, by renderer code, in the order the player tries them: OpenGL
 // ES 3, then ES 2.
 inline constexpr int kGraphicsAPIs[] = {11, 8};

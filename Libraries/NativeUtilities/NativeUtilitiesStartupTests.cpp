@@ -22,7 +22,7 @@ TEST(NativeUtilitiesStartup, TheSnapshotOfThePlayersScreenLandsInThePhotoAlbum)
     plat::SetPresentCapture(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
         EXPECT_TRUE(plat::ui::SavedPhotos().empty());
 

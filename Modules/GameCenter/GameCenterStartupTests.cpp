@@ -44,7 +44,7 @@ TEST(GameCenterStartup, ScriptsSignInAndReportProgressAndHearBackFromThePlayerLo
     LocalPlayerFake::Reset();
     {
         plat::testing::LifecycleHarness harness(options);
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         ASSERT_TRUE(harness.Step([] { GC::GameCenterPlatform::Authenticate(GC::BoolCallback::Bind<&SignedIn>()); }));

@@ -74,7 +74,7 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         NetworkManager* manager = GetNetworkManagerPtr();

@@ -69,7 +69,7 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
     ASSERT_TRUE(harness.Frames(1));
     EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
     EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);

@@ -125,7 +125,7 @@ protected:
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
         SetPresentReadbackGLES(true);
         s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
-        s_Booted = BootPlayer(*s_Harness) && s_Harness->Frames(3);
+        s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(3);
     }
     static void TearDownTestSuite()
     {

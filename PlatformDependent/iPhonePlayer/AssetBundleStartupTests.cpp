@@ -317,7 +317,7 @@ TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloa
         plat::testing::LifecycleHarness harness(bundle.Options());
         const CacheFolders cache(harness.HomeFolder());
         cache.Fill(bundle.DataFolder());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         ASSERT_TRUE(harness.Step([&] { CheckBundles(bundle.DataFolder()); }));

@@ -32,19 +32,19 @@ std::set<std::string> SceneRootNames(RuntimeScene& scene)
 TEST(DataArchiveStartup, ThePlayerBootsFromTheDataArchiveAndLoadsTheFirstScene)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1", "sharedassets1.assets"})
+    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", Manifest::kTestSceneFile, Manifest::kTestSceneAssets, "level1", "sharedassets1.assets"})
         ASSERT_TRUE(std::filesystem::remove(bundle.DataFolder() / name)) << name;
     std::filesystem::copy_file(COBBLE_DEFAULT_DATA_ARCHIVE, bundle.DataFolder() / "data.zizav3d");
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         RuntimeScene* garage = GetSceneManager().GetActiveScene();
         ASSERT_NE(garage, nullptr);
-        EXPECT_EQ(garage->GetBuildIndex(), 0);
-        EXPECT_EQ(garage->GetPath(), EngineString(Manifest::kScenePaths[0]));
+        EXPECT_EQ(garage->GetBuildIndex(), Manifest::kTestSceneIndex);
+        EXPECT_EQ(garage->GetPath(), EngineString(Manifest::kScenePaths[Manifest::kTestSceneIndex]));
         EXPECT_EQ(SceneRootNames(*garage).count(Manifest::Garage::kCart), 1u);
 
         ASSERT_TRUE(harness.ResignActive());

@@ -67,7 +67,7 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         ASSERT_TRUE(IsGfxDevice());

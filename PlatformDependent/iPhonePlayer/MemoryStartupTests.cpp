@@ -23,7 +23,7 @@ TEST(MemoryStartup, DefaultLabelBlocksOfAnotherThreadAreFreedUnderAnyLabel)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         MemoryManager& manager = GetMemoryManager();

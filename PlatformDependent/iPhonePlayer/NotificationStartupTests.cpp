@@ -54,7 +54,7 @@ TEST(NotificationStartup, ScriptsScheduleALocalNotificationReceiveItAndReadTheRe
     plat::notifications::RemoteRegistration::Shared().SetDeviceToken(token);
     {
         plat::testing::LifecycleHarness harness(options);
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         ASSERT_TRUE(harness.Step([] { EXPECT_EQ(38, iOS::Device::get_generation()); }));

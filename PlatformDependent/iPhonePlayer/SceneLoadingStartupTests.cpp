@@ -65,12 +65,12 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         RuntimeScene* garage = GetSceneManager().GetActiveScene();
         ASSERT_NE(garage, nullptr);
-        EXPECT_EQ(garage->GetBuildIndex(), 0);
+        EXPECT_EQ(garage->GetBuildIndex(), Manifest::kTestSceneIndex);
         EXPECT_EQ(CountGameObjectsNamed(Manifest::Garage::kCart), 1);
 
         // A scene that is not in the build is reported and nothing is queued.

@@ -98,7 +98,7 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
 
         EngineConsole().clear();
         SetConsoleHook(&NoteEngineConsole);
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         const Garage::PitJournal& journal = Garage::GetPitJournal();

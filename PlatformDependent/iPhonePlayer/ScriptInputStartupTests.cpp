@@ -34,7 +34,7 @@ TEST(ScriptInputStartup, AFingerOnTheGameViewReachesTheScriptsTouches)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         Garage::TouchJournal& journal = Garage::GetTouchJournal();

@@ -45,7 +45,7 @@ TEST(ScriptMouseStartup, AFingerOverTheTargetSendsItTheMouseMessages)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         std::vector<Garage::MouseSighting>& journal = Garage::GetMouseJournal();

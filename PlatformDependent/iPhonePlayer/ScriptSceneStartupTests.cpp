@@ -29,7 +29,7 @@ TEST(ScriptSceneStartup, ANativeMessageStartsAnAsynchronousLoadThatTheScriptFoll
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
         Garage::HopJournal& journal = Garage::GetHopJournal();
         EXPECT_EQ(journal.messages, 0);

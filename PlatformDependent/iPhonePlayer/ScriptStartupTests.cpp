@@ -43,7 +43,7 @@ TEST(ScriptStartup, TheCartScriptWakesStartsUpdatesAndStepsItsCoroutineInTheRigh
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         const Garage::HeartbeatJournal& journal = Garage::GetHeartbeatJournal();

@@ -41,7 +41,7 @@ TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
     plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
 
         AudioSource* speaker = nullptr;

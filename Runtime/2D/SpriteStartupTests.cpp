@@ -80,7 +80,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_TRUE(IsGfxDevice());
 

@@ -85,7 +85,7 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
     ASSERT_TRUE(harness.Frames(2));
 
     GameObject* panel = FindRoot(A::kPanel);

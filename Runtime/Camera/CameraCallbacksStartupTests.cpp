@@ -34,7 +34,7 @@ TEST(CameraCallbacksStartup, ScriptsHearTheCameraBeforeCullingAroundItsSceneAndM
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
 
         GameObject* eye = FindSceneRoot(Manifest::Garage::kCamera);

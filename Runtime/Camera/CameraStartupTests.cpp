@@ -78,7 +78,7 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_TRUE(IsGfxDevice());
 
@@ -184,7 +184,7 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
 
         // The textured material draws its tiled checkerboard on the crate it is given.
         const int checkerID = int(std::size(Manifest::Materials::kLevelMaterials)) + 2;
-        Material* checker = PPtr<Material>::FromInstanceID(GetPersistentManager().InstanceIDForPathAndPathID("sharedassets0.assets", checkerID));
+        Material* checker = PPtr<Material>::FromInstanceID(GetPersistentManager().InstanceIDForPathAndPathID(Manifest::kTestSceneAssets, checkerID));
         ASSERT_NE(nullptr, checker);
         EXPECT_STREQ(Manifest::Materials::kChecker, checker->GetName());
         RendererSetMaterial(*bottomRenderer, checker);

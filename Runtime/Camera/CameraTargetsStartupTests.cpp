@@ -77,7 +77,7 @@ TEST(CameraTargetsStartup, CamerasShareATargetAndEffectsDrawThroughMaterials)
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Garage = Manifest::Garage;

@@ -39,7 +39,7 @@ TEST(InstancingStartup, RenderersOfOneMeshDrawAsInstancesWithThePlainMaterialsPi
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
         // The build lists OpenGL ES 3 first: the player starts it unless the driver offers only
         // ES 2 (the ES 2 run's environment caps the driver there).

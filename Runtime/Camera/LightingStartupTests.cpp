@@ -51,7 +51,7 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Garage = Manifest::Garage;

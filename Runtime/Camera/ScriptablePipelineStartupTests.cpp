@@ -236,7 +236,7 @@ TEST(ScriptablePipelineStartup, ThePipelineAssetRendersEveryCameraAndSuppliesDef
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
 
         // The data set names no pipeline: the built-in loop draws and no lookup answers.

@@ -27,7 +27,7 @@ TEST(SkyboxStartup, ACameraClearingWithTheSkyShowsTheScenesSkyBehindItsObjects)
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Garage = Manifest::Garage;

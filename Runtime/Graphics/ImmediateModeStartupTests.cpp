@@ -182,7 +182,7 @@ TEST(ImmediateModeStartup, ScriptsDrawQuadsTrianglesLinesAndMeshesWithTheLastPas
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         RuntimeScene* scene = GetSceneManager().GetActiveScene();

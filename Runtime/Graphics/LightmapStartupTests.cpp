@@ -42,7 +42,7 @@ TEST(LightmapStartup, AnAdditiveLoadAppendsTheScenesLightmapsAndUnloadingCutsThe
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         RuntimeScene* garage = GetSceneManager().GetActiveScene();

@@ -53,7 +53,7 @@ TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_TRUE(IsGfxDevice());
 

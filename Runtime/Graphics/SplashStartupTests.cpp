@@ -63,7 +63,7 @@ TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstSce
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         // One second into the engine logo's two: it shows at full strength.
         ASSERT_TRUE(harness.Frames(60));
         ASSERT_TRUE(IsSplashScreenEnabled());

@@ -151,7 +151,7 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(1));
 
         namespace T = Manifest::Textures;

@@ -272,28 +272,7 @@ protected:
     // From start-up to the main menu: the boot scene, its splash, then the menu.
     static Cobblecart::MainMenu* BootToMainMenu()
     {
-        if (ActiveScene() != Menus::kBootScene && ActiveScene() != Menus::kMainMenuScene)
-        {
-            // The build's first scene is not the boot scene yet: the boot scene by name.
-            EXPECT_TRUE(s_Harness->Step([] { GetSceneManager().LoadScene(EngineString(Menus::kBootScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        }
         return WaitForScreen<Cobblecart::MainMenu>(Menus::kMainMenuScene, 1200);
-    }
-
-    // From the main menu through the episode selection to the level select.
-    static Cobblecart::EpisodeSelectionScreen* MenuToLevelSelect(Cobblecart::MainMenu* menu)
-    {
-        EXPECT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kPlayButton)));
-        Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
-        EXPECT_NE(nullptr, episodes);
-        if (episodes == nullptr)
-            return nullptr;
-        Cobblecart::EpisodeButton* button = episodes->GetEpisodeButton(0);
-        EXPECT_NE(nullptr, button);
-        if (button == nullptr)
-            return nullptr;
-        EXPECT_TRUE(TapObject(button->get_gameObject()));
-        return WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     }
 
     static std::filesystem::path* s_Bundle;
@@ -304,12 +283,8 @@ plat::testing::LifecycleHarness* MainRoad::s_Harness = nullptr;
 
 TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
 {
-    if (ActiveScene() != Menus::kBootScene)
-    {
-        ASSERT_TRUE(s_Harness->Step([] { GetSceneManager().LoadScene(EngineString(Menus::kBootScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        for (int frame = 0; frame < 600 && FirstOf<Cobblecart::BootSequence>() == nullptr; ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1));
-    }
+    // The build's first scene is the boot scene.
+    ASSERT_EQ(Menus::kBootScene, ActiveScene());
     // The splash shows first, its title in the built-in font.
     for (int frame = 0; frame < 60 && Cobblecart::BootSequence::get_Stage() < Cobblecart::BootSequence::kStageSplashes; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -322,6 +297,14 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
     ASSERT_NE(nullptr, Flow());
     ASSERT_NE(nullptr, Flow()->get_LevelData());
     EXPECT_EQ(10, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
+    // Its levels are found by name.
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    EXPECT_EQ(10, catalog->get_Levels()->Length());
+    EXPECT_EQ(0, catalog->IndexOfLevel(System::String::New("Meadow")));
+    EXPECT_EQ(1, catalog->IndexOfLevel(System::String::New("Brook")));
+    EXPECT_EQ(-1, catalog->IndexOfLevel(System::String::New("Nowhere")));
+    EXPECT_EQ(nullptr, catalog->FindLevel(System::String::New("Nowhere")));
+    EXPECT_EQ(catalog->GetEpisode(0)->GetLevel(1), catalog->FindLevel(System::String::New("Brook")));
 
     Cobblecart::MainMenu* menu = BootToMainMenu();
     ASSERT_NE(nullptr, menu);
@@ -350,6 +333,12 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
         ZizavEngine::GameObject* panel;
         const char* message;
     };
+    // While the menu is busy its buttons do nothing.
+    Cobblecart::MainMenu::set_IsBusy(true);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    Cobblecart::MainMenu::set_IsBusy(false);
     // Settings, the shop and the daily screens each open their panel; its back button returns.
     const Case cases[] = {{Menus::kSettingsButton, menu->settingsPanel, nullptr}, {Menus::kShopButton, menu->shopPanel, Menus::kShopPanelText},
         {Menus::kDailyButton, menu->dailyPanel, Menus::kDailyPanelText}};
@@ -398,6 +387,84 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
     EXPECT_EQ(Cobblecart::kFlowScreen1, Flow()->get_State());
 }
 
+TEST_F(MainRoad, TheGuiManagerRoutesThePointerToTheButtonUnderItAndFallsSilentUnderADialog)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    if (menu == nullptr)
+        menu = BootToMainMenu();
+    ASSERT_NE(nullptr, menu);
+    auto* play = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ChildOf(menu->mainPanel, Menus::kPlayButton));
+    auto* settings = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ChildOf(menu->mainPanel, Menus::kSettingsButton));
+    ASSERT_NE(nullptr, play);
+    ASSERT_NE(nullptr, settings);
+    // A press on one button, a move onto another and a release there: no click anywhere.
+    const int playClicks = play->clickCount;
+    const int settingsClicks = settings->clickCount;
+    ASSERT_TRUE(Press(GuiPointOf(play->get_transform()->get_position())));
+    Cobblecart::PointerInput* input = Cobblecart::GuiManager::GetPointerInput();
+    EXPECT_TRUE(input->down);
+    EXPECT_TRUE(input->pressedOnTarget);
+    EXPECT_EQ(play, input->target);
+    ASSERT_TRUE(MoveTo(GuiPointOf(settings->get_transform()->get_position()), 4));
+    EXPECT_EQ(settings, Cobblecart::GuiManager::GetPointerInput()->target);
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(playClicks, play->clickCount);
+    EXPECT_EQ(settingsClicks, settings->clickCount);
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_EQ(Menus::kMainMenuScene, ActiveScene());
+    // Off a button and back onto it: the release clicks it.
+    ASSERT_TRUE(Press(GuiPointOf(settings->get_transform()->get_position())));
+    ASSERT_TRUE(MoveTo(GuiPointOf(ZizavEngine::Vector3 {6.0f, 4.5f, 0.0f}), 3));
+    EXPECT_EQ(nullptr, Cobblecart::GuiManager::GetPointerInput()->target);
+    ASSERT_TRUE(MoveTo(GuiPointOf(settings->get_transform()->get_position()), 3));
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(settingsClicks + 1, settings->clickCount);
+    EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
+    ASSERT_TRUE(Key(27));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    // Two taps 0.3 s apart on the same place make a double tap; 0.5 s apart they do not.
+    const ZizavEngine::Vector3 empty = GuiPointOf(ZizavEngine::Vector3 {6.0f, 4.5f, 0.0f});
+    ASSERT_TRUE(Tap(empty));
+    EXPECT_FALSE(Cobblecart::GuiManager::GetPointerInput()->doubleTap);
+    ASSERT_TRUE(s_Harness->Frames(16));
+    ASSERT_TRUE(Tap(empty));
+    EXPECT_TRUE(Cobblecart::GuiManager::GetPointerInput()->doubleTap);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(Tap(empty));
+    EXPECT_FALSE(Cobblecart::GuiManager::GetPointerInput()->doubleTap);
+    // While a dialog is open the pointer reads empty even with the finger down.
+    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    auto* dialog = plat::do2rur::New<System::Object>();
+    gui->RegisterDialog(dialog);
+    ASSERT_TRUE(Press(empty));
+    EXPECT_FALSE(Cobblecart::GuiManager::GetPointerInput()->held);
+    EXPECT_EQ(1, Cobblecart::GuiManager::get_OpenDialogCount());
+    gui->UnregisterDialog(dialog);
+    EXPECT_TRUE(Cobblecart::GuiManager::GetPointerInput()->held);
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(0, Cobblecart::GuiManager::get_OpenDialogCount());
+
+    // The cached base behaviour: its own components, and the scene-wide objects of the menu.
+    EXPECT_NE(nullptr, play->get_collider());
+    EXPECT_EQ(nullptr, play->get_rigidbody());
+    EXPECT_EQ(nullptr, Cobblecart::CachedBehaviour::get_sceneRef3());
+    EXPECT_EQ(Flow()->get_LevelData(), Cobblecart::CachedBehaviour::get_sceneRef4());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_mainCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(Menus::kCamera, Text(camera->get_gameObject()->get_name()));
+    EXPECT_EQ(camera, Cobblecart::CachedBehaviour::get_taggedCamera());
+    // A GUI point (origin top left) is the screen point mirrored in height; both lie at z 0.
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const ZizavEngine::Vector3 fromGui = Cobblecart::CachedBehaviour::GuiToWorld(ZizavEngine::Vector2 {100.0f, 0.0f});
+    const ZizavEngine::Vector3 screen = Cobblecart::CachedBehaviour::ScreenToWorld(ZizavEngine::Vector2 {100.0f, height});
+    EXPECT_FLOAT_EQ(screen.x, fromGui.x);
+    EXPECT_FLOAT_EQ(screen.y, fromGui.y);
+    EXPECT_EQ(0.0f, fromGui.z);
+    // The top of the screen is the camera's top edge.
+    EXPECT_NEAR(Menus::kViewHalfHeight, screen.y, 0.02f);
+}
+
 TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
 {
     Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
@@ -414,6 +481,8 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_EQ(Episode::kEpisodeName, LabelOf(episode->get_gameObject()));
     EXPECT_EQ("0/30", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
     EXPECT_FALSE(episode->get_IsLocked());
+    // Not opened before: the "new" badge shows.
+    EXPECT_EQ(1, ChildOf(episode->get_gameObject(), Menus::kBadgeAnchor)->get_transform()->get_childCount());
     // The level select: level 1 open, level 2 locked, ten buttons numbered as the episode counts.
     ASSERT_TRUE(TapObject(episode->get_gameObject()));
     Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
@@ -440,6 +509,15 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_EQ(loads, Flow()->get_LoadCount());
     EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
 
+    // Escape goes back to the episode selection, and the episode's button comes back here.
+    ASSERT_TRUE(Key(27));
+    episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
+    ASSERT_NE(nullptr, episodes);
+    EXPECT_EQ(Cobblecart::kFlowSelection, Flow()->get_State());
+    ASSERT_TRUE(TapObject(episodes->GetEpisodeButton(0)->get_gameObject()));
+    levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
+    ASSERT_NE(nullptr, levels);
+
     // Level 1: built by touches from its stored solution.
     ASSERT_TRUE(TapObject(levels->GetLevelButton(0)));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
@@ -447,6 +525,10 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_EQ(0, level->get_LevelIndex());
     EXPECT_EQ("Meadow", Text(level->GetLevelName()));
     EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
+    // While the level plays the cached references find it and the level's own camera.
+    EXPECT_EQ(level, Cobblecart::CachedBehaviour::get_sceneRef3());
+    ASSERT_NE(nullptr, Cobblecart::CachedBehaviour::get_mainCamera());
+    EXPECT_EQ(Level::kCamera, Text(Cobblecart::CachedBehaviour::get_mainCamera()->get_gameObject()->get_name()));
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
@@ -504,7 +586,16 @@ TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
     ASSERT_NE(nullptr, menu);
     // The first start's progress came back from its file.
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
-    Cobblecart::EpisodeSelectionScreen* levels = MenuToLevelSelect(menu);
+    // Opened before: the episode's button shows no "new" badge, and its stars.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kPlayButton)));
+    Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
+    ASSERT_NE(nullptr, episodes);
+    Cobblecart::EpisodeButton* episode = episodes->GetEpisodeButton(0);
+    ASSERT_NE(nullptr, episode);
+    EXPECT_EQ(0, ChildOf(episode->get_gameObject(), Menus::kBadgeAnchor)->get_transform()->get_childCount());
+    EXPECT_EQ("3/30", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
+    ASSERT_TRUE(TapObject(episode->get_gameObject()));
+    Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     ASSERT_NE(nullptr, levels);
     auto* first = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(0));
     auto* second = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(levels->GetLevelButton(1));

@@ -536,7 +536,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     managers.objects.push_back(SerializedFileObject {&trackScript, firstAssetID});
     managers.objects.push_back(SerializedFileObject {&track, firstAssetID + 1});
 
-    FileContent level {"level0", {}};
+    // The engine's test scene, opened by name.
+    FileContent level {Manifest::kTestSceneFile, {}};
     for (GameObject* gameObject : {&ground, &cart, &chassis, &goal})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
@@ -901,7 +902,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     menuFileNames.reserve(2 * menus.scenes.size());
     for (size_t i = 0; i < menus.scenes.size(); ++i)
     {
-        const int index = Manifest::kFirstMenuSceneIndex + static_cast<int>(i);
+        const int index = Manifest::kMenuSceneIndices[i];
         menuFileNames.push_back("level" + std::to_string(index));
         menuFileNames.push_back("sharedassets" + std::to_string(index) + ".assets");
         FileContent scene {menuFileNames[2 * i].c_str(), {}};
@@ -944,7 +945,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     PersistentManager* previous = SetPersistentManager(&writer);
     // The level's materials follow the shared assets' preload data from local identifier 2 on,
     // then the generated textures.
-    FileContent shared {"sharedassets0.assets", {{sharedAssets, 1}}};
+    FileContent shared {Manifest::kTestSceneAssets, {{sharedAssets, 1}}};
     for (Material* material : levelMaterials)
         shared.objects.push_back(SerializedFileObject {material, static_cast<int64_t>(shared.objects.size() + 1)});
     std::vector<Object*> textures;

@@ -177,9 +177,9 @@ TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsTh
         file->Release();
         for (const std::string& external : externals)
             EXPECT_EQ(std::string::npos, external.find(first)) << name << " refers to " << external;
-        if (std::string(name) == "level0")
+        if (std::string(name) == Manifest::kTestSceneFile)
         {
-            EXPECT_NE(externals.end(), std::find(externals.begin(), externals.end(), "sharedassets0.assets"));
+            EXPECT_NE(externals.end(), std::find(externals.begin(), externals.end(), Manifest::kTestSceneAssets));
         }
     }
 }
@@ -225,7 +225,7 @@ TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)
 {
     WriteInto(first);
     StartPlayerOn(first);
-    const std::string level = first + "/level0";
+    const std::string level = first + "/" + Manifest::kTestSceneFile;
     ASSERT_TRUE(GetPersistentManager().LoadWholeFile(level.c_str()));
     auto gameObjectAt = [&](int64_t pathID) {
         Object* object = FindObjectOrLoad(GetPersistentManager().InstanceIDForPathAndPathID(level.c_str(), pathID));
@@ -285,7 +285,7 @@ TEST_F(DefaultDataSetTests, UnwritableFolderFailsWithItsPath)
 TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
 {
     WriteInto(first);
-    const std::string level = first + "/level0";
+    const std::string level = first + "/" + Manifest::kTestSceneFile;
     const std::pair<size_t, size_t> goal = StoredObjectRange(level, 7);
     ASSERT_NE(0u, goal.second);
     // m_IsActive is the game object's last byte.
@@ -300,7 +300,7 @@ TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
 TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
 {
     WriteInto(first);
-    const std::string level = first + "/level0";
+    const std::string level = first + "/" + Manifest::kTestSceneFile;
     const std::pair<size_t, size_t> cart = StoredObjectRange(level, 4);
     ASSERT_EQ(80u, cart.second);
     // After the game object reference (12), rotation, position and scale (40) and the child
@@ -310,7 +310,10 @@ TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
     PatchByte(level, cart.first + 60, 6, static_cast<char>(250));
     StartPlayerOn(first);
     ScopedLogCapture log;
+    // The test scene, by name, as the first scene.
+    SetFirstSceneName(Manifest::kTestScene);
     EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    SetFirstSceneName("");
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     ASSERT_NE(nullptr, scene);
     bool sawCart = false;

@@ -73,7 +73,7 @@ const MenuLookStyle kMenuStyles[] = {
     {"MenuLock", 32, 32, 0.9f, 0.9f, 0.0f, 2.0f, {150, 150, 160}, {50, 50, 60}},
     {"MenuDot", 16, 16, 0.4f, 0.4f, 0.0f, 1.5f, {250, 250, 250}, {60, 60, 70}},
     {"MenuBadge", 32, 16, 1.2f, 0.6f, 6.0f, 1.5f, {220, 60, 50}, {90, 20, 15}},
-    {"MenuBackdrop", 16, 64, 40.0f, 16.0f, 0.0f, 0.0f, {120, 180, 235}, {30, 70, 140}},
+    {"MenuBackdrop", 80, 32, 40.0f, 16.0f, 0.0f, 0.0f, {150, 200, 240}, {40, 85, 160}},
 };
 
 const MenuLookStyle& MenuStyleOf(MenuLook look)
@@ -485,7 +485,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     GameObject& root = b.Make(Menus::kEpisodeScreen, Vector3f(0, 0, 0), nullptr);
     Cobblecart::LevelPageScroller& scroller = b.Attach<Cobblecart::LevelPageScroller>(root);
     b.Make(Menus::kPageContent, Vector3f(0, 0, 0), &root);
-    b.Label(Menus::kTitle, "Choose an episode", Vector3f(0, 4.2f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    b.Label(Menus::kTitle, "Choose an episode", Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &scroller, Cobblecart::LevelPageScroller::kBack);
 
     // The episode's button, a template the scroller copies onto its pages.

@@ -107,7 +107,7 @@ TEST(WebRequestStartup, AScriptOfTheFirstSceneFetchesFromALocalServerAndSeesTheA
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
         PlayerPrefs::SetString(Garage::WebProbe::kUrlKey, server.URL("/greeting"));
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
         ASSERT_NE(nullptr, GetWebRequestManager());
         EXPECT_TRUE(GetWebRequestManager()->IsInitialized());

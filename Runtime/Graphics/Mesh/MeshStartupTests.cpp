@@ -358,7 +358,7 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         RecordingAnimation animation;
         SetIAnimation(&animation);
         // With the scripts: the sculpture's script works on its mesh.
-        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         namespace Garage = Manifest::Garage;

@@ -47,7 +47,7 @@ TEST(SkinnedMeshStartup, TheSkinnedFlagDeformsWithItsBonesEveryFrame)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Garage = Manifest::Garage;

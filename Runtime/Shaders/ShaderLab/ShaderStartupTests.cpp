@@ -180,7 +180,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootTestScene(harness));
         ASSERT_TRUE(harness.Frames(1));
 
         ASSERT_TRUE(IsGfxDevice());
@@ -258,7 +258,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         float color[4];
         spriteMaterial->GetColor(ShaderLab::GetPropertyID("_Color"), color);
         EXPECT_EQ(1.0f, color[0]);
-        const EngineString levelAssets = AppendPathName(GetPlayerDataFolder(), EngineString("sharedassets0.assets"));
+        const EngineString levelAssets = AppendPathName(GetPlayerDataFolder(), EngineString(Manifest::kTestSceneAssets));
         int64_t localID = 2;
         for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
         {

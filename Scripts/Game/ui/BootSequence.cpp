@@ -87,9 +87,8 @@ void BootSequence::Start()
         progressKey = System::String::New("");
     StartCoroutine(DownloadRoutine());
     // The persistent service object outlives the boot scene until the boot is done.
-    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Menus::kServiceObject));
-    serviceObject = AddComponentTo<GameTime>(holder);
-    ZizavEngine::Object::DontDestroyOnLoad(holder);
+    serviceObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Menus::kServiceObject));
+    ZizavEngine::Object::DontDestroyOnLoad(serviceObject);
     GameProgress::DeleteKey(Menus::kBootClearedKey);
     // The game services of this build are ready at once: the main routine starts now.
     StartCoroutine(MainRoutine());
@@ -127,7 +126,7 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
     s_Stage = kStageFinished;
     ZizavEngine::Object::Destroy(this);
     if (UpdateGate::get_State() != 2 && IsAlive(serviceObject))
-        ZizavEngine::Object::Destroy(serviceObject->get_gameObject());
+        ZizavEngine::Object::Destroy(serviceObject);
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowScreen1();
 }
@@ -265,7 +264,7 @@ bool UpdateGate::Parse(const std::string& text)
     const size_t close = text.find('}');
     if (open == std::string::npos || close == std::string::npos || open > close)
     {
-        ZizavEngine::Debug::LogWarning(System::String::New(Menus::kUpdateConfigError));
+        s_LastError = Menus::kUpdateConfigError;
         return false;
     }
     for (const std::string& piece : BootSplit(text.substr(open + 1, close - open - 1), ','))
@@ -277,7 +276,7 @@ bool UpdateGate::Parse(const std::string& text)
         const std::string value = BootTrim(pair[1]);
         bool flag = false;
         std::int32_t number = 0;
-        const auto refuse = [&] { ZizavEngine::Debug::LogWarning(System::String::New((std::string(Menus::kUpdateValueErrorPrefix) + value + Menus::kUpdateValueErrorSuffix).c_str())); };
+        const auto refuse = [&] { s_LastError = std::string(Menus::kUpdateValueErrorPrefix) + value + Menus::kUpdateValueErrorSuffix; };
         if (key == "B" || key == "A" || key == "E")
         {
             if (!BootParseBool(value, flag))
@@ -321,8 +320,8 @@ std::int32_t UpdateGate::Evaluate(const std::string& text, const std::string& in
     if (text.empty())
         return -1;
     const std::string current = installedVersion.empty() ? std::string(Menus::kDefaultVersion) : installedVersion;
-    Parse(text);
-    if (!s_Enabled)
+    // A configuration without its block decides nothing.
+    if (!Parse(text) || !s_Enabled)
         return s_State;
     const std::int32_t c = EncodeVersion(current);
     const std::int32_t r = EncodeVersion(s_Required);

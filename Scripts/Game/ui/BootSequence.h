@@ -42,7 +42,8 @@ public:
     static constexpr float kWaitCap = 5.0f;
 
     DO2RUR_FIELD(Public, plat::do2rur::Array<SplashEntry*>*, splashes)
-    DO2RUR_FIELD(Public, ZizavEngine::NuboBehaviour*, serviceObject)
+    // The persistent object the boot keeps across scene loads until it is done.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, serviceObject)
     DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, progressLabel)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, progressTexts)
     DO2RUR_FIELD(Public, bool, hold)
@@ -91,6 +92,8 @@ public:
     static const std::string& get_LatestVersion() { return s_Latest; }
     static const std::string& get_RequiredVersion() { return s_Required; }
     static bool get_Enabled() { return s_Enabled; }
+    // The last configuration error reported, for the developer.
+    static const std::string& get_LastError() { return s_LastError; }
     // The time now, in seconds; a seam for tests.
     static inline std::int64_t (*s_Now)() = nullptr;
 
@@ -106,5 +109,6 @@ private:
     static inline std::string s_MinOs1;
     static inline bool s_FlagA = true;
     static inline bool s_FlagB = true;
+    static inline std::string s_LastError;
 };
 }
