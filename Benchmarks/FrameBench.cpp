@@ -587,9 +587,10 @@ void Frames_LevelRawGL(benchmark::State& state)
     plat::SetCurrentGLESContext(previous);
 }
 
-// After the first scene's pair: loading the level leaves the first scene behind.
-BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
-BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+// After the first scene's pair: loading the level leaves the first scene behind. A run of the
+// level is short, so the best of more repetitions is compared.
+BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 class RatioReporter : public BestTimeReporter
 {
