@@ -272,6 +272,8 @@ struct FrameRecipe
     std::vector<FrameTexture> textures;
     std::vector<FrameDraw> draws;
     int quads = 0;
+    // Enabled renderers of other kinds, which the raw program does not draw.
+    int others = 0;
 };
 
 struct LevelInPlay
@@ -370,7 +372,10 @@ FrameRecipe CaptureRecipe(const Camera& camera)
             }
         }
         else
+        {
+            ++recipe.others;
             continue;
+        }
         // Only what reaches the screen.
         float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
         for (size_t i = 0; i < draw.vertices.size(); i += 4)
@@ -586,9 +591,10 @@ void Frames_LevelRawGL(benchmark::State& state)
     plat::SetCurrentGLESContext(previous);
 }
 
-// After the first scene's pair: loading the level leaves the first scene behind.
-BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
-BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+// After the first scene's pair: loading the level leaves the first scene behind. A run of the
+// level is short, so the best of more repetitions is compared.
+BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 class RatioReporter : public BestTimeReporter
 {
@@ -610,6 +616,8 @@ public:
             kLevelFrames, Manifest::Level::kSceneName, ThePlayer().width, ThePlayer().height, s_Level.playerDraws, s_Level.recipe.quads, s_Level.recipe.draws.size(),
             s_Level.recipe.textures.size(), kLevelFrames / level, kLevelFrames / levelRaw);
         std::printf("level player / raw GL time: %.2fx (goal: at most 2x)\n", level / levelRaw);
+        if (s_Level.recipe.others > 0)
+            std::printf("(%d enabled renderers of other kinds are not in the raw program)\n", s_Level.recipe.others);
     }
 };
 }

@@ -453,14 +453,13 @@ inline constexpr const char* kContraption = "Contraption";
 inline constexpr const char* kBuildScreen = "BuildScreen";
 // The root of the scenery the level loader builds from the level-data file.
 inline constexpr const char* kScenery = "Scenery";
-// What the camera shows of the ground and the goal zone the level object builds: boxes of the
-// same places and sizes, with no colliders.
+// What the camera shows of the ground and the goal zone the level object builds: objects of the
+// same places and sizes, with no colliders, whose children hold their pictures (LevelArt).
 inline constexpr const char* kGroundView = "Ground View";
 inline constexpr const char* kGoalView = "Goal View";
 // The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
 // Each part prefab is drawn with a sprite of its own, named like the prefab, one unit across.
-inline constexpr int kPartSpriteSize = 32;
-inline constexpr float kPartSpriteRim = 3.0f;
+inline constexpr int kPartSpriteSize = 64;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive};

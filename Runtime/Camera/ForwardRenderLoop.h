@@ -26,7 +26,8 @@ struct ForwardObjectEntry
     Material* material = nullptr;
     int materialIndex = 0;
     int queue = 0;
-    // Squared distance of the bounds' centre from the camera.
+    // How far the bounds' centre is from the camera: its squared distance from a perspective
+    // camera's eye, its depth along an orthographic camera's view axis.
     float distance = 0.0f;
     // Index of the source's render node in the shared render data.
     int nodeIndex = 0;

@@ -184,6 +184,30 @@ class ForwardRenderLoopTests : public RenderLoopTests
 {
 };
 
+// A quad straight ahead and one off to the side that is nearer along the view but further
+// from the eye: an orthographic camera takes the side one as nearer, a perspective one the
+// quad ahead.
+TEST_F(ForwardRenderLoopTests, AnOrthographicCameraSortsByDepthAlongItsViewAPerspectiveOneByDistance)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Camera& camera = MakeCamera();
+    MeshRenderer& ahead = MakeQuad(&material, Vector3f(0, 0, 3));
+    MeshRenderer& aside = MakeQuad(&material, Vector3f(4, 0, 2));
+    for (bool orthographic : {true, false})
+    {
+        camera.SetOrthographic(orthographic);
+        camera.SetOrthographicSize(6.0f);
+        CullResults visible;
+        CullCamera(camera, visible);
+        dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
+        PrepareForwardObjects(camera, visible, entries);
+        ASSERT_EQ(2u, entries.size()) << orthographic;
+        // Opaque objects come nearest first.
+        EXPECT_EQ(orthographic ? &aside : &ahead, entries[0].renderer) << orthographic;
+        EXPECT_FLOAT_EQ(orthographic ? 7.0f : 64.0f, entries[0].distance) << orthographic;
+    }
+}
+
 TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)
 {
     Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));

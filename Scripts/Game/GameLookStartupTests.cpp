@@ -12,15 +12,20 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -107,7 +112,9 @@ protected:
         s_Bundle.reset();
     }
 
-    void SetUp() override
+    void SetUp() override { ReadFrame(); }
+
+    void ReadFrame()
     {
         GameObject* eye = FindRoot(Level::kCamera);
         ASSERT_NE(nullptr, eye);
@@ -115,6 +122,12 @@ protected:
         ASSERT_NE(nullptr, m_Camera);
         m_Frame = plat::LastPresentedFrame();
         ASSERT_FALSE(m_Frame.Empty());
+    }
+
+    bool OnScreen(float x, float y) const
+    {
+        const Vector3f screen = m_Camera->WorldToScreenPoint(Vector3f(x, y, 0.0f));
+        return screen.x >= 0.0f && screen.x < float(m_Frame.width) && screen.y >= 0.0f && screen.y < float(m_Frame.height);
     }
 
     // The frame's colour where the world point is seen.
@@ -209,5 +222,63 @@ TEST_F(GameLookStartup, TheTraySlotsShowTheirPartsInFrontOfThePanel)
     const Rgb between = At(slot[0] + Level::kTraySpacing * 0.5f, slot[1], slot[2]);
     const Rgb backing = At(slot[0] + Art::kTraySlotSize * 0.5f - 0.12f, slot[1] + 0.5f, slot[2]);
     EXPECT_GT(std::fabs(between.Luma() - backing.Luma()), 30.0f);
+}
+
+// Every level of the episode, each built in the level scene from its record: the sky and the
+// grass edge along its own ground's top, and each stone block the level places drawn as stone,
+// not as the sky or the grass behind it.
+TEST_F(GameLookStartup, EveryLevelOfTheEpisodeShowsItsSkyGrassAndStoneBlocks)
+{
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { flow->EnterEpisode(0); }));
+    int blocks = 0;
+    for (int index = 0; index < flow->get_LevelCount(); ++index)
+    {
+        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+        bool asked = false;
+        ASSERT_TRUE(s_Harness->Step([&] { asked = flow->LoadLevel(index); }));
+        ASSERT_TRUE(asked) << index;
+        Cobblecart::LevelManager* level = nullptr;
+        // Built, and the loading screen gone from in front of it.
+        for (int frame = 0; frame < 3000 && level == nullptr; ++frame)
+        {
+            Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
+            if (current != nullptr && current != before && current->get_GameState() == Cobblecart::kStateBuilding && !Cobblecart::LoadingScreen::get_IsLoading())
+                level = current;
+            ASSERT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0002);
+        }
+        ASSERT_NE(nullptr, level) << index;
+        ASSERT_TRUE(s_Harness->Frames(3));
+        ReadFrame();
+        const std::string name = level->GetLevelName()->ToUtf8();
+        SCOPED_TRACE(name);
+        const float x = Level::kViewCenter[0];
+        const float surface = level->groundCenter.y + level->groundSize.y * 0.5f;
+        EXPECT_TRUE(Near(FromBytes(Art::kGrassEdge), At(x, surface - 0.02f), 24.0f));
+        const Rgb high = At(x, Level::kViewCenter[1] + Level::kViewHalfHeight - 0.05f, Art::kSkyDepth);
+        EXPECT_GT(high.b, high.r + 60.0f);
+        ZizavEngine::GameObject* scenery = level->GetScenery();
+        ASSERT_NE(nullptr, scenery);
+        for (Transform* child : static_cast<GameObject*>(scenery->GetCachedPtr())->GetTransform().GetChildrenInternal())
+            for (Transform* block : child->GetChildrenInternal())
+            {
+                if (std::string(block->GetGameObject().GetName()).find("Bump") == std::string::npos)
+                    continue;
+                const Vector3f at = block->GetPosition();
+                // Blocks further along the level are out of the build screen's view.
+                if (!OnScreen(at.x, at.y))
+                    continue;
+                const Rgb stone = At(at.x, at.y);
+                EXPECT_LT(std::fabs(stone.r - stone.b), 40.0f) << at.x;
+                EXPECT_LT(std::fabs(stone.g - stone.b), 40.0f) << at.x;
+                EXPECT_GT(stone.Luma(), 70.0f) << at.x;
+                EXPECT_FALSE(Near(FromBytes(Art::kGrassEdge), stone, 40.0f)) << at.x;
+                ++blocks;
+            }
+    }
+    // The episode's levels hold blocks in view of their build screens: some were seen.
+    EXPECT_GE(blocks, 3);
 }
 }

@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Tools/DataGen/SpriteArt.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -60,22 +60,22 @@ std::vector<Object*> MakeBadgeSprite(GameObject& gameObject, Material& material)
 std::vector<Object*> MakeSplashEngineLogo()
 {
     namespace S = Manifest::Splash;
-    Texture2D& texture = *CreateObjectOfType<Texture2D>();
-    texture.Reset();
-    texture.SetName(S::kEngineLogo);
-    texture.InitTexture(S::kEngineLogoSize, S::kEngineLogoSize, 4, 0, 1, -1, nullptr, 2);
-    uint8_t* pixels = texture.GetImageData()->pixels;
-    for (int y = 0; y < S::kEngineLogoSize; ++y)
-        for (int x = 0; x < S::kEngineLogoSize; ++x)
-        {
-            const bool inside = x >= S::kEngineLogoInset && x < S::kEngineLogoSize - S::kEngineLogoInset && y >= S::kEngineLogoInset &&
-                                y < S::kEngineLogoSize - S::kEngineLogoInset;
-            memset(pixels + (size_t(y) * S::kEngineLogoSize + x) * 4, inside ? 255 : 0, 4);
-        }
-    Sprite& sprite = *CreateObjectOfType<Sprite>();
-    sprite.SetName(S::kEngineLogo);
-    sprite.Initialize(Rectf(0, 0, float(S::kEngineLogoSize), float(S::kEngineLogoSize)), Vector2f(0.5f, 0.5f), 100.0f, Vector4f(0, 0, 0, 0));
-    sprite.SetTexture(&texture);
-    sprite.GenerateRectMesh();
+    // A white tile with rounded corners over the middle half, its edges bevelled, on a
+    // transparent ground with a faint shadow; drawn in texture pixels.
+    const float size = float(S::kEngineLogoSize);
+    const float half = size * 0.5f - float(S::kEngineLogoInset);
+    SpriteArt::Canvas canvas(S::kEngineLogoSize, size);
+    SpriteArt::Style tile;
+    tile.fill = SpriteArt::Flat(SpriteArt::Rgb(255, 255, 255));
+    tile.outline = SpriteArt::Rgb(214, 218, 226);
+    tile.outlineWidth = 1.0f;
+    tile.bevelWidth = 3.0f;
+    tile.bevelStrength = -0.12f;
+    tile.shadowOffsetY = -1.0f;
+    tile.shadowSoftness = 1.5f;
+    tile.shadowAlpha = 0.25f;
+    canvas.Draw(SpriteArt::RoundedRect(size * 0.5f, size * 0.5f, half, half, 4.0f), tile);
+    Texture2D& texture = SpriteArt::MakeTexture(S::kEngineLogo, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(S::kEngineLogo, texture, 100.0f);
     return {&texture, &sprite};
 }

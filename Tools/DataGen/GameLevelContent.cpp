@@ -759,6 +759,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     // The looping sound pools listen from the camera.
     eye.SetTag(Level::kListenerTagValue);
     camera->SetClearFlags(Camera::kClearSolidColor);
+    // Where a wider view reaches past the sky's picture, the sky's top colour goes on.
+    const unsigned char* zenith = Manifest::LevelArt::kSkyZenith;
+    camera->SetBackgroundColor(ColorRGBAf(float(zenith[0]) / 255.0f, float(zenith[1]) / 255.0f, float(zenith[2]) / 255.0f, 1.0f));
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(Level::kViewHalfHeight);
     content.objects.push_back(camera);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Content/Manifest.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 // The pictures of the level scene, drawn with the sprite kit: the parts and their moving
@@ -10,7 +11,7 @@
 namespace LevelArt
 {
 // Texture pixels of a part's picture, one unit across.
-inline constexpr int kPartPixels = 64;
+inline constexpr int kPartPixels = Manifest::Level::kPartSpriteSize;
 
 // The part type's picture in its colour: a one-unit cell.
 SpriteArt::Canvas PartPicture(int partType, const float colour[4]);
