@@ -2626,6 +2626,8 @@ TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     ASSERT_NE(nullptr, sounds);
     ZizavEngine::GameObject* kept = nullptr;
     ZizavEngine::AudioSource* source = nullptr;
+    // The music plays through a persistent sound of its own.
+    const int others = sounds->GetPersistentCount();
     ASSERT_TRUE(s_Harness->Step([&] {
         kept = sounds->CreatePersistentSound(m_Level->rollSound);
         ASSERT_NE(nullptr, kept);
@@ -2634,7 +2636,7 @@ TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
         source->set_loop(true);
         source->Play();
     }));
-    EXPECT_EQ(1, sounds->GetPersistentCount());
+    EXPECT_EQ(others + 1, sounds->GetPersistentCount());
     EXPECT_EQ(sounds->IsMuted(), source->get_mute());
     // Reloading the level keeps the sound.
     ASSERT_NE(nullptr, Build({}));
@@ -2655,7 +2657,7 @@ TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     EXPECT_TRUE(source->get_isPlaying());
     ASSERT_TRUE(s_Harness->Step([&] { sounds->DestroyPersistentSound(kept); }));
     EXPECT_FALSE(Cobblecart::IsAlive(kept));
-    EXPECT_EQ(0, sounds->GetPersistentCount());
+    EXPECT_EQ(others, sounds->GetPersistentCount());
 }
 
 TEST_F(GamePartsStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)

@@ -125,6 +125,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rotateSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pickUpSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finishSound)
+    // What sounds when the machine starts its run.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, runSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
