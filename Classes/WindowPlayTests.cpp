@@ -118,6 +118,20 @@ int GoalEdge(const plat::CapturedFrame& frame, int row)
     return -1;
 }
 
+// How many pixels of the goal zone's green a row holds.
+int GoalWidth(const plat::CapturedFrame& frame, int row)
+{
+    int width = 0;
+    for (int x = GoalEdge(frame, row); x >= 0 && x < static_cast<int>(frame.width); ++x)
+    {
+        const Rgb c = At(frame, Point {x, row});
+        if (!(c.g > 180 && c.r < 60 && c.b < 90))
+            break;
+        ++width;
+    }
+    return width;
+}
+
 class WindowPlay : public ::testing::Test
 {
 protected:
@@ -266,6 +280,9 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
         play << panFrame + i << " move " << 480 - 15 * i << " 60\n";
     play << panFrame + 11 << " shot " << Shot("panned") << "\n"
          << panFrame + 12 << " up 330 60\n";
+    // Three notches of the wheel toward the user widen the view.
+    play << tapFrame + 40 << " wheel -3\n"
+         << tapFrame + 55 << " shot " << Shot("wide") << "\n";
     play << tapFrame + 60 << " shot " << Shot("running") << "\n";
     play << tapFrame + 500 << " shot " << Shot("goal") << "\n";
     ASSERT_EQ(0, Play("play", play.str(), tapFrame + 520)) << (m_Work / "play.out");
@@ -278,6 +295,11 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     ASSERT_NE(-1, edgeBefore);
     ASSERT_NE(-1, edgeAfter);
     EXPECT_LT(edgeAfter, edgeBefore - 100);
+
+    // Zoomed out, the goal zone is narrower on the screen.
+    const int wide = GoalWidth(Read("wide"), row);
+    EXPECT_GT(wide, 10);
+    EXPECT_LT(wide, GoalWidth(panned, row) - 10);
 
     // Under way the machine came closer to the goal zone.
     const plat::CapturedFrame running = Read("running");
