@@ -815,6 +815,9 @@ inline constexpr const char* kProxyHost = "127.0.0.1";
 namespace Audio
 {
 inline constexpr const char* kRunSound = "RunSound";
+// The level camera's pinch to the overview and back.
+inline constexpr const char* kOverviewSound = "OverviewSound";
+inline constexpr const char* kBuildViewSound = "BuildViewSound";
 inline constexpr const char* kMusicResourcePrefix = "Music/";
 // The main menu's track, the selection screens' track (the menu's own here) and the levels'.
 inline constexpr const char* kMenuTrack = "MenuMusic";

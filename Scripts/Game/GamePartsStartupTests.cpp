@@ -2035,12 +2035,15 @@ TEST_F(GamePartsStartup, TheMouseWheelZoomsTheLevelCameraOutToTheOverviewAndTheR
         return s_Harness->Step([&] { GetInputManager().SetMouseScrollDelta(Vector2f(0.0f, notches)); }) && s_Harness->Frames(1);
     };
     // A notch toward the user zooms the building view out to the overview; one away, at the
-    // overview's size, brings the building view back.
+    // overview's size, brings the building view back. Each sounds.
+    const std::string copy = Level::kSoundCopyPrefix;
     ASSERT_TRUE(turn(-1.0f));
     EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, m_Level->get_GameState());
+    EXPECT_EQ(1, PlayingSourcesNamed(copy + Manifest::Audio::kOverviewSound));
     ASSERT_TRUE(s_Harness->Frames(120));
     ASSERT_TRUE(turn(1.0f));
     EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(1, PlayingSourcesNamed(copy + Manifest::Audio::kBuildViewSound));
     ASSERT_TRUE(s_Harness->Frames(120));
     EXPECT_TRUE(camera->IsSettled(0.05f));
 

@@ -75,16 +75,16 @@ std::vector<float> Track(const std::vector<Note>& melody, const std::vector<Note
     return samples;
 }
 
-// The run's start: a rising sweep with a bright top, over a third of a second.
-std::vector<float> RunSweep()
+// A sweep between two pitches with a bright top: the run's start rises over a third of a second,
+// the view's zooms glide shorter.
+std::vector<float> Sweep(double from, double to, double length)
 {
-    const double length = 0.35;
     std::vector<float> samples(static_cast<size_t>(length * kRate));
     double phase = 0.0;
     for (size_t i = 0; i < samples.size(); ++i)
     {
         const double t = static_cast<double>(i) / kRate;
-        const double frequency = 330.0 + (990.0 - 330.0) * (t / length);
+        const double frequency = from + (to - from) * (t / length);
         phase += frequency / kRate;
         const double envelope = std::min(1.0, t / 0.02) * std::min(1.0, (length - t) / 0.08);
         samples[i] = static_cast<float>(0.4 * envelope * (0.7 * std::sin(2.0 * kPi * phase) + 0.3 * std::sin(4.0 * kPi * phase)));
@@ -131,7 +131,10 @@ AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples,
 void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level)
 {
     namespace Audio = Manifest::Audio;
-    level.runSound = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeClipPrefab(Audio::kRunSound, RunSweep(), kRate, false, content)));
+    const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
+    level.runSound = wrap(MakeClipPrefab(Audio::kRunSound, Sweep(330.0, 990.0, 0.35), kRate, false, content));
+    level.overviewSound = wrap(MakeClipPrefab(Audio::kOverviewSound, Sweep(700.0, 400.0, 0.2), kRate, false, content));
+    level.buildViewSound = wrap(MakeClipPrefab(Audio::kBuildViewSound, Sweep(400.0, 700.0, 0.2), kRate, false, content));
 
     // The menu: an easy tune in C major over a slow bass, eight bars of eighths at 96 beats.
     const std::vector<Note> menuMelody = {{72, 2}, {76, 2}, {79, 2}, {76, 2}, {74, 2}, {77, 2}, {81, 4}, {79, 2}, {76, 2}, {72, 2}, {74, 2}, {76, 4},

@@ -16,6 +16,6 @@ class LevelManager;
 AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content,
     const char* resourcePath = nullptr);
 
-// The run's start sound (given to the level) and the music of the menus and the levels, each a
+// The run's start sound and the level camera's zoom sounds (given to the level) and the music of the menus and the levels, each a
 // looping track among the project's resources; all made by code, the same bytes every time.
 void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level);

@@ -626,12 +626,14 @@ void LevelCamera::UpdatePinch()
     {
         pinchAccumulator = 0.0f;
         level->SetGameState(kStateOverviewWhileBuilding);
+        level->PlayLevelSound(level->overviewSound);
     }
     else if (state == kStateOverviewWhileBuilding && (touch ? value > 0.25f : value > 0.0f))
     {
         pinchAccumulator = 0.0f;
         zoomRunning = false;
         level->SetGameState(kStateBuilding);
+        level->PlayLevelSound(level->buildViewSound);
     }
 }
 
