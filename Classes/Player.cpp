@@ -136,6 +136,13 @@ bool ShowInWindow(plat::ui::DesktopWindow& window)
         if (InputManager* input = GetInputManagerPtr())
             input->SetKeyState(key, down);
     };
+    callbacks.wheel = [](double amount) {
+        if (InputManager* input = GetInputManagerPtr())
+        {
+            const Vector2f before = input->GetMouseScrollDelta();
+            input->SetMouseScrollDelta(Vector2f(before.x, before.y + static_cast<float>(amount)));
+        }
+    };
     if (!window.PumpEvents(callbacks))
         return false;
     const plat::CapturedFrame frame = plat::LastPresentedFrame();
@@ -162,6 +169,7 @@ struct EventReplay
             case PlayerEvent::kDown: window.PushPointer(plat::ui::kTouchPhaseBegan, event.x, event.y); break;
             case PlayerEvent::kMove: window.PushPointer(plat::ui::kTouchPhaseMoved, event.x, event.y); break;
             case PlayerEvent::kUp: window.PushPointer(plat::ui::kTouchPhaseEnded, event.x, event.y); break;
+            case PlayerEvent::kWheel: window.PushWheel(event.x); break;
             case PlayerEvent::kResize: window.Resize(event.x, event.y); break;
             case PlayerEvent::kShot: break;
             }

@@ -58,6 +58,13 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             event.x = static_cast<int>(a);
             event.y = static_cast<int>(b);
         }
+        else if (what == "wheel")
+        {
+            if (!ReadNumber(in, -100, 100, a) || a == 0)
+                return fail("a wheel turn wants a number of notches (-100 to 100, not 0)");
+            event.kind = PlayerEvent::kWheel;
+            event.x = static_cast<int>(a);
+        }
         else if (what == "shot")
         {
             event.kind = PlayerEvent::kShot;

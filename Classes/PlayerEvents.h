@@ -12,6 +12,7 @@
 //   FRAME down X Y      the left mouse button goes down at window point (X, Y), from the top left
 //   FRAME move X Y      the mouse moves there
 //   FRAME up X Y        the button comes up there
+//   FRAME wheel N       the mouse wheel turns N notches (positive away from the user)
 //   FRAME resize W H    the window asks for another size
 //   FRAME shot PATH     what the window shows is written as a PNG
 // The pointer events go into the desktop's event queue, as the mouse's own do.
@@ -22,6 +23,7 @@ struct PlayerEvent
         kDown,
         kMove,
         kUp,
+        kWheel,
         kResize,
         kShot,
     };

@@ -5,9 +5,11 @@
 TEST(PlayerEvents, LinesBecomeEventsInFrameOrder)
 {
     std::string error;
-    const auto events = ParsePlayerEvents("# a drag\n\n12 down 10 20\n  12 move 30 40\n13 up 30 41\r\n5 resize 800 600\n20 shot /tmp/a.png\n", &error);
+    const auto events = ParsePlayerEvents("# a drag\n\n12 down 10 20\n  12 move 30 40\n13 up 30 41\r\n5 resize 800 600\n20 shot /tmp/a.png\n21 wheel -2\n", &error);
     ASSERT_TRUE(events) << error;
-    ASSERT_EQ(5u, events->size());
+    ASSERT_EQ(6u, events->size());
+    EXPECT_EQ(PlayerEvent::kWheel, (*events)[5].kind);
+    EXPECT_EQ(-2, (*events)[5].x);
     EXPECT_EQ(PlayerEvent::kResize, (*events)[0].kind);
     EXPECT_EQ(800, (*events)[0].x);
     EXPECT_EQ(600, (*events)[0].y);
@@ -36,6 +38,7 @@ TEST(PlayerEvents, ALineThatIsNoEventIsRefusedByItsNumber)
         {"3 down 1 y\n", "line 1: a pointer event wants x and y"},
         {"3 resize 0 10\n", "line 1: a resize wants a width and a height of 1 or more"},
         {"3 shot\n", "line 1: a shot wants a file path"},
+        {"3 wheel 0\n", "line 1: a wheel turn wants a number of notches (-100 to 100, not 0)"},
         {"3 up 1 2 3\n", "line 1: more than the event"},
         {"99999999999999999999 up 1 2\n", "line 1: no frame number"},
     };

@@ -60,6 +60,7 @@ Point SlotOf(int partType)
 struct Rgb
 {
     int r, g, b;
+    bool operator==(const Rgb&) const = default;
 };
 
 Rgb At(const plat::CapturedFrame& frame, Point p)
@@ -115,6 +116,20 @@ int GoalEdge(const plat::CapturedFrame& frame, int row)
             return static_cast<int>(x);
     }
     return -1;
+}
+
+// How many pixels of the goal zone's green a row holds.
+int GoalWidth(const plat::CapturedFrame& frame, int row)
+{
+    int width = 0;
+    for (int x = GoalEdge(frame, row); x >= 0 && x < static_cast<int>(frame.width); ++x)
+    {
+        const Rgb c = At(frame, Point {x, row});
+        if (!(c.g > 180 && c.r < 60 && c.b < 90))
+            break;
+        ++width;
+    }
+    return width;
 }
 
 class WindowPlay : public ::testing::Test
@@ -231,17 +246,20 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
         EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
         EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
     }
-    // The run button is drawn green and its label is light text on it.
+    // The run button is drawn green, and its label is light text under it, on the background.
     const Rgb button = At(built, Point {run.x - 20, run.y + 8});
     EXPECT_GT(button.g, button.r + 40);
-    int light = 0;
+    const Point label = WindowOf(Level::kRunButton[0], Level::kRunButton[1] - Level::kRunButtonLabelDrop);
+    int light = 0, background = 0;
     for (int dx = -30; dx <= 30; ++dx)
-        for (int dy = -15; dy <= 15; ++dy)
+        for (int dy = -10; dy <= 10; ++dy)
         {
-            const Rgb c = At(built, Point {run.x + dx, run.y + dy});
+            const Rgb c = At(built, Point {label.x + dx, label.y + dy});
             light += c.r > 200 && c.g > 200 && c.b > 200;
+            background += c == At(before, Point {label.x - 60, label.y});
         }
     EXPECT_GT(light, 10);
+    EXPECT_GT(background, 200);
     const std::vector<Point> first = Wheels(Read("look0"));
     const std::vector<Point> second = Wheels(Read("look1"));
     ASSERT_EQ(2u, first.size());
@@ -254,9 +272,34 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
          << tapFrame + 1 << " up " << first[0].x << " " << first[0].y << "\n";
     play << tapFrame + 2 << " down " << second[1].x << " " << second[1].y << "\n"
          << tapFrame + 3 << " up " << second[1].x << " " << second[1].y << "\n";
+    // Then a drag across the sky pans the view with the pointer.
+    const int panFrame = tapFrame + 20;
+    play << panFrame - 1 << " shot " << Shot("unpanned") << "\n"
+         << panFrame << " down 480 60\n";
+    for (int i = 1; i <= 10; ++i)
+        play << panFrame + i << " move " << 480 - 15 * i << " 60\n";
+    play << panFrame + 11 << " shot " << Shot("panned") << "\n"
+         << panFrame + 12 << " up 330 60\n";
+    // Three notches of the wheel toward the user widen the view.
+    play << tapFrame + 40 << " wheel -3\n"
+         << tapFrame + 55 << " shot " << Shot("wide") << "\n";
     play << tapFrame + 60 << " shot " << Shot("running") << "\n";
     play << tapFrame + 500 << " shot " << Shot("goal") << "\n";
     ASSERT_EQ(0, Play("play", play.str(), tapFrame + 520)) << (m_Work / "play.out");
+
+    // The pan moved the scene left with the pointer, far more than the machine drove.
+    const plat::CapturedFrame unpanned = Read("unpanned");
+    const plat::CapturedFrame panned = Read("panned");
+    const int row = first[1].y - 60;
+    const int edgeBefore = GoalEdge(unpanned, row), edgeAfter = GoalEdge(panned, row);
+    ASSERT_NE(-1, edgeBefore);
+    ASSERT_NE(-1, edgeAfter);
+    EXPECT_LT(edgeAfter, edgeBefore - 100);
+
+    // Zoomed out, the goal zone is narrower on the screen.
+    const int wide = GoalWidth(Read("wide"), row);
+    EXPECT_GT(wide, 10);
+    EXPECT_LT(wide, GoalWidth(panned, row) - 10);
 
     // Under way the machine came closer to the goal zone.
     const plat::CapturedFrame running = Read("running");

@@ -128,6 +128,16 @@ void DesktopWindow::PushPointer(int phase, int x, int y)
     SDL_PushEvent(&event);
 }
 
+void DesktopWindow::PushWheel(int amount)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = WindowID();
+    event.wheel.y = amount;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
 bool DesktopWindow::ReadPixels(uint32_t* width, uint32_t* height, std::vector<uint8_t>* rgba) const
 {
     int w = 0, h = 0;
@@ -179,6 +189,10 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
         case SDL_MOUSEMOTION:
             if (m_ButtonDown)
                 touch(kTouchPhaseMoved, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (callbacks.wheel && event.wheel.y != 0)
+                callbacks.wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -22,6 +22,8 @@ public:
         // shown last, from its top left (before the first frame: in the window's own units).
         std::function<void(int phase, double x, double y)> touch;
         std::function<void(int key, bool down)> key;
+        // The mouse wheel's turn: positive away from the user.
+        std::function<void(double amount)> wheel;
     };
 
     // Null with a reason in `error` when no window can be opened (no display, for one).
@@ -46,6 +48,7 @@ public:
     // A left-button press, motion or release (touch phases) at a window point, put into the
     // desktop's event queue as the mouse would: the next PumpEvents handles it.
     void PushPointer(int phase, int x, int y);
+    void PushWheel(int amount);
     // Asks the desktop for another window size (it may refuse or round).
     void Resize(int width, int height);
     void GetSize(int* width, int* height) const;

@@ -21,6 +21,7 @@ protected:
         ASSERT_NE(m_Window, nullptr) << error;
         m_Callbacks.touch = [this](int phase, double x, double y) { m_Touches.push_back({phase, x, y}); };
         m_Callbacks.key = [this](int key, bool down) { m_Keys.push_back({key, down}); };
+        m_Callbacks.wheel = [this](double amount) { m_Wheel.push_back(amount); };
         m_Window->PumpEvents(m_Callbacks);
         m_Touches.clear();
         m_Keys.clear();
@@ -70,7 +71,23 @@ protected:
     plat::ui::DesktopWindow::Callbacks m_Callbacks;
     std::vector<TouchSeen> m_Touches;
     std::vector<KeySeen> m_Keys;
+    std::vector<double> m_Wheel;
 };
+
+TEST_F(DesktopWindowTests, TheMouseWheelTurnsAwayFromTheUserPositive)
+{
+    m_Window->PushWheel(2);
+    m_Window->PushWheel(-1);
+    SDL_Event flipped = {};
+    flipped.type = SDL_MOUSEWHEEL;
+    flipped.wheel.windowID = m_Window->WindowID();
+    flipped.wheel.y = 3;
+    flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&flipped);
+    ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
+    EXPECT_EQ((std::vector<double> {2.0, -1.0, -3.0}), m_Wheel);
+    EXPECT_TRUE(m_Touches.empty());
+}
 
 TEST_F(DesktopWindowTests, ALeftButtonDragIsOneFingersTouch)
 {

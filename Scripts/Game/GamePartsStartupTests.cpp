@@ -2025,6 +2025,44 @@ TEST_F(GamePartsStartup, TheKeypadZoomsTheBuildingViewOutToTheOverviewAndBackIn)
     EXPECT_TRUE(camera->IsSettled(0.05f));
 }
 
+TEST_F(GamePartsStartup, TheMouseWheelZoomsTheLevelCameraOutToTheOverviewAndTheRunningView)
+{
+    Cobblecart::ContraptionController* machine = Build(kDrivingMachine);
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    const auto turn = [&](float notches) {
+        return s_Harness->Step([&] { GetInputManager().SetMouseScrollDelta(Vector2f(0.0f, notches)); }) && s_Harness->Frames(1);
+    };
+    // A notch toward the user zooms the building view out to the overview; one away, at the
+    // overview's size, brings the building view back. Each sounds.
+    const std::string copy = Level::kSoundCopyPrefix;
+    ASSERT_TRUE(turn(-1.0f));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, m_Level->get_GameState());
+    EXPECT_EQ(1, PlayingSourcesNamed(copy + Manifest::Audio::kOverviewSound));
+    ASSERT_TRUE(s_Harness->Frames(120));
+    ASSERT_TRUE(turn(1.0f));
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(1, PlayingSourcesNamed(copy + Manifest::Audio::kBuildViewSound));
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_TRUE(camera->IsSettled(0.05f));
+
+    // In the run two notches toward the user widen the view past the follow size, and it stays
+    // so; two away bring it back to the follow size, no closer.
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(Cobblecart::LevelCamera::kDefaultSize, CameraSize(camera), 0.05f);
+    ASSERT_TRUE(turn(-2.0f));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    const float wide = CameraSize(camera);
+    EXPECT_GT(wide, Cobblecart::LevelCamera::kDefaultSize + 1.0f);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(wide, CameraSize(camera), 0.01f);
+    ASSERT_TRUE(turn(4.0f));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(Cobblecart::LevelCamera::kDefaultSize, CameraSize(camera), 0.01f);
+}
+
 TEST_F(GamePartsStartup, APausedRunLeavesTheLevelCameraWhereItIs)
 {
     ASSERT_NE(nullptr, Build(kDrivingMachine));
@@ -2626,6 +2664,8 @@ TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     ASSERT_NE(nullptr, sounds);
     ZizavEngine::GameObject* kept = nullptr;
     ZizavEngine::AudioSource* source = nullptr;
+    // The music plays through a persistent sound of its own.
+    const int others = sounds->GetPersistentCount();
     ASSERT_TRUE(s_Harness->Step([&] {
         kept = sounds->CreatePersistentSound(m_Level->rollSound);
         ASSERT_NE(nullptr, kept);
@@ -2634,7 +2674,7 @@ TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
         source->set_loop(true);
         source->Play();
     }));
-    EXPECT_EQ(1, sounds->GetPersistentCount());
+    EXPECT_EQ(others + 1, sounds->GetPersistentCount());
     EXPECT_EQ(sounds->IsMuted(), source->get_mute());
     // Reloading the level keeps the sound.
     ASSERT_NE(nullptr, Build({}));
@@ -2655,7 +2695,7 @@ TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     EXPECT_TRUE(source->get_isPlaying());
     ASSERT_TRUE(s_Harness->Step([&] { sounds->DestroyPersistentSound(kept); }));
     EXPECT_FALSE(Cobblecart::IsAlive(kept));
-    EXPECT_EQ(0, sounds->GetPersistentCount());
+    EXPECT_EQ(others, sounds->GetPersistentCount());
 }
 
 TEST_F(GamePartsStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)

@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
 #include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -99,6 +100,7 @@ DO2RUR_DEFINE(Cobblecart::CameraPath, "Cobblecart.dll", "Cobblecart", "CameraPat
 DO2RUR_DEFINE(Cobblecart::CameraPathStart, "Cobblecart.dll", "Cobblecart", "CameraPathStart")
 DO2RUR_DEFINE(Cobblecart::CameraPathFlight, "Cobblecart.dll", "Cobblecart", "CameraPathFlight")
 DO2RUR_DEFINE(Cobblecart::LevelCamera, "Cobblecart.dll", "Cobblecart", "LevelCamera")
+DO2RUR_DEFINE(Cobblecart::MusicPlayer, "Cobblecart.dll", "Cobblecart", "MusicPlayer")
 DO2RUR_DEFINE(Cobblecart::KeyedListMissingKeyException, "Cobblecart.dll", "Cobblecart", "KeyedListMissingKeyException")
 DO2RUR_DEFINE(Cobblecart::KeyedList, "Cobblecart.dll", "Cobblecart", "KeyedList")
 DO2RUR_DEFINE(Cobblecart::PartBehaviourBase, "Cobblecart.dll", "Cobblecart", "PartBehaviourBase")
@@ -153,7 +155,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
-    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>();
+    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();

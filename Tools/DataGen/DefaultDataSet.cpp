@@ -864,7 +864,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // The run button's label, and the text board scene.
     {
         GameObject& runLabel = MakeSceneObject(Manifest::Level::kRunButtonLabel,
-            Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1], Manifest::Level::kRunButton[2]), nullptr);
+            Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1] - Manifest::Level::kRunButtonLabelDrop, Manifest::Level::kRunButton[2]), nullptr);
         gameLevel.roots.push_back(&runLabel);
         for (Object* object : {static_cast<Object*>(&runLabel), static_cast<Object*>(&runLabel.GetTransform())})
             meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
+#include "Tools/DataGen/AudioContent.h"
 
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -120,7 +121,6 @@ void AddObjects(GameLevelContent& content, GameObject& gameObject)
 // With a resource path, the prefab is one of the project's resources instead of a level object.
 AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent& content, bool looping = false, const char* resourcePath = nullptr)
 {
-    std::vector<Object*>& into = resourcePath != nullptr ? content.resourceObjects : content.objects;
     constexpr int kRate = 22050;
     std::vector<float> samples(kRate / 5);
     for (size_t i = 0; i < samples.size(); ++i)
@@ -129,36 +129,7 @@ AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent
         const double fade = looping ? 0.5 : 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
         samples[i] = static_cast<float>(0.4 * fade * std::sin(2.0 * 3.141592653589793 * frequency * t));
     }
-    const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, kRate);
-    AudioClip* clip = CreateObjectOfType<AudioClip>();
-    clip->SetName(name);
-    clip->m_Frequency = kRate;
-    clip->m_Channels = 1;
-    clip->m_BitsPerSample = 16;
-    clip->m_Length = static_cast<float>(samples.size()) / kRate;
-    clip->m_LoadType = SampleClip::kDecompressOnLoad;
-    clip->m_Resource.m_Source = Level::kSoundResourceFile;
-    clip->m_Resource.m_Offset = content.soundResource.size();
-    clip->m_Resource.m_Size = wav.size();
-    content.soundResource.insert(content.soundResource.end(), wav.begin(), wav.end());
-    into.push_back(clip);
-    content.assets.push_back(clip);
-
-    GameObject& holder = MakeLevelObject(name, Vector3f(0, 0, 0));
-    content.roots.push_back(&holder);
-    into.push_back(&holder);
-    into.push_back(&holder.GetTransform());
-    AudioSource* source = static_cast<AudioSource*>(AddComponent(holder, TypeOf<AudioSource>()));
-    source->Reset();
-    source->SetAudioClip(clip);
-    source->SetPlayOnAwake(false);
-    source->SetSpatialBlend(0.0f);
-    source->SetLoop(looping);
-    into.push_back(source);
-    holder.SetActive(false);
-    if (resourcePath != nullptr)
-        content.resources.emplace_back(resourcePath, &holder);
-    return *source;
+    return MakeClipPrefab(name, samples, kRate, looping, content, resourcePath);
 }
 
 // The behaviour class of a part prefab.
@@ -857,6 +828,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
     level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
     level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+    AddGameAudio(content, level);
     {
         // The sound library names the capture and pickup sounds, resources of their own.
         NuboScript& libraryScript = MakeLevelScript(*Cobblecart::SoundLibrary::StaticClass(), content);

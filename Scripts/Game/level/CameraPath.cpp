@@ -23,6 +23,9 @@ float CameraPath::EaseInOutQuad(float t, float start, float change, float d)
 
 float CameraPath::EasedFraction(std::int32_t mode, float e, float d)
 {
+    // A segment of no time is over at once (a path without a duration would divide by zero).
+    if (d <= 0.0f)
+        return 1.0f;
     const float f = e / d;
     switch (mode)
     {

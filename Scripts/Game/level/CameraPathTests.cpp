@@ -16,6 +16,9 @@ TEST(CameraPath, EachEasingModeMapsTheSegmentTime)
         {3, 1.0f, 0.5f}, {3, 1.5f, 0.875f}, {3, 2.0f, 1.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(c.fraction, CameraPath::EasedFraction(c.mode, c.elapsed, 2.0f), 1e-5f) << "mode " << c.mode << " at " << c.elapsed;
+    // A path without a duration ends each segment at once rather than at a fraction of NaN.
+    for (int mode : {0, 1, 2, 3})
+        EXPECT_EQ(1.0f, CameraPath::EasedFraction(mode, 0.0f, 0.0f)) << "mode " << mode;
 }
 
 TEST(CameraPath, TheSplineRunsFromTheSecondPointToTheThird)

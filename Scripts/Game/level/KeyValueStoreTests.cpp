@@ -138,33 +138,42 @@ TEST_F(KeyValueStoreTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewFile)
         KeyValueStore before(m_Path, 1, "pass");
         ASSERT_EQ(KeyValueStore::Source::kMain, before.Load());
         const int start = before.GetInt("coins", -1);
-        int ready[2];
+        int ready[2], go[2];
         ASSERT_EQ(0, pipe(ready));
+        ASSERT_EQ(0, pipe(go));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            // The writer: a save per count, each reported once it is done.
+            // The writer: a save per count, each reported once it is done; the next begins when
+            // the test says so, so it can never be more than one save ahead of the reports.
             close(ready[0]);
+            close(go[1]);
             KeyValueStore store(m_Path, 1, "pass");
             store.Load();
+            char next = 0;
             for (int n = 1;; ++n)
             {
                 store.SetInt("coins", store.GetInt("coins", 0) + 1);
                 store.SetString("padding", std::string(static_cast<size_t>(4096 + n % 7 * 1000), 'x'));
-                if (!store.Save() || write(ready[1], "s", 1) != 1)
+                if (!store.Save() || write(ready[1], "s", 1) != 1 || read(go[0], &next, 1) != 1)
                     _exit(1);
             }
         }
         close(ready[1]);
+        close(go[0]);
         // Killed after a different number of finished saves each round, while it writes the next.
         char done = 0;
         for (int i = 0; i < round; ++i)
+        {
             ASSERT_EQ(1, read(ready[0], &done, 1));
+            ASSERT_EQ(1, write(go[1], "g", 1));
+        }
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         close(ready[0]);
+        close(go[1]);
         KeyValueStore after(m_Path, 1, "pass");
         ASSERT_EQ(KeyValueStore::Source::kMain, after.Load()) << round;
         const int coins = after.GetInt("coins", -1);

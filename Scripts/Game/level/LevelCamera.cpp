@@ -618,7 +618,7 @@ void LevelCamera::UpdatePinch()
     {
         if (state == kStateOverviewWhileBuilding && size > kOverviewSize)
             return;
-        value = keyZoom;
+        value = ZoomAxis() + keyZoom;
     }
     const bool touch = pointer.touchCount > 0;
     PartTrayController* tray = level != nullptr ? level->GetBuildScreen() : nullptr;
@@ -626,13 +626,20 @@ void LevelCamera::UpdatePinch()
     {
         pinchAccumulator = 0.0f;
         level->SetGameState(kStateOverviewWhileBuilding);
+        level->PlayLevelSound(level->overviewSound);
     }
     else if (state == kStateOverviewWhileBuilding && (touch ? value > 0.25f : value > 0.0f))
     {
         pinchAccumulator = 0.0f;
         zoomRunning = false;
         level->SetGameState(kStateBuilding);
+        level->PlayLevelSound(level->buildViewSound);
     }
+}
+
+float LevelCamera::ZoomAxis()
+{
+    return ZizavEngine::Input::get_mouseScrollDelta().y * kWheelAxisScale;
 }
 
 float LevelCamera::ReadZoomInput()
@@ -652,7 +659,7 @@ float LevelCamera::ReadZoomInput()
         const float before = std::hypot((pa.x - da.x) - (pb.x - db.x), (pa.y - da.y) - (pb.y - db.y));
         return (before - now) * deltaTime;
     }
-    zoomVelocity += keyZoom * -16.0f;
+    zoomVelocity += (ZoomAxis() + keyZoom) * -16.0f;
     float step = zoomVelocity * deltaTime * 4.0f;
     step = zoomVelocity < 0.0f ? std::max(step, zoomVelocity) : zoomVelocity > 0.0f ? std::min(step, zoomVelocity)
                                                                                     : 0.0f;

@@ -67,6 +67,8 @@ public:
     static constexpr float kOverviewSize = 9.0f;
     static constexpr float kDragThreshold = 30.0f;
     static constexpr float kDepth = -15.0f;
+    // The zoom axis: the mouse wheel's turn this frame, a tenth per notch.
+    static constexpr float kWheelAxisScale = 0.1f;
     static constexpr std::int32_t kModeFollow = 0;
     static constexpr std::int32_t kModeHold = 3;
     static constexpr std::int32_t kModeBuilding = 4;
@@ -91,6 +93,7 @@ public:
     // Shrinks the size to what the bounds can show, then keeps the view inside them.
     void ClampToBounds(ZizavEngine::Vector3& at, float& atSize);
     float ReadZoomInput();
+    static float ZoomAxis();
     std::int32_t GetMode() { return mode; }
     bool IsDragging() { return dragging; }
     bool IsDragActive() { return dragActive; }

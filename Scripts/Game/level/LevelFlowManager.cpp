@@ -1,5 +1,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 
+#include "Scripts/Game/audio/MusicPlayer.h"
+
 #include "Content/Manifest.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -75,6 +77,13 @@ void LevelFlowManager::ApplyPendingState()
     previousState = state;
     state = pendingState;
     pendingState = kFlowNone;
+    NoteStateChange(previousState);
+}
+
+void LevelFlowManager::NoteStateChange(std::int32_t previous)
+{
+    MusicPlayer::Ensure();
+    EventChannel<FlowStateChangedEvent>::Send(FlowStateChangedEvent {previous, state});
 }
 
 void LevelFlowManager::EnterEpisode(std::int32_t episodeIndex)
@@ -272,7 +281,10 @@ void LevelFlowManager::DetectLevelFromScene()
     if (GenericSingleton<LevelManager>::GetInstance() == nullptr)
         return;
     mode = kSourceEpisode;
+    const std::int32_t previous = state;
     state = kFlowPlaying;
+    if (previous != state)
+        NoteStateChange(previous);
     for (std::int32_t e = 0; levelData != nullptr && e < levelData->get_EpisodeCount(); ++e)
     {
         EpisodeData* episode = levelData->GetEpisode(e);

@@ -25,6 +25,13 @@ inline constexpr std::int32_t kFlowSelection = 2;
 inline constexpr std::int32_t kFlowScene = 3;
 inline constexpr std::int32_t kFlowPlaying = 4;
 inline constexpr std::int32_t kFlowCutscene = 5;
+// Sent when the flow enters another state.
+struct FlowStateChangedEvent
+{
+    std::int32_t previousState;
+    std::int32_t newState;
+};
+
 // The level sources.
 inline constexpr std::int32_t kSourceNone = 0;
 inline constexpr std::int32_t kSourceEpisode = 1;
@@ -77,6 +84,8 @@ public:
     // current when the sentinel goes with the old scene.
     StateChangeSentinel* BeginStateChange(std::int32_t target);
     void ApplyPendingState();
+    // Tells the game (and its music) that the flow entered its state from the previous one.
+    void NoteStateChange(std::int32_t previous);
 
     // Entering a level source.
     void EnterEpisode(std::int32_t episodeIndex);

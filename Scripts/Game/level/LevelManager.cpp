@@ -474,7 +474,10 @@ bool LevelManager::StartRun()
         return false;
     }
     EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
-    return gameState == kStateRunning;
+    if (gameState != kStateRunning)
+        return false;
+    PlayLevelSound(runSound);
+    return true;
 }
 
 void LevelManager::ReachGoal()

@@ -125,6 +125,11 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rotateSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pickUpSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finishSound)
+    // What sounds when the machine starts its run.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, runSound)
+    // What sounds when the view zooms out to the overview, and back to the building view.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, overviewSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, buildViewSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)

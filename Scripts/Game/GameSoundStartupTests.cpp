@@ -1,0 +1,283 @@
+// The game's sounds on the player, mixed by the audio kit's manual output: each starts on its
+// event (a part placed, a drop refused, the run, an impact, the goal), and the music plays in
+// the level and in the menus.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace Level = Manifest::Level;
+using namespace PointerTesting;
+
+// The sources of the clip that are playing in the kit.
+int PlayingCopiesOf(const char* clipName)
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    int count = 0;
+    for (Object* object : sources)
+    {
+        auto* source = static_cast<AudioSource*>(object);
+        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName &&
+            source->IsPlaying())
+            ++count;
+    }
+    return count;
+}
+
+GameObject* FindRoot(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    for (Object* object : objects)
+    {
+        auto* gameObject = static_cast<GameObject*>(object);
+        if (gameObject->GetName() == std::string(name) && gameObject->GetTransform().GetParent() == nullptr)
+            return gameObject;
+    }
+    return nullptr;
+}
+
+class GameSoundStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-sound-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        LoadSceneOperation* load = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        ASSERT_NE(nullptr, load);
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        for (int frame = 0; frame < 300 && (Level() == nullptr || Level()->get_Contraption() == nullptr || Level()->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        Cobblecart::SetPointerProvider(nullptr);
+        DisplayManager::Destroy();
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    static Cobblecart::LevelManager* Level() { return ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject)); }
+
+    // What the kit mixes next, on the main thread: a tenth of a second of stereo at 48 kHz.
+    static plat::audiokit::BlockMeasure Mix()
+    {
+        std::vector<float> out(4800 * 2);
+        EXPECT_TRUE(s_Harness->Step([&] { GetAudioManager().GetFMODSystem()->mixManual(out.data(), 4800); }));
+        return plat::audiokit::MeasureBlock(out, 0);
+    }
+    // Mixes until the sounds playing now have run out (with the music silenced, the kit is quiet).
+    static void MixAway()
+    {
+        for (int i = 0; i < 10; ++i)
+            Mix();
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+
+    static bool Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        return s_Harness->Frames(1);
+    }
+    static bool MoveTo(ZizavEngine::Vector3 at)
+    {
+        const ZizavEngine::Vector3 from = s_Pointer.position;
+        for (int i = 1; i <= 6; ++i)
+        {
+            const float t = static_cast<float>(i) / 6.0f;
+            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return true;
+    }
+    static bool Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        return s_Harness->Frames(1);
+    }
+
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline std::filesystem::path* s_Bundle = nullptr;
+};
+
+TEST_F(GameSoundStartup, TheLevelsMusicPlaysInTheLevelAndTheMenusTrackInTheMenus)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    // The flow entered the level: its track starts after a short delay, looping, and is heard.
+    for (int frame = 0; frame < 120 && music->GetCurrentSource() == nullptr; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::AudioSource* playing = music->GetCurrentSource();
+    ASSERT_NE(nullptr, playing);
+    EXPECT_EQ(std::string(Manifest::Audio::kLevelTrack), playing->get_clip()->get_name()->ToUtf8());
+    EXPECT_TRUE(playing->get_loop());
+    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
+    EXPECT_GT(Mix().rms, 0.01);
+
+    // Back to the menus: the level's music stops at once and the menu's track takes over; the
+    // selection screens keep it going.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowPlaying, Cobblecart::kFlowScreen1}); }));
+    EXPECT_EQ(0, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
+    EXPECT_GT(Mix().rms, 0.01);
+    ZizavEngine::AudioSource* menu = music->GetCurrentSource();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowScreen1, Cobblecart::kFlowSelection}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(menu, music->GetCurrentSource());
+    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
+
+    // Into a level again: the menu's track fades out and the level's starts 0.6 s later.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowSelection, Cobblecart::kFlowPlaying}); }));
+    EXPECT_TRUE(music->IsFadingOut());
+    ASSERT_TRUE(music->HasScheduled());
+    for (int frame = 0; frame < 120 && PlayingCopiesOf(Manifest::Audio::kLevelTrack) == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
+}
+
+TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
+{
+    Cobblecart::LevelManager* level = Level();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, machine);
+    ASSERT_NE(nullptr, tray);
+    // The music is silenced, so the kit mixes nothing but the sounds of the events.
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    ASSERT_TRUE(s_Harness->Step([&] { music->SetSilenced(true); }));
+    MixAway();
+    EXPECT_LT(Mix().rms, 1e-4);
+
+    // A motor wheel dragged by the mouse onto an empty cell: the place sound, at its pitch.
+    const int motorSlot = tray->FindEntry(Manifest::PartTypes::kMotorWheel);
+    ASSERT_GE(motorSlot, 0);
+    ASSERT_EQ(0, PlayingCopiesOf(Level::kPlaceSound));
+    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
+    ASSERT_TRUE(MoveTo(ScreenOfCell(0, 0)));
+    ASSERT_TRUE(Release());
+    ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(1, PlayingCopiesOf(Level::kPlaceSound));
+    const plat::audiokit::BlockMeasure placed = Mix();
+    EXPECT_GT(placed.rms, 0.01);
+    EXPECT_NEAR(660.0, placed.frequency, 15.0);
+    MixAway();
+
+    // One dropped outside the buildable cells: the refusal, lower.
+    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
+    ASSERT_TRUE(MoveTo(ScreenOfCell(Level::kBuildLastColumn + 3, 1)));
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(1, PlayingCopiesOf(Level::kRefuseSound));
+    const plat::audiokit::BlockMeasure refused = Mix();
+    EXPECT_GT(refused.rms, 0.01);
+    EXPECT_NEAR(180.0, refused.frequency, 10.0);
+    MixAway();
+
+    // The second wheel and a box on its own above the ground, then the run button: the run's
+    // sound.
+    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
+    ASSERT_TRUE(MoveTo(ScreenOfCell(2, 0)));
+    ASSERT_TRUE(Release());
+    const int boxSlot = tray->FindEntry(Manifest::PartTypes::kFrameBox);
+    ASSERT_GE(boxSlot, 0);
+    ASSERT_TRUE(Press(ScreenOfSlot(boxSlot)));
+    ASSERT_TRUE(MoveTo(ScreenOfCell(3, 2)));
+    ASSERT_TRUE(Release());
+    ASSERT_NE(nullptr, machine->FindPartAt(3, 2));
+    MixAway();
+    ASSERT_EQ(0, PlayingCopiesOf(Manifest::Audio::kRunSound));
+    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
+    ASSERT_TRUE(Release());
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kRunSound));
+    EXPECT_GT(Mix().rms, 0.01);
+
+    // The box falls and strikes the ground: an impact of the parts' sound bank. Switched on, the
+    // wheels drive the machine into the goal: the goal's sound.
+    int impacts = 0;
+    for (int frame = 0; frame < 120 && impacts == 0; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        for (const char* name : Level::kImpactSounds)
+            impacts += PlayingCopiesOf(name);
+    }
+    EXPECT_GT(impacts, 0);
+    EXPECT_GT(Mix().rms, 0.01);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part->partType == Manifest::PartTypes::kMotorWheel)
+                part->ActivateAt(part->Position());
+    }));
+    for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NE(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(1, PlayingCopiesOf(Level::kFinishSound));
+    EXPECT_GT(Mix().rms, 0.01);
+    ASSERT_TRUE(s_Harness->Step([&] { music->SetSilenced(false); }));
+}
+}

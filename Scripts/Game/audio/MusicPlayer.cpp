@@ -1,0 +1,272 @@
+#include "Scripts/Game/audio/MusicPlayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+
+namespace Cobblecart
+{
+using ZizavEngine::AudioSource;
+using ZizavEngine::GameObject;
+
+namespace
+{
+constexpr std::int32_t kResumeCapacity = 8;
+
+AudioSource* LoadTrack(const char* name)
+{
+    const std::string path = std::string(Manifest::Audio::kMusicResourcePrefix) + name;
+    auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(path.c_str())));
+    return IsAlive(prefab) ? GetComponentOf<AudioSource>(prefab) : nullptr;
+}
+
+// The sound manager makes the music's copies; a run that started outside a level has none yet.
+GameSoundManager* SoundManager()
+{
+    if (GameSoundManager* kept = GenericSingleton<GameSoundManager>::GetStoredInstance())
+        return kept;
+    auto* holder = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kSoundManagerObject));
+    return AddComponentTo<GameSoundManager>(holder);
+}
+}
+
+MusicPlayer* MusicPlayer::Ensure()
+{
+    if (MusicPlayer* kept = GenericSingleton<MusicPlayer>::GetStoredInstance())
+        return kept;
+    auto* holder = plat::do2rur::New<GameObject>(System::String::New(Manifest::Audio::kMusicPlayerObject));
+    return AddComponentTo<MusicPlayer>(holder);
+}
+
+void MusicPlayer::Awake()
+{
+    if (MusicPlayer* kept = GenericSingleton<MusicPlayer>::GetStoredInstance(); kept != nullptr && kept != this)
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    GenericSingleton<MusicPlayer>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    resumeTemplates = plat::do2rur::NewArray<GameObject*>(kResumeCapacity);
+    resumeTimes = plat::do2rur::NewArray<float>(kResumeCapacity);
+    System::String* saved = ZizavEngine::PlayerPrefs::GetString(System::String::New(Manifest::Audio::kMusicVolumeKey), System::String::New("1"));
+    musicVolumeFactor = std::clamp(std::strtof(saved != nullptr ? saved->ToUtf8().c_str() : "1", nullptr), 0.0f, 1.0f);
+    LoadMissingTracks();
+    EventChannel<FlowStateChangedEvent>::AddListener(this, &MusicPlayer::OnFlowEvent);
+    EventChannel<MusicScreenEvent>::AddListener(this, &MusicPlayer::OnScreen);
+}
+
+void MusicPlayer::OnDestroy()
+{
+    EventChannel<FlowStateChangedEvent>::RemoveListener(this, &MusicPlayer::OnFlowEvent);
+    EventChannel<MusicScreenEvent>::RemoveListener(this, &MusicPlayer::OnScreen);
+}
+
+void MusicPlayer::LoadMissingTracks()
+{
+    namespace Audio = Manifest::Audio;
+    if (!IsAlive(menuTrack))
+        menuTrack = LoadTrack(Audio::kMenuTrack);
+    if (!IsAlive(selectionTrack))
+        selectionTrack = LoadTrack(Audio::kSelectionTrack);
+    if (!IsAlive(levelTrack))
+        levelTrack = LoadTrack(Audio::kLevelTrack);
+}
+
+void MusicPlayer::OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event)
+{
+    if (auto* player = static_cast<MusicPlayer*>(target); IsAlive(player))
+        player->OnGameStateChanged(event.previousState, event.newState);
+}
+
+void MusicPlayer::OnScreen(System::Object* target, const MusicScreenEvent& event)
+{
+    if (auto* player = static_cast<MusicPlayer*>(target); IsAlive(player))
+        player->OnScreenEvent(event.screen);
+}
+
+AudioSource* MusicPlayer::GetCurrentSource()
+{
+    return IsAlive(currentMusic) ? GetComponentOf<AudioSource>(currentMusic) : nullptr;
+}
+
+void MusicPlayer::Schedule(AudioSource* source, float delay, float extra, bool resume)
+{
+    hasScheduled = false;
+    // A missing track schedules nothing.
+    if (!IsAlive(source))
+        return;
+    hasScheduled = true;
+    scheduledStart = ZizavEngine::Time::get_time() + delay;
+    scheduledSource = source;
+    scheduledExtra = extra;
+    scheduledResume = resume;
+}
+
+void MusicPlayer::FadeOut(float seconds)
+{
+    AudioSource* source = GetCurrentSource();
+    if (source == nullptr)
+        return;
+    fadingOut = true;
+    fadeSpeed = source->get_volume() / seconds;
+}
+
+void MusicPlayer::Update()
+{
+    if (hasScheduled && scheduledStart <= ZizavEngine::Time::get_time())
+    {
+        hasScheduled = false;
+        Play(scheduledSource, scheduledResume);
+    }
+    if (AudioSource* source = GetCurrentSource(); fadingOut && source != nullptr)
+    {
+        const float volume = std::clamp(source->get_volume() - ZizavEngine::Time::get_deltaTime() * fadeSpeed, 0.0f, 1.0f);
+        source->set_volume(volume);
+        if (volume == 0.0f)
+        {
+            fadingOut = false;
+            StopMusic();
+        }
+    }
+}
+
+void MusicPlayer::Play(AudioSource* track, bool resume)
+{
+    fadingOut = false;
+    if (!IsAlive(track))
+        return;
+    GameObject* prefab = track->get_gameObject();
+    if (IsAlive(currentMusic) && currentTemplate != prefab)
+        StopMusic();
+    if (!IsAlive(currentMusic))
+    {
+        currentMusic = SoundManager()->CreatePersistentSound(track);
+        AudioSource* source = GetCurrentSource();
+        if (source == nullptr)
+            return;
+        currentTemplate = prefab;
+        if (resume)
+            for (std::int32_t i = 0; i < resumeCount; ++i)
+                if ((*resumeTemplates)[i] == prefab)
+                    source->set_time((*resumeTimes)[i]);
+        source->set_volume(track->get_volume() * musicVolumeFactor);
+        source->Play();
+        return;
+    }
+    AudioSource* source = GetCurrentSource();
+    source->set_volume(track->get_volume() * musicVolumeFactor);
+    if (!source->get_isPlaying())
+        source->Play();
+}
+
+void MusicPlayer::StopMusic()
+{
+    AudioSource* source = GetCurrentSource();
+    if (source == nullptr)
+        return;
+    // Where the track stopped, for a later start that resumes it.
+    std::int32_t slot = 0;
+    while (slot < resumeCount && (*resumeTemplates)[slot] != currentTemplate)
+        ++slot;
+    if (slot == resumeCount && resumeCount < kResumeCapacity)
+        ++resumeCount;
+    if (slot < resumeCount)
+    {
+        (*resumeTemplates)[slot] = currentTemplate;
+        (*resumeTimes)[slot] = source->get_time();
+    }
+    SoundManager()->DestroyPersistentSound(currentMusic);
+    fadingOut = false;
+    currentTemplate = nullptr;
+    currentMusic = nullptr;
+}
+
+void MusicPlayer::SetSilenced(bool silenced)
+{
+    musicVolumeFactor = silenced ? 0.0f : 1.0f;
+    if (AudioSource* source = GetCurrentSource(); source != nullptr && IsAlive(currentTemplate))
+        if (AudioSource* track = GetComponentOf<AudioSource>(currentTemplate))
+            source->set_volume(track->get_volume() * musicVolumeFactor);
+}
+
+void MusicPlayer::OnGameStateChanged(std::int32_t first, std::int32_t second)
+{
+    LoadMissingTracks();
+    // Leaving the level stops its music at once; staying in it starts the level's track anew.
+    if (first == kFlowPlaying && second != kFlowPlaying)
+        StopMusic();
+    AudioSource* track = nullptr;
+    float delay = 0.0f;
+    switch (second)
+    {
+    case 1: track = menuTrack; break;
+    case 2:
+    case 3:
+    case 8: track = selectionTrack; break;
+    case 4:
+        FadeOut(0.4f);
+        track = levelTrack;
+        delay = 0.6f;
+        break;
+    case 5:
+    case 7: FadeOut(0.4f); break;
+    case 10:
+        FadeOut(0.4f);
+        track = specialTrack;
+        delay = 0.6f;
+        break;
+    case 11:
+        FadeOut(0.4f);
+        track = resultTrack;
+        delay = 0.6f;
+        break;
+    case 12:
+        FadeOut(0.4f);
+        track = finalTrack;
+        delay = 0.6f;
+        break;
+    default: break;
+    }
+    if (track != nullptr)
+        Schedule(track, delay, kGameStateExtra, false);
+}
+
+void MusicPlayer::OnScreenEvent(std::int32_t screen)
+{
+    LoadMissingTracks();
+    switch (screen)
+    {
+    case 1:
+    {
+        AudioSource* track = levelTrack;
+        if (!IsAlive(track))
+            break;
+        const bool other = IsAlive(currentTemplate) && currentTemplate->get_name()->ToUtf8() != track->get_gameObject()->get_name()->ToUtf8();
+        if (other)
+            FadeOut(0.5f);
+        Schedule(track, other ? 0.7f : 0.0f, kScreenExtra, true);
+        break;
+    }
+    case 6: Schedule(alternativeTrack, 0.0f, kScreenExtra, false); break;
+    case 8:
+    case 23: FadeOut(0.5f); break;
+    default: break;
+    }
+}
+
+void MusicPlayer::OnApplicationFocus(bool focused)
+{
+    ZizavEngine::AudioListener::set_pause(!focused);
+}
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The game's background music: it hears the level flow's state changes and the screens' events,
+// picks the track for the new situation, starts it after a short delay while the previous one
+// fades out, and remembers where a track stopped so that it can go on from there. It survives
+// scene loads; the tracks are the project's music resources unless the scene gives others.
+namespace Cobblecart
+{
+struct FlowStateChangedEvent;
+
+// A screen's event for the music: 1 a level's menu, 6 the alternative music, 8 and 23 fade out.
+struct MusicScreenEvent
+{
+    std::int32_t screen;
+};
+
+class MusicPlayer : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(MusicPlayer, ZizavEngine::NuboBehaviour)
+public:
+    // The tracks by role: the two menu tracks, the levels', the special and seasonal ones, the
+    // results', the final one and the alternative one.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, menuTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, selectionTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, levelTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, specialTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, resultTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finalTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, alternativeTrack)
+    // The one track waiting to start: when, what, its stored extra and whether it resumes.
+    DO2RUR_FIELD(Private, bool, hasScheduled)
+    DO2RUR_FIELD(Private, float, scheduledStart)
+    DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, scheduledSource)
+    DO2RUR_FIELD(Private, float, scheduledExtra)
+    DO2RUR_FIELD(Private, bool, scheduledResume)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, currentMusic)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, currentTemplate)
+    // Where each track stopped, by its prefab.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, resumeTemplates)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<float>*, resumeTimes)
+    DO2RUR_FIELD(Private, std::int32_t, resumeCount)
+    DO2RUR_FIELD(Private, float, musicVolumeFactor)
+    DO2RUR_FIELD(Private, bool, fadingOut)
+    DO2RUR_FIELD(Private, float, fadeSpeed)
+
+    static constexpr float kGameStateExtra = 2.2f;
+    static constexpr float kScreenExtra = 0.2f;
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnApplicationFocus(bool focused);
+    DO2RUR_METHOD(OnApplicationFocus)
+
+    // The music player, made on its own object when there is none yet.
+    static MusicPlayer* Ensure();
+
+    void Schedule(ZizavEngine::AudioSource* source, float delay, float extra, bool resume);
+    void FadeOut(float seconds);
+    void StopMusic();
+    void SetSilenced(bool silenced);
+    // The flow's previous state first, its new state second.
+    void OnGameStateChanged(std::int32_t first, std::int32_t second);
+    void OnScreenEvent(std::int32_t screen);
+    ZizavEngine::GameObject* GetCurrentMusic() { return currentMusic; }
+    ZizavEngine::AudioSource* GetCurrentSource();
+    bool HasScheduled() { return hasScheduled; }
+    ZizavEngine::AudioSource* GetScheduledSource() { return hasScheduled ? scheduledSource : nullptr; }
+    bool IsFadingOut() { return fadingOut; }
+    float GetVolumeFactor() { return musicVolumeFactor; }
+    DO2RUR_END
+
+private:
+    void Play(ZizavEngine::AudioSource* source, bool resume);
+    void LoadMissingTracks();
+    static void OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event);
+    static void OnScreen(System::Object* target, const MusicScreenEvent& event);
+};
+}

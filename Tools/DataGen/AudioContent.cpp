@@ -1,0 +1,160 @@
+#include "Tools/DataGen/AudioContent.h"
+
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/AudioKit/WavEncoder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Tools/DataGen/GameLevelContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+constexpr int kRate = 22050;
+
+// A note's frequency from its number (69 = A at 440 Hz).
+double NoteFrequency(int note)
+{
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+// A soft plucked voice: a triangle with a little of its octave, a short attack and a decay.
+double Voice(double frequency, double t, double length)
+{
+    if (t < 0.0 || t >= length)
+        return 0.0;
+    const double phase = std::fmod(frequency * t, 1.0);
+    const double triangle = 4.0 * std::fabs(phase - 0.5) - 1.0;
+    const double octave = std::sin(2.0 * kPi * 2.0 * frequency * t);
+    const double attack = std::min(1.0, t / 0.01);
+    const double decay = std::exp(-3.0 * t / length);
+    const double release = std::min(1.0, (length - t) / 0.02);
+    return (0.8 * triangle + 0.2 * octave) * attack * decay * release;
+}
+
+struct Note
+{
+    int note;  // 0: a rest
+    int beats; // in eighths
+};
+
+// A looping track: a melody over a bass line, both in eighths at the tempo, the melody's notes
+// repeated until the bass line's end.
+std::vector<float> Track(const std::vector<Note>& melody, const std::vector<Note>& bass, double beatsPerMinute)
+{
+    const double eighth = 30.0 / beatsPerMinute;
+    int total = 0;
+    for (const Note& n : bass)
+        total += n.beats;
+    std::vector<float> samples(static_cast<size_t>(std::lround(total * eighth * kRate)));
+    const auto add = [&](const std::vector<Note>& line, double level) {
+        int at = 0;
+        for (size_t i = 0; at < total; i = (i + 1) % line.size())
+        {
+            const Note& n = line[i];
+            const double start = at * eighth, length = n.beats * eighth;
+            at += n.beats;
+            if (n.note == 0)
+                continue;
+            const double frequency = NoteFrequency(n.note);
+            const size_t first = static_cast<size_t>(std::lround(start * kRate));
+            const size_t count = static_cast<size_t>(std::lround(length * kRate));
+            for (size_t k = 0; k < count && first + k < samples.size(); ++k)
+                samples[first + k] += static_cast<float>(level * Voice(frequency, static_cast<double>(k) / kRate, length));
+        }
+    };
+    add(melody, 0.28);
+    add(bass, 0.22);
+    return samples;
+}
+
+// A sweep between two pitches with a bright top: the run's start rises over a third of a second,
+// the view's zooms glide shorter.
+std::vector<float> Sweep(double from, double to, double length)
+{
+    std::vector<float> samples(static_cast<size_t>(length * kRate));
+    double phase = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        const double frequency = from + (to - from) * (t / length);
+        phase += frequency / kRate;
+        const double envelope = std::min(1.0, t / 0.02) * std::min(1.0, (length - t) / 0.08);
+        samples[i] = static_cast<float>(0.4 * envelope * (0.7 * std::sin(2.0 * kPi * phase) + 0.3 * std::sin(4.0 * kPi * phase)));
+    }
+    return samples;
+}
+}
+
+AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content, const char* resourcePath)
+{
+    std::vector<Object*>& into = resourcePath != nullptr ? content.resourceObjects : content.objects;
+    const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, rate);
+    AudioClip* clip = CreateObjectOfType<AudioClip>();
+    clip->SetName(name);
+    clip->m_Frequency = rate;
+    clip->m_Channels = 1;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = static_cast<float>(samples.size()) / static_cast<float>(rate);
+    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_Resource.m_Source = Manifest::Level::kSoundResourceFile;
+    clip->m_Resource.m_Offset = content.soundResource.size();
+    clip->m_Resource.m_Size = wav.size();
+    content.soundResource.insert(content.soundResource.end(), wav.begin(), wav.end());
+    into.push_back(clip);
+    content.assets.push_back(clip);
+
+    GameObject& holder = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    content.roots.push_back(&holder);
+    into.push_back(&holder);
+    into.push_back(&holder.GetTransform());
+    AudioSource* source = static_cast<AudioSource*>(AddComponent(holder, TypeOf<AudioSource>()));
+    source->Reset();
+    source->SetAudioClip(clip);
+    source->SetPlayOnAwake(false);
+    source->SetSpatialBlend(0.0f);
+    source->SetLoop(looping);
+    into.push_back(source);
+    holder.SetActive(false);
+    if (resourcePath != nullptr)
+        content.resources.emplace_back(resourcePath, &holder);
+    return *source;
+}
+
+void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level)
+{
+    namespace Audio = Manifest::Audio;
+    const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
+    level.runSound = wrap(MakeClipPrefab(Audio::kRunSound, Sweep(330.0, 990.0, 0.35), kRate, false, content));
+    level.overviewSound = wrap(MakeClipPrefab(Audio::kOverviewSound, Sweep(700.0, 400.0, 0.2), kRate, false, content));
+    level.buildViewSound = wrap(MakeClipPrefab(Audio::kBuildViewSound, Sweep(400.0, 700.0, 0.2), kRate, false, content));
+
+    // The menu: an easy tune in C major over a slow bass, eight bars of eighths at 96 beats.
+    const std::vector<Note> menuMelody = {{72, 2}, {76, 2}, {79, 2}, {76, 2}, {74, 2}, {77, 2}, {81, 4}, {79, 2}, {76, 2}, {72, 2}, {74, 2}, {76, 4},
+        {0, 4}, {72, 2}, {71, 2}, {69, 2}, {71, 2}, {72, 4}, {76, 4}, {74, 2}, {72, 2}, {71, 2}, {67, 2}, {72, 8}};
+    const std::vector<Note> menuBass = {{48, 8}, {53, 8}, {55, 8}, {48, 8}, {45, 8}, {50, 8}, {43, 8}, {48, 8}};
+    // The level: a brisk tune in G over a walking bass, at 132 beats.
+    const std::vector<Note> levelMelody = {{67, 1}, {71, 1}, {74, 2}, {71, 1}, {74, 1}, {79, 2}, {78, 2}, {76, 2}, {74, 4}, {72, 1}, {76, 1}, {79, 2},
+        {76, 2}, {74, 2}, {71, 2}, {72, 2}, {74, 4}, {0, 2}};
+    const std::vector<Note> levelBass = {{43, 2}, {47, 2}, {50, 2}, {47, 2}, {48, 2}, {52, 2}, {55, 2}, {52, 2}, {50, 2}, {54, 2}, {57, 2}, {54, 2},
+        {43, 2}, {47, 2}, {50, 2}, {55, 2}, {43, 2}, {47, 2}, {50, 2}, {47, 2}, {48, 2}, {52, 2}, {55, 2}, {52, 2}, {50, 2}, {54, 2}, {57, 2}, {54, 2},
+        {55, 2}, {50, 2}, {47, 2}, {43, 2}};
+    const struct
+    {
+        const char* name;
+        std::vector<float> samples;
+    } tracks[] = {{Audio::kMenuTrack, Track(menuMelody, menuBass, 96.0)}, {Audio::kLevelTrack, Track(levelMelody, levelBass, 132.0)}};
+    for (const auto& track : tracks)
+    {
+        const std::string path = std::string(Audio::kMusicResourcePrefix) + track.name;
+        AudioSource& source = MakeClipPrefab(track.name, track.samples, kRate, true, content, path.c_str());
+        source.SetVolume(Audio::kMusicVolume);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+class AudioSource;
+struct GameLevelContent;
+
+namespace Cobblecart
+{
+class LevelManager;
+}
+
+// A sound prefab: an inactive audio source with its own clip of the mono samples (16-bit WAV
+// bytes in the level's sound resource). With a resource path the prefab is one of the project's
+// resources instead of a level object.
+AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content,
+    const char* resourcePath = nullptr);
+
+// The run's start sound and the level camera's zoom sounds (given to the level) and the music of the menus and the levels, each a
+// looping track among the project's resources; all made by code, the same bytes every time.
+void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level);
