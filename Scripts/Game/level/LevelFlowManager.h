@@ -55,6 +55,8 @@ public:
     DO2RUR_FIELD(Private, bool, midCutsceneFlag)
     // How many level loads were asked for, for the game's observers.
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
+    // The scene the last load through the flow asked for, until a level of it starts.
+    DO2RUR_FIELD(Private, System::String*, askedSceneName)
 
     // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
@@ -77,6 +79,10 @@ public:
     // current when the sentinel goes with the old scene.
     StateChangeSentinel* BeginStateChange(std::int32_t target);
     void ApplyPendingState();
+    // The flow asks for a scene; a level starting in it plays the flow's current level.
+    void NoteSceneAsked(System::String* sceneName) { askedSceneName = sceneName; }
+    // Whether the active scene is the one the flow asked for; forgets the ask.
+    bool TakeSceneAsked();
 
     // Entering a level source.
     void EnterEpisode(std::int32_t episodeIndex);
@@ -107,6 +113,11 @@ public:
     LevelRecord* GetBonusLevelOfGroup();
     bool get_IsBonusLevelUnlocked();
     bool get_IsLastLevel();
+    // The episode's mid cutscene follows this level (the last level of its first half).
+    bool get_IsMidCutsceneLevel();
+    // A cutscene of the episode follows this level: the outro after the last level, the mid
+    // cutscene after its level; none when the episode names none.
+    bool get_HasCutsceneAfterLevel();
     bool get_HasNextLevel();
     bool get_AllLevelsHaveThreeStars();
 
