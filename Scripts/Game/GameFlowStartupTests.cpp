@@ -41,6 +41,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
@@ -704,6 +705,30 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 9));
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+    // Each completion milestone was reported once, however many results screens followed it.
+    for (const char* marker : Manifest::Analytics::kMilestoneMarkers)
+    {
+        EXPECT_EQ(1u, NativeEvents(marker).size()) << marker;
+        EXPECT_TRUE(Cobblecart::GameProgress::GetMarkedFlag(marker)) << marker;
+    }
+    Cobblecart::LevelManager* last = CurrentLevel();
+    ASSERT_NE(nullptr, last);
+    const size_t before = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([&] { last->ReportCompletionMilestones(); }));
+    EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
+    // With analytics switched off in the configuration the level's reports send nothing.
+    Cobblecart::GameConfig::set_AnalyticsEnabled(false);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        last->ReportLevelStart();
+        last->ReportRunTime();
+        last->ReportCounterA();
+    }));
+    EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
+    Cobblecart::GameConfig::set_AnalyticsEnabled(true);
+    ASSERT_TRUE(s_Harness->Step([&] { last->ReportCounterA(); }));
+    ASSERT_EQ(before + 1, plat::AnalyticsClient::Shared().Events().size());
+    EXPECT_EQ(Manifest::Analytics::kCounterEvents[0], plat::AnalyticsClient::Shared().Events().back().name);
+    EXPECT_EQ("0", plat::AnalyticsClient::Shared().Events().back().parameters.at(Manifest::Analytics::kCounterValueKey));
 }
 
 // The analytics reporter of the level scene outlives it; it started native tracking with its
