@@ -429,6 +429,13 @@ inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWhe
 namespace Level
 {
 inline constexpr const char* kSceneName = "Meadow";
+// The layout assembly's rig (a scene object found by name), the part delivery's box holder and
+// flying part, and the box's clips.
+inline constexpr const char* kAssemblyRig = "AssemblyRig";
+inline constexpr const char* kDeliveryBox = "DeliveryBox";
+inline constexpr const char* kDeliveredPart = "DeliveredPart";
+inline constexpr const char* kBoxOpenClip = "BoxOpen";
+inline constexpr const char* kBoxCloseClip = "BoxClose";
 // The custom level whose stars the available-levels milestone does not ask for.
 inline constexpr const char* kExcusedCustomLevel = "Sandbox";
 inline constexpr int kSceneIndex = 2;
@@ -723,6 +730,9 @@ inline constexpr const char* kNewRecordBadge = "NewRecord";
 // The menu button, beside the other two, and the labels of the screen: the title and the stars
 // on the result panel, and each button's name under it.
 inline constexpr const char* kMenuButton = "MenuButton";
+// The button row's follow-up entries by position: the next level, a cutscene, the next sequence
+// level, the episode's end; only the next level's is drawn in this game.
+inline constexpr const char* kNextEntries[4] = {"NextButton", "CutsceneButton", "SequenceButton", "EpisodeEndButton"};
 inline constexpr float kMenuButtonOffset[] = {-2.4f, 0.0f};
 inline constexpr const char* kResultPlate = "ResultPlate";
 inline constexpr const char* kRecordPlate = "RecordPlate";
@@ -1150,6 +1160,11 @@ inline constexpr const char* kLevelStartEvent = "level_start";
 inline constexpr const char* kFirstRunEvent = "level_first_run";
 inline constexpr const char* kRunStartEvent = "level_run";
 inline constexpr const char* kFirstRunPrefix = "cobblecart.firstRun.";
+inline constexpr const char* kBuildFromRunPauseEvent = "pause_run_build";
+inline constexpr const char* kBuildFromBuildPauseEvent = "pause_build_build";
+inline constexpr const char* kQuitFromPauseEvent = "pause_quit";
+inline constexpr const char* kPauseWhileBuildingEvent = "pause_building";
+inline constexpr const char* kResumeFromPauseEvent = "pause_resume";
 inline constexpr const char* kPartCountEvent = "level_parts";
 inline constexpr const char* kRunTimeEvent = "level_run_time";
 inline constexpr const char* kStoredEvents[3] = {"level_stored_1", "level_stored_2", "level_stored_3"};

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"
@@ -36,9 +37,11 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
@@ -624,6 +627,48 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(3, reread.GetInt(std::string("Meadow") + Manifest::Progress::kStarsSuffix, 0));
 }
 
+TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnItsBuildScreen)
+{
+    Cobblecart::LevelManager* first = CurrentLevel();
+    if (first == nullptr)
+    {
+        first = OpenLevelScene();
+        ASSERT_NE(nullptr, first);
+    }
+    // A level run to its results, then the level scene opened by itself again.
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(first->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(first, solution));
+    ASSERT_TRUE(RunToGoal(first, solution, 2400));
+    ASSERT_NE(nullptr, WaitForResults(first));
+    // Escape on the results screen leaves for the level selection, through the loading screen.
+    const int loadsBefore = s_Heard.loading;
+    ASSERT_TRUE(s_Harness->Step([&] { GetInputManager().SetKeyState(27, true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { GetInputManager().SetKeyState(27, false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+    EXPECT_EQ(Episode::kSelectionScene, s_Heard.lastScene);
+    for (int frame = 0; frame < 600 && Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Episode::kSelectionScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::LevelManager* level = OpenLevelScene();
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(Level::kSceneName, Text(level->GetLevelName()));
+    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    EXPECT_GT(tray->GetEntryCount(), 0);
+    ASSERT_NE(nullptr, tray->GetTrayView());
+    EXPECT_TRUE(tray->GetTrayView()->get_ViewActive());
+    EXPECT_EQ(tray->GetEntryCount(), tray->GetTrayView()->GetSlotCount());
+    EXPECT_EQ(nullptr, level->GetCompleteScreen());
+    Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    EXPECT_FALSE(loading->get_IsShowing());
+}
+
 TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolution)
 {
     if (CurrentLevel() == nullptr)
@@ -646,13 +691,44 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
         ASSERT_TRUE(PlaceSolution(level, solution));
         ASSERT_TRUE(RunToGoal(level, solution, 2400));
         std::printf("level %d %s: the goal after %.2f s of run time\n", index, name.c_str(), static_cast<double>(level->get_GoalRunTime()));
-        ASSERT_NE(nullptr, WaitForResults(level));
+        Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+        ASSERT_NE(nullptr, screen);
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, index));
+        // The next level's button shows only where a next level follows: not at a group's bonus
+        // level nor from the episode's last regular level on.
+        const bool next = (index + 1) % 5 != 0 && index != flow->get_LevelCount() - 2;
+        EXPECT_EQ(next ? 0 : 3, screen->get_NextMode());
+        EXPECT_EQ(next, screen->nextButton->get_activeSelf());
+        EXPECT_EQ(next, screen->nextLabel->get_gameObject()->get_activeSelf());
     }
     // Both bonus levels are open once their groups hold the stars they ask.
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 9));
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+    // Each completion milestone was reported once, however many results screens followed it.
+    for (const char* marker : Manifest::Analytics::kMilestoneMarkers)
+    {
+        EXPECT_EQ(1u, NativeEvents(marker).size()) << marker;
+        EXPECT_TRUE(Cobblecart::GameProgress::GetMarkedFlag(marker)) << marker;
+    }
+    Cobblecart::LevelManager* last = CurrentLevel();
+    ASSERT_NE(nullptr, last);
+    const size_t before = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([&] { last->ReportCompletionMilestones(); }));
+    EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
+    // With analytics switched off in the configuration the level's reports send nothing.
+    Cobblecart::GameConfig::set_AnalyticsEnabled(false);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        last->ReportLevelStart();
+        last->ReportRunTime();
+        last->ReportCounterA();
+    }));
+    EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
+    Cobblecart::GameConfig::set_AnalyticsEnabled(true);
+    ASSERT_TRUE(s_Harness->Step([&] { last->ReportCounterA(); }));
+    ASSERT_EQ(before + 1, plat::AnalyticsClient::Shared().Events().size());
+    EXPECT_EQ(Manifest::Analytics::kCounterEvents[0], plat::AnalyticsClient::Shared().Events().back().name);
+    EXPECT_EQ("0", plat::AnalyticsClient::Shared().Events().back().parameters.at(Manifest::Analytics::kCounterValueKey));
 }
 
 // The analytics reporter of the level scene outlives it; it started native tracking with its
@@ -738,6 +814,132 @@ TEST_F(GameFlowStartup, TheAnalyticsReporterReportsEachStartOfPlayOnceADayAndEac
     EXPECT_EQ("::x##", Cobblecart::AnalyticsReporter::NativeParameterText(values));
 }
 
+// The machine of the last run assembles itself on the grid part by part, each part counted off
+// its tray entry as it leaves, the core part last and the tray taking no input meanwhile; new
+// parts come out of the delivery box one kind after another into the tray; every return to
+// building makes the level's resettable objects anew and clears what the run left.
+TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAndEveryResetRemakesTheLevelObjects)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));
+    ASSERT_EQ(Cobblecart::kStateStoredLayoutAssembly, level->get_GameState());
+    EXPECT_TRUE(tray->get_Paused());
+    EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
+    // The order the cells fill in: the layout's, with the core part swapped to the end.
+    std::vector<Cobblecart::ContraptionDatasetUnit> expected = solution.layout.GetUnits();
+    Cobblecart::LevelManager::MovePilotPartLast(expected);
+    std::vector<std::pair<int, int>> filled;
+    const auto note = [&] {
+        for (const Cobblecart::ContraptionDatasetUnit& unit : expected)
+            if (machine->FindPartAt(unit.x, unit.y) != nullptr && std::find(filled.begin(), filled.end(), std::pair {unit.x, unit.y}) == filled.end())
+                filled.emplace_back(unit.x, unit.y);
+    };
+    note();
+    const size_t keptAtStart = filled.size();
+    bool sawFlight = false;
+    for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::kStateStoredLayoutAssembly; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || level->get_AssemblyPhase() == 1;
+        note();
+    }
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_TRUE(sawFlight);
+    EXPECT_FALSE(tray->get_Paused());
+    std::vector<std::pair<int, int>> order;
+    for (const Cobblecart::ContraptionDatasetUnit& unit : expected)
+        if (tray->FindEntry(unit.partType) >= 0)
+            order.emplace_back(unit.x, unit.y);
+    ASSERT_EQ(keptAtStart + order.size(), filled.size());
+    const std::vector<std::pair<int, int>> assembled(filled.begin() + static_cast<long>(keptAtStart), filled.end());
+    EXPECT_EQ(order, assembled);
+    for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+    {
+        ASSERT_NE(nullptr, machine->FindPartAt(unit.x, unit.y)) << unit.x << "," << unit.y;
+        EXPECT_EQ(unit.partType, machine->FindPartAt(unit.x, unit.y)->partType);
+    }
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+        EXPECT_EQ(machine->CountPartsOfType(tray->GetEntryType(i)), tray->GetEntryUsed(i)) << tray->GetEntryType(i);
+
+    // Two deliveries: 0.6 s, then 1.25 s each, before building again.
+    const int first = tray->GetEntryType(0);
+    const int second = tray->GetEntryType(1);
+    const int firstLimit = tray->GetEntryCountLimit(0);
+    const int secondLimit = tray->GetEntryCountLimit(1);
+    auto* entries = plat::do2rur::NewArray<std::int32_t>(4);
+    (*entries)[0] = first;
+    (*entries)[1] = 2;
+    (*entries)[2] = second;
+    (*entries)[3] = 1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetDeliveries(entries);
+        level->SetGameState(Cobblecart::kStatePartDelivery);
+    }));
+    ASSERT_EQ(Cobblecart::kStatePartDelivery, level->get_GameState());
+    float elapsed = 0.0f;
+    int firstDone = -1;
+    for (int frame = 0; frame < 1000 && level->get_GameState() == Cobblecart::kStatePartDelivery; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        elapsed += ZizavEngine::Time::get_deltaTime();
+        if (firstDone < 0 && tray->GetEntryCountLimit(0) == firstLimit + 2)
+            firstDone = frame;
+        if (level->get_GameState() == Cobblecart::kStatePartDelivery)
+        {
+            EXPECT_NE(nullptr, level->get_DeliveryBox());
+        }
+    }
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_GE(elapsed, 0.6f + 2 * 1.25f);
+    EXPECT_LE(elapsed, 0.6f + 2 * 1.25f + 4 * ZizavEngine::Time::get_deltaTime());
+    EXPECT_GE(firstDone, 0);
+    EXPECT_EQ(firstLimit + 2, tray->GetEntryCountLimit(0));
+    EXPECT_EQ(secondLimit + 1, tray->GetEntryCountLimit(1));
+    EXPECT_EQ(nullptr, level->get_DeliveryBox());
+
+    // A resettable object becomes a hidden template; two resets leave one live copy of it, and
+    // what the run registered is gone after the next.
+    auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Crate"));
+    ASSERT_NE(nullptr, Cobblecart::AddComponentTo<Cobblecart::ResettableObject>(marked));
+    const int templates = level->get_TemplateCount();
+    ASSERT_TRUE(s_Harness->Step([&] { level->HideResettableObjects(); }));
+    EXPECT_EQ(templates + 1, level->get_TemplateCount());
+    EXPECT_FALSE(marked->get_activeSelf());
+    auto* left = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debris"));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->RegisterRuntimeObject(left);
+        level->SetGameState(Cobblecart::kStateBuilding);
+        level->SetGameState(Cobblecart::kStateBuilding);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(templates + 1, level->get_LiveCopyCount());
+    int crates = 0;
+    for (int i = 0; i < level->get_LiveCopyCount(); ++i)
+        if (Cobblecart::IsAlive(level->GetLiveCopy(i)) && level->GetLiveCopy(i)->get_activeSelf() && Text(level->GetLiveCopy(i)->get_name()).rfind("Crate", 0) == 0)
+            ++crates;
+    EXPECT_EQ(1, crates);
+    EXPECT_FALSE(Cobblecart::IsAlive(left));
+}
+
 // Handlers of two dialogs and of nobody in particular, counting the key codes each heard.
 struct KeyCounts
 {
@@ -798,6 +1000,13 @@ TEST_F(GameFlowStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnlyTheTopDi
     ASSERT_TRUE(key(27));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    // The pause from building and the resume from the pause were reported with the level.
+    for (const char* name : {Manifest::Analytics::kPauseWhileBuildingEvent, Manifest::Analytics::kResumeFromPauseEvent})
+    {
+        const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(name);
+        ASSERT_FALSE(reported.empty()) << name;
+        EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey)) << name;
+    }
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
     // The overview and back, by command and by escape.
     ASSERT_TRUE(command(Cobblecart::kCommandOverview));

@@ -143,6 +143,7 @@ DO2RUR_DEFINE(Cobblecart::LevelCompleteScreen, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::AnalyticsParameters, "Cobblecart.dll", "Cobblecart", "AnalyticsParameters")
 DO2RUR_DEFINE(Cobblecart::CloudAnalyticsProxy, "Cobblecart.dll", "Cobblecart", "CloudAnalyticsProxy")
 DO2RUR_DEFINE(Cobblecart::AnalyticsReporter, "Cobblecart.dll", "Cobblecart", "AnalyticsReporter")
+DO2RUR_DEFINE(Cobblecart::ResettableObject, "Cobblecart.dll", "Cobblecart", "ResettableObject")
 
 namespace
 {
@@ -168,7 +169,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
-    a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>();
+    a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }
 

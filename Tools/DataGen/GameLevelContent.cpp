@@ -650,6 +650,8 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     GameObject& backdrop = MakePictured("LoadingBackdrop", &loading, Vector3f(0, 0, 0), Vector3f(20.0f, 14.0f, 1.0f), night, Shape::kPanel, spriteLook, content);
     const float wheelColor[4] = {0.85f, 0.75f, 0.3f, 1.0f};
     MakePictured("LoadingWheel", &backdrop, Vector3f(0, 0, -0.1f), Vector3f(0.1f, 0.14f, 1.0f), wheelColor, Shape::kRound, spriteLook, content);
+    // Shown only while a load runs: a scene opened by itself starts without it.
+    backdrop.SetActive(false);
     screen.backdrop = Wrap(backdrop);
 
     // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.

@@ -11,6 +11,7 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -60,6 +61,19 @@ void GameMode::OnGameCommand(std::int32_t command)
     LevelManager* level = levelManager;
     const std::int32_t s = level->get_GameState();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    // The commands from the pause menus and the build screen's pause are reported.
+    const bool paused = s == kStatePausedWhileRunning || s == kStatePausedWhileBuilding;
+    const char* report = nullptr;
+    if (command == kCommandBuild && paused)
+        report = s == kStatePausedWhileRunning ? Manifest::Analytics::kBuildFromRunPauseEvent : Manifest::Analytics::kBuildFromBuildPauseEvent;
+    else if (command == kCommandBack && paused)
+        report = Manifest::Analytics::kQuitFromPauseEvent;
+    else if (command == kCommandPause && s == kStateBuilding)
+        report = Manifest::Analytics::kPauseWhileBuildingEvent;
+    else if (command == kCommandResume && paused)
+        report = Manifest::Analytics::kResumeFromPauseEvent;
+    if (report != nullptr && flow != nullptr)
+        level->ReportEvent(System::String::New(report), flow->GetCurrentLevelName());
     switch (command)
     {
     case kCommandBuild:
@@ -167,7 +181,26 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateBuilding:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
+        if (level != nullptr)
+            level->ResetLevelObjects();
         return kStateBuilding;
+    case kStateIntroTransition:
+        if (level != nullptr)
+            level->ResetLevelObjects();
+        return requested;
+    case kStateStoredLayoutAssembly:
+    case kStateBlueprintAssembly:
+    {
+        // The machine of the last run, or the level's own layout, assembles itself on the grid.
+        System::String* layout = level != nullptr ? level->defaultLayout : nullptr;
+        if (requested == kStateStoredLayoutAssembly)
+        {
+            const std::string saved = GameProgress::GetString(GetSlotProgressKey(slot)->ToUtf8(), "");
+            layout = saved.empty() ? nullptr : System::String::New(saved.c_str());
+        }
+        return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
+    }
+    case kStatePartDelivery: return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
     case kStateRunning:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
@@ -183,6 +216,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             if (PartTrayController* screen = level->GetBuildScreen())
                 screen->SetTrayActive(false, false);
             contraption->EnterSimulation();
+            // The run's machine is kept for the level's slot: a stored layout assembles it again.
+            ContraptionDataset ran;
+            contraption->WriteLayout(ran);
+            GameProgress::SetString(GetSlotProgressKey(slot)->ToUtf8(), ran.ToXml());
             level->ReportRunStart();
         }
         return kStateRunning;

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Game/level/LevelPickup.h"
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <string>
 
@@ -263,9 +265,50 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
         ++starsShown;
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kStarInterval);
     }
+    SetupNextButtons();
     if (IsAlive(buttonsPanel))
         StartCoroutine(Slide(buttonsPanel, Offset(buttonsPanelRest, -kButtonsDrop), buttonsPanelRest, kSlideSeconds));
     buttonsShown = true;
+}
+
+void LevelCompleteScreen::OnEnable()
+{
+    if (!listening)
+        EventChannel<KeyPressedEvent>::AddListener(this, &LevelCompleteScreen::OnKey);
+    listening = true;
+}
+
+void LevelCompleteScreen::OnDisable()
+{
+    if (listening)
+        EventChannel<KeyPressedEvent>::RemoveListener(this, &LevelCompleteScreen::OnKey);
+    listening = false;
+}
+
+void LevelCompleteScreen::OnKey(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* self = static_cast<LevelCompleteScreen*>(target); IsAlive(self) && !self->leaving)
+        self->OnBackCode(event.keyCode);
+}
+
+void LevelCompleteScreen::SetupNextButtons()
+{
+    if (!IsAlive(buttonsPanel))
+        return;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    nextMode = flow != nullptr && flow->get_HasCutsceneAfterLevel() ? 1 : flow != nullptr && flow->get_HasNextLevel() ? 0
+                                                                                                                      : 3;
+    ZizavEngine::Transform* row = buttonsPanel->get_transform();
+    for (std::int32_t position = 0; position < static_cast<std::int32_t>(std::size(Manifest::Episode::kNextEntries)); ++position)
+    {
+        ZizavEngine::Transform* entry = row->Find(System::String::New(Manifest::Episode::kNextEntries[position]));
+        if (entry == nullptr)
+            continue;
+        entry->get_gameObject()->SetActive(position == nextMode);
+        // The entry's name goes with it.
+        if (position == 0 && IsAlive(nextLabel))
+            nextLabel->get_gameObject()->SetActive(position == nextMode);
+    }
 }
 
 bool LevelCompleteScreen::Hit(GameObject* button, Vector3 at)
@@ -302,8 +345,10 @@ void LevelCompleteScreen::OnAdvanceCode(std::int32_t code)
 
 void LevelCompleteScreen::OnBackCode(std::int32_t code)
 {
-    if (code == 27)
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
+    if (code != 27)
+        return;
+    leaving = true;
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
 }
 
 bool LevelCompleteScreen::NextLevel()

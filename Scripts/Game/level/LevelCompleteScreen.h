@@ -19,6 +19,7 @@ namespace Cobblecart
 {
 class LevelManager;
 class LevelText;
+struct KeyPressedEvent;
 
 class LevelCompleteScreen : public ZizavEngine::NuboBehaviour
 {
@@ -64,6 +65,8 @@ public:
     // The stars as the analytics result reports them: before this run, and first earned in it.
     DO2RUR_FIELD(Private, System::String*, oldStarsText)
     DO2RUR_FIELD(Private, System::String*, newStarsText)
+    DO2RUR_FIELD(Private, std::int32_t, nextMode)
+    DO2RUR_FIELD(Private, bool, listening)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
@@ -74,6 +77,15 @@ public:
     DO2RUR_METHOD(Update)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // While shown, the keyboard's escape leaves for the level selection.
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    // Shows the one follow-up entry of the button row: the next level (0), a cutscene (1), or
+    // none at the end of a group or the episode (3).
+    void SetupNextButtons();
+    std::int32_t get_NextMode() { return nextMode; }
 
     std::int32_t get_Stars() { return stars; }
     std::int32_t get_StarsThisRun() { return starsThisRun; }
@@ -112,5 +124,6 @@ private:
     plat::do2rur::Iterator Sequence();
     plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
+    static void OnKey(System::Object* target, const KeyPressedEvent& event);
 };
 }

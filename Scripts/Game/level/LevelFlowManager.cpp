@@ -70,6 +70,13 @@ StateChangeSentinel* LevelFlowManager::BeginStateChange(std::int32_t target)
     return AddComponentTo<StateChangeSentinel>(holder);
 }
 
+bool LevelFlowManager::TakeSceneAsked()
+{
+    const bool asked = askedSceneName != nullptr && Text(askedSceneName) == Text(ActiveSceneName());
+    askedSceneName = nullptr;
+    return asked;
+}
+
 void LevelFlowManager::ApplyPendingState()
 {
     if (pendingState == kFlowNone)
@@ -127,6 +134,7 @@ void LevelFlowManager::ClearLevels()
 bool LevelFlowManager::LoadScene(System::String* sceneName, std::int32_t target)
 {
     ++loadCount;
+    NoteSceneAsked(sceneName);
     if (LoadingScreen* screen = GenericSingleton<LoadingScreen>::GetInstance())
         return screen->LoadScene(sceneName, target, true, true);
     // Without a loading screen the flow loads the scene itself, as the screen would.
@@ -236,6 +244,18 @@ bool LevelFlowManager::get_IsBonusLevelUnlocked()
 bool LevelFlowManager::get_IsLastLevel()
 {
     return mode == kSourceEpisode && currentLevelIndex == get_LevelCount() - 2;
+}
+
+bool LevelFlowManager::get_IsMidCutsceneLevel()
+{
+    return mode == kSourceEpisode && get_LevelCount() >= 16 && currentLevelIndex == get_LevelCount() / 2 - 1;
+}
+
+bool LevelFlowManager::get_HasCutsceneAfterLevel()
+{
+    if (get_IsLastLevel())
+        return Text(outroSceneName).size() > 0;
+    return get_IsMidCutsceneLevel() && Text(midSceneName).size() > 0;
 }
 
 bool LevelFlowManager::get_HasNextLevel()

@@ -62,6 +62,8 @@ public:
     DO2RUR_FIELD(Private, bool, midCutsceneFlag)
     // How many level loads were asked for, for the game's observers.
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
+    // The scene the last load through the flow asked for, until a level of it starts.
+    DO2RUR_FIELD(Private, System::String*, askedSceneName)
 
     // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
@@ -86,6 +88,10 @@ public:
     void ApplyPendingState();
     // Tells the game (and its music) that the flow entered its state from the previous one.
     void NoteStateChange(std::int32_t previous);
+    // The flow asks for a scene; a level starting in it plays the flow's current level.
+    void NoteSceneAsked(System::String* sceneName) { askedSceneName = sceneName; }
+    // Whether the active scene is the one the flow asked for; forgets the ask.
+    bool TakeSceneAsked();
 
     // Entering a level source.
     void EnterEpisode(std::int32_t episodeIndex);
@@ -117,6 +123,11 @@ public:
     LevelRecord* GetBonusLevelOfGroup();
     bool get_IsBonusLevelUnlocked();
     bool get_IsLastLevel();
+    // The episode's mid cutscene follows this level (the last level of its first half).
+    bool get_IsMidCutsceneLevel();
+    // A cutscene of the episode follows this level: the outro after the last level, the mid
+    // cutscene after its level; none when the episode names none.
+    bool get_HasCutsceneAfterLevel();
     bool get_HasNextLevel();
     bool get_AllLevelsHaveThreeStars();
 

@@ -79,8 +79,9 @@ void LevelManager::Start()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow != nullptr)
     {
-        // A level scene opened without the flow plays as the level of its name.
-        if (!flow->get_IsState4() && flow->get_PendingState() == kFlowNone)
+        // A level scene opened without the flow plays as the level of its name, also when the
+        // flow played another level before.
+        if (!flow->TakeSceneAsked() && flow->get_PendingState() == kFlowNone)
             flow->DetectLevelFromScene();
         flow->ApplyPendingState();
         levelIndex = flow->get_CurrentLevelIndex();
@@ -94,6 +95,9 @@ void LevelManager::Start()
         introSpeed = 1.0f;
     if (gameMode == nullptr)
         gameMode = plat::do2rur::New<PlayGameMode>(this);
+    deliveryIndex = -1;
+    // The resettable objects wait hidden as templates; each return to building copies them.
+    HideResettableObjects();
     BuildLevel();
     PlaceSceneObjects();
     if (LevelLoader* loader = GetComponentOf<LevelLoader>(get_gameObject()); loader != nullptr && levelRecord != nullptr)
@@ -194,6 +198,9 @@ void LevelManager::Update()
         FinishIntro();
         break;
     case kStateRunning: UpdateRunning(); break;
+    case kStateBlueprintAssembly:
+    case kStateStoredLayoutAssembly: UpdateLayoutAssembly(); break;
+    case kStatePartDelivery: UpdatePartDelivery(); break;
     default: break;
     }
     if (gameMode != nullptr)

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -24,6 +27,8 @@ class LevelCompleteScreen;
 class LevelRecord;
 struct KeyPressedEvent;
 class PartTrayController;
+class PartCounter;
+struct ContraptionDatasetUnit;
 class SoundLibrary;
 
 inline constexpr std::int32_t kStateNone = 0;
@@ -225,7 +230,43 @@ public:
     DO2RUR_FIELD(Private, bool, completeShown)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
+    // The animated assembly of a layout on the grid (a rig slides in, the parts fly from their
+    // tray slots to their cells one by one, the rig slides out) and the delivery of new parts
+    // from a box into the tray; their timings, and the effects and box they show.
+    DO2RUR_FIELD(Public, bool, useCustomTimings)
+    DO2RUR_FIELD(Public, float, customFlightTime)
+    DO2RUR_FIELD(Public, float, customRigTime)
+    DO2RUR_FIELD(Public, std::int32_t, gridWidth)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dustPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, placementDustPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, deliveryBoxPrefab)
+    DO2RUR_FIELD(Private, float, assemblyTime)
+    DO2RUR_FIELD(Private, float, effectTime)
+    DO2RUR_FIELD(Private, std::int32_t, assemblyIndex)
+    DO2RUR_FIELD(Private, std::int32_t, assemblyPhase)
+    // The layout being assembled: x, y, part type, custom part index, rotation, flipped per unit.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, assemblyLayout)
+    DO2RUR_FIELD(Private, std::int32_t, assemblyUnitCount)
+    DO2RUR_FIELD(Private, PartCounter*, currentPartCounter)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, flyingObject)
+    DO2RUR_FIELD(Private, float, deliveryTime)
+    DO2RUR_FIELD(Private, std::int32_t, deliveryIndex)
+    // The delivery entries: part type and count per entry.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, deliveries)
+    DO2RUR_FIELD(Private, std::int32_t, deliveryCount)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, deliveryBox)
+    // The level's resettable objects: the templates hidden at start, the objects registered
+    // while playing, and the copies of the templates made at the last reset.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, hiddenAtStart)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, runtimeObjects)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, liveCopies)
     static constexpr float kDefaultIntroDuration = 2.0f;
+    static constexpr float kFlightTime = 0.2f;
+    static constexpr float kRigTime = 0.7f;
+    static constexpr float kRigInEnd = 1.0f;
+    static constexpr float kDeliveryWait = 0.6f;
+    static constexpr float kDeliveryEntryTime = 1.25f;
+    static constexpr float kDeliveryLeave = 0.75f;
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -329,6 +370,31 @@ public:
     // A part of the running machine reached the goal: the finish sequence closes the level.
     void ReachGoal();
 
+    // Layout assembly: false for a layout that does not read (nothing starts then).
+    bool StartLayoutAssembly(System::String* layout);
+    void UpdateLayoutAssembly();
+    std::int32_t get_AssemblyPhase() { return assemblyPhase; }
+    std::int32_t get_AssemblyIndex() { return assemblyIndex; }
+    std::int32_t get_AssemblyUnitCount() { return assemblyUnitCount; }
+    // The part of the unit on its cell of the level's machine; null without a level or unit.
+    static BasePart* PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record);
+    // The first unit of part type 10 swaps places with the last one.
+    static void MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units);
+    // Part delivery: the game mode gives the entries (part type and count each) as it enters it.
+    void SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts);
+    void UpdatePartDelivery();
+    std::int32_t get_DeliveryIndex() { return deliveryIndex; }
+    ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
+    // The level objects: hides the resettable ones as templates (the level start does), makes
+    // them anew from their templates, and takes objects to destroy at every reset.
+    void HideResettableObjects();
+    void ResetLevelObjects();
+    void RegisterRuntimeObject(ZizavEngine::GameObject* object);
+    std::int32_t get_LiveCopyCount() { return liveCopies != nullptr ? liveCopies->Count() : 0; }
+    ZizavEngine::GameObject* GetLiveCopy(std::int32_t index) { return (*liveCopies)[index]; }
+    std::int32_t get_TemplateCount() { return hiddenAtStart != nullptr ? hiddenAtStart->Count() : 0; }
+    void PlayGoalSounds();
+
     // The prefab's part of a part type, or null.
     BasePart* PrefabFor(std::int32_t partType);
     // How many parts of the type the level allows; 0 for none.
@@ -340,6 +406,8 @@ public:
     bool IsBuildable(std::int32_t x, std::int32_t y);
     BuildArea GetBuildArea() { return BuildArea {buildFirstColumn, buildLastColumn, buildHeight}; }
     ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
+    // The world position of a cell of the machine's grid.
+    ZizavEngine::Vector3 CellToWorld(float x, float y);
     // Plays one of the level's sounds through the sound manager, when there is one.
     void PlayLevelSound(ZizavEngine::AudioSource* sound);
     void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
@@ -366,6 +434,15 @@ private:
     void LoadDefaultLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
+};
+
+// Marks a level object that every return to building makes anew: the level start hides it as a
+// template, and each reset replaces the last copy with a fresh one.
+class ResettableObject : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ResettableObject, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_END
 };
 
 // The goal: a trigger that ends the level when a part of the running machine enters it.

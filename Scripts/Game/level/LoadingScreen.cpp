@@ -87,6 +87,7 @@ bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bo
         return false;
     s_IsLoading = true;
     sceneName = name;
+    flow->NoteSceneAsked(name);
     ++loadCount;
     if (placeAtCamera)
         ShowAtCamera();

@@ -1,0 +1,452 @@
+// The level manager's animated layout assembly, part delivery, and the reset of its level objects.
+#include "Content/Manifest.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartCounter.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace Cobblecart
+{
+namespace
+{
+using ZizavEngine::GameObject;
+using ZizavEngine::Vector3;
+
+constexpr std::int32_t kUnitFields = 6;
+const ZizavEngine::Quaternion kIdentity {0.0f, 0.0f, 0.0f, 1.0f};
+
+float EaseInOutQuad(float t, float b, float c, float d)
+{
+    t /= d / 2.0f;
+    if (t < 1.0f)
+        return c / 2.0f * t * t + b;
+    t -= 1.0f;
+    return -c / 2.0f * (t * (t - 2.0f) - 1.0f) + b;
+}
+
+Vector3 Mix(Vector3 a, Vector3 b, float t)
+{
+    return Vector3 {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+float Length(Vector3 v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Between two points as directions from the origin: the angle and the length interpolated.
+Vector3 Slerp(Vector3 a, Vector3 b, float t)
+{
+    const float la = Length(a);
+    const float lb = Length(b);
+    if (la < 1e-6f || lb < 1e-6f)
+        return Mix(a, b, t);
+    const float dot = std::fmax(-1.0f, std::fmin(1.0f, (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb)));
+    const float angle = std::acos(dot);
+    const float length = la + (lb - la) * t;
+    if (angle < 1e-5f)
+    {
+        const Vector3 mixed = Mix(a, b, t);
+        const float lm = Length(mixed);
+        return lm < 1e-6f ? mixed : Vector3 {mixed.x / lm * length, mixed.y / lm * length, mixed.z / lm * length};
+    }
+    const float wa = std::sin((1.0f - t) * angle) / std::sin(angle) / la;
+    const float wb = std::sin(t * angle) / std::sin(angle) / lb;
+    return Vector3 {(a.x * wa + b.x * wb) * length, (a.y * wa + b.y * wb) * length, (a.z * wa + b.z * wb) * length};
+}
+
+// The curve through its points' hull: it starts at the first point and ends at the last.
+Vector3 Curve(const Vector3* points, int count, float t)
+{
+    Vector3 work[4];
+    for (int i = 0; i < count; ++i)
+        work[i] = points[i];
+    for (int level = count - 1; level > 0; --level)
+        for (int i = 0; i < level; ++i)
+            work[i] = Mix(work[i], work[i + 1], t);
+    return work[0];
+}
+
+ZizavEngine::Camera* TaggedCamera()
+{
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    return IsAlive(camera) ? camera : nullptr;
+}
+
+Vector3 CameraPoint(float dz)
+{
+    ZizavEngine::Camera* camera = TaggedCamera();
+    const Vector3 at = camera != nullptr ? camera->get_transform()->get_position() : Vector3 {0.0f, 0.0f, 0.0f};
+    return Vector3 {at.x, at.y, at.z + dz};
+}
+
+// The world x of the right edge of the screen.
+float RightEdge()
+{
+    ZizavEngine::Camera* camera = TaggedCamera();
+    if (camera == nullptr)
+        return 0.0f;
+    const ZizavEngine::Rect pixels = camera->get_pixelRect();
+    const float aspect = pixels.m_Height > 0.0f ? pixels.m_Width / pixels.m_Height : 1.0f;
+    return camera->get_transform()->get_position().x + camera->get_orthographicSize() * aspect;
+}
+
+void PlayClip(GameObject* object, const char* clip)
+{
+    if (auto* animation = IsAlive(object) ? GetComponentOf<ZizavEngine::Animation>(object) : nullptr)
+        animation->Play(System::String::New(clip));
+}
+}
+
+Vector3 LevelManager::CellToWorld(float x, float y)
+{
+    const Vector3 origin = IsAlive(contraption) ? contraption->get_transform()->get_position() : contraptionOrigin;
+    return Vector3 {origin.x + x, origin.y + y, origin.z};
+}
+
+void LevelManager::MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units)
+{
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i].partType == 10)
+        {
+            std::swap(units[i], units.back());
+            return;
+        }
+}
+
+BasePart* LevelManager::PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record)
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr || unit == nullptr || !IsAlive(level->contraption))
+        return nullptr;
+    BasePart* part = level->SpawnPartObject(IsAlive(record) ? record->partType : unit->partType);
+    if (part == nullptr)
+        return nullptr;
+    part->customPartIndex = unit->customPartIndex;
+    part->Grid().customPartIndex = unit->customPartIndex;
+    if (unit->flipped)
+    {
+        part->flipped = true;
+        part->Grid().flipped = true;
+    }
+    else
+    {
+        part->rotation = unit->rot;
+        part->Grid().rotation = unit->rot;
+    }
+    level->contraption->PlacePart(unit->x, unit->y, part, false);
+    return part;
+}
+
+bool LevelManager::StartLayoutAssembly(System::String* layout)
+{
+    ContraptionDataset dataset;
+    std::string error;
+    if (layout == nullptr || !dataset.FromXml(layout->ToUtf8(), &error))
+        return false;
+    // The tray takes no input while the machine assembles itself.
+    if (IsAlive(buildScreen))
+    {
+        buildScreen->set_Paused(true);
+        buildScreen->ClearAll();
+    }
+    std::vector<ContraptionDatasetUnit> units = dataset.GetUnits();
+    MovePilotPartLast(units);
+    assemblyUnitCount = static_cast<std::int32_t>(units.size());
+    assemblyLayout = plat::do2rur::NewArray<std::int32_t>(assemblyUnitCount * kUnitFields);
+    for (std::int32_t i = 0; i < assemblyUnitCount; ++i)
+    {
+        const ContraptionDatasetUnit& unit = units[static_cast<size_t>(i)];
+        const std::int32_t fields[kUnitFields] = {unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped ? 1 : 0};
+        for (std::int32_t f = 0; f < kUnitFields; ++f)
+            (*assemblyLayout)[i * kUnitFields + f] = fields[f];
+    }
+    assemblyTime = effectTime = 0.0f;
+    assemblyIndex = 0;
+    assemblyPhase = 0;
+    currentPartCounter = nullptr;
+    return true;
+}
+
+void LevelManager::UpdateLayoutAssembly()
+{
+    const float dt = ZizavEngine::Time::get_deltaTime();
+    assemblyTime += dt;
+    const float flight = useCustomTimings ? customFlightTime : kFlightTime;
+    const float rig = useCustomTimings ? customRigTime : kRigTime;
+    const auto moveRig = [&](bool in) {
+        const Vector3 target = CellToWorld(static_cast<float>(gridWidth) + 0.5f, -0.5f);
+        const Vector3 outside {RightEdge() + 2.5f, target.y, target.z};
+        const float k = EaseInOutQuad(assemblyTime, 0.0f, 1.0f, rig);
+        GameObject* rigObject = GameObject::Find(System::String::New(Manifest::Level::kAssemblyRig));
+        if (IsAlive(rigObject))
+            rigObject->get_transform()->set_position(in ? Slerp(outside, target, k) : Slerp(target, outside, k));
+        effectTime += dt;
+        if (effectTime > 0.125f)
+        {
+            effectTime = 0.0f;
+            if (IsAlive(rigObject))
+            {
+                const Vector3 at = rigObject->get_transform()->get_position();
+                SpawnEffect(dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, kIdentity);
+            }
+        }
+    };
+    switch (assemblyPhase)
+    {
+    case 0:
+        if (assemblyTime <= rig)
+            moveRig(true);
+        else if (assemblyTime > (useCustomTimings ? customRigTime : kRigInEnd))
+        {
+            assemblyPhase = 1;
+            assemblyTime = 0.0f;
+        }
+        break;
+    case 1:
+    {
+        if (currentPartCounter == nullptr)
+        {
+            if (assemblyTime <= flight)
+                break;
+            assemblyTime = 0.0f;
+            if (assemblyIndex >= assemblyUnitCount)
+            {
+                assemblyPhase = 2;
+                break;
+            }
+            const std::int32_t type = (*assemblyLayout)[assemblyIndex * kUnitFields + 2];
+            const std::int32_t entry = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;
+            if (entry < 0)
+            {
+                // A part the level does not offer cannot be assembled.
+                ++assemblyIndex;
+                break;
+            }
+            currentPartCounter = buildScreen->GetEntry(entry);
+            ++currentPartCounter->used;
+            buildScreen->RefreshCount(type);
+            BasePart* prefab = PrefabFor(type);
+            flyingObject = IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(),
+                                                 Vector3 {1000.0f, 0.0f, 0.0f}, kIdentity))
+                                           : nullptr;
+            if (IsAlive(flyingObject))
+            {
+                // Only its look flies: the part joins the machine when it lands.
+                if (BasePart* look = PartOf(flyingObject))
+                    look->set_enabled(false);
+                flyingObject->SetActive(true);
+                const float cell = Length(Vector3 {CellToWorld(1.0f, 0.0f).x - CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
+                flyingObject->get_transform()->set_localScale(Vector3 {cell, cell, cell});
+            }
+            break;
+        }
+        const std::int32_t* unit = &(*assemblyLayout)[assemblyIndex * kUnitFields];
+        if (assemblyTime < flight)
+        {
+            const std::int32_t entry = buildScreen->FindEntry(unit[2]);
+            const Vector3 start = buildScreen->GetSlotPosition(entry);
+            const Vector3 end = CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
+            const float z0 = CameraPoint(1.0f).z;
+            const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
+            // The easing runs over the built-in flight time, also with custom timings.
+            const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(std::fmin(assemblyTime, kFlightTime), 0.0f, 1.0f, kFlightTime));
+            if (IsAlive(flyingObject))
+                flyingObject->get_transform()->set_position(Curve(points, 3, k));
+            break;
+        }
+        if (IsAlive(flyingObject))
+            ZizavEngine::Object::Destroy(flyingObject);
+        flyingObject = nullptr;
+        ContraptionDatasetUnit placed;
+        placed.x = unit[0];
+        placed.y = unit[1];
+        placed.partType = unit[2];
+        placed.customPartIndex = unit[3];
+        placed.rot = unit[4];
+        placed.flipped = unit[5] != 0;
+        if (PlaceDatasetPart(&placed, currentPartCounter->part) != nullptr)
+        {
+            const Vector3 at = CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
+            SpawnEffect(placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, kIdentity);
+        }
+        currentPartCounter = nullptr;
+        assemblyTime = 0.0f;
+        ++assemblyIndex;
+        break;
+    }
+    default:
+        if (assemblyTime <= rig)
+            moveRig(false);
+        else
+        {
+            SetGameState(kStateBuilding);
+            if (IsAlive(buildScreen))
+            {
+                buildScreen->RebuildTray();
+                buildScreen->set_Paused(false);
+            }
+        }
+        break;
+    }
+}
+
+void LevelManager::SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts)
+{
+    deliveries = typesAndCounts;
+    deliveryCount = typesAndCounts != nullptr ? typesAndCounts->Length() / 2 : 0;
+    deliveryIndex = -1;
+    deliveryTime = 0.0f;
+}
+
+void LevelManager::UpdatePartDelivery()
+{
+    ZizavEngine::Camera* camera = TaggedCamera();
+    const float cell = CellToWorld(1.0f, 0.0f).x - CellToWorld(0.0f, 0.0f).x;
+    if (!IsAlive(deliveryBox))
+    {
+        deliveryBox = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kDeliveryBox));
+        deliveryBox->get_transform()->set_position(CameraPoint(2.0f));
+        const float size = 0.15f * (camera != nullptr ? camera->get_orthographicSize() : 1.0f);
+        deliveryBox->get_transform()->set_localScale(Vector3 {size, size, size});
+        if (IsAlive(deliveryBoxPrefab))
+            if (auto* box = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(deliveryBoxPrefab)); IsAlive(box))
+            {
+                box->get_transform()->SetParent(deliveryBox->get_transform(), false);
+                box->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, 0.0f});
+                box->get_transform()->set_localScale(Vector3 {1.0f, 1.0f, 1.0f});
+                box->SetActive(true);
+                PlayClip(box, Manifest::Level::kBoxOpenClip);
+            }
+    }
+    deliveryTime += ZizavEngine::Time::get_deltaTime();
+    if (deliveryIndex == -1)
+    {
+        if (deliveryTime > kDeliveryWait)
+        {
+            deliveryIndex = 0;
+            deliveryTime = 0.0f;
+        }
+        return;
+    }
+    if (deliveryTime < kDeliveryEntryTime && deliveryIndex < deliveryCount)
+    {
+        const std::int32_t type = (*deliveries)[deliveryIndex * 2];
+        if (!IsAlive(flyingObject))
+        {
+            flyingObject = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kDeliveredPart));
+            flyingObject->get_transform()->set_localScale(Vector3 {cell, cell, cell});
+            flyingObject->get_transform()->set_position(CameraPoint(1.0f));
+            if (BasePart* prefab = PrefabFor(type))
+                if (auto* look = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(), Vector3 {1000.0f, 0.0f, 0.0f},
+                        kIdentity));
+                    IsAlive(look))
+                {
+                    if (BasePart* part = PartOf(look))
+                        part->set_enabled(false);
+                    look->get_transform()->set_parent(flyingObject->get_transform());
+                    look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, 0.0f});
+                    look->get_transform()->set_localScale(Vector3 {1.0f, 1.0f, 1.0f});
+                    look->SetActive(true);
+                }
+        }
+        const std::int32_t slot = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;
+        if (deliveryTime > kDeliveryLeave && slot >= 0)
+        {
+            const Vector3 start = CameraPoint(1.0f);
+            const Vector3 end = buildScreen->GetSlotPosition(slot);
+            const Vector3 points[4] = {start, start, Vector3 {0.4f * start.x + 0.6f * end.x, 0.2f * start.y + 0.8f * end.y, start.z}, end};
+            const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(deliveryTime - kDeliveryLeave, 0.0f, 1.0f, 0.5f));
+            flyingObject->get_transform()->set_position(Curve(points, 4, k));
+        }
+    }
+    if (deliveryTime >= kDeliveryEntryTime)
+    {
+        if (deliveryIndex < deliveryCount && IsAlive(buildScreen))
+            buildScreen->AddToCount((*deliveries)[deliveryIndex * 2], (*deliveries)[deliveryIndex * 2 + 1]);
+        deliveryTime = 0.0f;
+        ++deliveryIndex;
+        if (IsAlive(flyingObject))
+            ZizavEngine::Object::Destroy(flyingObject);
+        flyingObject = nullptr;
+        if (deliveryIndex >= deliveryCount)
+        {
+            if (deliveryBox->get_transform()->get_childCount() > 0)
+                PlayClip(deliveryBox->get_transform()->GetChild(0)->get_gameObject(), Manifest::Level::kBoxCloseClip);
+            ZizavEngine::Object::Destroy(deliveryBox, 1.0f);
+            deliveryBox = nullptr;
+            SetGameState(kStateBuilding);
+        }
+    }
+}
+
+void LevelManager::HideResettableObjects()
+{
+    if (hiddenAtStart == nullptr)
+        hiddenAtStart = plat::do2rur::New<System::Collections::Generic::List<GameObject*>>();
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<ResettableObject>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* marked = plat::do2rur::As<ResettableObject>((*found)[i]); IsAlive(marked))
+        {
+            marked->get_gameObject()->SetActive(false);
+            hiddenAtStart->Add(marked->get_gameObject());
+        }
+}
+
+void LevelManager::ResetLevelObjects()
+{
+    const auto clear = [](System::Collections::Generic::List<GameObject*>* list) {
+        for (std::int32_t i = 0; list != nullptr && i < list->Count(); ++i)
+            if (GameObject* object = (*list)[i]; IsAlive(object))
+            {
+                object->SetActive(false);
+                ZizavEngine::Object::Destroy(object);
+            }
+        if (list != nullptr)
+            list->Clear();
+    };
+    clear(liveCopies);
+    clear(runtimeObjects);
+    if (liveCopies == nullptr)
+        liveCopies = plat::do2rur::New<System::Collections::Generic::List<GameObject*>>();
+    for (std::int32_t i = 0; hiddenAtStart != nullptr && i < hiddenAtStart->Count(); ++i)
+    {
+        GameObject* source = (*hiddenAtStart)[i];
+        if (!IsAlive(source))
+            continue;
+        auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(source));
+        if (!IsAlive(copy))
+            continue;
+        copy->SetActive(true);
+        liveCopies->Add(copy);
+    }
+}
+
+void LevelManager::RegisterRuntimeObject(GameObject* object)
+{
+    if (runtimeObjects == nullptr)
+        runtimeObjects = plat::do2rur::New<System::Collections::Generic::List<GameObject*>>();
+    runtimeObjects->Add(object);
+}
+
+void LevelManager::PlayGoalSounds()
+{
+    PlayLevelSound(finishSound);
+    if (GenericSingleton<GameSoundManager>::IsInstantiated())
+        PlayLevelSound(popSound);
+}
+}
