@@ -74,6 +74,7 @@
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -588,6 +589,15 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
 
+    // The first scene's legacy particles.
+    std::vector<Object*> embers;
+    GameObject& embersRoot = MakeLegacyEmbers([&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
+        return MakeMaterial(shaders, name, shader, color);
+    },
+        embers, made);
+    for (Object* object : embers)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     namespace Workshop = Manifest::Workshop;
     PreloadData* workshopAssets = CreateObjectOfType<PreloadData>();
     made.push_back(workshopAssets);
@@ -1046,6 +1056,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (GameObject* root : boardRoots)
         DestroyGameObjectHierarchy(*root);
     DestroyGameObjectHierarchy(sign);
+    DestroyGameObjectHierarchy(embersRoot);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);
