@@ -12,7 +12,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ TEST(LegacyParticleStartup, TheFirstScenesEmbersRiseGlowAndDieOut)
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootPlayer(harness, [] { RegisterZizavEngineParticleSystemModule(); }));
         ASSERT_TRUE(harness.Frames(2));
         GameObject* embers = frameprobe::FindSceneRoot(R::kEmbers);
         ASSERT_NE(nullptr, embers);
@@ -88,8 +90,12 @@ TEST(LegacyParticleStartup, TheFirstScenesEmbersRiseGlowAndDieOut)
         EXPECT_NEAR(origin.x, bounds.m_Center.x, 0.6f);
         EXPECT_GT(bounds.m_Center.y + bounds.m_Extent.y, origin.y + 0.8f);
 
-        // Emission off: the particles die out within their longest life and nothing is drawn.
-        emitter->SetEmit(false);
+        // Emission off through the script call: the particles die out within their longest life
+        // and nothing is drawn.
+        auto* script = static_cast<ZizavEngine::ParticleEmitter*>(Scripting::ScriptingWrapperFor(emitter));
+        ASSERT_NE(nullptr, script);
+        script->set_emit(false);
+        EXPECT_FALSE(emitter->GetEmit());
         ASSERT_TRUE(harness.Frames(int(emitter->maxEnergy * 60.0f) + 5));
         EXPECT_EQ(0u, particles.size());
         const plat::CapturedFrame spent = plat::LastPresentedFrame();
@@ -97,7 +103,7 @@ TEST(LegacyParticleStartup, TheFirstScenesEmbersRiseGlowAndDieOut)
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_EQ(0, DifferingAround(spent, plat::LastPresentedFrame(), camera, around, 1.2f));
         renderer->SetEnabled(true);
-        emitter->SetEmit(true);
+        script->set_emit(true);
         ASSERT_TRUE(harness.Frames(10));
         EXPECT_GT(particles.size(), 0u);
     }

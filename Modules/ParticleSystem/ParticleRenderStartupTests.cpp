@@ -21,11 +21,13 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -361,6 +363,23 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                     level->SpawnEffect(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity());
                 ASSERT_NE(nullptr, spawned) << e.name;
                 GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
+                if (e.prefab == level->popEffect)
+                {
+                    // The script API reaches the spawned system: its lifetime and emission switch.
+                    Transform& holder = effect.GetTransform().GetChild(0);
+                    ParticleSystem* native = holder.GetGameObject().QueryComponent<ParticleSystem>();
+                    ASSERT_NE(nullptr, native);
+                    auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(native));
+                    script->set_startLifetime(0.45f);
+                    EXPECT_FLOAT_EQ(0.45f, script->get_startLifetime());
+                    ZizavEngine::ParticleSystem::EmissionModule emission = script->get_emission();
+                    emission.set_enabled(false);
+                    EXPECT_FALSE(native->GetModules().emission.enabled);
+                    emission.set_enabled(true);
+                    EXPECT_TRUE(native->GetModules().emission.enabled);
+                    ZizavEngine::ParticleSystem::EmissionModule orphan {};
+                    EXPECT_ANY_THROW(orphan.set_enabled(false));
+                }
                 // Each frame with the particles against the next one without them: what differs
                 // near the contact point is the particles.
                 int differing = 0;

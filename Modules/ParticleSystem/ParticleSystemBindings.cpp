@@ -4,6 +4,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 using Scripting::SelfOf;
@@ -63,6 +64,34 @@ int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
 {
     return SelfOf<ParticleSystem>(self).GetParticleCount();
 }
+void ParticleSystem_set_startDelay(ScriptingObjectPtr self, float value)
+{
+    SelfOf<ParticleSystem>(self).SetStartDelay(value);
+}
+void ParticleSystem_set_playOnAwake(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<ParticleSystem>(self).SetPlayOnAwake(value);
+}
+void ParticleSystem_set_startSpeed(ScriptingObjectPtr self, float value)
+{
+    SelfOf<ParticleSystem>(self).SetStartSpeed(value);
+}
+float ParticleSystem_get_startLifetime(ScriptingObjectPtr self)
+{
+    return SelfOf<ParticleSystem>(self).GetStartLifetime();
+}
+void ParticleSystem_set_startLifetime(ScriptingObjectPtr self, float value)
+{
+    SelfOf<ParticleSystem>(self).SetStartLifetime(value);
+}
+// A module record must come from a live system.
+void EmissionModule_SetEnabled(ScriptingObjectPtr system, bool value)
+{
+    ParticleSystem* native = system != nullptr ? Scripting::OptionalOf<ParticleSystem>(system) : nullptr;
+    if (native == nullptr)
+        scripting_raise_exception(Scripting::CreateNullReferenceException("Do not create your own module instances, get them from a ParticleSystem instance"));
+    native->GetModules().emission.enabled = value;
+}
 }
 
 void RegisterParticleSystemInternalCalls()
@@ -81,5 +110,11 @@ void RegisterParticleSystemInternalCalls()
     PARTICLE_ICALL("set_time", ParticleSystem_set_time);
     PARTICLE_ICALL("get_duration", ParticleSystem_get_duration);
     PARTICLE_ICALL("get_particleCount", ParticleSystem_get_particleCount);
+    PARTICLE_ICALL("set_startDelay", ParticleSystem_set_startDelay);
+    PARTICLE_ICALL("set_playOnAwake", ParticleSystem_set_playOnAwake);
+    PARTICLE_ICALL("set_startSpeed", ParticleSystem_set_startSpeed);
+    PARTICLE_ICALL("get_startLifetime", ParticleSystem_get_startLifetime);
+    PARTICLE_ICALL("set_startLifetime", ParticleSystem_set_startLifetime);
+    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetEnabled", reinterpret_cast<const void*>(&EmissionModule_SetEnabled));
 #undef PARTICLE_ICALL
 }

@@ -12,6 +12,17 @@ class ParticleSystem : public Component
 {
     DO2RUR_CLASS(ParticleSystem, Component)
 public:
+    // The emission module of a system: a record holding only the system, every setter writes
+    // through to it.
+    struct EmissionModule
+    {
+        DO2RUR_STRUCT(EmissionModule)
+        DO2RUR_FIELD(Internal, ParticleSystem*, m_ParticleSystem)
+        void set_enabled(bool value);
+        DO2RUR_METHOD(set_enabled)
+        DO2RUR_END
+    };
+
     void Play(bool withChildren);
     DO2RUR_METHOD(Play)
     // Stop behaviours: 0 stop emitting and clear, 1 stop emitting.
@@ -39,6 +50,28 @@ public:
     DO2RUR_METHOD(get_duration)
     std::int32_t get_particleCount();
     DO2RUR_METHOD(get_particleCount)
+    void set_startDelay(float value);
+    DO2RUR_METHOD(set_startDelay)
+    void set_playOnAwake(bool value);
+    DO2RUR_METHOD(set_playOnAwake)
+    void set_startSpeed(float value);
+    DO2RUR_METHOD(set_startSpeed)
+    float get_startLifetime();
+    DO2RUR_METHOD(get_startLifetime)
+    void set_startLifetime(float value);
+    DO2RUR_METHOD(set_startLifetime)
+    EmissionModule get_emission();
+    DO2RUR_METHOD(get_emission)
+    DO2RUR_END
+};
+
+// The legacy particle emitter: scripts switch its emission on and off.
+class ParticleEmitter : public Component
+{
+    DO2RUR_CLASS(ParticleEmitter, Component)
+public:
+    void set_emit(bool value);
+    DO2RUR_METHOD(set_emit)
     DO2RUR_END
 };
 }
