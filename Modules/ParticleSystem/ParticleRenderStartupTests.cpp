@@ -377,6 +377,16 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                     EXPECT_FALSE(native->GetModules().emission.enabled);
                     emission.set_enabled(true);
                     EXPECT_TRUE(native->GetModules().emission.enabled);
+                    // A constant rate is copied in; a negative one becomes 0.
+                    ZizavEngine::ParticleSystem::MinMaxCurve rate {};
+                    rate.Ctor(42.0f);
+                    emission.set_rateOverTime(rate);
+                    const MinMaxCurve& stored = native->GetModules().emission.rateOverTime;
+                    EXPECT_EQ(kMMCScalar, stored.minMaxState);
+                    EXPECT_FLOAT_EQ(42.0f, stored.scalar);
+                    rate.Ctor(-5.0f);
+                    emission.set_rateOverTime(rate);
+                    EXPECT_FLOAT_EQ(0.0f, stored.scalar);
                     ZizavEngine::ParticleSystem::EmissionModule orphan {};
                     EXPECT_ANY_THROW(orphan.set_enabled(false));
                 }

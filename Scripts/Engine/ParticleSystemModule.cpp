@@ -63,11 +63,18 @@ void ParticleSystem::EmissionModule::set_enabled(bool value)
     icall(m_ParticleSystem, value);
 }
 
+void ParticleSystem::EmissionModule::set_rateOverTime(MinMaxCurve value)
+{
+    DO2RUR_ICALL(void (*)(ParticleSystem*, MinMaxCurve*), "ZizavEngine.ParticleSystem/EmissionModule::SetRateOverTime");
+    icall(m_ParticleSystem, &value);
+}
+
 ZIZAV_PROPERTY_SETTER(ParticleEmitter, bool, emit)
 
 }
 
 DO2RUR_DEFINE(ZizavEngine::ParticleSystem, "ZizavEngine.ParticleSystemModule.dll", "ZizavEngine", "ParticleSystem")
+DO2RUR_DEFINE(ZizavEngine::ParticleSystem::MinMaxCurve, "ZizavEngine.ParticleSystemModule.dll", "ZizavEngine", "ParticleSystem/MinMaxCurve")
 DO2RUR_DEFINE(ZizavEngine::ParticleSystem::EmissionModule, "ZizavEngine.ParticleSystemModule.dll", "ZizavEngine", "ParticleSystem/EmissionModule")
 // The legacy emitter shares the module's assembly, which the engine searches for its classes.
 DO2RUR_DEFINE(ZizavEngine::ParticleEmitter, "ZizavEngine.ParticleSystemModule.dll", "ZizavEngine", "ParticleEmitter")
@@ -76,7 +83,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterParticleSystemModuleClasses, "ZizavEngine.ParticleSystemModule.dll")
 {
-    a.Reg<ZizavEngine::ParticleSystem::EmissionModule>().Reg<ZizavEngine::ParticleSystem>().Reg<ZizavEngine::ParticleEmitter>();
+    a.Reg<ZizavEngine::ParticleSystem::MinMaxCurve>().Reg<ZizavEngine::ParticleSystem::EmissionModule>().Reg<ZizavEngine::ParticleSystem>().Reg<ZizavEngine::ParticleEmitter>();
 }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Object.h"
 
 // The script side of the particle system module: ZizavEngine.ParticleSystem. Every call
@@ -12,6 +13,28 @@ class ParticleSystem : public Component
 {
     DO2RUR_CLASS(ParticleSystem, Component)
 public:
+    // A value or a curve: mode 0 constant, 1 curve, 2 two curves, 3 two constants.
+    struct MinMaxCurve
+    {
+        DO2RUR_STRUCT(MinMaxCurve)
+        DO2RUR_FIELD(Private, std::int32_t, m_Mode)
+        DO2RUR_FIELD(Private, float, m_CurveMultiplier)
+        DO2RUR_FIELD(Private, AnimationCurve*, m_CurveMin)
+        DO2RUR_FIELD(Private, AnimationCurve*, m_CurveMax)
+        DO2RUR_FIELD(Private, float, m_ConstantMin)
+        DO2RUR_FIELD(Private, float, m_ConstantMax)
+        // A constant.
+        void Ctor(float constant)
+        {
+            m_Mode = 0;
+            m_CurveMultiplier = 0.0f;
+            m_CurveMin = m_CurveMax = nullptr;
+            m_ConstantMin = 0.0f;
+            m_ConstantMax = constant;
+        }
+        DO2RUR_METHOD_AS(Ctor, void (MinMaxCurve::*)(float))
+        DO2RUR_END
+    };
     // The emission module of a system: a record holding only the system, every setter writes
     // through to it.
     struct EmissionModule
@@ -20,6 +43,8 @@ public:
         DO2RUR_FIELD(Internal, ParticleSystem*, m_ParticleSystem)
         void set_enabled(bool value);
         DO2RUR_METHOD(set_enabled)
+        void set_rateOverTime(MinMaxCurve value);
+        DO2RUR_METHOD(set_rateOverTime)
         DO2RUR_END
     };
 
