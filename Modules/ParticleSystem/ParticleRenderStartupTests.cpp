@@ -230,6 +230,11 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
             const Vector3f beside = at + Vector3f(0.8f, 0, 0);
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
+            // A render mode without a writer here draws nothing rather than unwritten vertices.
+            Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+            Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
             // Moved behind the camera (its emitter, and so its bounds, still in view): nothing.
             Scene::Place(system, 0, at - scene.Forward() * 12.0f, red);
             ASSERT_TRUE(scene.Frame());
