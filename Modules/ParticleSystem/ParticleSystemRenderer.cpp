@@ -449,16 +449,6 @@ void ParticleSystemRenderer::RequestBoundsUpdate()
         GetRendererUpdateManager().DirtyTransform(*this);
 }
 
-void ParticleSystemRenderer::OnBecameVisible()
-{
-    Super::OnBecameVisible();
-}
-
-void ParticleSystemRenderer::OnBecameInvisible()
-{
-    Super::OnBecameInvisible();
-}
-
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     Transform* transform = GetLiveTransform();
