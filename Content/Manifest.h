@@ -1003,6 +1003,12 @@ inline constexpr int kSpriteSize = 64;
 inline constexpr const char* kAdditiveEffects[] = {"CoreBreakEffect", "ExplosionEffect", "CaptureEffect", "BoostVisual", "PickupSparkle"};
 // Particles are at most this share of the view's height.
 inline constexpr float kMaxParticleSize = 0.5f;
+// Legacy particles in the first scene: embers rising from a point left of the badge, drawn
+// additively by a material of their own.
+inline constexpr const char* kEmbers = "Embers";
+inline constexpr const char* kEmbersMaterial = "LegacyEmbers";
+inline constexpr float kEmbersPosition[] = {-10.5f, 0.0f, 0.0f};
+inline constexpr float kEmbersColor[4] = {1.0f, 0.55f, 0.15f, 1.0f};
 }
 
 // Where legacy networking finds the outside services when their address is still 0.

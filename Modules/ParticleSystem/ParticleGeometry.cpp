@@ -713,11 +713,16 @@ void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c,
 }
 }
 
+bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
+{
+    // Only basis-aligned billboards have a writer here.
+    return s.m_RenderMode == 0 && s.m_RenderAlignment != 3 && s.m_RenderAlignment != 4;
+}
+
 bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleData& p,
     const ParticleScratchArrays& scratch)
 {
-    // Only basis-aligned billboards have a writer here.
-    if (s.m_RenderMode != 0 || s.m_RenderAlignment == 3 || s.m_RenderAlignment == 4)
+    if (!HasParticleBillboardWriter(s))
         return false;
     const bool pivot = SqrMagnitude(s.m_Pivot) > 1e-5f || p.UsesSize3D() || (uv.enabled && uv.mode == 1);
     const bool rotation3D = p.UsesRotation3D();

@@ -89,6 +89,8 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
 void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& particles,
     ParticleRenderConstants& constants, const ParticleRendererSettings& settings);
 
+// Whether the render mode and alignment have a billboard writer here.
+bool HasParticleBillboardWriter(const ParticleRendererSettings& settings);
 // Writes 4 x roundup4(count) vertices of the billboard geometry into dest; false when the render
 // mode or alignment has no writer here.
 bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings, const UVModule& uv,

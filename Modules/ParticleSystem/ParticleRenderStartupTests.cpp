@@ -21,11 +21,13 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -228,6 +230,11 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
             const Vector3f beside = at + Vector3f(0.8f, 0, 0);
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
+            // A render mode without a writer here draws nothing rather than unwritten vertices.
+            Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+            Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
             // Moved behind the camera (its emitter, and so its bounds, still in view): nothing.
             Scene::Place(system, 0, at - scene.Forward() * 12.0f, red);
             ASSERT_TRUE(scene.Frame());
@@ -361,6 +368,33 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                     level->SpawnEffect(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity());
                 ASSERT_NE(nullptr, spawned) << e.name;
                 GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
+                if (e.prefab == level->popEffect)
+                {
+                    // The script API reaches the spawned system: its lifetime and emission switch.
+                    Transform& holder = effect.GetTransform().GetChild(0);
+                    ParticleSystem* native = holder.GetGameObject().QueryComponent<ParticleSystem>();
+                    ASSERT_NE(nullptr, native);
+                    auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(native));
+                    script->set_startLifetime(0.45f);
+                    EXPECT_FLOAT_EQ(0.45f, script->get_startLifetime());
+                    ZizavEngine::ParticleSystem::EmissionModule emission = script->get_emission();
+                    emission.set_enabled(false);
+                    EXPECT_FALSE(native->GetModules().emission.enabled);
+                    emission.set_enabled(true);
+                    EXPECT_TRUE(native->GetModules().emission.enabled);
+                    // A constant rate is copied in; a negative one becomes 0.
+                    ZizavEngine::ParticleSystem::MinMaxCurve rate {};
+                    rate.Ctor(42.0f);
+                    emission.set_rateOverTime(rate);
+                    const MinMaxCurve& stored = native->GetModules().emission.rateOverTime;
+                    EXPECT_EQ(kMMCScalar, stored.minMaxState);
+                    EXPECT_FLOAT_EQ(42.0f, stored.scalar);
+                    rate.Ctor(-5.0f);
+                    emission.set_rateOverTime(rate);
+                    EXPECT_FLOAT_EQ(0.0f, stored.scalar);
+                    ZizavEngine::ParticleSystem::EmissionModule orphan {};
+                    EXPECT_ANY_THROW(orphan.set_enabled(false));
+                }
                 // Each frame with the particles against the next one without them: what differs
                 // near the contact point is the particles.
                 int differing = 0;

@@ -3,7 +3,9 @@
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 using Scripting::SelfOf;
@@ -63,6 +65,75 @@ int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
 {
     return SelfOf<ParticleSystem>(self).GetParticleCount();
 }
+void ParticleSystem_set_startDelay(ScriptingObjectPtr self, float value)
+{
+    SelfOf<ParticleSystem>(self).SetStartDelay(value);
+}
+void ParticleSystem_set_playOnAwake(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<ParticleSystem>(self).SetPlayOnAwake(value);
+}
+void ParticleSystem_set_startSpeed(ScriptingObjectPtr self, float value)
+{
+    SelfOf<ParticleSystem>(self).SetStartSpeed(value);
+}
+float ParticleSystem_get_startLifetime(ScriptingObjectPtr self)
+{
+    return SelfOf<ParticleSystem>(self).GetStartLifetime();
+}
+void ParticleSystem_set_startLifetime(ScriptingObjectPtr self, float value)
+{
+    SelfOf<ParticleSystem>(self).SetStartLifetime(value);
+}
+// A module record must come from a live system.
+ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
+{
+    ParticleSystem* native = system != nullptr ? Scripting::OptionalOf<ParticleSystem>(system) : nullptr;
+    if (native == nullptr)
+        scripting_raise_exception(Scripting::CreateNullReferenceException("Do not create your own module instances, get them from a ParticleSystem instance"));
+    return *native;
+}
+void EmissionModule_SetEnabled(ScriptingObjectPtr system, bool value)
+{
+    ModuleSystem(system).GetModules().emission.enabled = value;
+}
+// The script record's fields, in their order.
+struct ScriptMinMaxCurve
+{
+    int32_t mode;
+    float curveMultiplier;
+    ScriptingObjectPtr curveMin;
+    ScriptingObjectPtr curveMax;
+    float constantMin;
+    float constantMax;
+};
+// The native curve of a script AnimationCurve (its first field), or null.
+const AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
+{
+    return curve != nullptr ? *reinterpret_cast<AnimationCurve**>(reinterpret_cast<char*>(curve) + plat::do2rur::layout::kFirstFieldOffset) : nullptr;
+}
+void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const ScriptMinMaxCurve* value)
+{
+    MinMaxCurve& rate = ModuleSystem(system).GetModules().emission.rateOverTime;
+    const ScriptMinMaxCurve& v = *Scripting::Required(value);
+    const bool curves = v.mode == kMMCCurve || v.mode == kMMCTwoCurves;
+    rate.ResetToMode(uint16_t(v.mode), curves ? v.curveMultiplier : v.constantMax);
+    if (v.mode == kMMCTwoConstants)
+        rate.minScalar = v.constantMin;
+    // A missing curve keeps the default one of its mode.
+    if (curves)
+    {
+        if (const AnimationCurve* max = NativeCurveOf(v.curveMax))
+            rate.AcquireMaxCurve().curve = *max;
+        if (v.mode == kMMCTwoCurves)
+            if (const AnimationCurve* min = NativeCurveOf(v.curveMin))
+                rate.AcquireMinCurve().curve = *min;
+    }
+    // Rates are never negative.
+    rate.scalar = rate.scalar > 0.0f ? rate.scalar : 0.0f;
+    rate.minScalar = rate.minScalar > 0.0f ? rate.minScalar : 0.0f;
+    rate.UpdateSplitCubic();
+}
 }
 
 void RegisterParticleSystemInternalCalls()
@@ -81,5 +152,12 @@ void RegisterParticleSystemInternalCalls()
     PARTICLE_ICALL("set_time", ParticleSystem_set_time);
     PARTICLE_ICALL("get_duration", ParticleSystem_get_duration);
     PARTICLE_ICALL("get_particleCount", ParticleSystem_get_particleCount);
+    PARTICLE_ICALL("set_startDelay", ParticleSystem_set_startDelay);
+    PARTICLE_ICALL("set_playOnAwake", ParticleSystem_set_playOnAwake);
+    PARTICLE_ICALL("set_startSpeed", ParticleSystem_set_startSpeed);
+    PARTICLE_ICALL("get_startLifetime", ParticleSystem_get_startLifetime);
+    PARTICLE_ICALL("set_startLifetime", ParticleSystem_set_startLifetime);
+    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetEnabled", reinterpret_cast<const void*>(&EmissionModule_SetEnabled));
+    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetRateOverTime", reinterpret_cast<const void*>(&EmissionModule_SetRateOverTime));
 #undef PARTICLE_ICALL
 }

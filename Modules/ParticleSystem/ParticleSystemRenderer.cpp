@@ -238,8 +238,13 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
             prepared.particleCount = 0;
             continue;
         }
-        if (particleCount == 0 || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone || settings.vertexStride == 0)
+        // Nothing to write: no node may draw an earlier chunk or unwritten memory for it.
+        if (particleCount == 0 || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone || settings.vertexStride == 0 ||
+            !HasParticleBillboardWriter(settings))
+        {
+            prepared.particleCount = 0;
             continue;
+        }
         ParticleJobRecord record;
         SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
         ParticleData& particles = system->GetParticles();
@@ -442,16 +447,6 @@ void ParticleSystemRenderer::RequestBoundsUpdate()
 {
     if (GetSceneHandle() != -1)
         GetRendererUpdateManager().DirtyTransform(*this);
-}
-
-void ParticleSystemRenderer::OnBecameVisible()
-{
-    Super::OnBecameVisible();
-}
-
-void ParticleSystemRenderer::OnBecameInvisible()
-{
-    Super::OnBecameInvisible();
 }
 
 void ParticleSystemRenderer::UpdateTransformInfo()

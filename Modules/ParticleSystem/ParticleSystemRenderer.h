@@ -96,8 +96,6 @@ public:
     void OnLoaded(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
     void UpdateTransformInfo() override;
 

@@ -92,6 +92,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Animation::kMarker);
         expected.insert(Manifest::Animation::kLamp);
         expected.insert(Manifest::Garage::kSign);
+        expected.insert(Manifest::ParticleRendering::kEmbers);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

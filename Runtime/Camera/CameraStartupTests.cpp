@@ -89,11 +89,11 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         ASSERT_NE(nullptr, camera);
         EXPECT_EQ(uint32_t(Camera::kClearSolidColor), camera->GetClearFlags());
         EXPECT_EQ(std::vector<Camera*> {camera}, GetRenderManager().GetOnscreenCameras());
-        // The ground, the three crates, the badge sprite, the monitor and the sign's text are in
-        // view; the goal and the rover are not.
+        // The ground, the three crates, the badge sprite, the monitor, the sign's text and the
+        // embers' particles are in view; the goal and the rover are not.
         CullResults visible;
         CullCamera(*camera, visible);
-        EXPECT_EQ(7u, visible.GetVisibleRenderers().size());
+        EXPECT_EQ(8u, visible.GetVisibleRenderers().size());
 
         // The three crates share their material and mesh: one batch draws them.
         EXPECT_EQ(int(visible.GetVisibleRenderers().size()) - 2, GetRenderManager().GetLastDrawCount());

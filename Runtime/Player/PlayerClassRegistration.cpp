@@ -13,6 +13,7 @@
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
+#include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -192,6 +193,10 @@ const ClassEntry kClasses[] = {
     {"Animation", &Animation::RegisterClass},
     {"ParticleSystem", &ParticleSystem::RegisterClass},
     {"ParticleSystemRenderer", &ParticleSystemRenderer::RegisterClass},
+    {"ParticleEmitter", &ParticleEmitter::RegisterClass},
+    {"EllipsoidParticleEmitter", &EllipsoidParticleEmitter::RegisterClass},
+    {"ParticleAnimator", &ParticleAnimator::RegisterClass},
+    {"ParticleRenderer", &ParticleRenderer::RegisterClass},
     {"Font", &TextRendering::Font::RegisterClass},
     {"TextMesh", &TextRenderingPrivate::TextMesh::RegisterClass},
     {"GUIText", &TextRenderingPrivate::GUIText::RegisterClass},

@@ -75,6 +75,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuContent.h"
+#include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -590,6 +591,15 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
 
+    // The first scene's legacy particles.
+    std::vector<Object*> embers;
+    GameObject& embersRoot = MakeLegacyEmbers([&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
+        return MakeMaterial(shaders, name, shader, color);
+    },
+        embers, made);
+    for (Object* object : embers)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     namespace Workshop = Manifest::Workshop;
     PreloadData* workshopAssets = CreateObjectOfType<PreloadData>();
     made.push_back(workshopAssets);
@@ -1073,6 +1083,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         if (root->GetTransform().GetParent() == nullptr)
             DestroyGameObjectHierarchy(*root);
     DestroyGameObjectHierarchy(sign);
+    DestroyGameObjectHierarchy(embersRoot);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/ParticleContent.h"
 
 #include "Content/Manifest.h"
+#include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -189,4 +190,50 @@ void MakeParticleMaterials(const ParticleMaterialMaker& makeMaterial, std::vecto
         objects.push_back(material);
         assets.push_back(material);
     }
+}
+
+GameObject& MakeLegacyEmbers(const ParticleMaterialMaker& makeMaterial, std::vector<Object*>& sceneObjects, std::vector<Object*>& assets)
+{
+    namespace R = Manifest::ParticleRendering;
+    // The sprite and the material live in the scene's file beside the embers.
+    Texture2D& texture = MakeSoftRoundTexture();
+    Material& material = makeMaterial(R::kEmbersMaterial, R::kAdditiveShader, R::kEmbersColor);
+    material.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = texture.GetInstanceID();
+    for (Object* asset : {static_cast<Object*>(&texture), static_cast<Object*>(&material)})
+    {
+        assets.push_back(asset);
+        sceneObjects.push_back(asset);
+    }
+
+    GameObject& embers = CreateGameObjectWithComponents(R::kEmbers, "Transform", nullptr);
+    embers.GetTransform().SetLocalPosition(Vector3f(R::kEmbersPosition[0], R::kEmbersPosition[1], R::kEmbersPosition[2]));
+    auto* emitter = static_cast<EllipsoidParticleEmitter*>(AddComponent(embers, TypeOf<EllipsoidParticleEmitter>()));
+    emitter->m_Ellipsoid = Vector3f(0.25f, 0.1f, 0.25f);
+    emitter->minSize = 0.25f;
+    emitter->maxSize = 0.4f;
+    emitter->minEnergy = 1.2f;
+    emitter->maxEnergy = 1.8f;
+    emitter->minEmission = 25.0f;
+    emitter->maxEmission = 35.0f;
+    emitter->localVelocity = Vector3f(0.0f, 1.2f, 0.0f);
+    emitter->rndVelocity = Vector3f(0.3f, 0.2f, 0.0f);
+    emitter->rndRotation = true;
+    emitter->rndAngularVelocity = 90.0f;
+    auto* animator = static_cast<ParticleAnimator*>(AddComponent(embers, TypeOf<ParticleAnimator>()));
+    // Bright yellow at birth, through orange to a dark red that fades out.
+    const uint8_t keys[5][4] = {{255, 240, 150, 40}, {255, 200, 80, 220}, {255, 140, 40, 255}, {220, 70, 20, 200}, {120, 20, 10, 0}};
+    for (int i = 0; i < 5; ++i)
+        animator->colorAnimation[i] = ColorRGBA32(keys[i][0], keys[i][1], keys[i][2], keys[i][3]);
+    animator->force = Vector3f(0.0f, 0.4f, 0.0f);
+    animator->damping = 0.8f;
+    animator->sizeGrow = -0.3f;
+    auto* renderer = static_cast<ParticleRenderer*>(AddComponent(embers, TypeOf<ParticleRenderer>()));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material.GetInstanceID(), 0);
+    // The glow goes over the scene's sprites, after them.
+    renderer->SetSortingOrder(1);
+    for (Object* object : {static_cast<Object*>(&embers), static_cast<Object*>(&embers.GetTransform()), static_cast<Object*>(emitter),
+             static_cast<Object*>(animator), static_cast<Object*>(renderer)})
+        sceneObjects.push_back(object);
+    return embers;
 }

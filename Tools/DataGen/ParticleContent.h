@@ -19,3 +19,7 @@ void AddEffectParticles(GameObject& effect, std::vector<Object*>& objects);
 // An inactive prefab of that name of Manifest::Particles::kEffects made of its particle system
 // alone, turned so that the particles start upwards; it destroys itself once they are gone.
 GameObject& MakeParticlePrefab(const char* name, std::vector<Object*>& objects);
+// The first scene's legacy embers: an ellipsoid emitter, an animator and a particle renderer on
+// one object, drawn with their own additive material over the soft sprite; every object goes to
+// sceneObjects, the sprite and the material also to assets.
+GameObject& MakeLegacyEmbers(const ParticleMaterialMaker& makeMaterial, std::vector<Object*>& sceneObjects, std::vector<Object*>& assets);
