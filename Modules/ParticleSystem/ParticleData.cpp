@@ -12,6 +12,7 @@ ParticleData::ParticleData(MemLabelId label)
     randomSeed = WordArray(label);
     aliveTimePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
+    speedModifier = FloatArray(label);
 }
 
 template<class F>
@@ -41,6 +42,8 @@ void ParticleData::ForEachPresent(F&& f)
             f(currentSize[a], 0.0f);
     f(aliveTimePercent, 0.0f);
     f(invStartLifetime, 0.0f);
+    if (m_UsesSpeedModifier)
+        f(speedModifier, 1.0f);
 }
 
 void ParticleData::GrowTo(size_t capacity)
@@ -146,6 +149,14 @@ void ParticleData::SetUsesCurrentSize()
     m_UsesCurrentSize = true;
     for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
         CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleData::SetUsesSpeedModifier()
+{
+    if (m_UsesSpeedModifier)
+        return;
+    m_UsesSpeedModifier = true;
+    CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
 void ParticleData::SetUsesEmitterVelocityAtBirth()

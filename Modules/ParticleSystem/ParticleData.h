@@ -33,12 +33,14 @@ public:
     void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
+    void SetUsesSpeedModifier();
     bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
     bool UsesRotation3D() const { return m_UsesRotation3D; }
     bool UsesSize3D() const { return m_UsesSize3D; }
     bool UsesAngularVelocity() const { return m_UsesAngularVelocity; }
     bool UsesCurrentSize() const { return m_UsesCurrentSize; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
+    bool UsesSpeedModifier() const { return m_UsesSpeedModifier; }
 
     // Room for n more (cut to limit - count): the block starts at the count raised to a
     // multiple of four; returns that start and the accepted n. Compact closes the gap.
@@ -76,6 +78,7 @@ public:
     WordArray randomSeed;
     FloatArray aliveTimePercent;
     FloatArray invStartLifetime;
+    FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
 
 private:
     template<class F>
@@ -91,6 +94,7 @@ private:
     bool m_UsesAngularVelocity = false;
     bool m_UsesCurrentSize = false;
     bool m_UsesEmitterVelocityAtBirth = false;
+    bool m_UsesSpeedModifier = false;
     std::atomic<int> m_References {1};
 };
 

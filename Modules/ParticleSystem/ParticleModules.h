@@ -1,6 +1,12 @@
 #pragma once
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleModuleBase.h"
+#include "Modules/ParticleSystem/RotationModules.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
+#include "Modules/ParticleSystem/SizeModules.h"
+#include "Modules/ParticleSystem/UVModule.h"
+#include "Modules/ParticleSystem/VelocityModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Vector3f.h"
@@ -9,22 +15,6 @@
 #include <cstdint>
 
 class ParticleData;
-
-// The base of every module: its serialized "enabled" flag.
-class ParticleSystemModule
-{
-public:
-    virtual ~ParticleSystemModule() = default;
-
-    template<class TransferFunction>
-    void TransferEnabled(TransferFunction& transfer)
-    {
-        transfer.Transfer(enabled, "enabled");
-        transfer.Align();
-    }
-
-    bool enabled = false;
-};
 
 // The start values an emission on behalf of a parent particle imposes; neutral otherwise.
 struct InheritedStartValues
@@ -189,16 +179,30 @@ struct ParticleSystemModuleBlock
 {
     explicit ParticleSystemModuleBlock(MemLabelId label)
         : initial(label)
+        , shape(label)
         , emission(label)
+        , size(label)
+        , rotation(label)
+        , uv(label)
+        , velocity(label)
         , inheritVelocity(label)
         , force(label)
+        , sizeBySpeed(label)
+        , rotationBySpeed(label)
     {
     }
 
     InitialModule initial;
+    ShapeModule shape;
     EmissionModule emission;
+    SizeModule size;
+    RotationModule rotation;
+    UVModule uv;
+    VelocityModule velocity;
     InheritVelocityModule inheritVelocity;
     ForceModule force;
+    SizeBySpeedModule sizeBySpeed;
+    RotationBySpeedModule rotationBySpeed;
 };
 
 // The per-particle random salts.

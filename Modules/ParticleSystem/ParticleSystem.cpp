@@ -168,9 +168,16 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_Settings->Transfer(transfer);
     ParticleSystemModuleBlock& modules = *m_Modules;
     transfer.Transfer(modules.initial, "InitialModule");
+    transfer.Transfer(modules.shape, "ShapeModule");
     transfer.Transfer(modules.emission, "EmissionModule");
+    transfer.Transfer(modules.size, "SizeModule");
+    transfer.Transfer(modules.rotation, "RotationModule");
+    transfer.Transfer(modules.uv, "UVModule");
+    transfer.Transfer(modules.velocity, "VelocityModule");
     transfer.Transfer(modules.inheritVelocity, "InheritVelocityModule");
     transfer.Transfer(modules.force, "ForceModule");
+    transfer.Transfer(modules.sizeBySpeed, "SizeBySpeedModule");
+    transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
         if (transfer.FileVersionAtMost(1) && modules.initial.legacyInheritVelocity > 0.0f)
@@ -238,6 +245,7 @@ void ParticleSystem::ResetPerPlayState()
 {
     m_Modules->initial.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
     m_Modules->force.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Modules->shape.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
 }
 
 void ParticleSystem::DrawStartDelay()
@@ -563,6 +571,7 @@ void ParticleSystem::CheckConsistency()
     Super::CheckConsistency();
     m_Settings->CheckConsistency();
     m_Modules->emission.CheckConsistency(m_Settings->lengthInSec);
+    m_Modules->uv.CheckConsistency();
 }
 
 void ParticleSystem::Reset()
@@ -575,6 +584,13 @@ void ParticleSystem::Reset()
     m_Modules->emission.Reset();
     m_Modules->inheritVelocity.Reset();
     m_Modules->force.Reset();
+    m_Modules->shape.Reset();
+    m_Modules->size.Reset();
+    m_Modules->rotation.Reset();
+    m_Modules->uv.Reset();
+    m_Modules->velocity.Reset();
+    m_Modules->sizeBySpeed.Reset();
+    m_Modules->rotationBySpeed.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -658,8 +674,21 @@ void ParticleSystem::UpdateChannels()
 {
     const InitialModule& initial = m_Modules->initial;
     const ParticleSystemPlayback& playback = *m_Playback;
-    m_Particles->SetUsesRotation3D(initial.rotation3D || playback.forced3DRotation);
-    m_Particles->SetUsesSize3D(initial.size3D || playback.forced3DSize);
+    const ParticleSystemModuleBlock& modules = *m_Modules;
+    const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    const bool spins3D = (modules.rotation.enabled && modules.rotation.separateAxes) || (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
+    const bool scales = modules.size.enabled || modules.sizeBySpeed.enabled;
+    const bool scales3D = (modules.size.enabled && modules.size.separateAxes) || (modules.sizeBySpeed.enabled && modules.sizeBySpeed.separateAxes);
+    m_Particles->SetUsesRotation3D(initial.rotation3D || playback.forced3DRotation || spins3D);
+    m_Particles->SetUsesSize3D(initial.size3D || playback.forced3DSize || scales3D);
+    if (spins)
+        m_Particles->SetUsesAngularVelocity();
+    if (scales)
+        m_Particles->SetUsesCurrentSize();
+    if (modules.velocity.NeedsSpeedModifier())
+        m_Particles->SetUsesSpeedModifier();
+    if (modules.shape.enabled && modules.shape.alignToDirection)
+        m_Particles->SetUsesRotation3D(true);
     const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
     if (inherit.enabled && inherit.m_Mode == 0 && (inherit.m_Curve.minMaxState == kMMCCurve || inherit.m_Curve.minMaxState == kMMCTwoCurves))
         m_Particles->SetUsesEmitterVelocityAtBirth();
@@ -797,12 +826,10 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemPlayback& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.shape.enabled)
+        modules.shape.AdvanceProgress(settings, playback, dt);
     // Stage A.
-    modules.initial.Update(settings, playback, p, first, end, nullptr, dt, false);
-    if (modules.inheritVelocity.enabled)
-        modules.inheritVelocity.Update(settings, playback, p, first, end);
-    if (modules.force.enabled)
-        modules.force.Update(settings, playback, p, first, end, dt);
+    RunModulePass(first, end, nullptr, dt);
     // Stage B: ageing and integration.
     float* age = p.aliveTimePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
@@ -813,14 +840,58 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         float* position = p.position[a].data();
         const float* velocity = p.velocity[a].data();
         const float* animated = p.animatedVelocity[a].data();
-        for (size_t i = first; i < end; ++i)
-            position[i] += (velocity[i] + animated[i]) * dt;
+        if (p.UsesSpeedModifier())
+        {
+            const float* modifier = p.speedModifier.data();
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * modifier[i] * dt;
+        }
+        else
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
     }
     p.RemoveDead();
     if (p.UsesAngularVelocity())
         for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
                 p.rotation[a][i] += p.angularVelocity[a][i] * dt;
+    RunSizeStage(0, p.Count());
+}
+
+void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
+{
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    const float threshold = modules.initial.randomizeRotationDirection;
+    modules.initial.Update(settings, playback, p, first, end, steps, dt, spins);
+    if (modules.rotation.enabled)
+        modules.rotation.Update(p, threshold, first, end);
+    if (modules.velocity.enabled)
+        modules.velocity.Update(settings, playback, p, first, end);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(settings, playback, p, first, end);
+    if (modules.force.enabled)
+    {
+        if (steps == nullptr)
+            modules.force.Update(settings, playback, p, first, end, dt);
+        else
+            for (size_t i = first; i < end; ++i)
+                modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
+    }
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(p, threshold, first, end);
+}
+
+void ParticleSystem::RunSizeStage(size_t first, size_t end)
+{
+    const ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.size.enabled)
+        modules.size.Update(*m_Particles, first, end);
+    if (modules.sizeBySpeed.enabled)
+        modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
 }
 
 size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
@@ -846,6 +917,10 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
     emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
     emission.normalizedTime = t / settings.lengthInSec;
     modules.initial.Start(p, emission, start, end);
+    // The start positions and directions on the shape; the timing blends the shape's progress
+    // as the rate spaced the particles.
+    if (modules.shape.enabled)
+        modules.shape.Emit(p, playback.shapeScale, start, end, emission.frame, playback.emission.interval, playback.emission.accumulator, true, static_cast<uint32_t>(n));
     // Start speed.
     for (size_t i = start; i < end; ++i)
     {
@@ -869,21 +944,17 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
             fraction[i - block] = std::clamp((accumulator + k) * interval, 0.0f, 1.0f);
             lived[i - block] = d * fraction[i - block];
         }
-        modules.initial.Update(settings, playback, p, block, groupEnd, lived, 0.0f, false);
-        if (modules.inheritVelocity.enabled)
-            modules.inheritVelocity.Update(settings, playback, p, block, groupEnd);
-        if (modules.force.enabled)
-            for (size_t i = block; i < groupEnd; ++i)
-                modules.force.Update(settings, playback, p, i, i + 1, lived[i - block]);
+        RunModulePass(block, groupEnd, lived, 0.0f);
         for (size_t i = block; i < groupEnd; ++i)
         {
             const float life = lived[i - block];
             p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
                 if (settings.moveWithTransform == kSimulationSpaceWorld)
                     p.position[a][i] -= (e + fraction[i - block]) * d * playback.emitterVelocity[a];
-                p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * life;
+                p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * modifier * life;
             }
             if (p.UsesAngularVelocity())
                 for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
@@ -901,6 +972,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
             --emitted;
         }
     p.EndAdd(start, oldCount, emitted);
+    RunSizeStage(oldCount, oldCount + emitted);
     return emitted;
 }
 

@@ -113,6 +113,9 @@ private:
     void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
     void StepLoop(float step, int flags, float fixedStep);
     void SimulateStep(size_t first, size_t end, float dt);
+    // The per-update module stages over [first, end), with one step per particle or dt.
+    void RunModulePass(size_t first, size_t end, const float* steps, float dt);
+    void RunSizeStage(size_t first, size_t end);
     // Emits n at playback time t over span d with offset e.
     size_t EmitParticles(size_t n, float t, float d, float e);
 

@@ -1,6 +1,7 @@
 // The player on the default data set: particle systems advance in the player loop's particle
 // slots on the job queue, the same seed giving the same particles as the main-thread update;
-// the level's effect prefabs carry particle systems that burst when an effect is shown.
+// the level's effect prefabs carry particle systems that burst when an effect is shown, from
+// their emission shapes, growing or shrinking and spinning over their lifetime.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +67,65 @@ Snapshot Take(ParticleSystem& system)
     return snapshot;
 }
 
+const Manifest::ParticleShapes::Shape* ShapeNamed(const char* name)
+{
+    for (const Manifest::ParticleShapes::Shape& shape : Manifest::ParticleShapes::kShapes)
+        if (std::strcmp(shape.prefab, name) == 0)
+            return &shape;
+    return nullptr;
+}
+
+// A frame after the burst, in world space: every particle started on its effect's shape (up is
+// the shape's forward axis) and moved at most a frame's flight from it; its size follows the
+// size over lifetime and it spins within the effect's range.
+void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Effect& effect, const char* name)
+{
+    const Manifest::ParticleShapes::Shape* shape = ShapeNamed(name);
+    ASSERT_NE(nullptr, shape) << name;
+    const float dt = GetTimeManager().GetDeltaTime();
+    const float fall = 9.81f * std::fabs(effect.gravity) * dt;
+    const float flight = effect.speedMax * dt + fall * dt + 1e-4f;
+    const Vector3f origin = system.GetGameObject().GetTransform().GetPosition();
+    ParticleData& p = system.GetParticles();
+    ASSERT_GT(p.Count(), 0u) << name;
+    ASSERT_TRUE(p.UsesCurrentSize()) << name;
+    ASSERT_TRUE(p.UsesAngularVelocity()) << name;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const Vector3f offset = Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]) - origin;
+        const Vector3f velocity(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i]);
+        const float distance = std::sqrt(Dot(offset, offset));
+        const float across = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+        switch (shape->kind)
+        {
+        case Manifest::ParticleShapes::kCone:
+            // From the base disc, upwards within the cone's angle.
+            EXPECT_LE(across, shape->radius + flight) << name << " " << i;
+            EXPECT_GE(offset.y, -fall * dt - 1e-4f) << name << " " << i;
+            EXPECT_GE(velocity.y, effect.speedMin * std::cos(shape->angle * 3.14159265f / 180.0f) - fall - 1e-3f) << name << " " << i;
+            break;
+        case Manifest::ParticleShapes::kHemisphere:
+            EXPECT_LE(distance, shape->radius + flight) << name << " " << i;
+            EXPECT_GE(offset.y, -fall * dt - 1e-4f) << name << " " << i;
+            EXPECT_GE(velocity.y, -fall - 1e-3f) << name << " " << i;
+            break;
+        case Manifest::ParticleShapes::kSphere:
+            // Outwards from the centre.
+            EXPECT_LE(distance, shape->radius * 1.002f + flight) << name << " " << i;
+            EXPECT_GE(Dot(offset, velocity) + fall * distance, -1e-4f) << name << " " << i;
+            break;
+        case Manifest::ParticleShapes::kCircle:
+            EXPECT_LE(across, shape->radius + flight) << name << " " << i;
+            EXPECT_LE(std::fabs(offset.y), flight) << name << " " << i;
+            break;
+        }
+        const float age = p.aliveTimePercent[i] * 0.01f;
+        EXPECT_NEAR(effect.size, p.startSize[0][i], 1e-6f) << name;
+        EXPECT_NEAR(effect.size * (shape->sizeStart + (shape->sizeEnd - shape->sizeStart) * age), p.currentSize[0][i], 1e-4f) << name << " " << i;
+        EXPECT_LE(std::fabs(p.angularVelocity[2][i]), shape->spin + 1e-5f) << name;
+    }
+}
+
 TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurstWhenShown)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -93,6 +154,8 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         modules.force.enabled = true;
         modules.force.x.ResetToMode(kMMCTwoConstants, 1.0f);
         modules.force.x.minScalar = -1.0f;
+        // Straight along the emitter's forward axis.
+        modules.shape.enabled = false;
         fountain->Stop(false, kStopEmittingAndClear);
         fountain->Play(false);
     }));
@@ -186,10 +249,7 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         const int count = system->GetParticleCount();
         EXPECT_GE(count, effect->burst) << name;
         EXPECT_LE(count, effect->burst + static_cast<int>(effect->rate * 0.1f) + 1) << name;
-        // Upwards from the effect, in world space.
-        ParticleData& particles = system->GetParticles();
-        for (size_t i = 0; i < particles.Count(); ++i)
-            EXPECT_GT(particles.velocity[1][i], 0.0f) << name;
+        ExpectShapedAndSized(*system, *effect, name);
         // A one-shot effect empties and its system stops once its particles have lived.
         ASSERT_TRUE(harness.Frames(150));
         EXPECT_EQ(0, system->GetParticleCount()) << name;

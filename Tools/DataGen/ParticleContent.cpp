@@ -11,6 +11,42 @@
 
 namespace
 {
+const Manifest::ParticleShapes::Shape* FindShape(const char* name)
+{
+    for (const Manifest::ParticleShapes::Shape& entry : Manifest::ParticleShapes::kShapes)
+        if (std::strcmp(entry.prefab, name) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// A straight line from one value at birth to another at the end of the life.
+void SetLine(MinMaxCurve& curve, float from, float to)
+{
+    curve.ResetToMode(kMMCCurve, 1.0f);
+    Keyframe keys[2] = {Keyframe(0.0f, from), Keyframe(1.0f, to)};
+    keys[0].outSlope = keys[1].inSlope = to - from;
+    curve.AcquireMaxCurve().curve.Assign(keys, keys + 2);
+    curve.UpdateSplitCubic();
+}
+
+// Where the particles start, and how they grow and spin as they live.
+void ConfigureShape(ParticleSystemModuleBlock& modules, const Manifest::ParticleShapes::Shape& look)
+{
+    ShapeModule& shape = modules.shape;
+    shape.enabled = true;
+    shape.type = look.kind;
+    shape.radius.value = look.radius;
+    shape.angle = look.angle;
+    shape.radiusThickness = look.thickness;
+    SizeModule& size = modules.size;
+    size.enabled = true;
+    SetLine(size.curve, look.sizeStart, look.sizeEnd);
+    RotationModule& rotation = modules.rotation;
+    rotation.enabled = true;
+    rotation.curve.ResetToMode(kMMCTwoConstants, look.spin);
+    rotation.curve.minScalar = -look.spin;
+}
+
 void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& effect)
 {
     ParticleSystemSettings& settings = system.GetSettings();
@@ -62,6 +98,8 @@ void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& 
         inherit.m_Mode = 0;
         inherit.m_Curve.ResetToMode(kMMCScalar, 0.3f);
     }
+    if (const Manifest::ParticleShapes::Shape* look = FindShape(effect.prefab))
+        ConfigureShape(modules, *look);
     system.CheckConsistency();
 }
 
