@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/RotationModules.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/SizeModules.h"
+#include "Modules/ParticleSystem/SubModule.h"
 #include "Modules/ParticleSystem/UVModule.h"
 #include "Modules/ParticleSystem/VelocityModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
@@ -189,6 +190,7 @@ struct ParticleSystemModuleBlock
         , force(label)
         , sizeBySpeed(label)
         , rotationBySpeed(label)
+        , sub(label)
     {
     }
 
@@ -203,6 +205,7 @@ struct ParticleSystemModuleBlock
     ForceModule force;
     SizeBySpeedModule sizeBySpeed;
     RotationBySpeedModule rotationBySpeed;
+    SubModule sub;
 };
 
 // The per-particle random salts.
@@ -213,6 +216,7 @@ enum : uint32_t
     kSaltGravity = 0xE2B7C3C3u,
     kSaltInheritVelocity = 0x0033E627u,
     kSaltForce = 0x12460F3Bu,
+    kSaltSubEmitterDelay = 0x34BFA39Au,
 };
 
 template<class TransferFunction>

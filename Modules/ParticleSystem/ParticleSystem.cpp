@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -148,6 +149,13 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 ParticleSystem::~ParticleSystem()
 {
     CompleteJob();
+    // A parent's update job may be driving this system, and its list still names it.
+    if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
+    {
+        CompleteAllJobs();
+        for (ParticleSystem* system : s_Active->systems)
+            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
+    }
     RemoveFromActiveList();
     delete m_Playback;
     delete m_Settings;
@@ -178,6 +186,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.force, "ForceModule");
     transfer.Transfer(modules.sizeBySpeed, "SizeBySpeedModule");
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
+    transfer.Transfer(modules.sub, "SubModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
         if (transfer.FileVersionAtMost(1) && modules.initial.legacyInheritVelocity > 0.0f)
@@ -591,6 +600,7 @@ void ParticleSystem::Reset()
     m_Modules->velocity.Reset();
     m_Modules->sizeBySpeed.Reset();
     m_Modules->rotationBySpeed.Reset();
+    m_Modules->sub.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -734,7 +744,9 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 {
     m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
     RefreshMatrices();
+    PrepareSubEmitters();
     RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
+    ClearSubEmitters();
 }
 
 void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
@@ -761,6 +773,9 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         step = scaledDt;
     if (step < 0.00001f || playback.playState != 1)
         return;
+    // The sub-emitters' particles move first; this update's spawns then start fresh.
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
     playback.accumulatedTime += scaledDt;
     const EmissionModule& emission = m_Modules->emission;
     if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
@@ -850,12 +865,16 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
+    if (!m_SubEmitters.empty())
+        EmitDeathSubEmitters();
     p.RemoveDead();
     if (p.UsesAngularVelocity())
         for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
                 p.rotation[a][i] += p.angularVelocity[a][i] * dt;
     RunSizeStage(0, p.Count());
+    if (!m_SubEmitters.empty())
+        EmitBirthSubEmitters(dt);
 }
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
@@ -894,7 +913,7 @@ void ParticleSystem::RunSizeStage(size_t first, size_t end)
         modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
 }
 
-size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
+size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
 {
     if (n == 0)
         return 0;
@@ -914,7 +933,8 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
     }
     const size_t end = start + n;
     ParticleEmissionFrame emission;
-    emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
+    emission.frame = frame != nullptr ? *frame : settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix
+                                                                                                     : Matrix4x4f::identity;
     emission.normalizedTime = t / settings.lengthInSec;
     modules.initial.Start(p, emission, start, end);
     // The start positions and directions on the shape; the timing blends the shape's progress
@@ -1022,10 +1042,17 @@ void ParticleSystem::UpdateAll()
     const float maximumStep = MaximumParticleStep();
     // A copy: no system joins or leaves the list while the jobs are scheduled.
     const std::vector<ParticleSystem*> roots = active.systems;
-    JobBatcher batch(0, 100);
     for (ParticleSystem* system : roots)
     {
         system->CompleteJob();
+        system->PrepareSubEmitters();
+    }
+    JobBatcher batch(0, 100);
+    for (ParticleSystem* system : roots)
+    {
+        // A sub-emitter moves in its parent's update.
+        if (system->m_Playback->drivenByParent)
+            continue;
         const ParticleSystemSettings& settings = *system->m_Settings;
         auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
         if (active.mainThreadUpdates)
@@ -1046,6 +1073,8 @@ void ParticleSystem::FinishFrame()
     {
         ParticleSystem* system = active.systems[i];
         system->CompleteJob();
+        system->ClearSubEmitters();
+        system->m_Playback->drivenByParent = false;
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();
@@ -1053,5 +1082,178 @@ void ParticleSystem::FinishFrame()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::PrepareSubEmitters()
+{
+    m_SubEmitters.clear();
+    const SubModule& sub = m_Modules->sub;
+    if (!sub.enabled || m_Playback->drivenByParent)
+        return;
+    const int capacity = sub.GetSubEmittersCount();
+    if (capacity == 0)
+        return;
+    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
+    std::vector<int32_t> properties(static_cast<size_t>(capacity));
+    int births = 0, collisions = 0, deaths = 0;
+    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    for (int i = 0; i < n; ++i)
+    {
+        ParticleSystem* child = systems[static_cast<size_t>(i)];
+        // A system drives no sub-emitter that is itself or already driven this frame.
+        if (child == this || child->m_Playback->drivenByParent)
+            continue;
+        child->CompleteJob();
+        ParticleSystemPlayback& playback = *child->m_Playback;
+        playback.updatedAsSubEmitter = true;
+        playback.drivenByParent = true;
+        playback.stopEmitting = true;
+        if (playback.playState == 0)
+            playback.playState = 1;
+        playback.previousEmitterPosition = playback.emitterPosition;
+        child->RefreshMatrices();
+        child->m_SubEmitters.clear();
+        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
+                                                                                     : kSubEmitterDeath;
+        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
+    }
+}
+
+void ParticleSystem::ClearSubEmitters()
+{
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->m_Playback->drivenByParent = false;
+    m_SubEmitters.clear();
+}
+
+Vector3f ParticleSystem::WorldPositionOf(const ParticleData& p, size_t i) const
+{
+    const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
+    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Playback->simulationMatrix.MultiplyPoint3(position);
+}
+
+Vector3f ParticleSystem::WorldVelocityOf(const ParticleData& p, size_t i) const
+{
+    Vector3f velocity;
+    for (int a = 0; a < 3; ++a)
+        velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
+    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? velocity : m_Playback->simulationMatrix.MultiplyVector3(velocity);
+}
+
+void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+{
+    if (n == 0 || m_Playback->playState != 1)
+        return;
+    InheritedStartValues inherited;
+    if ((properties & kSubEmitterInheritColor) != 0)
+        inherited.color = parent.color[i];
+    if ((properties & kSubEmitterInheritSize) != 0)
+    {
+        const ParticleData::FloatArray* size = parent.UsesCurrentSize() ? parent.currentSize : parent.startSize;
+        for (int a = 0; a < 3; ++a)
+            inherited.sizeScale[a] = size[parent.UsesSize3D() ? a : 0][i];
+    }
+    if ((properties & kSubEmitterInheritRotation) != 0)
+    {
+        for (int a = parent.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+            inherited.rotationOffset[a] = parent.rotation[a][i];
+        if (parent.UsesAxisOfRotation())
+            for (int a = 0; a < 3; ++a)
+                inherited.axisOfRotation[a] = parent.axisOfRotation[a][i];
+    }
+    if ((properties & kSubEmitterInheritLifetime) != 0)
+        inherited.lifetimeScale = parent.RemainingLifetime(i);
+    // Started at the parent particle, facing its motion, turned further as the sub-emitter's
+    // emitter is turned in its parent.
+    Matrix4x4f look = Matrix4x4f::identity;
+    const float speed = std::sqrt(Dot(worldVelocity, worldVelocity));
+    if (speed > 0.00001f)
+    {
+        const Vector3f forward = worldVelocity / speed;
+        Vector3f right = Cross(Vector3f(0, 1, 0), forward);
+        const float rightLength = std::sqrt(Dot(right, right));
+        if (rightLength > 0.00001f)
+        {
+            right = right / rightLength;
+            const Vector3f up = Cross(forward, right);
+            for (int a = 0; a < 3; ++a)
+            {
+                look.Get(a, 0) = right[a];
+                look.Get(a, 1) = up[a];
+                look.Get(a, 2) = forward[a];
+            }
+        }
+    }
+    Matrix4x4f local;
+    local.SetTR(Vector3f(0, 0, 0), m_Playback->emitterLocalRotation);
+    Matrix4x4f frame = look * local;
+    const bool world = m_Settings->moveWithTransform == kSimulationSpaceWorld;
+    if (!world)
+        frame = m_Playback->inverseSimulationMatrix * frame;
+    const Vector3f origin = world ? worldPosition : m_Playback->inverseSimulationMatrix.MultiplyPoint3(worldPosition);
+    for (int a = 0; a < 3; ++a)
+        frame.Get(a, 3) = origin[a];
+    InitialModule& initial = m_Modules->initial;
+    initial.SetInheritedStartValues(inherited);
+    EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
+    initial.SetInheritedStartValues(InheritedStartValues());
+}
+
+void ParticleSystem::EmitBirthSubEmitters(float dt)
+{
+    const ParticleData& p = *m_Particles;
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        if (link.type != kSubEmitterBirth)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const ParticleSystemSettings& settings = *sub.m_Settings;
+        const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const float inverse = p.invStartLifetime[i];
+            const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
+            const float u = p.aliveTimePercent[i] * 0.01f - delay * inverse;
+            const float now = u / inverse;
+            if (u < 0.0f || u >= 1.0f || now >= period)
+                continue;
+            const float before = ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
+            // The sub-emitter's rate and bursts over its own time since it started.
+            size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
+            if (emission.enabled)
+                for (int b = 0; b < emission.burstCount; ++b)
+                {
+                    // A burst at the sub-emitter's start fires in the step the particle starts it.
+                    const float at = emission.bursts[b].time;
+                    if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
+                        n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[b].countCurve, at / settings.lengthInSec), 0));
+                }
+            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+        }
+    }
+}
+
+void ParticleSystem::EmitDeathSubEmitters()
+{
+    const ParticleData& p = *m_Particles;
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        if (link.type != kSubEmitterDeath)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        if (!emission.enabled || emission.burstCount == 0)
+            continue;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            if (p.aliveTimePercent[i] <= 100.0f)
+                continue;
+            // The first burst's count.
+            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+        }
     }
 }

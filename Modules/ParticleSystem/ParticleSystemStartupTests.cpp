@@ -211,6 +211,52 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         EXPECT_TRUE(script->get_isPlaying());
     }));
 
+    // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
+    // dies, the sparks moved in their parent's update.
+    ParticleSystem* popper = nullptr;
+    ParticleSystem* sparks = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        const auto make = [](const char* name, const Vector3f& at) {
+            GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+            object.GetTransform().SetPosition(at);
+            auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+            system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
+            system->GetSettings().looping = false;
+            ParticleSystemModuleBlock& modules = system->GetModules();
+            modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+            modules.emission.burstCount = 1;
+            modules.shape.enabled = false;
+            modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+            system->Stop(false, kStopEmittingAndClear);
+            return system;
+        };
+        popper = make("Popper", Vector3f(4, 5, 6));
+        popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+        popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+        sparks = make("Sparks", Vector3f(0, 0, 0));
+        sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+        SubModule& sub = popper->GetModules().sub;
+        sub.enabled = true;
+        SubEmitterData death;
+        death.emitter = sparks;
+        death.type = kSubEmitterDeath;
+        sub.subEmitters.push_back(death);
+        popper->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(4, popper->GetParticleCount());
+    EXPECT_EQ(0, sparks->GetParticleCount());
+    ASSERT_TRUE(harness.Frames(4, frame));
+    EXPECT_EQ(0, popper->GetParticleCount());
+    ASSERT_EQ(12, sparks->GetParticleCount());
+    ParticleData& sparked = sparks->GetParticles();
+    for (size_t i = 0; i < sparked.Count(); ++i)
+        EXPECT_EQ(Vector3f(4, 5, 6), Vector3f(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]));
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(popper->GetGameObject());
+        DestroyGameObjectHierarchy(sparks->GetGameObject());
+    }));
+
     // The level: its effect prefabs wait inactive, each with a particle system of its own.
     LoadSceneOperation* load = nullptr;
     ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
