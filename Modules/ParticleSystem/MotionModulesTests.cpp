@@ -421,3 +421,81 @@ TEST(UVModule, ResetKeepsTheFirstSpriteAndTheConsistencyCheckBoundsTheRow)
     EXPECT_EQ(0, module.rowIndex);
 }
 }
+
+namespace
+{
+// A two-key gradient from one colour to another, alpha from 1 to a.
+void TwoKeys(Gradient& gradient, const ColorRGBAf& from, const ColorRGBAf& to, float alphaEnd)
+{
+    const GradientColorKey colors[2] = {{from, 0.0f}, {to, 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {alphaEnd, 1.0f}};
+    gradient.SetColorKeys(colors, 2);
+    gradient.SetAlphaKeys(alphas, 2);
+}
+
+uint32_t Channel(uint32_t color, int channel)
+{
+    return (color >> (8 * channel)) & 0xFFu;
+}
+
+TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
+{
+    struct Case
+    {
+        const char* name;
+        bool bySpeed;
+        float agePercent;
+        float speed;
+        Vector2f range;
+        float gradientTime; // where the colour is taken
+    };
+    const Case cases[] = {
+        {"age 0", false, 0.0f, 0.0f, Vector2f(0, 1), 0.0f},
+        {"age 50", false, 50.0f, 0.0f, Vector2f(0, 1), 0.5f},
+        {"age 100", false, 100.0f, 0.0f, Vector2f(0, 1), 1.0f},
+        {"speed 0.5", true, 0.0f, 0.5f, Vector2f(0, 1), 0.5f},
+        {"speed past the range", true, 0.0f, 3.0f, Vector2f(0, 1), 1.0f},
+        {"degenerate range", true, 0.0f, 2.6f, Vector2f(2, 2), 1.0f},
+        {"degenerate range, below", true, 0.0f, 2.0f, Vector2f(2, 2), 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ColorModule color(kMemParticles);
+        ColorBySpeedModule bySpeed(kMemParticles);
+        MinMaxGradient& gradient = c.bySpeed ? bySpeed.gradient : color.gradient;
+        TwoKeys(gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 0.0f);
+        bySpeed.range = c.range;
+        ParticleData p;
+        FillModuleParticles(p, c.agePercent, Vector3f(0, c.speed, 0));
+        std::vector<uint32_t> colors(8, 0xFF808080u);
+        if (c.bySpeed)
+            bySpeed.Apply(p, colors.data());
+        else
+            color.Apply(p, colors.data());
+        const float t = c.gradientTime;
+        for (size_t i = 0; i < kModuleCount; ++i)
+        {
+            EXPECT_NEAR(128.0f * (1.0f - t), static_cast<float>(Channel(colors[i], 0)), 1.5f) << c.name;
+            EXPECT_EQ(0u, Channel(colors[i], 1)) << c.name;
+            EXPECT_NEAR(128.0f * t, static_cast<float>(Channel(colors[i], 2)), 1.5f) << c.name;
+            EXPECT_NEAR(255.0f * (1.0f - t), static_cast<float>(Channel(colors[i], 3)), 1.5f) << c.name;
+        }
+    }
+    // The default white gradient leaves colours as they are; the render colours start from the
+    // start colours.
+    ParticleSystemModuleBlock modules(kMemParticles);
+    modules.color.enabled = true;
+    ParticleData p;
+    FillModuleParticles(p, 30.0f);
+    for (size_t i = 0; i < kModuleCount; ++i)
+        p.color[i] = 0x80402010u + static_cast<uint32_t>(i);
+    std::vector<uint32_t> colors(8, 0u);
+    ComputeParticleColors(modules, p, colors.data());
+    for (size_t i = 0; i < kModuleCount; ++i)
+        EXPECT_EQ(p.color[i], colors[i]);
+    ColorBySpeedModule loaded(kMemParticles);
+    loaded.range = Vector2f(-1, 4);
+    loaded.ClampRange();
+    EXPECT_EQ(Vector2f(0, 4), loaded.range);
+}
+}

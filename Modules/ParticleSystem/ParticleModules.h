@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
 #include "Modules/ParticleSystem/RotationModules.h"
@@ -184,12 +185,14 @@ struct ParticleSystemModuleBlock
         , emission(label)
         , size(label)
         , rotation(label)
+        , color(label)
         , uv(label)
         , velocity(label)
         , inheritVelocity(label)
         , force(label)
         , sizeBySpeed(label)
         , rotationBySpeed(label)
+        , colorBySpeed(label)
         , sub(label)
     {
     }
@@ -199,12 +202,14 @@ struct ParticleSystemModuleBlock
     EmissionModule emission;
     SizeModule size;
     RotationModule rotation;
+    ColorModule color;
     UVModule uv;
     VelocityModule velocity;
     InheritVelocityModule inheritVelocity;
     ForceModule force;
     SizeBySpeedModule sizeBySpeed;
     RotationBySpeedModule rotationBySpeed;
+    ColorBySpeedModule colorBySpeed;
     SubModule sub;
 };
 

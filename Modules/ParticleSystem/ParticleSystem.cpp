@@ -180,12 +180,14 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.emission, "EmissionModule");
     transfer.Transfer(modules.size, "SizeModule");
     transfer.Transfer(modules.rotation, "RotationModule");
+    transfer.Transfer(modules.color, "ColorModule");
     transfer.Transfer(modules.uv, "UVModule");
     transfer.Transfer(modules.velocity, "VelocityModule");
     transfer.Transfer(modules.inheritVelocity, "InheritVelocityModule");
     transfer.Transfer(modules.force, "ForceModule");
     transfer.Transfer(modules.sizeBySpeed, "SizeBySpeedModule");
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
+    transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
     transfer.Transfer(modules.sub, "SubModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
@@ -601,6 +603,8 @@ void ParticleSystem::Reset()
     m_Modules->sizeBySpeed.Reset();
     m_Modules->rotationBySpeed.Reset();
     m_Modules->sub.Reset();
+    m_Modules->color.Reset();
+    m_Modules->colorBySpeed.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const

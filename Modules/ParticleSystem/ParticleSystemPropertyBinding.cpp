@@ -257,6 +257,8 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
 {
     // Registration order of the module bindings; the modules this engine does not carry yet
     // register nothing.
+    m_ColorBySpeed.RegisterPaths(m_Table);
+    m_Color.RegisterPaths(m_Table);
     m_Emission.RegisterPaths(m_Table);
     m_Force.RegisterPaths(m_Table);
     m_InheritVelocity.RegisterPaths(m_Table);

@@ -69,6 +69,8 @@ private:
     EmissionModulePropertyBindings m_Emission;
     InheritVelocityModulePropertyBindings m_InheritVelocity;
     ForceModulePropertyBindings m_Force;
+    ColorBySpeedModulePropertyBindings m_ColorBySpeed;
+    ColorModulePropertyBindings m_Color;
     RotationBySpeedModulePropertyBindings m_RotationBySpeed;
     RotationModulePropertyBindings m_Rotation;
     ShapeModulePropertyBindings m_Shape;

@@ -1,7 +1,7 @@
 // The player on the default data set: particle systems advance in the player loop's particle
 // slots on the job queue, the same seed giving the same particles as the main-thread update;
 // the level's effect prefabs carry particle systems that burst when an effect is shown, from
-// their emission shapes, growing or shrinking and spinning over their lifetime.
+// their emission shapes, growing or shrinking, fading and spinning over their lifetime.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -77,7 +78,8 @@ const Manifest::ParticleShapes::Shape* ShapeNamed(const char* name)
 
 // A frame after the burst, in world space: every particle started on its effect's shape (up is
 // the shape's forward axis) and moved at most a frame's flight from it; its size follows the
-// size over lifetime and it spins within the effect's range.
+// size over lifetime, its colour fades towards the effect's end tint and it spins within the
+// effect's range.
 void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Effect& effect, const char* name)
 {
     const Manifest::ParticleShapes::Shape* shape = ShapeNamed(name);
@@ -90,6 +92,19 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     ASSERT_GT(p.Count(), 0u) << name;
     ASSERT_TRUE(p.UsesCurrentSize()) << name;
     ASSERT_TRUE(p.UsesAngularVelocity()) << name;
+    // The colours the renderer is handed: the start colour tinted towards its end over the life.
+    std::vector<uint32_t> colors(RoundUp4(p.Count()));
+    ComputeParticleColors(system.GetModules(), p, colors.data());
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float age = p.aliveTimePercent[i] * 0.01f;
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const float start = std::floor(std::clamp(effect.color[channel], 0.0f, 1.0f) * 255.0f + 0.5f);
+            const float tint = 1.0f + (shape->colorEnd[channel] - 1.0f) * age;
+            EXPECT_NEAR(start * tint, static_cast<float>((colors[i] >> (8 * channel)) & 0xFFu), 2.5f) << name << " " << i << " channel " << channel;
+        }
+    }
     for (size_t i = 0; i < p.Count(); ++i)
     {
         const Vector3f offset = Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]) - origin;

@@ -29,7 +29,7 @@ void SetLine(MinMaxCurve& curve, float from, float to)
     curve.UpdateSplitCubic();
 }
 
-// Where the particles start, and how they grow and spin as they live.
+// Where the particles start, and how they grow, spin and fade as they live.
 void ConfigureShape(ParticleSystemModuleBlock& modules, const Manifest::ParticleShapes::Shape& look)
 {
     ShapeModule& shape = modules.shape;
@@ -45,6 +45,14 @@ void ConfigureShape(ParticleSystemModuleBlock& modules, const Manifest::Particle
     rotation.enabled = true;
     rotation.curve.ResetToMode(kMMCTwoConstants, look.spin);
     rotation.curve.minScalar = -look.spin;
+    // From the start colour to its end tint, fading out.
+    ColorModule& color = modules.color;
+    color.enabled = true;
+    color.gradient.ResetToMode(1);
+    const GradientColorKey colors[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(look.colorEnd[0], look.colorEnd[1], look.colorEnd[2], 1), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {look.colorEnd[3], 1.0f}};
+    color.gradient.AcquireMaxGradient().SetColorKeys(colors, 2);
+    color.gradient.AcquireMaxGradient().SetAlphaKeys(alphas, 2);
 }
 
 void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& effect)
