@@ -499,3 +499,78 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     EXPECT_EQ(Vector2f(0, 4), loaded.range);
 }
 }
+
+namespace
+{
+TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
+{
+    struct Case
+    {
+        const char* name;
+        bool separateAxis;
+        float dampen;
+        Vector3f limits; // x, y, z; x also as the magnitude
+        float drag;
+        bool bySize, byVelocity;
+        float size;
+        float dt;
+        Vector3f velocity, animated;
+        Vector3f expected; // total velocity afterwards
+    };
+    const Case cases[] = {
+        {"clamped to the magnitude", false, 1.0f, Vector3f(2, 0, 0), 0.0f, false, false, 1.0f, 0.02f, Vector3f(3, 4, 0), Vector3f(0, 0, 0), Vector3f(1.2f, 1.6f, 0)},
+        {"half the excess in a 30th", false, 0.5f, Vector3f(0, 0, 0), 0.0f, false, false, 1.0f, 1.0f / 30.0f, Vector3f(0, 4, 0), Vector3f(0, 0, 0), Vector3f(0, 2, 0)},
+        {"no dampen, no limit", false, 0.0f, Vector3f(0, 0, 0), 0.0f, false, false, 1.0f, 0.02f, Vector3f(0, 4, 0), Vector3f(0, 0, 0), Vector3f(0, 4, 0)},
+        {"below the limit", false, 1.0f, Vector3f(9, 0, 0), 0.0f, false, false, 1.0f, 0.02f, Vector3f(0, 4, 0), Vector3f(0, 0, 0), Vector3f(0, 4, 0)},
+        {"per axis, signs kept", true, 1.0f, Vector3f(1, 2, 0), 0.0f, false, false, 1.0f, 0.02f, Vector3f(-3, 1, 5), Vector3f(0, 0, 0), Vector3f(-1, 1, 0)},
+        {"animated velocity counts", false, 1.0f, Vector3f(1, 0, 0), 0.0f, false, false, 1.0f, 0.02f, Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0, 0)},
+        {"plain drag", false, 0.0f, Vector3f(0, 0, 0), 2.0f, false, false, 1.0f, 0.1f, Vector3f(0, 0, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0.8f)},
+        {"drag never reverses", false, 0.0f, Vector3f(0, 0, 0), 50.0f, false, false, 1.0f, 0.1f, Vector3f(0, 0, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+        {"drag by size and speed", false, 0.0f, Vector3f(0, 0, 0), 0.1f, true, true, 2.0f, 0.5f, Vector3f(2, 0, 0), Vector3f(0, 0, 0),
+            Vector3f(2.0f - 0.1f * 3.1415927f * 4.0f * 0.5f, 0, 0)},
+        {"at rest", false, 1.0f, Vector3f(0, 0, 0), 1.0f, true, true, 1.0f, 0.1f, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        ClampVelocityModule module(kMemParticles);
+        module.separateAxis = c.separateAxis;
+        module.dampen = c.dampen;
+        module.x.ResetToMode(kMMCScalar, c.limits.x);
+        module.y.ResetToMode(kMMCScalar, c.limits.y);
+        module.z.ResetToMode(kMMCScalar, c.limits.z);
+        module.magnitude.ResetToMode(kMMCScalar, c.limits.x);
+        module.drag.ResetToMode(kMMCScalar, c.drag);
+        module.multiplyDragByParticleSize = c.bySize;
+        module.multiplyDragByParticleVelocity = c.byVelocity;
+        ParticleSystemSettings settings;
+        ParticleSystemPlayback playback;
+        ParticleData p;
+        FillModuleParticles(p, 10.0f, c.velocity);
+        for (size_t i = 0; i < kModuleCount; ++i)
+        {
+            p.startSize[0][i] = c.size;
+            for (int a = 0; a < 3; ++a)
+            {
+                p.animatedVelocity[a][i] = c.animated[a];
+                p.velocity[a][i] = c.velocity[a] - c.animated[a];
+            }
+        }
+        module.Update(settings, playback, p, 0, kModuleCount, c.dt);
+        for (size_t i = 0; i < kModuleCount; ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(c.expected[a], p.velocity[a][i] + p.animatedVelocity[a][i], 1e-4f) << c.name << " axis " << a;
+                EXPECT_EQ(c.animated[a], p.animatedVelocity[a][i]) << c.name;
+            }
+    }
+    ClampVelocityModule loaded(kMemParticles);
+    loaded.magnitude.ResetToMode(kMMCTwoConstants, -2.0f);
+    loaded.dampen = -1.0f;
+    loaded.drag.ResetToMode(kMMCScalar, 200000.0f);
+    loaded.Clamp();
+    EXPECT_EQ(0.0f, loaded.magnitude.scalar);
+    EXPECT_EQ(0.0f, loaded.magnitude.minScalar);
+    EXPECT_EQ(0.0f, loaded.dampen);
+    EXPECT_EQ(100000.0f, loaded.drag.scalar);
+}
+}

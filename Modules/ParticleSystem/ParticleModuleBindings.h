@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleModuleBindingBase.h"
 
-// The animatable values of the colour, shape, velocity, rotation, size and texture-sheet modules; each
+// The animatable values of the limit velocity, colour, shape, velocity, rotation, size and texture-sheet modules; each
 // module's source file holds its paths.
 #define PARTICLE_MODULE_BINDINGS(Name)                                                  \
     class Name final : public IParticleSystemModulePropertyBindings                     \
@@ -13,6 +13,7 @@
         void WriteValue(ParticleSystem& system, int index, float value) const override; \
     };
 
+PARTICLE_MODULE_BINDINGS(ClampVelocityModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(ColorModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/ParticleSystem/ClampVelocityModule.h"
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
@@ -190,6 +191,7 @@ struct ParticleSystemModuleBlock
         , velocity(label)
         , inheritVelocity(label)
         , force(label)
+        , clampVelocity(label)
         , sizeBySpeed(label)
         , rotationBySpeed(label)
         , colorBySpeed(label)
@@ -207,6 +209,7 @@ struct ParticleSystemModuleBlock
     VelocityModule velocity;
     InheritVelocityModule inheritVelocity;
     ForceModule force;
+    ClampVelocityModule clampVelocity;
     SizeBySpeedModule sizeBySpeed;
     RotationBySpeedModule rotationBySpeed;
     ColorBySpeedModule colorBySpeed;

@@ -185,6 +185,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.velocity, "VelocityModule");
     transfer.Transfer(modules.inheritVelocity, "InheritVelocityModule");
     transfer.Transfer(modules.force, "ForceModule");
+    transfer.Transfer(modules.clampVelocity, "ClampVelocityModule");
     transfer.Transfer(modules.sizeBySpeed, "SizeBySpeedModule");
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
     transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
@@ -605,6 +606,7 @@ void ParticleSystem::Reset()
     m_Modules->sub.Reset();
     m_Modules->color.Reset();
     m_Modules->colorBySpeed.Reset();
+    m_Modules->clampVelocity.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -903,6 +905,14 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
         else
             for (size_t i = first; i < end; ++i)
                 modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
+    }
+    if (modules.clampVelocity.enabled)
+    {
+        if (steps == nullptr)
+            modules.clampVelocity.Update(settings, playback, p, first, end, dt);
+        else
+            for (size_t i = first; i < end; ++i)
+                modules.clampVelocity.Update(settings, playback, p, i, i + 1, steps[i - first]);
     }
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(p, threshold, first, end);

@@ -181,6 +181,12 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
         {"SizeBySpeedModule.range.x", -2.0f, 0.0f},
         {"UVModule.frameOverTime.scalar", 1.5f, 0.9999f},
         {"UVModule.startFrame.minScalar", -0.2f, 0.0f},
+        {"ColorModule.enabled", 0.002f, 1.0f},
+        {"ColorModule.gradient.maxColor.g", 0.25f, 0.25f},
+        {"ColorBySpeedModule.range.x", -1.0f, 0.0f},
+        {"ClampVelocityModule.dampen", 2.0f, 1.0f},
+        {"ClampVelocityModule.magnitude.minScalar", -3.0f, 0.0f},
+        {"ClampVelocityModule.drag.scalar", 200000.0f, 100000.0f},
     };
     for (const Case& c : cases)
     {

@@ -257,6 +257,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
 {
     // Registration order of the module bindings; the modules this engine does not carry yet
     // register nothing.
+    m_ClampVelocity.RegisterPaths(m_Table);
     m_ColorBySpeed.RegisterPaths(m_Table);
     m_Color.RegisterPaths(m_Table);
     m_Emission.RegisterPaths(m_Table);

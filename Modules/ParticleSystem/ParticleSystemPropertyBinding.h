@@ -69,6 +69,7 @@ private:
     EmissionModulePropertyBindings m_Emission;
     InheritVelocityModulePropertyBindings m_InheritVelocity;
     ForceModulePropertyBindings m_Force;
+    ClampVelocityModulePropertyBindings m_ClampVelocity;
     ColorBySpeedModulePropertyBindings m_ColorBySpeed;
     ColorModulePropertyBindings m_Color;
     RotationBySpeedModulePropertyBindings m_RotationBySpeed;
