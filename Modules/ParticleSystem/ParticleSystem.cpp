@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -104,6 +105,7 @@ void InitializeParticleSystemModule()
 {
     Active();
     InitializeParticleSystemPropertyBinding();
+    InitializeShapeMeshMessages();
     RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
@@ -471,6 +473,7 @@ void ParticleSystem::Emit(int count)
     UpdateChannels();
     const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
+    m_Modules->shape.PrepareSurface(*this);
     EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
     playback.simulationMatrix = saved.simulationMatrix;
     playback.inverseSimulationMatrix = saved.inverseSimulationMatrix;
@@ -560,6 +563,7 @@ void ParticleSystem::OnLoaded(int mode)
     Super::OnLoaded(mode);
     if (mode == 16 || mode == 0 || GetGameObjectPtr() == nullptr || !IsActive())
         return;
+    m_Modules->shape.ResolveMesh(*this);
     ResetPerPlayState();
     m_Playback->proceduralBroken = false;
     m_Playback->forced3DRotation = m_Playback->forced3DSize = false;
@@ -584,6 +588,7 @@ void ParticleSystem::CheckConsistency()
     m_Settings->CheckConsistency();
     m_Modules->emission.CheckConsistency(m_Settings->lengthInSec);
     m_Modules->uv.CheckConsistency();
+    m_Modules->shape.ClampMaterialIndex();
 }
 
 void ParticleSystem::Reset()
@@ -750,6 +755,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 {
     m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
     RefreshMatrices();
+    m_Modules->shape.PrepareSurface(*this);
     PrepareSubEmitters();
     RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
     ClearSubEmitters();
@@ -1059,6 +1065,7 @@ void ParticleSystem::UpdateAll()
     for (ParticleSystem* system : roots)
     {
         system->CompleteJob();
+        system->m_Modules->shape.PrepareSurface(*system);
         system->PrepareSubEmitters();
     }
     JobBatcher batch(0, 100);
@@ -1127,6 +1134,7 @@ void ParticleSystem::PrepareSubEmitters()
             playback.playState = 1;
         playback.previousEmitterPosition = playback.emitterPosition;
         child->RefreshMatrices();
+        child->m_Modules->shape.PrepareSurface(*child);
         child->m_SubEmitters.clear();
         const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
                                                                                      : kSubEmitterDeath;

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ShapeMesh.h"
 #include "Runtime/Math/Quaternionf.h"
 
 #include <cmath>
@@ -112,7 +113,13 @@ ShapeModule::ShapeModule(MemLabelId label)
     : radius(label)
     , arc(label)
 {
+    surface = new ShapeMeshSurface(label);
     Reset();
+}
+
+ShapeModule::~ShapeModule()
+{
+    delete surface;
 }
 
 void ShapeModule::Reset()
@@ -145,6 +152,10 @@ void ShapeModule::Reset()
     radius.value = 1.0f;
     arc.value = 360.0f;
     radiusProgress = previousRadiusProgress = arcProgress = previousArcProgress = 0.0f;
+    ForgetMesh();
+    surface->keyUseMaterialIndex = false;
+    surface->keyMaterialIndex = 0;
+    surface->keyUseMeshColors = false;
 }
 
 void ShapeModule::ResetSeed(uint32_t seed)
@@ -170,26 +181,6 @@ void ShapeModule::ClampFields()
     randomDirectionAmount = std::clamp(randomDirectionAmount, 0.0f, 1.0f);
     sphericalDirectionAmount = std::clamp(sphericalDirectionAmount, 0.0f, 1.0f);
     randomPositionAmount = std::max(randomPositionAmount, 0.0f);
-}
-
-bool ShapeModule::EmitsFromShape() const
-{
-    switch (type)
-    {
-    case kShapeSphere:
-    case kShapeHemisphere:
-    case kShapeCone:
-    case kShapeBox:
-    case kShapeConeVolume:
-    case kShapeCircle:
-    case kShapeSingleSidedEdge:
-    case kShapeBoxShell:
-    case kShapeBoxEdge:
-    case kShapeDonut:
-        return true;
-    default:
-        return false;
-    }
 }
 
 Matrix4x4f ShapeModule::GetShapeMatrix(const Vector3f& emitterScale) const
@@ -508,8 +499,14 @@ void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t sta
         });
         break;
     }
+    case kShapeMesh:
+    case kShapeMeshRenderer:
+    case kShapeSkinnedMeshRenderer:
+        if (surface->mesh != nullptr && !surface->primitives.empty())
+            EmitFromMesh(e, p);
+        break;
     default:
-        // Legacy values and mesh shapes without a surface emit nothing from the shape.
+        // Legacy values emit nothing from the shape.
         break;
     }
 }

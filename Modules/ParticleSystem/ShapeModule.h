@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class ParticleData;
+class ParticleSystem;
+struct ShapeMeshSurface;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;
 
@@ -100,6 +102,9 @@ class ShapeModule : public ParticleSystemModule
 {
 public:
     explicit ShapeModule(MemLabelId label);
+    ~ShapeModule() override;
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
     void Reset();
     void ResetSeed(uint32_t seed);
     static const char* GetTypeString() { return "ShapeModule"; }
@@ -118,8 +123,17 @@ public:
     // The multi-mode value of the four lanes of a block, with k the index of lane 0 within
     // the call.
     void MultiModeValues(const MultiModeParameter& parameter, bool arc, const ShapeEmission& e, size_t k, float out[4]);
-    // The settings that emit from the shape's surface or volume; mesh shapes are not emitted.
-    bool EmitsFromShape() const;
+    bool IsMeshShape() const { return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer; }
+
+    // Mesh shapes (main thread): finds the mesh of the shape's source and builds the surface
+    // (on load); before an update, rebuilds it when the source or its filters changed.
+    void ResolveMesh(ParticleSystem& owner);
+    void PrepareSurface(ParticleSystem& owner);
+    void BuildSurface();
+    void ForgetMesh();
+    void ClampMaterialIndex();
+    void EmitFromMesh(const ShapeEmission& e, ParticleData& particles);
+    const ShapeMeshSurface* GetSurface() const { return surface; }
 
     int32_t type;
     float angle;
@@ -146,6 +160,7 @@ public:
     MultiModeParameter arc;
 
     XorShift128x4 random;
+    ShapeMeshSurface* surface = nullptr;
     float radiusProgress = 0.0f;
     float previousRadiusProgress = 0.0f;
     float arcProgress = 0.0f;
