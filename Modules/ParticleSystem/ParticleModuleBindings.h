@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleModuleBindingBase.h"
 
-// The animatable values of the limit velocity, colour, shape, velocity, rotation, size and texture-sheet modules; each
+// The animatable values of the limit velocity, colour, shape, velocity, rotation, size, trail and texture-sheet modules; each
 // module's source file holds its paths.
 #define PARTICLE_MODULE_BINDINGS(Name)                                                  \
     class Name final : public IParticleSystemModulePropertyBindings                     \
@@ -21,6 +21,7 @@ PARTICLE_MODULE_BINDINGS(RotationModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(ShapeModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(SizeModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(TrailModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(UVModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(VelocityModulePropertyBindings)
 

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/SizeModules.h"
 #include "Modules/ParticleSystem/SubModule.h"
+#include "Modules/ParticleSystem/TrailModule.h"
 #include "Modules/ParticleSystem/UVModule.h"
 #include "Modules/ParticleSystem/VelocityModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
@@ -196,6 +197,7 @@ struct ParticleSystemModuleBlock
         , rotationBySpeed(label)
         , colorBySpeed(label)
         , sub(label)
+        , trail(label)
     {
     }
 
@@ -214,6 +216,7 @@ struct ParticleSystemModuleBlock
     RotationBySpeedModule rotationBySpeed;
     ColorBySpeedModule colorBySpeed;
     SubModule sub;
+    TrailModule trail;
 };
 
 // The per-particle random salts.

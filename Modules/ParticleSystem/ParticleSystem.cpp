@@ -192,6 +192,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
     transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
     transfer.Transfer(modules.sub, "SubModule");
+    transfer.Transfer(modules.trail, "TrailModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
         if (transfer.FileVersionAtMost(1) && modules.initial.legacyInheritVelocity > 0.0f)
@@ -612,6 +613,7 @@ void ParticleSystem::Reset()
     m_Modules->color.Reset();
     m_Modules->colorBySpeed.Reset();
     m_Modules->clampVelocity.Reset();
+    m_Modules->trail.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -708,6 +710,7 @@ void ParticleSystem::UpdateChannels()
         m_Particles->SetUsesCurrentSize();
     if (modules.velocity.NeedsSpeedModifier())
         m_Particles->SetUsesSpeedModifier();
+    m_Particles->SetUsesTrails(modules.trail.RecordsPerParticle());
     if (modules.shape.enabled && modules.shape.alignToDirection)
         m_Particles->SetUsesRotation3D(true);
     const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
@@ -860,8 +863,9 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // Stage B: ageing and integration.
     float* age = p.aliveTimePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
+    // A particle held for its trail keeps its age.
     for (size_t i = first; i < end; ++i)
-        age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+        age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     for (int a = 0; a < 3; ++a)
     {
         float* position = p.position[a].data();
@@ -877,8 +881,11 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
+    if (modules.trail.RecordsPerParticle())
+        modules.trail.UpdatePerParticleTrails(settings, playback, p, first, dt);
     if (!m_SubEmitters.empty())
         EmitDeathSubEmitters();
+    modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
         for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
@@ -1271,7 +1278,7 @@ void ParticleSystem::EmitDeathSubEmitters()
             continue;
         for (size_t i = 0; i < p.Count(); ++i)
         {
-            if (p.aliveTimePercent[i] <= 100.0f)
+            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
                 continue;
             // The first burst's count.
             const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));

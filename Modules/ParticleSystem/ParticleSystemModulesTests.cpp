@@ -107,6 +107,54 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     }
 }
 
+TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilTheTrailsFade)
+{
+    ParticleSystem& system = System();
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 0.5f);
+    TrailModule& trail = modules.trail;
+    trail.enabled = true;
+    trail.dieWithParticles = false;
+    trail.minVertexDistance = 0.5f;
+    trail.lifetime.ResetToMode(kMMCScalar, 0.4f); // 0.2 s of a 0.5 s life
+    system.Play(false);
+    system.Emit(3);
+    for (int i = 0; i < 20; ++i)
+        system.Simulate(0.02f, false, false, true);
+    ParticleData& p = system.GetParticles();
+    ASSERT_TRUE(p.UsesTrails());
+    ASSERT_EQ(3u, p.Count());
+    // 0.4 s at 10 units a second in steps of 0.2: a point every third step (more than 0.5
+    // units), those of the last 0.2 s kept.
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        EXPECT_NEAR(4.0f, p.position[2][i], 1e-3f);
+        EXPECT_GE(p.trails.count[i], 3u);
+        EXPECT_LE(p.trails.count[i], 4u);
+        const ParticleTrails& t = p.trails;
+        EXPECT_LE(t.Point(i, t.newest[i]).z, 4.0f + 1e-3f);
+        EXPECT_GE(t.Point(i, t.oldest[i]).z, 2.0f - 0.5f);
+    }
+    // Past their life the particles stay where they ended while the points fade, then leave.
+    for (int i = 0; i < 10; ++i)
+        system.Simulate(0.02f, false, false, true);
+    ASSERT_EQ(3u, p.Count());
+    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
+    const float rest = p.position[2][0];
+    system.Simulate(0.02f, false, false, true);
+    EXPECT_NEAR(rest, p.position[2][0], 1e-5f);
+    for (int i = 0; i < 15; ++i)
+        system.Simulate(0.02f, false, false, true);
+    EXPECT_EQ(0, system.GetParticleCount());
+    // Trails off: the history goes.
+    trail.enabled = false;
+    system.Emit(1);
+    system.Simulate(0.02f, false, false, true);
+    EXPECT_FALSE(system.GetParticles().UsesTrails());
+}
+
 TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
 {
     ParticleSystem& system = System();
@@ -187,6 +235,10 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
         {"ClampVelocityModule.dampen", 2.0f, 1.0f},
         {"ClampVelocityModule.magnitude.minScalar", -3.0f, 0.0f},
         {"ClampVelocityModule.drag.scalar", 200000.0f, 100000.0f},
+        {"TrailModule.lifetime.scalar", 1.5f, 1.0f},
+        {"TrailModule.dieWithParticles", 0.0005f, 0.0f},
+        {"TrailModule.colorOverTrail.maxColor.a", 0.5f, 0.5f},
+        {"TrailModule.widthOverTrail.minScalar", -1.0f, 0.0f},
     };
     for (const Case& c : cases)
     {

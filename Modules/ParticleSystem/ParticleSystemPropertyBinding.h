@@ -77,6 +77,7 @@ private:
     ShapeModulePropertyBindings m_Shape;
     SizeBySpeedModulePropertyBindings m_SizeBySpeed;
     SizeModulePropertyBindings m_Size;
+    TrailModulePropertyBindings m_Trail;
     UVModulePropertyBindings m_UV;
     VelocityModulePropertyBindings m_Velocity;
 };
