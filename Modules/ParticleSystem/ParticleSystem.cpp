@@ -864,8 +864,12 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     float* age = p.aliveTimePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
     // A particle held for its trail keeps its age.
-    for (size_t i = first; i < end; ++i)
-        age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    if (p.UsesTrails() && !modules.trail.dieWithParticles)
+        for (size_t i = first; i < end; ++i)
+            age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    else
+        for (size_t i = first; i < end; ++i)
+            age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     for (int a = 0; a < 3; ++a)
     {
         float* position = p.position[a].data();

@@ -115,6 +115,9 @@ public:
     Matrix4x4f GetShapeMatrix(const Vector3f& emitterScale) const;
     // Places particles [start, end) and gives them their start directions.
     void Emit(ParticleData& particles, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis, uint32_t burstCount);
+    // The box, in the emitter frame, of the emission shape grown by the reach of the start
+    // directions over the travel distances p0 and p1 (made positive with random directions).
+    void ComputeEmissionBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& emitterScale, float travel[2]) const;
     // Moves the Loop and PingPong progress on by one update of dt.
     void AdvanceProgress(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, float dt);
     // The common last step of every shape for the block at first.

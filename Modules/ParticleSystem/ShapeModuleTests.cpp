@@ -441,3 +441,47 @@ TEST(ShapeModule, OlderShapeDataIsUpgradedAndEveryReadIsClamped)
     }
 }
 }
+
+namespace
+{
+TEST(ShapeModule, EmissionBoundsHoldTheShapeAndTheReachOfItsDirections)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float radius, angle, length, randomDirection;
+        Vector3f position;
+        float travel[2];
+        Vector3f lo, hi;
+        float travelAfter[2];
+    };
+    const Case cases[] = {
+        {"box, random directions", kShapeBox, 1.0f, 25.0f, 5.0f, 0.5f, Vector3f(0, 0, 0), {-1, -3}, Vector3f(-3.5f, -3.5f, -3.5f), Vector3f(3.5f, 3.5f, 3.5f), {1, 3}},
+        {"cone", kShapeCone, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(1, 0, 0), {1, 3}, Vector3f(-2.2679f, -3.2679f, 0), Vector3f(4.2679f, 3.2679f, 3), {1, 3}},
+        {"edge", kShapeSingleSidedEdge, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-2, -0.1f, -0.1f), Vector3f(2, 0.1f, 0.1f), {0, 0}},
+        {"cone volume", kShapeConeVolume, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-4.1131f, -4.1131f, 0), Vector3f(4.1131f, 4.1131f, 4.5315f), {0, 0}},
+        {"hemisphere", kShapeHemisphere, 1.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0.5f, 2}, Vector3f(-3, -3, 0), Vector3f(3, 3, 3), {0.5f, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        ShapeModule shape(kMemParticles);
+        shape.type = c.type;
+        shape.radius.value = c.radius;
+        shape.angle = c.angle;
+        shape.length = c.length;
+        shape.randomDirectionAmount = c.randomDirection;
+        shape.m_Position = c.position;
+        float travel[2] = {c.travel[0], c.travel[1]};
+        Vector3f lo, hi;
+        shape.ComputeEmissionBounds(lo, hi, Vector3f(1, 1, 1), travel);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(c.lo[a], lo[a], 1e-3f) << c.name << " axis " << a;
+            EXPECT_NEAR(c.hi[a], hi[a], 1e-3f) << c.name << " axis " << a;
+        }
+        EXPECT_EQ(c.travelAfter[0], travel[0]) << c.name;
+        EXPECT_EQ(c.travelAfter[1], travel[1]) << c.name;
+    }
+}
+}
