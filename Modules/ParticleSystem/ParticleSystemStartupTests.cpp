@@ -8,6 +8,9 @@
 #include "Content/Manifest.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/CloneObject.h"
@@ -225,6 +228,36 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         script->Play(false);
         EXPECT_TRUE(script->get_isPlaying());
     }));
+
+    // A legacy clip animates a module setting by its path: the shape's radius from 1 to 3 over
+    // a second.
+    ParticleSystem* animated = nullptr;
+    Animation* animator = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("AnimatedShape", "Transform", nullptr);
+        animated = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName("Widen");
+        clip->SetLegacy(true);
+        FloatCurve radius;
+        radius.path = EngineString("");
+        radius.attribute = EngineString("ShapeModule.radius.value");
+        radius.classID.Set(TypeOf<ParticleSystem>());
+        Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 3.0f)};
+        keys[0].outSlope = keys[1].inSlope = 2.0f;
+        radius.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(radius);
+        clip->OnLoaded(4);
+        animator = static_cast<Animation*>(AddComponent(object, TypeOf<Animation>()));
+        animator->SetPlayAutomatically(false);
+        animator->AddClip(clip, "Widen", INT32_MIN, INT32_MAX, false);
+        animator->Play("Widen", Animation::kStopSameLayer);
+    }));
+    ASSERT_TRUE(harness.Frames(16, frame));
+    const float played = static_cast<float>(animator->GetState("Widen")->GetTime());
+    EXPECT_GT(played, 0.3f);
+    EXPECT_NEAR(1.0f + 2.0f * played, animated->GetModules().shape.radius.value, 0.2f);
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(animated->GetGameObject()); }));
 
     // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
     // dies, the sparks moved in their parent's update.
