@@ -3,7 +3,8 @@
 #include <algorithm>
 
 ParticleData::ParticleData(MemLabelId label)
-    : m_Label(label)
+    : trails(label)
+    , m_Label(label)
 {
     for (int a = 0; a < 3; ++a)
         for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &angularVelocity[a], &startSize[a], &currentSize[a]})
@@ -12,6 +13,7 @@ ParticleData::ParticleData(MemLabelId label)
     randomSeed = WordArray(label);
     aliveTimePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
+    speedModifier = FloatArray(label);
 }
 
 template<class F>
@@ -41,6 +43,8 @@ void ParticleData::ForEachPresent(F&& f)
             f(currentSize[a], 0.0f);
     f(aliveTimePercent, 0.0f);
     f(invStartLifetime, 0.0f);
+    if (m_UsesSpeedModifier)
+        f(speedModifier, 1.0f);
 }
 
 void ParticleData::GrowTo(size_t capacity)
@@ -49,6 +53,8 @@ void ParticleData::GrowTo(size_t capacity)
     color.reserve(capacity);
     randomSeed.reserve(capacity);
     m_Capacity = capacity;
+    if (m_UsesTrails)
+        trails.Resize(capacity, -1);
 }
 
 void ParticleData::Reserve(size_t capacity)
@@ -64,6 +70,10 @@ void ParticleData::Resize(size_t count)
     ForEachPresent([&](FloatArray& channel, float value) { channel.resize_initialized(count, value); });
     color.resize_initialized(count, 0xFFFFFFFFu);
     randomSeed.resize_initialized(count, 0u);
+    // New slots start without a trail.
+    if (m_UsesTrails)
+        for (size_t i = m_Count; i < count; ++i)
+            trails.EmptySlot(i);
     m_Count = count;
 }
 
@@ -148,6 +158,25 @@ void ParticleData::SetUsesCurrentSize()
         CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
+void ParticleData::SetUsesSpeedModifier()
+{
+    if (m_UsesSpeedModifier)
+        return;
+    m_UsesSpeedModifier = true;
+    CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
+}
+
+void ParticleData::SetUsesTrails(bool on)
+{
+    if (m_UsesTrails == on)
+        return;
+    m_UsesTrails = on;
+    if (on)
+        trails.Resize(std::max(m_Capacity, m_Count), -1);
+    else
+        trails.Release();
+}
+
 void ParticleData::SetUsesEmitterVelocityAtBirth()
 {
     if (m_UsesEmitterVelocityAtBirth)
@@ -183,6 +212,8 @@ void ParticleData::CopyParticle(size_t to, size_t from)
     ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
     color[to] = color[from];
     randomSeed[to] = randomSeed[from];
+    if (m_UsesTrails)
+        trails.CopySlot(to, from);
 }
 
 void ParticleData::KillParticle(size_t index)
@@ -204,7 +235,7 @@ void ParticleData::RemoveDead()
         bool killed = false;
         const size_t end = std::min(group + 4, count);
         for (size_t i = end; i-- > group;)
-            if (age[i] > 100.0f)
+            if (age[i] > 100.0f && age[i] != kHeldForTrail)
             {
                 if (i != count - 1)
                     CopyParticle(i, count - 1);

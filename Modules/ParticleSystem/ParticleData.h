@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/ParticleSystem/ParticleTrails.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -33,12 +34,17 @@ public:
     void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
+    void SetUsesSpeedModifier();
+    // The trail histories, which follow their particles as they move and die.
+    void SetUsesTrails(bool on);
     bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
     bool UsesRotation3D() const { return m_UsesRotation3D; }
     bool UsesSize3D() const { return m_UsesSize3D; }
     bool UsesAngularVelocity() const { return m_UsesAngularVelocity; }
     bool UsesCurrentSize() const { return m_UsesCurrentSize; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
+    bool UsesSpeedModifier() const { return m_UsesSpeedModifier; }
+    bool UsesTrails() const { return m_UsesTrails; }
 
     // Room for n more (cut to limit - count): the block starts at the count raised to a
     // multiple of four; returns that start and the accepted n. Compact closes the gap.
@@ -51,6 +57,10 @@ public:
     // Kills every particle whose aliveTimePercent is above 100, in groups of four from the
     // highest lane down.
     void RemoveDead();
+    // The age of a particle kept past its life for the trail it leaves: one step above the
+    // age a particle dies at (100.00001), so the two never meet.
+    static constexpr float kHeldForTrail = 100.0000152587890625f;
+    static_assert(100.00001f < kHeldForTrail);
     // The slots up to the next multiple of four copy the last particle.
     void PadToFour();
 
@@ -76,6 +86,8 @@ public:
     WordArray randomSeed;
     FloatArray aliveTimePercent;
     FloatArray invStartLifetime;
+    FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
+    ParticleTrails trails;
 
 private:
     template<class F>
@@ -91,6 +103,8 @@ private:
     bool m_UsesAngularVelocity = false;
     bool m_UsesCurrentSize = false;
     bool m_UsesEmitterVelocityAtBirth = false;
+    bool m_UsesSpeedModifier = false;
+    bool m_UsesTrails = false;
     std::atomic<int> m_References {1};
 };
 

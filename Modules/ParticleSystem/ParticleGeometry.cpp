@@ -315,15 +315,8 @@ void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& s
     }
     if (scratch.animationFrames != nullptr && count != 0)
     {
-        // Each particle runs through the sheet cycleCount times over its life.
-        for (size_t i = 0; i < count; ++i)
-        {
-            const float t = uv.startFrame + p.aliveTimePercent[i] * 0.01f * uv.cycleCount;
-            float frame = t - std::floor(t);
-            // Just below 1 so that the frame index stays inside the sheet.
-            frame = std::min(frame, 0.99999f);
-            scratch.animationFrames[i] = frame;
-        }
+        // The texture-sheet module's frame of each particle, a share of the whole sheet.
+        uv.ComputeFrames(p, scratch.animationFrames);
         for (size_t i = count; i < padded; ++i)
             scratch.animationFrames[i] = scratch.animationFrames[count - 1];
     }

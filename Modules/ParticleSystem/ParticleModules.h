@@ -1,7 +1,16 @@
 #pragma once
 
+#include "Modules/ParticleSystem/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
-#include "Modules/ParticleSystem/ParticleSheetModule.h"
+#include "Modules/ParticleSystem/ParticleModuleBase.h"
+#include "Modules/ParticleSystem/RotationModules.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
+#include "Modules/ParticleSystem/SizeModules.h"
+#include "Modules/ParticleSystem/SubModule.h"
+#include "Modules/ParticleSystem/TrailModule.h"
+#include "Modules/ParticleSystem/UVModule.h"
+#include "Modules/ParticleSystem/VelocityModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Vector3f.h"
@@ -10,22 +19,6 @@
 #include <cstdint>
 
 class ParticleData;
-
-// The base of every module: its serialized "enabled" flag.
-class ParticleSystemModule
-{
-public:
-    virtual ~ParticleSystemModule() = default;
-
-    template<class TransferFunction>
-    void TransferEnabled(TransferFunction& transfer)
-    {
-        transfer.Transfer(enabled, "enabled");
-        transfer.Align();
-    }
-
-    bool enabled = false;
-};
 
 // The start values an emission on behalf of a parent particle imposes; neutral otherwise.
 struct InheritedStartValues
@@ -190,18 +183,40 @@ struct ParticleSystemModuleBlock
 {
     explicit ParticleSystemModuleBlock(MemLabelId label)
         : initial(label)
+        , shape(label)
         , emission(label)
+        , size(label)
+        , rotation(label)
+        , color(label)
+        , uv(label)
+        , velocity(label)
         , inheritVelocity(label)
         , force(label)
+        , clampVelocity(label)
+        , sizeBySpeed(label)
+        , rotationBySpeed(label)
+        , colorBySpeed(label)
+        , sub(label)
+        , trail(label)
     {
     }
 
     InitialModule initial;
+    ShapeModule shape;
     EmissionModule emission;
+    SizeModule size;
+    RotationModule rotation;
+    ColorModule color;
+    UVModule uv;
+    VelocityModule velocity;
     InheritVelocityModule inheritVelocity;
     ForceModule force;
-    // What the renderer reads of the texture-sheet animation.
-    UVModule uv;
+    ClampVelocityModule clampVelocity;
+    SizeBySpeedModule sizeBySpeed;
+    RotationBySpeedModule rotationBySpeed;
+    ColorBySpeedModule colorBySpeed;
+    SubModule sub;
+    TrailModule trail;
 };
 
 // The per-particle random salts.
@@ -212,6 +227,7 @@ enum : uint32_t
     kSaltGravity = 0xE2B7C3C3u,
     kSaltInheritVelocity = 0x0033E627u,
     kSaltForce = 0x12460F3Bu,
+    kSaltSubEmitterDelay = 0x34BFA39Au,
 };
 
 template<class TransferFunction>

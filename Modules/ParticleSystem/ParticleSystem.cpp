@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -104,6 +106,7 @@ void InitializeParticleSystemModule()
 {
     Active();
     InitializeParticleSystemPropertyBinding();
+    InitializeShapeMeshMessages();
     RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
@@ -149,6 +152,13 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 ParticleSystem::~ParticleSystem()
 {
     CompleteJob();
+    // A parent's update job may be driving this system, and its list still names it.
+    if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
+    {
+        CompleteAllJobs();
+        for (ParticleSystem* system : s_Active->systems)
+            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
+    }
     RemoveFromActiveList();
     delete m_Playback;
     delete m_Settings;
@@ -169,9 +179,21 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_Settings->Transfer(transfer);
     ParticleSystemModuleBlock& modules = *m_Modules;
     transfer.Transfer(modules.initial, "InitialModule");
+    transfer.Transfer(modules.shape, "ShapeModule");
     transfer.Transfer(modules.emission, "EmissionModule");
+    transfer.Transfer(modules.size, "SizeModule");
+    transfer.Transfer(modules.rotation, "RotationModule");
+    transfer.Transfer(modules.color, "ColorModule");
+    transfer.Transfer(modules.uv, "UVModule");
+    transfer.Transfer(modules.velocity, "VelocityModule");
     transfer.Transfer(modules.inheritVelocity, "InheritVelocityModule");
     transfer.Transfer(modules.force, "ForceModule");
+    transfer.Transfer(modules.clampVelocity, "ClampVelocityModule");
+    transfer.Transfer(modules.sizeBySpeed, "SizeBySpeedModule");
+    transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
+    transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
+    transfer.Transfer(modules.sub, "SubModule");
+    transfer.Transfer(modules.trail, "TrailModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
         if (transfer.FileVersionAtMost(1) && modules.initial.legacyInheritVelocity > 0.0f)
@@ -239,6 +261,7 @@ void ParticleSystem::ResetPerPlayState()
 {
     m_Modules->initial.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
     m_Modules->force.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Modules->shape.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
 }
 
 void ParticleSystem::DrawStartDelay()
@@ -452,6 +475,7 @@ void ParticleSystem::Emit(int count)
     UpdateChannels();
     const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
+    m_Modules->shape.PrepareSurface(*this);
     EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
     playback.simulationMatrix = saved.simulationMatrix;
     playback.inverseSimulationMatrix = saved.inverseSimulationMatrix;
@@ -541,6 +565,7 @@ void ParticleSystem::OnLoaded(int mode)
     Super::OnLoaded(mode);
     if (mode == 16 || mode == 0 || GetGameObjectPtr() == nullptr || !IsActive())
         return;
+    m_Modules->shape.ResolveMesh(*this);
     ResetPerPlayState();
     m_Playback->proceduralBroken = false;
     m_Playback->forced3DRotation = m_Playback->forced3DSize = false;
@@ -564,6 +589,8 @@ void ParticleSystem::CheckConsistency()
     Super::CheckConsistency();
     m_Settings->CheckConsistency();
     m_Modules->emission.CheckConsistency(m_Settings->lengthInSec);
+    m_Modules->uv.CheckConsistency();
+    m_Modules->shape.ClampMaterialIndex();
 }
 
 void ParticleSystem::Reset()
@@ -576,6 +603,18 @@ void ParticleSystem::Reset()
     m_Modules->emission.Reset();
     m_Modules->inheritVelocity.Reset();
     m_Modules->force.Reset();
+    m_Modules->shape.Reset();
+    m_Modules->size.Reset();
+    m_Modules->rotation.Reset();
+    m_Modules->uv.Reset();
+    m_Modules->velocity.Reset();
+    m_Modules->sizeBySpeed.Reset();
+    m_Modules->rotationBySpeed.Reset();
+    m_Modules->sub.Reset();
+    m_Modules->color.Reset();
+    m_Modules->colorBySpeed.Reset();
+    m_Modules->clampVelocity.Reset();
+    m_Modules->trail.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -659,8 +698,22 @@ void ParticleSystem::UpdateChannels()
 {
     const InitialModule& initial = m_Modules->initial;
     const ParticleSystemPlayback& playback = *m_Playback;
-    m_Particles->SetUsesRotation3D(initial.rotation3D || playback.forced3DRotation);
-    m_Particles->SetUsesSize3D(initial.size3D || playback.forced3DSize);
+    const ParticleSystemModuleBlock& modules = *m_Modules;
+    const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    const bool spins3D = (modules.rotation.enabled && modules.rotation.separateAxes) || (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
+    const bool scales = modules.size.enabled || modules.sizeBySpeed.enabled;
+    const bool scales3D = (modules.size.enabled && modules.size.separateAxes) || (modules.sizeBySpeed.enabled && modules.sizeBySpeed.separateAxes);
+    m_Particles->SetUsesRotation3D(initial.rotation3D || playback.forced3DRotation || spins3D);
+    m_Particles->SetUsesSize3D(initial.size3D || playback.forced3DSize || scales3D);
+    if (spins)
+        m_Particles->SetUsesAngularVelocity();
+    if (scales)
+        m_Particles->SetUsesCurrentSize();
+    if (modules.velocity.NeedsSpeedModifier())
+        m_Particles->SetUsesSpeedModifier();
+    m_Particles->SetUsesTrails(modules.trail.RecordsPerParticle());
+    if (modules.shape.enabled && modules.shape.alignToDirection)
+        m_Particles->SetUsesRotation3D(true);
     const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
     if (inherit.enabled && inherit.m_Mode == 0 && (inherit.m_Curve.minMaxState == kMMCCurve || inherit.m_Curve.minMaxState == kMMCTwoCurves))
         m_Particles->SetUsesEmitterVelocityAtBirth();
@@ -706,7 +759,10 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 {
     m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
     RefreshMatrices();
+    m_Modules->shape.PrepareSurface(*this);
+    PrepareSubEmitters();
     RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
+    ClearSubEmitters();
 }
 
 void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
@@ -733,6 +789,9 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         step = scaledDt;
     if (step < 0.00001f || playback.playState != 1)
         return;
+    // The sub-emitters' particles move first; this update's spawns then start fresh.
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
     playback.accumulatedTime += scaledDt;
     const EmissionModule& emission = m_Modules->emission;
     if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
@@ -798,33 +857,95 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemPlayback& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.shape.enabled)
+        modules.shape.AdvanceProgress(settings, playback, dt);
     // Stage A.
-    modules.initial.Update(settings, playback, p, first, end, nullptr, dt, false);
-    if (modules.inheritVelocity.enabled)
-        modules.inheritVelocity.Update(settings, playback, p, first, end);
-    if (modules.force.enabled)
-        modules.force.Update(settings, playback, p, first, end, dt);
+    RunModulePass(first, end, nullptr, dt);
     // Stage B: ageing and integration.
     float* age = p.aliveTimePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
-    for (size_t i = first; i < end; ++i)
-        age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    // A particle held for its trail keeps its age.
+    if (p.UsesTrails() && !modules.trail.dieWithParticles)
+        for (size_t i = first; i < end; ++i)
+            age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    else
+        for (size_t i = first; i < end; ++i)
+            age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     for (int a = 0; a < 3; ++a)
     {
         float* position = p.position[a].data();
         const float* velocity = p.velocity[a].data();
         const float* animated = p.animatedVelocity[a].data();
-        for (size_t i = first; i < end; ++i)
-            position[i] += (velocity[i] + animated[i]) * dt;
+        if (p.UsesSpeedModifier())
+        {
+            const float* modifier = p.speedModifier.data();
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * modifier[i] * dt;
+        }
+        else
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
     }
+    if (modules.trail.RecordsPerParticle())
+        modules.trail.UpdatePerParticleTrails(settings, playback, p, first, dt);
+    if (!m_SubEmitters.empty())
+        EmitDeathSubEmitters();
+    modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
         for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
                 p.rotation[a][i] += p.angularVelocity[a][i] * dt;
+    RunSizeStage(0, p.Count());
+    if (!m_SubEmitters.empty())
+        EmitBirthSubEmitters(dt);
 }
 
-size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
+void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
+{
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    const float threshold = modules.initial.randomizeRotationDirection;
+    modules.initial.Update(settings, playback, p, first, end, steps, dt, spins);
+    if (modules.rotation.enabled)
+        modules.rotation.Update(p, threshold, first, end);
+    if (modules.velocity.enabled)
+        modules.velocity.Update(settings, playback, p, first, end);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(settings, playback, p, first, end);
+    if (modules.force.enabled)
+    {
+        if (steps == nullptr)
+            modules.force.Update(settings, playback, p, first, end, dt);
+        else
+            for (size_t i = first; i < end; ++i)
+                modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
+    }
+    if (modules.clampVelocity.enabled)
+    {
+        if (steps == nullptr)
+            modules.clampVelocity.Update(settings, playback, p, first, end, dt);
+        else
+            for (size_t i = first; i < end; ++i)
+                modules.clampVelocity.Update(settings, playback, p, i, i + 1, steps[i - first]);
+    }
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(p, threshold, first, end);
+}
+
+void ParticleSystem::RunSizeStage(size_t first, size_t end)
+{
+    const ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.size.enabled)
+        modules.size.Update(*m_Particles, first, end);
+    if (modules.sizeBySpeed.enabled)
+        modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
+}
+
+size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
 {
     if (n == 0)
         return 0;
@@ -844,9 +965,14 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
     }
     const size_t end = start + n;
     ParticleEmissionFrame emission;
-    emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
+    emission.frame = frame != nullptr ? *frame : settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix
+                                                                                                     : Matrix4x4f::identity;
     emission.normalizedTime = t / settings.lengthInSec;
     modules.initial.Start(p, emission, start, end);
+    // The start positions and directions on the shape; the timing blends the shape's progress
+    // as the rate spaced the particles.
+    if (modules.shape.enabled)
+        modules.shape.Emit(p, playback.shapeScale, start, end, emission.frame, playback.emission.interval, playback.emission.accumulator, true, static_cast<uint32_t>(n));
     // Start speed.
     for (size_t i = start; i < end; ++i)
     {
@@ -870,21 +996,17 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
             fraction[i - block] = std::clamp((accumulator + k) * interval, 0.0f, 1.0f);
             lived[i - block] = d * fraction[i - block];
         }
-        modules.initial.Update(settings, playback, p, block, groupEnd, lived, 0.0f, false);
-        if (modules.inheritVelocity.enabled)
-            modules.inheritVelocity.Update(settings, playback, p, block, groupEnd);
-        if (modules.force.enabled)
-            for (size_t i = block; i < groupEnd; ++i)
-                modules.force.Update(settings, playback, p, i, i + 1, lived[i - block]);
+        RunModulePass(block, groupEnd, lived, 0.0f);
         for (size_t i = block; i < groupEnd; ++i)
         {
             const float life = lived[i - block];
             p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
                 if (settings.moveWithTransform == kSimulationSpaceWorld)
                     p.position[a][i] -= (e + fraction[i - block]) * d * playback.emitterVelocity[a];
-                p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * life;
+                p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * modifier * life;
             }
             if (p.UsesAngularVelocity())
                 for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
@@ -902,6 +1024,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
             --emitted;
         }
     p.EndAdd(start, oldCount, emitted);
+    RunSizeStage(oldCount, oldCount + emitted);
     return emitted;
 }
 
@@ -951,10 +1074,18 @@ void ParticleSystem::UpdateAll()
     const float maximumStep = MaximumParticleStep();
     // A copy: no system joins or leaves the list while the jobs are scheduled.
     const std::vector<ParticleSystem*> roots = active.systems;
-    JobBatcher batch(0, 100);
     for (ParticleSystem* system : roots)
     {
         system->CompleteJob();
+        system->m_Modules->shape.PrepareSurface(*system);
+        system->PrepareSubEmitters();
+    }
+    JobBatcher batch(0, 100);
+    for (ParticleSystem* system : roots)
+    {
+        // A sub-emitter moves in its parent's update.
+        if (system->m_Playback->drivenByParent)
+            continue;
         const ParticleSystemSettings& settings = *system->m_Settings;
         auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
         if (active.mainThreadUpdates)
@@ -978,6 +1109,8 @@ void ParticleSystem::FinishFrame()
         // The renderer's bounds follow the particles.
         if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
             renderer->RequestBoundsUpdate();
+        system->ClearSubEmitters();
+        system->m_Playback->drivenByParent = false;
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();
@@ -985,5 +1118,179 @@ void ParticleSystem::FinishFrame()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::PrepareSubEmitters()
+{
+    m_SubEmitters.clear();
+    const SubModule& sub = m_Modules->sub;
+    if (!sub.enabled || m_Playback->drivenByParent)
+        return;
+    const int capacity = sub.GetSubEmittersCount();
+    if (capacity == 0)
+        return;
+    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
+    std::vector<int32_t> properties(static_cast<size_t>(capacity));
+    int births = 0, collisions = 0, deaths = 0;
+    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    for (int i = 0; i < n; ++i)
+    {
+        ParticleSystem* child = systems[static_cast<size_t>(i)];
+        // A system drives no sub-emitter that is itself or already driven this frame.
+        if (child == this || child->m_Playback->drivenByParent)
+            continue;
+        child->CompleteJob();
+        ParticleSystemPlayback& playback = *child->m_Playback;
+        playback.updatedAsSubEmitter = true;
+        playback.drivenByParent = true;
+        playback.stopEmitting = true;
+        if (playback.playState == 0)
+            playback.playState = 1;
+        playback.previousEmitterPosition = playback.emitterPosition;
+        child->RefreshMatrices();
+        child->m_Modules->shape.PrepareSurface(*child);
+        child->m_SubEmitters.clear();
+        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
+                                                                                     : kSubEmitterDeath;
+        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
+    }
+}
+
+void ParticleSystem::ClearSubEmitters()
+{
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->m_Playback->drivenByParent = false;
+    m_SubEmitters.clear();
+}
+
+Vector3f ParticleSystem::WorldPositionOf(const ParticleData& p, size_t i) const
+{
+    const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
+    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Playback->simulationMatrix.MultiplyPoint3(position);
+}
+
+Vector3f ParticleSystem::WorldVelocityOf(const ParticleData& p, size_t i) const
+{
+    Vector3f velocity;
+    for (int a = 0; a < 3; ++a)
+        velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
+    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? velocity : m_Playback->simulationMatrix.MultiplyVector3(velocity);
+}
+
+void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+{
+    if (n == 0 || m_Playback->playState != 1)
+        return;
+    InheritedStartValues inherited;
+    if ((properties & kSubEmitterInheritColor) != 0)
+        inherited.color = parent.color[i];
+    if ((properties & kSubEmitterInheritSize) != 0)
+    {
+        const ParticleData::FloatArray* size = parent.UsesCurrentSize() ? parent.currentSize : parent.startSize;
+        for (int a = 0; a < 3; ++a)
+            inherited.sizeScale[a] = size[parent.UsesSize3D() ? a : 0][i];
+    }
+    if ((properties & kSubEmitterInheritRotation) != 0)
+    {
+        for (int a = parent.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+            inherited.rotationOffset[a] = parent.rotation[a][i];
+        if (parent.UsesAxisOfRotation())
+            for (int a = 0; a < 3; ++a)
+                inherited.axisOfRotation[a] = parent.axisOfRotation[a][i];
+    }
+    if ((properties & kSubEmitterInheritLifetime) != 0)
+        inherited.lifetimeScale = parent.RemainingLifetime(i);
+    // Started at the parent particle, facing its motion, turned further as the sub-emitter's
+    // emitter is turned in its parent.
+    Matrix4x4f look = Matrix4x4f::identity;
+    const float speed = std::sqrt(Dot(worldVelocity, worldVelocity));
+    if (speed > 0.00001f)
+    {
+        const Vector3f forward = worldVelocity / speed;
+        Vector3f right = Cross(Vector3f(0, 1, 0), forward);
+        const float rightLength = std::sqrt(Dot(right, right));
+        if (rightLength > 0.00001f)
+        {
+            right = right / rightLength;
+            const Vector3f up = Cross(forward, right);
+            for (int a = 0; a < 3; ++a)
+            {
+                look.Get(a, 0) = right[a];
+                look.Get(a, 1) = up[a];
+                look.Get(a, 2) = forward[a];
+            }
+        }
+    }
+    Matrix4x4f local;
+    local.SetTR(Vector3f(0, 0, 0), m_Playback->emitterLocalRotation);
+    Matrix4x4f frame = look * local;
+    const bool world = m_Settings->moveWithTransform == kSimulationSpaceWorld;
+    if (!world)
+        frame = m_Playback->inverseSimulationMatrix * frame;
+    const Vector3f origin = world ? worldPosition : m_Playback->inverseSimulationMatrix.MultiplyPoint3(worldPosition);
+    for (int a = 0; a < 3; ++a)
+        frame.Get(a, 3) = origin[a];
+    InitialModule& initial = m_Modules->initial;
+    initial.SetInheritedStartValues(inherited);
+    EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
+    initial.SetInheritedStartValues(InheritedStartValues());
+}
+
+void ParticleSystem::EmitBirthSubEmitters(float dt)
+{
+    const ParticleData& p = *m_Particles;
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        if (link.type != kSubEmitterBirth)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const ParticleSystemSettings& settings = *sub.m_Settings;
+        const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const float inverse = p.invStartLifetime[i];
+            const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
+            const float u = p.aliveTimePercent[i] * 0.01f - delay * inverse;
+            const float now = u / inverse;
+            if (u < 0.0f || u >= 1.0f || now >= period)
+                continue;
+            const float before = ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
+            // The sub-emitter's rate and bursts over its own time since it started.
+            size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
+            if (emission.enabled)
+                for (int b = 0; b < emission.burstCount; ++b)
+                {
+                    // A burst at the sub-emitter's start fires in the step the particle starts it.
+                    const float at = emission.bursts[b].time;
+                    if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
+                        n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[b].countCurve, at / settings.lengthInSec), 0));
+                }
+            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+        }
+    }
+}
+
+void ParticleSystem::EmitDeathSubEmitters()
+{
+    const ParticleData& p = *m_Particles;
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        if (link.type != kSubEmitterDeath)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        if (!emission.enabled || emission.burstCount == 0)
+            continue;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
+                continue;
+            // The first burst's count.
+            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+        }
     }
 }

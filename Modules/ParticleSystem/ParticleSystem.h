@@ -113,8 +113,30 @@ private:
     void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
     void StepLoop(float step, int flags, float fixedStep);
     void SimulateStep(size_t first, size_t end, float dt);
+    // The per-update module stages over [first, end), with one step per particle or dt.
+    void RunModulePass(size_t first, size_t end, const float* steps, float dt);
+    void RunSizeStage(size_t first, size_t end);
     // Emits n at playback time t over span d with offset e.
-    size_t EmitParticles(size_t n, float t, float d, float e);
+    size_t EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame = nullptr);
+
+    // The sub-emitters this system drives during its next update; main thread.
+    void PrepareSubEmitters();
+    void ClearSubEmitters();
+    // Birth sub-emitters of the live particles over the step dt, death ones of the dying.
+    void EmitBirthSubEmitters(float dt);
+    void EmitDeathSubEmitters();
+    // n particles of this system at a parent particle, with what properties selects.
+    void EmitFromParent(const ParticleData& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n);
+    Vector3f WorldPositionOf(const ParticleData& particles, size_t index) const;
+    Vector3f WorldVelocityOf(const ParticleData& particles, size_t index) const;
+
+    struct SubEmitterLink
+    {
+        ParticleSystem* system;
+        int32_t properties;
+        int32_t type;
+    };
+    std::vector<SubEmitterLink> m_SubEmitters;
 
     template<class Visitor>
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);

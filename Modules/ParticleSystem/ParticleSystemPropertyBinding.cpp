@@ -257,10 +257,21 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
 {
     // Registration order of the module bindings; the modules this engine does not carry yet
     // register nothing.
+    m_ClampVelocity.RegisterPaths(m_Table);
+    m_ColorBySpeed.RegisterPaths(m_Table);
+    m_Color.RegisterPaths(m_Table);
     m_Emission.RegisterPaths(m_Table);
     m_Force.RegisterPaths(m_Table);
     m_InheritVelocity.RegisterPaths(m_Table);
     m_Initial.RegisterPaths(m_Table);
+    m_RotationBySpeed.RegisterPaths(m_Table);
+    m_Rotation.RegisterPaths(m_Table);
+    m_Shape.RegisterPaths(m_Table);
+    m_SizeBySpeed.RegisterPaths(m_Table);
+    m_Size.RegisterPaths(m_Table);
+    m_Trail.RegisterPaths(m_Table);
+    m_UV.RegisterPaths(m_Table);
+    m_Velocity.RegisterPaths(m_Table);
     std::sort(m_Table.begin(), m_Table.end(), [](const auto& a, const auto& b) { return static_cast<int32_t>(a.key) < static_cast<int32_t>(b.key); });
 }
 

@@ -1,32 +1,13 @@
 #pragma once
 
+#include "Modules/ParticleSystem/ParticleModuleBindingBase.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 
 #include <cstdint>
 #include <vector>
 
 class ParticleSystem;
-
-// One module's animatable values, read and written by the index it registered them under.
-class IParticleSystemModulePropertyBindings
-{
-public:
-    struct Entry
-    {
-        uint32_t key; // CRC-32 of the path
-        const IParticleSystemModulePropertyBindings* module;
-        const RuntimeTypeInfo* valueType;
-        int index;
-    };
-
-    virtual void RegisterPaths(std::vector<Entry>& table) const = 0;
-    virtual float ReadValue(ParticleSystem& system, int index) const = 0;
-    virtual void WriteValue(ParticleSystem& system, int index, float value) const = 0;
-
-protected:
-    ~IParticleSystemModulePropertyBindings() = default;
-    void Register(std::vector<Entry>& table, const char* path, bool isBool, int index) const;
-};
 
 class InitialModulePropertyBindings final : public IParticleSystemModulePropertyBindings
 {
@@ -88,6 +69,17 @@ private:
     EmissionModulePropertyBindings m_Emission;
     InheritVelocityModulePropertyBindings m_InheritVelocity;
     ForceModulePropertyBindings m_Force;
+    ClampVelocityModulePropertyBindings m_ClampVelocity;
+    ColorBySpeedModulePropertyBindings m_ColorBySpeed;
+    ColorModulePropertyBindings m_Color;
+    RotationBySpeedModulePropertyBindings m_RotationBySpeed;
+    RotationModulePropertyBindings m_Rotation;
+    ShapeModulePropertyBindings m_Shape;
+    SizeBySpeedModulePropertyBindings m_SizeBySpeed;
+    SizeModulePropertyBindings m_Size;
+    TrailModulePropertyBindings m_Trail;
+    UVModulePropertyBindings m_UV;
+    VelocityModulePropertyBindings m_Velocity;
 };
 
 // Created at module start-up when the animation module is there, and registered with it.

@@ -1,12 +1,16 @@
 // The player on the default data set: particle systems advance in the player loop's particle
 // slots on the job queue, the same seed giving the same particles as the main-thread update;
-// the level's effect prefabs carry particle systems that burst when an effect is shown.
+// the level's effect prefabs carry particle systems that burst when an effect is shown, from
+// their emission shapes, growing or shrinking, fading and spinning over their lifetime.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/CloneObject.h"
@@ -21,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +71,79 @@ Snapshot Take(ParticleSystem& system)
     return snapshot;
 }
 
+const Manifest::ParticleShapes::Shape* ShapeNamed(const char* name)
+{
+    for (const Manifest::ParticleShapes::Shape& shape : Manifest::ParticleShapes::kShapes)
+        if (std::strcmp(shape.prefab, name) == 0)
+            return &shape;
+    return nullptr;
+}
+
+// A frame after the burst, in world space: every particle started on its effect's shape (up is
+// the shape's forward axis) and moved at most a frame's flight from it; its size follows the
+// size over lifetime, its colour fades towards the effect's end tint and it spins within the
+// effect's range.
+void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Effect& effect, const char* name)
+{
+    const Manifest::ParticleShapes::Shape* shape = ShapeNamed(name);
+    ASSERT_NE(nullptr, shape) << name;
+    const float dt = GetTimeManager().GetDeltaTime();
+    const float fall = 9.81f * std::fabs(effect.gravity) * dt;
+    const float flight = effect.speedMax * dt + fall * dt + 1e-4f;
+    const Vector3f origin = system.GetGameObject().GetTransform().GetPosition();
+    ParticleData& p = system.GetParticles();
+    ASSERT_GT(p.Count(), 0u) << name;
+    ASSERT_TRUE(p.UsesCurrentSize()) << name;
+    ASSERT_TRUE(p.UsesAngularVelocity()) << name;
+    // The colours the renderer is handed: the start colour tinted towards its end over the life.
+    std::vector<uint32_t> colors(RoundUp4(p.Count()));
+    ComputeParticleColors(system.GetModules(), p, colors.data());
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float age = p.aliveTimePercent[i] * 0.01f;
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const float start = std::floor(std::clamp(effect.color[channel], 0.0f, 1.0f) * 255.0f + 0.5f);
+            const float tint = 1.0f + (shape->colorEnd[channel] - 1.0f) * age;
+            EXPECT_NEAR(start * tint, static_cast<float>((colors[i] >> (8 * channel)) & 0xFFu), 2.5f) << name << " " << i << " channel " << channel;
+        }
+    }
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const Vector3f offset = Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]) - origin;
+        const Vector3f velocity(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i]);
+        const float distance = std::sqrt(Dot(offset, offset));
+        const float across = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+        switch (shape->kind)
+        {
+        case Manifest::ParticleShapes::kCone:
+            // From the base disc, upwards within the cone's angle.
+            EXPECT_LE(across, shape->radius + flight) << name << " " << i;
+            EXPECT_GE(offset.y, -fall * dt - 1e-4f) << name << " " << i;
+            EXPECT_GE(velocity.y, effect.speedMin * std::cos(shape->angle * 3.14159265f / 180.0f) - fall - 1e-3f) << name << " " << i;
+            break;
+        case Manifest::ParticleShapes::kHemisphere:
+            EXPECT_LE(distance, shape->radius + flight) << name << " " << i;
+            EXPECT_GE(offset.y, -fall * dt - 1e-4f) << name << " " << i;
+            EXPECT_GE(velocity.y, -fall - 1e-3f) << name << " " << i;
+            break;
+        case Manifest::ParticleShapes::kSphere:
+            // Outwards from the centre.
+            EXPECT_LE(distance, shape->radius * 1.002f + flight) << name << " " << i;
+            EXPECT_GE(Dot(offset, velocity) + fall * distance, -1e-4f) << name << " " << i;
+            break;
+        case Manifest::ParticleShapes::kCircle:
+            EXPECT_LE(across, shape->radius + flight) << name << " " << i;
+            EXPECT_LE(std::fabs(offset.y), flight) << name << " " << i;
+            break;
+        }
+        const float age = p.aliveTimePercent[i] * 0.01f;
+        EXPECT_NEAR(effect.size, p.startSize[0][i], 1e-6f) << name;
+        EXPECT_NEAR(effect.size * (shape->sizeStart + (shape->sizeEnd - shape->sizeStart) * age), p.currentSize[0][i], 1e-4f) << name << " " << i;
+        EXPECT_LE(std::fabs(p.angularVelocity[2][i]), shape->spin + 1e-5f) << name;
+    }
+}
+
 TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurstWhenShown)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -93,6 +172,8 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         modules.force.enabled = true;
         modules.force.x.ResetToMode(kMMCTwoConstants, 1.0f);
         modules.force.x.minScalar = -1.0f;
+        // Straight along the emitter's forward axis.
+        modules.shape.enabled = false;
         fountain->Stop(false, kStopEmittingAndClear);
         fountain->Play(false);
     }));
@@ -148,6 +229,82 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         EXPECT_TRUE(script->get_isPlaying());
     }));
 
+    // A legacy clip animates a module setting by its path: the shape's radius from 1 to 3 over
+    // a second.
+    ParticleSystem* animated = nullptr;
+    Animation* animator = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("AnimatedShape", "Transform", nullptr);
+        animated = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName("Widen");
+        clip->SetLegacy(true);
+        FloatCurve radius;
+        radius.path = EngineString("");
+        radius.attribute = EngineString("ShapeModule.radius.value");
+        radius.classID.Set(TypeOf<ParticleSystem>());
+        Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 3.0f)};
+        keys[0].outSlope = keys[1].inSlope = 2.0f;
+        radius.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(radius);
+        clip->OnLoaded(4);
+        animator = static_cast<Animation*>(AddComponent(object, TypeOf<Animation>()));
+        animator->SetPlayAutomatically(false);
+        animator->AddClip(clip, "Widen", INT32_MIN, INT32_MAX, false);
+        animator->Play("Widen", Animation::kStopSameLayer);
+    }));
+    ASSERT_TRUE(harness.Frames(16, frame));
+    const float played = static_cast<float>(animator->GetState("Widen")->GetTime());
+    EXPECT_GT(played, 0.3f);
+    EXPECT_NEAR(1.0f + 2.0f * played, animated->GetModules().shape.radius.value, 0.2f);
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(animated->GetGameObject()); }));
+
+    // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
+    // dies, the sparks moved in their parent's update.
+    ParticleSystem* popper = nullptr;
+    ParticleSystem* sparks = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        const auto make = [](const char* name, const Vector3f& at) {
+            GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+            object.GetTransform().SetPosition(at);
+            auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+            system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
+            system->GetSettings().looping = false;
+            ParticleSystemModuleBlock& modules = system->GetModules();
+            modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+            modules.emission.burstCount = 1;
+            modules.shape.enabled = false;
+            modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+            system->Stop(false, kStopEmittingAndClear);
+            return system;
+        };
+        popper = make("Popper", Vector3f(4, 5, 6));
+        popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+        popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+        sparks = make("Sparks", Vector3f(0, 0, 0));
+        sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+        SubModule& sub = popper->GetModules().sub;
+        sub.enabled = true;
+        SubEmitterData death;
+        death.emitter = sparks;
+        death.type = kSubEmitterDeath;
+        sub.subEmitters.push_back(death);
+        popper->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(4, popper->GetParticleCount());
+    EXPECT_EQ(0, sparks->GetParticleCount());
+    ASSERT_TRUE(harness.Frames(4, frame));
+    EXPECT_EQ(0, popper->GetParticleCount());
+    ASSERT_EQ(12, sparks->GetParticleCount());
+    ParticleData& sparked = sparks->GetParticles();
+    for (size_t i = 0; i < sparked.Count(); ++i)
+        EXPECT_EQ(Vector3f(4, 5, 6), Vector3f(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]));
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(popper->GetGameObject());
+        DestroyGameObjectHierarchy(sparks->GetGameObject());
+    }));
+
     // The level: its effect prefabs wait inactive, each with a particle system of its own.
     LoadSceneOperation* load = nullptr;
     ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
@@ -186,10 +343,7 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         const int count = system->GetParticleCount();
         EXPECT_GE(count, effect->burst) << name;
         EXPECT_LE(count, effect->burst + static_cast<int>(effect->rate * 0.1f) + 1) << name;
-        // Upwards from the effect, in world space.
-        ParticleData& particles = system->GetParticles();
-        for (size_t i = 0; i < particles.Count(); ++i)
-            EXPECT_GT(particles.velocity[1][i], 0.0f) << name;
+        ExpectShapedAndSized(*system, *effect, name);
         // A one-shot effect empties and its system stops once its particles have lived.
         ASSERT_TRUE(harness.Frames(150));
         EXPECT_EQ(0, system->GetParticleCount()) << name;

@@ -33,6 +33,8 @@ protected:
         settings.randomSeed = 42;
         settings.moveWithTransform = space;
         system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, rate);
+        // From the emitter's origin along its forward axis.
+        system.GetModules().shape.enabled = false;
         // It played on being added: the next play starts a cycle with these settings.
         system.Stop(false, kStopEmittingAndClear);
         return system;

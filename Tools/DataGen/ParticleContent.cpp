@@ -71,6 +71,50 @@ void AddEffectRenderer(GameObject& holder, const Manifest::Particles::Effect& ef
     objects.push_back(renderer);
 }
 
+const Manifest::ParticleShapes::Shape* FindShape(const char* name)
+{
+    for (const Manifest::ParticleShapes::Shape& entry : Manifest::ParticleShapes::kShapes)
+        if (std::strcmp(entry.prefab, name) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// A straight line from one value at birth to another at the end of the life.
+void SetLine(MinMaxCurve& curve, float from, float to)
+{
+    curve.ResetToMode(kMMCCurve, 1.0f);
+    Keyframe keys[2] = {Keyframe(0.0f, from), Keyframe(1.0f, to)};
+    keys[0].outSlope = keys[1].inSlope = to - from;
+    curve.AcquireMaxCurve().curve.Assign(keys, keys + 2);
+    curve.UpdateSplitCubic();
+}
+
+// Where the particles start, and how they grow, spin and fade as they live.
+void ConfigureShape(ParticleSystemModuleBlock& modules, const Manifest::ParticleShapes::Shape& look)
+{
+    ShapeModule& shape = modules.shape;
+    shape.enabled = true;
+    shape.type = look.kind;
+    shape.radius.value = look.radius;
+    shape.angle = look.angle;
+    shape.radiusThickness = look.thickness;
+    SizeModule& size = modules.size;
+    size.enabled = true;
+    SetLine(size.curve, look.sizeStart, look.sizeEnd);
+    RotationModule& rotation = modules.rotation;
+    rotation.enabled = true;
+    rotation.curve.ResetToMode(kMMCTwoConstants, look.spin);
+    rotation.curve.minScalar = -look.spin;
+    // From the start colour to its end tint, fading out.
+    ColorModule& color = modules.color;
+    color.enabled = true;
+    color.gradient.ResetToMode(1);
+    const GradientColorKey colors[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(look.colorEnd[0], look.colorEnd[1], look.colorEnd[2], 1), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {look.colorEnd[3], 1.0f}};
+    color.gradient.AcquireMaxGradient().SetColorKeys(colors, 2);
+    color.gradient.AcquireMaxGradient().SetAlphaKeys(alphas, 2);
+}
+
 void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& effect)
 {
     ParticleSystemSettings& settings = system.GetSettings();
@@ -122,6 +166,8 @@ void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& 
         inherit.m_Mode = 0;
         inherit.m_Curve.ResetToMode(kMMCScalar, 0.3f);
     }
+    if (const Manifest::ParticleShapes::Shape* look = FindShape(effect.prefab))
+        ConfigureShape(modules, *look);
     system.CheckConsistency();
 }
 

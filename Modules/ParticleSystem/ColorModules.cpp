@@ -1,0 +1,161 @@
+#include "Modules/ParticleSystem/ColorModules.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include <functional>
+#include <string>
+
+namespace
+{
+// Four particles at a time: the gradient at time(i), multiplied into the colours.
+template<class Time>
+void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const ParticleData& p, uint32_t* colors, Time&& time)
+{
+    const size_t count = p.Count();
+    const bool random = gradient.minMaxState == 2 || gradient.minMaxState == 3 || gradient.minMaxState == 4;
+    for (size_t block = 0; block < count; block += 4)
+    {
+        float t[4] = {0, 0, 0, 0}, r[4] = {0, 0, 0, 0};
+        const size_t lanes = std::min<size_t>(4, count - block);
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            t[lane] = time(block + lane);
+            if (random)
+                r[lane] = ParticleRandom01(p.randomSeed[block + lane], salt);
+        }
+        uint32_t g[4];
+        gradient.Evaluate4(t, r, g);
+        for (size_t lane = 0; lane < lanes; ++lane)
+            colors[block + lane] = MultiplyColor32(colors[block + lane], g[lane]);
+    }
+}
+
+MinMaxGradient& GradientOf(ParticleSystem& system, bool bySpeed)
+{
+    return bySpeed ? system.GetModules().colorBySpeed.gradient : system.GetModules().color.gradient;
+}
+
+float ReadColor(const MinMaxGradient& gradient, int index)
+{
+    const ColorRGBAf& c = index <= 4 ? gradient.minColor : gradient.maxColor;
+    return c[(index - 1) % 4];
+}
+
+void RegisterColorPaths(std::vector<IParticleSystemModulePropertyBindings::Entry>& table, const char* module,
+    const std::function<void(std::vector<IParticleSystemModulePropertyBindings::Entry>&, const char*, bool, int)>& add)
+{
+    add(table, (std::string(module) + ".enabled").c_str(), true, 0);
+    int index = 1;
+    for (const char* color : {"minColor", "maxColor"})
+        for (const char* channel : {"r", "g", "b", "a"})
+            add(table, (std::string(module) + ".gradient." + color + "." + channel).c_str(), false, index++);
+}
+}
+
+ColorModule::ColorModule(MemLabelId label)
+    : gradient(label)
+{
+    Reset();
+}
+
+void ColorModule::Reset()
+{
+    enabled = false;
+    gradient.ResetToMode(1);
+}
+
+void ColorModule::Apply(const ParticleData& p, uint32_t* colors) const
+{
+    ApplyGradient(gradient, kSaltColor, p, colors, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+}
+
+ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
+    : gradient(label)
+    , range(0.0f, 1.0f)
+{
+    Reset();
+}
+
+void ColorBySpeedModule::Reset()
+{
+    enabled = false;
+    gradient.ResetToMode(1);
+    range = Vector2f(0.0f, 1.0f);
+}
+
+void ColorBySpeedModule::Apply(const ParticleData& p, uint32_t* colors) const
+{
+    float scale, offset;
+    InverseLerpScaleOffset(range.x, range.y, scale, offset);
+    ApplyGradient(gradient, kSaltColorBySpeed, p, colors, [&](size_t i) {
+        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
+        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
+    });
+}
+
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
+{
+    for (size_t i = 0; i < p.Count(); ++i)
+        colors[i] = p.color[i];
+    if (modules.color.enabled)
+        modules.color.Apply(p, colors);
+    if (modules.colorBySpeed.enabled)
+        modules.colorBySpeed.Apply(p, colors);
+}
+
+void ColorModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    RegisterColorPaths(table, "ColorModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { Register(t, path, isBool, index); });
+}
+
+float ColorModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    if (index == 0)
+        return system.GetModules().color.enabled ? 1.0f : 0.0f;
+    return index >= 1 && index <= 8 ? ReadColor(GradientOf(system, false), index) : 0.0f;
+}
+
+void ColorModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    if (index == 0)
+        system.GetModules().color.enabled = BoundBool(value);
+    else if (index >= 1 && index <= 8)
+    {
+        MinMaxGradient& gradient = GradientOf(system, false);
+        (index <= 4 ? gradient.minColor : gradient.maxColor)[(index - 1) % 4] = value;
+    }
+}
+
+void ColorBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    RegisterColorPaths(table, "ColorBySpeedModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { Register(t, path, isBool, index); });
+    Register(table, "ColorBySpeedModule.range.x", false, 9);
+    Register(table, "ColorBySpeedModule.range.y", false, 10);
+}
+
+float ColorBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    const ColorBySpeedModule& m = system.GetModules().colorBySpeed;
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    if (index == 9 || index == 10)
+        return index == 9 ? m.range.x : m.range.y;
+    return index >= 1 && index <= 8 ? ReadColor(m.gradient, index) : 0.0f;
+}
+
+void ColorBySpeedModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    ColorBySpeedModule& m = system.GetModules().colorBySpeed;
+    if (index == 0)
+        m.enabled = BoundBool(value);
+    else if (index == 9 || index == 10)
+    {
+        (index == 9 ? m.range.x : m.range.y) = value;
+        m.ClampRange();
+    }
+    else if (index >= 1 && index <= 8)
+        (index <= 4 ? m.gradient.minColor : m.gradient.maxColor)[(index - 1) % 4] = value;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ParticleSystem;
+struct RuntimeTypeInfo;
+
+// One module's animatable values, read and written by the index it registered them under.
+class IParticleSystemModulePropertyBindings
+{
+public:
+    struct Entry
+    {
+        uint32_t key; // CRC-32 of the path
+        const IParticleSystemModulePropertyBindings* module;
+        const RuntimeTypeInfo* valueType;
+        int index;
+    };
+
+    virtual void RegisterPaths(std::vector<Entry>& table) const = 0;
+    virtual float ReadValue(ParticleSystem& system, int index) const = 0;
+    virtual void WriteValue(ParticleSystem& system, int index, float value) const = 0;
+
+protected:
+    ~IParticleSystemModulePropertyBindings() = default;
+    void Register(std::vector<Entry>& table, const char* path, bool isBool, int index) const;
+};

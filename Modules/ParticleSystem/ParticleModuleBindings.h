@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Modules/ParticleSystem/ParticleModuleBindingBase.h"
+
+// The animatable values of the limit velocity, colour, shape, velocity, rotation, size, trail and texture-sheet modules; each
+// module's source file holds its paths.
+#define PARTICLE_MODULE_BINDINGS(Name)                                                  \
+    class Name final : public IParticleSystemModulePropertyBindings                     \
+    {                                                                                   \
+    public:                                                                             \
+        void RegisterPaths(std::vector<Entry>& table) const override;                   \
+        float ReadValue(ParticleSystem& system, int index) const override;              \
+        void WriteValue(ParticleSystem& system, int index, float value) const override; \
+    };
+
+PARTICLE_MODULE_BINDINGS(ClampVelocityModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(ColorModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(RotationModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(ShapeModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(SizeModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(TrailModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(UVModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(VelocityModulePropertyBindings)
+
+#undef PARTICLE_MODULE_BINDINGS

@@ -1,0 +1,259 @@
+// The shape, velocity, rotation, size and texture-sheet modules inside a playing system: the
+// core's emission and update call them in their order, and they load, save and animate.
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+
+#include <cmath>
+
+namespace
+{
+class ParticleModulePassTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override { ParticleSystem::RegisterClass(); }
+
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GameObjectTest::TearDown();
+    }
+
+    ParticleSystem& System()
+    {
+        GameObject& object = MakeObject("Emitter");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemSettings& settings = system.GetSettings();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 99;
+        system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        system.Stop(false, kStopEmittingAndClear);
+        return system;
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
+
+TEST_F(ParticleModulePassTests, ANewSystemEmitsFromItsDefaultConeAndTheOtherModulesWaitDisabled)
+{
+    ParticleSystem& system = System();
+    const ParticleSystemModuleBlock& modules = system.GetModules();
+    EXPECT_TRUE(modules.shape.enabled);
+    EXPECT_EQ(kShapeCone, modules.shape.type);
+    EXPECT_EQ(25.0f, modules.shape.angle);
+    for (const ParticleSystemModule* module : {static_cast<const ParticleSystemModule*>(&modules.size), static_cast<const ParticleSystemModule*>(&modules.rotation),
+             static_cast<const ParticleSystemModule*>(&modules.uv), static_cast<const ParticleSystemModule*>(&modules.velocity),
+             static_cast<const ParticleSystemModule*>(&modules.sizeBySpeed), static_cast<const ParticleSystemModule*>(&modules.rotationBySpeed)})
+        EXPECT_FALSE(module->enabled);
+    system.Play(false);
+    system.Emit(40);
+    ParticleData& p = system.GetParticles();
+    ASSERT_EQ(40u, p.Count());
+    const float speed = 5.0f;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float r = std::sqrt(p.position[0][i] * p.position[0][i] + p.position[1][i] * p.position[1][i]);
+        EXPECT_LE(r, 1.0f + 1e-4f);
+        EXPECT_NEAR(0.0f, p.position[2][i], 1e-5f);
+        EXPECT_GE(p.velocity[2][i], speed * std::cos(25.0f * 3.14159265f / 180.0f) - 1e-3f);
+    }
+}
+
+TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
+{
+    ParticleSystem& system = System();
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 2.0f);
+    modules.initial.startSize.ResetToMode(kMMCScalar, 0.5f);
+    modules.shape.type = kShapeSphere;
+    modules.shape.radius.value = 3.0f;
+    modules.size.enabled = true; // the default ramp from 0 to the start size
+    modules.rotation.enabled = true;
+    modules.rotation.curve.ResetToMode(kMMCScalar, 2.0f);
+    modules.initial.randomizeRotationDirection = 0.0f;
+    modules.velocity.enabled = true;
+    modules.velocity.y.ResetToMode(kMMCScalar, 1.0f);
+    modules.velocity.speedModifier.ResetToMode(kMMCScalar, 2.0f);
+    system.Play(false);
+    system.Emit(16);
+    ParticleData& p = system.GetParticles();
+    ASSERT_EQ(16u, p.Count());
+    std::vector<Vector3f> born;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        born.emplace_back(p.position[0][i], p.position[1][i], p.position[2][i]);
+        EXPECT_LE(std::sqrt(Dot(born.back(), born.back())), 3.0f * 1.002f);
+        EXPECT_EQ(0.0f, p.currentSize[0][i]);
+    }
+    const float dt = 0.1f;
+    for (int step = 0; step < 5; ++step)
+        system.Simulate(dt, false, false, true);
+    ASSERT_EQ(16u, p.Count());
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        // Half a second of a two-second life: a quarter of the start size.
+        EXPECT_NEAR(0.25f, p.aliveTimePercent[i] * 0.01f, 1e-5f);
+        EXPECT_NEAR(0.5f * 0.25f, p.currentSize[0][i], 1e-5f);
+        // 2 rad/s for the whole half second (start rotation 0).
+        EXPECT_NEAR(1.0f, p.rotation[2][i], 1e-4f);
+        // 1 unit/s upwards, doubled by the speed modifier.
+        EXPECT_NEAR(born[i].y + 1.0f, p.position[1][i], 1e-4f);
+        EXPECT_NEAR(born[i].x, p.position[0][i], 1e-5f);
+    }
+}
+
+TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilTheTrailsFade)
+{
+    ParticleSystem& system = System();
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 0.5f);
+    TrailModule& trail = modules.trail;
+    trail.enabled = true;
+    trail.dieWithParticles = false;
+    trail.minVertexDistance = 0.5f;
+    trail.lifetime.ResetToMode(kMMCScalar, 0.4f); // 0.2 s of a 0.5 s life
+    system.Play(false);
+    system.Emit(3);
+    for (int i = 0; i < 20; ++i)
+        system.Simulate(0.02f, false, false, true);
+    ParticleData& p = system.GetParticles();
+    ASSERT_TRUE(p.UsesTrails());
+    ASSERT_EQ(3u, p.Count());
+    // 0.4 s at 10 units a second in steps of 0.2: a point every third step (more than 0.5
+    // units), those of the last 0.2 s kept.
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        EXPECT_NEAR(4.0f, p.position[2][i], 1e-3f);
+        EXPECT_GE(p.trails.count[i], 3u);
+        EXPECT_LE(p.trails.count[i], 4u);
+        const ParticleTrails& t = p.trails;
+        EXPECT_LE(t.Point(i, t.newest[i]).z, 4.0f + 1e-3f);
+        EXPECT_GE(t.Point(i, t.oldest[i]).z, 2.0f - 0.5f);
+    }
+    // Past their life the particles stay where they ended while the points fade, then leave.
+    for (int i = 0; i < 10; ++i)
+        system.Simulate(0.02f, false, false, true);
+    ASSERT_EQ(3u, p.Count());
+    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
+    const float rest = p.position[2][0];
+    system.Simulate(0.02f, false, false, true);
+    EXPECT_NEAR(rest, p.position[2][0], 1e-5f);
+    for (int i = 0; i < 15; ++i)
+        system.Simulate(0.02f, false, false, true);
+    EXPECT_EQ(0, system.GetParticleCount());
+    // Trails off: the history goes.
+    trail.enabled = false;
+    system.Emit(1);
+    system.Simulate(0.02f, false, false, true);
+    EXPECT_FALSE(system.GetParticles().UsesTrails());
+}
+
+TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
+{
+    ParticleSystem& system = System();
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.shape.type = kShapeDonut;
+    modules.shape.arc.mode = kMultiModeBurstSpread;
+    modules.shape.arc.speed.ResetToMode(kMMCScalar, 3.0f);
+    modules.shape.m_Scale = Vector3f(1, 2, 3);
+    modules.size.enabled = true;
+    modules.size.separateAxes = true;
+    modules.size.z.ResetToMode(kMMCTwoConstants, 2.0f);
+    modules.rotation.enabled = true;
+    modules.rotationBySpeed.range = Vector2f(1, 4);
+    modules.velocity.enabled = true;
+    modules.velocity.inWorldSpace = true;
+    modules.uv.enabled = true;
+    modules.uv.tilesX = 4;
+    modules.uv.cycles = 3.0f;
+    modules.sizeBySpeed.range = Vector2f(0.5f, 2.0f);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    system.TransferWrite(write);
+
+    ParticleSystem& copy = System();
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    const ParticleSystemModuleBlock& m = copy.GetModules();
+    EXPECT_EQ(kShapeDonut, m.shape.type);
+    EXPECT_EQ(kMultiModeBurstSpread, m.shape.arc.mode);
+    EXPECT_EQ(3.0f, m.shape.arc.speed.scalar);
+    EXPECT_EQ(Vector3f(1, 2, 3), m.shape.m_Scale);
+    EXPECT_TRUE(m.size.enabled && m.size.separateAxes);
+    EXPECT_EQ(kMMCTwoConstants, m.size.z.minMaxState);
+    EXPECT_TRUE(m.rotation.enabled);
+    EXPECT_EQ(Vector2f(1, 4), m.rotationBySpeed.range);
+    EXPECT_TRUE(m.velocity.enabled && m.velocity.inWorldSpace);
+    EXPECT_TRUE(m.uv.enabled);
+    EXPECT_EQ(4, m.uv.tilesX);
+    EXPECT_EQ(3.0f, m.uv.cycles);
+    EXPECT_EQ(Vector2f(0.5f, 2.0f), m.sizeBySpeed.range);
+}
+
+TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
+{
+    ParticleSystem& system = System();
+    const ParticleSystemPropertyBinding binding;
+    const auto bound = [&](const char* path) {
+        GenericBinding generic {0, false};
+        BoundCurve curve {};
+        EXPECT_TRUE(binding.ResolveAttribute(EngineString(path), false, generic)) << path;
+        curve.targetObject = &system;
+        EXPECT_NE(nullptr, binding.BindCurve(system, generic, curve)) << path;
+        return curve;
+    };
+    struct Case
+    {
+        const char* path;
+        float written;
+        float read;
+    };
+    const Case cases[] = {
+        {"ShapeModule.m_Scale.y", -2.0f, 0.0f},
+        {"ShapeModule.enabled", 0.0005f, 0.0f},
+        {"ShapeModule.arc.value", 400.0f, 360.0f},
+        {"ShapeModule.radius.value", 0.0f, 0.01f},
+        {"ShapeModule.m_MeshMaterialIndex", 2.7f, 2.0f},
+        {"VelocityModule.enabled", -0.002f, 1.0f},
+        {"VelocityModule.speedModifier.scalar", 3.0f, 3.0f},
+        {"RotationModule.curve.scalar", 1.5f, 1.5f},
+        {"RotationBySpeedModule.range.y", -2.0f, 0.0f},
+        {"SizeModule.z.minScalar", 0.25f, 0.25f},
+        {"SizeBySpeedModule.range.x", -2.0f, 0.0f},
+        {"UVModule.frameOverTime.scalar", 1.5f, 0.9999f},
+        {"UVModule.startFrame.minScalar", -0.2f, 0.0f},
+        {"ColorModule.enabled", 0.002f, 1.0f},
+        {"ColorModule.gradient.maxColor.g", 0.25f, 0.25f},
+        {"ColorBySpeedModule.range.x", -1.0f, 0.0f},
+        {"ClampVelocityModule.dampen", 2.0f, 1.0f},
+        {"ClampVelocityModule.magnitude.minScalar", -3.0f, 0.0f},
+        {"ClampVelocityModule.drag.scalar", 200000.0f, 100000.0f},
+        {"TrailModule.lifetime.scalar", 1.5f, 1.0f},
+        {"TrailModule.dieWithParticles", 0.0005f, 0.0f},
+        {"TrailModule.colorOverTrail.maxColor.a", 0.5f, 0.5f},
+        {"TrailModule.widthOverTrail.minScalar", -1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const BoundCurve curve = bound(c.path);
+        binding.WriteFloatValue(curve, c.written);
+        EXPECT_FLOAT_EQ(c.read, binding.ReadFloatValue(curve)) << c.path;
+    }
+    EXPECT_FALSE(system.GetModules().shape.enabled);
+    EXPECT_EQ(0.0f, system.GetModules().shape.m_Scale.y);
+    // A written curve scalar rescales the curve.
+    MinMaxCurve& size = system.GetModules().size.curve;
+    size.ResetToMode(kMMCCurve, 1.0f);
+    binding.WriteFloatValue(bound("SizeModule.curve.scalar"), 4.0f);
+    EXPECT_NEAR(2.0f, size.Evaluate(0.5f, 0.0f), 1e-5f);
+    GenericBinding generic {0, false};
+    EXPECT_FALSE(binding.ResolveAttribute(EngineString("ShapeModule.type"), false, generic));
+}
+}

@@ -1,0 +1,181 @@
+#include "Modules/ParticleSystem/RotationModules.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include <string>
+
+namespace
+{
+void ResetRotationCurves(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& curve)
+{
+    x.ResetToMode(kMMCScalar, 0.0f);
+    y.ResetToMode(kMMCScalar, 0.0f);
+    curve.ResetToMode(kMMCScalar, 0.7853982f);
+}
+
+float Sign(uint32_t seed, float threshold)
+{
+    return ParticleRandom01(seed, kSaltSpin) > threshold ? 1.0f : -1.0f;
+}
+
+// Adds sign * value(t) to one axis of angularVelocity; time(i) gives the curve time.
+template<class Time>
+void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, int axis, float threshold, size_t first, size_t end, Time&& time)
+{
+    WithCurveForm(c, [&](auto form) {
+        constexpr CurveForm kForm = decltype(form)::value;
+        float* out = p.angularVelocity[axis].data();
+        for (size_t i = first; i < end; ++i)
+        {
+            const float r = ParticleRandom01(p.randomSeed[i], salt);
+            const float t = kForm == CurveForm::kConstant || kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
+            out[i] += Sign(p.randomSeed[i], threshold) * CurveValue<kForm>(c, t, r);
+        }
+    });
+}
+
+template<class Module, class Time>
+void ApplyRotation(const Module& m, uint32_t salt, ParticleData& p, float threshold, size_t first, size_t end, Time&& time)
+{
+    if (!p.UsesAngularVelocity() || first >= end)
+        return;
+    if (m.separateAxes && p.UsesRotation3D())
+    {
+        ApplyAxis(m.x, salt, p, 0, threshold, first, end, time);
+        ApplyAxis(m.y, salt, p, 1, threshold, first, end, time);
+    }
+    ApplyAxis(m.curve, salt, p, 2, threshold, first, end, time);
+}
+
+const char* const kAxisNames[] = {"x", "y", "curve"};
+
+template<class Module>
+MinMaxCurve* RotationCurve(Module& m, int index)
+{
+    MinMaxCurve* curves[] = {&m.x, &m.y, &m.curve};
+    return index >= 1 && index <= 6 ? curves[(index - 1) / 2] : nullptr;
+}
+
+template<class Module>
+float ReadRotation(const Module& m, int index)
+{
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    if (MinMaxCurve* curve = RotationCurve(const_cast<Module&>(m), index))
+        return (index - 1) % 2 == 1 ? curve->minScalar : curve->scalar;
+    return 0.0f;
+}
+
+template<class Module>
+void WriteRotation(Module& m, int index, float value)
+{
+    if (index == 0)
+        m.enabled = BoundBool(value);
+    else if (MinMaxCurve* curve = RotationCurve(m, index))
+    {
+        ((index - 1) % 2 == 1 ? curve->minScalar : curve->scalar) = value;
+        curve->UpdateSplitCubic();
+    }
+}
+}
+
+RotationModule::RotationModule(MemLabelId label)
+    : x(label)
+    , y(label)
+    , curve(label)
+{
+    Reset();
+}
+
+void RotationModule::Reset()
+{
+    enabled = false;
+    separateAxes = false;
+    ResetRotationCurves(x, y, curve);
+}
+
+void RotationModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
+{
+    ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+}
+
+RotationBySpeedModule::RotationBySpeedModule(MemLabelId label)
+    : x(label)
+    , y(label)
+    , curve(label)
+{
+    Reset();
+}
+
+void RotationBySpeedModule::Reset()
+{
+    enabled = false;
+    separateAxes = false;
+    range = Vector2f(0.0f, 1.0f);
+    ResetRotationCurves(x, y, curve);
+}
+
+void RotationBySpeedModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
+{
+    float scale, offset;
+    InverseLerpScaleOffset(range.x, range.y, scale, offset);
+    ApplyRotation(*this, kSaltRotationBySpeed, p, threshold, first, end, [&](size_t i) {
+        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
+        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
+    });
+}
+
+void RotationModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "RotationModule.enabled", true, 0);
+    int index = 1;
+    for (const char* axis : kAxisNames)
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("RotationModule.") + axis + leaf).c_str(), false, index++);
+}
+
+float RotationModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    return ReadRotation(system.GetModules().rotation, index);
+}
+
+void RotationModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    WriteRotation(system.GetModules().rotation, index, value);
+}
+
+void RotationBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "RotationBySpeedModule.enabled", true, 0);
+    int index = 1;
+    for (const char* axis : kAxisNames)
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("RotationBySpeedModule.") + axis + leaf).c_str(), false, index++);
+    Register(table, "RotationBySpeedModule.range.x", false, 7);
+    Register(table, "RotationBySpeedModule.range.y", false, 8);
+}
+
+float RotationBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    const RotationBySpeedModule& m = system.GetModules().rotationBySpeed;
+    if (index == 7 || index == 8)
+        return index == 7 ? m.range.x : m.range.y;
+    return ReadRotation(m, index);
+}
+
+void RotationBySpeedModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    RotationBySpeedModule& m = system.GetModules().rotationBySpeed;
+    if (index == 7 || index == 8)
+    {
+        (index == 7 ? m.range.x : m.range.y) = value;
+        m.range.x = std::max(m.range.x, 0.0f);
+        m.range.y = std::max(m.range.y, 0.0f);
+        return;
+    }
+    WriteRotation(m, index, value);
+}

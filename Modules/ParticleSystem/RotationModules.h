@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleModuleBase.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
+#include "Runtime/Math/Vector2f.h"
+
+#include <algorithm>
+
+class ParticleData;
+
+// Rotational speed over the particles' age (radians per second), about the third axis or all
+// three.
+class RotationModule : public ParticleSystemModule
+{
+public:
+    explicit RotationModule(MemLabelId label);
+    void Reset();
+    static const char* GetTypeString() { return "RotationModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Adds to angularVelocity of [first, end); threshold is the initial module's
+    // randomizeRotationDirection.
+    void Update(ParticleData& particles, float threshold, size_t first, size_t end) const;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    bool separateAxes;
+};
+
+// Rotational speed by the particles' speed, mapped from range to [0, 1].
+class RotationBySpeedModule : public ParticleSystemModule
+{
+public:
+    explicit RotationBySpeedModule(MemLabelId label);
+    void Reset();
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    void Update(ParticleData& particles, float threshold, size_t first, size_t end) const;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    Vector2f range;
+    bool separateAxes;
+};
+
+enum : uint32_t
+{
+    kSaltRotation = 0x6AED452Eu,
+    kSaltRotationBySpeed = 0xDEC4AEA1u,
+};
+
+template<class TransferFunction>
+void RotationModule::Transfer(TransferFunction& transfer)
+{
+    TransferEnabled(transfer);
+    transfer.Transfer(x, "x");
+    x.UpdateSplitCubic();
+    transfer.Transfer(y, "y");
+    y.UpdateSplitCubic();
+    transfer.Transfer(curve, "curve");
+    curve.UpdateSplitCubic();
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+}
+
+template<class TransferFunction>
+void RotationBySpeedModule::Transfer(TransferFunction& transfer)
+{
+    TransferEnabled(transfer);
+    transfer.Transfer(x, "x");
+    x.UpdateSplitCubic();
+    transfer.Transfer(y, "y");
+    y.UpdateSplitCubic();
+    transfer.Transfer(curve, "curve");
+    curve.UpdateSplitCubic();
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+    transfer.Transfer(range, "range");
+    range.x = std::max(range.x, 0.0f);
+    range.y = std::max(range.y, 0.0f);
+}

@@ -1,0 +1,173 @@
+#include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
+#include "Runtime/Math/Quaternionf.h"
+
+#include <cmath>
+
+namespace
+{
+// The box of the eight corners of [lo, hi] under m; an empty box stays empty.
+void TransformBox(const Matrix4x4f& m, Vector3f& lo, Vector3f& hi)
+{
+    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z)
+        return;
+    Vector3f outLo(INFINITY, INFINITY, INFINITY), outHi(-INFINITY, -INFINITY, -INFINITY);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const Vector3f q = m.MultiplyPoint3(c);
+        for (int a = 0; a < 3; ++a)
+        {
+            outLo[a] = std::min(outLo[a], q[a]);
+            outHi[a] = std::max(outHi[a], q[a]);
+        }
+    }
+    lo = outLo;
+    hi = outHi;
+}
+}
+
+void ShapeModule::ComputeEmissionBounds(Vector3f& lo, Vector3f& hi, const Vector3f& emitterScale, float travel[2]) const
+{
+    const float R = radius.value;
+    const float L = length;
+    const float alpha = ((angle / 360.0f) * 2.0f) * 3.14159274f;
+    const float d = donutRadius;
+    float sinAlpha = 0.0f, cosAlpha = 1.0f;
+    sincosf(alpha, &sinAlpha, &cosAlpha);
+    switch (type)
+    {
+    case kShapeSphere:
+        lo = Vector3f(-R, -R, -R);
+        hi = Vector3f(R, R, R);
+        break;
+    case kShapeHemisphere:
+        lo = Vector3f(-R, -R, 0);
+        hi = Vector3f(R, R, R);
+        break;
+    case kShapeCone:
+        lo = Vector3f(-R, -R, -0.0f);
+        hi = Vector3f(R, R, 0);
+        break;
+    case kShapeBox:
+    case kShapeBoxShell:
+    case kShapeBoxEdge:
+        lo = Vector3f(-0.5f, -0.5f, -0.5f);
+        hi = Vector3f(0.5f, 0.5f, 0.5f);
+        break;
+    case kShapeMesh:
+    case kShapeMeshRenderer:
+    case kShapeSkinnedMeshRenderer:
+        lo = surface->boundsCenter - surface->boundsExtent;
+        hi = surface->boundsCenter + surface->boundsExtent;
+        break;
+    case kShapeConeVolume:
+    {
+        const float reach = R + L * sinAlpha;
+        lo = Vector3f(-reach, -reach, -0.0f);
+        hi = Vector3f(reach, reach, L * cosAlpha);
+        break;
+    }
+    case kShapeCircle:
+        lo = Vector3f(-R, -R, -0.1f);
+        hi = Vector3f(R, R, 0.1f);
+        break;
+    case kShapeSingleSidedEdge:
+        lo = Vector3f(-R, -0.1f, -0.1f);
+        hi = Vector3f(R, 0.1f, 0.1f);
+        break;
+    case kShapeDonut:
+        lo = Vector3f(-(R + d), -(R + d), -d);
+        hi = Vector3f(R + d, R + d, d);
+        break;
+    default:
+        break;
+    }
+    // q = qz * qy * qx: x is turned first here, unlike in the emission.
+    Quaternionf axes[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        float s, c;
+        FastSinCos(m_Rotation[a] * 0.0174532924f * 0.5f, s, c);
+        axes[a] = Quaternionf(0, 0, 0, c);
+        axes[a][a] = s;
+    }
+    Quaternionf q = axes[2] * axes[1] * axes[0];
+    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    q = length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf(0, 0, 0, 1);
+    Matrix4x4f placed;
+    placed.SetTRS(m_Position, q, m_Scale);
+    TransformBox(placed, lo, hi);
+    for (int a = 0; a < 3; ++a)
+    {
+        lo[a] *= emitterScale[a];
+        hi[a] *= emitterScale[a];
+    }
+    // The box of the start directions.
+    Vector3f dLo(INFINITY, INFINITY, INFINITY), dHi(-INFINITY, -INFINITY, -INFINITY);
+    const float s = std::sin(alpha);
+    if (randomDirectionAmount > 0.0f)
+    {
+        if (type == kShapeCone)
+        {
+            dLo = Vector3f(-s, -s, 0);
+            dHi = Vector3f(s, s, 1);
+        }
+        else if (type != kShapeConeShell)
+        {
+            dLo = Vector3f(-1, -1, -1);
+            dHi = Vector3f(1, 1, 1);
+            travel[0] = std::fabs(travel[0]);
+            travel[1] = std::fabs(travel[1]);
+        }
+    }
+    else
+        switch (type)
+        {
+        case kShapeSphere:
+        case kShapeMesh:
+        case kShapeCircle:
+        case kShapeMeshRenderer:
+        case kShapeSkinnedMeshRenderer:
+        case kShapeDonut:
+            dLo = Vector3f(-1, -1, -1);
+            dHi = Vector3f(1, 1, 1);
+            break;
+        case kShapeHemisphere:
+            dLo = Vector3f(-1, -1, 0);
+            dHi = Vector3f(1, 1, 1);
+            break;
+        case kShapeCone:
+        case kShapeConeVolume:
+            dLo = Vector3f(-s, -s, 0);
+            dHi = Vector3f(s, s, 1);
+            break;
+        case kShapeBox:
+        case kShapeBoxShell:
+        case kShapeBoxEdge:
+            dLo = Vector3f(0, 0, 0);
+            dHi = Vector3f(0, 0, 1);
+            break;
+        case kShapeSingleSidedEdge:
+            dLo = Vector3f(0, 0, 0);
+            dHi = Vector3f(0, 1, 0);
+            break;
+        default:
+            break;
+        }
+    if (dLo.x > dHi.x)
+        return;
+    Matrix4x4f turn;
+    turn.SetTR(Vector3f(0, 0, 0), q);
+    TransformBox(turn, dLo, dHi);
+    const float p0 = travel[0], p1 = travel[1];
+    for (int a = 0; a < 3; ++a)
+    {
+        hi[a] = std::max(hi[a], hi[a] + p1 * dHi[a]);
+        lo[a] = std::min(lo[a], lo[a] + p1 * dLo[a]);
+        const float near = std::min(p0 * dLo[a], p0 * dHi[a]);
+        const float far = std::max(p0 * dLo[a], p0 * dHi[a]);
+        lo[a] = std::min(lo[a], near);
+        hi[a] = std::max(hi[a], far);
+    }
+}

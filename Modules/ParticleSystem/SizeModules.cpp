@@ -1,0 +1,181 @@
+#include "Modules/ParticleSystem/SizeModules.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include <string>
+
+namespace
+{
+void ResetSizeCurves(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
+{
+    for (MinMaxCurve* c : {&curve, &y, &z})
+        c->ResetToMode(kMMCCurve, 1.0f);
+}
+
+// size = source * max(0, value(t)) on one axis; time(i) gives the curve time.
+template<class Time>
+void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, const float* source, int axis, size_t first, size_t end, Time&& time)
+{
+    WithCurveForm(c, [&](auto form) {
+        constexpr CurveForm kForm = decltype(form)::value;
+        float* out = p.currentSize[axis].data();
+        if constexpr (kForm == CurveForm::kConstant)
+        {
+            const float k = std::max(0.0f, c.scalar);
+            for (size_t i = first; i < end; ++i)
+                out[i] = source[i] * k;
+        }
+        else
+            for (size_t i = first; i < end; ++i)
+            {
+                const float r = ParticleRandom01(p.randomSeed[i], salt);
+                const float t = kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
+                out[i] = source[i] * std::max(0.0f, CurveValue<kForm>(c, t, r));
+            }
+    });
+}
+
+template<class Module, class Source, class Time>
+void WriteSizes(const Module& m, uint32_t salt, ParticleData& p, size_t first, size_t end, Source&& source, Time&& time)
+{
+    if (first >= end || !p.UsesCurrentSize())
+        return;
+    const MinMaxCurve* axes[3] = {&m.curve, m.separateAxes ? &m.y : &m.curve, m.separateAxes ? &m.z : &m.curve};
+    for (int a = 0; a < (p.UsesSize3D() ? 3 : 1); ++a)
+        WriteAxis(*axes[a], salt, p, source(a), a, first, end, time);
+}
+
+const char* const kSizeAxisNames[] = {"curve", "y", "z"};
+
+template<class Module>
+MinMaxCurve* SizeCurve(Module& m, int index)
+{
+    MinMaxCurve* curves[] = {&m.curve, &m.y, &m.z};
+    return index >= 1 && index <= 6 ? curves[(index - 1) / 2] : nullptr;
+}
+
+template<class Module>
+float ReadSize(Module& m, int index)
+{
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    if (MinMaxCurve* curve = SizeCurve(m, index))
+        return (index - 1) % 2 == 1 ? curve->minScalar : curve->scalar;
+    return 0.0f;
+}
+
+template<class Module>
+void WriteSize(Module& m, int index, float value)
+{
+    if (index == 0)
+        m.enabled = BoundBool(value);
+    else if (MinMaxCurve* curve = SizeCurve(m, index))
+    {
+        ((index - 1) % 2 == 1 ? curve->minScalar : curve->scalar) = value;
+        curve->UpdateSplitCubic();
+    }
+}
+}
+
+SizeModule::SizeModule(MemLabelId label)
+    : curve(label)
+    , y(label)
+    , z(label)
+{
+    Reset();
+}
+
+void SizeModule::Reset()
+{
+    enabled = false;
+    separateAxes = false;
+    ResetSizeCurves(curve, y, z);
+}
+
+void SizeModule::Update(ParticleData& p, size_t first, size_t end) const
+{
+    WriteSizes(
+        *this, kSaltSize, p, first, end, [&](int a) { return p.startSize[a].data(); }, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+}
+
+SizeBySpeedModule::SizeBySpeedModule(MemLabelId label)
+    : curve(label)
+    , y(label)
+    , z(label)
+{
+    Reset();
+}
+
+void SizeBySpeedModule::Reset()
+{
+    enabled = false;
+    separateAxes = false;
+    range = Vector2f(0.0f, 1.0f);
+    ResetSizeCurves(curve, y, z);
+}
+
+void SizeBySpeedModule::Update(ParticleData& p, size_t first, size_t end, bool sizeWritten) const
+{
+    float scale, offset;
+    InverseLerpScaleOffset(range.x, range.y, scale, offset);
+    WriteSizes(
+        *this, kSaltSizeBySpeed, p, first, end, [&](int a) { return (sizeWritten ? p.currentSize[a] : p.startSize[a]).data(); },
+        [&](size_t i) {
+            const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
+            return std::clamp(speed * scale + offset, 0.0f, 1.0f);
+        });
+}
+
+void SizeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "SizeModule.enabled", true, 0);
+    int index = 1;
+    for (const char* axis : kSizeAxisNames)
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("SizeModule.") + axis + leaf).c_str(), false, index++);
+}
+
+float SizeModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    return ReadSize(system.GetModules().size, index);
+}
+
+void SizeModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    WriteSize(system.GetModules().size, index, value);
+}
+
+void SizeBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "SizeBySpeedModule.enabled", true, 0);
+    int index = 1;
+    for (const char* axis : kSizeAxisNames)
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("SizeBySpeedModule.") + axis + leaf).c_str(), false, index++);
+    Register(table, "SizeBySpeedModule.range.x", false, 7);
+    Register(table, "SizeBySpeedModule.range.y", false, 8);
+}
+
+float SizeBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    SizeBySpeedModule& m = system.GetModules().sizeBySpeed;
+    if (index == 7 || index == 8)
+        return index == 7 ? m.range.x : m.range.y;
+    return ReadSize(m, index);
+}
+
+void SizeBySpeedModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    SizeBySpeedModule& m = system.GetModules().sizeBySpeed;
+    if (index == 7 || index == 8)
+    {
+        (index == 7 ? m.range.x : m.range.y) = value;
+        m.range.x = std::max(m.range.x, 0.0f);
+        m.range.y = std::max(m.range.y, 0.0f);
+        return;
+    }
+    WriteSize(m, index, value);
+}

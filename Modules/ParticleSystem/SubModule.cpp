@@ -1,0 +1,91 @@
+#include "Modules/ParticleSystem/SubModule.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include <algorithm>
+#include <vector>
+
+SubModule::SubModule(MemLabelId label)
+    : subEmitters(label)
+{
+    Reset();
+}
+
+void SubModule::Reset()
+{
+    enabled = false;
+    subEmitters.clear();
+}
+
+int SubModule::GetSubEmittersCount() const
+{
+    if (subEmitters.size() == 1 && static_cast<ParticleSystem*>(subEmitters[0].emitter) == nullptr)
+        return 0;
+    return static_cast<int>(subEmitters.size());
+}
+
+int SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties, int& births, int& collisions, int& deaths) const
+{
+    births = collisions = deaths = 0;
+    if (!enabled)
+        return 0;
+    struct Kept
+    {
+        ParticleSystem* system;
+        int32_t type;
+        int32_t properties;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(subEmitters.size());
+    for (const SubEmitterData& entry : subEmitters)
+    {
+        ParticleSystem* system = entry.emitter;
+        if (system == nullptr)
+            continue;
+        const GameObject* object = system->GetGameObjectPtr();
+        if (object == nullptr || !object->IsSelfActive())
+            continue;
+        kept.push_back({system, entry.type, entry.properties});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        if (a.type != b.type)
+            return a.type < b.type;
+        return a.system->GetInstanceID() < b.system->GetInstanceID();
+    });
+    int written = 0;
+    int negative = 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        if (i > 0 && kept[i].type == kept[i - 1].type && kept[i].system == kept[i - 1].system)
+            continue;
+        systems[written] = kept[i].system;
+        if (properties != nullptr)
+            properties[written] = kept[i].properties;
+        ++written;
+        if (kept[i].type < 0)
+            ++negative;
+        else if (kept[i].type == kSubEmitterBirth)
+            ++births;
+        else if (kept[i].type == kSubEmitterCollision)
+            ++collisions;
+        else
+            ++deaths;
+    }
+    // Negative types sort first: they join the first kind present.
+    if (births > 0)
+        births += negative;
+    else if (collisions > 0)
+        collisions += negative;
+    else
+        deaths += negative;
+    return written;
+}
+
+bool SubModule::AnyInheritsSize() const
+{
+    for (const SubEmitterData& entry : subEmitters)
+        if ((entry.properties & kSubEmitterInheritSize) != 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,232 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+
+namespace
+{
+class SubEmitterTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override { ParticleSystem::RegisterClass(); }
+
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GameObjectTest::TearDown();
+    }
+
+    // A world-space system at position, emitting nothing by itself, its particles starting at
+    // its origin at rest.
+    ParticleSystem& System(const char* name, const Vector3f& position)
+    {
+        GameObject& object = MakeObject(name);
+        m_Objects.push_back(&object);
+        object.GetTransform().SetPosition(position);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemSettings& settings = system.GetSettings();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 5;
+        settings.moveWithTransform = kSimulationSpaceWorld;
+        ParticleSystemModuleBlock& modules = system.GetModules();
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        modules.shape.enabled = false;
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        system.Stop(false, kStopEmittingAndClear);
+        return system;
+    }
+
+    static void Link(ParticleSystem& parent, ParticleSystem& sub, int type, int properties)
+    {
+        SubModule& module = parent.GetModules().sub;
+        module.enabled = true;
+        SubEmitterData data;
+        data.emitter = &sub;
+        data.type = type;
+        data.properties = properties;
+        module.subEmitters.push_back(data);
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
+
+TEST_F(SubEmitterTests, TheListGivesEachUsableSystemOncePerKindInKindOrder)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    ParticleSystem& x = System("X", Vector3f(0, 0, 0));
+    ParticleSystem& y = System("Y", Vector3f(0, 0, 0));
+    ParticleSystem& hidden = System("Hidden", Vector3f(0, 0, 0));
+    hidden.GetGameObject().SetActive(false);
+    SubModule& module = parent.GetModules().sub;
+    module.subEmitters.push_back(SubEmitterData());
+    EXPECT_EQ(0, module.GetSubEmittersCount());
+    module.subEmitters.clear();
+    Link(parent, y, kSubEmitterDeath, 1);
+    Link(parent, x, kSubEmitterBirth, 2);
+    Link(parent, x, kSubEmitterBirth, 4);
+    Link(parent, hidden, kSubEmitterCollision, 0);
+    ParticleSystem* systems[4] = {};
+    int32_t properties[4] = {};
+    int births = -1, collisions = -1, deaths = -1;
+    ASSERT_EQ(2, module.GetSubEmitters(systems, properties, births, collisions, deaths));
+    EXPECT_EQ(&x, systems[0]);
+    EXPECT_EQ(&y, systems[1]);
+    EXPECT_EQ(1, births);
+    EXPECT_EQ(0, collisions);
+    EXPECT_EQ(1, deaths);
+    EXPECT_EQ(1, properties[1]);
+    EXPECT_TRUE(module.AnyInheritsSize());
+    module.enabled = false;
+    EXPECT_EQ(0, module.GetSubEmitters(systems, properties, births, collisions, deaths));
+}
+
+TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(3, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+    parent.GetModules().initial.startColor.maxColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    ParticleSystem& trail = System("Trail", Vector3f(0, 0, 0));
+    // 20 a second, and a burst of 3 when the parent particle starts it.
+    EmissionModule& emission = trail.GetModules().emission;
+    emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+    emission.burstCount = 1;
+    emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+    trail.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    Link(parent, trail, kSubEmitterBirth, kSubEmitterInheritColor);
+    ParticleSystem& late = System("Late", Vector3f(0, 0, 0));
+    late.GetSettings().startDelay.ResetToMode(kMMCScalar, 2.0f);
+    late.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 50.0f);
+    Link(parent, late, kSubEmitterBirth, 0);
+    parent.Play(false);
+    parent.Emit(1);
+    for (int i = 0; i < 25; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    // Half a second of 20 a second, plus the burst.
+    EXPECT_NEAR(13, trail.GetParticleCount(), 1);
+    EXPECT_EQ(0, late.GetParticleCount());
+    ParticleData& p = trail.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        EXPECT_NEAR(3.0f, p.position[0][i], 1e-4f);
+        EXPECT_EQ(0xFF0000FFu, p.color[i]) << std::hex << p.color[i];
+    }
+    // Its own rate does not emit: the parent particle is gone after its second.
+    for (int i = 0; i < 50; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    EXPECT_EQ(0, parent.GetParticleCount());
+    const int after = trail.GetParticleCount();
+    EXPECT_NEAR(23, after, 1);
+    parent.Simulate(0.5f, false, false, true);
+    EXPECT_EQ(after, trail.GetParticleCount());
+}
+
+TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSizeAndLifetime)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    InitialModule& initial = parent.GetModules().initial;
+    initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    initial.startSize.ResetToMode(kMMCScalar, 3.0f);
+    initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+    ParticleSystem& pop = System("Pop", Vector3f(0, 0, 0));
+    pop.GetModules().emission.burstCount = 1;
+    pop.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+    pop.GetModules().initial.startSize.ResetToMode(kMMCScalar, 0.5f);
+    Link(parent, pop, kSubEmitterDeath, kSubEmitterInheritSize | kSubEmitterInheritLifetime);
+    parent.Play(false);
+    parent.Emit(2);
+    for (int i = 0; i < 3; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    EXPECT_EQ(0, pop.GetParticleCount());
+    // The step in which they die.
+    for (int i = 0; i < 4 && parent.GetParticleCount() > 0; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    ASSERT_EQ(0, parent.GetParticleCount());
+    ASSERT_EQ(8, pop.GetParticleCount());
+    ParticleData& p = pop.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        // Along the parent's forward axis at 10 units a second for its 0.1 s.
+        EXPECT_NEAR(1.0f, p.position[2][i], 0.2f + 1e-4f);
+        EXPECT_NEAR(1.5f, p.startSize[0][i], 1e-5f);
+        // The parent had nothing left of its life: the shortest lifetime there is.
+        EXPECT_LE(p.StartLifetime(i), 0.05f);
+    }
+}
+
+// Sub-emitter data of version 1: two references per kind.
+struct StoredSubModule
+{
+    static const char* GetTypeString() { return "SubModule"; }
+    int32_t birth;
+    int32_t death1;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        bool enabled = true;
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        PPtr<ParticleSystem> references[2] = {PPtr<ParticleSystem>::FromInstanceID(birth), PPtr<ParticleSystem>::FromInstanceID(death1)};
+        transfer.Transfer(references[0], "subEmitterBirth");
+        transfer.Transfer(references[1], "subEmitterDeath1");
+    }
+};
+
+struct StoredEntry
+{
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    int32_t properties;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        PPtr<ParticleSystem> emitter;
+        int32_t type = 2;
+        transfer.Transfer(emitter, "emitter");
+        transfer.Transfer(type, "type");
+        transfer.Transfer(properties, "properties");
+    }
+};
+
+template<class Stored, class Target>
+void ReadStored(Stored& stored, Target& target)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    read.Transfer(target, "Base");
+}
+
+TEST_F(SubEmitterTests, OlderDataBecomesTheListAndLosesTheLifetimeBit)
+{
+    ParticleSystem& a = System("A", Vector3f(0, 0, 0));
+    ParticleSystem& b = System("B", Vector3f(0, 0, 0));
+    StoredSubModule stored {a.GetInstanceID(), b.GetInstanceID()};
+    SubModule module(kMemParticles);
+    ReadStored(stored, module);
+    ASSERT_EQ(2u, module.subEmitters.size());
+    EXPECT_EQ(a.GetInstanceID(), module.subEmitters[0].emitter.GetInstanceID());
+    EXPECT_EQ(kSubEmitterBirth, module.subEmitters[0].type);
+    EXPECT_EQ(b.GetInstanceID(), module.subEmitters[1].emitter.GetInstanceID());
+    EXPECT_EQ(kSubEmitterDeath, module.subEmitters[1].type);
+    StoredSubModule none {0, 0};
+    ReadStored(none, module);
+    ASSERT_EQ(1u, module.subEmitters.size());
+    EXPECT_TRUE(module.subEmitters[0].emitter.IsNull());
+
+    StoredEntry entry {15};
+    SubEmitterData data;
+    ReadStored(entry, data);
+    EXPECT_EQ(7, data.properties);
+    EXPECT_EQ(kSubEmitterDeath, data.type);
+}
+}

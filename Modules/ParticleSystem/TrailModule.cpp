@@ -1,0 +1,224 @@
+#include "Modules/ParticleSystem/TrailModule.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include <string>
+
+TrailModule::TrailModule(MemLabelId label)
+    : lifetime(label)
+    , colorOverLifetime(label)
+    , widthOverTrail(label)
+    , colorOverTrail(label)
+{
+    Reset();
+}
+
+void TrailModule::Reset()
+{
+    enabled = false;
+    mode = kTrailPerParticle;
+    ratio = 1.0f;
+    lifetime.ResetToMode(kMMCScalar, 1.0f);
+    minVertexDistance = 0.2f;
+    textureMode = 0;
+    ribbonCount = 1;
+    worldSpace = false;
+    dieWithParticles = true;
+    sizeAffectsWidth = true;
+    sizeAffectsLifetime = false;
+    inheritParticleColor = true;
+    generateLightingData = false;
+    splitSubEmitterRibbons = false;
+    colorOverLifetime.ResetToMode(0);
+    widthOverTrail.ResetToMode(kMMCScalar, 1.0f);
+    colorOverTrail.ResetToMode(0);
+    resetRequested = false;
+    clock = 0.0f;
+}
+
+void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt)
+{
+    if (!p.UsesTrails())
+        return;
+    ParticleTrails& trails = p.trails;
+    if (resetRequested)
+    {
+        trails.EmptyAll();
+        resetRequested = false;
+    }
+    clock += dt;
+    const bool toWorld = worldSpace && settings.moveWithTransform != kSimulationSpaceWorld;
+    const float minimum2 = minVertexDistance * minVertexDistance;
+    const bool current = p.UsesCurrentSize();
+    const int sizeAxes = p.UsesSize3D() ? 3 : 1;
+    for (size_t i = first; i < p.Count(); ++i)
+    {
+        if (trails.count[i] > 0)
+        {
+            float life = lifetime.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
+            if (sizeAffectsLifetime)
+            {
+                float size = 0.0f;
+                for (int a = 0; a < sizeAxes; ++a)
+                    size = std::max(size, (current ? p.currentSize[a] : p.startSize[a])[i]);
+                life *= size;
+            }
+            life /= p.invStartLifetime[i];
+            while (trails.count[i] > 0 && clock > trails.Point(i, trails.oldest[i]).time + life)
+            {
+                trails.oldest[i] = (trails.oldest[i] + 1) % trails.ringSize;
+                --trails.count[i];
+            }
+        }
+        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.aliveTimePercent[i] >= 100.0f)
+            continue;
+        Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
+        if (toWorld)
+            position = playback.simulationMatrix.MultiplyPoint3(position);
+        if (trails.count[i] > 0)
+        {
+            const TrailPoint& last = trails.Point(i, trails.newest[i]);
+            const Vector3f d = position - Vector3f(last.x, last.y, last.z);
+            if (Dot(d, d) <= minimum2)
+                continue;
+        }
+        if (trails.count[i] == trails.ringSize)
+            trails.Resize(trails.capacity, static_cast<int>(trails.ringSize * 2));
+        trails.newest[i] = (trails.newest[i] + 1) % trails.ringSize;
+        trails.Point(i, trails.newest[i]) = TrailPoint {position.x, position.y, position.z, clock};
+        ++trails.count[i];
+    }
+}
+
+void TrailModule::HoldDyingParticles(ParticleData& p) const
+{
+    if (!p.UsesTrails() || dieWithParticles)
+        return;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        if (p.aliveTimePercent[i] <= 100.0f)
+            continue;
+        if (p.trails.count[i] == 0)
+        {
+            // The trail is gone: the particle leaves with the next removal.
+            p.aliveTimePercent[i] = 100.00001f;
+            continue;
+        }
+        p.aliveTimePercent[i] = ParticleData::kHeldForTrail;
+        for (int a = 0; a < 3; ++a)
+            p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
+    }
+}
+
+namespace
+{
+MinMaxGradient* TrailGradient(TrailModule& m, int index)
+{
+    if (index >= 9 && index <= 16)
+        return &m.colorOverLifetime;
+    return index >= 19 && index <= 26 ? &m.colorOverTrail : nullptr;
+}
+
+float& TrailChannel(MinMaxGradient& gradient, int index)
+{
+    const int k = (index - (index <= 16 ? 9 : 19));
+    return (k < 4 ? gradient.minColor : gradient.maxColor)[k % 4];
+}
+
+bool& TrailBool(TrailModule& m, int index)
+{
+    bool* flags[] = {&m.dieWithParticles, &m.sizeAffectsWidth, &m.sizeAffectsLifetime, &m.inheritParticleColor};
+    return *flags[index - 5];
+}
+}
+
+void TrailModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "TrailModule.enabled", true, 0);
+    Register(table, "TrailModule.ratio", false, 1);
+    Register(table, "TrailModule.lifetime.scalar", false, 2);
+    Register(table, "TrailModule.lifetime.minScalar", false, 3);
+    Register(table, "TrailModule.minVertexDistance", false, 4);
+    Register(table, "TrailModule.dieWithParticles", true, 5);
+    Register(table, "TrailModule.sizeAffectsWidth", true, 6);
+    Register(table, "TrailModule.sizeAffectsLifetime", true, 7);
+    Register(table, "TrailModule.inheritParticleColor", true, 8);
+    int index = 9;
+    for (const char* gradient : {"colorOverLifetime", "widthOverTrail", "colorOverTrail"})
+    {
+        if (std::string(gradient) == "widthOverTrail")
+        {
+            Register(table, "TrailModule.widthOverTrail.scalar", false, index++);
+            Register(table, "TrailModule.widthOverTrail.minScalar", false, index++);
+            continue;
+        }
+        for (const char* color : {"minColor", "maxColor"})
+            for (const char* channel : {"r", "g", "b", "a"})
+                Register(table, (std::string("TrailModule.") + gradient + "." + color + "." + channel).c_str(), false, index++);
+    }
+}
+
+float TrailModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    TrailModule& m = system.GetModules().trail;
+    switch (index)
+    {
+    case 0:
+        return m.enabled ? 1.0f : 0.0f;
+    case 1:
+        return m.ratio;
+    case 2:
+        return m.lifetime.scalar;
+    case 3:
+        return m.lifetime.minScalar;
+    case 4:
+        return m.minVertexDistance;
+    case 17:
+        return m.widthOverTrail.scalar;
+    case 18:
+        return m.widthOverTrail.minScalar;
+    default:
+        break;
+    }
+    if (index >= 5 && index <= 8)
+        return TrailBool(m, index) ? 1.0f : 0.0f;
+    if (MinMaxGradient* gradient = TrailGradient(m, index))
+        return TrailChannel(*gradient, index);
+    return 0.0f;
+}
+
+void TrailModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    TrailModule& m = system.GetModules().trail;
+    switch (index)
+    {
+    case 0:
+        m.enabled = BoundBool(value);
+        return;
+    case 1:
+        m.ratio = std::clamp(value, 0.0f, 1.0f);
+        return;
+    case 2:
+    case 3:
+        (index == 2 ? m.lifetime.scalar : m.lifetime.minScalar) = value;
+        m.lifetime.ClampToRange(0.0f, 1.0f);
+        return;
+    case 4:
+        m.minVertexDistance = std::max(value, 0.0f);
+        return;
+    case 17:
+    case 18:
+        (index == 17 ? m.widthOverTrail.scalar : m.widthOverTrail.minScalar) = value;
+        m.widthOverTrail.ClampToRange(0.0f, INFINITY);
+        return;
+    default:
+        break;
+    }
+    if (index >= 5 && index <= 8)
+        TrailBool(m, index) = BoundBool(value);
+    else if (MinMaxGradient* gradient = TrailGradient(m, index))
+        TrailChannel(*gradient, index) = value;
+}

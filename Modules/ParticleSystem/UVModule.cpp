@@ -1,0 +1,142 @@
+#include "Modules/ParticleSystem/UVModule.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include <cmath>
+
+namespace
+{
+// frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1.
+template<CurveForm kFrame, CurveForm kStart, bool kSingleRow>
+void WriteFrames(const UVModule& m, const ParticleData& p, float* frames)
+{
+    float rowSize = 1.0f;
+    float fixedRowStart = 0.0f;
+    if constexpr (kSingleRow)
+    {
+        const float n = static_cast<float>(m.tilesX) * static_cast<float>(m.tilesY);
+        rowSize = static_cast<float>(m.tilesX) * (1.0f / n);
+        const int k = m.rowIndex < 0 ? 0 : std::min(m.rowIndex, m.tilesY - 1);
+        fixedRowStart = TruncFloor(static_cast<float>(m.tilesY) * (static_cast<float>(k) * rowSize)) * rowSize;
+    }
+    constexpr bool kFrameRandom = kFrame == CurveForm::kTwoConstants || kFrame == CurveForm::kTwoCurvesPolynomial || kFrame == CurveForm::kGeneric;
+    constexpr bool kStartRandom = kStart == CurveForm::kTwoConstants || kStart == CurveForm::kTwoCurvesPolynomial || kStart == CurveForm::kGeneric;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const uint32_t seed = p.randomSeed[i];
+        const float rf = kFrameRandom ? ParticleRandom01(seed, kSaltFrameOverTime) : 0.0f;
+        const float rs = kStartRandom ? ParticleRandom01(seed, kSaltStartFrame) : 0.0f;
+        const float f = CurveValue<kFrame>(m.frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
+        const float s = CurveValue<kStart>(m.startFrame, 0.0f, rs);
+        const float v = s + m.cycles * f;
+        const float frame = v - TruncFloor(v);
+        if constexpr (kSingleRow)
+        {
+            float rowStart = fixedRowStart;
+            if (m.randomRow)
+                rowStart = TruncFloor(static_cast<float>(m.tilesY) * ParticleRandom01(seed, kSaltRow)) * rowSize;
+            const float rowEnd = rowSize + rowStart;
+            frames[i] = rowStart + frame * (rowEnd - rowStart);
+        }
+        else
+            frames[i] = frame;
+    }
+}
+
+}
+
+UVModule::UVModule(MemLabelId label)
+    : frameOverTime(label)
+    , startFrame(label)
+    , sprites(label)
+{
+    Reset();
+}
+
+void UVModule::Reset()
+{
+    enabled = false;
+    mode = 0;
+    tilesX = tilesY = 1;
+    animationType = 0;
+    rowIndex = 0;
+    cycles = 1.0f;
+    uvChannelMask = -1;
+    flipU = flipV = 0.0f;
+    randomRow = true;
+    frameOverTime.ResetToMode(kMMCCurve, kMaxFrame);
+    startFrame.ResetToMode(kMMCScalar, 0.0f);
+    // One element: the first reference is kept.
+    if (sprites.empty())
+        sprites.push_back(SpriteData());
+    else
+    {
+        const SpriteData first = sprites[0];
+        sprites.resize_initialized(1, first);
+    }
+}
+
+void UVModule::CheckConsistency()
+{
+    rowIndex = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
+}
+
+void UVModule::ComputeFrames(const ParticleData& p, float* frames) const
+{
+    const bool singleRow = mode != 1 && animationType == 1;
+    WithCurveForm(frameOverTime, [&](auto frame) {
+        WithCurveForm(startFrame, [&](auto start) {
+            if (singleRow)
+                WriteFrames<decltype(frame)::value, decltype(start)::value, true>(*this, p, frames);
+            else
+                WriteFrames<decltype(frame)::value, decltype(start)::value, false>(*this, p, frames);
+        });
+    });
+}
+
+void UVModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "UVModule.enabled", true, 0);
+    Register(table, "UVModule.frameOverTime.scalar", false, 1);
+    Register(table, "UVModule.frameOverTime.minScalar", false, 2);
+    Register(table, "UVModule.startFrame.scalar", false, 3);
+    Register(table, "UVModule.startFrame.minScalar", false, 4);
+}
+
+float UVModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    const UVModule& m = system.GetModules().uv;
+    switch (index)
+    {
+    case 0:
+        return m.enabled ? 1.0f : 0.0f;
+    case 1:
+        return m.frameOverTime.scalar;
+    case 2:
+        return m.frameOverTime.minScalar;
+    case 3:
+        return m.startFrame.scalar;
+    case 4:
+        return m.startFrame.minScalar;
+    default:
+        return 0.0f;
+    }
+}
+
+void UVModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    UVModule& m = system.GetModules().uv;
+    if (index == 0)
+    {
+        m.enabled = BoundBool(value);
+        return;
+    }
+    if (index < 1 || index > 4)
+        return;
+    MinMaxCurve& curve = index <= 2 ? m.frameOverTime : m.startFrame;
+    (index % 2 == 0 ? curve.minScalar : curve.scalar) = value;
+    curve.ClampToRange(0.0f, UVModule::kMaxFrame);
+}

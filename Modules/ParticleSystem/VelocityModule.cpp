@@ -1,0 +1,164 @@
+#include "Modules/ParticleSystem/VelocityModule.h"
+
+#include "Modules/ParticleSystem/CurveIntegration.h"
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cmath>
+
+VelocityModule::VelocityModule(MemLabelId label)
+    : x(label)
+    , y(label)
+    , z(label)
+    , speedModifier(label)
+{
+    Reset();
+}
+
+void VelocityModule::Reset()
+{
+    enabled = false;
+    inWorldSpace = false;
+    x.ResetToMode(kMMCScalar, 0.0f);
+    y.ResetToMode(kMMCScalar, 0.0f);
+    z.ResetToMode(kMMCScalar, 0.0f);
+    speedModifier.ResetToMode(kMMCScalar, 1.0f);
+}
+
+namespace
+{
+template<CurveForm kForm>
+void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
+        const float t = p.aliveTimePercent[i] * 0.01f;
+        float v[3];
+        for (int a = 0; a < 3; ++a)
+            v[a] = CurveValue<kForm>(*axes[a], t, seeded.NextFloat());
+        const Vector3f dv = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+        for (int a = 0; a < 3; ++a)
+            p.animatedVelocity[a][i] += dv[a];
+    }
+}
+}
+
+void VelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
+{
+    if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
+    {
+        LogString("Particle Velocity curves must all be in the same mode", 0, "", 111, kLogModeError);
+        return;
+    }
+    Vector3f m[3];
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+        playback.simulationScale, m);
+    const MinMaxCurve* const axes[3] = {&x, &y, &z};
+    // The polynomial forms only when all three axes have theirs.
+    const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
+    switch (x.minMaxState)
+    {
+    case kMMCTwoConstants:
+        ApplyVelocity<CurveForm::kTwoConstants>(axes, m, p, first, end);
+        break;
+    case kMMCScalar:
+        ApplyVelocity<CurveForm::kConstant>(axes, m, p, first, end);
+        break;
+    case kMMCTwoCurves:
+        if (polynomial)
+            ApplyVelocity<CurveForm::kTwoCurvesPolynomial>(axes, m, p, first, end);
+        else
+            ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
+        break;
+    default:
+        if (polynomial)
+            ApplyVelocity<CurveForm::kCurvePolynomial>(axes, m, p, first, end);
+        else
+            ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
+        break;
+    }
+    if (!p.UsesSpeedModifier())
+        return;
+    WithCurveForm(speedModifier, [&](auto form) {
+        for (size_t i = first; i < end; ++i)
+        {
+            const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
+            p.speedModifier[i] = CurveValue<decltype(form)::value>(speedModifier, p.aliveTimePercent[i] * 0.01f, r);
+        }
+    });
+}
+
+void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const
+{
+    const MinMaxCurve* const axes[3] = {&x, &y, &z};
+    for (int a = 0; a < 3; ++a)
+    {
+        const FloatRange range = IntegratedRange(*axes[a]);
+        boundsMin[a] = range.first * span;
+        boundsMax[a] = range.second * span;
+    }
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f turn = matrix;
+    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f c((corner & 1) ? boundsMax.x : boundsMin.x, (corner & 2) ? boundsMax.y : boundsMin.y, (corner & 4) ? boundsMax.z : boundsMin.z);
+        const Vector3f q = turn.MultiplyPoint3(c);
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], q[a]);
+            hi[a] = std::max(hi[a], q[a]);
+        }
+    }
+    boundsMin = lo;
+    boundsMax = hi;
+}
+
+namespace
+{
+MinMaxCurve* VelocityCurve(VelocityModule& m, int index)
+{
+    MinMaxCurve* curves[] = {&m.x, &m.y, &m.z, &m.speedModifier};
+    return index >= 1 && index <= 8 ? curves[(index - 1) / 2] : nullptr;
+}
+}
+
+void VelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "VelocityModule.enabled", true, 0);
+    int index = 1;
+    for (const char* curve : {"x", "y", "z", "speedModifier"})
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("VelocityModule.") + curve + leaf).c_str(), false, index++);
+}
+
+float VelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    VelocityModule& m = system.GetModules().velocity;
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    if (MinMaxCurve* curve = VelocityCurve(m, index))
+        return (index - 1) % 2 == 1 ? curve->minScalar : curve->scalar;
+    return 0.0f;
+}
+
+void VelocityModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    VelocityModule& m = system.GetModules().velocity;
+    if (index == 0)
+    {
+        m.enabled = BoundBool(value);
+        return;
+    }
+    if (MinMaxCurve* curve = VelocityCurve(m, index))
+    {
+        ((index - 1) % 2 == 1 ? curve->minScalar : curve->scalar) = value;
+        curve->UpdateSplitCubic();
+    }
+}
