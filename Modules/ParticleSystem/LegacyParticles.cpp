@@ -604,7 +604,7 @@ void ParticleRenderer::UpdateTransformInfo()
         }
     }
     if (GetSceneHandle() != -1)
-        GetRendererScene().GetNode(GetSceneHandle()).worldAABB = info.worldAABB;
+        GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;
 }
 
 namespace

@@ -278,6 +278,8 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             UVModule& uv = system.GetModules().uv;
             uv.enabled = 1;
             uv.tilesX = uv.tilesY = 2;
+            // The frame is the start frame alone, whatever the particle's age.
+            uv.frameOverTime.ResetToMode(kMMCScalar, 0.0f);
             struct
             {
                 float startFrame, flipU, flipV;
@@ -285,7 +287,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             } const cases[] = {{0.0f, 0, 0, 0, 2}, {0.5f, 0, 0, 0, 0}, {0.25f, 0, 0, 2, 2}, {0.0f, 1, 0, 0, 2}, {0.0f, 0, 1, 0, 2}};
             for (const auto& c : cases)
             {
-                uv.startFrame = c.startFrame;
+                uv.startFrame.ResetToMode(kMMCScalar, c.startFrame);
                 uv.flipU = c.flipU;
                 uv.flipV = c.flipV;
                 ASSERT_TRUE(scene.Frame());
@@ -301,7 +303,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                     }
             }
             // Custom vertex streams in their own layouts draw the same cell.
-            uv.startFrame = 0.0f;
+            uv.startFrame.ResetToMode(kMMCScalar, 0.0f);
             uv.flipU = uv.flipV = 0.0f;
             const std::vector<std::vector<uint8_t>> lists = {{kStreamPosition, kStreamColor, kStreamUV0},
                 {kStreamPosition, kStreamUV0, kStreamColor, kStreamNormalizedAge}, {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamCenter}};

@@ -136,7 +136,7 @@ TEST(ParticleSort, ByRemainingLifetime)
 
 TEST(ParticleSheet, GridFramesAndTheNextFrame)
 {
-    UVModule uv;
+    UVModule uv(kMemTempAlloc);
     uv.enabled = 1;
     uv.tilesX = 4;
     uv.tilesY = 2;
@@ -162,7 +162,7 @@ TEST(ParticleSheet, GridFramesAndTheNextFrame)
 
 TEST(ParticleSheet, SpriteFramesWrap)
 {
-    UVModule uv;
+    UVModule uv(kMemTempAlloc);
     uv.enabled = 1;
     uv.mode = 1;
     for (int i = 0; i < 3; ++i)
@@ -223,7 +223,7 @@ struct OneParticle
     ParticleData particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
-    UVModule uv;
+    UVModule uv {kMemTempAlloc};
 
     OneParticle()
     {

@@ -226,6 +226,16 @@ void SkinnedMeshRenderer::SetBones(const Transform* const* bones, uint32_t count
     m_NeedsSkinning = true;
 }
 
+Transform* SkinnedMeshRenderer::GetBone(uint32_t index) const
+{
+    return m_Bones[index];
+}
+
+void SkinnedMeshRenderer::SetRootBone(Transform* root)
+{
+    m_RootBone = root;
+}
+
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool flag)
 {
     GetSkinnedMeshRendererManager().SetUpdateWhenOffscreen(*this, flag);

@@ -51,8 +51,8 @@ public:
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     void SetBones(const Transform* const* bones, uint32_t count);
     uint32_t GetBoneCount() const { return static_cast<uint32_t>(m_Bones.size()); }
-    Transform* GetBone(uint32_t index) const { return m_Bones[index]; }
-    void SetRootBone(Transform* root) { m_RootBone = root; }
+    Transform* GetBone(uint32_t index) const;
+    void SetRootBone(Transform* root);
     void SetUpdateWhenOffscreen(bool flag);
     bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen != 0; }
     void SetQuality(int quality) { m_Quality = quality; }
