@@ -43,16 +43,11 @@ Vector3 Mix(Vector3 a, Vector3 b, float t)
     return Vector3 {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-float Length(Vector3 v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 // Between two points as directions from the origin: the angle and the length interpolated.
 Vector3 Slerp(Vector3 a, Vector3 b, float t)
 {
-    const float la = Length(a);
-    const float lb = Length(b);
+    const float la = ZizavEngine::Magnitude(a);
+    const float lb = ZizavEngine::Magnitude(b);
     if (la < 1e-6f || lb < 1e-6f)
         return Mix(a, b, t);
     const float dot = std::fmax(-1.0f, std::fmin(1.0f, (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb)));
@@ -61,7 +56,7 @@ Vector3 Slerp(Vector3 a, Vector3 b, float t)
     if (angle < 1e-5f)
     {
         const Vector3 mixed = Mix(a, b, t);
-        const float lm = Length(mixed);
+        const float lm = ZizavEngine::Magnitude(mixed);
         return lm < 1e-6f ? mixed : Vector3 {mixed.x / lm * length, mixed.y / lm * length, mixed.z / lm * length};
     }
     const float wa = std::sin((1.0f - t) * angle) / std::sin(angle) / la;
@@ -250,7 +245,7 @@ void LevelManager::UpdateLayoutAssembly()
                 if (BasePart* look = PartOf(flyingObject))
                     look->set_enabled(false);
                 flyingObject->SetActive(true);
-                const float cell = Length(Vector3 {CellToWorld(1.0f, 0.0f).x - CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
+                const float cell = ZizavEngine::Magnitude(Vector3 {CellToWorld(1.0f, 0.0f).x - CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
                 flyingObject->get_transform()->set_localScale(Vector3 {cell, cell, cell});
             }
             break;

@@ -28,11 +28,6 @@ LevelCamera* s_Current = nullptr;
 constexpr std::int32_t kSampleCapacity = 64;
 constexpr float kSampleWindow = 0.1f;
 
-float Length(Vector3 v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 Vector3 Add(Vector3 a, Vector3 b)
 {
     return Vector3 {a.x + b.x, a.y + b.y, a.z + b.z};
@@ -308,7 +303,7 @@ void LevelCamera::Fling(float deltaTime)
 {
     if (dragActive || flingSpeed <= 10.0f)
         return;
-    const float length = Length(flingDirection);
+    const float length = ZizavEngine::Magnitude(flingDirection);
     if (length <= 0.0f)
         return;
     const Vector3 step = Scale(flingDirection, deltaTime * (flingSpeed - 10.0f) / length);
@@ -395,11 +390,11 @@ void LevelCamera::FrameContraption(float deltaTime, ContraptionController* machi
 void LevelCamera::TakeBackOffset(float deltaTime)
 {
     Vector3 step = Scale(dragOffset, -1.0f);
-    const float length = Length(step);
+    const float length = ZizavEngine::Magnitude(step);
     if (length > 1.0f)
         step = Scale(step, 1.0f / length);
     step = Scale(step, panSpeed * deltaTime);
-    if (Length(step) > Length(dragOffset))
+    if (ZizavEngine::Magnitude(step) > ZizavEngine::Magnitude(dragOffset))
         step = Scale(dragOffset, -1.0f);
     position = Add(position, step);
     dragOffset = Add(dragOffset, step);
@@ -424,7 +419,7 @@ void LevelCamera::StepFollow(float deltaTime, ContraptionController* machine)
     if (ZizavEngine::Rigidbody* body = target->GetBody(); IsAlive(body))
     {
         lead = Scale(body->get_velocity(), 1.5f);
-        if (const float length = Length(lead); length > 20.0f)
+        if (const float length = ZizavEngine::Magnitude(lead); length > 20.0f)
             lead = Scale(lead, 20.0f / length);
     }
     const Vector3 at = target->Position();
@@ -455,7 +450,7 @@ void LevelCamera::StepFollow(float deltaTime, ContraptionController* machine)
         TakeBackOffset(deltaTime);
         if (size > defaultSize)
             size -= std::clamp(defaultSize - size, -1.0f, 1.0f) * -panSpeed * 0.2f * deltaTime;
-        if (Length(dragOffset) < 0.01f && std::fabs(size - defaultSize) < 0.01f)
+        if (ZizavEngine::Magnitude(dragOffset) < 0.01f && std::fabs(size - defaultSize) < 0.01f)
             recentring = false;
     }
     else if (dragActive || z != 0.0f)
@@ -508,7 +503,7 @@ void LevelCamera::MoveByDrag()
         sum = Add(sum, (*sampleMoves)[i]);
     const float span = time - (*sampleTimes)[0];
     flingDirection = span > 0.0f ? Scale(sum, 1.0f / span) : sum;
-    flingSpeed = Length(flingDirection);
+    flingSpeed = ZizavEngine::Magnitude(flingDirection);
 }
 
 void LevelCamera::TrackPointer()
