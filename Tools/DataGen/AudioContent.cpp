@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelManager.h"
