@@ -184,7 +184,7 @@ struct BillboardScene
     ParticleData particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
-    UVModule uv;
+    UVModule uv {kMemTempAlloc};
     std::vector<uint8_t> vertices;
 
     BillboardScene()
