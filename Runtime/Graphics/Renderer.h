@@ -78,6 +78,9 @@ struct RendererTransformInfo
     AABB worldAABB = AABB::zero;
     AABB localAABB = AABB::zero;
     uint32_t transformType = 0;
+    // The update manager's stamp when the info was last brought up to date; -1 on entering
+    // the scene.
+    int32_t stamp = -1;
     bool hasPrevious = false;
 };
 
