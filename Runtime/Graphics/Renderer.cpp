@@ -391,6 +391,17 @@ const AABB& Renderer::GetWorldAABB()
     return m_TransformInfo.worldAABB;
 }
 
+const AABB& Renderer::GetLocalAABB()
+{
+    GetRendererUpdateManager().UpdateRenderer(*this);
+    return m_TransformInfo.localAABB;
+}
+
+void Renderer::EnsureTransformInfoUpToDate()
+{
+    GetRendererUpdateManager().UpdateRenderer(*this);
+}
+
 const Matrix4x4f& Renderer::GetWorldMatrix()
 {
     GetRendererUpdateManager().UpdateRenderer(*this);

@@ -204,7 +204,9 @@ public:
 
     // The transform info, brought up to date first.
     const AABB& GetWorldAABB();
-    const AABB& GetLocalAABB() const { return m_TransformInfo.localAABB; }
+    const AABB& GetLocalAABB();
+    // Brings the cached world matrix and bounds in step with the transform when it moved.
+    void EnsureTransformInfoUpToDate();
     const Matrix4x4f& GetWorldMatrix();
     const RendererTransformInfo& GetTransformInfo() const { return m_TransformInfo; }
     RendererTransformInfo& GetTransformInfoWritable() { return m_TransformInfo; }
