@@ -160,7 +160,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     // around its culling and drawing, and culling alone locks it for its callbacks; changes
     // made meanwhile apply before the next culling.
     scene.SetLocked(true);
-    UpdateRenderersBeforeCameraRender();
+    UpdateRenderersBeforeCameraRender(scene);
     SceneCullingParameters parameters;
     FillSceneCullingParameters(camera, parameters);
 

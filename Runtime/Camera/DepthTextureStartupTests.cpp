@@ -3,7 +3,8 @@
 // that shaders read as "_CameraDepthTexture"; read back through the depth blit, it holds each
 // object's depth where the object is and the far plane elsewhere. The depth-normals texture
 // holds their encoded view normals and linear depth. Runs in a process of its own
-// (the engine starts once), on OpenGL ES 3 and on ES 2.
+// (the engine starts once), on OpenGL ES 3 and on ES 2. With motion vectors asked for, a
+// renderer moved once and then left alone has its previous world matrix catch up with it.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
@@ -214,6 +215,21 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         EXPECT_EQ(kDepthTextureModeMotionVectors | kDepthTextureModeDepth, camera->GetDepthTextureMode());
         camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
         EXPECT_EQ(kDepthTextureModeDepthNormals, camera->GetDepthTextureMode());
+
+        // While a camera draws motion vectors the renderers' stamp advances each frame: the
+        // static ledge moved once and then left alone has its previous world matrix catch up.
+        GameObject* ledge = FindSceneRoot(Garage::kLedge);
+        ASSERT_NE(nullptr, ledge);
+        MeshRenderer* ledgeRenderer = ledge->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, ledgeRenderer);
+        camera->SetDepthTextureMode(kDepthTextureModeMotionVectors);
+        const Vector3f start = ledge->GetTransform().GetPosition();
+        const Vector3f moved = start + Vector3f(0.25f, 0, 0);
+        ASSERT_TRUE(harness.Step([&] { ledge->GetTransform().SetPosition(moved); }));
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(moved, ledgeRenderer->GetTransformInfo().worldMatrix.GetPosition());
+        EXPECT_EQ(moved, ledgeRenderer->GetTransformInfo().previousWorldMatrix.GetPosition());
+        ledge->GetTransform().SetPosition(start);
 
         camera->SetDepthTextureMode(0);
         camera->RemoveAllCommandBuffers();

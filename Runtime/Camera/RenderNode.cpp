@@ -249,6 +249,7 @@ int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
     const int index = int(queue.nodes.size());
     queue.nodes.push_back(RenderNode());
     RenderNode& node = queue.nodes[size_t(index)];
+    renderer.EnsureTransformInfoUpToDate();
     FillNodeBase(renderer, lodFade, node);
     FillNodeMaterials(renderer, queue.cursor, node);
     if (renderer.GetRendererType() == kRendererMesh)

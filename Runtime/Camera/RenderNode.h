@@ -17,6 +17,7 @@ class InstancingProps;
 class IntermediateRenderer;
 class Material;
 class Renderer;
+class RendererScene;
 class ShaderPropertySheet;
 struct RenderNode;
 struct RenderNodeQueue;
@@ -199,8 +200,9 @@ void RegisterRenderNodeExtractor(int type, void* userData, RenderNodeJobExtract 
 void RegisterMainThreadRenderNodeExtractor(int type, RenderNodeMainThreadExtract extract);
 void DeferToMainThread(RenderNodeJobContext& context, int list, int index);
 
-// Brings renderers and lights up to date for this frame's cameras.
-void UpdateRenderersBeforeCameraRender();
+// Brings the scene's renderers up to date before a camera culls them: the renderer types'
+// prepare hooks, then one update pass over the changed transforms.
+void UpdateRenderersBeforeCameraRender(RendererScene& scene);
 
 // The live material of the instance ID, without loading; null for 0.
 Material* FindLoadedMaterial(int32_t instanceID);

@@ -210,7 +210,9 @@ bool RenderNodeQueue::ExtractRenderNodes(const CullResults& results)
     return CompleteRenderNodes(PrepareRenderNodes(results, JobFence()));
 }
 
-void UpdateRenderersBeforeCameraRender()
+void UpdateRenderersBeforeCameraRender(RendererScene& scene)
 {
-    GetRendererUpdateManager().UpdateAll();
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    manager.PrepareAll(scene);
+    manager.UpdateAll(scene);
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Jobs/JobTypes.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,20 @@ TEST_F(RenderNodeTests, AMeshRendererNodeCopiesItsStateAndHoldsItsMaterialsData)
     queue.Clear();
     EXPECT_EQ(before, data->refCount.load());
     data->Release();
+}
+
+TEST_F(RenderNodeTests, ANodeTakesTheTransformMovedAfterTheUpdatePass)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    MeshRenderer& renderer = MakeQuad(&material, Vector3f(1, 2, 3));
+    GetRendererUpdateManager().UpdateAll();
+    renderer.GetGameObject().GetTransform().SetPosition(Vector3f(-4, 0, 2));
+
+    RenderNodeQueue queue;
+    ASSERT_EQ(0, FillRenderNode(queue, renderer, 0.0f));
+    EXPECT_EQ(Vector3f(-4, 0, 2), queue.nodes[0].worldMatrix.GetPosition());
+    EXPECT_EQ(Vector3f(-4, 0, 2), queue.nodes[0].worldAABB.m_Center);
+    queue.Clear();
 }
 
 TEST_F(RenderNodeTests, ARendererWithoutMaterialsTakesNothingFromThePages)

@@ -213,6 +213,7 @@ void Renderer::AddToScene()
     node.occludee = (m_Flags & kDynamicOccludeeBit) != 0 ? 1 : 0;
     m_SceneGameObjectID = GetGameObject().GetInstanceID();
     m_SceneTransformID = GetGameObject().QueryTransform() != nullptr ? GetGameObject().QueryTransform()->GetInstanceID() : 0;
+    m_TransformInfo.stamp = -1;
     GetRendererUpdateManager().AddRenderer(*this);
     ++RendererCounts()[m_SceneGameObjectID];
     OnAddedToScene();
@@ -290,6 +291,9 @@ void Renderer::SetStaticBatchInfo(int first, int count)
 {
     m_StaticBatchInfo.firstSubMesh = static_cast<uint16_t>(first);
     m_StaticBatchInfo.subMeshCount = static_cast<uint16_t>(count);
+    // The update jobs read the batch's transform on worker threads: it must exist by then.
+    if (GetLiveTransform() != nullptr)
+        GetTransformForRendering();
 }
 
 void Renderer::ClearStaticBatchInfo()
@@ -385,6 +389,17 @@ const AABB& Renderer::GetWorldAABB()
 {
     GetRendererUpdateManager().UpdateRenderer(*this);
     return m_TransformInfo.worldAABB;
+}
+
+const AABB& Renderer::GetLocalAABB()
+{
+    GetRendererUpdateManager().UpdateRenderer(*this);
+    return m_TransformInfo.localAABB;
+}
+
+void Renderer::EnsureTransformInfoUpToDate()
+{
+    GetRendererUpdateManager().UpdateRenderer(*this);
 }
 
 const Matrix4x4f& Renderer::GetWorldMatrix()

@@ -78,6 +78,9 @@ struct RendererTransformInfo
     AABB worldAABB = AABB::zero;
     AABB localAABB = AABB::zero;
     uint32_t transformType = 0;
+    // The update manager's stamp when the info was last brought up to date; -1 on entering
+    // the scene.
+    int32_t stamp = -1;
     bool hasPrevious = false;
 };
 
@@ -201,7 +204,9 @@ public:
 
     // The transform info, brought up to date first.
     const AABB& GetWorldAABB();
-    const AABB& GetLocalAABB() const { return m_TransformInfo.localAABB; }
+    const AABB& GetLocalAABB();
+    // Brings the cached world matrix and bounds in step with the transform when it moved.
+    void EnsureTransformInfoUpToDate();
     const Matrix4x4f& GetWorldMatrix();
     const RendererTransformInfo& GetTransformInfo() const { return m_TransformInfo; }
     RendererTransformInfo& GetTransformInfoWritable() { return m_TransformInfo; }

@@ -179,6 +179,18 @@ void RendererScene::NotifyInvisibility()
     ApplyPendingChanges();
 }
 
+void RendererScene::NotifyRenderersOfStamp(int32_t stamp)
+{
+    for (SceneNode& node : m_Nodes)
+    {
+        if (node.renderer == nullptr || (node.flags & SceneNode::kRemovedWhileLocked) != 0)
+            continue;
+        RendererTransformInfo& info = node.renderer->GetTransformInfoWritable();
+        if (info.stamp == stamp)
+            info.previousWorldMatrix = info.worldMatrix;
+    }
+}
+
 void RendererScene::ForEachRendererOfType(int type, void (*function)(Renderer&))
 {
     for (SceneNode& node : m_Nodes)

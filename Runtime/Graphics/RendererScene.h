@@ -112,6 +112,10 @@ public:
     // frame's visibility becomes last frame's.
     void NotifyInvisibility();
 
+    // The renderers last brought up to date at the stamp did not move since: their previous
+    // world matrix becomes their current one.
+    void NotifyRenderersOfStamp(int32_t stamp);
+
     // Calls the function with every scene renderer of the type.
     void ForEachRendererOfType(int type, void (*function)(Renderer&));
 

@@ -69,7 +69,7 @@ void PreviousMatricesAndTimeUpdate()
     RenderManager& renderManager = GetRenderManager();
     if (renderManager.AnyCameraWantsMotionVectors())
     {
-        GetRendererUpdateManager().AdvanceMotionVectorFrame();
+        GetRendererUpdateManager().AdvanceStamp();
         renderManager.UpdatePreviousViewProjections();
     }
     if (TimeManager* timeManager = GetTimeManagerPtr())

@@ -68,6 +68,9 @@ public:
     bool AnyTransformChanged(uint64_t systems, bool flag = false);
     // The general collection: every entry with a requested bit goes to the output callback.
     int CollectChanges(uint64_t systems, OutputCallback output, void* userData, FinalCallback final, bool flag);
+    // Runs the job over blocks of the transforms changed for the systems, on worker threads,
+    // clearing their bits; the jobs are done when it returns.
+    void ProcessChangedAsJobs(uint64_t systems, OutputCallback job, void* jobData) { CollectChanges(systems, job, jobData, nullptr, false); }
 
     uint64_t GetKindInterest(uint32_t kinds) const;
     uint64_t GetTypeFilteredSystems() const { return m_TypeFilteredSystems; }
