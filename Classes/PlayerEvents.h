@@ -16,6 +16,10 @@
 //   FRAME resize W H    the window asks for another size
 //   FRAME shot PATH     what the window shows is written as a PNG
 // The pointer events go into the desktop's event queue, as the mouse's own do.
+// The largest window side (as --size allows) and the farthest pointer position an event may name.
+constexpr int kPlayerWindowSideMax = 16384;
+constexpr int kPlayerPointMax = 100000;
+
 struct PlayerEvent
 {
     enum Kind
