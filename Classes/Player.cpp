@@ -219,7 +219,7 @@ bool ParseSize(const char* text, int& width, int& height)
         return false;
     const char* rest = end + 1;
     long h = strtol(rest, &end, 10);
-    if (end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384)
+    if (end == rest || *end != '\0' || w < 1 || h < 1 || w > kPlayerWindowSideMax || h > kPlayerWindowSideMax)
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);

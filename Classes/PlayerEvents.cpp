@@ -29,7 +29,7 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
     std::vector<PlayerEvent> events;
     std::istringstream lines(text);
     std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
+    for (int64_t number = 1; std::getline(lines, line); ++number)
     {
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#')
@@ -43,15 +43,17 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             return std::nullopt;
         };
         if (!ReadNumber(in, 0, INT64_MAX, event.frame))
-            return fail("no frame number");
+            return fail("no frame number (a whole number from 0)");
         if (!(in >> what))
             return fail("no event");
         int64_t a = 0, b = 0;
         if (what == "down" || what == "move" || what == "up" || what == "resize")
         {
-            const int64_t low = what == "resize" ? 1 : -100000;
-            if (!ReadNumber(in, low, 100000, a) || !ReadNumber(in, low, 100000, b))
-                return fail(what == "resize" ? "a resize wants a width and a height of 1 or more" : "a pointer event wants x and y");
+            // A window no larger than --size allows: the shots read back all of its pixels.
+            const bool resize = what == "resize";
+            const int64_t low = resize ? 1 : -kPlayerPointMax, high = resize ? kPlayerWindowSideMax : kPlayerPointMax;
+            if (!ReadNumber(in, low, high, a) || !ReadNumber(in, low, high, b))
+                return fail(resize ? "a resize wants a width and a height of 1 to 16384" : "a pointer event wants x and y (-100000 to 100000)");
             event.kind = what == "down" ? PlayerEvent::kDown : what == "move" ? PlayerEvent::kMove
                                                            : what == "up"     ? PlayerEvent::kUp
                                                                               : PlayerEvent::kResize;

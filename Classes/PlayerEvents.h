@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// The largest window side (as --size allows) and the farthest pointer position an event may name.
+constexpr int kPlayerWindowSideMax = 16384;
+constexpr int kPlayerPointMax = 100000;
+
 // The events file of the player's --events option: what a person would do at the window, by
 // frame, so that a windowed run can be replayed exactly. One event a line, "FRAME WHAT ARGS";
 // blank lines and lines starting with '#' are skipped. FRAME counts the refreshes from the one

@@ -23,11 +23,23 @@ TEST(PlayerEvents, LinesBecomeEventsInFrameOrder)
     EXPECT_EQ("/tmp/a.png", (*events)[4].path);
 }
 
+TEST(PlayerEvents, TheFarthestNumbersAreTaken)
+{
+    std::string error;
+    const auto events = ParsePlayerEvents("9223372036854775807 resize 16384 16384\n0 move -100000 100000\n1 wheel -100\n", &error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(3u, events->size());
+    EXPECT_EQ(-100000, (*events)[0].x);
+    EXPECT_EQ(-100, (*events)[1].x);
+    EXPECT_EQ(INT64_MAX, (*events)[2].frame);
+    EXPECT_EQ(16384, (*events)[2].y);
+}
+
 TEST(PlayerEvents, ALineThatIsNoEventIsRefusedByItsNumber)
 {
     const struct
     {
-        const char* text;
+        std::string text;
         const char* said;
     } cases[] = {
         {"down 1 2\n", "line 1: no frame number"},
@@ -36,11 +48,22 @@ TEST(PlayerEvents, ALineThatIsNoEventIsRefusedByItsNumber)
         {"3 click 1 2\n", "line 1: unknown event"},
         {"3 down 1\n", "line 1: a pointer event wants x and y"},
         {"3 down 1 y\n", "line 1: a pointer event wants x and y"},
-        {"3 resize 0 10\n", "line 1: a resize wants a width and a height of 1 or more"},
+        {"3 resize 0 10\n", "line 1: a resize wants a width and a height of 1 to 16384"},
+        {"3 resize 16385 10\n", "line 1: a resize wants a width and a height of 1 to 16384"},
+        {"3 resize 100000 100000\n", "line 1: a resize wants a width and a height of 1 to 16384"},
+        {"3 move 100001 0\n", "line 1: a pointer event wants x and y (-100000 to 100000)"},
+        {"3 down 1e3 2\n", "line 1: a pointer event wants x and y"},
+        {"3 down 0x10 2\n", "line 1: a pointer event wants x and y"},
+        {"3 down 1 99999999999999999999\n", "line 1: a pointer event wants x and y"},
+        {"3 wheel 101\n", "line 1: a wheel turn wants a number of notches (-100 to 100, not 0)"},
+        {"3 wheel 2.5\n", "line 1: a wheel turn wants a number of notches (-100 to 100, not 0)"},
+        {"1.5 down 1 2\n", "line 1: no frame number (a whole number from 0)"},
         {"3 shot\n", "line 1: a shot wants a file path"},
         {"3 wheel 0\n", "line 1: a wheel turn wants a number of notches (-100 to 100, not 0)"},
         {"3 up 1 2 3\n", "line 1: more than the event"},
         {"99999999999999999999 up 1 2\n", "line 1: no frame number"},
+        {"9223372036854775808 up 1 2\n", "line 1: no frame number"},
+        {std::string("3 down 1\0 2\n", 10), "line 1: a pointer event wants x and y"},
     };
     for (const auto& c : cases)
     {
