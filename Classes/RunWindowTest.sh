@@ -45,10 +45,10 @@ first_scene() {
     probe corner 2 2 49 77 121 && probe crate 160 153 217 140 51 && probe ground 280 163 89 77 64
 }
 
-# The goal zone (25 204 51) at the right, the ground below the machine and the core part (229
-# 204 25) on the machine's frame boxes.
+# The goal's glow (146 206 212) at the right, the ground's earth (138 97 57) below the machine
+# and the core part (215 198 25) on the machine's frame boxes, as the level's pictures draw them.
 first_level() {
-    probe goal 615 160 25 204 51 && probe ground 100 255 89 77 64 && probe core 230 165 229 204 25
+    probe goal 615 160 146 206 212 && probe ground 100 255 138 97 57 && probe core 230 165 215 198 25
 }
 
 # run WIDTH HEIGHT CHECK [PLAYER OPTIONS...]

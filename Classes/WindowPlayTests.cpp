@@ -69,19 +69,33 @@ Rgb At(const plat::CapturedFrame& frame, Point p)
     return Rgb {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff)};
 }
 
-// The motor wheels' red.
-bool IsWheel(Rgb c)
+// The motor wheels' red rim.
+bool IsWheelRim(Rgb c)
 {
-    return c.r > 150 && c.g < 100 && c.b < 100;
+    return c.r > 150 && c.r - c.g > 60 && c.r - c.b > 60;
 }
 
-// The centres of the red blobs left and right of the middle of all red pixels, x first.
+// A placed wheel at its cell's centre: its dark hub and tyre or its rim, where an empty cell
+// shows its light marker.
+bool IsWheel(Rgb c)
+{
+    return std::max({c.r, c.g, c.b}) < 110 || IsWheelRim(c);
+}
+
+// The goal's white posts, the only white below the clouds.
+bool IsGoalPost(Rgb c)
+{
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
+
+// The centres of the red rims left and right of the middle of all red pixels, x first; the
+// tray along the bottom of the window, which shows a wheel too, is left out.
 std::vector<Point> Wheels(const plat::CapturedFrame& frame)
 {
     std::vector<Point> red;
-    for (uint32_t y = 0; y < frame.height; ++y)
+    for (uint32_t y = 0; y < frame.height * 4 / 5; ++y)
         for (uint32_t x = 0; x < frame.width; ++x)
-            if (IsWheel(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
+            if (IsWheelRim(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
                 red.push_back(Point {static_cast<int>(x), static_cast<int>(y)});
     if (red.empty())
         return {};
@@ -106,30 +120,24 @@ std::vector<Point> Wheels(const plat::CapturedFrame& frame)
     return centres;
 }
 
-// The first column of the goal zone's green along a row, or -1.
+// The column of the goal's first post along a row, or -1.
 int GoalEdge(const plat::CapturedFrame& frame, int row)
 {
     for (uint32_t x = 0; x < frame.width; ++x)
-    {
-        const Rgb c = At(frame, Point {static_cast<int>(x), row});
-        if (c.g > 180 && c.r < 60 && c.b < 90)
+        if (IsGoalPost(At(frame, Point {static_cast<int>(x), row})))
             return static_cast<int>(x);
-    }
     return -1;
 }
 
-// How many pixels of the goal zone's green a row holds.
+// How far apart the goal's posts stand along a row (0 when the second is out of view).
 int GoalWidth(const plat::CapturedFrame& frame, int row)
 {
-    int width = 0;
-    for (int x = GoalEdge(frame, row); x >= 0 && x < static_cast<int>(frame.width); ++x)
-    {
-        const Rgb c = At(frame, Point {x, row});
-        if (!(c.g > 180 && c.r < 60 && c.b < 90))
-            break;
-        ++width;
-    }
-    return width;
+    const int first = GoalEdge(frame, row);
+    int last = first;
+    for (int x = first; x >= 0 && x < static_cast<int>(frame.width); ++x)
+        if (IsGoalPost(At(frame, Point {x, row})))
+            last = x;
+    return first < 0 ? 0 : last - first;
 }
 
 class WindowPlay : public ::testing::Test
@@ -246,20 +254,21 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
         EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
         EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
     }
-    // The run button is drawn green, and its label is light text under it, on the background.
+    // The run button is drawn green, and its label is light text under it: light strokes, not a
+    // light plate.
     const Rgb button = At(built, Point {run.x - 20, run.y + 8});
     EXPECT_GT(button.g, button.r + 40);
     const Point label = WindowOf(Level::kRunButton[0], Level::kRunButton[1] - Level::kRunButtonLabelDrop);
-    int light = 0, background = 0;
+    int light = 0, area = 0;
     for (int dx = -30; dx <= 30; ++dx)
         for (int dy = -10; dy <= 10; ++dy)
         {
             const Rgb c = At(built, Point {label.x + dx, label.y + dy});
             light += c.r > 200 && c.g > 200 && c.b > 200;
-            background += c == At(before, Point {label.x - 60, label.y});
+            ++area;
         }
     EXPECT_GT(light, 10);
-    EXPECT_GT(background, 200);
+    EXPECT_LT(light, area / 3);
     const std::vector<Point> first = Wheels(Read("look0"));
     const std::vector<Point> second = Wheels(Read("look1"));
     ASSERT_EQ(2u, first.size());
@@ -309,9 +318,10 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     const int edge = GoalEdge(running, driving[1].y - 60);
     ASSERT_NE(-1, edge);
     EXPECT_LT(edge - driving[1].x, startGap - 20);
-    // At the goal the results screen faces the window: its light panel above its buttons.
+    // At the goal the results screen faces the window: its light panel above its buttons (the
+    // probe between its title and its stars).
     const plat::CapturedFrame goal = Read("goal");
-    const Rgb panel = At(goal, Point {kWindowWidth / 2, kWindowHeight * 3 / 8});
+    const Rgb panel = At(goal, Point {kWindowWidth / 2, kWindowHeight * 5 / 18});
     EXPECT_GT(panel.r, 200) << panel.g << " " << panel.b;
     EXPECT_GT(panel.g, 190);
     EXPECT_GT(panel.b, 140);
