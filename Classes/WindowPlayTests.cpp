@@ -69,10 +69,10 @@ Rgb At(const plat::CapturedFrame& frame, Point p)
     return Rgb {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff)};
 }
 
-// The motor wheels' red rim.
+// The motor wheels' red rim (redder than the sign's and the crates' browns).
 bool IsWheelRim(Rgb c)
 {
-    return c.r > 150 && c.r - c.g > 60 && c.r - c.b > 60;
+    return c.r > 160 && c.r - c.g > 80 && c.r - c.b > 80;
 }
 
 // A placed wheel at its cell's centre: its dark hub and tyre or its rim, where an empty cell
