@@ -28,6 +28,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/SolutionTesting.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -107,27 +108,8 @@ void HeardStarted(System::Object*, const Cobblecart::LevelStartedEvent& event)
     s_Heard.lastStartedLevel = event.levelIndex;
 }
 
-// A level's stored solution: the whole machine, and the part types a tap switches on.
-struct Solution
-{
-    Cobblecart::ContraptionDataset layout;
-    std::vector<int> activate;
-};
-
-bool ReadSolution(const std::filesystem::path& data, const std::string& level, Solution& out, std::string& error)
-{
-    const std::filesystem::path path = data / Episode::kSolutionFolder / (level + Episode::kSolutionSuffix);
-    pugi::xml_document document;
-    if (!document.load_file(path.c_str()))
-    {
-        error = "no solution at " + path.string();
-        return false;
-    }
-    pugi::xml_node root = document.child("solution");
-    for (pugi::xml_node activate : root.children("activate"))
-        out.activate.push_back(activate.attribute("type").as_int());
-    return out.layout.FromXml(root.child("layout").text().as_string(), &error);
-}
+using solutiontesting::ReadSolution;
+using solutiontesting::Solution;
 
 std::string Text(System::String* text)
 {
