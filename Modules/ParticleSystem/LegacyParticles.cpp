@@ -464,7 +464,7 @@ void ParticleAnimator::UpdateAnimator(std::vector<LegacyParticle>& particles, Pa
             const uint32_t lo2 = (lo + ((w * ((b & 0x00FF00FFu) - lo)) >> 8)) & 0x00FF00FFu;
             const uint32_t hi2 = (w * (((b >> 8) & 0x00FF00FFu) - (hi >> 8)) + hi) & 0xFF00FF00u;
             const uint32_t colour = hi2 | lo2;
-            std::memcpy(&p.color, &colour, 4);
+            std::memcpy(static_cast<void*>(&p.color), &colour, 4);
         }
         const float r1 = s_AnimatorRand.Range(-N.x, N.x);
         const float r2 = s_AnimatorRand.Range(-N.y, N.y);

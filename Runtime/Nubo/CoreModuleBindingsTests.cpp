@@ -598,7 +598,9 @@ TEST_F(CoreModuleBindingsTests, ADestroyedWrapperEqualsNullReadsIdZeroAndCannotB
         const RaisedException raised = RaisedBy(c.call);
         EXPECT_EQ(raised.className, c.className);
         if (std::string(c.className) == "NullReferenceException")
+        {
             EXPECT_EQ(raised.message, "");
+        }
     }
     EXPECT_EQ(Object::FindObjectOfType(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::Behaviour::StaticClass()))), nullptr);
     EXPECT_NE(Object::FindObjectOfType(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::GameObject::StaticClass()))), nullptr);

@@ -89,11 +89,6 @@ std::string LabelOf(ZizavEngine::GameObject* object, const char* name = Menus::k
     return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
 }
 
-ZizavEngine::GameObject* Find(const char* name)
-{
-    return ZizavEngine::GameObject::Find(System::String::New(name));
-}
-
 template<class T>
 T* FirstOf()
 {
@@ -331,7 +326,9 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
         EXPECT_TRUE(c.panel->get_activeSelf());
         EXPECT_FALSE(menu->mainPanel->get_activeSelf());
         if (c.message != nullptr)
+        {
             EXPECT_EQ(c.message, LabelOf(c.panel, "Message"));
+        }
         // The main panel's buttons, hidden, take no tap.
         ASSERT_TRUE(TapObject(ChildOf(c.panel, Menus::kCloseButton)));
         EXPECT_FALSE(c.panel->get_activeSelf());
