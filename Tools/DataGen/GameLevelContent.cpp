@@ -578,25 +578,13 @@ GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& p
     return object;
 }
 
-// The level catalogue with the first episode, the progress store and game clock on the flow
-// object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
-    GameLevelContent& content)
+}
+
+void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles)
 {
     namespace Episode = Manifest::Episode;
-    NuboScript& textScript = MakeLevelScript(*Cobblecart::LevelText::StaticClass(), content);
-
-    // The catalogue, an asset of the level scene.
-    NuboScript& catalogScript = MakeLevelScript(*Cobblecart::LevelCatalog::StaticClass(), content);
-    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
-    holder->SetScript(PPtr<NuboScript>(&catalogScript), nullptr);
-    holder->SetName(Episode::kCatalogName);
-    content.objects.push_back(holder);
-    content.assets.push_back(holder);
-    auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
-    catalog->partPrefabs = level.partPrefabs;
-    catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
-    catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+    catalog.customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+    catalog.sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
     auto* episode = plat::do2rur::New<Cobblecart::EpisodeData>();
     const std::vector<EpisodeLevels::Level>& levels = EpisodeLevels::Levels();
     episode->selectionSceneName = System::String::New(Episode::kSelectionScene);
@@ -628,10 +616,33 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         record->targetTime = designed.targetTime;
         record->newPartType = designed.newPartType;
         (*episode->levels)[static_cast<std::int32_t>(i)] = record;
-        content.dataFiles.emplace_back(std::string(Episode::kSolutionFolder) + "/" + designed.name + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(designed));
+        if (solutionFiles != nullptr)
+            solutionFiles->emplace_back(std::string(Episode::kSolutionFolder) + "/" + designed.name + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(designed));
     }
-    catalog->episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
-    (*catalog->episodes)[0] = episode;
+    catalog.episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
+    (*catalog.episodes)[0] = episode;
+}
+
+namespace
+{
+// The level catalogue with the first episode, the progress store and game clock on the flow
+// object, the loading screen, the level loader's prefabs and the level complete screen.
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
+    GameLevelContent& content)
+{
+    namespace Episode = Manifest::Episode;
+    NuboScript& textScript = MakeLevelScript(*Cobblecart::LevelText::StaticClass(), content);
+
+    // The catalogue, an asset of the level scene.
+    NuboScript& catalogScript = MakeLevelScript(*Cobblecart::LevelCatalog::StaticClass(), content);
+    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+    holder->SetScript(PPtr<NuboScript>(&catalogScript), nullptr);
+    holder->SetName(Episode::kCatalogName);
+    content.objects.push_back(holder);
+    content.assets.push_back(holder);
+    auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
+    catalog->partPrefabs = level.partPrefabs;
+    FillEpisodeCatalog(*catalog, &content.dataFiles);
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.
     flowManager.levelData = catalog;

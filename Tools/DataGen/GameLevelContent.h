@@ -9,6 +9,10 @@
 class GameObject;
 class Material;
 class Object;
+namespace Cobblecart
+{
+class LevelCatalog;
+}
 
 // The first playable level ("level2"): the level object with the level's data, the sound
 // manager, the camera, the part prefabs and the sound prefabs, in their file's order.
@@ -36,3 +40,7 @@ using LevelMaterialMaker = std::function<Material&(const char* name, const char*
 
 // Needs the authoring engine and the game's scripts registered.
 void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial);
+
+// Fills the level catalogue with the first episode's records (the part prefabs are the caller's);
+// each level's stored solution file goes to solutionFiles when given.
+void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles);

@@ -27,6 +27,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
+#include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -328,15 +329,6 @@ ZizavEngine::GameObject* MenuWrap(GameObject& object)
     return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
 }
 
-template<class T>
-plat::do2rur::Array<T>* MenuArrayOf(const T* values, size_t count)
-{
-    auto* array = plat::do2rur::NewArray<T>(static_cast<std::int32_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        (*array)[static_cast<std::int32_t>(i)] = values[i];
-    return array;
-}
-
 const unsigned char kMenuDark[4] = {40, 35, 30, 255};
 const unsigned char kMenuLight[4] = {255, 255, 245, 255};
 
@@ -355,42 +347,8 @@ void MenuMakeFlow(MenuBuilder& b)
     b.content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
-    catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
-    catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
-    auto* episode = plat::do2rur::New<Cobblecart::EpisodeData>();
-    const std::vector<EpisodeLevels::Level>& levels = EpisodeLevels::Levels();
-    episode->selectionSceneName = System::String::New(Episode::kSelectionScene);
-    episode->episodeName = System::String::New(Episode::kEpisodeName);
-    episode->analyticsName = System::String::New(Episode::kEpisodeName);
-    episode->introSceneName = System::String::New("");
-    episode->midSceneName = System::String::New("");
-    episode->outroSceneName = System::String::New("");
-    episode->levelCount = static_cast<std::int32_t>(levels.size());
-    episode->starRequirements = MenuArrayOf<std::int32_t>(EpisodeLevels::kStarRequirements, std::size(EpisodeLevels::kStarRequirements));
-    episode->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(static_cast<std::int32_t>(levels.size()));
-    for (size_t i = 0; i < levels.size(); ++i)
-    {
-        const EpisodeLevels::Level& designed = levels[i];
-        auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
-        record->name = System::String::New(designed.name);
-        record->title = System::String::New(designed.title);
-        record->assetPath = System::String::New("");
-        const std::vector<std::uint8_t> data = EpisodeLevels::LevelData(designed);
-        record->levelData = MenuArrayOf<std::uint8_t>(data.data(), data.size());
-        record->groundCenter = ZizavEngine::Vector3 {designed.groundCenter[0], designed.groundCenter[1], designed.groundCenter[2]};
-        record->groundSize = ZizavEngine::Vector3 {designed.groundSize[0], designed.groundSize[1], designed.groundSize[2]};
-        record->goalCenter = ZizavEngine::Vector3 {designed.goalCenter[0], designed.goalCenter[1], designed.goalCenter[2]};
-        record->goalSize = ZizavEngine::Vector3 {designed.goalSize[0], designed.goalSize[1], designed.goalSize[2]};
-        record->pickupPosition = ZizavEngine::Vector3 {designed.pickup[0], designed.pickup[1], designed.pickup[2]};
-        record->trayPartTypes = MenuArrayOf<std::int32_t>(designed.trayTypes.data(), designed.trayTypes.size());
-        record->trayCounts = MenuArrayOf<std::int32_t>(designed.trayCounts.data(), designed.trayCounts.size());
-        record->defaultLayout = System::String::New(EpisodeLevels::LayoutText(designed.layout).c_str());
-        record->targetTime = designed.targetTime;
-        record->newPartType = designed.newPartType;
-        (*episode->levels)[static_cast<std::int32_t>(i)] = record;
-    }
-    catalog->episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
-    (*catalog->episodes)[0] = episode;
+    // The same episode as the level scene's catalogue; its solution files are the level's.
+    FillEpisodeCatalog(*catalog, nullptr);
     flowManager.levelData = catalog;
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
