@@ -3,9 +3,9 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/UserFolders.h"
 #include "Tessel/io/PathName.h"
-#include "Tessel/lang/System.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 namespace mln
@@ -21,10 +21,14 @@ namespace
 std::atomic<int> g_requestTimeout {0};
 std::atomic<uint64_t> g_serverTimeOffset {0};
 
+// The server's time is in seconds since the epoch, so the device's must be too: the framework's
+// millisecond clock counts from boot and would let any server time pass the "behind" check.
 uint64_t deviceSeconds()
 {
-    const int64_t millis = int64_t(lang::System::currentTimeMillis());
-    return uint64_t(millis < 0 ? 0 : millis) / 1000;
+    const int64_t seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return uint64_t(seconds < 0 ? 0 : seconds);
 }
 }
 

@@ -1,9 +1,10 @@
 #include "mln/core/Cloud.h"
 
-#include "Tessel/lang/System.h"
 #include "mln/core/Version.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace mln
 {
@@ -21,7 +22,10 @@ TEST(Cloud, RequestTimeoutDefaultsTo30SecondsForNonPositiveValues)
 
 TEST(Cloud, ServerTimeKeepsTheOffsetOfAClockAhead)
 {
-    const unsigned long long now = lang::System::currentTimeMillis() / 1000;
+    // Server times are seconds since the epoch, read against the device's wall clock.
+    const unsigned long long now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
     Cloud::setServerTime(now + 10);
     const unsigned long long server = Cloud::getServerTime();
     EXPECT_GE(server, now + 10);

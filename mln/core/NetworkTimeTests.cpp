@@ -2,7 +2,6 @@
 
 #include "Platform/Testing/CloudBackendFake.h"
 #include "Tessel/lang/EventProcessor.h"
-#include "Tessel/lang/System.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/TestSession.h"
@@ -76,7 +75,10 @@ protected:
 
 TEST_F(NetworkTimeTests, ASignedTimeSetsTheServerClockAndOthersAreRefused)
 {
-    const unsigned long long ahead = lang::System::currentTimeMillis() / 1000 + 3600;
+    const unsigned long long ahead =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        3600;
     const std::string good = opensslSignature("short-secret", ahead);
     std::string altered = good;
     altered[0] = altered[0] == 'A' ? 'B' : 'A';
