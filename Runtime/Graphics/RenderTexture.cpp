@@ -225,19 +225,15 @@ int RenderTexture::GetRuntimeMemorySize() const
     return int(bytes * m_Desc.antiAliasing);
 }
 
-bool RenderTexture::Create()
+namespace
 {
-    if (IsCreated())
-        return true;
-    DestroySurfaces();
-    if (!IsGfxDevice())
-        return false;
+// Refuses what the device cannot make, with its message, and halves a power-of-two size the
+// device cannot render until it can.
+bool CheckCreatable(RenderTextureDesc& d, bool depthFormatTexture, int id)
+{
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
     const RenderTextureCaps& caps = graphicsCaps.renderTextures;
-    const int id = GetInstanceID();
-    RenderTextureDesc& d = m_Desc;
-
     if (d.width < 1 || d.height < 1)
     {
         LogRTError("RenderTexture.Create failed: width & height must be larger than 0", id);
@@ -294,7 +290,6 @@ bool RenderTexture::Create()
         LogRTError("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
         return false;
     }
-    const bool depthFormatTexture = IsDepthFormatTexture();
     switch (d.dimension)
     {
     case kTexDimCube:
@@ -328,6 +323,13 @@ bool RenderTexture::Create()
     default:
         break;
     }
+    return true;
+}
+
+// Memoryless modes the other settings exclude are dropped, and a depth format without a depth
+// buffer gets one.
+void AdjustMemorylessAndDepth(RenderTextureDesc& d, const RenderTextureCaps& caps, bool randomWrite, int id)
+{
     if (randomWrite && (d.memoryless & 1) != 0)
     {
         LogRTWarning("RenderTexture.Create: enableRandomWrite and RenderTextureMemoryless.Color are not compatible, excluding "
@@ -339,21 +341,18 @@ bool RenderTexture::Create()
         d.memoryless &= ~1u;
     if (d.antiAliasing < 2 || !caps.hasMemorylessMSAA)
         d.memoryless &= ~4u;
-    const bool nativeDepth = IsNativeDepthFormat(d.colorFormat);
-    if (nativeDepth && d.depthFormat == 0)
+    if (IsNativeDepthFormat(d.colorFormat) && d.depthFormat == 0)
     {
         LogRTWarning("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. Changing to a 16 "
                      "bit depth buffer.",
             id);
         d.depthFormat = 1;
     }
+}
 
-    bool mips = GetMipMapFlag() && caps.hasMipMaps && (d.dimension != kTexDim3D || !caps.noMipsOn3D) &&
-                (sizeIsPot || caps.npotSupport >= 2);
-    const int format = EffectiveFormat(d.colorFormat);
-    const bool sRGB = (d.flags & kRTSRGB) != 0 && IsLinearColorSpace() && format != caps.defaultHDRFormat;
-
-    // Samples: the largest count both the colour and the depth format can do.
+// The largest sample count both the colour and the depth format can do.
+int ChooseSampleCount(const RenderTextureDesc& d, const RenderTextureCaps& caps, int format, bool sRGB)
+{
     int samples = std::clamp(d.antiAliasing, 1, 32);
     if (d.depthFormat != 0)
     {
@@ -374,6 +373,87 @@ bool RenderTexture::Create()
         }
         samples = chosen;
     }
+    return samples;
+}
+
+uint32_t ColorSurfaceFlags(const RenderTextureDesc& d, bool mips, bool sRGB, bool randomWrite, bool dynamicScale, bool eye)
+{
+    uint32_t colorFlags = 0;
+    if (mips)
+        colorFlags |= kSurfaceMips;
+    if (sRGB)
+        colorFlags |= kSurfaceSRGB;
+    if (randomWrite)
+        colorFlags |= kSurfaceRandomWrite;
+    if ((d.flags & kRTAutoGenerateMips) != 0)
+        colorFlags |= kSurfaceAutoMips;
+    if ((d.memoryless & 5) != 0)
+        colorFlags |= kSurfaceMemoryless;
+    if ((d.flags & kRTAllowFlip) == 0)
+        colorFlags |= kSurfaceBottomLeftOrigin;
+    if (dynamicScale)
+        colorFlags |= kSurfaceDynamicScale;
+    if (eye)
+        colorFlags |= kSurfaceEye;
+    if (d.bindMS != 0)
+        colorFlags |= kSurfaceBindMS;
+    return colorFlags;
+}
+
+// A shadow map samples without the comparison mode a script may have set.
+uint32_t DepthSurfaceFlags(RenderTextureDesc& d, bool hasDepthTexture, bool dynamicScale, bool eye)
+{
+    uint32_t depthFlags = 0;
+    if (d.colorFormat == 3)
+    {
+        depthFlags |= kSurfaceShadowMap;
+        d.shadowSamplingMode = 0;
+    }
+    if ((d.flags & kRTDepthOption) != 0)
+        depthFlags |= kSurfaceDepthOption;
+    if ((d.memoryless & 2) != 0)
+        depthFlags |= kSurfaceMemoryless;
+    if ((d.flags & kRTAllowFlip) == 0)
+        depthFlags |= kSurfaceBottomLeftOrigin;
+    if (dynamicScale)
+        depthFlags |= kSurfaceDynamicScale;
+    if (!hasDepthTexture && d.depthFormat == 0)
+        depthFlags |= kSurfaceNoStorage;
+    if (d.depthFormat == 0)
+        depthFlags |= kSurfaceNoDepth;
+    if (eye)
+        depthFlags |= kSurfaceEye;
+    return depthFlags;
+}
+}
+
+bool RenderTexture::Create()
+{
+    if (IsCreated())
+        return true;
+    DestroySurfaces();
+    if (!IsGfxDevice())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+    const RenderTextureCaps& caps = graphicsCaps.renderTextures;
+    const int id = GetInstanceID();
+    RenderTextureDesc& d = m_Desc;
+
+    const bool depthFormatTexture = IsDepthFormatTexture();
+    if (!CheckCreatable(d, depthFormatTexture, id))
+        return false;
+    const bool randomWrite = (d.flags & kRTRandomWrite) != 0;
+    const bool sizeIsPot = IsPowerOfTwoSize(d.width) && IsPowerOfTwoSize(d.height);
+    AdjustMemorylessAndDepth(d, caps, randomWrite, id);
+    const bool nativeDepth = IsNativeDepthFormat(d.colorFormat);
+
+    bool mips = GetMipMapFlag() && caps.hasMipMaps && (d.dimension != kTexDim3D || !caps.noMipsOn3D) &&
+                (sizeIsPot || caps.npotSupport >= 2);
+    const int format = EffectiveFormat(d.colorFormat);
+    const bool sRGB = (d.flags & kRTSRGB) != 0 && IsLinearColorSpace() && format != caps.defaultHDRFormat;
+
+    int samples = ChooseSampleCount(d, caps, format, sRGB);
     const bool multisampled = samples > 1;
     if (multisampled)
         mips = false;
@@ -407,49 +487,12 @@ bool RenderTexture::Create()
         }
     }
 
-    uint32_t colorFlags = 0;
-    if (mips)
-        colorFlags |= kSurfaceMips;
-    if (sRGB)
-        colorFlags |= kSurfaceSRGB;
-    if (randomWrite)
-        colorFlags |= kSurfaceRandomWrite;
-    if ((d.flags & kRTAutoGenerateMips) != 0)
-        colorFlags |= kSurfaceAutoMips;
-    if ((d.memoryless & 5) != 0)
-        colorFlags |= kSurfaceMemoryless;
-    if ((d.flags & kRTAllowFlip) == 0)
-        colorFlags |= kSurfaceBottomLeftOrigin;
-    if (dynamicScale)
-        colorFlags |= kSurfaceDynamicScale;
-    if (eye)
-        colorFlags |= kSurfaceEye;
-    if (d.bindMS != 0)
-        colorFlags |= kSurfaceBindMS;
+    uint32_t colorFlags = ColorSurfaceFlags(d, mips, sRGB, randomWrite, dynamicScale, eye);
     const uint32_t resolveFlags = colorFlags;
     if ((!colorTexture.IsValid() && !multisampled) || nativeDepth)
         colorFlags |= kSurfaceNoStorage;
 
-    uint32_t depthFlags = 0;
-    if (d.colorFormat == 3)
-    {
-        depthFlags |= kSurfaceShadowMap;
-        d.shadowSamplingMode = 0;
-    }
-    if ((d.flags & kRTDepthOption) != 0)
-        depthFlags |= kSurfaceDepthOption;
-    if ((d.memoryless & 2) != 0)
-        depthFlags |= kSurfaceMemoryless;
-    if ((d.flags & kRTAllowFlip) == 0)
-        depthFlags |= kSurfaceBottomLeftOrigin;
-    if (dynamicScale)
-        depthFlags |= kSurfaceDynamicScale;
-    if (!depthTexture.IsValid() && d.depthFormat == 0)
-        depthFlags |= kSurfaceNoStorage;
-    if (d.depthFormat == 0)
-        depthFlags |= kSurfaceNoDepth;
-    if (eye)
-        depthFlags |= kSurfaceEye;
+    uint32_t depthFlags = DepthSurfaceFlags(d, depthTexture.IsValid(), dynamicScale, eye);
     m_DepthIsMultisampled = d.bindMS != 0 || ((d.flags & kRTSeparateDepth) != 0 && multisampled);
     if (m_DepthIsMultisampled)
         depthFlags |= kSurfaceBindMS;

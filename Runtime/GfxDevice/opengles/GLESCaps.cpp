@@ -346,35 +346,15 @@ bool HasDisjointTimerQuery(GLESDriverQueries& driver, const GraphicsCaps& caps, 
     return driver.HasExtension("GL_EXT_disjoint_timer_query");
 }
 
-void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
+namespace
 {
-    GraphicsCapsGLES& gl = caps.gles;
-    const bool clamped = HasCommandLineArgument("force-clamped");
-
-    // Step 1: level and version.
-    gl.majorVersion = 0;
-    gl.minorVersion = 0;
-    int detected = 1;
-    if (level == 1)
-    {
-        gl.majorVersion = 2;
-        gl.minorVersion = 0;
-    }
-    else
-    {
-        gl.majorVersion = driver.GetInteger(GL_MAJOR_VERSION);
-        gl.minorVersion = driver.GetInteger(GL_MINOR_VERSION);
-        detected = DetectedLevel(level, gl.majorVersion, gl.minorVersion);
-    }
-    level = std::min(level, detected);
-    gl.level = level;
-    caps.rendererCode = 0x86;
-    caps.shaderCaps = gles::GetGLLevelDescription(level).featureMask;
-    caps.deviceID = 0;
-    caps.vendorID = 0;
-    Detection d {driver, caps, gl, level, clamped};
-
-    // Step 2: strings.
+// The driver's strings and the version the version string gives.
+void ReadDriverStrings(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const bool clamped = d.clamped;
     caps.vendorString = driver.GetString(GL_VENDOR);
     caps.rendererString = driver.GetString(GL_RENDERER);
     caps.versionString = driver.GetString(GL_VERSION);
@@ -392,8 +372,14 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
         !pieces.empty() && pieces[0] == "OpenGL" ? caps.versionString : "OpenGL " + caps.versionString;
     caps.usesGLStyleClipSpace = true;
     caps.glConventionsCode = 1;
+}
 
-    // Step 3: vendors.
+// The vendor flags from the renderer and vendor strings.
+void DetectVendors(Detection& d)
+{
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const int level = d.level;
     const std::string& renderer = caps.rendererString;
     gl.isVideoCore = Contains(renderer, "VideoCore");
     gl.isPowerVR = Contains(renderer, "PowerVR");
@@ -416,8 +402,15 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     gl.isPowerVROrMali = gl.isPowerVR || gl.isMali;
     caps.glesFixedFlagA = true;
     caps.glesFixedFlagB = true;
+}
 
-    // Step 4: limits (those that depend on features follow their rules below).
+// Limits (those that depend on features follow their rules), memory and device.
+void ReadLimits(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const int level = d.level;
     caps.maxTextureUnits = std::min(driver.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     gl.hasVertexTextures = driver.GetInteger(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0;
     caps.maxTextureSize = driver.GetInteger(GL_MAX_TEXTURE_SIZE);
@@ -435,10 +428,19 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     // Step 5: memory and device.
     caps.videoMemoryMB = float(GetGraphicsMemoryMBEstimate());
     caps.isRecentIOSDevice = DeviceGeneration() > 17;
+}
 
-    // Step 6: feature rules.
+// Feature rules, in order: compute, drawing and texture features.
+void DetectTextureFeatures(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const int level = d.level;
+    const bool clamped = d.clamped;
     const bool es = d.ES();
     const bool desktop = d.Desktop();
+    const std::string& renderer = d.caps.rendererString;
     gl.canRenderToMipLevels = level == 1 ? d.Has("GL_OES_fbo_render_mipmap") : true;
     caps.hasStereoscopic3D = desktop && driver.GetInteger(GL_STEREO) == 1;
     gl.hasDebugLabel = d.Has("GL_EXT_debug_label");
@@ -513,6 +515,18 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     else
         caps.maxAnisotropy = 1;
     caps.hasAnisoFilter = caps.maxAnisotropy > 1;
+}
+
+// Feature rules, continued: the back buffer, depth, framebuffers and buffers.
+void DetectFramebufferFeatures(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const int level = d.level;
+    const bool clamped = d.clamped;
+    const bool es = d.ES();
+    const bool desktop = d.Desktop();
     gl.backBufferFormatCode = 0;
     if (es)
     {
@@ -564,6 +578,19 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
         desktop || d.In(2, 4) || (!clamped && d.HasAny({"GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range"}));
     gl.hasCopyBuffer = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_copy_buffer"));
     caps.hasShadowCompare = caps.hasNativeShadowMaps;
+}
+
+// Feature rules, continued: levels, shader stages, instancing, blending and queries.
+void DetectShaderFeatures(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const int level = d.level;
+    const bool clamped = d.clamped;
+    const bool es = d.ES();
+    const bool desktop = d.Desktop();
+    const std::string& renderer = d.caps.rendererString;
     gl.isLevel31OrAboveA = gl.isLevel31OrAboveB = caps.isLevel31OrAboveC = d.In(3, 12);
     gl.hasES3Compatibility = desktop && d.Has("GL_ARB_ES3_compatibility");
     gl.hasES31Compatibility = desktop && d.Has("GL_ARB_ES3_1_compatibility");
@@ -665,7 +692,14 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     gl.hasMultisampleTextures = d.In(3, 4) || d.In(10, 12);
     caps.stereoPathCode = desktop ? 1 : (gl.hasMultiview ? 3 : 0);
     caps.alwaysTrueFlagC = 1;
+}
 
+// Limits that follow the features, and the flags written false whatever the driver says.
+void DeriveDependentLimits(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
     // Uniform-buffer limits now that their switch is known.
     if (gl.hasUniformBuffers)
     {
@@ -702,8 +736,16 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     gl.hasDebugOutput = gl.hasSRGBWriteControl = gl.hasProgramBinary = false;
     gl.keepShadersAttached = gl.geometryBinaryWorkaround = gl.highSierraNoMSAA = false;
     gl.unusedFlagA = gl.unusedFlagB = gl.unusedFlagC = false;
+}
 
-    // Step 7: multisampling.
+// Multisampling.
+void DetectMultisampling(Detection& d)
+{
+    GLESDriverQueries& driver = d.driver;
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const int level = d.level;
+    const bool clamped = d.clamped;
     caps.hasMultisampledRenderToTexture = HasMultisampledRenderToTexture(driver, clamped);
     if (d.In(2, 12))
         caps.hasMultisampleFramebuffer = true;
@@ -732,6 +774,45 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     }
     else
         gl.maxSamples = 1;
+}
+}
+
+void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
+{
+    GraphicsCapsGLES& gl = caps.gles;
+    const bool clamped = HasCommandLineArgument("force-clamped");
+
+    // Step 1: level and version.
+    gl.majorVersion = 0;
+    gl.minorVersion = 0;
+    int detected = 1;
+    if (level == 1)
+    {
+        gl.majorVersion = 2;
+        gl.minorVersion = 0;
+    }
+    else
+    {
+        gl.majorVersion = driver.GetInteger(GL_MAJOR_VERSION);
+        gl.minorVersion = driver.GetInteger(GL_MINOR_VERSION);
+        detected = DetectedLevel(level, gl.majorVersion, gl.minorVersion);
+    }
+    level = std::min(level, detected);
+    gl.level = level;
+    caps.rendererCode = 0x86;
+    caps.shaderCaps = gles::GetGLLevelDescription(level).featureMask;
+    caps.deviceID = 0;
+    caps.vendorID = 0;
+    Detection d {driver, caps, gl, level, clamped};
+
+    ReadDriverStrings(d);
+    DetectVendors(d);
+    ReadLimits(d);
+    DetectTextureFeatures(d);
+    DetectFramebufferFeatures(d);
+    DetectShaderFeatures(d);
+    DeriveDependentLimits(d);
+    DetectMultisampling(d);
 
     // Step 8: the console lines.
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
