@@ -29,6 +29,8 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
+}
+
 // Bounded reads of the metadata block in the file's byte order; any read past the end fails
 // the whole parse.
 struct MetadataReader
@@ -89,6 +91,9 @@ struct MetadataReader
     }
     bool ReadCount(int32_t& count) { return Read(count) && (count >= 0 || (failed = true, false)); }
 };
+
+namespace
+{
 
 void SwapNode(TypeTreeNode& node)
 {
@@ -388,10 +393,17 @@ int SerializedFile::ReadHeader()
 
 bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t dataEnd)
 {
-    const uint32_t version = m_FormatVersion;
     MetadataReader reader {data, data, data + size, m_BigEndian != 0};
-    EngineString path;
+    // Below format 16 objects name their type by the stored class ID.
+    dynamic_array<int32_t> typeKeys(kMemTempAlloc);
+    return ReadMetadataHeader(reader) && ReadTypeRecords(reader, typeKeys) &&
+           ReadObjectTable(reader, typeKeys, dataOffset, dataEnd) && CheckTypelessEngineVersion() &&
+           ReadScriptTypesAndExternals(reader);
+}
 
+bool SerializedFile::ReadMetadataHeader(MetadataReader& reader)
+{
+    const uint32_t version = m_FormatVersion;
     if (version >= 7 && !reader.ReadText(m_EngineVersion))
         return false;
     if (version >= 8)
@@ -411,7 +423,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     m_HasTypeTrees = 1;
     if (version >= 13 && !reader.Read(m_HasTypeTrees))
         return false;
+    return true;
+}
 
+bool SerializedFile::ReadTypeRecords(MetadataReader& reader, dynamic_array<int32_t>& typeKeys)
+{
+    const uint32_t version = m_FormatVersion;
     int32_t typeCount = 0;
     if (!reader.Read(typeCount))
         return false;
@@ -423,8 +440,6 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     // Every type record takes at least its 4-byte class ID: a larger count is damage.
     if (typeCount < 0 || static_cast<size_t>(typeCount) > reader.Remaining() / 4)
         return false;
-    // Below format 16 objects name their type by the stored class ID.
-    dynamic_array<int32_t> typeKeys(kMemTempAlloc);
     m_Types.resize_initialized(static_cast<size_t>(typeCount));
     for (int32_t i = 0; i < typeCount; ++i)
     {
@@ -456,7 +471,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     }
     if (version >= 7 && version <= 13 && !reader.Skip(4))
         return false;
+    return true;
+}
 
+bool SerializedFile::ReadObjectTable(MetadataReader& reader, const dynamic_array<int32_t>& typeKeys, uint32_t dataOffset, uint64_t dataEnd)
+{
+    const uint32_t version = m_FormatVersion;
     int32_t objectCount = 0;
     if (!reader.ReadCount(objectCount))
         return false;
@@ -482,109 +502,124 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         reader.cursor += tableBytes;
     }
     for (int32_t i = 0; i < objectCount && version < 17; ++i)
+        if (!ReadLegacyObjectRow(reader, typeKeys, typeSeen, dataOffset, dataEnd))
+            return false;
+    return true;
+}
+
+// One row of a table before format 17: rows of variable layout whose type records are matched,
+// and split where the rows disagree, as they are read.
+bool SerializedFile::ReadLegacyObjectRow(MetadataReader& reader, const dynamic_array<int32_t>& typeKeys, dynamic_array<uint8_t>& typeSeen, uint32_t dataOffset, uint64_t dataEnd)
+{
+    const uint32_t version = m_FormatVersion;
+    EngineString path;
+    ObjectEntry entry {};
+    if (version >= 14)
     {
-        ObjectEntry entry {};
-        if (version >= 14)
+        if (!reader.AlignFromStart() || !reader.Read(entry.pathID))
+            return false;
+    }
+    else
+    {
+        int32_t pathID = 0;
+        if (!reader.Read(pathID))
+            return false;
+        entry.pathID = pathID;
+    }
+    int16_t objectClassID = -1;
+    int16_t scriptTypeIndex = -1;
+    uint8_t stripped = 0;
+    if (!reader.Read(entry.byteStart) || !reader.Read(entry.byteSize) || !reader.Read(entry.typeIndex))
+        return false;
+    if (version <= 15 && !reader.Read(objectClassID))
+        return false;
+    if (version <= 10 && !reader.Skip(2))
+        return false;
+    if (version >= 11 && version <= 16 && !reader.Read(scriptTypeIndex))
+        return false;
+    if ((version == 15 || version == 16) && !reader.Read(stripped))
+        return false;
+
+    if (version < 16)
+    {
+        int record = 0;
+        for (size_t k = typeKeys.size(); k-- > 0;)
+            if (typeKeys[k] == entry.typeIndex)
+            {
+                record = static_cast<int>(k);
+                break;
+            }
+        entry.typeIndex = record;
+        TypeRecord& type = m_Types[static_cast<size_t>(record)];
+        if (type.type == nullptr || ClassIDOf(type.type) == -1)
         {
-            if (!reader.AlignFromStart() || !reader.Read(entry.pathID))
+            type.type = ClassFromClassID(objectClassID);
+            type.compareLayout = 0;
+        }
+        else if (ClassIDOf(type.type) != objectClassID)
+        {
+            entry.typeIndex = FindOrAddType(ClassFromClassID(objectClassID), stripped, scriptTypeIndex, record);
+            m_Types[static_cast<size_t>(entry.typeIndex)].compareLayout = 0;
+        }
+    }
+    else if (entry.typeIndex < 0 || static_cast<size_t>(entry.typeIndex) >= m_Types.size())
+        return false;
+
+    if (!PlaceObjectRow(entry, m_Objects.empty() ? nullptr : &m_Objects.back(), dataOffset, dataEnd))
+        return false;
+
+    if (version <= 16)
+    {
+        if (version <= 10 && ClassIDOf(m_Types[static_cast<size_t>(entry.typeIndex)].type) == kNuboBehaviourClassID)
+        {
+            ScriptTypeRef script {};
+            if (m_Types[static_cast<size_t>(entry.typeIndex)].tree == nullptr || !FindScriptReference(entry, m_Types[static_cast<size_t>(entry.typeIndex)], script))
+            {
+                LogSerializedFileError("Script extraction failure");
                 return false;
-        }
-        else
-        {
-            int32_t pathID = 0;
-            if (!reader.Read(pathID))
-                return false;
-            entry.pathID = pathID;
-        }
-        int16_t objectClassID = -1;
-        int16_t scriptTypeIndex = -1;
-        uint8_t stripped = 0;
-        if (!reader.Read(entry.byteStart) || !reader.Read(entry.byteSize) || !reader.Read(entry.typeIndex))
-            return false;
-        if (version <= 15 && !reader.Read(objectClassID))
-            return false;
-        if (version <= 10 && !reader.Skip(2))
-            return false;
-        if (version >= 11 && version <= 16 && !reader.Read(scriptTypeIndex))
-            return false;
-        if ((version == 15 || version == 16) && !reader.Read(stripped))
-            return false;
-
-        if (version < 16)
-        {
-            int record = 0;
-            for (size_t k = typeKeys.size(); k-- > 0;)
-                if (typeKeys[k] == entry.typeIndex)
-                {
-                    record = static_cast<int>(k);
-                    break;
-                }
-            entry.typeIndex = record;
-            TypeRecord& type = m_Types[static_cast<size_t>(record)];
-            if (type.type == nullptr || ClassIDOf(type.type) == -1)
-            {
-                type.type = ClassFromClassID(objectClassID);
-                type.compareLayout = 0;
             }
-            else if (ClassIDOf(type.type) != objectClassID)
+            scriptTypeIndex = -1;
+            for (size_t k = 0; k < m_ScriptTypes.size(); ++k)
+                if (m_ScriptTypes[k].fileID == script.fileID && m_ScriptTypes[k].pathID == script.pathID)
+                    scriptTypeIndex = static_cast<int16_t>(k);
+            if (scriptTypeIndex < 0)
             {
-                entry.typeIndex = FindOrAddType(ClassFromClassID(objectClassID), stripped, scriptTypeIndex, record);
-                m_Types[static_cast<size_t>(entry.typeIndex)].compareLayout = 0;
+                scriptTypeIndex = static_cast<int16_t>(m_ScriptTypes.size());
+                m_ScriptTypes.push_back(script);
             }
         }
-        else if (entry.typeIndex < 0 || static_cast<size_t>(entry.typeIndex) >= m_Types.size())
-            return false;
-
-        if (!PlaceObjectRow(entry, m_Objects.empty() ? nullptr : &m_Objects.back(), dataOffset, dataEnd))
-            return false;
-
-        if (version <= 16)
+        if (typeSeen.size() < m_Types.size())
+            typeSeen.resize_initialized(m_Types.size(), 0);
+        TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
+        if (!typeSeen[static_cast<size_t>(entry.typeIndex)])
         {
-            if (version <= 10 && ClassIDOf(m_Types[static_cast<size_t>(entry.typeIndex)].type) == kNuboBehaviourClassID)
-            {
-                ScriptTypeRef script {};
-                if (m_Types[static_cast<size_t>(entry.typeIndex)].tree == nullptr || !FindScriptReference(entry, m_Types[static_cast<size_t>(entry.typeIndex)], script))
-                {
-                    LogSerializedFileError("Script extraction failure");
-                    return false;
-                }
-                scriptTypeIndex = -1;
-                for (size_t k = 0; k < m_ScriptTypes.size(); ++k)
-                    if (m_ScriptTypes[k].fileID == script.fileID && m_ScriptTypes[k].pathID == script.pathID)
-                        scriptTypeIndex = static_cast<int16_t>(k);
-                if (scriptTypeIndex < 0)
-                {
-                    scriptTypeIndex = static_cast<int16_t>(m_ScriptTypes.size());
-                    m_ScriptTypes.push_back(script);
-                }
-            }
+            typeSeen[static_cast<size_t>(entry.typeIndex)] = 1;
+            type.stripped = stripped;
+            type.scriptTypeIndex = scriptTypeIndex;
+        }
+        else if (type.stripped != stripped)
+        {
+            const EngineString message = Format("Invalid serialized file. File: \"%s\"", ReaderPath(m_Reader, path));
+            LogSerializedFileError(message.c_str());
+            return false;
+        }
+        else if (type.scriptTypeIndex != scriptTypeIndex)
+        {
+            const int added = FindOrAddType(type.type, type.stripped, scriptTypeIndex, entry.typeIndex);
+            entry.typeIndex = added;
             if (typeSeen.size() < m_Types.size())
                 typeSeen.resize_initialized(m_Types.size(), 0);
-            TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
-            if (!typeSeen[static_cast<size_t>(entry.typeIndex)])
-            {
-                typeSeen[static_cast<size_t>(entry.typeIndex)] = 1;
-                type.stripped = stripped;
-                type.scriptTypeIndex = scriptTypeIndex;
-            }
-            else if (type.stripped != stripped)
-            {
-                const EngineString message = Format("Invalid serialized file. File: \"%s\"", ReaderPath(m_Reader, path));
-                LogSerializedFileError(message.c_str());
-                return false;
-            }
-            else if (type.scriptTypeIndex != scriptTypeIndex)
-            {
-                const int added = FindOrAddType(type.type, type.stripped, scriptTypeIndex, entry.typeIndex);
-                entry.typeIndex = added;
-                if (typeSeen.size() < m_Types.size())
-                    typeSeen.resize_initialized(m_Types.size(), 0);
-                typeSeen[static_cast<size_t>(added)] = 1;
-            }
+            typeSeen[static_cast<size_t>(added)] = 1;
         }
-        m_Objects.push_back(entry);
     }
+    m_Objects.push_back(entry);
+    return true;
+}
 
+// A file without type trees can only be read by the engine version that wrote it.
+bool SerializedFile::CheckTypelessEngineVersion()
+{
+    EngineString path;
     if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kBuiltinResourcesFile) == 0)
     {
         const char* text = m_EngineVersion.c_str();
@@ -597,7 +632,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
             return false;
         }
     }
+    return true;
+}
 
+bool SerializedFile::ReadScriptTypesAndExternals(MetadataReader& reader)
+{
+    const uint32_t version = m_FormatVersion;
     if (version >= 11)
     {
         int32_t scriptCount = 0;

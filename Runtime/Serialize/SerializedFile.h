@@ -13,6 +13,7 @@
 class BinaryReadTransfer;
 class Object;
 struct RuntimeTypeInfo;
+struct MetadataReader;
 
 // Format versions and the one build target this player reads.
 constexpr uint32_t kNewestSerializedFileVersion = 17;
@@ -136,12 +137,20 @@ public:
 
 private:
     ~SerializedFile();
+    // The metadata block in its order: header, type records, object table, script types,
+    // externals. Each step is false for damage.
     bool ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t dataEnd);
-    // Makes the row's start absolute; false for a row outside the object data or not after
-    // the previous row in path ID order.
+    bool ReadMetadataHeader(MetadataReader& reader);
+    bool ReadTypeRecords(MetadataReader& reader, dynamic_array<int32_t>& typeKeys);
+    bool ReadObjectTable(MetadataReader& reader, const dynamic_array<int32_t>& typeKeys, uint32_t dataOffset, uint64_t dataEnd);
+    bool ReadLegacyObjectRow(MetadataReader& reader, const dynamic_array<int32_t>& typeKeys, dynamic_array<uint8_t>& typeSeen, uint32_t dataOffset, uint64_t dataEnd);
+    bool CheckTypelessEngineVersion();
+    bool ReadScriptTypesAndExternals(MetadataReader& reader);
     // The fixed rows of a format-17 table into the entries already sized for them; false for
     // damage, as PlaceObjectRow.
     bool ReadObjectRows17(const uint8_t* rows, size_t count, bool swap, uint32_t dataOffset, uint64_t dataEnd);
+    // Makes the row's start absolute; false for a row outside the object data or not after
+    // the previous row in path ID order.
     static bool PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd);
     bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
     // Defined beside ReadObject, its one caller, and kept inside it: the call with its register
