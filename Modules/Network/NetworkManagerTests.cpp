@@ -1,4 +1,14 @@
 #include "Modules/Network/NetworkTesting.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/Transform/Transform.h"
@@ -219,6 +229,127 @@ TEST_F(NetworkManagerTests, AServerViewsTransformReachesTheClient)
     EXPECT_EQ(Vector3f(4, 5, 6), serverObject.GetTransform().GetLocalPosition());
     server->RemoveNetworkView(served);
     client->RemoveNetworkView(mirrored);
+}
+
+// Views observing a rigid body and a legacy animation: their states travel through the physics
+// module's and the animation module's interfaces.
+class ObservedComponentTests : public NetworkManagerTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        NetworkManagerTests::RegisterTestClasses();
+        PhysicsManager::RegisterClass();
+        PhysicMaterial::RegisterClass();
+        Rigidbody::RegisterClass();
+        Collider::RegisterClass();
+        BoxCollider::RegisterClass();
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Animation::RegisterClass();
+    }
+
+    void SetUp() override
+    {
+        NetworkManagerTests::SetUp();
+        physicsManager = CreateObjectOfType<PhysicsManager>();
+        SetGlobalManager(kPhysicsManagerSlot, physicsManager);
+        physicsManager->Reset();
+        physicsManager->OnLoaded(0);
+        physicsManager->SetGravity(Vector3f(0, 0, 0));
+        SetIPhysics(&physics);
+        InstallAnimationStateNetworkProvider();
+    }
+
+    void TearDown() override
+    {
+        RemoveAnimationStateNetworkProvider();
+        SetIPhysics(nullptr);
+        NetworkManagerTests::TearDown();
+    }
+
+    // Both sides' views observe the given components under one scene view ID.
+    void Mirror(Object& served, Object& mirrored)
+    {
+        servedView.observedInstanceID = served.GetInstanceID();
+        mirroredView.observedInstanceID = mirrored.GetInstanceID();
+        server->AddNetworkView(servedView, true);
+        client->AddNetworkView(mirroredView, true);
+        server->AssignViewID(servedView, NetworkViewID::Scene(1, 0));
+        client->AssignViewID(mirroredView, NetworkViewID::Scene(1, 0));
+    }
+
+    void Unmirror()
+    {
+        server->RemoveNetworkView(servedView);
+        client->RemoveNetworkView(mirroredView);
+    }
+
+    Rigidbody& Body(const char* name)
+    {
+        GameObject& gameObject = MakeObject(name);
+        AddComponentOf<BoxCollider>(gameObject);
+        return AddComponentOf<Rigidbody>(gameObject);
+    }
+
+    PhysicsModuleInterface physics;
+    PhysicsManager* physicsManager = nullptr;
+    NetworkView servedView;
+    NetworkView mirroredView;
+};
+
+TEST_F(ObservedComponentTests, ARigidBodysPoseAndVelocitiesReachTheClient)
+{
+    StartAndConnect();
+    Rigidbody& served = Body("Served");
+    Rigidbody& mirrored = Body("Mirrored");
+    Mirror(served, mirrored);
+    const IPhysics::RigidbodyState moving {{1, 2, 3}, {0, 0.6f, 0, 0.8f}, {4, 5, 6}, {0.5f, 0, -0.5f}};
+    physics.SetRigidbodyState(served, moving);
+    IPhysics::RigidbodyState seen {};
+    ASSERT_TRUE(StepUntil([&] {
+        physics.GetRigidbodyState(mirrored, seen);
+        return seen.velocity[1] == 5.0f;
+    }));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(moving.position[i], seen.position[i], 1e-5f) << i;
+        EXPECT_NEAR(moving.angularVelocity[i], seen.angularVelocity[i], 1e-5f) << i;
+    }
+    EXPECT_NEAR(0.6f, seen.rotation[1], 1e-4f);
+    EXPECT_NEAR(0.8f, seen.rotation[3], 1e-4f);
+    Unmirror();
+}
+
+TEST_F(ObservedComponentTests, ALegacyAnimationsStatesReachTheClient)
+{
+    StartAndConnect();
+    auto animated = [this](const char* name) -> Animation& {
+        Animation& animation = AddComponentOf<Animation>(MakeObject(name));
+        animation.SetPlayAutomatically(false);
+        for (const char* clipName : {"Walk", "Wave"})
+        {
+            AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+            clip->SetName(clipName);
+            clip->SetLegacy(true);
+            clip->OnLoaded(4);
+            animation.AddClip(clip, clipName, INT32_MIN, INT32_MAX, false);
+        }
+        return animation;
+    };
+    Animation& served = animated("Served");
+    Animation& mirrored = animated("Mirrored");
+    Mirror(served, mirrored);
+    AnimationState& wave = *served.GetState("Wave");
+    wave.SetEnabled(true);
+    wave.SetWeight(0.5f, false);
+    wave.SetTime(0.25f);
+    AnimationState& seen = *mirrored.GetState("Wave");
+    ASSERT_TRUE(StepUntil([&] { return seen.GetEnabled(); }));
+    EXPECT_FLOAT_EQ(0.5f, seen.GetWeight());
+    EXPECT_FLOAT_EQ(0.25f, float(seen.GetTime()));
+    EXPECT_FALSE(mirrored.GetState("Walk")->GetEnabled());
+    Unmirror();
 }
 
 // A bare peer joins the server and counts the state messages it gets, by identifier.

@@ -25,6 +25,8 @@
 #include "Modules/Network/NetworkScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -38,6 +40,12 @@
 #include <cstring>
 
 using namespace NetworkManagerInternal;
+
+namespace
+{
+constexpr int32_t kRigidbodyClassID = 54;
+constexpr int32_t kAnimationClassID = 111;
+}
 
 void NetworkManager::RequestViewIDBatch(RakNet::RPCParameters& parameters)
 {
@@ -164,6 +172,33 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
             ReportLogWithContext(view.contextInstanceID, "Receiving state for an object whose network view exists but the observed object no longer exists");
         return false;
     }
+    // The rigid body and the legacy animation belong to modules of their own: known here by
+    // their classes, served through the modules' interfaces.
+    const RuntimeTypeInfo* const rigidbodyType = FindRuntimeTypeByClassID(kRigidbodyClassID);
+    const RuntimeTypeInfo* const animationType = FindRuntimeTypeByClassID(kAnimationClassID);
+    if (rigidbodyType != nullptr && observed->IsDerivedFromType(rigidbodyType))
+    {
+        IPhysics* physics = GetIPhysics();
+        if (physics == nullptr)
+            return false;
+        IPhysics::RigidbodyState state {};
+        physics->GetRigidbodyState(*observed, state);
+        Vector3f position(state.position[0], state.position[1], state.position[2]);
+        Quaternionf rotation(state.rotation[0], state.rotation[1], state.rotation[2], state.rotation[3]);
+        Vector3f velocity(state.velocity[0], state.velocity[1], state.velocity[2]);
+        Vector3f angular(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]);
+        packer.Serialize(position, 0.00001f);
+        packer.Serialize(rotation, 0.0001f);
+        packer.Serialize(velocity, 0.00001f);
+        packer.Serialize(angular, 0.00001f);
+        if (reading)
+        {
+            state = IPhysics::RigidbodyState {{position.x, position.y, position.z}, {rotation.x, rotation.y, rotation.z, rotation.w},
+                {velocity.x, velocity.y, velocity.z}, {angular.x, angular.y, angular.z}};
+            physics->SetRigidbodyState(*observed, state);
+        }
+        return true;
+    }
     if (observed->Is<Transform>())
     {
         Transform& transform = *static_cast<Transform*>(observed);
@@ -175,6 +210,26 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
         packer.Serialize(scale, 0.00001f);
         if (reading)
             transform.SetLocalPositionRotationAndScale(position, rotation, scale);
+        return true;
+    }
+    if (animationType != nullptr && observed->IsDerivedFromType(animationType))
+    {
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        if (provider == nullptr)
+            return false;
+        const int count = provider->GetStateCount(*observed);
+        std::vector<IAnimationStateNetworkProvider::StateRecord> states(static_cast<size_t>(std::max(count, 0)));
+        provider->GetStates(*observed, states.data(), count);
+        for (IAnimationStateNetworkProvider::StateRecord& state : states)
+        {
+            bool enabled = state.enabled != 0;
+            packer.Serialize(enabled);
+            packer.Serialize(state.weight, 0.01f);
+            packer.Serialize(state.time, 0.01f);
+            state.enabled = enabled ? 1 : 0;
+        }
+        if (reading)
+            provider->SetStates(*observed, states.data(), count);
         return true;
     }
     if (observed->Is<NuboBehaviour>())

@@ -4,6 +4,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -198,4 +199,55 @@ void StatePacker::Serialize(NetworkViewID& value)
         m_Changed = true;
     }
     Keep(&value, sizeof value);
+}
+
+void StatePacker::Serialize(uint8_t* block, int length)
+{
+    if (length < 0)
+        length = 0;
+    int32_t referenceLength = 0;
+    TakeReference(&referenceLength, sizeof referenceLength);
+    // A block past the reference's end reads as an empty one.
+    const uint8_t* reference = nullptr;
+    if (referenceLength > 0 && static_cast<int64_t>(m_ReferencePosition) + referenceLength <= m_ReferenceSize)
+        reference = m_Reference + m_ReferencePosition;
+    else
+        referenceLength = 0;
+    m_ReferencePosition += referenceLength;
+    const bool same = referenceLength == length && (length == 0 || std::memcmp(block, reference, static_cast<size_t>(length)) == 0);
+    auto takeReference = [&] {
+        const int copied = std::min(length, referenceLength);
+        if (copied > 0)
+            std::memcpy(block, reference, static_cast<size_t>(copied));
+        if (length > copied)
+            std::memset(block + copied, 0, static_cast<size_t>(length - copied));
+    };
+    if (m_Reading)
+    {
+        if (!Delta())
+            m_Ok &= m_Stream.ReadBytes(block, static_cast<size_t>(length));
+        else if (!ReadChangeBit())
+            takeReference();
+        else if (!m_Stream.ReadBytes(block, static_cast<size_t>(length)))
+        {
+            m_Ok = false;
+            takeReference();
+        }
+    }
+    else if (!Delta())
+    {
+        m_Stream.WriteBytes(block, static_cast<size_t>(length));
+        m_Changed = true;
+    }
+    else if (same)
+        m_Stream.Write0();
+    else
+    {
+        m_Stream.Write1();
+        m_Stream.WriteBytes(block, static_cast<size_t>(length));
+        m_Changed = true;
+    }
+    const int32_t kept = length;
+    Keep(&kept, sizeof kept);
+    Keep(block, static_cast<size_t>(length));
 }

@@ -14,7 +14,8 @@ struct Vector3f;
 
 // Writes or reads one state, optionally delta-compressed against the previous state. With a
 // new-state vector every value packed is also kept there in plain layout (4 bytes per integer
-// or float, 1 per boolean or byte, 12 per view identifier, host byte order) as the next
+// or float, 1 per boolean or byte, 12 per view identifier, a 4-byte length and the bytes per
+// block, host byte order) as the next
 // reference; without one, values go in full and delta compression is off.
 class StatePacker
 {
@@ -28,6 +29,9 @@ public:
     void Serialize(Vector3f& value, float tolerance);
     void Serialize(Quaternionf& value, float tolerance);
     void Serialize(NetworkViewID& value);
+    // A block of the given length: raw bytes, with delta one bit when it equals the reference's
+    // block. The new state keeps its 4-byte length and the bytes.
+    void Serialize(uint8_t* block, int length);
 
     bool HasChanged() const { return m_Changed; }
     bool IsOk() const { return m_Ok; }

@@ -136,4 +136,86 @@ TEST(StatePacker, ReferencePastItsEndReadsAsZero)
     EXPECT_TRUE(reader.IsOk());
     EXPECT_EQ(0.0f, value);
 }
+
+// The plain layout of a block: its 4-byte length, then its bytes.
+std::vector<uint8_t> PlainBlock(const std::string& text)
+{
+    std::vector<uint8_t> bytes(4 + text.size());
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::memcpy(bytes.data(), &length, 4);
+    std::memcpy(bytes.data() + 4, text.data(), text.size());
+    return bytes;
+}
+
+TEST(StatePacker, BlocksCostOneBitWhenTheyEqualTheReference)
+{
+    struct Case
+    {
+        const char* name;
+        bool delta;
+        std::string reference;
+        std::string block;
+        size_t bits;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"same", true, "abcd", "abcd", 1, false},
+        {"other bytes", true, "abcd", "abce", 33, true},
+        {"other length", true, "abc", "abcd", 33, true},
+        {"no reference", true, "", "abcd", 33, true},
+        {"without delta", false, "abcd", "abcd", 32, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> reference = c.reference.empty() ? std::vector<uint8_t>() : PlainBlock(c.reference);
+        std::vector<uint8_t> written(c.block.begin(), c.block.end());
+        RakNet::BitStream stream;
+        std::vector<uint8_t> newState;
+        StatePacker writer(stream, c.delta ? &newState : nullptr, reference.data(), static_cast<int>(reference.size()), false);
+        writer.Serialize(written.data(), static_cast<int>(written.size()));
+        EXPECT_EQ(c.bits, stream.GetNumberOfBitsUsed()) << c.name;
+        EXPECT_EQ(c.changed, writer.HasChanged()) << c.name;
+        if (c.delta)
+        {
+            EXPECT_EQ(PlainBlock(c.block), newState) << c.name;
+        }
+
+        std::vector<uint8_t> read(c.block.size(), 0xEE);
+        std::vector<uint8_t> readState;
+        StatePacker reader(stream, c.delta ? &readState : nullptr, reference.data(), static_cast<int>(reference.size()), true);
+        reader.Serialize(read.data(), static_cast<int>(read.size()));
+        EXPECT_TRUE(reader.IsOk()) << c.name;
+        EXPECT_EQ(std::string(read.begin(), read.end()), c.block) << c.name;
+        if (c.delta)
+        {
+            EXPECT_EQ(newState, readState) << c.name;
+        }
+    }
+}
+
+TEST(StatePacker, ABlockPastTheReferenceReadsEmptyAndAMissingOneClearsOk)
+{
+    // The reference claims 8 bytes but holds 2: an unchanged block reads as zeros.
+    std::vector<uint8_t> reference = PlainBlock("ab");
+    const int32_t claimed = 8;
+    std::memcpy(reference.data(), &claimed, 4);
+    RakNet::BitStream same;
+    same.Write0();
+    std::vector<uint8_t> read(3, 0xEE);
+    std::vector<uint8_t> readState;
+    StatePacker reader(same, &readState, reference.data(), static_cast<int>(reference.size()), true);
+    reader.Serialize(read.data(), 3);
+    EXPECT_TRUE(reader.IsOk());
+    EXPECT_EQ(std::vector<uint8_t>(3, 0), read);
+
+    RakNet::BitStream cut;
+    cut.Write1();
+    cut.WriteBits(0x61, 8);
+    std::vector<uint8_t> whole(4, 0xEE);
+    const std::vector<uint8_t> full = PlainBlock("wxyz");
+    StatePacker truncated(cut, &readState, full.data(), static_cast<int>(full.size()), true);
+    truncated.Serialize(whole.data(), 4);
+    EXPECT_FALSE(truncated.IsOk());
+    EXPECT_EQ(std::string("wxyz"), std::string(whole.begin(), whole.end()));
+}
 }

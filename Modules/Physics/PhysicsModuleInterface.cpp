@@ -47,16 +47,18 @@ void PhysicsModuleInterface::GetCollidersInChildren(GameObject& gameObject, bool
     }
 }
 
-void PhysicsModuleInterface::SetRigidbodyState(Rigidbody& body, const RigidbodyState& state)
+void PhysicsModuleInterface::SetRigidbodyState(Object& object, const RigidbodyState& state)
 {
+    Rigidbody& body = static_cast<Rigidbody&>(object);
     body.SetPosition(Vector3f(state.position[0], state.position[1], state.position[2]));
     body.SetRotation(Quaternionf(state.rotation[0], state.rotation[1], state.rotation[2], state.rotation[3]));
     body.SetVelocity(Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]));
     body.SetAngularVelocity(Vector3f(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]));
 }
 
-void PhysicsModuleInterface::GetRigidbodyState(Rigidbody& body, RigidbodyState& state)
+void PhysicsModuleInterface::GetRigidbodyState(Object& object, RigidbodyState& state)
 {
+    const Rigidbody& body = static_cast<Rigidbody&>(object);
     const Vector3f position = body.GetPosition();
     const Quaternionf rotation = body.GetRotation();
     const Vector3f velocity = body.GetVelocity();

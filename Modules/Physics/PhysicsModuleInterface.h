@@ -8,8 +8,8 @@ class PhysicsModuleInterface : public IPhysics
 {
 public:
     void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) override;
-    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
-    void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
+    void SetRigidbodyState(Object& body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Object& body, RigidbodyState& state) override;
     void GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3]) override;
     void GetGravity(float gravity[3]) override;
     bool IsKinematic(Rigidbody& body) override;

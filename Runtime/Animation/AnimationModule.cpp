@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -42,6 +43,7 @@ void InitializeAnimationModule()
     if (GetIAnimation() == nullptr)
         SetIAnimation(s_Module);
     AnimationClip::SetClipChangedHook(&OnClipChanged);
+    InstallAnimationStateNetworkProvider();
     gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
     RegisterAnimationInternalCalls();
@@ -54,6 +56,7 @@ void CleanupAnimationModule()
     gPlayerLoopCallbacks.entries[kFixedSlot] = nullptr;
     gPlayerLoopCallbacks.entries[kFrameSlot] = nullptr;
     AnimationClip::SetClipChangedHook(nullptr);
+    RemoveAnimationStateNetworkProvider();
     Animation::CleanupUpdateLists();
     if (GetIAnimation() == s_Module)
         SetIAnimation(nullptr);

@@ -22,10 +22,26 @@ public:
     virtual void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
 };
 
+class Object;
+
+// A legacy Animation's states for network synchronization, as records in the component's order.
 class IAnimationStateNetworkProvider
 {
 public:
+    // 12 bytes: the enabled byte, the weight and the time.
+    struct StateRecord
+    {
+        uint8_t enabled;
+        float weight;
+        float time;
+    };
+    static_assert(sizeof(StateRecord) == 12, "a state record is 12 bytes");
+
     virtual ~IAnimationStateNetworkProvider() {}
+    // The animation is the legacy Animation component a network view observes.
+    virtual int GetStateCount(Object& animation) = 0;
+    virtual void GetStates(Object& animation, StateRecord* states, int count) = 0;
+    virtual void SetStates(Object& animation, const StateRecord* states, int count) = 0;
 };
 
 class AudioCustomFilter;
@@ -126,8 +142,10 @@ public:
     // Every collider of the object and below it; inactive objects and disabled colliders only
     // when asked. Unless disabled ones are asked for, the order is not kept.
     virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) = 0;
-    virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
-    virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) = 0;
+    // The network state of a rigid body, given as the object a network view observes (a
+    // module without physics knows the body only by its class).
+    virtual void SetRigidbodyState(Object& body, const RigidbodyState& state) = 0;
+    virtual void GetRigidbodyState(Object& body, RigidbodyState& state) = 0;
     virtual void GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3]) = 0;
     virtual void GetGravity(float gravity[3]) = 0;
     virtual bool IsKinematic(Rigidbody& body) = 0;
