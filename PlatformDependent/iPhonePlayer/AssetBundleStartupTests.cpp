@@ -31,6 +31,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,19 @@ void CheckScriptBundles(const std::filesystem::path& data)
     fromFile->Unload(true);
     EXPECT_FALSE(BundleRegistered(kPartsName));
     EXPECT_EQ(ZizavEngine::AssetBundle::LoadFromFile(System::String::New((data / "missing.bundle").c_str())), nullptr);
+
+    // A download's bundle: built from the downloaded bytes on first request, then kept.
+    ZizavEngine::WWW* download = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(("file://" + (data / kPartsFile).string()).c_str()));
+    ZizavEngine::AssetBundle* downloaded = download->get_assetBundle();
+    ASSERT_NE(downloaded, nullptr);
+    EXPECT_TRUE(BundleRegistered(kPartsName));
+    EXPECT_EQ(download->get_assetBundle(), downloaded);
+    downloaded->Unload(true);
+    EXPECT_FALSE(BundleRegistered(kPartsName));
+    ZizavEngine::WWW* missing = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(("file://" + (data / "missing.bundle").string()).c_str()));
+    EXPECT_EQ(missing->get_assetBundle(), nullptr);
+    download->Dispose();
+    missing->Dispose();
     std::string raised;
     try
     {

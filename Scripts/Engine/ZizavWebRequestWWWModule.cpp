@@ -1,7 +1,9 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Object.h"
 
 #include <chrono>
 #include <string>
@@ -85,7 +87,7 @@ void WWW::Ctor(System::String* url, WWWForm* form)
     _uwr->SendWebRequest();
 }
 
-void WWW::Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, plat::do2rur::Array<System::String*>* headers)
+void WWW::Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, System::Collections::IDictionary* headers)
 {
     _uwr = New<Networking::ZizavWebRequest>(url, System::String::New(postData == nullptr ? "GET" : "POST"));
     _uwr->set_chunkedTransfer(false);
@@ -95,8 +97,9 @@ void WWW::Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData,
     _uwr->set_downloadHandler(New<Networking::DownloadHandlerBuffer>());
     if (headers == nullptr)
         plat::do2rur::RaiseNullReference();
-    for (std::int32_t i = 0; i + 1 < headers->Length(); i += 2)
-        _uwr->SetRequestHeader((*headers)[i], (*headers)[i + 1]);
+    System::Collections::IDictionaryEnumerator* entries = headers->GetEnumerator();
+    while (entries->MoveNext())
+        _uwr->SetRequestHeader(plat::do2rur::Cast<System::String>(entries->get_Key()), plat::do2rur::Cast<System::String>(entries->get_Value()));
     _uwr->SendWebRequest();
 }
 
@@ -144,6 +147,20 @@ plat::do2rur::Array<std::uint8_t>* WWW::get_bytes()
     if (!WantsResults(*this))
         return NewArray<std::uint8_t>(0);
     return _uwr->get_downloadHandler()->get_data();
+}
+
+AssetBundle* WWW::get_assetBundle()
+{
+    if (!ZizavEngine::Object::CompareEngineObjects(_assetBundle, nullptr))
+        return _assetBundle;
+    if (!WaitUntilDoneIfPossible() || _uwr->get_isNetworkError())
+        return nullptr;
+    Networking::DownloadHandler* handler = _uwr->get_downloadHandler();
+    if (Networking::DownloadHandlerAssetBundle* bundles = plat::do2rur::As<Networking::DownloadHandlerAssetBundle>(handler))
+        _assetBundle = bundles->get_assetBundle();
+    else if (plat::do2rur::Array<std::uint8_t>* data = get_bytes())
+        _assetBundle = AssetBundle::LoadFromMemory(data);
+    return _assetBundle;
 }
 
 void WWW::Dispose()

@@ -18,9 +18,9 @@ public:
     DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*))
     void Ctor(System::String* url, WWWForm* form);
     DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, WWWForm*))
-    // Headers are name and value pairs, one after the other.
-    void Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, plat::do2rur::Array<System::String*>* headers);
-    DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, plat::do2rur::Array<std::uint8_t>*, plat::do2rur::Array<System::String*>*))
+    // Headers: a dictionary of header names to values, set in its enumeration order.
+    void Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, System::Collections::IDictionary* headers);
+    DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, plat::do2rur::Array<std::uint8_t>*, System::Collections::IDictionary*))
 
     static System::String* EscapeURL(System::String* s);
     DO2RUR_METHOD_AS(EscapeURL, System::String* (*)(System::String*))
@@ -37,6 +37,9 @@ public:
     DO2RUR_METHOD(get_text)
     plat::do2rur::Array<std::uint8_t>* get_bytes();
     DO2RUR_METHOD(get_bytes)
+    // Built on first request and kept.
+    AssetBundle* get_assetBundle();
+    DO2RUR_METHOD(get_assetBundle)
     void Dispose();
     DO2RUR_METHOD(Dispose)
     bool WaitUntilDoneIfPossible();
@@ -47,6 +50,7 @@ public:
     Networking::ZizavWebRequest* Request() const { return _uwr; }
 
     DO2RUR_FIELD(Private, Networking::ZizavWebRequest*, _uwr)
+    DO2RUR_FIELD(Private, AssetBundle*, _assetBundle)
     DO2RUR_END
 };
 }

@@ -333,9 +333,8 @@ TEST_F(WebRequestScriptApiTests, WWWErrorsTextsAndLocalFiles)
     EXPECT_EQ("Not Modified", U(WWW::GetStatusCodeName(304)));
     EXPECT_EQ("HTTP Version Not Supported", U(WWW::GetStatusCodeName(505)));
 
-    Array<System::String*>* headers = plat::do2rur::NewArray<System::String*>(2);
-    (*headers)[0] = S("X-Token");
-    (*headers)[1] = S("t1");
+    System::Collections::Hashtable* headers = New<System::Collections::Hashtable>();
+    headers->Add(S("X-Token"), S("t1"));
     WWW* get = New<WWW>(S(server.URL("/fine")), nullptr, headers);
     ASSERT_TRUE(Finish(get->Request()));
     EXPECT_EQ(nullptr, get->get_error());
