@@ -89,9 +89,18 @@ bool IsFiniteBox(const AABB& box)
            std::isfinite(box.m_Extent.y) && std::isfinite(box.m_Extent.z);
 }
 
+// A lost device took every GPU buffer with it: the sliced geometry uploads again when drawn.
+void InvalidateSlicedRenderData()
+{
+    for (SpriteRenderData* data : SlicedRenderDataList())
+        data->InvalidateGpu();
+}
+
 void InitializeSpriteRendererClass()
 {
     GetRendererUpdateManager().RegisterRendererType(kRendererSprite, &SpriteRenderer::UpdateSpriteRendererTransform);
+    if (!GetGfxDeviceLostCallbacks().Contains(reinterpret_cast<void*>(&InvalidateSlicedRenderData), nullptr))
+        GetGfxDeviceLostCallbacks().Register(&InvalidateSlicedRenderData, nullptr, nullptr);
     RegisterSpriteInternalCalls();
     if (GetSpriteAtlasManager() == nullptr)
         CreateSpriteAtlasManager();
@@ -100,6 +109,7 @@ void InitializeSpriteRendererClass()
 
 void CleanupSpriteRendererClass()
 {
+    GetGfxDeviceLostCallbacks().Unregister(reinterpret_cast<void*>(&InvalidateSlicedRenderData), nullptr);
     GetRendererUpdateManager().UnregisterRendererType(kRendererSprite);
     DestroySpriteAtlasManager();
     CleanupSpriteRendererAnimationBinding();

@@ -2,6 +2,7 @@
 #include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/2D/SpriteTesting.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -130,6 +131,23 @@ TEST_F(SpriteRendererTests, SlicedRenderersDrawTheirOwnGrid)
     EXPECT_EQ(36u, node.geometry->vertexData.GetVertexCount());
     EXPECT_EQ(&renderer.GetSlicedRenderData().GetGeometryRef(), node.geometry);
     SpriteReleaseNode(node);
+}
+
+TEST_F(SpriteRendererTests, ALostDeviceDropsTheSlicedGeometrysGpuBuffers)
+{
+    Texture2D& texture = MakeOpaqueTexture(100, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 100), 100.0f, Vector2f(0.5f, 0.5f), Vector4f(20, 20, 20, 20));
+    SpriteRenderer& renderer = MakeRenderer("Grid", &sprite);
+    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    SpriteRenderNode node;
+    ASSERT_TRUE(renderer.AddAsRenderNode(node));
+    SpriteReleaseNode(node);
+    renderer.PrepareRenderData(false);
+    ASSERT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty());
+    GetGfxDeviceLostCallbacks().Invoke();
+    EXPECT_TRUE(renderer.GetSlicedRenderData().IsUploadDirty());
+    renderer.PrepareRenderData(false);
+    EXPECT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty());
 }
 
 TEST_F(SpriteRendererTests, SlicedRenderersTellTheirTilingToTheGameObject)
