@@ -1115,6 +1115,14 @@ inline constexpr const char* kLampPulse = "LampPulse";
 inline constexpr float kLampPosition[3] = {-6.0f, 1.5f, -20.0f};
 inline constexpr float kLampPulseLength = 2.0f;
 inline constexpr float kLampDimmest = 0.4f;
+// A signal lamp whose sprite steps through three lights: an object-reference curve on its
+// sprite renderer's "m_Sprite", looping. Behind the garage camera like the lamp.
+inline constexpr const char* kSignal = "AnimSignal";
+inline constexpr const char* kSignalSwap = "SignalSwap";
+inline constexpr const char* kSignalSprites[3] = {"SignalGreen", "SignalAmber", "SignalRed"};
+inline constexpr float kSignalKeyTimes[3] = {0.0f, 0.4f, 0.8f};
+inline constexpr float kSignalPosition[3] = {-3.0f, 1.5f, -20.0f};
+inline constexpr int kSignalSpriteSize = 48;
 }
 
 // How the level scene looks (Tools/DataGen/LevelArt.cpp): the sky behind everything as a child

@@ -60,9 +60,11 @@ struct CurveKey
     int index;
 };
 
-std::string MakeKey(const char* path, int32_t classID, const char* attribute, int32_t script)
+std::string MakeKey(const char* path, int32_t classID, const char* attribute, int32_t script, bool reference)
 {
-    std::string key(path);
+    // A reference curve and a float curve of one attribute are two properties.
+    std::string key(reference ? "&" : "");
+    key += path;
     key += '\n';
     key += std::to_string(classID);
     key += '\n';
@@ -70,6 +72,34 @@ std::string MakeKey(const char* path, int32_t classID, const char* attribute, in
     key += '\n';
     key += std::to_string(script);
     return key;
+}
+
+// Keys with finite times in order, like a valid keyframe curve.
+bool IsValidReferenceCurve(const dynamic_array<PPtrKeyframe>& keys)
+{
+    if (keys.empty())
+        return false;
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (!std::isfinite(keys[k].time) || (k > 0 && keys[k].time < keys[k - 1].time))
+            return false;
+    return true;
+}
+
+// Fields written straight into an object's memory.
+bool IsFieldKind(int kind)
+{
+    return kind == GenericAnimationBindingCache::kBindFloat || kind == GenericAnimationBindingCache::kBindBool ||
+           kind == GenericAnimationBindingCache::kBindInt || kind == GenericAnimationBindingCache::kBindEnum;
+}
+
+// An object-reference curve steps: the last key at or before the time holds, the first key
+// before it.
+int32_t EvaluateReferenceCurve(const dynamic_array<PPtrKeyframe>& keys, float time)
+{
+    size_t at = 0;
+    while (at + 1 < keys.size() && keys[at + 1].time <= time)
+        ++at;
+    return keys[at].value.GetInstanceID();
 }
 
 Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
@@ -791,10 +821,11 @@ void Animation::RebindCurves()
         const char* attribute;
         int32_t script;
         int family;
+        bool reference = false;
     };
     std::vector<KeySource> sources;
     auto addKey = [&](const KeySource& source) {
-        const std::string text = MakeKey(source.path, source.classID, source.attribute, source.script);
+        const std::string text = MakeKey(source.path, source.classID, source.attribute, source.script, source.reference);
         int index = indexOf(text);
         if (index < 0)
         {
@@ -817,6 +848,9 @@ void Animation::RebindCurves()
         for (FloatCurve& curve : clip.GetFloatCurves())
             visit(KeySource {curve.path.c_str(), curve.classID.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0}, &curve.curve,
                 curve.curve.IsValid());
+        for (PPtrCurve& curve : clip.GetPPtrCurves())
+            visit(KeySource {curve.path.c_str(), curve.classID.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0, true}, &curve.curve,
+                IsValidReferenceCurve(curve.curve));
     };
     if (gameObject != nullptr)
     {
@@ -845,6 +879,17 @@ void Animation::RebindCurves()
             }
             else if (type == TypeOf<Transform>() || type == nullptr || type->className == nullptr)
                 continue;
+            else if (source.reference)
+            {
+                // Object references reach their component only through the binding cache.
+                if (cache == nullptr || type == TypeOf<GameObject>())
+                    continue;
+                GenericBinding binding {0, true};
+                cache->GenerateBinding(source.path, type, source.script, source.attribute, true, binding);
+                if (cache->BindGeneric(binding, *transform, record.bound) == nullptr)
+                    record.bound = BoundCurve {};
+                record.reference = record.bound.bindType != 0;
+            }
             else if (type == TypeOf<GameObject>() || (cache != nullptr && type != TypeOf<Renderer>()))
             {
                 if (cache == nullptr)
@@ -853,6 +898,9 @@ void Animation::RebindCurves()
                 cache->GenerateBinding(source.path, type, source.script, source.attribute, false, binding);
                 if (cache->BindGeneric(binding, *transform, record.bound) == nullptr)
                     record.bound = BoundCurve {};
+                // The game object's other fields by their names.
+                if (record.bound.bindType == 0 && type == TypeOf<GameObject>() && binding.attribute != cache->IsActiveHash())
+                    cache->BindField(transform->GetGameObject(), source.attribute, record.bound);
             }
             else if (Renderer* renderer = transform->GetGameObject().QueryComponent<Renderer>())
             {
@@ -888,7 +936,7 @@ void Animation::RebindCurves()
         forEachCurve(*clip, [&](const KeySource& source, const void* curve, bool valid) {
             if (!valid)
                 return;
-            const int index = indexOf(MakeKey(source.path, source.classID, source.attribute, source.script));
+            const int index = indexOf(MakeKey(source.path, source.classID, source.attribute, source.script, source.reference));
             if (index < 0)
                 return;
             const BoundCurveRecord& record = m_BoundCurves[size_t(index)];
@@ -953,15 +1001,15 @@ void Animation::CacheActiveStates(bool& general)
     }
 }
 
-void Animation::WriteFloat(BoundCurveRecord& record, float value)
+bool Animation::WriteFloat(BoundCurveRecord& record, float value)
 {
     if (record.bound.bindType >= kBindMaterialFloat)
     {
         if (record.bound.customBinding != nullptr)
             record.bound.customBinding->WriteFloatValue(record.bound, value);
-        return;
+        return false;
     }
-    GenericAnimationBindingCache::SetFloatValue(record.bound, value);
+    return GenericAnimationBindingCache::SetFloatValue(record.bound, value);
 }
 
 void Animation::ComputeWeights(size_t c, uint32_t mask, bool general)
@@ -1018,6 +1066,8 @@ void Animation::BlendMasked(bool general)
     const std::vector<AnimationState*>& list = m_BlendList;
     m_BlendWeights.resize(list.size());
     const std::vector<float>& weights = m_BlendWeights;
+    Object* runTarget = nullptr;
+    bool runChanged = false;
     uint32_t previousMask = ~0u;
     bool haveWeights = false;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
@@ -1073,6 +1123,21 @@ void Animation::BlendMasked(bool general)
             if (any)
                 static_cast<Transform*>(record.bound.targetObject)->SetLocalRotation(NormalizeOrIdentity(sum));
         }
+        else if (record.reference)
+        {
+            // References don't mix: the heaviest state's key holds.
+            const AnimationState* heaviest = nullptr;
+            float best = 0.0001f;
+            for (size_t s = 0; s < list.size(); ++s)
+                if (weights[s] > best && list[s]->GetCurveTable()[c] != nullptr)
+                    best = weights[s], heaviest = list[s];
+            if (heaviest == nullptr)
+                continue;
+            const auto& keys = *static_cast<const dynamic_array<PPtrKeyframe>*>(heaviest->GetCurveTable()[c]);
+            const int32_t value = EvaluateReferenceCurve(keys, heaviest->GetWrappedTime());
+            if (GenericAnimationBindingCache::GetIntValue(record.bound) != value)
+                GenericAnimationBindingCache::SetIntValue(record.bound, value);
+        }
         else
         {
             float value = 0.0f, best = 0.0001f;
@@ -1091,10 +1156,25 @@ void Animation::BlendMasked(bool general)
                 else
                     value += v * weights[s];
             }
-            if (any)
-                WriteFloat(record, value);
+            if (!any)
+                continue;
+            const bool changed = WriteFloat(record, value);
+            // Each run of fields of one object tells the object once when any of them changed.
+            if (IsFieldKind(kind))
+            {
+                if (record.bound.targetObject != runTarget)
+                {
+                    if (runTarget != nullptr && runChanged)
+                        GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+                    runTarget = record.bound.targetObject;
+                    runChanged = false;
+                }
+                runChanged = runChanged || changed;
+            }
         }
     }
+    if (runTarget != nullptr && runChanged)
+        GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
 }
 
 void Animation::BlendAdditive()

@@ -41,6 +41,7 @@ public:
         BoundCurve bound;
         int32_t targetInstanceID = 0;
         uint32_t stateMask = 0;
+        bool reference = false; // an object-reference curve's property
     };
 
     Animation(MemLabelId label, ObjectCreationMode mode);
@@ -128,7 +129,7 @@ private:
     // general), into m_BlendWeights.
     void ComputeWeights(size_t c, uint32_t mask, bool general);
     void BlendAdditive();
-    void WriteFloat(BoundCurveRecord& record, float value);
+    bool WriteFloat(BoundCurveRecord& record, float value);
 
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;

@@ -3,12 +3,15 @@
 // events reach the panel's script once each, also when one frame steps over both or the clip
 // loops; clips cross-fade, queue and blend by layer; the marker bobs in a loop, ping-pongs and
 // holds its last frame; the compressed spin clip loads within its quantisation bounds; the
-// lamp's colour pulses through its renderer's material property. Runs in
+// lamp's colour pulses through its renderer's material property; the signal's sprite steps
+// through its lights on an object-reference curve. Runs in
 // a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -312,6 +315,68 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
         ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 0.5f * 60.0f) + 2));
         EXPECT_FALSE(close->GetEnabled());
         ExpectNear(Vector3f(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale), panelTransform.GetLocalScale(), kTolerance, "closed by script");
+    }
+
+    // The signal's sprite steps through its three lights, frame by frame: the key at or before
+    // the state's time holds.
+    GameObject* signal = FindRoot(A::kSignal);
+    ASSERT_NE(nullptr, signal);
+    SpriteRenderer* signalRenderer = signal->QueryComponent<SpriteRenderer>();
+    Animation* signalAnimation = signal->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, signalRenderer);
+    ASSERT_NE(nullptr, signalAnimation);
+    AnimationState* swap = signalAnimation->GetState(A::kSignalSwap);
+    ASSERT_NE(nullptr, swap);
+    EXPECT_TRUE(swap->GetEnabled());
+    // The last key holds for one sample past its time.
+    EXPECT_NEAR(A::kSignalKeyTimes[2] + 1.0f / 30.0f, swap->GetLength(), 1e-5f);
+    const PPtrCurve& swapCurve = swap->GetClip()->GetPPtrCurves()[0];
+    ASSERT_EQ(3u, swapCurve.curve.size());
+    int32_t lights[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(Object::IDToPointer(swapCurve.curve[size_t(i)].value.GetInstanceID()));
+        ASSERT_NE(nullptr, sprite) << i;
+        EXPECT_STREQ(A::kSignalSprites[i], sprite->GetName());
+        lights[i] = sprite->GetInstanceID();
+    }
+    int seen[3] = {};
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = swap->GetWrappedTime();
+        const int expected = t >= A::kSignalKeyTimes[2] ? 2 : t >= A::kSignalKeyTimes[1] ? 1
+                                                                                         : 0;
+        ASSERT_EQ(lights[expected], signalRenderer->GetSpriteInstanceID()) << "at " << t;
+        ++seen[expected];
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(seen[i], 0) << i;
+    // A layer above takes the sprite at full weight; the swap resumes when it stops.
+    {
+        AnimationClip* held = CreateObjectOfType<AnimationClip>();
+        held->SetLegacy(true);
+        PPtrCurve curve = swapCurve;
+        curve.curve.resize_initialized(1);
+        curve.curve[0].value = PPtr<Object>::FromInstanceID(lights[1]);
+        held->GetPPtrCurves().push_back(curve);
+        signalAnimation->AddClip(held, "SignalHeld", INT32_MIN, INT32_MAX, false);
+        AnimationState* heldState = signalAnimation->GetState("SignalHeld");
+        ASSERT_NE(nullptr, heldState);
+        heldState->SetLayer(1);
+        heldState->SetWrapMode(AnimationState::kWrapClampForever);
+        signalAnimation->Play("SignalHeld", Animation::kStopSameLayer);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            ASSERT_EQ(lights[1], signalRenderer->GetSpriteInstanceID()) << frame;
+        }
+        signalAnimation->Stop("SignalHeld");
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = swap->GetWrappedTime();
+        const int expected = t >= A::kSignalKeyTimes[2] ? 2 : t >= A::kSignalKeyTimes[1] ? 1
+                                                                                         : 0;
+        EXPECT_EQ(lights[expected], signalRenderer->GetSpriteInstanceID());
     }
 }
 }

@@ -3,36 +3,164 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Misc/CRC32.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace
 {
 GenericAnimationBindingCache* s_Cache = nullptr;
+constexpr uint32_t kScriptOffsetBit = 0x80000000u;
+// Value types and classes as the scripting layer codes field types.
+constexpr int32_t kScriptValueTypeCode = 17;
+constexpr int32_t kScriptClassTypeCode = 18;
 
 bool IsNonZero(float value)
 {
     return value < -0.001f || value > 0.001f;
 }
 
+NuboBehaviour* FindBehaviourRunning(GameObject& gameObject, int32_t script)
+{
+    NuboScript* wanted = dynamic_cast<NuboScript*>(Object::IDToPointer(script));
+    ScriptingClassPtr wantedClass = wanted != nullptr ? wanted->GetScriptClass() : nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject.GetComponentAtIndex(i));
+        if (behaviour == nullptr)
+            continue;
+        if (script == 0 || behaviour->GetScriptInstanceID() == script)
+            return behaviour;
+        ScriptingClassPtr klass = behaviour->GetScriptClass();
+        if (wantedClass != nullptr && klass != nullptr && (klass == wantedClass || scripting_class_is_subclass_of(klass, wantedClass)))
+            return behaviour;
+    }
+    return nullptr;
+}
+
 Zizav::Component* FindTargetComponent(const GenericBinding& binding, GameObject& gameObject, const RuntimeTypeInfo* type)
 {
     if (type == TypeOf<NuboBehaviour>())
-    {
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        {
-            Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-            if (NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(&component))
-                if (binding.script == 0 || behaviour->GetScriptInstanceID() == binding.script)
-                    return behaviour;
-        }
-        return nullptr;
-    }
+        return FindBehaviourRunning(gameObject, binding.script);
     return gameObject.FindComponentOfType(type);
 }
+
+// The script class's own field of the name is an enumeration.
+bool IsEnumField(ScriptingClassPtr klass, const char* name)
+{
+    if (klass == nullptr)
+        return false;
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
+    if (field == nullptr)
+        return false;
+    ScriptingTypePtr type = scripting_field_get_type(field);
+    if (type == nullptr || scripting_type_get_type(type) != kScriptValueTypeCode)
+        return false;
+    ScriptingClassPtr fieldClass = scripting_class_from_type(type);
+    return fieldClass != nullptr && scripting_class_is_enum(fieldClass);
+}
+
+// Every animatable field of the tree, its hash the CRC-32 of its dotted path.
+void CollectProperties(const TypeTree& tree, int node, uint32_t running, bool script, ScriptingClassPtr klass,
+    std::vector<BoundPropertyList::Entry>& entries)
+{
+    for (int child = tree.FirstChild(node); child != TypeTree::kNoNode; child = tree.NextSibling(child))
+    {
+        const char* name = tree.Name(child);
+        uint32_t state = running;
+        if (node != 0)
+            state = CRC32Update(state, ".", 1);
+        state = CRC32Update(state, name, std::strlen(name));
+        const int64_t stored = tree.GetByteOffset(child);
+        const int kind = GenericAnimationBindingCache::GetCurveKindOfTypeTreeNode(tree, child);
+        if (stored != -1 && kind != 0)
+        {
+            const uint32_t offset = uint32_t(stored);
+            const bool inScript = (offset & kScriptOffsetBit) != 0;
+            if (inScript == script && (offset & ~kScriptOffsetBit) != 0x7FFFFFFFu)
+            {
+                int bindType = kind;
+                if (script && kind == GenericAnimationBindingCache::kBindInt && node == 0 && IsEnumField(klass, name))
+                    bindType = GenericAnimationBindingCache::kBindEnum;
+                entries.push_back({CRC32End(state), offset & ~kScriptOffsetBit, bindType, nullptr});
+            }
+        }
+        else if (script && node == 0 && kind == 0)
+        {
+            // A top-level reference to an engine object the script declares.
+            ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
+            ScriptingTypePtr fieldType = field != nullptr ? scripting_field_get_type(field) : nullptr;
+            if (fieldType != nullptr && scripting_type_get_type(fieldType) == kScriptClassTypeCode)
+            {
+                const RuntimeTypeInfo* engineType = Scripting::FindEngineTypeForScriptClass(scripting_class_from_type(fieldType));
+                const int32_t fieldOffset = scripting_field_get_offset(field);
+                if (engineType != nullptr && engineType != TypeOf<NuboBehaviour>() && engineType != TypeOf<Object>() && fieldOffset >= 0)
+                    entries.push_back({CRC32End(state), uint32_t(fieldOffset), GenericAnimationBindingCache::kBindScriptReference, engineType});
+            }
+        }
+        CollectProperties(tree, child, state, script, klass, entries);
+    }
+}
+
+BoundPropertyList* MakePropertyList(const RuntimeTypeInfo* type, ScriptingClassPtr klass, std::vector<BoundPropertyList::Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const BoundPropertyList::Entry& a, const BoundPropertyList::Entry& b) { return a.attributeHash < b.attributeHash; });
+    // Header and entries in one block.
+    const size_t bytes = sizeof(BoundPropertyList) + entries.size() * sizeof(BoundPropertyList::Entry);
+    void* block = ::operator new(bytes);
+    BoundPropertyList* list = new (block) BoundPropertyList {klass, type, uint32_t(entries.size()), nullptr};
+    list->entries = reinterpret_cast<BoundPropertyList::Entry*>(static_cast<char*>(block) + sizeof(BoundPropertyList));
+    std::copy(entries.begin(), entries.end(), list->entries);
+    return list;
+}
+
+void FreePropertyList(BoundPropertyList* list)
+{
+    if (list == nullptr)
+        return;
+    list->~BoundPropertyList();
+    ::operator delete(static_cast<void*>(list));
+}
+
+BoundPropertyList* BuildPropertyList(Object& component, ScriptingObjectPtr managed, ScriptingClassPtr klass)
+{
+    TypeTree tree(kMemTypeTree);
+    TypeTreeBuildTransfer transfer(tree, 0);
+    const RuntimeTypeInfo* type = component.GetRuntimeType();
+    transfer.SetObjectMemory(&component, type != nullptr && type->size > 0 ? size_t(type->size) : 0);
+    if (managed != nullptr && klass != nullptr)
+        transfer.SetSecondMemory(managed, size_t(std::max(0, scripting_class_instance_size(klass))));
+    component.TransferGenerateTypeTree(transfer);
+    std::vector<BoundPropertyList::Entry> entries;
+    if (!tree.Empty())
+        CollectProperties(tree, 0, CRC32Begin(), managed != nullptr, klass, entries);
+    return MakePropertyList(type, managed != nullptr ? klass : nullptr, entries);
+}
+
+void ClearScriptListsCallback()
+{
+    if (s_Cache != nullptr)
+        s_Cache->ClearScriptPropertyLists();
+}
+}
+
+const BoundPropertyList::Entry* BoundPropertyList::Find(uint32_t attributeHash) const
+{
+    const Entry* end = entries + count;
+    const Entry* at = std::lower_bound(static_cast<const Entry*>(entries), end, attributeHash, [](const Entry& entry, uint32_t hash) { return entry.attributeHash < hash; });
+    return at != end && at->attributeHash == attributeHash ? at : nullptr;
 }
 
 uint32_t AnimationBindingHash(const char* text)
@@ -44,6 +172,64 @@ GenericAnimationBindingCache::GenericAnimationBindingCache()
     : m_CustomBindings {}
     , m_IsActiveHash(AnimationBindingHash("m_IsActive"))
 {
+}
+
+GenericAnimationBindingCache::~GenericAnimationBindingCache()
+{
+    for (BoundPropertyList* list : m_ClassLists)
+        FreePropertyList(list);
+    ClearScriptPropertyLists();
+}
+
+void GenericAnimationBindingCache::ClearScriptPropertyLists()
+{
+    for (BoundPropertyList* list : m_ScriptLists)
+        FreePropertyList(list);
+    m_ScriptLists.clear();
+}
+
+int GenericAnimationBindingCache::GetCurveKindOfTypeTreeNode(const TypeTree& tree, int node)
+{
+    const TypeTreeNode& record = tree.Node(node);
+    if (record.m_MetaFlag & 0x800000u)
+        return 0;
+    const char* type = tree.Type(node);
+    if (std::strcmp(type, "float") == 0)
+        return kBindFloat;
+    if (std::strcmp(type, "bool") == 0 || (std::strcmp(type, "UInt8") == 0 && (record.m_MetaFlag & 0x100u) != 0))
+        return kBindBool;
+    if (std::strcmp(type, "int") == 0)
+        return kBindInt;
+    return 0;
+}
+
+const BoundPropertyList* GenericAnimationBindingCache::GetClassPropertyList(Object& component) const
+{
+    const RuntimeTypeInfo* type = component.GetRuntimeType();
+    if (type == nullptr || type->typeIndex == RuntimeTypeInfo::kUndefinedTypeIndex)
+        return nullptr;
+    const size_t types = std::max<size_t>(GetRuntimeTypeArray().count, size_t(type->typeIndex) + 1);
+    if (m_ClassLists.size() < types)
+        m_ClassLists.resize(types, nullptr);
+    BoundPropertyList*& list = m_ClassLists[type->typeIndex];
+    if (list == nullptr)
+        list = BuildPropertyList(component, nullptr, nullptr);
+    return list;
+}
+
+const RuntimeTypeInfo* GenericAnimationBindingCache::BindField(Object& target, const char* attribute, BoundCurve& out) const
+{
+    out = BoundCurve {};
+    const BoundPropertyList* list = GetClassPropertyList(target);
+    if (list == nullptr)
+        return nullptr;
+    GenericBinding binding {AnimationBindingHash(attribute), false};
+    return BindFromList(*list, binding, target, reinterpret_cast<uint8_t*>(&target), out);
+}
+
+void GenericAnimationBindingCache::NotifyAnimatedObject(Object& object)
+{
+    object.OnLoaded(16);
 }
 
 void GenericAnimationBindingCache::RegisterIAnimationBinding(const RuntimeTypeInfo* type, int customIndex, const IAnimationBinding* binding)
@@ -66,6 +252,9 @@ void GenericAnimationBindingCache::GenerateBinding(const char* path, const Runti
     out.path = AnimationBindingHash(path);
     out.classID = type != nullptr ? type->classID : -1;
     out.script = script;
+    if (!isPPtrCurve && type != nullptr && type->IsDerivedFrom(TypeOf<NuboBehaviour>()))
+        if (NuboScript* live = dynamic_cast<NuboScript*>(Object::IDToPointer(script)))
+            out.isIntCurve = IsEnumField(live->GetScriptClass(), attribute) ? 1 : 0;
     if (type == nullptr)
         return;
     const EngineString attributeText(attribute);
@@ -90,6 +279,8 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindGeneric(const GenericBi
     if (binding.customType != 0)
         return BindCustom(binding, transform, out);
     const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(binding.classID);
+    if (type == nullptr)
+        return nullptr;
     if (type == TypeOf<GameObject>())
     {
         // The animated root can't deactivate itself.
@@ -99,6 +290,66 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindGeneric(const GenericBi
         out.targetObject = &transform.GetGameObject();
         return &PlainTypes::Bool;
     }
+    if (type == TypeOf<NuboBehaviour>())
+        return BindScriptField(binding, transform, out);
+    Zizav::Component* component = transform.GetGameObject().FindComponentOfType(type);
+    if (component == nullptr)
+        return nullptr;
+    const BoundPropertyList* list = GetClassPropertyList(*component);
+    if (list == nullptr)
+        return nullptr;
+    return BindFromList(*list, binding, *component, reinterpret_cast<uint8_t*>(component), out);
+}
+
+const RuntimeTypeInfo* GenericAnimationBindingCache::BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out) const
+{
+    if (dynamic_cast<NuboScript*>(Object::IDToPointer(binding.script)) == nullptr)
+        return nullptr;
+    NuboBehaviour* behaviour = FindBehaviourRunning(transform.GetGameObject(), binding.script);
+    if (behaviour == nullptr)
+        return nullptr;
+    ScriptingObjectPtr managed = behaviour->GetInstance();
+    ScriptingClassPtr klass = managed != nullptr ? scripting_object_get_class(managed) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    BoundPropertyList* list = nullptr;
+    for (BoundPropertyList* candidate : m_ScriptLists)
+        if (candidate->scriptClass == klass)
+            list = candidate;
+    if (list == nullptr)
+    {
+        list = BuildPropertyList(*behaviour, managed, klass);
+        m_ScriptLists.push_back(list);
+    }
+    return BindFromList(*list, binding, *behaviour, reinterpret_cast<uint8_t*>(managed), out);
+}
+
+const RuntimeTypeInfo* GenericAnimationBindingCache::BindFromList(const BoundPropertyList& list, const GenericBinding& binding, Object& component,
+    uint8_t* base, BoundCurve& out)
+{
+    const BoundPropertyList::Entry* entry = list.Find(binding.attribute);
+    if (entry == nullptr)
+        return nullptr;
+    out.targetObject = &component;
+    out.targetPtr = base + entry->offset;
+    out.bindType = entry->bindType;
+    if (binding.isPPtrCurve)
+    {
+        if (entry->bindType == kBindScriptReference && entry->referencedType != nullptr)
+            return entry->referencedType;
+    }
+    else
+    {
+        switch (entry->bindType)
+        {
+        case kBindFloat: return &PlainTypes::Float;
+        case kBindBool: return &PlainTypes::Bool;
+        case kBindInt:
+        case kBindEnum: return &PlainTypes::Int;
+        default: break;
+        }
+    }
+    out = BoundCurve {};
     return nullptr;
 }
 
@@ -172,11 +423,25 @@ bool GenericAnimationBindingCache::SetFloatValue(const BoundCurve& bound, float 
 
 int32_t GenericAnimationBindingCache::GetIntValue(const BoundCurve& bound)
 {
+    if (bound.bindType == kBindScriptReference)
+    {
+        ScriptingObjectPtr stored = nullptr;
+        std::memcpy(&stored, bound.targetPtr, sizeof(stored));
+        return stored != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(stored) : 0;
+    }
     return bound.customBinding != nullptr ? bound.customBinding->ReadReferenceValue(bound) : 0;
 }
 
 bool GenericAnimationBindingCache::SetIntValue(const BoundCurve& bound, int32_t instanceID)
 {
+    if (bound.bindType == kBindScriptReference)
+    {
+        ScriptingObjectPtr previous = nullptr;
+        std::memcpy(&previous, bound.targetPtr, sizeof(previous));
+        ScriptingObjectPtr next = Scripting::ScriptingWrapperForInstanceID(instanceID);
+        std::memcpy(bound.targetPtr, &next, sizeof(next));
+        return previous != next;
+    }
     if (bound.customBinding != nullptr)
         bound.customBinding->WriteReferenceValue(bound, instanceID);
     return false;
@@ -184,12 +449,18 @@ bool GenericAnimationBindingCache::SetIntValue(const BoundCurve& bound, int32_t 
 
 void CreateGenericAnimationBindingCache()
 {
-    if (s_Cache == nullptr)
-        s_Cache = new GenericAnimationBindingCache();
+    if (s_Cache != nullptr)
+        return;
+    s_Cache = new GenericAnimationBindingCache();
+    // Script lists go with the script caches they were built against.
+    CallbackArray& callbacks = GlobalCallbacks::Get().methodLookupsInvalidated;
+    if (!callbacks.Contains(reinterpret_cast<void*>(&ClearScriptListsCallback), nullptr))
+        callbacks.Register(&ClearScriptListsCallback, nullptr, nullptr);
 }
 
 void DestroyGenericAnimationBindingCache()
 {
+    GlobalCallbacks::Get().methodLookupsInvalidated.Unregister(reinterpret_cast<void*>(&ClearScriptListsCallback), nullptr);
     delete s_Cache;
     s_Cache = nullptr;
 }

@@ -5,8 +5,33 @@
 #include <cstdint>
 #include <vector>
 
+class Object;
 class Transform;
+class TypeTree;
 struct RuntimeTypeInfo;
+namespace plat::do2rur
+{
+struct Class;
+}
+
+// The animatable fields of one class (or script class): attribute hash, byte offset and kind,
+// sorted by hash for bisection. Header and entries sit in one block.
+struct BoundPropertyList
+{
+    struct Entry
+    {
+        uint32_t attributeHash;
+        uint32_t offset;
+        int32_t bindType;
+        const RuntimeTypeInfo* referencedType;
+    };
+    const plat::do2rur::Class* scriptClass;
+    const RuntimeTypeInfo* type;
+    uint32_t count;
+    Entry* entries;
+
+    const Entry* Find(uint32_t attributeHash) const;
+};
 
 // Turns a curve's hashed binding, once, into a bound curve the animation systems write through
 // every frame without a lookup: the game object's active flag directly, every other component's
@@ -21,11 +46,15 @@ public:
         kBindFloat = 5,
         kBindBool = 6,
         kBindGameObjectActive = 7,
+        kBindScriptReference = 9,
         kBindInt = 10,
         kBindEnum = 11,
     };
 
     GenericAnimationBindingCache();
+    ~GenericAnimationBindingCache();
+    GenericAnimationBindingCache(const GenericAnimationBindingCache&) = delete;
+    GenericAnimationBindingCache& operator=(const GenericAnimationBindingCache&) = delete;
 
     void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int customIndex, const IAnimationBinding* binding);
     const IAnimationBinding* GetCustomBinding(int customIndex) const;
@@ -41,12 +70,28 @@ public:
     // True when the stored value changed.
     static bool SetFloatValue(const BoundCurve& bound, float value);
     static int32_t GetIntValue(const BoundCurve& bound);
+    // True when the stored reference changed (script references only).
     static bool SetIntValue(const BoundCurve& bound, int32_t instanceID);
+    // Tells an object that animation wrote its fields.
+    static void NotifyAnimatedObject(Object& object);
+
+    // The curve kind of a type-tree node's value: float, bool or int, else 0.
+    static int GetCurveKindOfTypeTreeNode(const TypeTree& tree, int node);
+    // A plain field of the object's class by its dotted path (the legacy binder's field search).
+    const RuntimeTypeInfo* BindField(Object& target, const char* attribute, BoundCurve& out) const;
+    // The field list of the component's class, built on first use; null for an unregistered type.
+    const BoundPropertyList* GetClassPropertyList(Object& component) const;
+    // Drops the script classes' lists (scripts may have been reloaded); rebuilt on the next bind.
+    void ClearScriptPropertyLists();
+    size_t GetScriptPropertyListCount() const { return m_ScriptLists.size(); }
 
     uint32_t IsActiveHash() const { return m_IsActiveHash; }
 
 private:
     const RuntimeTypeInfo* BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
+    const RuntimeTypeInfo* BindScriptField(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
+    static const RuntimeTypeInfo* BindFromList(const BoundPropertyList& list, const GenericBinding& binding, Object& component, uint8_t* base,
+        BoundCurve& out);
 
     struct Registration
     {
@@ -55,6 +100,9 @@ private:
     };
     std::vector<Registration> m_Registrations;
     const IAnimationBinding* m_CustomBindings[kMaxCustomBindings];
+    // By runtime type index; built lazily from a component's type tree.
+    mutable std::vector<BoundPropertyList*> m_ClassLists;
+    mutable std::vector<BoundPropertyList*> m_ScriptLists;
     uint32_t m_IsActiveHash;
 };
 

@@ -41,6 +41,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -497,6 +498,18 @@ void TransferScalar(const SerializationCommand& command, const ScriptInstanceRef
     else
     {
         uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild && std::is_arithmetic_v<V>)
+        {
+            // A number is described at its own address, so the tree records where the field
+            // sits (animation binds through it).
+            if (address != nullptr && reinterpret_cast<uintptr_t>(address) % alignof(V) == 0)
+            {
+                transfer.Transfer(*reinterpret_cast<V*>(address), command.fieldName, command.metaFlags);
+                if (align)
+                    transfer.Align();
+                return;
+            }
+        }
         V value {};
         if (address != nullptr)
             value = LoadField<V>(address);

@@ -1,11 +1,12 @@
 // The garage's legacy animation: a panel that opens and closes (scale and position, with two
 // animation events calling its script) and a marker that bobs in a loop and spins through a
 // compressed rotation curve, and a lamp whose colour pulses through its renderer's material
-// property.
+// property, and a signal whose sprite steps through three lights.
 #include "Tools/DataGen/AnimationContent.h"
 
 #include "Content/Manifest.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,8 +14,12 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/AnimationEventProbe.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+#include <string>
 
 namespace
 {
@@ -155,5 +160,59 @@ AnimationContent MakeAnimationContent(GameObject& badge)
     content.objects = {&openClip, &closeClip, &bob, &spin, probeScript, &panel, &panel.GetTransform(), panelAnimation, probe, &marker,
         &marker.GetTransform(), markerAnimation, &pulse, &lamp, &lamp.GetTransform(), lampRenderer, lampAnimation};
     content.roots = {&panel, &marker, &lamp};
+
+    // The signal's three lights, each a lit disc in a dark rounded housing.
+    const SpriteArt::Colour lights[3] = {SpriteArt::Rgb(70, 210, 90), SpriteArt::Rgb(245, 180, 40), SpriteArt::Rgb(230, 60, 50)};
+    Sprite* signalSprites[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float size = float(A::kSignalSpriteSize);
+        SpriteArt::Canvas canvas(A::kSignalSpriteSize, size);
+        SpriteArt::Style housing;
+        housing.fill = SpriteArt::VerticalGradient(SpriteArt::Rgb(80, 84, 92), size, SpriteArt::Rgb(34, 36, 42), 0.0f);
+        housing.outline = SpriteArt::Rgb(16, 16, 20);
+        housing.outlineWidth = 2.0f;
+        housing.bevelWidth = 3.0f;
+        housing.bevelStrength = 0.2f;
+        canvas.Draw(SpriteArt::RoundedRect(size * 0.5f, size * 0.5f, size * 0.42f, size * 0.42f, 8.0f), housing);
+        SpriteArt::Style light;
+        light.fill = SpriteArt::RadialGradient(size * 0.42f, size * 0.58f, size * 0.3f, SpriteArt::Mix(lights[i], SpriteArt::Rgb(255, 255, 255), 0.6f),
+            SpriteArt::Shade(lights[i], 0.7f));
+        light.outline = SpriteArt::Shade(lights[i], 0.35f);
+        light.outlineWidth = 1.5f;
+        canvas.Draw(SpriteArt::Disc(size * 0.5f, size * 0.5f, size * 0.28f), light);
+        const std::string textureName = std::string(A::kSignalSprites[i]) + "Texture";
+        Texture2D& texture = SpriteArt::MakeTexture(textureName.c_str(), canvas);
+        signalSprites[i] = &SpriteArt::MakeSprite(A::kSignalSprites[i], texture, size);
+        content.assets.insert(content.assets.end(), {&texture, signalSprites[i]});
+        content.objects.insert(content.objects.end(), {&texture, signalSprites[i]});
+    }
+    AnimationClip& swap = MakeClip(A::kSignalSwap, 2);
+    {
+        PPtrCurve curve;
+        curve.attribute = EngineString("m_Sprite");
+        curve.classID.Set(TypeOf<SpriteRenderer>());
+        for (int i = 0; i < 3; ++i)
+        {
+            PPtrKeyframe key;
+            key.time = A::kSignalKeyTimes[i];
+            key.value = PPtr<Object>(signalSprites[i]);
+            curve.curve.push_back(key);
+        }
+        swap.GetPPtrCurves().push_back(curve);
+    }
+    GameObject& signal = CreateGameObjectWithComponents(A::kSignal, "Transform", nullptr);
+    signal.GetTransform().SetLocalPosition(At(A::kSignalPosition));
+    SpriteRenderer* signalRenderer = static_cast<SpriteRenderer*>(AddComponent(signal, TypeOf<SpriteRenderer>()));
+    signalRenderer->SetMaterialCount(1);
+    if (badgeRenderer != nullptr)
+        signalRenderer->SetMaterial(badgeRenderer->GetMaterial(0), 0);
+    signalRenderer->SetSprite(signalSprites[0]);
+    Animation* signalAnimation = static_cast<Animation*>(AddComponent(signal, TypeOf<Animation>()));
+    signalAnimation->AddClip(&swap, swap.GetName(), INT32_MIN, INT32_MAX, false);
+    signalAnimation->SetClip(&swap);
+    content.assets.push_back(&swap);
+    content.objects.insert(content.objects.end(), {&swap, &signal, &signal.GetTransform(), signalRenderer, signalAnimation});
+    content.roots.push_back(&signal);
     return content;
 }

@@ -1,0 +1,254 @@
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cstring>
+
+namespace
+{
+// A component with one field of each animatable kind, a nested struct and fields that don't
+// animate.
+class AnimatedFieldsProbe : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(AnimatedFieldsProbe, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    AnimatedFieldsProbe(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode) {}
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    void OnLoaded(int mode) override
+    {
+        Super::OnLoaded(mode);
+        if (mode == 16)
+            ++animatedNotes;
+    }
+
+    struct Offset
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        DECLARE_SERIALIZE(Offset)
+    };
+    float speed = 0.0f;
+    bool lit = false;
+    int32_t count = 0;
+    Offset offset;
+    float hidden = 0.0f;
+    EngineString label;
+    int animatedNotes = 0;
+};
+inline RuntimeTypeInfo AnimatedFieldsProbe::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, AnimatedFieldsProbe)
+
+template<class TransferFunction>
+void AnimatedFieldsProbe::Offset::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+}
+
+template<class TransferFunction>
+void AnimatedFieldsProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(speed, "m_Speed");
+    transfer.Transfer(lit, "m_Lit");
+    transfer.Align();
+    transfer.Transfer(count, "m_Count");
+    transfer.Transfer(offset, "m_Offset");
+    transfer.Transfer(hidden, "m_Hidden", 0x800000u);
+    transfer.Transfer(label, "m_Label");
+    transfer.Align();
+}
+
+class BindingCacheTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Behaviour::RegisterClass();
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Animation::RegisterClass();
+        RegisterObjectClass<AnimatedFieldsProbe>(5101, "AnimatedFieldsProbe");
+    }
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        CreateGenericAnimationBindingCache();
+        cache = GetGenericAnimationBindingCache();
+    }
+    void TearDown() override
+    {
+        DestroyGenericAnimationBindingCache();
+        GameObjectTest::TearDown();
+    }
+
+    AnimatedFieldsProbe& AddProbe(GameObject& gameObject)
+    {
+        return *static_cast<AnimatedFieldsProbe*>(AddComponent(gameObject, TypeOf<AnimatedFieldsProbe>()));
+    }
+
+    // The bound value type, null when the curve stays unbound.
+    const RuntimeTypeInfo* Bind(Transform& root, const char* path, const RuntimeTypeInfo* type, const char* attribute, bool reference, BoundCurve& out)
+    {
+        GenericBinding binding {0, false};
+        cache->GenerateBinding(path, type, 0, attribute, reference, binding);
+        return cache->BindGeneric(binding, root, out);
+    }
+
+    GenericAnimationBindingCache* cache = nullptr;
+};
+
+TEST_F(BindingCacheTests, FieldsBindByTheirDottedPathsToTheirKinds)
+{
+    GameObject& object = MakeObject("Probe");
+    AnimatedFieldsProbe& probe = AddProbe(object);
+    struct Case
+    {
+        const char* attribute;
+        bool reference;
+        int kind; // 0: unbound
+        const void* target;
+    };
+    const Case cases[] = {
+        {"m_Speed", false, GenericAnimationBindingCache::kBindFloat, &probe.speed},
+        {"m_Lit", false, GenericAnimationBindingCache::kBindBool, &probe.lit},
+        {"m_Count", false, GenericAnimationBindingCache::kBindInt, &probe.count},
+        {"m_Offset.y", false, GenericAnimationBindingCache::kBindFloat, &probe.offset.y},
+        {"m_Offset", false, 0, nullptr},
+        {"y", false, 0, nullptr},
+        {"m_Hidden", false, 0, nullptr},
+        {"m_Label", false, 0, nullptr},
+        {"m_Missing", false, 0, nullptr},
+        // A number is no object reference.
+        {"m_Speed", true, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        BoundCurve bound;
+        const RuntimeTypeInfo* result = Bind(object.GetTransform(), "", TypeOf<AnimatedFieldsProbe>(), c.attribute, c.reference, bound);
+        EXPECT_EQ(c.kind, bound.bindType) << c.attribute;
+        EXPECT_EQ(c.kind != 0, result != nullptr) << c.attribute;
+        EXPECT_EQ(c.target, bound.targetPtr) << c.attribute;
+        EXPECT_EQ(c.kind != 0 ? &probe : nullptr, bound.targetObject) << c.attribute;
+    }
+    // The class's list is built once.
+    const BoundPropertyList* list = cache->GetClassPropertyList(probe);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(list, cache->GetClassPropertyList(AddProbe(MakeObject("Other"))));
+    // The behaviour's "m_Enabled" and the probe's five numbers.
+    EXPECT_EQ(6u, list->count);
+    for (uint32_t i = 1; i < list->count; ++i)
+        EXPECT_LT(list->entries[i - 1].attributeHash, list->entries[i].attributeHash);
+}
+
+TEST_F(BindingCacheTests, WritesConvertToTheFieldsKindAndReportChanges)
+{
+    GameObject& object = MakeObject("Probe");
+    AnimatedFieldsProbe& probe = AddProbe(object);
+    BoundCurve lit, count, speed;
+    ASSERT_NE(nullptr, Bind(object.GetTransform(), "", TypeOf<AnimatedFieldsProbe>(), "m_Lit", false, lit));
+    ASSERT_NE(nullptr, Bind(object.GetTransform(), "", TypeOf<AnimatedFieldsProbe>(), "m_Count", false, count));
+    ASSERT_NE(nullptr, Bind(object.GetTransform(), "", TypeOf<AnimatedFieldsProbe>(), "m_Speed", false, speed));
+    struct Case
+    {
+        const BoundCurve* bound;
+        float value;
+        float stored;
+        bool changed;
+    };
+    const Case cases[] = {
+        {&lit, 0.0005f, 0.0f, false},
+        {&lit, -0.002f, 1.0f, true},
+        {&lit, 5.0f, 1.0f, false},
+        {&count, 2.5f, 3.0f, true},
+        {&count, -2.5f, -2.0f, true},
+        {&count, -2.4f, -2.0f, false},
+        {&speed, 0.75f, 0.75f, true},
+        {&speed, 0.75f, 0.75f, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.changed, GenericAnimationBindingCache::SetFloatValue(*c.bound, c.value)) << c.value;
+        EXPECT_EQ(c.stored, GenericAnimationBindingCache::GetFloatValue(*c.bound)) << c.value;
+    }
+    EXPECT_EQ(-2, probe.count);
+    EXPECT_TRUE(probe.lit);
+}
+
+TEST_F(BindingCacheTests, TheActiveFlagBindsOnlyBelowTheRoot)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    BoundCurve bound;
+    EXPECT_EQ(nullptr, Bind(root.GetTransform(), "", TypeOf<GameObject>(), "m_IsActive", false, bound));
+    EXPECT_EQ(0, bound.bindType);
+    ASSERT_NE(nullptr, Bind(root.GetTransform(), "Child", TypeOf<GameObject>(), "m_IsActive", false, bound));
+    EXPECT_EQ(&root, bound.targetObject);
+    EXPECT_EQ(GenericAnimationBindingCache::kBindGameObjectActive, bound.bindType);
+    (void)child;
+}
+
+TEST_F(BindingCacheTests, TheScriptCallbackDropsTheScriptLists)
+{
+    // No script lists are made for native classes; the callback empties the script lists.
+    GameObject& object = MakeObject("Probe");
+    AddProbe(object);
+    BoundCurve bound;
+    ASSERT_NE(nullptr, Bind(object.GetTransform(), "", TypeOf<AnimatedFieldsProbe>(), "m_Speed", false, bound));
+    EXPECT_EQ(0u, cache->GetScriptPropertyListCount());
+    GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
+    EXPECT_EQ(0u, cache->GetScriptPropertyListCount());
+}
+
+// The legacy component writes float curves into the fields and tells the component once per
+// sampling.
+TEST_F(BindingCacheTests, LegacyClipsAnimateComponentFields)
+{
+    GameObject& object = MakeObject("Probe");
+    AnimatedFieldsProbe& probe = AddProbe(object);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("Fields");
+    clip->SetLegacy(true);
+    for (const char* attribute : {"m_Speed", "m_Count", "m_Offset.x"})
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(attribute);
+        curve.classID.Set(TypeOf<AnimatedFieldsProbe>());
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f)};
+        keys[0].outSlope = keys[1].inSlope = keys[0].inSlope = keys[1].outSlope = 4.0f;
+        curve.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    clip->OnLoaded(4);
+    Animation* animation = static_cast<Animation*>(AddComponent(object, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    AnimationState* state = animation->GetState("Fields");
+    ASSERT_NE(nullptr, state);
+    state->SetEnabled(true);
+    state->SetWeight(1.0f, false);
+    state->SetTime(0.5f);
+    animation->Sample();
+    EXPECT_FLOAT_EQ(2.0f, probe.speed);
+    EXPECT_EQ(2, probe.count);
+    EXPECT_FLOAT_EQ(2.0f, probe.offset.x);
+    EXPECT_EQ(1, probe.animatedNotes);
+    // Nothing changed: no note.
+    animation->Sample();
+    EXPECT_EQ(1, probe.animatedNotes);
+    state->SetTime(0.75f);
+    animation->Sample();
+    EXPECT_FLOAT_EQ(3.0f, probe.speed);
+    EXPECT_EQ(2, probe.animatedNotes);
+}
+}
