@@ -8,6 +8,7 @@
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
@@ -331,6 +332,8 @@ void SetPlayerPause(int state, bool notify)
     const bool paused = state != 0;
     if (IAudio* audio = GetIAudio())
         audio->SetPlayerPause(paused);
+    if (DirectorManager* director = GetDirectorManagerPtr())
+        director->SetPaused(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetFirstFrameAfterPause();
     s_PlayerPause = state;

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableFrameData.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <cfloat>
+#include <cstdint>
+
+class PlayableGraph;
+
+// A native object told a playable's time before each frame preparation, and released with it.
+class PlayableTimeCompanion
+{
+public:
+    virtual ~PlayableTimeCompanion() {}
+    virtual void SetTime(float time) = 0;
+};
+
+// What the traversal of a graph reports back.
+struct PlayableTraversalState
+{
+    bool connectionsChanged = false;
+    bool native = true;
+};
+
+// A node of a playable graph: ports, weights, a local time line, a play state and flags.
+// Graphs own their playables; everyone else holds an HPlayable.
+class Playable
+{
+public:
+    enum Flags : uint32_t
+    {
+        kBeingDestroyed = 0x1,
+        kTimeSetThisFrame = 0x2,
+        kPropagateSetTime = 0x4,
+        kGraphStartDelivered = 0x8,
+        kGraphStopDelivered = 0x10,
+        kReachedDuration = 0x20,
+        kTimeAdvanced = 0x40,
+        kConnectionsChanged = 0x80,
+        kLooped = 0x100,
+        kHeld = 0x200,
+    };
+    enum WrapMode : int32_t
+    {
+        kWrapHold = 0,
+        kWrapLoop = 1,
+        kWrapNone = 2,
+    };
+    enum PlayState : int32_t
+    {
+        kPaused = 0,
+        kPlaying = 1,
+        kDelayed = 2,
+    };
+
+    explicit Playable(int32_t creationWord);
+    virtual ~Playable();
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    virtual bool IsNative() const { return m_ScriptEntry == 0; }
+    // Negative counts are refused with the argument message; false then.
+    virtual bool SetInputCount(int count);
+    virtual bool SetOutputCount(int count);
+    virtual void SetInputWeight(int index, float weight);
+    virtual float GetInputWeight(int index) const;
+    virtual void PrepareData(const PlayableFrameData& frame);
+    virtual void PrepareFrame(const PlayableFrameData& frame);
+    virtual void SetTime(double time);
+    virtual double GetTime() const { return m_Time; }
+    // Receives every new play state the play-state step reports.
+    virtual void OnPlayStateChanged(int32_t) {}
+    virtual void OnDestroy();
+    virtual void UpdateTime(double delta);
+    virtual int ConnectInput(Playable* source, int inputPort, int sourcePort);
+    virtual int SetOutputConnection(Playable* target, int outputPort);
+    virtual void DisconnectInput(int index);
+    virtual void DisconnectOutput(int index);
+
+    // The per-playable step of an evaluation (run by the traversal for each playable reached).
+    // False when the playable was already prepared this frame and its inputs are not visited.
+    bool Prepare(PlayableFrameData& frame, PlayableTraversalState& traversal, bool topOfTraversal);
+    // The play-state step: graph start and stop delivery, then a new play state.
+    void UpdatePlayState(const PlayableFrameData& frame);
+
+    HPlayable GetHandle();
+    PlayableGraph* GetGraph() const { return m_Graph; }
+    void SetGraph(PlayableGraph* graph) { m_Graph = graph; }
+
+    int GetInputCount() const { return m_Connections->inputCount; }
+    int GetOutputCount() const { return m_Connections->outputCount; }
+    const PlayableInputPort& GetInput(int index) const { return m_Connections->inputs[index]; }
+    const PlayableOutputPort& GetOutput(int index) const { return m_Connections->outputs[index]; }
+    int GetConnectionSizeClass() const { return m_Connections->sizeClass; }
+
+    // 2 (delayed) while a delay remains, else the stored state.
+    int32_t GetPlayState() const { return m_Delay > 0 ? kDelayed : m_PlayState; }
+    void Play();
+    void Pause();
+    void SetDelay(double delay) { m_Delay = delay; }
+    double GetDelay() const { return m_Delay; }
+    double GetPreviousTime() const { return m_PreviousTime; }
+    double GetDuration() const { return m_Duration; }
+    void SetDuration(double duration) { m_Duration = duration; }
+    double GetSpeed() const { return m_Speed; }
+    void SetSpeed(double speed) { m_Speed = speed; }
+    int32_t GetWrapMode() const { return m_WrapMode; }
+    void SetWrapMode(int32_t mode) { m_WrapMode = mode; }
+    uint32_t GetFlags() const { return m_Flags; }
+    void SetFlags(uint32_t flags) { m_Flags = flags; }
+    int32_t GetCreationWord() const { return m_CreationWord; }
+    void SetTimeCompanion(PlayableTimeCompanion* companion) { m_TimeCompanion = companion; }
+
+    ListNode<Playable> m_GraphNode {this};
+
+private:
+    void MarkConnectionsChanged();
+    void ReleaseTimeCompanion();
+
+    PlayableConnections* m_Connections;
+    PlayableTimeCompanion* m_TimeCompanion = nullptr;
+    uint64_t m_LastFrame = ~uint64_t(0);
+    double m_Delay = 0;
+    double m_Time = 0;
+    double m_PreviousTime = 0;
+    double m_Duration = DBL_MAX;
+    double m_Speed = 1;
+    int32_t m_PlayState = kPlaying;
+    int32_t m_LastPlayState = -1;
+    int32_t m_CreationWord;
+    PlayableHandleRecord* m_HandleRecord = nullptr;
+    int16_t m_ScriptEntry = 0;
+    PlayableGraph* m_Graph = nullptr;
+    uint32_t m_Flags = kConnectionsChanged;
+    int32_t m_WrapMode = kWrapNone;
+};

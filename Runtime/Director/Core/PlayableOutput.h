@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Runtime/Director/Core/PlayableFrameData.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Playable;
+class PlayableGraph;
+class PlayableOutput;
+struct PlayableTraversalState;
+
+// Run after a director stage with every output that asked for it in that stage.
+using PlayableOutputCallback = void (*)(PlayableOutput* const* outputs, size_t count);
+
+struct PlayableOutputStageCallback
+{
+    PlayableOutputCallback callback;
+    int stage;
+};
+
+// An end point of a graph: it pulls from its source playable, through the traversal below.
+class PlayableOutput
+{
+public:
+    PlayableOutput(PlayableGraph& graph, uint32_t nameHash);
+    virtual ~PlayableOutput();
+    PlayableOutput(const PlayableOutput&) = delete;
+    PlayableOutput& operator=(const PlayableOutput&) = delete;
+
+    // Before destruction.
+    virtual void Cleanup() {}
+    // The (callback, stage) pairs this output wants in the stage tables.
+    virtual void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>&) const {}
+    // Null forgets the source.
+    virtual void SetSourcePlayable(Playable* source, int sourcePort = 0);
+    // After a stage, when the graph's connections changed under this output.
+    virtual void PostEvaluation() {}
+    // Before each evaluation walks the graph from here.
+    virtual void PrepareEvaluation(const PlayableFrameData&) {}
+    // The application's pause, passed on to every playing graph's outputs.
+    virtual void OnPlayerPause(bool) {}
+
+    // The source playable, or null when there is none or it is gone.
+    Playable* GetSourcePlayable() const;
+    int GetSourceOutputPort() const { return m_SourceOutputPort; }
+    PlayableGraph& GetGraph() const { return *m_Graph; }
+    HPlayableOutput GetHandle();
+    void ReleaseHandle();
+    uint32_t GetNameHash() const { return m_NameHash; }
+    float GetWeight() const { return m_Weight; }
+    void SetWeight(float weight) { m_Weight = weight; }
+    bool IsTopologyChanged() const { return m_TopologyChanged; }
+    void SetTopologyChanged(bool changed) { m_TopologyChanged = changed; }
+
+    // Walks the graph depth first from the source playable, preparing each playable it
+    // reaches with a copy of the frame that carries the weights, speeds and play states
+    // inherited from its parents.
+    void Traverse(const PlayableFrameData& frame, PlayableTraversalState& traversal);
+
+    ListNode<PlayableOutput> m_GraphNode {this};
+
+private:
+    PlayableGraph* m_Graph;
+    PlayableHandleRecord* m_HandleRecord = nullptr;
+    HPlayable m_Source;
+    int m_SourceOutputPort = 0;
+    uint32_t m_NameHash;
+    float m_Weight = 1.0f;
+    bool m_TopologyChanged = false;
+};
