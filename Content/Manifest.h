@@ -696,9 +696,9 @@ inline constexpr const char* kPageSuffix = ".page";
 // The layout the run of a level records, under the level's name and this suffix.
 inline constexpr const char* kLayoutSuffix = ".layout";
 // What the store says when its file could not be read.
-inline constexpr const char* kUsedTemporaryMessage = "Progress: the progress file could not be read; the last unfinished save was used";
 inline constexpr const char* kUsedBackupMessage = "Progress: the progress file could not be read; the backup copy was used";
-inline constexpr const char* kFreshProgressMessage = "Progress: neither the progress file nor its backup could be read; progress starts fresh";
+inline constexpr const char* kUsedSafetyCopyMessage = "Progress: neither the progress file nor its backup could be read; the safety copy was used";
+inline constexpr const char* kFreshProgressMessage = "Progress: neither the progress file, its backup nor its safety copy could be read; progress starts fresh";
 }
 
 namespace Episode

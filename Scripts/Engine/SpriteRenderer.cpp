@@ -48,7 +48,7 @@ ZIZAV_PROPERTY_SETTER(SpriteRenderer, std::int32_t, maskInteraction)
 void RegisterSpriteScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Reg<Texture>().Reg<Texture2D>();
-    a.Reg<Renderer>().Reg<Sprite>().Reg<SpriteRenderer>().Reg<U2D::SpriteAtlas>().Reg<U2D::SpriteAtlasManager>();
+    a.Reg<Renderer>().Reg<MeshRenderer>().Reg<Sprite>().Reg<SpriteRenderer>().Reg<U2D::SpriteAtlas>().Reg<U2D::SpriteAtlasManager>();
 }
 }
 
@@ -56,4 +56,5 @@ DO2RUR_DEFINE(ZizavEngine::Texture, "ZizavEngine.CoreModule.dll", "ZizavEngine",
 DO2RUR_DEFINE(ZizavEngine::Texture2D, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Texture2D")
 DO2RUR_DEFINE(ZizavEngine::Renderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Renderer")
 DO2RUR_DEFINE(ZizavEngine::Sprite, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Sprite")
+DO2RUR_DEFINE(ZizavEngine::MeshRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "MeshRenderer")
 DO2RUR_DEFINE(ZizavEngine::SpriteRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SpriteRenderer")

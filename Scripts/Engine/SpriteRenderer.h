@@ -38,6 +38,14 @@ public:
     DO2RUR_END
 };
 
+// Draws the mesh of the object's mesh filter.
+class MeshRenderer : public Renderer
+{
+    DO2RUR_CLASS(MeshRenderer, Renderer)
+public:
+    DO2RUR_END
+};
+
 class Sprite : public Object
 {
     DO2RUR_CLASS(Sprite, Object)

@@ -603,7 +603,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     // The load saved the store: its file reads back with the first level's stars.
-    Cobblecart::KeyValueStore reread(Cobblecart::GameProgress::get_Store()->GetPath(), 1,
+    Cobblecart::KeyValueStore reread(Cobblecart::GameProgress::get_Store()->GetPath(), true,
         Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
     EXPECT_EQ(3, reread.GetInt(std::string("Meadow") + Manifest::Progress::kStarsSuffix, 0));
@@ -1056,18 +1056,20 @@ TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
     ASSERT_TRUE(PlaceSolution(level, solution));
     ASSERT_TRUE(RunToGoal(level, solution, 1200));
     ASSERT_NE(nullptr, WaitForResults(level));
-    // The second level, looked over once: leaving the overview refreshes the backup copy.
+    // The second level, looked over once: leaving the overview refreshes the safety copy.
     Cobblecart::LevelManager* second = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Flow()->AdvanceToNextLevel()); }));
     second = WaitForBuilding(level);
     ASSERT_NE(nullptr, second);
-    const std::string backup = StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix;
-    ASSERT_FALSE(std::filesystem::exists(backup));
+    const std::string safetyCopy = StoreFile() + Cobblecart::KeyValueStore::kSafetyCopySuffix;
+    ASSERT_FALSE(std::filesystem::exists(safetyCopy));
+    // Every save past the first kept the file before it as the backup.
+    EXPECT_TRUE(std::filesystem::exists(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
     EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, second->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
     EXPECT_EQ(Cobblecart::kStateBuilding, second->get_GameState());
-    EXPECT_TRUE(std::filesystem::exists(backup));
+    EXPECT_TRUE(std::filesystem::exists(safetyCopy));
 }
 
 TEST_F(GameFlowRestart, SecondStartKeepsTheStarsTheOpenLevelsAndTheCounters)
@@ -1093,10 +1095,21 @@ TEST_F(GameFlowRestart, ADamagedProgressFileFallsBackToItsBackup)
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
 }
 
-TEST_F(GameFlowRestart, ADamagedBackupTooStartsFreshProgress)
+TEST_F(GameFlowRestart, ADamagedBackupTooFallsBackToTheSafetyCopy)
 {
     Damage(StoreFile());
     Damage(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix);
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kSafetyCopy, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ(Manifest::Progress::kUsedSafetyCopyMessage, Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+}
+
+TEST_F(GameFlowRestart, ADamagedSafetyCopyTooStartsFreshProgress)
+{
+    Damage(StoreFile());
+    Damage(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix);
+    Damage(StoreFile() + Cobblecart::KeyValueStore::kSafetyCopySuffix);
     ASSERT_NE(nullptr, OpenLevelScene());
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kNone, Cobblecart::GameProgress::get_Store()->GetLoadSource());
     EXPECT_EQ(Manifest::Progress::kFreshProgressMessage, Cobblecart::GameProgress::get_LoadMessage());
@@ -1104,7 +1117,7 @@ TEST_F(GameFlowRestart, ADamagedBackupTooStartsFreshProgress)
     EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
     // The fresh store was initialised and saved over the damaged file.
-    Cobblecart::KeyValueStore reread(StoreFile(), 1, Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
+    Cobblecart::KeyValueStore reread(StoreFile(), true, Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
     EXPECT_TRUE(reread.GetBool(Manifest::Progress::kInitializedKey, false));
 }

@@ -33,6 +33,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -169,6 +170,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
+    RegisterTerrainClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

@@ -1,5 +1,6 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"

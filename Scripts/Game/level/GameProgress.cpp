@@ -106,16 +106,16 @@ void GameProgress::SetProfile(const std::string& profileName)
         return;
     s_HasProfile = true;
     s_ProfileName = profileName;
-    OpenStore() = std::make_unique<KeyValueStore>(StorePath(profileName), 1, PassText(profileName, s_Secret));
+    OpenStore() = std::make_unique<KeyValueStore>(StorePath(profileName), true, PassText(profileName, s_Secret));
     s_Store = OpenStore().get();
     s_LoadMessage.clear();
     switch (s_Store->Load())
     {
     case KeyValueStore::Source::kMain: break;
-    case KeyValueStore::Source::kTemporary: LogLoad(Keys::kUsedTemporaryMessage); break;
     case KeyValueStore::Source::kBackup: LogLoad(Keys::kUsedBackupMessage); break;
+    case KeyValueStore::Source::kSafetyCopy: LogLoad(Keys::kUsedSafetyCopyMessage); break;
     case KeyValueStore::Source::kNone:
-        if (FileExists(s_Store->GetPath()) || FileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix))
+        if (FileExists(s_Store->GetPath()) || FileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix) || FileExists(s_Store->GetPath() + KeyValueStore::kSafetyCopySuffix))
             LogLoad(Keys::kFreshProgressMessage);
         break;
     }
@@ -187,9 +187,9 @@ void GameProgress::SaveIfDirty()
 
 void GameProgress::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
 {
-    // Leaving the overview while building refreshes the backup copy.
+    // Leaving the overview while building refreshes the safety copy.
     if (event.oldState == kStateOverviewWhileBuilding && s_Store != nullptr)
-        s_Store->Backup();
+        s_Store->MakeSafetyCopy();
 }
 
 std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location)

@@ -10,7 +10,7 @@
 // persistent data folder with a backup copy, read and written through typed operations and the
 // named accessors below (callers never build progress keys). The component on the persistent
 // flow object opens the default profile's store when it wakes, saves it when the application
-// pauses and at the game's save points, and refreshes the backup when the game leaves the
+// pauses and at the game's save points, and refreshes the safety copy when the game leaves the
 // overview-while-building state.
 namespace Cobblecart
 {

@@ -1,17 +1,23 @@
 #include "Scripts/Game/level/KeyValueStore.h"
 
+#include "Platform/ScriptRuntime/ManagedException.h"
+
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,14 +25,12 @@ namespace Cobblecart
 {
 namespace
 {
-// The sealed file: magic, version, nonce, tag, then the cipher text of the table's XML.
-constexpr char kMagic[4] = {'C', 'C', 'P', 'S'};
-constexpr unsigned char kVersion = 1;
-constexpr std::size_t kNonceSize = 12;
-constexpr std::size_t kTagSize = 16;
-constexpr std::size_t kHeaderSize = sizeof(kMagic) + 1 + kNonceSize + kTagSize;
-constexpr const char kSalt[] = "cobblecart.progress.salt";
-constexpr int kIterations = 2048;
+constexpr const char* kStoreRoot = "store";
+constexpr const char* kKeyAttribute = "key";
+constexpr const char* kValueAttribute = "value";
+constexpr const char* kStoreIndent = "  ";
+constexpr const char* kKindNames[] = {"Int32", "Single", "Boolean", "String"};
+constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
@@ -49,238 +53,444 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
 }
 
-bool ReadWhole(const std::string& path, std::string& bytes)
+void SyncFolderOf(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-const char* TypeCode(const KeyValueStore::Value& value)
-{
-    switch (value.index())
-    {
-    case 0: return "i";
-    case 1: return "f";
-    case 2: return "b";
-    default: return "s";
-    }
-}
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes)
-{
-    const std::string temporary = path + KeyValueStore::kTemporarySuffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lasts once the folder is synced.
     const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0)
     {
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Writes and syncs the temporary file; false on any error, the file closed either way.
+bool WriteTemporary(const std::string& temporary, const std::string& bytes)
+{
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("The store file could not be opened.");
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0)
+        throw std::runtime_error("The store file could not be read.");
+    if (length > INT32_MAX)
+        throw std::overflow_error("The store file is too large.");
+    in.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (!in.read(bytes.data(), length))
+        throw std::runtime_error("The store file could not be read.");
+    return bytes;
+}
+
+std::string Trimmed(const char* text)
+{
+    std::string s(text);
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+
+bool ParseStoredInt(const char* text, std::int32_t& value)
+{
+    const std::string s = Trimmed(text);
+    std::size_t at = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (at == s.size())
+        return false;
+    long long parsed = 0;
+    for (; at < s.size(); ++at)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(s[at])))
+            return false;
+        parsed = parsed * 10 + (s[at] - '0');
+        if (parsed > static_cast<long long>(INT32_MAX) + 1)
+            return false;
+    }
+    parsed = s[0] == '-' ? -parsed : parsed;
+    if (parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<std::int32_t>(parsed);
     return true;
 }
 
-KeyValueStore::KeyValueStore(std::string path, std::int32_t mode, const std::string& passText)
-    : m_Path(std::move(path))
-    , m_Mode(mode)
+// Lenient: white space, a leading or trailing sign, parentheses for a negative number, group
+// separators and a currency sign are allowed around the digits.
+bool ParseStoredFloat(const char* text, float& value)
 {
-    PKCS5_PBKDF2_HMAC(passText.data(), static_cast<int>(passText.size()), reinterpret_cast<const unsigned char*>(kSalt), sizeof(kSalt) - 1, kIterations,
-        EVP_sha256(), sizeof(m_Key), m_Key);
-}
-
-std::int32_t KeyValueStore::GetInt(const std::string& key, std::int32_t defaultValue) const
-{
-    const auto found = m_Table.find(key);
-    return found != m_Table.end() && std::holds_alternative<std::int32_t>(found->second) ? std::get<std::int32_t>(found->second) : defaultValue;
-}
-
-float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const
-{
-    const auto found = m_Table.find(key);
-    return found != m_Table.end() && std::holds_alternative<float>(found->second) ? std::get<float>(found->second) : defaultValue;
-}
-
-bool KeyValueStore::GetBool(const std::string& key, bool defaultValue) const
-{
-    const auto found = m_Table.find(key);
-    return found != m_Table.end() && std::holds_alternative<bool>(found->second) ? std::get<bool>(found->second) : defaultValue;
-}
-
-std::string KeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const
-{
-    const auto found = m_Table.find(key);
-    return found != m_Table.end() && std::holds_alternative<std::string>(found->second) ? std::get<std::string>(found->second) : defaultValue;
-}
-
-void KeyValueStore::Set(const std::string& key, Value value)
-{
-    m_Table[key] = std::move(value);
-    m_Dirty = true;
-}
-
-std::int32_t KeyValueStore::AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max)
-{
-    const std::int64_t sum = static_cast<std::int64_t>(GetInt(key, 0)) + delta;
-    const std::int32_t value = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, min, max));
-    SetInt(key, value);
-    return value;
-}
-
-void KeyValueStore::DeleteKey(const std::string& key)
-{
-    m_Table.erase(key);
-    m_Dirty = true;
-}
-
-void KeyValueStore::DeleteAll()
-{
-    m_Table.clear();
-    m_Dirty = true;
-}
-
-std::string KeyValueStore::ToXml() const
-{
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("progress");
-    for (const auto& [key, value] : m_Table)
+    std::string s = Trimmed(text);
+    bool negative = false;
+    if (s.size() >= 2 && s.front() == '(' && s.back() == ')')
     {
-        pugi::xml_node entry = root.append_child("e");
-        entry.append_attribute("k") = key.c_str();
-        entry.append_attribute("t") = TypeCode(value);
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::string>)
-                    entry.append_attribute("v") = v.c_str();
-                else if constexpr (std::is_same_v<T, bool>)
-                    entry.append_attribute("v") = v ? "1" : "0";
-                else if constexpr (std::is_same_v<T, float>)
-                {
-                    char text[32];
-                    std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(v));
-                    entry.append_attribute("v") = text;
-                }
-                else
-                    entry.append_attribute("v") = static_cast<long long>(v);
-            },
-            value);
+        negative = true;
+        s = s.substr(1, s.size() - 2);
     }
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw);
-    return out.str();
+    if (!s.empty() && (s.back() == '-' || s.back() == '+'))
+    {
+        s.insert(s.begin(), s.back());
+        s.pop_back();
+    }
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ',' || c == '$'; }), s.end());
+    s = Trimmed(s.c_str());
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])))
+        return false;
+    const std::string lower = [&] {
+        std::string l = s;
+        std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return l;
+    }();
+    // Only decimal numbers: no hexadecimal, infinity or NaN words.
+    if (lower.find_first_not_of("0123456789.e+-") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0' || errno == ERANGE)
+        return false;
+    value = negative ? -parsed : parsed;
+    return true;
 }
 
-bool KeyValueStore::FromXml(const std::string& text)
+bool ParseStoredBool(const char* text, bool& value)
 {
+    std::string s = Trimmed(text);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (s != "true" && s != "false")
+        return false;
+    value = s == "true";
+    return true;
+}
+
+// At most seven significant digits, as the value's default text form.
+std::string FloatText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.7G", static_cast<double>(value));
+    return text;
+}
+
+[[noreturn]] void RaiseWrongKind(const KeyValueStore::Value& stored, const char* asked)
+{
+    const std::string message = std::string("Specified cast is not valid: the value is a ") + kKindNames[stored.index()] + ", not a " + asked + ".";
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", message.c_str()));
+}
+
+template<class T>
+T ReadKind(const std::map<std::string, KeyValueStore::Value>& entries, const std::string& key, const T& defaultValue, const char* asked)
+{
+    const auto found = entries.find(key);
+    if (found == entries.end())
+        return defaultValue;
+    if (!std::holds_alternative<T>(found->second))
+        RaiseWrongKind(found->second, asked);
+    return std::get<T>(found->second);
+}
+
+// Files of earlier builds: magic, version, nonce, tag, then the AES-GCM cipher text of a table
+// with "e" elements; read so that their progress is not lost, never written.
+bool ReadEarlierSealedTable(const std::string& sealed, const unsigned char* key, std::map<std::string, KeyValueStore::Value>& entries)
+{
+    constexpr char kEarlierMagic[5] = {'C', 'C', 'P', 'S', 1};
+    constexpr std::size_t kNonce = 12, kTag = 16, kHeader = sizeof(kEarlierMagic) + kNonce + kTag;
+    if (sealed.size() < kHeader || std::memcmp(sealed.data(), kEarlierMagic, sizeof(kEarlierMagic)) != 0)
+        return false;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.data() + sizeof(kEarlierMagic));
+    std::string tag = sealed.substr(sizeof(kEarlierMagic) + kNonce, kTag);
+    const std::size_t size = sealed.size() - kHeader;
+    std::string plain(size, '\0');
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int length = 0;
+    int tail = 0;
+    const bool ok = context != nullptr && EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce) == 1 && EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &length, reinterpret_cast<const unsigned char*>(sealed.data() + kHeader), static_cast<int>(size)) == 1 && EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1 && EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data() + length), &tail) == 1;
+    EVP_CIPHER_CTX_free(context);
     pugi::xml_document document;
-    // Entities stay unexpanded: the file is ours, but its bytes are outside input.
-    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype))
+    if (!ok || !document.load_buffer(plain.data(), plain.size(), pugi::parse_default & ~pugi::parse_doctype))
         return false;
     pugi::xml_node root = document.child("progress");
     if (!root)
         return false;
-    std::map<std::string, Value> table;
+    std::map<std::string, KeyValueStore::Value> table;
     for (pugi::xml_node entry : root.children("e"))
     {
         const std::string type = entry.attribute("t").as_string();
-        const std::string key = entry.attribute("k").as_string();
+        const std::string name = entry.attribute("k").as_string();
         const pugi::xml_attribute value = entry.attribute("v");
         if (type == "i")
-            table[key] = static_cast<std::int32_t>(value.as_llong());
+            table[name] = static_cast<std::int32_t>(value.as_llong());
         else if (type == "f")
-            table[key] = value.as_float();
+            table[name] = value.as_float();
         else if (type == "b")
-            table[key] = std::string(value.as_string()) == "1";
+            table[name] = std::string(value.as_string()) == "1";
         else if (type == "s")
-            table[key] = std::string(value.as_string());
+            table[name] = std::string(value.as_string());
         else
             return false;
     }
-    m_Table = std::move(table);
+    entries = std::move(table);
+    return true;
+}
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + KeyValueStore::kTemporarySuffix;
+    if (!WriteTemporary(temporary, bytes) || ::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
     return true;
 }
 
-std::string KeyValueStore::Encrypt(const std::string& plain) const
+KeyValueStore::KeyValueStore(std::string path, bool encrypted, const std::string& password)
+    : m_Path(std::move(path))
+    , m_Encrypted(encrypted)
+    , m_Cipher(password)
 {
-    unsigned char nonce[kNonceSize];
-    if (RAND_bytes(nonce, sizeof(nonce)) != 1)
-        return std::string();
-    std::string sealed(kHeaderSize + plain.size(), '\0');
-    std::memcpy(sealed.data(), kMagic, sizeof(kMagic));
-    sealed[sizeof(kMagic)] = static_cast<char>(kVersion);
-    std::memcpy(sealed.data() + sizeof(kMagic) + 1, nonce, kNonceSize);
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    int length = 0;
-    int tail = 0;
-    bool ok = context != nullptr && EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, m_Key, nonce) == 1 && EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(sealed.data() + kHeaderSize), &length, reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) == 1 && EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(sealed.data() + kHeaderSize + length), &tail) == 1 && EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, kTagSize, sealed.data() + sizeof(kMagic) + 1 + kNonceSize) == 1;
-    EVP_CIPHER_CTX_free(context);
-    return ok ? sealed : std::string();
+    // Files of earlier builds were sealed under a key of their own.
+    constexpr const char kEarlierSalt[] = "cobblecart.progress.salt";
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(kEarlierSalt), sizeof(kEarlierSalt) - 1, 2048, EVP_sha256(), sizeof(m_EarlierKey), m_EarlierKey);
 }
 
-bool KeyValueStore::Decrypt(const std::string& sealed, std::string& plain) const
+template<class F>
+bool KeyValueStore::Modify(F&& change)
 {
-    if (sealed.size() < kHeaderSize || std::memcmp(sealed.data(), kMagic, sizeof(kMagic)) != 0 || static_cast<unsigned char>(sealed[sizeof(kMagic)]) != kVersion)
-        return false;
-    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.data() + sizeof(kMagic) + 1);
-    std::string tag = sealed.substr(sizeof(kMagic) + 1 + kNonceSize, kTagSize);
-    const std::size_t size = sealed.size() - kHeaderSize;
-    plain.assign(size, '\0');
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    int length = 0;
-    int tail = 0;
-    const bool ok = context != nullptr && EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, m_Key, nonce) == 1 && EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &length, reinterpret_cast<const unsigned char*>(sealed.data() + kHeaderSize), static_cast<int>(size)) == 1 && EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 && EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data() + length), &tail) == 1;
-    EVP_CIPHER_CTX_free(context);
-    if (!ok)
-        plain.clear();
-    return ok;
+    change();
+    m_Dirty = true;
+    return true;
 }
 
-bool KeyValueStore::ReadFile(const std::string& path)
+std::int32_t KeyValueStore::GetInt(const std::string& key, std::int32_t defaultValue) const
 {
-    std::string sealed;
-    std::string plain;
-    return ReadWhole(path, sealed) && Decrypt(sealed, plain) && FromXml(plain);
+    return ReadKind<std::int32_t>(m_Entries, key, defaultValue, kKindNames[0]);
 }
 
-KeyValueStore::Source KeyValueStore::Load()
+float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const
 {
-    m_Dirty = false;
-    const std::pair<std::string, Source> candidates[] = {
-        {m_Path, Source::kMain}, {m_Path + kTemporarySuffix, Source::kTemporary}, {m_Path + kBackupSuffix, Source::kBackup}};
-    for (const auto& [path, source] : candidates)
-        if (ReadFile(path))
-            return m_LoadSource = source;
-    m_Table.clear();
-    return m_LoadSource = Source::kNone;
+    return ReadKind<float>(m_Entries, key, defaultValue, kKindNames[1]);
+}
+
+bool KeyValueStore::GetBool(const std::string& key, bool defaultValue) const
+{
+    return ReadKind<bool>(m_Entries, key, defaultValue, kKindNames[2]);
+}
+
+std::string KeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const
+{
+    return ReadKind<std::string>(m_Entries, key, defaultValue, kKindNames[3]);
+}
+
+bool KeyValueStore::SetValue(const std::string& key, Value value)
+{
+    return Modify([&] { m_Entries[key] = std::move(value); });
+}
+
+std::int32_t KeyValueStore::AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max)
+{
+    // The sum wraps as script integers do; the clamp tests the minimum first.
+    const std::int32_t old = GetInt(key, 0);
+    const std::int32_t sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(old) + static_cast<std::uint32_t>(delta));
+    const std::int32_t value = sum < min ? min : (sum > max ? max : sum);
+    SetInt(key, value);
+    return value;
+}
+
+bool KeyValueStore::DeleteKey(const std::string& key)
+{
+    return Modify([&] { m_Entries.erase(key); });
+}
+
+bool KeyValueStore::DeleteAll()
+{
+    return Modify([&] { m_Entries.clear(); });
+}
+
+std::string KeyValueStore::BuildDocument() const
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = document.append_child(kStoreRoot);
+    for (const auto& [key, value] : m_Entries)
+    {
+        pugi::xml_node entry = root.append_child(kKindNames[value.index()]);
+        entry.append_attribute(kKeyAttribute) = key.c_str();
+        std::string text;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    text = v;
+                else if constexpr (std::is_same_v<T, bool>)
+                    text = v ? "True" : "False";
+                else if constexpr (std::is_same_v<T, float>)
+                    text = FloatText(v);
+                else
+                    text = std::to_string(v);
+            },
+            value);
+        entry.append_attribute(kValueAttribute) = text.c_str();
+    }
+    std::ostringstream out;
+    document.save(out, kStoreIndent, pugi::format_indent | pugi::format_write_bom | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string KeyValueStore::BuildFileBytes() const
+{
+    const std::string document = BuildDocument();
+    if (!m_Encrypted)
+        return document;
+    const std::string sealed = m_Cipher.Encrypt(document);
+    const DataCipher::DigestBytes digest = DataCipher::Digest(sealed);
+    return std::string(reinterpret_cast<const char*>(digest.data()), digest.size()) + sealed;
 }
 
 bool KeyValueStore::Save()
 {
-    const std::string sealed = Encrypt(ToXml());
-    if (sealed.empty() || !WriteFileAtomically(m_Path, sealed))
+    return WriteFile(BuildFileBytes());
+}
+
+bool KeyValueStore::WriteFile(const std::string& bytes)
+{
+    const std::string temporary = m_Path + kTemporarySuffix;
+    const std::string backup = m_Path + kBackupSuffix;
+    if (!WriteTemporary(temporary, bytes))
         return false;
+    if (Exists(m_Path))
+    {
+        // The old main file becomes the backup while the main name never goes missing: a second
+        // name for it first, then the new file renamed over the main name.
+        ::unlink(backup.c_str());
+        if (::link(m_Path.c_str(), backup.c_str()) != 0 && ::rename(m_Path.c_str(), backup.c_str()) != 0)
+            return false;
+    }
+    if (::rename(temporary.c_str(), m_Path.c_str()) != 0)
+        return false;
+    SyncFolderOf(m_Path);
     m_Dirty = false;
     return true;
 }
 
-bool KeyValueStore::Backup()
+void KeyValueStore::ParseXml(const std::string& text)
 {
-    std::string bytes;
-    if (!ReadWhole(m_Path, bytes) || bytes.empty())
-        return false;
-    return WriteFileAtomically(m_Path + kBackupSuffix, bytes);
+    pugi::xml_document document;
+    // Entities stay unexpanded: the file's bytes are outside input.
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype);
+    if (!parsed)
+        throw std::runtime_error(std::string("The store file is not a well-formed document: ") + parsed.description());
+    DeleteAll();
+    pugi::xml_node root = document.child(kStoreRoot);
+    if (!root)
+        throw std::runtime_error("The store file has no root element.");
+    for (pugi::xml_node entry : root.children())
+    {
+        if (entry.type() != pugi::node_element)
+            continue;
+        const char* name = entry.name();
+        const auto kind = std::find_if(std::begin(kKindNames), std::end(kKindNames), [&](const char* k) { return std::strcmp(k, name) == 0; });
+        if (kind == std::end(kKindNames))
+            continue;
+        const pugi::xml_attribute key = entry.attribute(kKeyAttribute);
+        const pugi::xml_attribute value = entry.attribute(kValueAttribute);
+        if (!value)
+            throw std::runtime_error("A store entry has no value.");
+        std::int32_t i = 0;
+        float f = 0.0f;
+        bool b = false;
+        const std::size_t index = static_cast<std::size_t>(kind - std::begin(kKindNames));
+        const bool parses = index == 0 ? ParseStoredInt(value.value(), i) : index == 1 ? ParseStoredFloat(value.value(), f)
+                                                                        : index == 2   ? ParseStoredBool(value.value(), b)
+                                                                                       : true;
+        if (!parses)
+            continue;
+        if (!key)
+            throw std::runtime_error("A store entry has no key.");
+        switch (index)
+        {
+        case 0: SetInt(key.value(), i); break;
+        case 1: SetFloat(key.value(), f); break;
+        case 2: SetBool(key.value(), b); break;
+        default: SetValue(key.value(), std::string(value.value())); break;
+        }
+    }
+}
+
+void KeyValueStore::LoadFile(const std::string& path)
+{
+    const std::string bytes = ReadWholeFile(path);
+    if (!m_Encrypted)
+    {
+        ParseXml(bytes);
+        return;
+    }
+    if (bytes.size() < DataCipher::kDigestSize)
+        throw std::runtime_error(kTooShortMessage);
+    const DataCipher::DigestBytes digest = DataCipher::DigestRange(bytes, DataCipher::kDigestSize, bytes.size() - DataCipher::kDigestSize);
+    if (std::memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) != 0)
+    {
+        std::map<std::string, Value> earlier;
+        if (!ReadEarlierSealedTable(bytes, m_EarlierKey, earlier))
+            throw std::runtime_error(kDamagedMessage);
+        m_Entries = std::move(earlier);
+        m_Dirty = true;
+        return;
+    }
+    ParseXml(m_Cipher.Decrypt(bytes, DataCipher::kDigestSize));
+}
+
+KeyValueStore::Source KeyValueStore::Load()
+{
+    const std::pair<std::string, Source> candidates[] = {
+        {m_Path, Source::kMain}, {m_Path + kBackupSuffix, Source::kBackup}, {m_Path + kSafetyCopySuffix, Source::kSafetyCopy}};
+    m_LoadSource = Source::kNone;
+    for (const auto& [path, source] : candidates)
+    {
+        if (!Exists(path))
+            continue;
+        try
+        {
+            LoadFile(path);
+            return m_LoadSource = source;
+        }
+        catch (const std::exception&)
+        {
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+        }
+    }
+    return m_LoadSource;
+}
+
+void KeyValueStore::MakeSafetyCopy()
+{
+    try
+    {
+        if (!Exists(m_Path))
+            return;
+        const std::string bytes = ReadWholeFile(m_Path);
+        if (!bytes.empty())
+            WriteFileAtomically(m_Path + kSafetyCopySuffix, bytes);
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 }

@@ -1,81 +1,94 @@
 #pragma once
 
+#include "Scripts/Game/common/DataCipher.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
 
-// The local progress store: a table of typed values under text keys, kept in one file that is
-// encrypted and authenticated with a key derived from a pass text. A save writes a temporary
-// file, syncs it and renames it over the file, so an interrupted save leaves the old file or
-// the new one; Load falls back to the temporary file and then to the backup copy when the main
-// file cannot be read, and starts empty when none can.
+// The local persistent dictionary of typed values under text keys, kept in one XML file, plain
+// or sealed (a SHA-1 digest of the cipher text, then the cipher text). A save writes a temporary
+// file, syncs it and swaps it in, keeping the previous file as the backup, so an interrupted save
+// leaves the old file or the new one; Load falls back from the main file to the backup and then
+// to the safety copy. The store never saves by itself: its owner calls Save.
 namespace Cobblecart
 {
 class KeyValueStore
 {
 public:
     using Value = std::variant<std::int32_t, float, bool, std::string>;
-    // Where the last Load took its table from.
+    // Where the last Load took its entries from.
     enum class Source
     {
         kNone,
         kMain,
-        kTemporary,
         kBackup,
+        kSafetyCopy,
     };
-    // The file the table was read from or the save wrote; the other two beside it.
     static constexpr const char* kTemporarySuffix = ".tmp";
     static constexpr const char* kBackupSuffix = ".bak";
+    static constexpr const char* kSafetyCopySuffix = ".safe";
+    // Why a sealed file was refused.
+    static constexpr const char* kTooShortMessage = "The store file is too short to hold its digest.";
+    static constexpr const char* kDamagedMessage = "The store file is damaged: its digest does not match.";
 
-    KeyValueStore(std::string path, std::int32_t mode, const std::string& passText);
+    KeyValueStore(std::string path, bool encrypted, const std::string& password);
 
     bool get_IsDirty() const { return m_Dirty; }
     const std::string& GetPath() const { return m_Path; }
-    std::int32_t GetMode() const { return m_Mode; }
+    // Later saves and loads use the new path; the entries stay.
+    void SetPath(std::string path) { m_Path = std::move(path); }
+    bool IsEncrypted() const { return m_Encrypted; }
 
+    // Readers: the default when the key is absent; a value of another kind is an invalid-cast
+    // error, never a conversion.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue) const;
     float GetFloat(const std::string& key, float defaultValue) const;
     bool GetBool(const std::string& key, bool defaultValue) const;
     std::string GetString(const std::string& key, const std::string& defaultValue) const;
-    bool HasKey(const std::string& key) const { return m_Table.count(key) != 0; }
-    void SetInt(const std::string& key, std::int32_t value) { Set(key, value); }
-    void SetFloat(const std::string& key, float value) { Set(key, value); }
-    void SetBool(const std::string& key, bool value) { Set(key, value); }
-    void SetString(const std::string& key, const std::string& value) { Set(key, value); }
-    void Set(const std::string& key, Value value);
-    // (stored int, 0 when absent) + delta clamped to [min, max], stored and returned.
-    std::int32_t AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max);
-    void DeleteKey(const std::string& key);
-    void DeleteAll();
-    std::size_t GetCount() const { return m_Table.size(); }
+    bool HasKey(const std::string& key) const { return m_Entries.count(key) != 0; }
+    std::size_t GetCount() const { return m_Entries.size(); }
 
-    // Reads the table from the main file, else the temporary one, else the backup; an empty
-    // table when none reads. Answers where it came from.
+    // Writers: each marks the store dirty, even when the value does not change.
+    bool SetInt(const std::string& key, std::int32_t value) { return SetValue(key, value); }
+    bool SetFloat(const std::string& key, float value) { return SetValue(key, value); }
+    bool SetBool(const std::string& key, bool value) { return SetValue(key, value); }
+    bool SetString(const std::string& key, const std::string& value) { return SetValue(key, value); }
+    bool SetValue(const std::string& key, Value value);
+    // (stored int, or nothing) + delta, wrapping, clamped to [min, max]; stored and returned.
+    std::int32_t AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max);
+    bool DeleteKey(const std::string& key);
+    bool DeleteAll();
+
+    // Writes the entries whatever the dirty flag; true on success, which clears it.
+    bool Save();
+    // Reads the main file, else the backup, else the safety copy; failures only move on. A load
+    // that read a file leaves the store dirty. Answers where the entries came from.
     Source Load();
     Source GetLoadSource() const { return m_LoadSource; }
-    // Writes the table to the file; true on success, which clears the dirty flag.
-    bool Save();
-    // Copies the file to the backup name when it exists and is not empty.
-    bool Backup();
+    // Copies a non-empty main file to the safety copy.
+    void MakeSafetyCopy();
 
-    // The encrypted form of a table's text and back; false when the bytes are damaged or were
-    // made with another pass text.
-    std::string Encrypt(const std::string& plain) const;
-    bool Decrypt(const std::string& sealed, std::string& plain) const;
-    // The table as text and back.
-    std::string ToXml() const;
-    bool FromXml(const std::string& text);
+    // The file's XML document (UTF-8 with a byte-order mark) and the bytes written to disk.
+    std::string BuildDocument() const;
+    std::string BuildFileBytes() const;
 
 private:
-    bool ReadFile(const std::string& path);
+    template<class F>
+    bool Modify(F&& change);
+    // Throws on any damage; the caller moves on to the next file.
+    void LoadFile(const std::string& path);
+    void ParseXml(const std::string& document);
+    bool WriteFile(const std::string& bytes);
 
     std::string m_Path;
-    std::int32_t m_Mode;
-    // The cipher key derived from the pass text; the pass text itself is not kept.
-    unsigned char m_Key[32];
-    std::map<std::string, Value> m_Table;
+    bool m_Encrypted;
+    std::map<std::string, Value> m_Entries;
     bool m_Dirty = false;
+    DataCipher m_Cipher;
+    // The key of files sealed by earlier builds; the password itself is not kept.
+    unsigned char m_EarlierKey[32];
     Source m_LoadSource = Source::kNone;
 };
 

@@ -1,8 +1,14 @@
 #include "Scripts/Game/level/KeyValueStore.h"
 
+#include "Platform/ScriptRuntime/ManagedException.h"
+
+#include <openssl/evp.h>
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +45,7 @@ protected:
     // A store saved with one int under "coins".
     void SaveCoins(const std::string& path, int coins)
     {
-        KeyValueStore store(path, 1, "pass");
+        KeyValueStore store(path, true, "pass");
         store.SetInt("coins", coins);
         ASSERT_TRUE(store.Save());
     }
@@ -48,86 +54,214 @@ protected:
     std::string m_Path;
 };
 
-TEST_F(KeyValueStoreTest, ValuesSurviveASaveInAnEncryptedFileThatOnlyItsPassTextOpens)
+TEST_F(KeyValueStoreTest, ValuesSurviveASaveInASealedFileThatOnlyItsPasswordOpens)
 {
-    KeyValueStore store(m_Path, 1, "pass");
-    store.SetInt("Meadow.stars", 3);
-    store.SetFloat("Meadow.bestTime", 1.25f);
+    KeyValueStore store(m_Path, true, "pass");
+    store.SetInt("Meadow.stars", -3);
+    store.SetFloat("Meadow.bestTime", 0.1234567891f);
     store.SetBool("initialized", true);
     store.SetString("created", "first <run> & \"more\"");
     EXPECT_TRUE(store.get_IsDirty());
     ASSERT_TRUE(store.Save());
     EXPECT_FALSE(store.get_IsDirty());
-    // No key or value reads in the clear.
+    // The digest of the cipher text leads; no key or value reads in the clear.
     const std::string bytes = ReadBytes(m_Path);
+    ASSERT_GT(bytes.size(), Cobblecart::DataCipher::kDigestSize);
+    const auto digest = Cobblecart::DataCipher::DigestRange(bytes, 20, bytes.size() - 20);
+    EXPECT_EQ(0, std::memcmp(digest.data(), bytes.data(), 20));
     EXPECT_EQ(std::string::npos, bytes.find("Meadow"));
     EXPECT_EQ(std::string::npos, bytes.find("first"));
 
-    KeyValueStore again(m_Path, 1, "pass");
+    KeyValueStore again(m_Path, true, "pass");
     EXPECT_EQ(KeyValueStore::Source::kMain, again.Load());
-    EXPECT_EQ(3, again.GetInt("Meadow.stars", 0));
-    EXPECT_FLOAT_EQ(1.25f, again.GetFloat("Meadow.bestTime", 0.0f));
+    EXPECT_TRUE(again.get_IsDirty());
+    EXPECT_EQ(-3, again.GetInt("Meadow.stars", 0));
+    // Seven significant digits.
+    EXPECT_EQ(0.1234568f, again.GetFloat("Meadow.bestTime", 0.0f));
     EXPECT_TRUE(again.GetBool("initialized", false));
     EXPECT_EQ("first <run> & \"more\"", again.GetString("created", ""));
-    // A value of another type answers the default.
-    EXPECT_EQ(7, again.GetInt("Meadow.bestTime", 7));
+    EXPECT_EQ("none", again.GetString("absent", "none"));
+    // A value of another kind is an invalid cast, never a conversion.
+    try
+    {
+        again.GetInt("Meadow.bestTime", 7);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        EXPECT_NE(nullptr, e.As<System::InvalidCastException>());
+    }
 
-    KeyValueStore other(m_Path, 1, "another pass");
+    // Another password's digest matches but its key cannot remove the padding; a plain store
+    // cannot parse the sealed bytes.
+    KeyValueStore other(m_Path, true, "another pass");
     EXPECT_EQ(KeyValueStore::Source::kNone, other.Load());
     EXPECT_EQ(0u, other.GetCount());
+    KeyValueStore plain(m_Path, false, "pass");
+    EXPECT_EQ(KeyValueStore::Source::kNone, plain.Load());
 }
 
-TEST_F(KeyValueStoreTest, AnUnreadableFileFallsBackToTheUnfinishedSaveThenTheBackupThenNothing)
+TEST_F(KeyValueStoreTest, APlainStoreWritesItsEntriesAsTypedElements)
+{
+    KeyValueStore store(m_Path, false, "pass");
+    store.SetInt("coins", 12);
+    store.SetBool("sound", false);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("name", "Ada");
+    ASSERT_TRUE(store.Save());
+    const std::string text = ReadBytes(m_Path);
+    EXPECT_EQ(0u, text.find("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    for (const char* element : {"<Int32 key=\"coins\" value=\"12\" />", "<Boolean key=\"sound\" value=\"False\" />", "<Single key=\"volume\" value=\"0.5\" />",
+             "<String key=\"name\" value=\"Ada\" />"})
+        EXPECT_NE(std::string::npos, text.find(element)) << element;
+}
+
+TEST_F(KeyValueStoreTest, TheReaderParsesLenientlySkipsWhatItCannotParseAndRefusesEntriesWithoutAttributes)
 {
     struct Case
     {
         const char* name;
-        bool mainGood, temporaryGood, backupGood;
+        const char* entries;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"lenient", "<Int32 key='i' value=' +41 '/><Single key='f' value=' (1,250.5) '/><Boolean key='b' value=' tRUE '/>", true},
+        {"skipped", "<Int32 key='i' value='many'/><Single key='f' value='nan'/><Boolean key='b' value='yes'/><Other key='o' value='1'/>", true},
+        {"no value", "<Int32 key='i'/>", false},
+        {"no key", "<String value='x'/>", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_Path, std::string("<?xml version='1.0'?><store><String key='kept' value='yes'/>") + c.entries + "</store>");
+        KeyValueStore store(m_Path, false, "pass");
+        EXPECT_EQ(c.loads ? KeyValueStore::Source::kMain : KeyValueStore::Source::kNone, store.Load());
+        if (!c.loads)
+            continue;
+        EXPECT_EQ("yes", store.GetString("kept", ""));
+        if (std::string(c.name) == "lenient")
+        {
+            EXPECT_EQ(41, store.GetInt("i", 0));
+            EXPECT_EQ(-1250.5f, store.GetFloat("f", 0.0f));
+            EXPECT_TRUE(store.GetBool("b", false));
+        }
+        else
+            EXPECT_EQ(1u, store.GetCount());
+    }
+}
+
+TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToTheBackupThenTheSafetyCopyThenKeepsTheEntries)
+{
+    struct Case
+    {
+        const char* name;
+        bool mainGood, backupGood, safetyGood;
         KeyValueStore::Source expected;
         int coins;
     };
     const Case cases[] = {
         {"main", true, true, true, KeyValueStore::Source::kMain, 1},
-        {"temporary", false, true, true, KeyValueStore::Source::kTemporary, 2},
-        {"backup", false, false, true, KeyValueStore::Source::kBackup, 3},
-        {"nothing", false, false, false, KeyValueStore::Source::kNone, 0},
+        {"backup", false, true, true, KeyValueStore::Source::kBackup, 2},
+        {"safety copy", false, false, true, KeyValueStore::Source::kSafetyCopy, 3},
+        {"nothing", false, false, false, KeyValueStore::Source::kNone, -1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string temporary = m_Path + KeyValueStore::kTemporarySuffix;
-        const std::string backup = m_Path + KeyValueStore::kBackupSuffix;
+        SaveCoins(m_Path + KeyValueStore::kBackupSuffix, 2);
+        SaveCoins(m_Path + KeyValueStore::kSafetyCopySuffix, 3);
+        std::filesystem::remove(m_Path);
         SaveCoins(m_Path, 1);
-        // The unfinished save and the backup as whole files of their own (the main file's save
-        // went through the temporary name first, so that one comes after it).
-        SaveCoins(backup, 3);
-        SaveCoins(temporary, 2);
-        const std::string damaged = "CCPS\x01 this is not a sealed table";
+        // Too short for the digest; a changed digest byte; a changed cipher text byte.
         if (!c.mainGood)
-            WriteBytes(m_Path, ReadBytes(m_Path).substr(0, 40));
-        if (!c.temporaryGood)
-            WriteBytes(temporary, damaged);
+            WriteBytes(m_Path, ReadBytes(m_Path).substr(0, 19));
         if (!c.backupGood)
         {
-            std::string flipped = ReadBytes(backup);
-            flipped[flipped.size() / 2] ^= 0x20;
-            WriteBytes(backup, flipped);
+            std::string changed = ReadBytes(m_Path + KeyValueStore::kBackupSuffix);
+            changed[0] ^= 0x01;
+            WriteBytes(m_Path + KeyValueStore::kBackupSuffix, changed);
         }
-        KeyValueStore store(m_Path, 1, "pass");
+        if (!c.safetyGood)
+        {
+            std::string changed = ReadBytes(m_Path + KeyValueStore::kSafetyCopySuffix);
+            changed[changed.size() / 2] ^= 0x20;
+            WriteBytes(m_Path + KeyValueStore::kSafetyCopySuffix, changed);
+        }
+        KeyValueStore store(m_Path, true, "pass");
+        store.SetInt("coins", -1);
         EXPECT_EQ(c.expected, store.Load());
         EXPECT_EQ(c.coins, store.GetInt("coins", 0));
-        std::filesystem::remove(temporary);
     }
 }
 
-TEST_F(KeyValueStoreTest, TheBackupCopiesTheSavedFile)
+TEST_F(KeyValueStoreTest, ASaveKeepsThePreviousFileAsTheBackupAndTheSafetyCopyOnRequest)
 {
-    KeyValueStore store(m_Path, 1, "pass");
-    EXPECT_FALSE(store.Backup());
+    KeyValueStore store(m_Path, true, "pass");
+    // No files: the load keeps the store empty and clean; no copy of a missing file.
+    EXPECT_EQ(KeyValueStore::Source::kNone, store.Load());
+    EXPECT_FALSE(store.get_IsDirty());
+    store.MakeSafetyCopy();
+    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kSafetyCopySuffix));
     store.SetInt("coins", 5);
     ASSERT_TRUE(store.Save());
-    ASSERT_TRUE(store.Backup());
-    EXPECT_EQ(ReadBytes(m_Path), ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
+    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kBackupSuffix));
+    const std::string first = ReadBytes(m_Path);
+    store.SetInt("coins", 6);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(first, ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
+    store.MakeSafetyCopy();
+    EXPECT_EQ(ReadBytes(m_Path), ReadBytes(m_Path + KeyValueStore::kSafetyCopySuffix));
+    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kTemporarySuffix));
+    // A folder that is gone: the save fails and the store stays dirty.
+    store.SetPath((m_Folder / "gone" / "progress.dat").string());
+    store.SetInt("coins", 7);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.get_IsDirty());
+}
+
+TEST_F(KeyValueStoreTest, WritersMarkTheStoreDirtyAndAddClampedWrapsThenClamps)
+{
+    KeyValueStore store(m_Path, true, "pass");
+    EXPECT_TRUE(store.DeleteKey("absent"));
+    EXPECT_TRUE(store.get_IsDirty());
+    EXPECT_EQ(3, store.AddClamped("gems", 5, 0, 3));
+    EXPECT_EQ(3, store.GetInt("gems", 0));
+    store.SetInt("big", INT32_MAX);
+    // The sum wraps below the minimum.
+    EXPECT_EQ(-10, store.AddClamped("big", 1, -10, 10));
+    store.SetInt("low", 1);
+    EXPECT_EQ(0, store.AddClamped("low", -4, 0, 9));
+    EXPECT_TRUE(store.DeleteAll());
+    EXPECT_EQ(0u, store.GetCount());
+}
+
+TEST_F(KeyValueStoreTest, AFileOfAnEarlierBuildStillOpens)
+{
+    // The earlier sealed form: magic and version, a nonce, the tag, then AES-GCM cipher text.
+    unsigned char key[32];
+    const char salt[] = "cobblecart.progress.salt";
+    PKCS5_PBKDF2_HMAC("pass", 4, reinterpret_cast<const unsigned char*>(salt), sizeof(salt) - 1, 2048, EVP_sha256(), sizeof(key), key);
+    const std::string plain = "<progress><e k=\"coins\" t=\"i\" v=\"9\"/><e k=\"name\" t=\"s\" v=\"Ada\"/></progress>";
+    unsigned char nonce[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::string cipher(plain.size(), '\0');
+    unsigned char tag[16];
+    int length = 0;
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    ASSERT_EQ(1, EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce));
+    ASSERT_EQ(1, EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(cipher.data()), &length, reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())));
+    ASSERT_EQ(1, EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(cipher.data()) + length, &length));
+    ASSERT_EQ(1, EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, sizeof(tag), tag));
+    EVP_CIPHER_CTX_free(context);
+    WriteBytes(m_Path, std::string("CCPS\x01", 5) + std::string(reinterpret_cast<char*>(nonce), 12) + std::string(reinterpret_cast<char*>(tag), 16) + cipher);
+    KeyValueStore store(m_Path, true, "pass");
+    EXPECT_EQ(KeyValueStore::Source::kMain, store.Load());
+    EXPECT_EQ(9, store.GetInt("coins", 0));
+    EXPECT_EQ("Ada", store.GetString("name", ""));
+    // Saved again in the current form.
+    ASSERT_TRUE(store.Save());
+    KeyValueStore again(m_Path, true, "pass");
+    EXPECT_EQ(KeyValueStore::Source::kMain, again.Load());
+    EXPECT_EQ(9, again.GetInt("coins", 0));
 }
 
 TEST_F(KeyValueStoreTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewFile)
@@ -135,7 +269,7 @@ TEST_F(KeyValueStoreTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewFile)
     SaveCoins(m_Path, 0);
     for (int round = 1; round <= 12; ++round)
     {
-        KeyValueStore before(m_Path, 1, "pass");
+        KeyValueStore before(m_Path, true, "pass");
         ASSERT_EQ(KeyValueStore::Source::kMain, before.Load());
         const int start = before.GetInt("coins", -1);
         int ready[2], go[2];
@@ -149,7 +283,7 @@ TEST_F(KeyValueStoreTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewFile)
             // the test says so, so it can never be more than one save ahead of the reports.
             close(ready[0]);
             close(go[1]);
-            KeyValueStore store(m_Path, 1, "pass");
+            KeyValueStore store(m_Path, true, "pass");
             store.Load();
             char next = 0;
             for (int n = 1;; ++n)
@@ -174,7 +308,7 @@ TEST_F(KeyValueStoreTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewFile)
         waitpid(child, &status, 0);
         close(ready[0]);
         close(go[1]);
-        KeyValueStore after(m_Path, 1, "pass");
+        KeyValueStore after(m_Path, true, "pass");
         ASSERT_EQ(KeyValueStore::Source::kMain, after.Load()) << round;
         const int coins = after.GetInt("coins", -1);
         EXPECT_GE(coins, start + round) << round;

@@ -1,0 +1,210 @@
+// The path terrain on the player and the default data set: a ground path with a plateau, a
+// slope and a lower plateau becomes a filled ground body and a collider band in the level
+// scene; rays meet the band on the path, the fill covers the path's inside only, and a ball
+// dropped on the slope rolls down along it. Runs in a process of its own.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/terrain/GeometryConstants.h"
+#include "Scripts/Game/terrain/PathTerrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+namespace Level = Manifest::Level;
+using Cobblecart::AddComponentTo;
+using Cobblecart::GetComponentOf;
+using Cobblecart::IsAlive;
+using ZizavEngine::Vector3;
+
+// Far to the right of the level's own ground.
+constexpr float kTerrainX = 200.0f;
+const Cobblecart::TerrainPoint kHill[] = {{0, 20}, {4, 20}, {14, 15}, {18, 15}};
+
+float PathHeightAt(float x)
+{
+    for (std::size_t i = 0; i + 1 < std::size(kHill); ++i)
+        if (x >= kHill[i].x && x <= kHill[i + 1].x)
+            return kHill[i].y + (kHill[i + 1].y - kHill[i].y) * (x - kHill[i].x) / (kHill[i + 1].x - kHill[i].x);
+    return NAN;
+}
+
+class GameTerrainStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-terrain-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        LoadSceneOperation* load = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        ASSERT_NE(nullptr, load);
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        ASSERT_TRUE(s_Harness->Frames(5));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    // A terrain object on the ground layer with the hill's path, rebuilt as the level code does.
+    static Cobblecart::PathTerrain* MakeHill()
+    {
+        Cobblecart::PathTerrain* terrain = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Hill"));
+            object->set_layer(Level::kGroundLayer);
+            object->get_transform()->set_position(Vector3 {kTerrainX, 0, 0});
+            terrain = AddComponentTo<Cobblecart::PathTerrain>(object);
+            terrain->SetPositions(std::vector<Cobblecart::TerrainPoint>(std::begin(kHill), std::end(kHill)));
+            terrain->Rebuild();
+        }));
+        EXPECT_TRUE(s_Harness->Frames(2));
+        return terrain;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameTerrainStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameTerrainStartup::s_Harness = nullptr;
+
+TEST_F(GameTerrainStartup, TheFillCoversThePathsInsideAndTheColliderBandFollowsThePath)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* fill = terrain->get_Fill()->GetGameObject();
+        ASSERT_NE(nullptr, fill);
+        auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(fill);
+        ASSERT_NE(nullptr, filter);
+        ZizavEngine::Mesh* mesh = filter->get_sharedMesh();
+        ASSERT_TRUE(IsAlive(mesh));
+        auto* vertices = mesh->get_vertices();
+        auto* triangles = mesh->get_triangles();
+        // The path's four points and the bounds' two lower corners.
+        ASSERT_EQ(6, vertices->Length());
+        ASSERT_EQ(12, triangles->Length());
+        // Probes: under the path inside the fill, above it outside.
+        const auto covered = [&](float x, float y) {
+            for (std::int32_t i = 0; i + 2 < triangles->Length(); i += 3)
+            {
+                const Vector3 a = (*vertices)[(*triangles)[i]], b = (*vertices)[(*triangles)[i + 1]], c = (*vertices)[(*triangles)[i + 2]];
+                if (Cobblecart::PolygonTriangulator::InsideTriangle({a.x, a.y}, {c.x, c.y}, {b.x, b.y}, {x, y}))
+                    return true;
+            }
+            return false;
+        };
+        for (float x : {1.0f, 6.0f, 9.0f, 13.0f, 17.0f})
+        {
+            EXPECT_TRUE(covered(x, PathHeightAt(x) - 0.1f)) << x;
+            EXPECT_TRUE(covered(x, 0.1f)) << x;
+            EXPECT_FALSE(covered(x, PathHeightAt(x) + 0.1f)) << x;
+        }
+        EXPECT_FALSE(covered(19.0f, 5.0f));
+        EXPECT_NE(nullptr, GetComponentOf<ZizavEngine::MeshRenderer>(fill));
+        EXPECT_NE(nullptr, GetComponentOf<Cobblecart::MarkerBehaviour>(fill));
+
+        // The band: two vertices per outline entry, through the collider depth.
+        auto* band = plat::do2rur::As<ZizavEngine::Mesh>(terrain->get_Collider()->GetMeshCollider()->get_sharedMesh());
+        ASSERT_TRUE(IsAlive(band));
+        EXPECT_EQ(12, band->get_vertexCount());
+        EXPECT_EQ(36, band->get_triangles()->Length());
+        // Rays from above meet the band on the path, at the path's height; beside it nothing.
+        for (float x : {1.0f, 6.0f, 9.0f, 13.0f, 17.0f})
+        {
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {kTerrainX + x, 40.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 100.0f, -5)) << x;
+            EXPECT_NEAR(PathHeightAt(x), hit.get_point().y, 0.02f) << x;
+            EXPECT_EQ(terrain->get_Collider()->GetGameObject(), hit.get_collider()->get_gameObject()) << x;
+        }
+        EXPECT_FALSE(ZizavEngine::Physics::Raycast(Vector3 {kTerrainX + 19.0f, 40.0f, 0.0f}, Vector3 {0, -1, 0}, 100.0f, -5));
+    }));
+    // Without a collider the band is emptied; too short a path destroys the built meshes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        terrain->noCollider = true;
+        terrain->RebuildMeshes();
+        EXPECT_EQ(0, plat::do2rur::As<ZizavEngine::Mesh>(terrain->get_Collider()->GetMeshCollider()->get_sharedMesh())->get_vertexCount());
+        terrain->Clear();
+        terrain->InsertPoint(0, 1.0f, 1.0f);
+        terrain->Rebuild();
+        EXPECT_FALSE(terrain->get_Fill()->HasBuiltMesh());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ABallDroppedOnTheSlopeRollsDownAlongIt)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ZizavEngine::Rigidbody* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* ball = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Ball"));
+        ball->get_transform()->set_position(Vector3 {kTerrainX + 6.0f, PathHeightAt(6.0f) + 1.0f, 0.0f});
+        AddComponentTo<ZizavEngine::SphereCollider>(ball)->set_radius(0.5f);
+        body = AddComponentTo<ZizavEngine::Rigidbody>(ball);
+    }));
+    ASSERT_NE(nullptr, body);
+    float lowest = 1e9f;
+    float startX = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { startX = body->get_position().x; }));
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            const Vector3 at = body->get_position();
+            const float local = at.x - kTerrainX;
+            // Never through the ground: the ball's middle stays a radius above the path.
+            if (local >= 0.0f && local <= 18.0f)
+                lowest = std::min(lowest, at.y - PathHeightAt(local));
+        }));
+    }
+    Vector3 end {};
+    ASSERT_TRUE(s_Harness->Step([&] { end = body->get_position(); }));
+    // Down the slope towards the lower plateau.
+    EXPECT_GT(end.x, startX + 4.0f);
+    EXPECT_LT(end.y, PathHeightAt(6.0f));
+    EXPECT_GT(lowest, 0.3f);
+}
+}

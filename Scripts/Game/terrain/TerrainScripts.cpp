@@ -1,0 +1,20 @@
+#include "Scripts/Game/terrain/TerrainScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/terrain/PathTerrain.h"
+
+DO2RUR_DEFINE(Cobblecart::MarkerBehaviour, "Cobblecart.dll", "Cobblecart", "MarkerBehaviour")
+DO2RUR_DEFINE(Cobblecart::PathPoint, "Cobblecart.dll", "Cobblecart", "PathPoint", .serializable())
+DO2RUR_DEFINE(Cobblecart::EdgeStyle, "Cobblecart.dll", "Cobblecart", "EdgeStyle", .serializable())
+DO2RUR_DEFINE(Cobblecart::PathTerrainPart, "Cobblecart.dll", "Cobblecart", "PathTerrainPart")
+DO2RUR_DEFINE(Cobblecart::PathTerrainBounds, "Cobblecart.dll", "Cobblecart", "PathTerrainBounds")
+DO2RUR_DEFINE(Cobblecart::PathTerrainFill, "Cobblecart.dll", "Cobblecart", "PathTerrainFill")
+DO2RUR_DEFINE(Cobblecart::PathTerrainCollider, "Cobblecart.dll", "Cobblecart", "PathTerrainCollider")
+DO2RUR_DEFINE(Cobblecart::PathTerrain, "Cobblecart.dll", "Cobblecart", "PathTerrain")
+
+void RegisterTerrainClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<MarkerBehaviour>().Reg<PathPoint>().Reg<EdgeStyle>().Reg<PathTerrainPart>().Reg<PathTerrainBounds>().Reg<PathTerrainFill>().Reg<PathTerrainCollider>();
+    a.Reg<PathTerrain>();
+}
