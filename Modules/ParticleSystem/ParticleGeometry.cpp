@@ -496,8 +496,81 @@ struct QuadEmitter
     }
 };
 
-template<bool ApplyPivot, bool Rotation3D>
-void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+// How a writer places a particle's quad: along a basis shared by all particles (the view, the
+// world or the system's axes), facing the camera position, across the direction of travel, in
+// the horizontal or vertical plane, or stretched along the motion as the camera sees it.
+enum class QuadKind
+{
+    kBasis,
+    kFacing,
+    kVelocity,
+    kHorizontal,
+    kVertical,
+    kStretched,
+};
+
+// Unit vector, or the fallback when the squared length is not above 1e-30.
+Vector3f NormalizedOr(const Vector3f& v, const Vector3f& fallback)
+{
+    const float l = SqrMagnitude(v);
+    return l > 1e-30f ? v * RSqrt(l) : fallback;
+}
+
+// The quad axes of the particle's rotation over the basis columns a, b, c: X and Y span the quad,
+// Z is its normal.
+template<bool Rotation3D>
+void RotateQuadAxes(float ax, float ay, float az, const Vector3f& a, const Vector3f& b, const Vector3f& c, Vector3f& X, Vector3f& Y, Vector3f& Z)
+{
+    float mx[3], my[3], mz[3];
+    if constexpr (Rotation3D)
+    {
+        float cs[3], sn[3];
+        const float angles[3] = {ax, ay, az};
+        for (int k = 0; k < 3; ++k)
+        {
+            const float y = angles[k] * -0.15915494f;
+            cs[k] = CosTurns(y);
+            // CosTurns(y - 0.25) is -sin of the angle.
+            sn[k] = -CosTurns(y - 0.25f);
+        }
+        const float cx = cs[0], sxr = sn[0], cy = cs[1], syr = sn[1], cz = cs[2], sz = sn[2];
+        mx[0] = cy * cz - sxr * syr * sz;
+        mx[1] = -cx * sz;
+        mx[2] = cz * syr + sxr * cy * sz;
+        my[0] = cy * sz + sxr * syr * cz;
+        my[1] = cx * cz;
+        my[2] = syr * sz - sxr * cy * cz;
+        mz[0] = -cx * syr;
+        mz[1] = sxr;
+        mz[2] = cx * cy;
+    }
+    else
+    {
+        const float y = az * 0.15915494f;
+        const float cs = CosTurns(y), sn = CosTurns(y - 0.25f);
+        mx[0] = cs;
+        mx[1] = -sn;
+        mx[2] = 0.0f;
+        my[0] = sn;
+        my[1] = cs;
+        my[2] = 0.0f;
+        mz[0] = 0.0f;
+        mz[1] = 0.0f;
+        mz[2] = 1.0f;
+    }
+    X = a * mx[0] + b * mx[1] + c * mx[2];
+    Y = a * my[0] + b * my[1] + c * my[2];
+    Z = a * mz[0] + b * mz[1] + c * mz[2];
+}
+
+Vector3f ApplyRows(const float B[3][3], const Vector3f& v)
+{
+    return Vector3f(B[0][0] * v.x + B[0][1] * v.y + B[0][2] * v.z, B[1][0] * v.x + B[1][1] * v.y + B[1][2] * v.z,
+        B[2][0] * v.x + B[2][1] * v.y + B[2][2] * v.z);
+}
+
+template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
+void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
     const ParticleData& p, const ParticleScratchArrays& scratch)
 {
     const size_t count = p.Count();
@@ -524,9 +597,11 @@ void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c,
     if (custom)
         WriteCustomStreams(s.activeStreams, blocks, stride, Rotation3D, c, p, scratch, slots);
 
-    // The basis, its rows scaled by the axis scale (x by the first, y by the third, z by the second).
-    const Matrix4x4f& source = s.m_RenderAlignment == 2 ? c.localBasis : s.m_RenderAlignment == 1 ? Matrix4x4f::identity
-                                                                                                  : c.viewBasis;
+    // The basis, its rows scaled by the axis scale (x by the first, y by the third, z by the second);
+    // the modes that build in camera space take it from the view.
+    const bool viewBuilt = Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical || Kind == QuadKind::kStretched;
+    const Matrix4x4f& source = viewBuilt || s.m_RenderAlignment == 0 ? c.viewBasis : s.m_RenderAlignment == 2 ? c.localBasis
+                                                                                                              : Matrix4x4f::identity;
     float B[3][3];
     const float rowScale[3] = {c.axisScale.x, c.axisScale.z, c.axisScale.y};
     for (int r = 0; r < 3; ++r)
@@ -552,6 +627,9 @@ void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c,
             uv0[corner][k][0] = uv1[corner][k][0] = kCornerUV[corner][0];
             uv0[corner][k][1] = uv1[corner][k][1] = kCornerUV[corner][1];
         }
+    const Vector3f cameraPosition = c.viewBasis.GetPosition(), cameraUp = Col3(c.viewBasis, 1);
+    Matrix4x4f cameraTransform;
+    InvertAffine(c.viewBasis, cameraTransform);
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
     uint8_t* cursor = vertexDest;
     const Vector3f pivot = s.m_Pivot;
@@ -615,65 +693,106 @@ void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c,
             const float hx = age[k] < 100.0f ? sxDrawn * scale : 0.0f;
             const float hy = age[k] < 100.0f ? syDrawn * scale : 0.0f;
 
-            // The rotated quad axes.
-            float mx[3], my[3], mz[3];
-            if constexpr (Rotation3D)
+            const Vector3f at(centre.x[k], centre.y[k], centre.z[k]);
+            Vector3f corner[4], o0, o1;
+            static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+            if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)
             {
-                float cs[3], sn[3];
-                const float angles[3] = {ax[k], ay[k], az[k]};
-                for (int a = 0; a < 3; ++a)
+                // Corner directions at the corner angle, in the shared plane of the axes.
+                const float y = (az[k] + 0.785398185f) * 0.15915494f;
+                const float cp = CosTurns(y), sp = CosTurns(y - 0.25f);
+                const Vector3f& L = c.billboardLeftAxis;
+                const Vector3f& U = c.billboardUpAxis;
+                o0 = ApplyRows(B, L * (hx * cp) + U * (hy * sp));
+                o1 = ApplyRows(B, U * (hy * cp) - L * (hx * sp));
+                Vector3f shift(0, 0, 0);
+                if constexpr (ApplyPivot)
                 {
-                    const float y = angles[a] * -0.15915494f;
-                    cs[a] = CosTurns(y);
-                    // CosTurns(y - 0.25) is -sin of the angle.
-                    sn[a] = -CosTurns(y - 0.25f);
+                    const float yr = az[k] * -0.15915494f;
+                    const float cr = CosTurns(yr), nr = CosTurns(yr - 0.25f);
+                    const Vector3f q = Kind == QuadKind::kHorizontal ? Vector3f(pivotX, pivotZ * cr + pivotY * nr, pivotY * cr - pivotZ * nr)
+                                                                     : Vector3f(pivotX * cr - pivotY * nr, pivotY * cr + pivotX * nr, pivotZ);
+                    shift = ApplyRows(B, q);
                 }
-                const float cx = cs[0], sxr = sn[0], cy = cs[1], syr = sn[1], cz = cs[2], sz = sn[2];
-                mx[0] = cy * cz - sxr * syr * sz;
-                mx[1] = -cx * sz;
-                mx[2] = cz * syr + sxr * cy * sz;
-                my[0] = cy * sz + sxr * syr * cz;
-                my[1] = cx * cz;
-                my[2] = syr * sz - sxr * cy * cz;
-                mz[0] = -cx * syr;
-                mz[1] = sxr;
-                mz[2] = cx * cy;
+                corner[0] = at + shift + o0;
+                corner[1] = at + shift + o1;
+                corner[2] = at + shift - o0;
+                corner[3] = at + shift - o1;
+            }
+            else if constexpr (Kind == QuadKind::kStretched)
+            {
+                const Vector3f v = c.simulationToCamera.MultiplyVector3(Vector3f(velocity.x[k], velocity.y[k], velocity.z[k])) -
+                                   c.cameraVelocity * (s.m_CameraVelocityScale * c.axisScale.x);
+                const float speedSquared = SqrMagnitude(v);
+                const float q = speedSquared > 1e-30f ? 1.0f / std::sqrt(speedSquared) : 0.0f;
+                Vector3f head = cameraTransform.MultiplyPoint3(at);
+                if constexpr (ApplyPivot)
+                    head += v * (syDrawn * 2.0f * pivot.y * q);
+                Vector3f tail = head - v * (s.m_VelocityScale + s.m_LengthScale * c.axisScale.x * syDrawn * q);
+                // Across the plane through the eye, the head and the tail.
+                const float nx = head.z * tail.y - head.y * tail.z, ny = head.x * tail.z - head.z * tail.x;
+                const float n = nx * nx + ny * ny;
+                const float r = n > 1e-30f ? RSqrt(n) : 0.0f;
+                const Vector3f side(hx * nx * r, hx * ny * r, 0.0f);
+                if constexpr (ApplyPivot)
+                {
+                    const Vector3f sideways(2.0f * pivot.x * side.x, 2.0f * pivot.x * side.y, 0.0f);
+                    head += sideways;
+                    tail += sideways;
+                }
+                const Vector3f W = ApplyRows(B, side);
+                const Vector3f headWorld = ApplyPivot ? c.viewBasis.MultiplyPoint3(head) : at;
+                const Vector3f tailWorld = c.viewBasis.MultiplyPoint3(tail);
+                corner[0] = headWorld + W;
+                corner[1] = tailWorld + W;
+                corner[2] = tailWorld - W;
+                corner[3] = headWorld - W;
+                o0 = o1 = W;
             }
             else
             {
-                const float y = az[k] * 0.15915494f;
-                const float cs = CosTurns(y), sn = CosTurns(y - 0.25f);
-                mx[0] = cs;
-                mx[1] = -sn;
-                mx[2] = 0.0f;
-                my[0] = sn;
-                my[1] = cs;
-                my[2] = 0.0f;
-                mz[0] = 0.0f;
-                mz[1] = 0.0f;
-                mz[2] = 1.0f;
+                // The basis columns: shared, towards the particle from the camera, or along its travel.
+                Vector3f a(B[0][0], B[1][0], B[2][0]), b(B[0][1], B[1][1], B[2][1]), n(B[0][2], B[1][2], B[2][2]);
+                if constexpr (Kind == QuadKind::kFacing || Kind == QuadKind::kVelocity)
+                {
+                    Vector3f F, R;
+                    if constexpr (Kind == QuadKind::kFacing)
+                    {
+                        F = NormalizedOr(at - cameraPosition, Vector3f(0, 0, 1));
+                        R = NormalizedOr(Cross(cameraUp, F), Vector3f(1, 0, 0));
+                    }
+                    else
+                    {
+                        F = NormalizedOr(c.simulationToWorld.MultiplyVector3(Vector3f(velocity.x[k], velocity.y[k], velocity.z[k])), Vector3f(0, 0, 1));
+                        R = NormalizedOr(Vector3f(-F.y, F.x, 0.0f), Vector3f(1, 0, 0));
+                    }
+                    a = R * c.axisScale.x;
+                    b = Cross(F, R) * c.axisScale.y;
+                    n = F * c.axisScale.z;
+                }
+                Vector3f X, Y, Z;
+                RotateQuadAxes<Rotation3D>(ax[k], ay[k], az[k], a, b, n, X, Y, Z);
+                Vector3f offsets[4];
+                for (int q = 0; q < 4; ++q)
+                {
+                    offsets[q] = X * (pivotX + kSigns[q][0] * hx) + Y * (pivotY + kSigns[q][1] * hy) + Z * pivotZ;
+                    corner[q] = at + offsets[q];
+                }
+                o0 = offsets[0];
+                o1 = offsets[1];
             }
-            float X[3], Y[3], Z[3];
-            for (int r = 0; r < 3; ++r)
+            for (int q = 0; q < 4; ++q)
             {
-                X[r] = B[r][0] * mx[0] + B[r][1] * mx[1] + B[r][2] * mx[2];
-                Y[r] = B[r][0] * my[0] + B[r][1] * my[1] + B[r][2] * my[2];
-                Z[r] = B[r][0] * mz[0] + B[r][1] * mz[1] + B[r][2] * mz[2];
+                corners[q].x[k] = corner[q].x;
+                corners[q].y[k] = corner[q].y;
+                corners[q].z[k] = corner[q].z;
             }
-            static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float u = pivotX + kSigns[corner][0] * hx, v = pivotY + kSigns[corner][1] * hy;
-                corners[corner].x[k] = centre.x[k] + X[0] * u + Y[0] * v + Z[0] * pivotZ;
-                corners[corner].y[k] = centre.y[k] + X[1] * u + Y[1] * v + Z[1] * pivotZ;
-                corners[corner].z[k] = centre.z[k] + X[2] * u + Y[2] * v + Z[2] * pivotZ;
-            }
-            offset0.x[k] = corners[0].x[k] - centre.x[k];
-            offset0.y[k] = corners[0].y[k] - centre.y[k];
-            offset0.z[k] = corners[0].z[k] - centre.z[k];
-            offset1.x[k] = corners[1].x[k] - centre.x[k];
-            offset1.y[k] = corners[1].y[k] - centre.y[k];
-            offset1.z[k] = corners[1].z[k] - centre.z[k];
+            offset0.x[k] = o0.x;
+            offset0.y[k] = o0.y;
+            offset0.z[k] = o0.z;
+            offset1.x[k] = o1.x;
+            offset1.y[k] = o1.y;
+            offset1.z[k] = o1.z;
             if (flips)
             {
                 int lane[4];
@@ -708,8 +827,27 @@ void BasisBillboardWriter(uint8_t* vertexDest, const ParticleRenderConstants& c,
 
 bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
 {
-    // Only basis-aligned billboards have a writer here.
-    return s.m_RenderMode == 0 && s.m_RenderAlignment != 3 && s.m_RenderAlignment != 4;
+    return s.m_RenderMode <= ParticleSystemRenderer::kRenderVertical && s.m_RenderAlignment >= 0 && s.m_RenderAlignment <= 4;
+}
+
+namespace
+{
+using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleData&,
+    const ParticleScratchArrays&);
+
+template<QuadKind Kind>
+ParticleWriterFunction ChooseRotatingWriter(bool pivot, bool rotation3D)
+{
+    if (pivot)
+        return rotation3D ? &ParticleGeometryWriter<Kind, true, true> : &ParticleGeometryWriter<Kind, true, false>;
+    return rotation3D ? &ParticleGeometryWriter<Kind, false, true> : &ParticleGeometryWriter<Kind, false, false>;
+}
+
+template<QuadKind Kind>
+ParticleWriterFunction ChoosePlanarWriter(bool pivot)
+{
+    return pivot ? &ParticleGeometryWriter<Kind, true, false> : &ParticleGeometryWriter<Kind, false, false>;
+}
 }
 
 bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleData& p,
@@ -719,10 +857,25 @@ bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, co
         return false;
     const bool pivot = SqrMagnitude(s.m_Pivot) > 1e-5f || p.UsesSize3D() || (uv.enabled && uv.mode == 1);
     const bool rotation3D = p.UsesRotation3D();
-    if (pivot)
-        (rotation3D ? BasisBillboardWriter<true, true> : BasisBillboardWriter<true, false>)(dest, c, s, uv, p, scratch);
-    else
-        (rotation3D ? BasisBillboardWriter<false, true> : BasisBillboardWriter<false, false>)(dest, c, s, uv, p, scratch);
+    ParticleWriterFunction writer = nullptr;
+    switch (s.m_RenderMode)
+    {
+    case ParticleSystemRenderer::kRenderStretch:
+        writer = ChoosePlanarWriter<QuadKind::kStretched>(pivot);
+        break;
+    case ParticleSystemRenderer::kRenderHorizontal:
+        writer = ChoosePlanarWriter<QuadKind::kHorizontal>(pivot);
+        break;
+    case ParticleSystemRenderer::kRenderVertical:
+        writer = ChoosePlanarWriter<QuadKind::kVertical>(pivot);
+        break;
+    default:
+        writer = s.m_RenderAlignment == 3   ? ChooseRotatingWriter<QuadKind::kFacing>(pivot, rotation3D)
+                 : s.m_RenderAlignment == 4 ? ChooseRotatingWriter<QuadKind::kVelocity>(pivot, rotation3D)
+                                            : ChooseRotatingWriter<QuadKind::kBasis>(pivot, rotation3D);
+        break;
+    }
+    writer(dest, c, s, uv, p, scratch);
     return true;
 }
 

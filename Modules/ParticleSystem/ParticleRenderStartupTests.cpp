@@ -230,7 +230,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
             const Vector3f beside = at + Vector3f(0.8f, 0, 0);
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
-            // A render mode without a writer here draws nothing rather than unwritten vertices.
+            // Stretched, a particle at rest has no length: nothing is drawn where it is.
             Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderStretch);
             ASSERT_TRUE(scene.Frame());
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));

@@ -320,6 +320,54 @@ TEST(ParticleBillboards, CustomStreamsInTheirLayout)
     EXPECT_FLOAT_EQ(0.0f, FloatAt(v, 3 * stride + 20)) << "v of corner 3";
 }
 
+// Each quad kind's corners for one particle of size 1, from its mode, alignment, position,
+// velocity and z rotation, against corners worked out by hand (camera at the origin, identity
+// view).
+TEST(ParticleBillboards, EachKindPlacesItsCorners)
+{
+    constexpr float h = 0.35355339f;
+    struct Case
+    {
+        const char* name;
+        int mode, alignment;
+        Vector3f position, velocity;
+        float rotation;
+        float velocityScale;
+        Vector3f corners[4];
+    } const cases[] = {
+        {"facing ahead", 0, 3, {0, 0, 5}, {0, 0, 0}, 0, 0, {{-0.5f, 0.5f, 5}, {0.5f, 0.5f, 5}, {0.5f, -0.5f, 5}, {-0.5f, -0.5f, 5}}},
+        {"facing to the side", 0, 3, {5, 0, 0}, {0, 0, 0}, 0, 0, {{5, 0.5f, 0.5f}, {5, 0.5f, -0.5f}, {5, -0.5f, -0.5f}, {5, -0.5f, 0.5f}}},
+        {"facing straight above", 0, 3, {0, 5, 0}, {0, 0, 0}, 0, 0, {{-0.5f, 5, -0.5f}, {0.5f, 5, -0.5f}, {0.5f, 5, 0.5f}, {-0.5f, 5, 0.5f}}},
+        {"facing turned", 0, 3, {0, 0, 5}, {0, 0, 0}, 1.5707964f, 0, {{0.5f, 0.5f, 5}, {0.5f, -0.5f, 5}, {-0.5f, -0.5f, 5}, {-0.5f, 0.5f, 5}}},
+        {"velocity along x", 0, 4, {1, 2, -5}, {3, 0, 0}, 0, 0, {{1, 1.5f, -4.5f}, {1, 2.5f, -4.5f}, {1, 2.5f, -5.5f}, {1, 1.5f, -5.5f}}},
+        {"velocity along -z", 0, 4, {1, 2, -5}, {0, 0, -2}, 0, 0, {{0.5f, 1.5f, -5}, {1.5f, 1.5f, -5}, {1.5f, 2.5f, -5}, {0.5f, 2.5f, -5}}},
+        {"velocity at rest", 0, 4, {1, 2, -5}, {0, 0, 0}, 0, 0, {{0.5f, 2.5f, -5}, {1.5f, 2.5f, -5}, {1.5f, 1.5f, -5}, {0.5f, 1.5f, -5}}},
+        {"horizontal", 2, 0, {1, 2, -5}, {0, 0, 0}, 0, 0, {{1 - h, 2, -5 + h}, {1 + h, 2, -5 + h}, {1 + h, 2, -5 - h}, {1 - h, 2, -5 - h}}},
+        {"vertical", 3, 0, {1, 2, -5}, {0, 0, 0}, 0, 0, {{1 + h, 2 + h, -5}, {1 - h, 2 + h, -5}, {1 - h, 2 - h, -5}, {1 + h, 2 - h, -5}}},
+        {"vertical diamond", 3, 0, {1, 2, -5}, {0, 0, 0}, 0.7853982f, 0, {{1, 2.5f, -5}, {0.5f, 2, -5}, {1, 1.5f, -5}, {1.5f, 2, -5}}},
+        {"stretched", 1, 0, {1, 2, -5}, {0, 2, 0}, 0, 0, {{1.5f, 2, -5}, {1.5f, 0, -5}, {0.5f, 0, -5}, {0.5f, 2, -5}}},
+        {"stretched by speed", 1, 0, {1, 2, -5}, {0, 2, 0}, 0, 0.5f, {{1.5f, 2, -5}, {1.5f, -1, -5}, {0.5f, -1, -5}, {0.5f, 2, -5}}},
+        {"stretched at rest", 1, 0, {1, 2, -5}, {0, 0, 0}, 0, 0, {{1, 2, -5}, {1, 2, -5}, {1, 2, -5}, {1, 2, -5}}},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.settings.m_RenderMode = uint16_t(c.mode);
+        one.settings.m_RenderAlignment = c.alignment;
+        one.settings.m_VelocityScale = c.velocityScale;
+        for (int a = 0; a < 3; ++a)
+        {
+            one.particles.position[a][0] = c.position[a];
+            one.particles.velocity[a][0] = c.velocity[a];
+        }
+        one.particles.rotation[2][0] = c.rotation;
+        const std::vector<uint8_t> v = one.Write();
+        for (int k = 0; k < 4; ++k)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.corners[k][a], FloatAt(v, 36 * size_t(k) + 4 * size_t(a)), 2e-5f) << c.name << " corner " << k << " axis " << a;
+    }
+}
+
 TEST(ParticleBillboards, SheetCellsAndFlips)
 {
     OneParticle one;

@@ -263,7 +263,7 @@ void PrepareLinePoints(LineBuildScratch& scratch, float& totalLength, const Matr
         previousDirection = direction;
 
         Vector2f& normal = scratch.slotNormals[size_t(i)];
-        if (alignment == 1)
+        if (alignment != 0)
             normal = Normalize2(direction.y, -direction.x);
         else
         {

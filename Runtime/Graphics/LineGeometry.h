@@ -32,7 +32,7 @@ struct LineParameters
     Gradient colorGradient;
     int32_t numCornerVertices = 0;
     int32_t numCapVertices = 0;
-    // 0: the strip faces the origin of shaping space; 1: it lies in the x-y plane.
+    // 0: the strip faces the origin of shaping space; any other value: it lies in the x-y plane.
     int32_t alignment = 0;
     // 0 stretch (u 0 to 1 by length), 1 tile (u the length), 2 by point (0 to 1), 3 the point index.
     int32_t textureMode = 0;

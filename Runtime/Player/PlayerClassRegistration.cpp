@@ -45,6 +45,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
@@ -163,6 +164,7 @@ const ClassEntry kClasses[] = {
     {"MeshFilter", &MeshFilter::RegisterClass},
     {"MeshRenderer", &MeshRenderer::RegisterClass},
     {"SkinnedMeshRenderer", &SkinnedMeshRenderer::RegisterClass},
+    {"LineRenderer", &LineRenderer::RegisterClass},
     {"Sprite", &Sprite::RegisterClass},
     {"SpriteRenderer", &SpriteRenderer::RegisterClass},
     {"SpriteAtlas", &SpriteAtlas::RegisterClass},

@@ -48,6 +48,13 @@ void OnSkinnedMeshChanged(Object* receiver, int, MessageData&)
     static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshChanged();
 }
 
+// Before the pass's transform changes: caches are rebuilt, and the renderers that must be
+// refreshed whether or not their own transform moved are queued with the changed ones.
+void PrepareSkinnedMeshRendererPass(RendererScene&, int32_t)
+{
+    GetSkinnedMeshRendererManager().PreparePass();
+}
+
 void UpdateSkinnedMeshRendererTransform(Renderer& renderer)
 {
     renderer.UpdateTransformInfo();
@@ -60,6 +67,7 @@ void InitializeSkinnedMeshRendererClass()
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMeshDelete, &OnSkinnedMeshDeleted, TypeOf<Mesh>());
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMesh, &OnSkinnedMeshChanged, nullptr);
     GetRendererUpdateManager().RegisterRendererType(kRendererSkinnedMesh, &UpdateSkinnedMeshRendererTransform);
+    GetRendererUpdateManager().SetPrepareHook(kRendererSkinnedMesh, &PrepareSkinnedMeshRendererPass);
     gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = &SkinnedMeshRenderersUpdate;
 }
 
@@ -67,16 +75,22 @@ void CleanupSkinnedMeshRendererClass()
 {
     gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = nullptr;
     GetRendererUpdateManager().UnregisterRendererType(kRendererSkinnedMesh);
+    GetRendererUpdateManager().SetPrepareHook(kRendererSkinnedMesh, nullptr);
     DestroySkinnedMeshRendererManager();
 }
 
-bool IsEmptyBoneBox(const MinMaxAABB& box)
+}
+
+namespace
+{
+bool IsEmptySkinnedBoneBox(const MinMaxAABB& box)
 {
     const float inf = std::numeric_limits<float>::infinity();
     return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) || (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
 }
 
-// Grows the box by the bone-space boxes of the bones through their matrices.
+}
+
 bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out)
 {
     const dynamic_array<MinMaxAABB>& boneBounds = mesh.GetCachedBoneBounds();
@@ -86,7 +100,7 @@ bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count
     Vector3f mn, mx;
     for (uint32_t b = 0; b < count; ++b)
     {
-        if (IsEmptyBoneBox(boneBounds[b]))
+        if (IsEmptySkinnedBoneBox(boneBounds[b]))
             continue;
         const AABB local((boneBounds[b].m_Min + boneBounds[b].m_Max) * 0.5f, (boneBounds[b].m_Max - boneBounds[b].m_Min) * 0.5f);
         MinMaxAABB moved;
@@ -97,7 +111,6 @@ bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count
     }
     out = any ? AABB((mn + mx) * 0.5f, (mx - mn) * 0.5f) : AABB::zero;
     return true;
-}
 }
 
 void SkinnedMeshRenderer::RegisterClass()
@@ -234,6 +247,7 @@ Transform* SkinnedMeshRenderer::GetBone(uint32_t index) const
 void SkinnedMeshRenderer::SetRootBone(Transform* root)
 {
     m_RootBone = root;
+    GetSkinnedMeshRendererManager().MarkDirty(*this);
 }
 
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool flag)
@@ -320,6 +334,12 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
 }
 
 void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    if (!GetSkinnedMeshRendererManager().UpdateTransformInfo(*this))
+        UpdateTransformInfoFull();
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfoFull()
 {
     if (GetLiveTransform() == nullptr)
         return;

@@ -15,6 +15,10 @@ struct SkinJobBlock;
 // four.
 extern int (*gQualityBonesPerVertex)();
 
+// Grows the box by the bone-space boxes of the mesh's bones through their matrices; false when
+// the mesh has fewer boxes than bones.
+bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out);
+
 // Draws a mesh deformed by its bones and blend shapes; skinned on the CPU (or the GPU where
 // the device offers it) once a frame.
 class SkinnedMeshRenderer : public Renderer
@@ -41,7 +45,9 @@ public:
     void OnBecameInvisible() override;
     void OnAddedToScene() override;
     void OnRemovedFromScene() override;
+    // Through the manager's bone cache where it has one, else from the transform components.
     void UpdateTransformInfo() override;
+    void UpdateTransformInfoFull();
     // The node draws the skinned vertices (skinned now when this frame's skin is not done);
     // nothing without a mesh or a skin.
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
@@ -53,6 +59,8 @@ public:
     uint32_t GetBoneCount() const { return static_cast<uint32_t>(m_Bones.size()); }
     Transform* GetBone(uint32_t index) const;
     void SetRootBone(Transform* root);
+    bool HasRootBone() const { return m_RootBone.GetInstanceID() != 0; }
+    bool IsStoredAABBDirty() const { return m_DirtyAABB != 0; }
     void SetUpdateWhenOffscreen(bool flag);
     bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen != 0; }
     void SetQuality(int quality) { m_Quality = quality; }

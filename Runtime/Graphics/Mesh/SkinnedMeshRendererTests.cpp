@@ -377,3 +377,118 @@ TEST_F(SkinnedMeshRendererTests, TheRenderNodeDrawsTheSkinnedVerticesAndLetsGoWi
     EXPECT_EQ(references, shared->refCount.load());
     shared->Release();
 }
+
+// The renderer with its bones under its own transform, listed child first, the parent bone
+// moved, turned and scaled so that every part of the chain counts.
+class SkinnedBoneCacheTests : public SkinnedMeshRendererTests
+{
+protected:
+    SkinnedMeshRenderer& CachedObject(Mesh& mesh)
+    {
+        SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+        Transform& bone0 = *renderer.GetBone(0);
+        Transform& bone1 = *renderer.GetBone(1);
+        Transform& own = renderer.GetGameObject().GetTransform();
+        own.SetPosition(Vector3f(3, -1, 2));
+        own.SetLocalScale(Vector3f(2, 2, 2));
+        bone0.SetParent(&own, Transform::kKeepLocalValues);
+        bone0.SetLocalPosition(Vector3f(0.5f, 0.25f, 0));
+        bone0.SetLocalRotation(Quaternionf(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)));
+        bone0.SetLocalScale(Vector3f(1.5f, 1, 1));
+        const Transform* bones[] = {&bone1, &bone0};
+        renderer.SetBones(bones, 2);
+        manager.AddRenderer(renderer);
+        // The box is made once by the full routine; the next pass builds the cache.
+        renderer.UpdateTransformInfo();
+        manager.PreparePass();
+        return renderer;
+    }
+
+    static void ExpectNearMatrices(const Matrix4x4f* a, const Matrix4x4f* b, int count, const char* what)
+    {
+        for (int m = 0; m < count; ++m)
+            for (int e = 0; e < 16; ++e)
+                EXPECT_NEAR(a[m].m_Data[e], b[m].m_Data[e], 1e-5f) << what << " matrix " << m << " element " << e;
+    }
+
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+};
+
+TEST_F(SkinnedBoneCacheTests, SkinMatricesAndVerticesFromTheCacheMatchTheTransformsPath)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = CachedObject(mesh);
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Matrix4x4f cached[2], direct[2], cachedBones[2], directBones[2];
+    ASSERT_TRUE(renderer.CalculateSkinMatrices(cached, 2));
+    ASSERT_TRUE(manager.CalculateBoneMatrices(renderer, cachedBones, 2));
+    ASSERT_TRUE(renderer.SkinNow());
+    const dynamic_array<uint8_t> cachedVertices = renderer.GetSkinnedVertices();
+
+    // Without a cache the same pose goes through the transform components.
+    manager.MarkDirty(renderer);
+    ASSERT_FALSE(manager.HasCache(renderer));
+    ASSERT_TRUE(renderer.CalculateSkinMatrices(direct, 2));
+    ASSERT_TRUE(manager.CalculateBoneMatrices(renderer, directBones, 2));
+    ExpectNearMatrices(direct, cached, 2, "skin");
+    ExpectNearMatrices(directBones, cachedBones, 2, "bone");
+    ASSERT_TRUE(renderer.SkinNow());
+    const dynamic_array<uint8_t>& directVertices = renderer.GetSkinnedVertices();
+    ASSERT_EQ(directVertices.size(), cachedVertices.size());
+    for (size_t f = 0; f * 4 < directVertices.size(); ++f)
+    {
+        float a, b;
+        memcpy(&a, directVertices.data() + 4 * f, 4);
+        memcpy(&b, cachedVertices.data() + 4 * f, 4);
+        EXPECT_NEAR(a, b, 1e-5f) << "float " << f;
+    }
+}
+
+TEST_F(SkinnedBoneCacheTests, ATreeChangeUnderTheCacheFallsBackAndDropsIt)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = CachedObject(mesh);
+    ASSERT_TRUE(manager.HasCache(renderer));
+    // The child bone leaves for a tree of its own: its old entry no longer holds it.
+    Transform& bone1 = *renderer.GetBone(0);
+    bone1.SetParent(nullptr);
+    Matrix4x4f bones[2];
+    ASSERT_TRUE(manager.CalculateBoneMatrices(renderer, bones, 2));
+    EXPECT_NEAR(bone1.GetPosition().x, bones[0].GetPosition().x, 1e-5f);
+    EXPECT_NEAR(bone1.GetPosition().y, bones[0].GetPosition().y, 1e-5f);
+    // The next pass drops the cache; a bone outside the renderer's tree builds none.
+    manager.PreparePass();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    EXPECT_TRUE(manager.IsDirty(renderer));
+}
+
+TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDoes)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = CachedObject(mesh);
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.UpdateTransformInfo();
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Transform& bone1 = *renderer.GetBone(0);
+    for (const Vector3f& at : {Vector3f(0, 1, 0), Vector3f(0, 10, 0), Vector3f(-4, 2, 1)})
+    {
+        bone1.SetLocalPosition(at);
+        ASSERT_TRUE(manager.UpdateTransformInfo(renderer));
+        const RendererTransformInfo cached = renderer.GetTransformInfo();
+        renderer.UpdateTransformInfoFull();
+        const RendererTransformInfo& full = renderer.GetTransformInfo();
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(full.worldAABB.m_Center[a], cached.worldAABB.m_Center[a], 1e-4f) << a;
+            EXPECT_NEAR(full.worldAABB.m_Extent[a], cached.worldAABB.m_Extent[a], 1e-4f) << a;
+            EXPECT_NEAR(full.localAABB.m_Center[a], cached.localAABB.m_Center[a], 1e-4f) << a;
+            EXPECT_NEAR(full.worldMatrix.GetPosition()[a], cached.worldMatrix.GetPosition()[a], 1e-5f) << a;
+        }
+    }
+    // The box reaches the far bone: it follows the bones, not the stored box.
+    bone1.SetLocalPosition(Vector3f(0, 10, 0));
+    ASSERT_TRUE(manager.UpdateTransformInfo(renderer));
+    const AABB& world = renderer.GetTransformInfo().worldAABB;
+    EXPECT_GT(world.m_Center.y + world.m_Extent.y, bone1.GetPosition().y - 0.01f);
+}

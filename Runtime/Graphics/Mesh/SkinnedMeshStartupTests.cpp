@@ -1,6 +1,7 @@
 // The player on the default data set: the scene's skinned flag loads with its mesh, bones and
-// bind poses and is skinned every frame though no camera sees it; turning a bone moves its
-// vertices at the next frame. Runs in a process of its own (the engine starts once).
+// bind poses and is skinned every frame though no camera sees it, through the manager's bone
+// cache with the same vertices as from the transforms; turning a bone moves its vertices and its
+// bounds at the next frame. Runs in a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -71,12 +73,36 @@ TEST(SkinnedMeshStartup, TheSkinnedFlagDeformsWithItsBonesEveryFrame)
         const Vector3f bent[4] = {{0, 0, 0}, {-0.25f, 1.25f, 0}, {-1, 1, 0}, {-1, 2, 0}};
         ExpectPositions(*renderer, bent, "as loaded");
         EXPECT_NE(nullptr, renderer->GetSkinnedBuffer());
+        // The frames skinned it from the bone cache; from the transforms the pose is the same.
+        SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+        ASSERT_TRUE(manager.HasCache(*renderer));
+        ASSERT_TRUE(harness.Step([&] {
+            ASSERT_TRUE(renderer->SkinNow());
+            const dynamic_array<uint8_t> cached = renderer->GetSkinnedVertices();
+            manager.MarkDirty(*renderer);
+            ASSERT_TRUE(renderer->SkinNow());
+            ASSERT_EQ(cached.size(), renderer->GetSkinnedVertices().size());
+            for (size_t f = 0; f * 4 < cached.size(); ++f)
+            {
+                float a, b;
+                memcpy(&a, cached.data() + 4 * f, 4);
+                memcpy(&b, renderer->GetSkinnedVertices().data() + 4 * f, 4);
+                EXPECT_NEAR(b, a, 1e-5f) << "float " << f;
+            }
+        }));
+        const Vector3f origin = flag->GetTransform().GetPosition();
+        const AABB bentBox = renderer->GetTransformInfo().worldAABB;
+        EXPECT_NEAR(origin.x, bentBox.m_Center.x + bentBox.m_Extent.x, 1e-4f);
 
         // Straightened, the next frame skins the strip back to its bind pose.
         upperBone->SetLocalRotation(Quaternionf(0, 0, 0, 1));
         ASSERT_TRUE(harness.Frames(1));
         const Vector3f straight[4] = {{0, 0, 0}, {0, 1.5f, 0}, {0, 2, 0}, {1, 2, 0}};
         ExpectPositions(*renderer, straight, "straightened");
+        // The cache is back, and the box reaches the straightened corner at x = 1.
+        EXPECT_TRUE(manager.HasCache(*renderer));
+        const AABB straightBox = renderer->GetTransformInfo().worldAABB;
+        EXPECT_NEAR(origin.x + 1.0f, straightBox.m_Center.x + straightBox.m_Extent.x, 1e-4f);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

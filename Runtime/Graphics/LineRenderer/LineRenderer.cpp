@@ -1,0 +1,596 @@
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+IMPLEMENT_OBJECT_CLASS(LineRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
+
+template<>
+struct SerializeTraits<LineParameters>
+{
+    static const char* GetTypeString() { return "LineParameters"; }
+    static constexpr bool kIsPlainBlock = false;
+    template<class TransferFunction>
+    static void Transfer(LineParameters& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.widthMultiplier, "widthMultiplier");
+        transfer.Transfer(data.widthCurve, "widthCurve");
+        transfer.Transfer(data.colorGradient, "colorGradient");
+        transfer.Transfer(data.numCornerVertices, "numCornerVertices");
+        transfer.Transfer(data.numCapVertices, "numCapVertices");
+        transfer.Transfer(data.alignment, "alignment");
+        transfer.Transfer(data.textureMode, "textureMode");
+        transfer.Transfer(data.generateLightingData, "generateLightingData");
+        transfer.Align();
+        if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        {
+            if (transfer.FileVersionAtMost(1))
+                ConvertFirstVersion(data, transfer);
+        }
+    }
+
+    // The first form kept two widths and two colours; missing values read as the defaults.
+    template<class TransferFunction>
+    static void ConvertFirstVersion(LineParameters& data, TransferFunction& transfer)
+    {
+        float startWidth = 1.0f, endWidth = 1.0f;
+        ColorRGBA32 startColor(255, 255, 255, 255), endColor(255, 255, 255, 255);
+        transfer.Transfer(startWidth, "startWidth");
+        transfer.Transfer(endWidth, "endWidth");
+        const float widest = startWidth >= endWidth ? startWidth : endWidth;
+        data.widthMultiplier = widest > 1.0f ? widest : 1.0f;
+        data.widthCurve.RemoveKeys(0, data.widthCurve.GetKeyCount());
+        data.widthCurve.AddKeyAt(0.0f, startWidth / data.widthMultiplier);
+        data.widthCurve.AddKeyAt(1.0f, endWidth / data.widthMultiplier);
+        transfer.Transfer(startColor, "m_StartColor");
+        transfer.Transfer(endColor, "m_EndColor");
+        const auto toFloat = [](ColorRGBA32 c) { return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); };
+        const ColorRGBAf start = toFloat(startColor), end = toFloat(endColor);
+        const GradientColorKey colors[2] = {{start, 0.0f}, {end, 1.0f}};
+        const GradientAlphaKey alphas[2] = {{start.a, 0.0f}, {end.a, 1.0f}};
+        data.colorGradient.SetColorKeys(colors, 2);
+        data.colorGradient.SetAlphaKeys(alphas, 2);
+    }
+};
+
+namespace
+{
+constexpr uint32_t kLineChannels = (1u << 0) | (1u << 2) | (1u << 3);
+constexpr uint32_t kLitLineChannels = kLineChannels | (1u << 1) | (1u << 7);
+constexpr int kLineMaxSmoothingVertices = 90;
+constexpr int kLineTopologyStrip = 1;
+
+GeometryJobState& LineGeometryJobs()
+{
+    static GeometryJobState state(kMemDefault);
+    return state;
+}
+
+struct LineJobRecord
+{
+    LineParameters* parameters = nullptr;
+    SharedLinePositions* positions = nullptr;
+    Matrix4x4f toBuildSpace = Matrix4x4f::identity;
+    Matrix4x4f toWorld = Matrix4x4f::identity;
+    int32_t pointCount = 0;
+    bool loop = false;
+};
+
+struct LineJobData
+{
+    std::vector<GeometryBatchDescriptor> instructions;
+    std::vector<LineJobRecord> records;
+};
+
+// The preparation running now; it waits for its jobs before it returns.
+LineJobData* s_PreparingLines = nullptr;
+bool s_LineGeometryOnMainThread = false;
+
+void LineGeometryJob(void*, unsigned index)
+{
+    const GeometryBatchDescriptor& instruction = s_PreparingLines->instructions[index];
+    LineJobRecord& record = s_PreparingLines->records[index];
+    if (instruction.vertices != nullptr)
+        BuildLineGeometry(static_cast<uint8_t*>(instruction.vertices), *record.parameters, record.toBuildSpace, record.toWorld,
+            record.positions->points.data(), record.pointCount, record.loop);
+    record.positions->Release();
+    record.parameters->Release();
+    record.positions = nullptr;
+    record.parameters = nullptr;
+}
+
+void SkipLineGeometryJob(void*, unsigned) {}
+
+void RunLineGeometryOnMainThread(const JobFence& fence)
+{
+    SyncFence(fence);
+    for (size_t i = 0; i < s_PreparingLines->instructions.size(); ++i)
+        LineGeometryJob(nullptr, unsigned(i));
+}
+
+const LineNodeData& LineNodeOf(const RenderNodeQueue& queue, int nodeIndex)
+{
+    return *static_cast<const LineNodeData*>(queue.nodes[size_t(nodeIndex)].drawData);
+}
+
+bool SameChunk(const DynamicVBOChunkHandle& a, const DynamicVBOChunkHandle& b)
+{
+    return a.chunkIndex == b.chunkIndex && a.frame == b.frame && a.vertexAddress == b.vertexAddress;
+}
+
+// Each line is a strip of its own; consecutive lines of one chunk and stride share a call.
+int DrawLineNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+{
+    DynamicVBO* vbo = device.GetDynamicVBOIfAny();
+    if (vbo == nullptr || batch.count <= 0)
+        return 0;
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    std::vector<DynamicVBODrawRange> ranges;
+    ranges.reserve(size_t(batch.count));
+    const LineNodeData* first = nullptr;
+    int draws = 0;
+    const auto flush = [&] {
+        if (first != nullptr && !ranges.empty())
+        {
+            const uint32_t present = first->lightingData ? kLitLineChannels : kLineChannels;
+            vbo->DrawChunk(first->geometryChunk, channels, present, GetInterleavedVertexDeclaration(device, present), ranges.data(), int(ranges.size()));
+            ++draws;
+        }
+        ranges.clear();
+        first = nullptr;
+    };
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const LineNodeData& line = LineNodeOf(queue, batch.items[i].nodeIndex);
+        if (line.vertexCount <= 0)
+            continue;
+        if (first != nullptr && (!SameChunk(first->geometryChunk, line.geometryChunk) || first->lightingData != line.lightingData))
+            flush();
+        if (first == nullptr)
+            first = &line;
+        const uint32_t stride = line.lightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
+        ranges.push_back(DynamicVBODrawRange {stride, line.vertexByteOffset, uint32_t(line.vertexCount), 0, 0, 0});
+    }
+    flush();
+    return draws;
+}
+
+int DrawLineNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
+{
+    const RenderNodeItem item {nodeIndex, subIndex};
+    RenderNodeBatch batch;
+    batch.items = &item;
+    batch.count = 1;
+    return DrawLineNodes(device, queue, batch, channels);
+}
+
+void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& camera)
+{
+    if (count == 0)
+        return;
+    std::vector<LineRenderer*> lines;
+    lines.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        lines.push_back(static_cast<LineRenderer*>(renderers[i]));
+    PrepareLineGeometry(lines.data(), int(lines.size()), camera.GetWorldToCameraMatrix());
+}
+
+void UpdateLineTransform(Renderer& renderer)
+{
+    renderer.UpdateTransformInfo();
+}
+
+void InitializeLineRendererClass()
+{
+    RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
+    GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransform);
+    RegisterRendererTypeCullCallback(kRendererLine, &PrepareVisibleLines);
+}
+
+void CleanupLineRendererClass()
+{
+    if (GetRendererUpdateManagerPtr() != nullptr)
+        GetRendererUpdateManager().UnregisterRendererType(kRendererLine);
+    RegisterRendererTypeCullCallback(kRendererLine, nullptr);
+}
+
+// Inverse of the 3x3 part given by its columns; a near-singular one is inverted through its
+// axes' directions and lengths, a vanishing axis inverting to zero.
+void InvertLineFrame(const Vector3f c[3], Vector3f rows[3])
+{
+    const Vector3f r0 = Cross(c[1], c[2]), r1 = Cross(c[2], c[0]), r2 = Cross(c[0], c[1]);
+    const float det = Dot(c[0], r0);
+    if (std::fabs(det) > 1e-6f)
+    {
+        rows[0] = r0 / det;
+        rows[1] = r1 / det;
+        rows[2] = r2 / det;
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const float length = Magnitude(c[i]);
+        rows[i] = length >= 1e-6f ? c[i] / (length * length) : Vector3f(0, 0, 0);
+    }
+}
+}
+
+void SharedLinePositions::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void SharedLinePositions::MakeUnique(SharedLinePositions*& positions)
+{
+    if (positions->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedLinePositions* copy = new SharedLinePositions();
+    if (!positions->points.empty())
+    {
+        copy->points.reserve(positions->points.size());
+        copy->points.assign(positions->points.begin(), positions->points.end());
+    }
+    positions->Release();
+    positions = copy;
+}
+
+void ResetLineParameters(LineParameters& parameters)
+{
+    parameters.widthMultiplier = 1.0f;
+    parameters.widthCurve.RemoveKeys(0, parameters.widthCurve.GetKeyCount());
+    parameters.widthCurve.AddKeyAt(0.0f, 1.0f);
+    parameters.colorGradient = Gradient();
+    parameters.numCornerVertices = 0;
+    parameters.numCapVertices = 0;
+    parameters.alignment = 0;
+    parameters.textureMode = 0;
+    parameters.generateLightingData = false;
+}
+
+uint32_t LineVertexCount(const LineParameters& parameters, int pointCount, bool loop)
+{
+    if (pointCount < 2)
+        return 0;
+    const int n = pointCount + (loop ? 1 : 0);
+    const int joints = n - 2 + (loop ? 1 : 0);
+    const int corners = std::max(parameters.numCornerVertices, 0);
+    uint32_t vertices = uint32_t(2 * n + 2 * corners * joints);
+    if (parameters.numCapVertices >= 1 && !loop)
+        vertices += uint32_t(4 * parameters.numCapVertices + 8);
+    return vertices;
+}
+
+void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& view, const Matrix4x4f& viewInverse, Matrix4x4f& toBuild,
+    Matrix4x4f& toWorld)
+{
+    const RendererTransformInfo& info = renderer.GetTransformInfo();
+    if (renderer.GetParameters().alignment == 0)
+    {
+        // Built in camera space, where the eye is the origin the strip turns to.
+        toBuild = view;
+        toWorld = viewInverse;
+    }
+    else
+    {
+        const Vector3f c[3] = {info.worldMatrix.GetAxisX(), info.worldMatrix.GetAxisY(), info.worldMatrix.GetAxisZ()};
+        const Vector3f& e = info.worldAABB.m_Extent;
+        const Vector3f origin = c[2] * (1.0f + std::max(e.x, std::max(e.y, e.z)));
+        toWorld = Matrix4x4f::identity;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int r = 0; r < 3; ++r)
+                toWorld.Get(r, axis) = c[axis][r];
+        for (int r = 0; r < 3; ++r)
+            toWorld.Get(r, 3) = origin[r];
+        toBuild = Matrix4x4f::identity;
+        const float meanSquare = (SqrMagnitude(c[0]) + SqrMagnitude(c[1]) + SqrMagnitude(c[2])) / 3.0f;
+        if (!(meanSquare >= 1e-30f))
+        {
+            // No usable axis: every point goes to the frame's origin.
+            for (int i = 0; i < 15; ++i)
+                toBuild.m_Data[i] = 0.0f;
+        }
+        else
+        {
+            // Normalised first, so that the singularity test does not depend on the scale.
+            const float k = 1.0f / std::sqrt(meanSquare);
+            const Vector3f scaled[3] = {c[0] * k, c[1] * k, c[2] * k};
+            Vector3f rows[3];
+            InvertLineFrame(scaled, rows);
+            for (int r = 0; r < 3; ++r)
+            {
+                rows[r] = rows[r] * k;
+                for (int col = 0; col < 3; ++col)
+                    toBuild.Get(r, col) = rows[r][col];
+                toBuild.Get(r, 3) = -Dot(rows[r], origin);
+            }
+        }
+    }
+    if (!renderer.GetUseWorldSpace())
+        toBuild = toBuild * info.worldMatrix;
+}
+
+void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix4x4f& view)
+{
+    if (!IsGfxDevice() || count <= 0)
+        return;
+    Matrix4x4f viewInverse;
+    InvertAffine(view, viewInverse);
+    LineJobData data;
+    data.instructions.reserve(size_t(count));
+    data.records.reserve(size_t(count));
+    std::vector<LineRenderer*> scheduled;
+    scheduled.reserve(size_t(count));
+    uint32_t running = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        LineRenderer& line = *renderers[i];
+        if (line.GetPositionsCount() < 2)
+            continue;
+        LineJobRecord record;
+        record.positions = line.GetSharedPositions();
+        record.parameters = line.GetSharedParameters();
+        record.positions->AddRef();
+        record.parameters->AddRef();
+        record.loop = line.GetLoop();
+        record.pointCount = line.GetPositionsCount() + (record.loop ? 1 : 0);
+        ComputeLineBuildMatrices(line, view, viewInverse, record.toBuildSpace, record.toWorld);
+        const bool lighting = record.parameters->generateLightingData;
+        GeometryBatchDescriptor instruction;
+        instruction.vertexCount = LineVertexCount(*record.parameters, line.GetPositionsCount(), record.loop);
+        instruction.indexCount = 0;
+        instruction.vertexStride = lighting ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
+        instruction.indexStride = 2;
+        // Lines lie back to back, each from a multiple of its own stride, as the device cuts them.
+        const uint32_t at = (running + instruction.vertexStride - 1) / instruction.vertexStride * instruction.vertexStride;
+        running = at + instruction.vertexStride * instruction.vertexCount;
+        line.SetPreparedGeometry(DynamicVBOChunkHandle(), at, lighting);
+        data.instructions.push_back(instruction);
+        data.records.push_back(record);
+        scheduled.push_back(&line);
+    }
+    if (scheduled.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    GeometryJobState& jobs = LineGeometryJobs();
+    DynamicVBOChunkHandle chunk;
+    s_PreparingLines = &data;
+    if (s_LineGeometryOnMainThread)
+        jobs.ScheduleGeometryJobs(device, &SkipLineGeometryJob, nullptr, &RunLineGeometryOnMainThread, data.instructions.data(),
+            int(data.instructions.size()), kLineTopologyStrip, &chunk);
+    else
+        jobs.ScheduleGeometryJobs(device, &LineGeometryJob, nullptr, nullptr, data.instructions.data(), int(data.instructions.size()),
+            kLineTopologyStrip, &chunk);
+    // The frame's other dynamic geometry shares the buffer: the chunk is complete and released
+    // before anything else asks for one.
+    jobs.FinishGeometryJobBatch(device);
+    s_PreparingLines = nullptr;
+    for (LineRenderer* line : scheduled)
+        line->SetPreparedGeometry(chunk, line->GetVertexByteOffset(), line->GetGeometryHasLightingData());
+}
+
+void SetLineGeometryOnMainThread(bool mainThread)
+{
+    s_LineGeometryOnMainThread = mainThread;
+}
+
+void LineRenderer::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeLineRendererClass;
+    options.cleanupClass = &CleanupLineRendererClass;
+    RegisterObjectClass<LineRenderer>(kClassID, "LineRenderer", options);
+}
+
+LineRenderer::LineRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererLine)
+    , m_UseWorldSpace(true)
+    , m_Loop(false)
+    , m_Parameters(new LineParameters())
+    , m_Positions(new SharedLinePositions())
+    , m_VertexByteOffset(0)
+    , m_GeometryHasLightingData(false)
+{
+    ResetLineParameters(*m_Parameters);
+    m_Flags &= ~(uint32_t(kMotionVectorsMask) | kReflectionProbeMask | kLightProbeMask);
+}
+
+LineRenderer::~LineRenderer()
+{
+    m_Parameters->Release();
+    m_Positions->Release();
+}
+
+void LineRenderer::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    MarkTransformInfoDirty();
+}
+
+void LineRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    LineParameters& parameters = GetParametersWritable();
+    parameters.widthMultiplier = parameters.widthMultiplier > 0.0f ? parameters.widthMultiplier : 0.0f;
+    parameters.numCornerVertices = std::clamp(parameters.numCornerVertices, 0, kLineMaxSmoothingVertices);
+    parameters.numCapVertices = std::clamp(parameters.numCapVertices, 0, kLineMaxSmoothingVertices);
+}
+
+void LineRenderer::Reset()
+{
+    Super::Reset();
+    m_UseWorldSpace = true;
+    m_Loop = false;
+    SharedLinePositions::MakeUnique(m_Positions);
+    m_Positions->points.clear_dealloc();
+    m_Positions->points.reserve(2);
+    m_Positions->points.push_back(Vector3f(0, 0, 0));
+    m_Positions->points.push_back(Vector3f(0, 0, 1));
+    LineParameters::MakeUnique(m_Parameters);
+    ResetLineParameters(*m_Parameters);
+    MarkTransformInfoDirty();
+}
+
+void LineRenderer::MarkTransformInfoDirty()
+{
+    if (GetSceneHandle() != -1 && GetRendererUpdateManagerPtr() != nullptr)
+        GetRendererUpdateManager().DirtyTransform(*this);
+}
+
+void LineRenderer::SetPositionsCount(int count)
+{
+    if (count < 0)
+    {
+        LogString("LineRenderer.SetPositionsCount: Vertex count can't be set to negative value!", 0, __FILE__, __LINE__, kLogModeError,
+            GetInstanceID());
+        count = 0;
+    }
+    SharedLinePositions::MakeUnique(m_Positions);
+    m_Positions->points.resize_initialized(size_t(count), Vector3f(0, 0, 0), size_t(count) > m_Positions->points.capacity());
+    MarkTransformInfoDirty();
+}
+
+void LineRenderer::SetPosition(int index, const Vector3f& position)
+{
+    SharedLinePositions::MakeUnique(m_Positions);
+    if (index >= 0 && index < GetPositionsCount())
+        m_Positions->points[size_t(index)] = position;
+    else
+        LogString("LineRenderer.SetPosition index out of bounds!", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    MarkTransformInfoDirty();
+}
+
+Vector3f LineRenderer::GetPosition(int index) const
+{
+    return index >= 0 && index < GetPositionsCount() ? m_Positions->points[size_t(index)] : Vector3f(0, 0, 0);
+}
+
+void LineRenderer::SetUseWorldSpace(bool value)
+{
+    m_UseWorldSpace = value;
+    MarkTransformInfoDirty();
+}
+
+void LineRenderer::SetLoop(bool value)
+{
+    m_Loop = value;
+}
+
+LineParameters& LineRenderer::GetParametersWritable()
+{
+    LineParameters::MakeUnique(m_Parameters);
+    MarkTransformInfoDirty();
+    return *m_Parameters;
+}
+
+void LineRenderer::SetPreparedGeometry(const DynamicVBOChunkHandle& chunk, uint32_t byteOffset, bool lighting)
+{
+    m_GeometryChunk = chunk;
+    m_VertexByteOffset = byteOffset;
+    m_GeometryHasLightingData = lighting;
+}
+
+void LineRenderer::FillLineNodeData(LineNodeData& out) const
+{
+    out.geometryChunk = m_GeometryChunk;
+    out.vertexByteOffset = m_VertexByteOffset;
+    out.lightingData = m_GeometryHasLightingData;
+    out.vertexCount = int32_t(LineVertexCount(*m_Parameters, GetPositionsCount(), m_Loop));
+}
+
+void LineRenderer::UpdateTransformInfo()
+{
+    Transform* transform = GetLiveTransform();
+    if (transform == nullptr)
+        return;
+    const Matrix4x4f world = transform->GetLocalToWorldMatrix();
+    RendererTransformInfo& info = m_TransformInfo;
+    info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
+    info.hasPrevious = true;
+    info.worldMatrix = world;
+    const dynamic_array<Vector3f>& points = m_Positions->points;
+    if (points.empty())
+    {
+        // Never drawn: a box of no size at the transform.
+        info.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        info.worldAABB = AABB(world.GetPosition(), Vector3f(0, 0, 0));
+    }
+    else
+    {
+        const float infinity = std::numeric_limits<float>::infinity();
+        Vector3f low(infinity, infinity, infinity), high(-infinity, -infinity, -infinity);
+        for (const Vector3f& p : points)
+        {
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        // The width curve is not consulted: the multiplier alone pads the box.
+        const float pad = m_Parameters->widthMultiplier * 0.5f;
+        const AABB box((low + high) * 0.5f, (high - low) * 0.5f + Vector3f(pad, pad, pad));
+        if (m_UseWorldSpace)
+        {
+            info.worldAABB = box;
+            TransformAABB(box, transform->GetWorldToLocalMatrix(), info.localAABB);
+        }
+        else
+        {
+            info.localAABB = box;
+            TransformAABB(box, world, info.worldAABB);
+        }
+    }
+    if (m_SceneHandle != -1)
+        GetGlobalIntermediateRenderers().GetBounds(m_SceneHandle) = info.worldAABB;
+}
+
+void LineRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
+{
+    // A line of fewer than two points has no geometry: its node draws nothing.
+    if (GetPositionsCount() < 2)
+        return;
+    LineNodeData* data = new (queue.AllocateNodeData(sizeof(LineNodeData))) LineNodeData();
+    FillLineNodeData(*data);
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    node.drawData = data;
+    node.draw.single = &DrawLineNode;
+    node.draw.multi = &DrawLineNodes;
+    node.draw.cleanup = nullptr;
+    node.draw.batchWords[0] = kRenderNodeBatchable;
+    node.draw.batchWords[1] = m_GeometryHasLightingData ? 1u : 0u;
+}
+
+template<class TransferFunction>
+void LineRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    constexpr bool kReading = TransferFunction::kKind == TransferKind::kCheckedRead || TransferFunction::kKind == TransferKind::kBinaryRead;
+    if constexpr (kReading)
+    {
+        SharedLinePositions::MakeUnique(m_Positions);
+        LineParameters::MakeUnique(m_Parameters);
+    }
+    transfer.Transfer(m_Positions->points, "m_Positions");
+    transfer.Align();
+    transfer.Transfer(*m_Parameters, "m_Parameters");
+    transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");
+    transfer.Transfer(m_Loop, "m_Loop");
+}

@@ -1,0 +1,234 @@
+// The player on the default data set draws line renderers, read back from the presented frame
+// in the main-road level: a horizontal line one unit wide covers the rows it should and takes
+// its gradient's colours at its ends, a local-space line follows its transform, the strip built
+// on the job queue and on the main thread is the same, and a line of one point draws nothing.
+// Runs in a process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/level/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace R = Manifest::ParticleRendering;
+
+class LineScene
+{
+public:
+    LineScene(plat::testing::LifecycleHarness& harness, Camera& camera, Material& material)
+        : m_Harness(harness), m_Camera(camera), m_Material(material)
+    {
+        const Transform& eye = camera.GetGameObject().GetTransform();
+        m_Eye = eye.GetPosition();
+        m_Forward = eye.TransformDirection(Vector3f(0, 0, 1));
+        m_Right = eye.TransformDirection(Vector3f(1, 0, 0));
+        m_Up = eye.TransformDirection(Vector3f(0, 1, 0));
+    }
+
+    Vector3f At(float right, float up, float d) const { return m_Eye + m_Forward * d + m_Right * right + m_Up * up; }
+    const Vector3f& Right() const { return m_Right; }
+    const Vector3f& Up() const { return m_Up; }
+
+    LineRenderer& Line(const std::vector<Vector3f>& points, float width, const float (&start)[4], const float (&end)[4])
+    {
+        GameObject& object = CreateGameObjectWithComponents("ProbeLine", "Transform", nullptr);
+        auto& line = *static_cast<LineRenderer*>(AddComponent(object, TypeOf<LineRenderer>()));
+        line.SetMaterialCount(1);
+        line.SetMaterial(m_Material.GetInstanceID(), 0);
+        line.SetPositionsCount(int(points.size()));
+        for (size_t i = 0; i < points.size(); ++i)
+            line.SetPosition(int(i), points[i]);
+        LineParameters& p = line.GetParametersWritable();
+        p.widthMultiplier = width;
+        const GradientColorKey colours[2] = {{ColorRGBAf(start[0], start[1], start[2], 1), 0.0f}, {ColorRGBAf(end[0], end[1], end[2], 1), 1.0f}};
+        p.colorGradient.SetColorKeys(colours, 2);
+        m_Objects.push_back(&object);
+        return line;
+    }
+
+    bool Frame() { return m_Harness.Frames(1); }
+    uint32_t PixelAt(const Vector3f& world) const { return frameprobe::PixelAt(plat::LastPresentedFrame(), m_Camera, world); }
+    std::pair<int, int> Point(const Vector3f& world) const { return frameprobe::FramePoint(plat::LastPresentedFrame(), m_Camera, world); }
+
+    void Clear()
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        m_Objects.clear();
+    }
+
+private:
+    plat::testing::LifecycleHarness& m_Harness;
+    Camera& m_Camera;
+    Material& m_Material;
+    Vector3f m_Eye, m_Forward, m_Right, m_Up;
+    std::vector<GameObject*> m_Objects;
+};
+
+Texture2D& WhiteTexture()
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(2, 2, 4, 0, 1, 1, nullptr, 0));
+    const std::vector<ColorRGBA32> pixels(4, ColorRGBA32(255, 255, 255, 255));
+    texture.SetPixels32(0, pixels.data(), 4);
+    texture.Apply(false, false);
+    return texture;
+}
+
+TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
+{
+    char folder[] = "/tmp/cobble-lines-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    SetPresentReadbackGLES(true);
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+            if (GetJobQueueWorkerCount() == 0)
+                CreateJobQueue("Zizav Job System", "Worker Thread", 4);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
+        Cobblecart::LevelManager* level = nullptr;
+        for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            level = ScriptOn<Cobblecart::LevelManager>(frameprobe::FindSceneRoot(Level::kLevelObject));
+        }
+        ASSERT_NE(nullptr, level);
+        ASSERT_TRUE(harness.Frames(2));
+        GameObject* eye = frameprobe::FindSceneRoot(Level::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera& camera = *eye->QueryComponent<Camera>();
+        Material* alpha = frameprobe::FindMaterial(R::kAlphaBlendedMaterial);
+        ASSERT_NE(nullptr, alpha);
+        Material* material = Material::CreateMaterial(alpha->GetShader(), 0);
+        material->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+        LineScene scene(harness, camera, *material);
+        const plat::CapturedFrame baseline = plat::LastPresentedFrame();
+        const float red[4] = {0.9f, 0.2f, 0.1f, 1.0f};
+        const float blue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+        const float green[4] = {0.2f, 0.8f, 0.2f, 1.0f};
+
+        // A horizontal world-space line one unit wide: the rows within half a unit of it take
+        // its colour, the rows beyond keep the level's; red at its left end, blue at its right.
+        {
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            scene.Line({left, right}, 1.0f, red, red);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f middle = (left + right) * 0.5f;
+            const int top = scene.Point(middle + scene.Up() * 0.5f).second;
+            const int bottom = scene.Point(middle - scene.Up() * 0.5f).second;
+            const int x = scene.Point(middle).first;
+            ASSERT_GT(std::abs(top - bottom), 6);
+            const plat::CapturedFrame frame = plat::LastPresentedFrame();
+            for (int y = std::min(top, bottom) + 1; y < std::max(top, bottom); ++y)
+                EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), frame.Pixel(uint32_t(x), uint32_t(y)), 3))
+                    << "row " << y << " " << frameprobe::PixelHex(frame.Pixel(uint32_t(x), uint32_t(y)));
+            for (int y : {std::min(top, bottom) - 2, std::max(top, bottom) + 2})
+                EXPECT_EQ(baseline.Pixel(uint32_t(x), uint32_t(y)), frame.Pixel(uint32_t(x), uint32_t(y))) << "row " << y;
+            scene.Clear();
+
+            scene.Line({left, right}, 1.0f, red, blue);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(left + scene.Right() * 0.05f), 12))
+                << frameprobe::PixelHex(scene.PixelAt(left + scene.Right() * 0.05f));
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(right - scene.Right() * 0.05f), 12))
+                << frameprobe::PixelHex(scene.PixelAt(right - scene.Right() * 0.05f));
+            scene.Clear();
+        }
+
+        // A local-space line goes where its transform takes it.
+        {
+            LineRenderer& line = scene.Line({Vector3f(-1, 0, 0), Vector3f(1, 0, 0)}, 0.5f, green, green);
+            line.SetUseWorldSpace(false);
+            Transform& transform = line.GetGameObject().GetTransform();
+            const Vector3f at = scene.At(-2.0f, -1.0f, 6.0f);
+            transform.SetPosition(at);
+            transform.SetRotation(camera.GetGameObject().GetTransform().GetRotation());
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+            const Vector3f moved = scene.At(2.0f, -1.0f, 6.0f);
+            transform.SetPosition(moved);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(moved), 3)) << frameprobe::PixelHex(scene.PixelAt(moved));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+
+            // One point is no line: nothing is drawn for it.
+            line.SetPositionsCount(1);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, moved), scene.PixelAt(moved));
+            scene.Clear();
+        }
+
+        // A bent, looped line with corners and caps drawn from the job queue and from the main
+        // thread gives the same frame.
+        {
+            ASSERT_GT(GetJobQueueWorkerCount(), 1);
+            LineRenderer& line =
+                scene.Line({scene.At(-2.0f, 0.0f, 6.0f), scene.At(0.0f, 1.5f, 6.0f), scene.At(2.0f, 0.0f, 6.0f), scene.At(0.0f, -1.0f, 6.0f)}, 0.4f, red, blue);
+            line.GetParametersWritable().numCornerVertices = 4;
+            line.SetLoop(true);
+            LineRenderer& capped = scene.Line({scene.At(-3.0f, -2.5f, 6.0f), scene.At(3.0f, -2.0f, 6.0f)}, 0.6f, green, blue);
+            capped.GetParametersWritable().numCapVertices = 5;
+            capped.GetParametersWritable().generateLightingData = true;
+            ASSERT_TRUE(scene.Frame());
+            const plat::CapturedFrame onJobs = plat::LastPresentedFrame();
+            SetLineGeometryOnMainThread(true);
+            ASSERT_TRUE(scene.Frame());
+            const plat::CapturedFrame onMain = plat::LastPresentedFrame();
+            SetLineGeometryOnMainThread(false);
+            int differing = 0, drawn = 0;
+            for (uint32_t y = 0; y < onJobs.height; ++y)
+                for (uint32_t x = 0; x < onJobs.width; ++x)
+                {
+                    differing += onJobs.Pixel(x, y) != onMain.Pixel(x, y) ? 1 : 0;
+                    drawn += onJobs.Pixel(x, y) != baseline.Pixel(x, y) ? 1 : 0;
+                }
+            EXPECT_EQ(0, differing);
+            EXPECT_GT(drawn, 100);
+            // The capped end reaches past its last point by about half its width.
+            const Vector3f beyond = scene.At(3.2f, -2.0f, 6.0f);
+            EXPECT_NE(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+            scene.Clear();
+        }
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    std::filesystem::remove_all(bundle);
+}
+}
