@@ -76,6 +76,7 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Wind/WindZone.h"
 
 #include <cstring>
 
@@ -154,6 +155,7 @@ const ClassEntry kClasses[] = {
     {"SpringJoint", &Zizav::SpringJoint::RegisterClass},
     {"ConfigurableJoint", &Zizav::ConfigurableJoint::RegisterClass},
     {"ConstantForce", &ConstantForce::RegisterClass},
+    {"WindZone", &WindZone::RegisterClass},
     {"Shader", &Shader::RegisterClass},
     {"ScriptMapper", &ScriptMapper::RegisterClass},
     {"Material", &Material::RegisterClass},
