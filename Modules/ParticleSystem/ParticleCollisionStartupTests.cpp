@@ -1,7 +1,8 @@
 // The player on the default data set: particles bounce off the world's colliders in the particle
 // slots and a script on the hit object and one on the emitter count "OnParticleCollision";
 // particles bounce off planes, lose their life by the energy loss, die by speed, fire their
-// collision sub-emitters, and wind zones push them. Runs in a process of its own (the engine
+// collision sub-emitters, and wind zones push them; scripts set a system through its internal
+// calls. Runs in a process of its own (the engine
 // starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -13,11 +14,13 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Wind/WindZone.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +286,44 @@ TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHear
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(blown->GetGameObject());
         DestroyGameObjectHierarchy(*wind);
+    }));
+
+    // The internal calls: a rate of two constants is clamped at 0 and marks the settings
+    // changed, the start delay and the time take what they are given, an emit of nothing does
+    // nothing, and module records not taken from a system are refused.
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleSystem& native = MakeDropper("Scripted", Vector3f(0, 0, 0), 1, 1.0f);
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&native));
+        ASSERT_NE(nullptr, script);
+        ZizavEngine::ParticleSystem::EmissionModule emission = script->get_emission();
+        ZizavEngine::ParticleSystem::MinMaxCurve rate {};
+        rate.Ctor(3.0f);
+        rate.m_Mode = kMMCTwoConstants;
+        rate.m_ConstantMin = -5.0f;
+        native.GetPlayback().proceduralBroken = false;
+        emission.set_rateOverTime(rate);
+        const MinMaxCurve& stored = native.GetModules().emission.rateOverTime;
+        EXPECT_EQ(kMMCTwoConstants, stored.minMaxState);
+        EXPECT_EQ(0.0f, stored.minScalar);
+        EXPECT_EQ(3.0f, stored.scalar);
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
+        native.GetPlayback().proceduralBroken = false;
+        emission.set_enabled(false);
+        EXPECT_FALSE(native.GetModules().emission.enabled);
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
+        native.GetPlayback().proceduralBroken = false;
+        script->set_startDelay(-1.0f);
+        EXPECT_EQ(-1.0f, native.GetSettings().startDelay.scalar);
+        EXPECT_FALSE(native.GetPlayback().proceduralBroken);
+        script->set_time(-3.0f);
+        EXPECT_EQ(-3.0f, script->get_time());
+        script->Emit(0);
+        script->Emit(-2);
+        EXPECT_EQ(0, script->get_particleCount());
+        ZizavEngine::ParticleSystem::EmissionModule orphan {};
+        EXPECT_ANY_THROW(orphan.set_rateOverTime(rate));
+        EXPECT_EQ(3.0f, stored.scalar);
+        DestroyGameObjectHierarchy(native.GetGameObject());
     }));
     harness.Terminate();
 }
