@@ -190,6 +190,40 @@ void MinMaxCurve::ClampToRange(float lo, float hi)
     minScalar = std::clamp(minScalar, lo, hi);
 }
 
+void MinMaxCurve::AssignFromScript(int32_t mode, float multiplier, const AnimationCurve* min, const AnimationCurve* max, float minConstant, float maxConstant)
+{
+    minMaxState = static_cast<uint16_t>(mode & 0xFFFF);
+    const auto copy = [](Holder& holder, const AnimationCurve* from) {
+        if (from != nullptr)
+        {
+            holder.curve = *from;
+            return;
+        }
+        const Keyframe one(0.0f, 1.0f);
+        holder.curve.Assign(&one, &one + 1);
+    };
+    switch (minMaxState)
+    {
+    case kMMCScalar:
+        scalar = maxConstant;
+        break;
+    case kMMCCurve:
+        copy(AcquireMaxCurve(), max);
+        scalar = multiplier;
+        break;
+    case kMMCTwoCurves:
+        copy(AcquireMinCurve(), min);
+        copy(AcquireMaxCurve(), max);
+        scalar = multiplier;
+        break;
+    default:
+        minScalar = minConstant;
+        scalar = maxConstant;
+        break;
+    }
+    UpdateSplitCubic();
+}
+
 float MinMaxCurve::EvaluateMax(float t) const
 {
     if (IsSplitCubic())

@@ -71,6 +71,10 @@ public:
     void UpdateSplitCubic() { flags = static_cast<uint8_t>((flags & ~kIsSplitCubic) | RebuildSplitCubic()); }
     // Clamps both scalars into [lo, hi] and rebuilds.
     void ClampToRange(float lo, float hi);
+    // The value a script assigns: the mode (its low 16 bits), then by the mode the constants
+    // or the curves (copied whole; a missing one becomes the single key (0, 1)) and the
+    // multiplier; the other fields stay as they are.
+    void AssignFromScript(int32_t mode, float multiplier, const AnimationCurve* min, const AnimationCurve* max, float minConstant, float maxConstant);
 
     bool IsSplitCubic() const { return (flags & kIsSplitCubic) != 0; }
     // The value at normalized time t with random r.

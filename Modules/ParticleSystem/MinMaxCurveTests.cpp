@@ -202,3 +202,64 @@ TEST(MinMaxGradientTests, AFormerGradientsPackedColoursReadAsFloatsAndAMissingOn
     EXPECT_EQ(1.0f, gradient.maxColor.a);
 }
 }
+
+namespace
+{
+TEST(MinMaxCurveScript, AScriptValueSetsTheModesFieldsAndLeavesTheRest)
+{
+    AnimationCurve ramp;
+    Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 2.0f)};
+    keys[0].outSlope = keys[1].inSlope = 2.0f;
+    ramp.Assign(keys, keys + 2);
+    // Constant: only the upper constant; the old minimum stays.
+    MinMaxCurve c;
+    c.ResetToMode(kMMCTwoConstants, 4.0f);
+    c.minScalar = 1.5f;
+    c.AssignFromScript(0, 9.0f, nullptr, nullptr, -7.0f, 3.0f);
+    EXPECT_EQ(kMMCScalar, c.minMaxState);
+    EXPECT_EQ(3.0f, c.scalar);
+    EXPECT_EQ(1.5f, c.minScalar);
+    // Two constants take both.
+    c.AssignFromScript(3, 9.0f, nullptr, nullptr, -5.0f, 3.0f);
+    EXPECT_EQ(-5.0f, c.minScalar);
+    EXPECT_EQ(3.0f, c.scalar);
+    // A curve without its script curve is the single key 1: the multiplier at every time.
+    c.AssignFromScript(1, 2.5f, nullptr, nullptr, 0.0f, 0.0f);
+    EXPECT_EQ(kMMCCurve, c.minMaxState);
+    EXPECT_NEAR(2.5f, c.Evaluate(0.0f, 0.0f), 1e-6f);
+    EXPECT_NEAR(2.5f, c.Evaluate(0.8f, 0.0f), 1e-6f);
+    // Two curves copy both, the multiplier scaling them.
+    c.AssignFromScript(2, 0.5f, nullptr, &ramp, 0.0f, 0.0f);
+    EXPECT_NEAR(0.5f, c.EvaluateMin(0.3f), 1e-6f);
+    EXPECT_NEAR(0.5f * 2.0f * 0.75f, c.EvaluateMax(0.75f), 1e-5f);
+    EXPECT_NEAR(0.5f + (0.75f - 0.5f) * 0.5f, c.Evaluate(0.75f, 0.5f), 1e-5f);
+    // A mode outside 0 to 3 keeps its low 16 bits and takes the constants.
+    c.AssignFromScript(0x10004, 0.0f, nullptr, nullptr, 1.0f, 2.0f);
+    EXPECT_EQ(4, c.minMaxState);
+    EXPECT_EQ(1.0f, c.minScalar);
+    EXPECT_EQ(2.0f, c.scalar);
+}
+
+TEST(MinMaxCurveScript, ClampsForceBothScalarsIntoTheirRange)
+{
+    struct Case
+    {
+        float lo, hi, scalar, minScalar, wantScalar, wantMin;
+    };
+    const Case cases[] = {
+        {0.0f, 0.9999f, 1.0f, -0.5f, 0.9999f, 0.0f},
+        {0.0f, 0.9999f, 0.3f, 0.3f, 0.3f, 0.3f},
+        {-100000.0f, 100000.0f, 250000.0f, -1e9f, 100000.0f, -100000.0f},
+        {0.0f, 2.0f, 2.5f, -1.0f, 2.0f, 0.0f},
+    };
+    for (const Case& k : cases)
+    {
+        MinMaxCurve c;
+        c.ResetToMode(kMMCTwoConstants, k.scalar);
+        c.minScalar = k.minScalar;
+        c.ClampToRange(k.lo, k.hi);
+        EXPECT_EQ(k.wantScalar, c.scalar);
+        EXPECT_EQ(k.wantMin, c.minScalar);
+    }
+}
+}

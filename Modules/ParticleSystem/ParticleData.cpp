@@ -14,6 +14,16 @@ ParticleData::ParticleData(MemLabelId label)
     aliveTimePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
     speedModifier = FloatArray(label);
+    for (int a = 0; a < 3; ++a)
+    {
+        noiseSumA[a] = FloatArray(label);
+        noiseSumB[a] = FloatArray(label);
+    }
+    for (FloatArray(&stream)[4] : customData)
+        for (FloatArray& channel : stream)
+            channel = FloatArray(label);
+    lightFlags = WordArray(label);
+    collisionEvents = dynamic_array<ParticleCollisionEvent>(label);
 }
 
 template<class F>
@@ -45,6 +55,16 @@ void ParticleData::ForEachPresent(F&& f)
     f(invStartLifetime, 0.0f);
     if (m_UsesSpeedModifier)
         f(speedModifier, 1.0f);
+    if (m_UsesNoiseSumA)
+        for (FloatArray& channel : noiseSumA)
+            f(channel, 0.0f);
+    if (m_UsesNoiseSumB)
+        for (FloatArray& channel : noiseSumB)
+            f(channel, 0.0f);
+    for (int s = 0; s < 2; ++s)
+        if (m_UsesCustomData[s])
+            for (FloatArray& channel : customData[s])
+                f(channel, 0.0f);
 }
 
 void ParticleData::GrowTo(size_t capacity)
@@ -52,6 +72,8 @@ void ParticleData::GrowTo(size_t capacity)
     ForEachPresent([&](FloatArray& channel, float) { channel.reserve(capacity); });
     color.reserve(capacity);
     randomSeed.reserve(capacity);
+    if (m_UsesLightFlags)
+        lightFlags.reserve(capacity);
     m_Capacity = capacity;
     if (m_UsesTrails)
         trails.Resize(capacity, -1);
@@ -70,6 +92,8 @@ void ParticleData::Resize(size_t count)
     ForEachPresent([&](FloatArray& channel, float value) { channel.resize_initialized(count, value); });
     color.resize_initialized(count, 0xFFFFFFFFu);
     randomSeed.resize_initialized(count, 0u);
+    if (m_UsesLightFlags)
+        lightFlags.resize_initialized(count, 0u);
     // New slots start without a trail.
     if (m_UsesTrails)
         for (size_t i = m_Count; i < count; ++i)
@@ -177,6 +201,49 @@ void ParticleData::SetUsesTrails(bool on)
         trails.Release();
 }
 
+void ParticleData::SetUsesNoiseSumA()
+{
+    if (m_UsesNoiseSumA)
+        return;
+    m_UsesNoiseSumA = true;
+    for (FloatArray& channel : noiseSumA)
+        CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleData::SetUsesNoiseSumB()
+{
+    if (m_UsesNoiseSumB)
+        return;
+    m_UsesNoiseSumB = true;
+    for (FloatArray& channel : noiseSumB)
+        CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleData::SetUsesCustomData(int stream)
+{
+    if (m_UsesCustomData[stream])
+        return;
+    m_UsesCustomData[stream] = true;
+    for (FloatArray& channel : customData[stream])
+        CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleData::SetUsesLightFlags()
+{
+    if (m_UsesLightFlags)
+        return;
+    m_UsesLightFlags = true;
+    lightFlags.reserve(m_Capacity);
+    lightFlags.resize_initialized(m_Count, 0u);
+}
+
+void ParticleData::SetUsesCollisionEvents(bool on)
+{
+    m_UsesCollisionEvents = on;
+    if (!on)
+        collisionEvents.clear();
+}
+
 void ParticleData::SetUsesEmitterVelocityAtBirth()
 {
     if (m_UsesEmitterVelocityAtBirth)
@@ -212,6 +279,8 @@ void ParticleData::CopyParticle(size_t to, size_t from)
     ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
     color[to] = color[from];
     randomSeed[to] = randomSeed[from];
+    if (m_UsesLightFlags)
+        lightFlags[to] = lightFlags[from];
     if (m_UsesTrails)
         trails.CopySlot(to, from);
 }
@@ -264,5 +333,7 @@ void ParticleData::PadToFour()
     ForEachPresent([&](FloatArray& channel, float) { channel.resize_uninitialized(count); });
     color.resize_uninitialized(count);
     randomSeed.resize_uninitialized(count);
+    if (m_UsesLightFlags)
+        lightFlags.resize_uninitialized(count);
     m_Count = count;
 }

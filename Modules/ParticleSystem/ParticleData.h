@@ -8,6 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// One contact of a particle, for the collision messages of scripts.
+struct ParticleCollisionEvent
+{
+    float intersection[3];
+    float normal[3];
+    float velocity[3];
+    int32_t colliderInstanceID;
+    int32_t bodyInstanceID;
+};
+
 // The particles of one system as a structure of arrays. Every present channel has the particle
 // count as its size, with spare capacity so that a group of four starting below the count can
 // always be read and written; the optional channels exist only while a module asks for them.
@@ -25,7 +35,11 @@ public:
     size_t Capacity() const { return m_Capacity; }
     void Reserve(size_t capacity);
     void Resize(size_t count);
-    void Clear() { Resize(0); }
+    void Clear()
+    {
+        Resize(0);
+        collisionEvents.clear();
+    }
 
     // Switching a channel on creates it at the current size with its initial value.
     void SetUsesAxisOfRotation();
@@ -37,6 +51,14 @@ public:
     void SetUsesSpeedModifier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
+    // The noise field's running sum (A) and this step's vector (B).
+    void SetUsesNoiseSumA();
+    void SetUsesNoiseSumB();
+    // Custom data stream 0 or 1, four floats per particle.
+    void SetUsesCustomData(int stream);
+    void SetUsesLightFlags();
+    // On collects the collision events of each update; off also empties them.
+    void SetUsesCollisionEvents(bool on);
     bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
     bool UsesRotation3D() const { return m_UsesRotation3D; }
     bool UsesSize3D() const { return m_UsesSize3D; }
@@ -45,6 +67,11 @@ public:
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesSpeedModifier() const { return m_UsesSpeedModifier; }
     bool UsesTrails() const { return m_UsesTrails; }
+    bool UsesNoiseSumA() const { return m_UsesNoiseSumA; }
+    bool UsesNoiseSumB() const { return m_UsesNoiseSumB; }
+    bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
+    bool UsesLightFlags() const { return m_UsesLightFlags; }
+    bool UsesCollisionEvents() const { return m_UsesCollisionEvents; }
 
     // Room for n more (cut to limit - count): the block starts at the count raised to a
     // multiple of four; returns that start and the accepted n. Compact closes the gap.
@@ -87,7 +114,12 @@ public:
     FloatArray aliveTimePercent;
     FloatArray invStartLifetime;
     FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
+    FloatArray noiseSumA[3];
+    FloatArray noiseSumB[3];
+    FloatArray customData[2][4];
+    WordArray lightFlags; // 1 for a particle that carries a light
     ParticleTrails trails;
+    dynamic_array<ParticleCollisionEvent> collisionEvents;
 
 private:
     template<class F>
@@ -105,6 +137,11 @@ private:
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesSpeedModifier = false;
     bool m_UsesTrails = false;
+    bool m_UsesNoiseSumA = false;
+    bool m_UsesNoiseSumB = false;
+    bool m_UsesCustomData[2] = {false, false};
+    bool m_UsesLightFlags = false;
+    bool m_UsesCollisionEvents = false;
     std::atomic<int> m_References {1};
 };
 

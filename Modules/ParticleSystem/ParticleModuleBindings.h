@@ -2,7 +2,8 @@
 
 #include "Modules/ParticleSystem/ParticleModuleBindingBase.h"
 
-// The animatable values of the limit velocity, colour, shape, velocity, rotation, size, trail and texture-sheet modules; each
+// The animatable values of the limit velocity, collision, colour, custom data, external forces, noise, shape, velocity, rotation,
+// size, trail and texture-sheet modules; each
 // module's source file holds its paths.
 #define PARTICLE_MODULE_BINDINGS(Name)                                                  \
     class Name final : public IParticleSystemModulePropertyBindings                     \
@@ -14,8 +15,12 @@
     };
 
 PARTICLE_MODULE_BINDINGS(ClampVelocityModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(CollisionModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(ColorModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(CustomDataModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(ExternalForcesModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(NoiseModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(RotationModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(ShapeModulePropertyBindings)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Modules/ParticleSystem/ClampVelocityModule.h"
+#include "Modules/ParticleSystem/CollisionModule.h"
 #include "Modules/ParticleSystem/ColorModules.h"
+#include "Modules/ParticleSystem/CustomDataModule.h"
+#include "Modules/ParticleSystem/ExternalForcesModule.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/NoiseModule.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
 #include "Modules/ParticleSystem/RotationModules.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
@@ -177,8 +181,7 @@ public:
     XorShift128x4 random;
 };
 
-// The modules of one system in their fixed order; the ones this engine does not carry yet
-// keep no state.
+// The modules of one system in their fixed order.
 struct ParticleSystemModuleBlock
 {
     explicit ParticleSystemModuleBlock(MemLabelId label)
@@ -192,12 +195,16 @@ struct ParticleSystemModuleBlock
         , velocity(label)
         , inheritVelocity(label)
         , force(label)
+        , externalForces(label)
         , clampVelocity(label)
+        , noise(label)
         , sizeBySpeed(label)
         , rotationBySpeed(label)
         , colorBySpeed(label)
-        , sub(label)
+        , collision(label)
         , trail(label)
+        , sub(label)
+        , customData(label)
     {
     }
 
@@ -211,12 +218,16 @@ struct ParticleSystemModuleBlock
     VelocityModule velocity;
     InheritVelocityModule inheritVelocity;
     ForceModule force;
+    ExternalForcesModule externalForces;
     ClampVelocityModule clampVelocity;
+    NoiseModule noise;
     SizeBySpeedModule sizeBySpeed;
     RotationBySpeedModule rotationBySpeed;
     ColorBySpeedModule colorBySpeed;
-    SubModule sub;
+    CollisionModule collision;
     TrailModule trail;
+    SubModule sub;
+    CustomDataModule customData;
 };
 
 // The per-particle random salts.

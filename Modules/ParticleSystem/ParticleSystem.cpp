@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
@@ -188,12 +189,16 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.velocity, "VelocityModule");
     transfer.Transfer(modules.inheritVelocity, "InheritVelocityModule");
     transfer.Transfer(modules.force, "ForceModule");
+    transfer.Transfer(modules.externalForces, "ExternalForcesModule");
     transfer.Transfer(modules.clampVelocity, "ClampVelocityModule");
+    transfer.Transfer(modules.noise, "NoiseModule");
     transfer.Transfer(modules.sizeBySpeed, "SizeBySpeedModule");
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
     transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
+    transfer.Transfer(modules.collision, "CollisionModule");
     transfer.Transfer(modules.sub, "SubModule");
     transfer.Transfer(modules.trail, "TrailModule");
+    transfer.Transfer(modules.customData, "CustomDataModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
         if (transfer.FileVersionAtMost(1) && modules.initial.legacyInheritVelocity > 0.0f)
@@ -262,6 +267,8 @@ void ParticleSystem::ResetPerPlayState()
     m_Modules->initial.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
     m_Modules->force.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
     m_Modules->shape.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Modules->noise.ResetScrollOffset();
+    m_Modules->collision.ReseedRandom(static_cast<uint32_t>(m_Settings->randomSeed));
 }
 
 void ParticleSystem::DrawStartDelay()
@@ -615,6 +622,10 @@ void ParticleSystem::Reset()
     m_Modules->colorBySpeed.Reset();
     m_Modules->clampVelocity.Reset();
     m_Modules->trail.Reset();
+    m_Modules->externalForces.Reset();
+    m_Modules->noise.Reset();
+    m_Modules->collision.Reset();
+    m_Modules->customData.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -646,6 +657,9 @@ bool ParticleSystem::ComputeProceduralOk() const
         return false;
     const ForceModule& force = m_Modules->force;
     if (force.enabled && (force.randomizePerFrame || (force.x.minMaxState != kMMCScalar && force.x.minMaxState != kMMCTwoConstants)))
+        return false;
+    const ParticleSystemModuleBlock& m = *m_Modules;
+    if (m.externalForces.enabled || m.collision.enabled || m.noise.enabled)
         return false;
     return true;
 }
@@ -717,6 +731,23 @@ void ParticleSystem::UpdateChannels()
     const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
     if (inherit.enabled && inherit.m_Mode == 0 && (inherit.m_Curve.minMaxState == kMMCCurve || inherit.m_Curve.minMaxState == kMMCTwoCurves))
         m_Particles->SetUsesEmitterVelocityAtBirth();
+    if (modules.noise.enabled)
+    {
+        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+        if (renderer != nullptr && renderer->GetRenderSettings().needsNoiseA)
+            m_Particles->SetUsesNoiseSumA();
+        if (renderer != nullptr && renderer->GetRenderSettings().needsNoiseB)
+            m_Particles->SetUsesNoiseSumB();
+        if (modules.noise.AffectsSize())
+        {
+            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentSize();
+        }
+    }
+    if (modules.customData.enabled)
+        for (int stream = 0; stream < 2; ++stream)
+            if (modules.customData.mode[stream] != CustomDataModule::kModeDisabled)
+                m_Particles->SetUsesCustomData(stream);
 }
 
 void ParticleSystem::RecomputeBounds()
@@ -761,8 +792,104 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
     RefreshMatrices();
     m_Modules->shape.PrepareSurface(*this);
     PrepareSubEmitters();
+    PrepareModuleData();
+    m_Playback->collisionBudget = 0;
     RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
+    ReleaseModuleData();
     ClearSubEmitters();
+    ApplyColliderForces();
+}
+
+void ParticleSystem::PrepareModuleData()
+{
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.externalForces.enabled)
+    {
+        ExternalForcesModule::PrepareWind(m_Wind);
+        ExternalForcesModule::GatherWind(m_Wind);
+    }
+    if (modules.collision.enabled)
+    {
+        modules.collision.PrepareFrame();
+        modules.collision.PlanesToLocal(*m_Settings, *m_Playback);
+    }
+}
+
+void ParticleSystem::ReleaseModuleData()
+{
+    ExternalForcesModule::ReleaseWind(m_Wind);
+    m_Modules->collision.ReleasePlanes();
+}
+
+void ParticleSystem::ApplyColliderForces()
+{
+    if (!m_ColliderForcesDirty)
+        return;
+    m_ColliderForcesDirty = false;
+    if (IRaycast* raycast = GetIRaycast())
+        raycast->ApplyColliderForces(m_ColliderForces);
+    m_ColliderForces.clear();
+}
+
+void ParticleSystem::SpawnCollisionSubEmitters(void* context, size_t particle, float)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(context);
+    const ParticleData& p = *system.m_Particles;
+    for (const SubEmitterLink& link : system.m_SubEmitters)
+    {
+        if (link.type != kSubEmitterCollision)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        if (!emission.enabled || emission.burstCount == 0)
+            continue;
+        // The first burst's count.
+        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+        sub.EmitFromParent(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
+    }
+}
+
+void ParticleSystem::DeliverCollisionMessages()
+{
+    ParticleData& p = *m_Particles;
+    if (p.collisionEvents.empty())
+        return;
+    GameObject* self = GetGameObjectPtr();
+    if (self != nullptr && m_Modules->collision.enabled && m_Modules->collision.collisionMessages && self->IsActiveInHierarchy())
+    {
+        // One message per run of events of one body; the list is sorted by body.
+        std::vector<int32_t> bodies;
+        for (size_t i = 0; i < p.collisionEvents.size(); ++i)
+            if (i == 0 || p.collisionEvents[i].bodyInstanceID != p.collisionEvents[i - 1].bodyInstanceID)
+                bodies.push_back(p.collisionEvents[i].bodyInstanceID);
+        const PPtr<GameObject> selfReference(self);
+        for (int32_t body : bodies)
+        {
+            Object* object = Object::IDToPointer(body);
+            GameObject* other = nullptr;
+            if (object != nullptr && object->Is<Zizav::Component>())
+                other = static_cast<Zizav::Component*>(object)->GetGameObjectPtr();
+            else if (object != nullptr && object->Is<GameObject>())
+                other = static_cast<GameObject*>(object);
+            if (other == nullptr)
+                continue;
+            const PPtr<GameObject> otherReference(other);
+            MessageData toSelf;
+            toSelf.SetData(static_cast<Object*>(other), TypeOf<GameObject>());
+            self->SendMessage(kParticleCollisionEvent, toSelf);
+            // The first message may have destroyed either object.
+            GameObject* receiver = otherReference;
+            GameObject* sender = selfReference;
+            if (receiver == nullptr || sender == nullptr)
+                break;
+            MessageData toOther;
+            toOther.SetData(static_cast<Object*>(sender), TypeOf<GameObject>());
+            receiver->SendMessage(kParticleCollisionEvent, toOther);
+            if (static_cast<GameObject*>(selfReference) == nullptr)
+                return;
+        }
+    }
+    p.collisionEvents.clear();
 }
 
 void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
@@ -787,6 +914,8 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         step = scaledDt / std::ceil(scaledDt / maximumStep);
     else
         step = scaledDt;
+    playback.collisionBudgetPadded = (playback.collisionBudget + 3) & ~3;
+    m_Particles->collisionEvents.clear();
     if (step < 0.00001f || playback.playState != 1)
         return;
     // The sub-emitters' particles move first; this update's spawns then start fresh.
@@ -896,6 +1025,13 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
                 p.rotation[a][i] += p.angularVelocity[a][i] * dt;
+    // Stage C.
+    if (modules.collision.enabled)
+    {
+        ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters.empty() ? nullptr : &ParticleSystem::SpawnCollisionSubEmitters, this,
+            &m_ColliderForces, &m_ColliderForcesDirty};
+        modules.collision.Collide(collide, 0, dt);
+    }
     RunSizeStage(0, p.Count());
     if (!m_SubEmitters.empty())
         EmitBirthSubEmitters(dt);
@@ -914,6 +1050,11 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
         modules.rotation.Update(p, threshold, first, end);
     if (modules.velocity.enabled)
         modules.velocity.Update(settings, playback, p, first, end);
+    if (modules.noise.enabled)
+    {
+        const float lanes[4] = {steps != nullptr ? steps[0] : dt, steps != nullptr ? steps[1] : dt, steps != nullptr ? steps[2] : dt, steps != nullptr ? steps[3] : dt};
+        modules.noise.Update(settings, p, first, end, playback.time, lanes, steps != nullptr ? 0 : 1);
+    }
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(settings, playback, p, first, end);
     if (modules.force.enabled)
@@ -924,6 +1065,8 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
             for (size_t i = first; i < end; ++i)
                 modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
     }
+    if (modules.externalForces.enabled)
+        modules.externalForces.Apply(m_Wind, settings, playback, p, first, end, steps, dt);
     if (modules.clampVelocity.enabled)
     {
         if (steps == nullptr)
@@ -934,6 +1077,8 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
     }
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(p, threshold, first, end);
+    if (modules.customData.enabled)
+        modules.customData.Update(p, first, end);
 }
 
 void ParticleSystem::RunSizeStage(size_t first, size_t end)
@@ -943,6 +1088,8 @@ void ParticleSystem::RunSizeStage(size_t first, size_t end)
         modules.size.Update(*m_Particles, first, end);
     if (modules.sizeBySpeed.enabled)
         modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
+    if (modules.noise.enabled)
+        modules.noise.ApplySize(*m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
 }
 
 size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
@@ -1079,7 +1226,9 @@ void ParticleSystem::UpdateAll()
         system->CompleteJob();
         system->m_Modules->shape.PrepareSurface(*system);
         system->PrepareSubEmitters();
+        system->PrepareModuleData();
     }
+    ShareCollisionBudget(roots);
     JobBatcher batch(0, 100);
     for (ParticleSystem* system : roots)
     {
@@ -1088,7 +1237,8 @@ void ParticleSystem::UpdateAll()
             continue;
         const ParticleSystemSettings& settings = *system->m_Settings;
         auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
-        if (active.mainThreadUpdates)
+        // World collisions query the physics scene, which belongs to the main thread.
+        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld())
         {
             ParticleUpdateJob::Run(job);
             continue;
@@ -1097,6 +1247,52 @@ void ParticleSystem::UpdateAll()
         batch.ScheduleJob(system->m_JobFence, &ParticleUpdateJob::Run, job);
     }
     batch.Flush();
+    for (ParticleSystem* system : roots)
+        if (!system->m_JobPending)
+            system->ApplyColliderForces();
+}
+
+void ParticleSystem::ShareCollisionBudget(const std::vector<ParticleSystem*>& systems)
+{
+    std::vector<ParticleSystem*> shared;
+    for (ParticleSystem* system : systems)
+    {
+        ParticleSystemPlayback& playback = *system->m_Playback;
+        const CollisionModule& collision = system->m_Modules->collision;
+        if (collision.quality != playback.collisionQuality)
+        {
+            playback.collisionInterval = playback.collisionCountdown = collision.quality == CollisionModule::kLow ? 4 : 0;
+            playback.collisionQuality = collision.quality;
+        }
+        playback.collisionBudget = 0;
+        GameObject* object = system->GetGameObjectPtr();
+        if (collision.CollidesWithWorld() && playback.collisionCountdown == 0 && object != nullptr && object->IsActiveInHierarchy())
+        {
+            if (collision.quality == CollisionModule::kHigh)
+                playback.collisionBudget = static_cast<int>(system->m_Particles->Count());
+            else
+                shared.push_back(system);
+        }
+        playback.collisionCountdown = playback.collisionCountdown > 0 ? playback.collisionCountdown - 1 : playback.collisionInterval;
+    }
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = FindQualitySettings();
+    int remaining = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    const int share = std::max(remaining / static_cast<int>(shared.size()), 0);
+    for (ParticleSystem* system : shared)
+    {
+        const int given = std::min(share, static_cast<int>(system->m_Particles->Count()));
+        system->m_Playback->collisionBudget = given;
+        remaining = std::max(remaining - given, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        int& budget = system->m_Playback->collisionBudget;
+        const int extra = std::min(remaining, static_cast<int>(system->m_Particles->Count()) - budget);
+        budget += extra;
+        remaining -= extra;
+    }
 }
 
 void ParticleSystem::FinishFrame()
@@ -1106,6 +1302,9 @@ void ParticleSystem::FinishFrame()
     {
         ParticleSystem* system = active.systems[i];
         system->CompleteJob();
+        system->ApplyColliderForces();
+        system->ReleaseModuleData();
+        system->DeliverCollisionMessages();
         // The renderer's bounds follow the particles.
         if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
             renderer->RequestBoundsUpdate();

@@ -119,6 +119,13 @@ private:
     // Emits n at playback time t over span d with offset e.
     size_t EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame = nullptr);
 
+    // The module data an update reads (wind snapshot, collision planes); main thread.
+    void PrepareModuleData();
+    void ReleaseModuleData();
+    void ApplyColliderForces();
+    void DeliverCollisionMessages();
+    static void ShareCollisionBudget(const std::vector<ParticleSystem*>& systems);
+    static void SpawnCollisionSubEmitters(void* context, size_t particle, float normalizedAge);
     // The sub-emitters this system drives during its next update; main thread.
     void PrepareSubEmitters();
     void ClearSubEmitters();
@@ -141,6 +148,9 @@ private:
     template<class Visitor>
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
 
+    WindSnapshot m_Wind;
+    std::vector<ParticleColliderForce> m_ColliderForces;
+    bool m_ColliderForcesDirty = false;
     ParticleData* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;

@@ -95,7 +95,9 @@ ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
 }
 void EmissionModule_SetEnabled(ScriptingObjectPtr system, bool value)
 {
-    ModuleSystem(system).GetModules().emission.enabled = value;
+    ParticleSystem& native = ModuleSystem(system);
+    native.GetModules().emission.enabled = value;
+    native.GetPlayback().proceduralBroken = true;
 }
 // The script record's fields, in their order.
 struct ScriptMinMaxCurve
@@ -114,25 +116,14 @@ const AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
 }
 void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const ScriptMinMaxCurve* value)
 {
-    MinMaxCurve& rate = ModuleSystem(system).GetModules().emission.rateOverTime;
+    ParticleSystem& native = ModuleSystem(system);
     const ScriptMinMaxCurve& v = *Scripting::Required(value);
-    const bool curves = v.mode == kMMCCurve || v.mode == kMMCTwoCurves;
-    rate.ResetToMode(uint16_t(v.mode), curves ? v.curveMultiplier : v.constantMax);
-    if (v.mode == kMMCTwoConstants)
-        rate.minScalar = v.constantMin;
-    // A missing curve keeps the default one of its mode.
-    if (curves)
-    {
-        if (const AnimationCurve* max = NativeCurveOf(v.curveMax))
-            rate.AcquireMaxCurve().curve = *max;
-        if (v.mode == kMMCTwoCurves)
-            if (const AnimationCurve* min = NativeCurveOf(v.curveMin))
-                rate.AcquireMinCurve().curve = *min;
-    }
+    MinMaxCurve& rate = native.GetModules().emission.rateOverTime;
+    rate.AssignFromScript(v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
     // Rates are never negative.
-    rate.scalar = rate.scalar > 0.0f ? rate.scalar : 0.0f;
-    rate.minScalar = rate.minScalar > 0.0f ? rate.minScalar : 0.0f;
-    rate.UpdateSplitCubic();
+    native.CompleteJob();
+    rate.ClampToRange(0.0f, INFINITY);
+    native.GetPlayback().proceduralBroken = true;
 }
 }
 

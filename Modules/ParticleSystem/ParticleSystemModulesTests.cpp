@@ -174,6 +174,18 @@ TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
     modules.uv.tilesX = 4;
     modules.uv.cycles = 3.0f;
     modules.sizeBySpeed.range = Vector2f(0.5f, 2.0f);
+    modules.noise.enabled = true;
+    modules.noise.octaves = 3;
+    modules.noise.remapY.ResetToMode(kMMCTwoConstants, 0.5f);
+    modules.collision.enabled = true;
+    modules.collision.type = CollisionModule::kWorld;
+    modules.collision.quality = CollisionModule::kLow;
+    modules.collision.m_Bounce.ResetToMode(kMMCScalar, 0.25f);
+    modules.collision.collidesWith.m_Bits = 5;
+    modules.customData.mode[1] = CustomDataModule::kModeColor;
+    modules.customData.vectors[0][3].ResetToMode(kMMCScalar, 7.0f);
+    modules.externalForces.enabled = true;
+    modules.externalForces.multiplier = -2.0f;
     dynamic_array<uint8_t> bytes;
     BinaryWriteTransfer write(bytes, 0);
     system.TransferWrite(write);
@@ -195,6 +207,18 @@ TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
     EXPECT_EQ(4, m.uv.tilesX);
     EXPECT_EQ(3.0f, m.uv.cycles);
     EXPECT_EQ(Vector2f(0.5f, 2.0f), m.sizeBySpeed.range);
+    EXPECT_TRUE(m.noise.enabled);
+    EXPECT_EQ(3, m.noise.octaves);
+    EXPECT_EQ(kMMCTwoConstants, m.noise.remapY.minMaxState);
+    EXPECT_TRUE(m.collision.enabled);
+    EXPECT_EQ(CollisionModule::kWorld, m.collision.type);
+    EXPECT_EQ(CollisionModule::kLow, m.collision.quality);
+    EXPECT_EQ(0.25f, m.collision.m_Bounce.scalar);
+    EXPECT_EQ(5u, m.collision.collidesWith.m_Bits);
+    EXPECT_EQ(CustomDataModule::kModeColor, m.customData.mode[1]);
+    EXPECT_EQ(7.0f, m.customData.vectors[0][3].scalar);
+    EXPECT_TRUE(m.externalForces.enabled);
+    EXPECT_EQ(-2.0f, m.externalForces.multiplier);
 }
 
 TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
@@ -239,6 +263,23 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
         {"TrailModule.dieWithParticles", 0.0005f, 0.0f},
         {"TrailModule.colorOverTrail.maxColor.a", 0.5f, 0.5f},
         {"TrailModule.widthOverTrail.minScalar", -1.0f, 0.0f},
+        {"NoiseModule.enabled", 0.0005f, 0.0f},
+        {"NoiseModule.damping", 0.0005f, 1.0f},
+        {"NoiseModule.frequency", 0.0f, 0.0001f},
+        {"NoiseModule.octaveScale", 7.0f, 4.0f},
+        {"NoiseModule.strengthY.minScalar", -250000.0f, -100000.0f},
+        {"NoiseModule.sizeAmount.scalar", -4.0f, -4.0f},
+        {"CollisionModule.m_Bounce.scalar", 2.5f, 2.0f},
+        {"CollisionModule.m_Dampen.minScalar", -1.0f, 0.0f},
+        {"CollisionModule.m_EnergyLossOnCollision.scalar", 1.5f, 1.0f},
+        {"CollisionModule.radiusScale", 0.0f, 0.0001f},
+        {"CollisionModule.maxKillSpeed", -3.0f, 0.0f},
+        {"CollisionModule.collidesWithDynamic", 0.0005f, 0.0f},
+        {"CustomDataModule.vector1_2.scalar", -3.0f, -3.0f},
+        {"CustomDataModule.color1.maxColor.a", 2.0f, 2.0f},
+        {"CustomDataModule.enabled", -0.002f, 1.0f},
+        {"ExternalForcesModule.multiplier", -1.0f, -1.0f},
+        {"ExternalForcesModule.enabled", 0.002f, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -248,6 +289,8 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     }
     EXPECT_FALSE(system.GetModules().shape.enabled);
     EXPECT_EQ(0.0f, system.GetModules().shape.m_Scale.y);
+    EXPECT_EQ(-3.0f, system.GetModules().customData.vectors[1][2].scalar);
+    EXPECT_EQ(2.0f, system.GetModules().customData.color[1].maxColor.a);
     // A written curve scalar rescales the curve.
     MinMaxCurve& size = system.GetModules().size.curve;
     size.ResetToMode(kMMCCurve, 1.0f);

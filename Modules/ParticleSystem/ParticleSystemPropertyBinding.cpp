@@ -258,12 +258,16 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     // Registration order of the module bindings; the modules this engine does not carry yet
     // register nothing.
     m_ClampVelocity.RegisterPaths(m_Table);
+    m_Collision.RegisterPaths(m_Table);
     m_ColorBySpeed.RegisterPaths(m_Table);
     m_Color.RegisterPaths(m_Table);
+    m_CustomData.RegisterPaths(m_Table);
     m_Emission.RegisterPaths(m_Table);
+    m_ExternalForces.RegisterPaths(m_Table);
     m_Force.RegisterPaths(m_Table);
     m_InheritVelocity.RegisterPaths(m_Table);
     m_Initial.RegisterPaths(m_Table);
+    m_Noise.RegisterPaths(m_Table);
     m_RotationBySpeed.RegisterPaths(m_Table);
     m_Rotation.RegisterPaths(m_Table);
     m_Shape.RegisterPaths(m_Table);

@@ -70,7 +70,11 @@ private:
     InheritVelocityModulePropertyBindings m_InheritVelocity;
     ForceModulePropertyBindings m_Force;
     ClampVelocityModulePropertyBindings m_ClampVelocity;
+    CollisionModulePropertyBindings m_Collision;
     ColorBySpeedModulePropertyBindings m_ColorBySpeed;
+    CustomDataModulePropertyBindings m_CustomData;
+    ExternalForcesModulePropertyBindings m_ExternalForces;
+    NoiseModulePropertyBindings m_Noise;
     ColorModulePropertyBindings m_Color;
     RotationBySpeedModulePropertyBindings m_RotationBySpeed;
     RotationModulePropertyBindings m_Rotation;

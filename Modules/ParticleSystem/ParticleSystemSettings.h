@@ -98,6 +98,12 @@ struct ParticleSystemPlayback
     float delayRemaining = 0.0f;
     int playState = 0; // 0 stopped, 1 playing, 2 paused
     int collisionBudgetPadded = 0;
+    // The world-collision share of this frame and the first particle of the next query window.
+    int collisionBudget = 0;
+    int collisionCursor = 0;
+    int collisionInterval = 0;
+    int collisionCountdown = 0;
+    int collisionQuality = -1;
     bool restartPending = true;
     bool stopEmitting = false;
     bool updatedAsSubEmitter = false;

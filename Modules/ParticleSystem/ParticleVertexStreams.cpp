@@ -270,11 +270,19 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                     for (int c = 0; c < k; ++c)
                         put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
                 }
+                else if (stream >= kStreamCustomData1X && stream <= kStreamCustomData2XYZW)
+                {
+                    // Streams the particles do not carry read as zeros.
+                    const int custom = stream >= kStreamCustomData2X ? 1 : 0;
+                    for (int c = 0; c < k; ++c)
+                        put(i, c, p.UsesCustomData(custom) ? p.customData[custom][c][i] : 0.0f);
+                }
                 else
                 {
-                    // Custom data and noise are not kept by this particle storage: zeros.
+                    const bool sumA = stream <= kStreamNoiseAXYZ;
+                    const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
                     for (int c = 0; c < k; ++c)
-                        put(i, c, 0.0f);
+                        put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);
                 }
                 break;
             }

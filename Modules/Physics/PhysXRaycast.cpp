@@ -216,3 +216,73 @@ void DestroyPhysXRaycast()
     delete s_Raycast;
     s_Raycast = nullptr;
 }
+
+void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+    const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces, bool& forcesDirty) const
+{
+    for (size_t b = 0; b < blockCount; ++b)
+    {
+        const ParticleCollisionQueryBlock& block = blocks[b];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (block.index[lane] >= endIndex)
+                continue;
+            const Vector3f start(block.start[0][lane], block.start[1][lane], block.start[2][lane]);
+            const Vector3f end(block.end[0][lane], block.end[1][lane], block.end[2][lane]);
+            const Vector3f motion = end - start;
+            const float length = std::sqrt(Dot(motion, motion));
+            if (!(length > 0.0f))
+                continue;
+            RaycastHit hit;
+            if (!SphereCast(start, block.radius[lane], motion / length, hit, length, static_cast<int>(options.collidesWith), kQueryTriggerIgnore) ||
+                hit.collider == nullptr)
+                continue;
+            Rigidbody* body = hit.collider->GetAttachedRigidbody();
+            const bool dynamic = body != nullptr && !body->GetIsKinematic();
+            if (dynamic && !options.collidesWithDynamic)
+                continue;
+            const Vector3f centre = start + motion / length * hit.distance;
+            ParticleCollisionRecord record;
+            record.particle = block.index[lane];
+            for (int a = 0; a < 3; ++a)
+            {
+                record.start[a] = start[a];
+                record.motion[a] = motion[a];
+                record.normal[a] = hit.normal[a];
+                record.point[a] = centre[a];
+            }
+            record.colliderInstanceID = hit.collider->GetInstanceID();
+            record.bodyInstanceID = body != nullptr ? body->GetInstanceID() : record.colliderInstanceID;
+            records.push_back(record);
+            if (options.colliderForce > 0.0f && dynamic)
+            {
+                // Along the particle's motion into the surface, scaled as the options ask.
+                float magnitude = options.colliderForce;
+                if (options.multiplyColliderForceByCollisionAngle)
+                    magnitude *= std::fabs(Dot(hit.normal, motion / length));
+                if (options.multiplyColliderForceByParticleSize)
+                    magnitude *= block.radius[lane] * 2.0f;
+                if (options.multiplyColliderForceByParticleSpeed && dt[lane] > 0.0f)
+                    magnitude *= length / dt[lane];
+                ParticleColliderForce force;
+                force.bodyInstanceID = body->GetInstanceID();
+                for (int a = 0; a < 3; ++a)
+                {
+                    force.force[a] = -hit.normal[a] * magnitude;
+                    force.point[a] = hit.point[a];
+                }
+                forces.push_back(force);
+                forcesDirty = true;
+            }
+        }
+    }
+}
+
+void PhysXRaycast::ApplyColliderForces(std::vector<ParticleColliderForce>& forces)
+{
+    for (const ParticleColliderForce& force : forces)
+        if (Object* object = Object::IDToPointer(force.bodyInstanceID); object != nullptr && object->Is<Rigidbody>())
+            static_cast<Rigidbody*>(object)->AddForceAtPosition(Vector3f(force.force[0], force.force[1], force.force[2]), Vector3f(force.point[0], force.point[1], force.point[2]),
+                kForceModeForce);
+    forces.clear();
+}

@@ -36,6 +36,11 @@ public:
     const dynamic_array<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const;
     const dynamic_array<Collider*>& OverlapBox(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask,
         int triggerInteraction) const;
+
+    void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+        const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
+        bool& forcesDirty) const override;
+    void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override;
 };
 
 // The module's instance, null before start-up.

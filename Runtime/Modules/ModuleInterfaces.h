@@ -178,10 +178,58 @@ public:
     virtual System::Object* ConvertCollision2D(const MessageData& data) = 0;
 };
 
+// Four particles' swept spheres of one collision query.
+struct alignas(16) ParticleCollisionQueryBlock
+{
+    int32_t index[4];
+    float start[3][4];
+    float end[3][4];
+    float radius[4];
+};
+
+// One contact found for a particle.
+struct ParticleCollisionRecord
+{
+    int32_t particle;
+    float start[3];
+    float motion[3];
+    float normal[3];
+    float point[3]; // the sphere's centre at contact
+    int32_t colliderInstanceID;
+    int32_t bodyInstanceID; // the attached rigid body's, else the collider's
+};
+
+struct ParticleCollisionOptions
+{
+    uint32_t collidesWith;
+    int32_t maxCollisionShapes;
+    float colliderForce;
+    bool collidesWithDynamic;
+    bool multiplyColliderForceByParticleSize;
+    bool multiplyColliderForceByParticleSpeed;
+    bool multiplyColliderForceByCollisionAngle;
+};
+
+// A push particles gave a rigid body, applied on the main thread.
+struct ParticleColliderForce
+{
+    int32_t bodyInstanceID;
+    float force[3];
+    float point[3];
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() {}
+    // For each lane below endIndex, at most one record of its sphere swept from start to end
+    // against the layers of collidesWith; forces for hit non-kinematic bodies when
+    // colliderForce > 0 (forcesDirty then set).
+    virtual void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+        const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
+        bool& forcesDirty) const = 0;
+    // Main thread.
+    virtual void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) = 0;
 };
 
 namespace TextRendering

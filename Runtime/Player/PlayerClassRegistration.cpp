@@ -77,6 +77,7 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Wind/WindZone.h"
 
 #include <cstring>
 
@@ -155,6 +156,7 @@ const ClassEntry kClasses[] = {
     {"SpringJoint", &Zizav::SpringJoint::RegisterClass},
     {"ConfigurableJoint", &Zizav::ConfigurableJoint::RegisterClass},
     {"ConstantForce", &ConstantForce::RegisterClass},
+    {"WindZone", &WindZone::RegisterClass},
     {"Shader", &Shader::RegisterClass},
     {"ScriptMapper", &ScriptMapper::RegisterClass},
     {"Material", &Material::RegisterClass},

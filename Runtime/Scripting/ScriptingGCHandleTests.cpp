@@ -141,7 +141,7 @@ TEST(ScriptingRegistration, ClassListStartsWithThePlainTypesInOrder)
 {
     std::size_t count = 0;
     const EngineClassEntry* classes = EngineClassRegistrationOrder(count);
-    ASSERT_EQ(count, 121u);
+    ASSERT_EQ(count, 122u);
     for (std::int32_t i = 0; i < 12; ++i)
         EXPECT_EQ(classes[i].persistentClassID, 100000 + i);
     EXPECT_STREQ(classes[0].name, "int");
@@ -150,6 +150,7 @@ TEST(ScriptingRegistration, ClassListStartsWithThePlainTypesInOrder)
     EXPECT_EQ(classes[12].persistentClassID, 142);
     EXPECT_STREQ(classes[120].name, "LightProbes");
     EXPECT_EQ(classes[120].persistentClassID, 258);
+    EXPECT_STREQ(classes[121].name, "WindZone");
 }
 
 std::vector<std::string>& Registered()
@@ -172,7 +173,7 @@ TEST(ScriptingRegistration, RegisteringClassesAndModulesGoesThroughTheEngine)
     RegisterEngineClasses();
     RegisterEngineModules();
     SetScriptingEngineSeam(DefaultScriptingEngineSeam());
-    ASSERT_EQ(Registered().size(), 121u);
+    ASSERT_EQ(Registered().size(), 122u);
     EXPECT_EQ(Registered()[3], "NuboObject:100003");
     EXPECT_EQ(Registered()[28], "NuboBehaviour:114");
     std::size_t modules = 0;

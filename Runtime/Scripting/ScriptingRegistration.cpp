@@ -131,6 +131,7 @@ const EngineClassEntry kEngineClasses[] = {
     {"ParticleSystemRenderer", 199},
     {"ConstantForce", 75},
     {"LightProbes", 258},
+    {"WindZone", 182},
 };
 
 void Nothing() {}

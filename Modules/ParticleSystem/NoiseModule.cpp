@@ -1,0 +1,216 @@
+#include "Modules/ParticleSystem/NoiseModule.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleNoise.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <string>
+
+NoiseModule::NoiseModule(MemLabelId label)
+    : strengthX(label)
+    , strengthY(label)
+    , strengthZ(label)
+    , scrollSpeed(label)
+    , remapX(label)
+    , remapY(label)
+    , remapZ(label)
+    , positionAmount(label)
+    , rotationAmount(label)
+    , sizeAmount(label)
+{
+    Reset();
+}
+
+void NoiseModule::ResetRemap(MinMaxCurve& curve)
+{
+    // The straight line from -1 at 0 to 1 at 1: facing tangents carry the slope 2.
+    curve.ResetToMode(kMMCCurve, 1.0f);
+    AnimationCurve& c = curve.AcquireMaxCurve().curve;
+    Keyframe keys[2];
+    keys[0] = Keyframe(0.0f, -1.0f);
+    keys[1] = Keyframe(1.0f, 1.0f);
+    keys[0].outSlope = 2.0f;
+    keys[1].inSlope = 2.0f;
+    c.Assign(keys, keys + 2);
+    curve.UpdateSplitCubic();
+}
+
+void NoiseModule::Reset()
+{
+    enabled = false;
+    for (MinMaxCurve* c : {&strengthX, &strengthY, &strengthZ, &positionAmount})
+        c->ResetToMode(kMMCScalar, 1.0f);
+    for (MinMaxCurve* c : {&scrollSpeed, &rotationAmount, &sizeAmount})
+        c->ResetToMode(kMMCScalar, 0.0f);
+    for (MinMaxCurve* c : {&remapX, &remapY, &remapZ})
+        ResetRemap(*c);
+    frequency = 0.5f;
+    separateAxes = false;
+    damping = true;
+    octaves = 1;
+    octaveMultiplier = 0.5f;
+    octaveScale = 2.0f;
+    quality = 2;
+    remapEnabled = false;
+    scrollOffset = 0.0f;
+}
+
+void NoiseModule::Clamp()
+{
+    frequency = std::clamp(frequency, 0.0001f, 100000.0f);
+    octaves = std::clamp(octaves, 1, 4);
+    octaveMultiplier = std::clamp(octaveMultiplier, 0.0f, 1.0f);
+    octaveScale = std::clamp(octaveScale, 1.0f, 4.0f);
+    quality = std::clamp(quality, 0, 2);
+    for (MinMaxCurve* c : {&strengthX, &strengthY, &strengthZ, &scrollSpeed, &remapX, &remapY, &remapZ})
+        c->ClampToRange(-100000.0f, 100000.0f);
+    for (MinMaxCurve* c : {&positionAmount, &rotationAmount, &sizeAmount})
+        c->UpdateSplitCubic();
+}
+
+void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
+{
+    if (passKind == 1)
+        scrollOffset += scrollSpeed.Evaluate(systemTime / settings.lengthInSec, 1.0f) * steps[0];
+    if (quality < 0 || quality > 2)
+    {
+        LogString("Unexpected number of dimensions passed to particle noise", 0, "", 781, kLogModeError);
+        return;
+    }
+    ScheduleNoiseJobs(*this, particles, settings, first, end, steps, quality + 1);
+}
+
+void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
+{
+    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.UsesCurrentSize())
+        return;
+    const int axes = p.UsesSize3D() ? 3 : 1;
+    for (int c = 0; c < axes; ++c)
+    {
+        const float* source = (sizeWritten ? p.currentSize[c] : p.startSize[c]).data();
+        for (size_t i = first; i < end; ++i)
+        {
+            const float a = sizeAmount.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
+            p.currentSize[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
+        }
+    }
+}
+
+namespace
+{
+MinMaxCurve* NoiseCurveOf(NoiseModule& m, int index)
+{
+    switch (index)
+    {
+    case 1:
+    case 2:
+        return &m.strengthX;
+    case 3:
+    case 4:
+        return &m.strengthY;
+    case 5:
+    case 6:
+        return &m.strengthZ;
+    case 11:
+    case 12:
+        return &m.scrollSpeed;
+    case 13:
+    case 14:
+        return &m.remapX;
+    case 15:
+    case 16:
+        return &m.remapY;
+    case 17:
+    case 18:
+        return &m.remapZ;
+    case 19:
+    case 20:
+        return &m.positionAmount;
+    case 21:
+    case 22:
+        return &m.rotationAmount;
+    case 23:
+    case 24:
+        return &m.sizeAmount;
+    default:
+        return nullptr;
+    }
+}
+
+// The minimum scalars sit at the even indices of the curve paths.
+bool IsNoiseMinimum(int index)
+{
+    return index % 2 == 0;
+}
+}
+
+void NoiseModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    const char* const paths[25] = {"NoiseModule.enabled", "NoiseModule.strength.scalar", "NoiseModule.strength.minScalar", "NoiseModule.strengthY.scalar",
+        "NoiseModule.strengthY.minScalar", "NoiseModule.strengthZ.scalar", "NoiseModule.strengthZ.minScalar", "NoiseModule.frequency", "NoiseModule.damping",
+        "NoiseModule.octaveMultiplier", "NoiseModule.octaveScale", "NoiseModule.scrollSpeed.scalar", "NoiseModule.scrollSpeed.minScalar",
+        "NoiseModule.remap.scalar", "NoiseModule.remap.minScalar", "NoiseModule.remapY.scalar", "NoiseModule.remapY.minScalar", "NoiseModule.remapZ.scalar",
+        "NoiseModule.remapZ.minScalar", "NoiseModule.positionAmount.scalar", "NoiseModule.positionAmount.minScalar", "NoiseModule.rotationAmount.scalar",
+        "NoiseModule.rotationAmount.minScalar", "NoiseModule.sizeAmount.scalar", "NoiseModule.sizeAmount.minScalar"};
+    for (int i = 0; i < 25; ++i)
+        Register(table, paths[i], i == 0 || i == 8, i);
+}
+
+float NoiseModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    NoiseModule& m = system.GetModules().noise;
+    switch (index)
+    {
+    case 0:
+        return m.enabled ? 1.0f : 0.0f;
+    case 7:
+        return m.frequency;
+    case 8:
+        return m.damping ? 1.0f : 0.0f;
+    case 9:
+        return m.octaveMultiplier;
+    case 10:
+        return m.octaveScale;
+    default:
+        break;
+    }
+    if (MinMaxCurve* curve = NoiseCurveOf(m, index))
+        return IsNoiseMinimum(index) ? curve->minScalar : curve->scalar;
+    return 0.0f;
+}
+
+void NoiseModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    NoiseModule& m = system.GetModules().noise;
+    switch (index)
+    {
+    case 0:
+        m.enabled = BoundBool(value);
+        return;
+    case 7:
+        m.frequency = std::clamp(value, 0.0001f, 100000.0f);
+        return;
+    case 8:
+        m.damping = value != 0.0f;
+        return;
+    case 9:
+        m.octaveMultiplier = std::clamp(value, 0.0f, 1.0f);
+        return;
+    case 10:
+        m.octaveScale = std::clamp(value, 1.0f, 4.0f);
+        return;
+    default:
+        break;
+    }
+    MinMaxCurve* curve = NoiseCurveOf(m, index);
+    if (curve == nullptr)
+        return;
+    (IsNoiseMinimum(index) ? curve->minScalar : curve->scalar) = value;
+    if (index >= 19)
+        curve->UpdateSplitCubic();
+    else
+        curve->ClampToRange(-100000.0f, 100000.0f);
+}

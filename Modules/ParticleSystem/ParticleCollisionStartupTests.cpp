@@ -1,0 +1,330 @@
+// The player on the default data set: particles bounce off the world's colliders in the particle
+// slots and a script on the hit object and one on the emitter count "OnParticleCollision";
+// particles bounce off planes, lose their life by the energy loss, die by speed, fire their
+// collision sub-emitters, and wind zones push them; scripts set a system through its internal
+// calls. Runs in a process of its own (the engine
+// starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Wind/WindZone.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace particlecollision
+{
+// Instance IDs of the game objects each counter heard about, by the counter's own object.
+struct HeardHit
+{
+    int32_t receiver;
+    int32_t other;
+};
+std::vector<HeardHit>& HeardHits()
+{
+    static std::vector<HeardHit> hits;
+    return hits;
+}
+
+// Counts the particle collisions its game object takes part in.
+class HitCounter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(HitCounter, ZizavEngine::NuboBehaviour)
+public:
+    void OnParticleCollision(ZizavEngine::GameObject* other)
+    {
+        HeardHits().push_back({get_gameObject()->GetInstanceID(), other != nullptr ? other->GetInstanceID() : 0});
+    }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterParticleCollisionScripts, "ParticleCollisionScripts.dll")
+{
+    a.Reg<HitCounter>();
+}
+}
+
+DO2RUR_DEFINE(particlecollision::HitCounter, "ParticleCollisionScripts.dll", "ParticleCollisionScripts", "HitCounter")
+
+namespace
+{
+Quaternionf TurnAbout(const Vector3f& axis, float radians)
+{
+    const float s = std::sin(radians * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(radians * 0.5f));
+}
+
+void AddHitCounter(GameObject& object)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetNames("ParticleCollisionScripts.dll", "ParticleCollisionScripts", "HitCounter");
+    script->OnLoaded(0);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    object.AddComponentInternal(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(script), nullptr);
+    behaviour->OnLoaded(4);
+}
+
+// A world-space system of a burst of n falling particles (straight down at speed), no gravity.
+ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float speed)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    object.GetTransform().SetPosition(at);
+    // Forward (z) turned onto -y.
+    object.GetTransform().SetRotation(TurnAbout(Vector3f(1, 0, 0), 3.14159265f / 2.0f));
+    auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.autoRandomSeed = false;
+    settings.randomSeed = 11;
+    settings.moveWithTransform = kSimulationSpaceWorld;
+    settings.looping = false;
+    ParticleSystemModuleBlock& modules = system->GetModules();
+    modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+    modules.emission.burstCount = 1;
+    modules.emission.bursts[0].countCurve.ResetToMode(kMMCScalar, static_cast<float>(n));
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, speed);
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 4.0f);
+    modules.initial.startSize.ResetToMode(kMMCScalar, 0.2f);
+    modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+    system->Stop(false, kStopEmittingAndClear);
+    return *system;
+}
+
+TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHearOfIt)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+    ASSERT_TRUE(harness.Frames(1));
+    const double frame = 0.03125;
+
+    // A floor whose top is at y = 0.5 and a dropper 2 above it: 4 particles at 4 per second
+    // reach it in the frames around 0.4 s and bounce back up.
+    GameObject* floor = nullptr;
+    ParticleSystem* dropper = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        particlecollision::RegisterParticleCollisionScripts();
+        floor = &CreateGameObjectWithComponents("Floor", "Transform", nullptr);
+        floor->GetTransform().SetPosition(Vector3f(0, 0, 0));
+        auto* box = static_cast<BoxCollider*>(AddComponent(*floor, TypeOf<BoxCollider>()));
+        box->SetSize(Vector3f(20, 1, 20));
+        AddHitCounter(*floor);
+        dropper = &MakeDropper("Dropper", Vector3f(0, 2.5f, 0), 4, 4.0f);
+        AddHitCounter(dropper->GetGameObject());
+        CollisionModule& collision = dropper->GetModules().collision;
+        collision.enabled = true;
+        collision.type = CollisionModule::kWorld;
+        collision.quality = CollisionModule::kHigh;
+        collision.collisionMessages = true;
+        dropper->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_EQ(4, dropper->GetParticleCount());
+    ASSERT_TRUE(particlecollision::HeardHits().empty());
+    for (int i = 0; i < 24 && particlecollision::HeardHits().empty(); ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_FALSE(particlecollision::HeardHits().empty());
+    // The four particles hit one body: one message each way per frame of contacts.
+    const int32_t floorID = floor->GetInstanceID();
+    const int32_t dropperID = dropper->GetGameObject().GetInstanceID();
+    int toFloor = 0, toDropper = 0;
+    for (const particlecollision::HeardHit& hit : particlecollision::HeardHits())
+    {
+        if (hit.receiver == floorID)
+        {
+            EXPECT_EQ(dropperID, hit.other);
+            ++toFloor;
+        }
+        else
+        {
+            EXPECT_EQ(dropperID, hit.receiver);
+            EXPECT_EQ(floorID, hit.other);
+            ++toDropper;
+        }
+    }
+    EXPECT_EQ(toFloor, toDropper);
+    EXPECT_GE(toFloor, 1);
+    // Bounced: above the floor's top by their radius, moving up at the speed they came with.
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ParticleData& p = dropper->GetParticles();
+    ASSERT_EQ(4u, p.Count());
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        EXPECT_GT(p.position[1][i], 0.5f + 0.1f - 1e-3f) << i;
+        EXPECT_NEAR(4.0f, p.velocity[1][i], 1e-3f) << i;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(dropper->GetGameObject());
+        DestroyGameObjectHierarchy(*floor);
+    }));
+
+    // A plane at y = 0: the whole life is lost on contact, and each contact fires two sparks of
+    // the collision sub-emitter in red.
+    GameObject* plane = nullptr;
+    ParticleSystem* doomed = nullptr;
+    ParticleSystem* sparks = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        plane = &CreateGameObjectWithComponents("Plane", "Transform", nullptr);
+        doomed = &MakeDropper("Doomed", Vector3f(0, 1, 0), 3, 5.0f);
+        doomed->GetModules().initial.startColor.maxColor = ColorRGBAf(1, 0, 0, 1);
+        CollisionModule& collision = doomed->GetModules().collision;
+        collision.enabled = true;
+        collision.type = CollisionModule::kPlanes;
+        collision.planes[0] = PPtr<Transform>(&plane->GetTransform());
+        collision.m_EnergyLossOnCollision.ResetToMode(kMMCScalar, 1.0f);
+        sparks = &MakeDropper("Sparks", Vector3f(0, 0, 0), 2, 0.0f);
+        SubModule& sub = doomed->GetModules().sub;
+        sub.enabled = true;
+        SubEmitterData onHit;
+        onHit.emitter = sparks;
+        onHit.type = kSubEmitterCollision;
+        onHit.properties = kSubEmitterInheritColor;
+        sub.subEmitters.push_back(onHit);
+        doomed->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_EQ(3, doomed->GetParticleCount());
+    EXPECT_EQ(0, sparks->GetParticleCount());
+    for (int i = 0; i < 16 && doomed->GetParticleCount() > 0; ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(0, doomed->GetParticleCount());
+    ASSERT_EQ(6, sparks->GetParticleCount());
+    ParticleData& sparked = sparks->GetParticles();
+    for (size_t i = 0; i < sparked.Count(); ++i)
+    {
+        EXPECT_NEAR(0.1f, sparked.position[1][i], 0.2f) << i;
+        EXPECT_EQ(0xFF0000FFu, sparked.color[i]) << i;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(doomed->GetGameObject());
+        DestroyGameObjectHierarchy(sparks->GetGameObject());
+    }));
+
+    // Kill by speed: hitting the plane at 5 with a minimum of 6 ends the particle at once; with
+    // bounce 0 and no dampen a slanted one slides along the plane.
+    ParticleSystem* slow = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        slow = &MakeDropper("Slow", Vector3f(0, 1, 0), 2, 5.0f);
+        CollisionModule& collision = slow->GetModules().collision;
+        collision.enabled = true;
+        collision.planes[0] = PPtr<Transform>(&plane->GetTransform());
+        collision.minKillSpeed = 6.0f;
+        slow->Play(false);
+    }));
+    for (int i = 0; i < 16 && slow->GetParticleCount() > 0; ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(0, slow->GetParticleCount());
+    ParticleSystem* slide = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(slow->GetGameObject());
+        slide = &MakeDropper("Slide", Vector3f(0, 1, 0), 1, 5.0f);
+        slide->GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        CollisionModule& collision = slide->GetModules().collision;
+        collision.enabled = true;
+        collision.planes[0] = PPtr<Transform>(&plane->GetTransform());
+        collision.m_Bounce.ResetToMode(kMMCScalar, 0.0f);
+        slide->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleData& s = slide->GetParticles();
+        ASSERT_EQ(1u, s.Count());
+        s.velocity[0][0] = 3.0f;
+        s.velocity[1][0] = -4.0f;
+    }));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    ParticleData& s = slide->GetParticles();
+    ASSERT_EQ(1u, s.Count());
+    EXPECT_NEAR(3.0f, s.velocity[0][0], 1e-4f);
+    EXPECT_NEAR(0.0f, s.velocity[1][0], 1e-4f);
+    EXPECT_GT(s.position[1][0], 0.0f);
+
+    // Wind: a directional zone blowing along +x at strength 2 with no pulse, and a multiplier of
+    // 0.5, adds 1 unit per second each second.
+    ParticleSystem* blown = nullptr;
+    GameObject* wind = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(slide->GetGameObject());
+        DestroyGameObjectHierarchy(*plane);
+        wind = &CreateGameObjectWithComponents("Wind", "Transform", nullptr);
+        wind->GetTransform().SetRotation(TurnAbout(Vector3f(0, 1, 0), 3.14159265f / 2.0f));
+        auto* zone = static_cast<WindZone*>(AddComponent(*wind, TypeOf<WindZone>()));
+        zone->windMain = 2.0f;
+        zone->windPulseMagnitude = 0.0f;
+        blown = &MakeDropper("Blown", Vector3f(0, 5, 0), 2, 0.0f);
+        blown->GetModules().externalForces.enabled = true;
+        blown->GetModules().externalForces.multiplier = 0.5f;
+        blown->Play(false);
+    }));
+    for (int i = 0; i < 32; ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    ParticleData& b = blown->GetParticles();
+    ASSERT_EQ(2u, b.Count());
+    for (size_t i = 0; i < b.Count(); ++i)
+    {
+        const float age = b.aliveTimePercent[i] * 0.01f * 4.0f;
+        EXPECT_NEAR(age, b.velocity[0][i], 0.05f) << i;
+        EXPECT_NEAR(0.0f, b.velocity[1][i], 1e-4f) << i;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(blown->GetGameObject());
+        DestroyGameObjectHierarchy(*wind);
+    }));
+
+    // The internal calls: a rate of two constants is clamped at 0 and marks the settings
+    // changed, the start delay and the time take what they are given, an emit of nothing does
+    // nothing, and module records not taken from a system are refused.
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleSystem& native = MakeDropper("Scripted", Vector3f(0, 0, 0), 1, 1.0f);
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&native));
+        ASSERT_NE(nullptr, script);
+        ZizavEngine::ParticleSystem::EmissionModule emission = script->get_emission();
+        ZizavEngine::ParticleSystem::MinMaxCurve rate {};
+        rate.Ctor(3.0f);
+        rate.m_Mode = kMMCTwoConstants;
+        rate.m_ConstantMin = -5.0f;
+        native.GetPlayback().proceduralBroken = false;
+        emission.set_rateOverTime(rate);
+        const MinMaxCurve& stored = native.GetModules().emission.rateOverTime;
+        EXPECT_EQ(kMMCTwoConstants, stored.minMaxState);
+        EXPECT_EQ(0.0f, stored.minScalar);
+        EXPECT_EQ(3.0f, stored.scalar);
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
+        native.GetPlayback().proceduralBroken = false;
+        emission.set_enabled(false);
+        EXPECT_FALSE(native.GetModules().emission.enabled);
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
+        native.GetPlayback().proceduralBroken = false;
+        script->set_startDelay(-1.0f);
+        EXPECT_EQ(-1.0f, native.GetSettings().startDelay.scalar);
+        EXPECT_FALSE(native.GetPlayback().proceduralBroken);
+        script->set_time(-3.0f);
+        EXPECT_EQ(-3.0f, script->get_time());
+        script->Emit(0);
+        script->Emit(-2);
+        EXPECT_EQ(0, script->get_particleCount());
+        ZizavEngine::ParticleSystem::EmissionModule orphan {};
+        EXPECT_ANY_THROW(orphan.set_rateOverTime(rate));
+        EXPECT_EQ(3.0f, stored.scalar);
+        DestroyGameObjectHierarchy(native.GetGameObject());
+    }));
+    harness.Terminate();
+}
+}
