@@ -557,3 +557,10 @@ size_t WriteCacheEntryInfo(const EngineString& folder, const std::vector<EngineS
     SetInfoFileFlags(path);
     return text.size();
 }
+
+void ConvertSeparatorsToSlashes(EngineString& path)
+{
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '\\')
+            path[i] = '/';
+}

@@ -405,4 +405,14 @@ TEST_F(CachingManagerTests, AWriterKilledMidwayLeavesTheOldInfoFiles)
     EXPECT_FALSE(fs::exists(temporaries[0]));
     EXPECT_TRUE(fs::exists(fresh));
 }
+
+TEST(CachePathTests, BackslashesBecomeSlashes)
+{
+    for (const auto& [in, out] : {std::pair<const char*, const char*> {"a\\b\\c", "a/b/c"}, {"\\\\x/y\\", "//x/y/"}, {"plain/path", "plain/path"}, {"", ""}})
+    {
+        EngineString path(in);
+        ConvertSeparatorsToSlashes(path);
+        EXPECT_STREQ(path.c_str(), out) << in;
+    }
+}
 }
