@@ -11,6 +11,7 @@
 #include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/CullingGroup.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Graphics.h"
@@ -323,6 +324,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
+    RegisterCullingGroupScriptClasses(a);
 }
 }
 
