@@ -12,6 +12,10 @@
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/CullingGroup.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/Playables.h"
+#include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Graphics.h"
@@ -325,6 +329,9 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);
+    a.Reg<Plane>().Reg<GUIControlStateCache>();
+    Playables::RegisterPlayableScriptClasses(a);
+    a.Reg<InspectorHeaderAttribute>().Reg<HelpLinkAttribute>().Reg<InspectorHiddenAttribute>().Reg<ParameterDefaultValueAttribute>().Reg<DocumentationExcludedAttribute>();
 }
 }
 
