@@ -12,6 +12,8 @@
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/CullingGroup.h"
+#include "Scripts/Engine/DrivenRectTransformTracker.h"
+#include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/Playables.h"
@@ -329,8 +331,9 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);
-    a.Reg<Plane>().Reg<GUIControlStateCache>();
+    a.Reg<Plane>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
     Playables::RegisterPlayableScriptClasses(a);
+    Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     a.Reg<InspectorHeaderAttribute>().Reg<HelpLinkAttribute>().Reg<InspectorHiddenAttribute>().Reg<ParameterDefaultValueAttribute>().Reg<DocumentationExcludedAttribute>();
 }
 }

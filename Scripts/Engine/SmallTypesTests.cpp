@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/EngineTestClasses.h"
+#include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/Playables.h"
@@ -196,5 +197,33 @@ TEST(ToolAttributes, DefaultValueAttributesCompareTheirValues)
     EXPECT_FALSE(make("1")->Equals(plat::do2rur::New<InspectorHeaderAttribute>(System::String::New("1"))));
     EXPECT_EQ(make("1")->GetHashCode(), System::String::New("1")->GetHashCode());
     EXPECT_EQ(make("2")->get_Value()->ToUtf8(), "2");
+}
+}
+
+namespace
+{
+template<class P>
+P ExperimentalPlayableOf(std::intptr_t pointer, std::int32_t version)
+{
+    P playable {};
+    playable.m_Handle.pointer.m_value = reinterpret_cast<void*>(pointer);
+    playable.m_Handle.version = version;
+    return playable;
+}
+
+template<class P>
+void ExpectHandleEquality()
+{
+    EXPECT_TRUE(ExperimentalPlayableOf<P>(0x40, 3).Equals(ExperimentalPlayableOf<P>(0x40, 3)));
+    EXPECT_FALSE(ExperimentalPlayableOf<P>(0x40, 3).Equals(ExperimentalPlayableOf<P>(0x40, 4)));
+    EXPECT_FALSE(ExperimentalPlayableOf<P>(0x40, 3).Equals(ExperimentalPlayableOf<P>(0x80, 3)));
+    EXPECT_EQ(ExperimentalPlayableOf<P>(0x40, 3).GetHandle().version, 3);
+}
+
+TEST(ExperimentalPlayables, EqualWhenTheirHandlesHaveTheSamePointerAndVersion)
+{
+    ExpectHandleEquality<ZizavEngine::Experimental::Playables::CameraPlayable>();
+    ExpectHandleEquality<ZizavEngine::Experimental::Playables::MaterialEffectPlayable>();
+    ExpectHandleEquality<ZizavEngine::Experimental::Playables::TextureMixerPlayable>();
 }
 }
