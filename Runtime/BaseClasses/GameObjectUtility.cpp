@@ -11,6 +11,7 @@
 namespace
 {
 AddComponentRulesHook s_AddComponentRules = nullptr;
+AddScriptComponentByNameHook s_AddScriptComponentByName = nullptr;
 
 void SetError(EngineString* error, const EngineString& message)
 {
@@ -142,6 +143,11 @@ void SetAddComponentRulesHook(AddComponentRulesHook hook)
     s_AddComponentRules = hook;
 }
 
+void SetAddScriptComponentByNameHook(AddScriptComponentByNameHook hook)
+{
+    s_AddScriptComponentByName = hook;
+}
+
 Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error)
 {
     if (s_AddComponentRules != nullptr)
@@ -175,6 +181,13 @@ Zizav::Component* AddComponentByName(GameObject& gameObject, const char* classNa
     const RuntimeTypeInfo* type = FindRuntimeTypeByName(className);
     if (type != nullptr && type->IsDerivedFrom(TypeOf<Zizav::Component>()))
         return AddComponent(gameObject, type, error);
+    if (type == nullptr && s_AddScriptComponentByName != nullptr)
+    {
+        bool found = false;
+        Zizav::Component* component = s_AddScriptComponentByName(gameObject, className, found, error);
+        if (found)
+            return component;
+    }
     if (type != nullptr)
         SetError(error, Format("Can't add component because '%s' is not derived from Component.", className));
     else

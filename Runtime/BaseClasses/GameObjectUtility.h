@@ -12,6 +12,10 @@
 using AddComponentRulesHook = Zizav::Component* (*)(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error);
 // Null removes the hook.
 void SetAddComponentRulesHook(AddComponentRulesHook hook);
+// Adds the script component whose script asset has the class name; found tells whether there
+// is such a script. Installed with the rules, since script assets live above this library.
+using AddScriptComponentByNameHook = Zizav::Component* (*)(GameObject& gameObject, const char* className, bool& found, EngineString* error);
+void SetAddScriptComponentByNameHook(AddScriptComponentByNameHook hook);
 
 // Creates, appends, resets and initializes a component; no rule is checked, no message sent.
 Zizav::Component* AddComponentUnchecked(GameObject& gameObject, const RuntimeTypeInfo* type);
@@ -19,7 +23,8 @@ Zizav::Component* AddComponentUnchecked(GameObject& gameObject, const RuntimeTyp
 // transform; "OnDidAddComponent" is sent; failures write their message into error when given.
 Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error);
 Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error = nullptr);
-// By native class name (a "ZizavEngine." prefix is dropped).
+// By native class name (a "ZizavEngine." prefix is dropped), else by the class name of a
+// script asset.
 Zizav::Component* AddComponentByName(GameObject& gameObject, const char* className, EngineString* error = nullptr);
 // Adds each named component (the list ends with null), logging each failure as an error.
 void AddComponentsByName(GameObject& gameObject, const char* firstName, ...) __attribute__((sentinel));

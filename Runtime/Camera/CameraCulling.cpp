@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/Light.h"
@@ -186,6 +187,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     Plane planes[6];
     ExtractFrustumPlanes(camera.GetWorldToClipMatrix(), planes);
     CullCameraLights(camera, planes, results.activeLights);
+    CullingGroup::CullAndSendEvents(camera, planes);
     results.shadowCasters.clear();
     AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
     RunWillRenderObject(results);

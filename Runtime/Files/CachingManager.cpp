@@ -13,9 +13,17 @@
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -95,14 +103,61 @@ void SetInfoFileFlags(const EngineString& path)
     SetFileBackupFlags(GetFileSystem().ToAbsolute(path.c_str()).c_str(), kInfoFileFlags, kInfoFileFlags);
 }
 
+// The temporary an info file is written to before it replaces the old one.
+constexpr const char* kInfoTemporaryPrefix = "__info.";
+// A temporary untouched this long belongs to no live writer: a writer killed mid-write left it.
+constexpr time_t kStaleTemporarySeconds = 60;
+
+// The new text replaces the file whole or not at all: written to a temporary beside it,
+// flushed to disk, then renamed over it, so a writer killed midway leaves the old file.
 bool WriteWholeFile(const EngineString& path, const EngineString& text)
 {
-    File file;
-    if (!file.Open(path, File::kWritePermission))
+    const std::string absolute = GetFileSystem().ToAbsolute(path.c_str()).c_str();
+    std::string temporary = absolute + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
         return false;
-    const bool written = file.Write(text.data(), text.size());
-    file.Close();
-    return written;
+    bool ok = fchmod(fd, 0644) == 0;
+    size_t written = 0;
+    while (ok && written < text.size())
+    {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), absolute.c_str()) == 0;
+    if (!ok)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = absolute.find_last_of('/');
+    const int folder = open(slash == std::string::npos ? "." : absolute.substr(0, std::max<size_t>(slash, 1)).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0)
+    {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+// A temporary of an info file does not count as the entry's data; a stale one is removed.
+bool IsInfoTemporary(const EngineString& path)
+{
+    const EngineString name = GetLastPathNameComponent(path);
+    if (name.size() != std::strlen(kInfoTemporaryPrefix) + 6 || name.find(kInfoTemporaryPrefix) != 0)
+        return false;
+    struct stat status;
+    const std::string absolute = GetFileSystem().ToAbsolute(path.c_str()).c_str();
+    if (stat(absolute.c_str(), &status) == 0 && status.st_mtime + kStaleTemporarySeconds < std::time(nullptr))
+        unlink(absolute.c_str());
+    return true;
 }
 
 // The number after the last '@' of the folder's last name component; 0 without one.
@@ -213,7 +268,7 @@ void Cache::BuildIndex()
     const EngineString root = GetFileSystem().ToAbsolute(m_Path.c_str());
     for (const EngineString& path : ListFolder(m_Path, true))
     {
-        if (IsDirectory(path))
+        if (IsDirectory(path) || IsInfoTemporary(path))
             continue;
         const EngineString folder = DeleteLastPathNameComponent(path);
         if (folder != root)
@@ -501,4 +556,11 @@ size_t WriteCacheEntryInfo(const EngineString& folder, const std::vector<EngineS
         return 0;
     SetInfoFileFlags(path);
     return text.size();
+}
+
+void ConvertSeparatorsToSlashes(EngineString& path)
+{
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '\\')
+            path[i] = '/';
 }

@@ -139,3 +139,6 @@ bool MoveCacheFile(const EngineString& from, const EngineString& to);
 bool ReadCacheEntryInfo(const EngineString& folder, int64_t* time, std::vector<EngineString>* names);
 // Written with the current time; the number of bytes written, 0 on failure.
 size_t WriteCacheEntryInfo(const EngineString& folder, const std::vector<EngineString>& names);
+
+// Every backslash becomes a slash, in place.
+void ConvertSeparatorsToSlashes(EngineString& path);

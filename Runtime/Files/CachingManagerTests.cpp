@@ -16,7 +16,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <functional>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,6 +60,31 @@ public:
 private:
     int m_Descriptor;
 };
+
+// Runs the write in a child process whose file size limit lies inside the text it writes: the
+// kernel kills it (SIGXFSZ) in the middle of writing. Answers the child's wait status.
+int WriteInKilledChild(size_t sizeLimit, const std::function<void()>& write)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit {sizeLimit, sizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool KilledBySizeLimit(int status)
+{
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
 
 bool WaitUntilReady(const Cache& cache)
 {
@@ -327,5 +356,63 @@ TEST_F(CachingManagerTests, MovingOntoAnExistingFileFailsAndKeepsBoth)
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0].rfind("Unable to move cache file '" + from.string() + "'", 0), 0u);
     EXPECT_NE(log.Errors()[0].find("error code - 1"), std::string::npos);
+}
+
+TEST_F(CachingManagerTests, AWriterKilledMidwayLeavesTheOldInfoFiles)
+{
+    const fs::path entry = AddEntry("wheel", 100, kDay);
+    const std::string oldEntryInfo = ReadText(entry / "__info");
+    std::vector<EngineString> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back(EngineString(("part-" + std::to_string(i) + std::string(40, 'n')).c_str()));
+
+    const EngineString entryFolder(entry.c_str());
+    ASSERT_TRUE(KilledBySizeLimit(WriteInKilledChild(64, [&] { WriteCacheEntryInfo(entryFolder, names); })));
+    EXPECT_EQ(ReadText(entry / "__info"), oldEntryInfo);
+    std::vector<EngineString> read;
+    EXPECT_TRUE(ReadCacheEntryInfo(entryFolder, nullptr, &read));
+    EXPECT_EQ(read.size(), 1u);
+
+    WriteText(shared / "__info", "123456\n1\n0\n");
+    Cache* cache = new Cache(EngineString("Shared"), EngineString(shared.c_str()), Cache::kDefaultMaximumSize);
+    cache->StartIndexing(false);
+    ASSERT_TRUE(KilledBySizeLimit(WriteInKilledChild(4, [&] { cache->WriteInfo(true); })));
+    EXPECT_EQ(ReadText(shared / "__info"), "123456\n1\n0\n");
+
+    // Unhindered, each write replaces its file whole.
+    EXPECT_EQ(WriteInKilledChild(1 << 20, [&] { WriteCacheEntryInfo(entryFolder, names); }), 0);
+    EXPECT_TRUE(ReadCacheEntryInfo(entryFolder, nullptr, &read));
+    EXPECT_EQ(read.size(), names.size());
+    cache->WriteInfo(true);
+    EXPECT_EQ(ReadText(shared / "__info"), std::to_string(cache->GetExpirationTime()) + "\n1\n0\n");
+    cache->Release();
+
+    // The killed writers' temporaries are not the entry's data; a stale one goes at indexing.
+    std::vector<fs::path> temporaries;
+    for (const fs::path& folder : {entry, shared})
+        for (const auto& file : fs::directory_iterator(folder))
+            if (file.path().filename().string().rfind("__info.", 0) == 0)
+                temporaries.push_back(file.path());
+    ASSERT_EQ(temporaries.size(), 2u);
+    const fs::path fresh = entry / "__info.AAAAAA";
+    WriteText(fresh, "in progress");
+    fs::last_write_time(temporaries[0], fs::file_time_type::clock::now() - std::chrono::hours(1));
+    CachingManager manager;
+    ASSERT_TRUE(WaitUntilReady(*manager.GetDefaultCache()));
+    const std::vector<Cache::Entry> entries = manager.GetDefaultCache()->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].size, static_cast<int32_t>(EntrySize(entry)));
+    EXPECT_FALSE(fs::exists(temporaries[0]));
+    EXPECT_TRUE(fs::exists(fresh));
+}
+
+TEST(CachePathTests, BackslashesBecomeSlashes)
+{
+    for (const auto& [in, out] : {std::pair<const char*, const char*> {"a\\b\\c", "a/b/c"}, {"\\\\x/y\\", "//x/y/"}, {"plain/path", "plain/path"}, {"", ""}})
+    {
+        EngineString path(in);
+        ConvertSeparatorsToSlashes(path);
+        EXPECT_STREQ(path.c_str(), out) << in;
+    }
 }
 }

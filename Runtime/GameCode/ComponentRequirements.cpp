@@ -510,11 +510,22 @@ Zizav::Component* AddComponentWithRules(GameObject& gameObject, const RuntimeTyp
 {
     return AddComponent(gameObject, type, nullptr, error);
 }
+
+Zizav::Component* AddScriptComponentNamed(GameObject& gameObject, const char* className, bool& found, EngineString* error)
+{
+    const ScriptComponentRules* rules = s_ScriptRules;
+    Object* script = rules != nullptr && rules->findScriptByClassName != nullptr ? rules->findScriptByClassName(className) : nullptr;
+    found = script != nullptr;
+    if (!found)
+        return nullptr;
+    return AddComponent(gameObject, GetScriptComponentType(), rules->scriptClassOf(script), error);
+}
 }
 
 void InstallComponentRules()
 {
     SetAddComponentRulesHook(&AddComponentWithRules);
+    SetAddScriptComponentByNameHook(&AddScriptComponentNamed);
 }
 
 Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, Object* script, EngineString* error)

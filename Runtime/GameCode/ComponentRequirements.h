@@ -65,6 +65,8 @@ struct ScriptComponentRules
     void (*assignScript)(Zizav::Component& component, Object* script, ScriptingClassPtr klass);
     // The destroying byte of a script component.
     bool (*isBeingDestroyed)(const Zizav::Component& component);
+    // The script asset whose class has the name (NuboManager::FindScriptByClassName), or null.
+    Object* (*findScriptByClassName)(const char* className);
 };
 
 // Null removes the hooks. The table must outlive its use.
@@ -96,8 +98,9 @@ Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* ty
 // Creates one component; a script component receives its script (from the asset when given,
 // else from the class) before its reset, and null is answered when that destroyed it.
 Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, Object* script, EngineString* error);
-// Makes the object model's AddComponent (and AddComponentByName) go through these rules; the
-// engine's start-up calls it. Remove with SetAddComponentRulesHook(nullptr).
+// Makes the object model's AddComponent (and AddComponentByName) go through these rules, and
+// lets AddComponentByName find script classes by name; the engine's start-up calls it. Remove
+// with SetAddComponentRulesHook(nullptr) and SetAddScriptComponentByNameHook(nullptr).
 void InstallComponentRules();
 // For objects made in code outside a game object (a new font): Reset, ResetOnAdd, then
 // OnLoaded with mode 0.

@@ -92,6 +92,12 @@ const ScriptComponentRules kFakeRules = {
         }
     },
     [](const Zizav::Component&) { return false; },
+    [](const char* className) -> Object* {
+        for (auto& entry : s_World->scripts)
+            if (strcmp(Fake(entry.first).name, className) == 0)
+                return entry.second;
+        return nullptr;
+    },
 };
 
 class ComponentRequirementsTests : public GameCodeTest
@@ -492,4 +498,44 @@ TEST_F(ComponentRequirementsTests, ScriptThatDestroysItsComponentDoesNotStopTheO
     EXPECT_EQ(nullptr, AddComponent(*player, GetScriptComponentType(), AsClass(kPlayerClass), &error));
     EXPECT_STREQ("", error.c_str());
 }
+}
+
+TEST_F(ComponentRequirementsTests, AddComponentByNameFindsScriptClassesByTheirAssets)
+{
+    SetScriptComponentRules(&kFakeRules);
+    InstallComponentRules();
+    MakeScript(kShieldClass);
+    MakeScript(kPlayerClass);
+    world.required[AsClass(kPlayerClass)] = {AsClass(kShieldClass)};
+    const struct
+    {
+        const char* name;
+        Names components;
+        const char* error;
+    } cases[] = {
+        // Requirements first, the script from its asset.
+        {"Player", {"Transform", "NuboBehaviour", "NuboBehaviour"}, ""},
+        // A native class wins over a script of the same name.
+        {"ZizavEngine.Rigidbody", {"Transform", "Rigidbody"}, ""},
+        // A class without a script asset is not found.
+        {"Sword", {"Transform"}, "Can't add component because class 'Sword' doesn't exist!"},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject& gameObject = MakeObject("Holder");
+        EngineString error;
+        Zizav::Component* added = AddComponentByName(gameObject, c.name, &error);
+        EXPECT_EQ(c.components, ComponentNames(gameObject)) << c.name;
+        EXPECT_STREQ(c.error, error.c_str()) << c.name;
+        EXPECT_EQ(*c.error == '\0', added != nullptr) << c.name;
+    }
+    EXPECT_EQ((Names {"Shield from asset", "Player from asset"}), world.assigned);
+    SetAddComponentRulesHook(nullptr);
+    SetAddScriptComponentByNameHook(nullptr);
+
+    // Without the rules' hook a script name is unknown.
+    GameObject& plain = MakeObject("Plain");
+    EngineString error;
+    EXPECT_EQ(nullptr, AddComponentByName(plain, "Player", &error));
+    EXPECT_STREQ("Can't add component because class 'Player' doesn't exist!", error.c_str());
 }

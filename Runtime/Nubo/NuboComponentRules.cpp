@@ -31,6 +31,18 @@ Object* FindScriptForClass(ScriptingClassPtr klass)
     return nullptr;
 }
 
+Object* FindScriptByClassName(const char* className)
+{
+    NuboManager* manager = GetNuboManagerPtr();
+    if (manager == nullptr || className == nullptr)
+        return nullptr;
+    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
+        if (NuboScript* script = AsScript(Object::IDToPointer(reference.GetInstanceID())))
+            if (script->GetClassName() == className)
+                return script;
+    return nullptr;
+}
+
 int ScriptTypeStatus(Object* script)
 {
     NuboScript* nubo = AsScript(script);
@@ -119,6 +131,7 @@ const ScriptComponentRules kRules = {
     &NuboBehaviour::GetRequiredComponentsForClass,
     &AssignScript,
     &IsBeingDestroyed,
+    &FindScriptByClassName,
 };
 
 void InstallAtStartup(void*)

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -253,6 +254,28 @@ TEST_F(NuboComponentRulesTests, ASecondComponentOfAOnceOnlyClassIsRefused)
         // Other classes still join.
         EXPECT_NE(AddScript(cart, Wheel::StaticClass()), nullptr);
     }
+}
+
+TEST_F(NuboComponentRulesTests, AddComponentByNameFindsScriptClassesThroughTheScriptingManager)
+{
+    InstallComponentRules();
+    GameObject& cart = MakeObject("Cart");
+    EngineString error;
+    Zizav::Component* frame = AddComponentByName(cart, "Frame", &error);
+    ASSERT_NE(frame, nullptr) << error.c_str();
+    EXPECT_EQ(static_cast<::NuboBehaviour*>(frame)->GetScriptClass(), Frame::StaticClass());
+    EXPECT_EQ(ScriptClassesOn(cart), (std::vector<plat::do2rur::Class*> {Wheel::StaticClass(), Axle::StaticClass(), Frame::StaticClass()}));
+
+    ASSERT_NE(AddComponentByName(cart, "Engine", &error), nullptr);
+    EXPECT_EQ(AddComponentByName(cart, "Turbo", &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add 'Turbo' to Cart because a 'Engine' is already added to the game object!");
+
+    // Early has no script asset in the build.
+    error = EngineString();
+    EXPECT_EQ(AddComponentByName(cart, "Early", &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add component because class 'Early' doesn't exist!");
+    SetAddComponentRulesHook(nullptr);
+    SetAddScriptComponentByNameHook(nullptr);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Runtime/Player/ApplicationBindings.h"
 #include "Runtime/Player/AssetBundleBindings.h"
 #include "Runtime/Player/CameraBindings.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/Player.h"
 
@@ -90,6 +91,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
     RegisterCameraInternalCalls();
+    RegisterCullingGroupInternalCalls();
     RegisterGraphicsInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();

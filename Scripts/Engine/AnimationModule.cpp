@@ -99,7 +99,6 @@ void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::TrackedReference, "ZizavEngine.CoreModule.dll", "ZizavEngine", "TrackedReference")
 DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Motion")
 DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationClip")
 DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationState")

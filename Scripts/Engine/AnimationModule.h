@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/TrackedReference.h"
 
 namespace plat::do2rur
 {
@@ -14,16 +15,6 @@ class AssemblyBuilder;
 // modes and wrap modes pass as 32-bit integers.
 namespace ZizavEngine
 {
-// A script object holding a native record that its owner keeps; a null pointer is dead.
-class TrackedReference : public System::Object
-{
-    DO2RUR_CLASS(TrackedReference, System::Object)
-public:
-    void* GetPtr() const { return m_Ptr.m_value; }
-    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
-    DO2RUR_END
-};
-
 class Motion : public Object
 {
     DO2RUR_CLASS(Motion, Object)

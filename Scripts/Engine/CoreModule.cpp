@@ -11,6 +11,15 @@
 #include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/CSSLayout.h"
+#include "Scripts/Engine/CullingGroup.h"
+#include "Scripts/Engine/DrivenRectTransformTracker.h"
+#include "Scripts/Engine/ExperimentalPlayables.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/PlayerConnection.h"
+#include "Scripts/Engine/Playables.h"
+#include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Graphics.h"
@@ -323,6 +332,13 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
+    RegisterCullingGroupScriptClasses(a);
+    a.Reg<Plane>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
+    Playables::RegisterPlayableScriptClasses(a);
+    Experimental::Playables::RegisterExperimentalPlayableClasses(a);
+    Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);
+    CSSLayout::RegisterCSSLayoutClasses(a);
+    a.Reg<InspectorHeaderAttribute>().Reg<HelpLinkAttribute>().Reg<InspectorHiddenAttribute>().Reg<ParameterDefaultValueAttribute>().Reg<DocumentationExcludedAttribute>();
 }
 }
 

@@ -62,7 +62,7 @@ void RenderPipelineManager::DoRenderLoop_Internal(System::Object* pipelineAsset,
     if (pipeline == nullptr)
         return;
     ScriptableRenderContext context;
-    context.m_Ptr = loopPtr;
+    context.Ctor(loopPtr);
     pipeline->Render(context, cameras);
 }
 

@@ -17,6 +17,8 @@ namespace ZizavEngine::Experimental::Rendering
 struct ScriptableRenderContext
 {
     DO2RUR_STRUCT(ScriptableRenderContext)
+    void Ctor(System::IntPtr ptr) { m_Ptr = ptr; }
+    DO2RUR_METHOD(Ctor)
     DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
     DO2RUR_END
 };

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Camera;
+
+// A set of bounding spheres whose visibility from one camera, and distance band from a
+// reference point, the engine works out at that camera's culling. Each change of a sphere's
+// state goes to the script culling group through its "SendEvents". Main thread only.
+class CullingGroup
+{
+public:
+    // One sphere's change as the script side reads it: 8 bytes.
+    struct Event
+    {
+        int32_t index;
+        uint8_t previousState;
+        uint8_t currentState;
+        uint8_t padding[2];
+    };
+    // A state: the visible flag, and the distance band in the low bits.
+    static constexpr uint8_t kVisibleFlag = 0x80;
+    static constexpr uint8_t kDistanceMask = 0x7F;
+
+    CullingGroup();
+    ~CullingGroup();
+    CullingGroup(const CullingGroup&) = delete;
+    CullingGroup& operator=(const CullingGroup&) = delete;
+
+    // Held weakly: the script object owns this group, not the other way round.
+    void SetScriptObject(ScriptingObjectPtr object) { m_ScriptObject.AcquireWeak(object); }
+    ScriptingObjectPtr GetScriptObject() const { return m_ScriptObject.Resolve(); }
+    void SetTargetCamera(const Camera* camera);
+    int32_t GetTargetCameraID() const { return m_TargetCameraID; }
+    // The spheres are copied; every state starts at 0 (not visible, first band).
+    void SetBoundingSpheres(const Sphere* spheres, int count);
+    void SetDistanceReferencePoint(const Vector3f& point) { m_ReferencePoint = point; }
+    // Ascending band limits; a sphere whose nearest point lies beyond all of them is in the last band.
+    void SetBoundingDistances(const float* distances, int count);
+    int GetSphereCount() const { return int(m_Spheres.size()); }
+    uint8_t GetState(int index) const { return m_States[index]; }
+
+    // Works every sphere's state out against the planes (inside when the sphere reaches the
+    // positive side of each) and appends the changed ones, in index order.
+    void Update(const Plane* planes, int planeCount, dynamic_array<Event>& changes);
+
+    // Every group whose target is the camera: updated with the camera's frustum, its changes
+    // sent to its script object. The engine's culling of each camera calls it.
+    static void CullAndSendEvents(const Camera& camera, const Plane planes[6]);
+    // Frees the group; off the main thread (a finalizer) it is only queued, and the main
+    // thread frees it at its next culling, since it may be reading the group right then.
+    static void Destroy(CullingGroup* group);
+
+private:
+    uint8_t StateOf(const Sphere& sphere, const Plane* planes, int planeCount) const;
+    void SendEvents(const dynamic_array<Event>& changes);
+
+    ScriptingGCHandle m_ScriptObject;
+    int32_t m_TargetCameraID = 0;
+    dynamic_array<Sphere> m_Spheres;
+    dynamic_array<uint8_t> m_States;
+    dynamic_array<float> m_Distances;
+    Vector3f m_ReferencePoint;
+};
+
+// "ZizavEngine.CullingGroup::Dispose" and "::FinalizerFailure": the script culling group's
+// first field holds its native group, which they free and zero.
+void RegisterCullingGroupInternalCalls();
+// A native group owned by the script culling group, as disposal frees it.
+CullingGroup* CreateOwnedCullingGroup(ScriptingObjectPtr scriptCullingGroup);

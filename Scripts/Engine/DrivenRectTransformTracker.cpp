@@ -1,0 +1,5 @@
+#include "Scripts/Engine/DrivenRectTransformTracker.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+
+DO2RUR_DEFINE(ZizavEngine::DrivenRectTransformTracker, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DrivenRectTransformTracker")

@@ -1,0 +1,229 @@
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/EngineTestClasses.h"
+#include "Scripts/Engine/ExperimentalPlayables.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/Playables.h"
+#include "Scripts/Engine/ToolAttributes.h"
+#include "Scripts/Engine/TrackedReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace smalltypestest
+{
+class TemplateBehaviour : public ZizavEngine::Playables::PlayableBehaviour
+{
+    DO2RUR_CLASS(TemplateBehaviour, ZizavEngine::Playables::PlayableBehaviour)
+public:
+    DO2RUR_FIELD(Public, float, weight)
+    DO2RUR_FIELD(Public, System::String*, label)
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterSmallTypesTests, "SmallTypesTests.dll")
+{
+    a.Reg<TemplateBehaviour>();
+}
+}
+
+DO2RUR_DEFINE(smalltypestest::TemplateBehaviour, "SmallTypesTests.dll", "SmallTypesTests", "TemplateBehaviour")
+
+namespace
+{
+using namespace ZizavEngine;
+
+struct RegisterSmallTypes
+{
+    RegisterSmallTypes() { smalltypestest::RegisterSmallTypesTests(); }
+};
+
+Ray MakeTestRay(Vector3 origin, Vector3 direction)
+{
+    Ray ray {};
+    ray.m_Origin = origin;
+    ray.m_Direction = direction;
+    return ray;
+}
+
+TEST(Plane, IsBuiltFromANormalizedNormalAndAPointAndRaycastsAhead)
+{
+    Plane plane {};
+    plane.Ctor(Vector3 {0, 2, 0}, Vector3 {0, 3, 0});
+    EXPECT_EQ(plane.m_Normal.y, 1.0f);
+    EXPECT_EQ(plane.m_Normal.x, 0.0f);
+    EXPECT_EQ(plane.m_Distance, -3.0f);
+    EXPECT_EQ(plane.ToString()->ToUtf8(), "(normal:(0.0, 1.0, 0.0), distance:-3.0)");
+
+    const struct
+    {
+        Vector3 origin, direction;
+        bool hit;
+        float enter;
+    } cases[] = {
+        {{0, 0, 0}, {0, 1, 0}, true, 3.0f},
+        {{0, 5, 0}, {1, 0, 0}, false, 0.0f},  // parallel
+        {{0, 5, 0}, {0, 1, 0}, false, -2.0f}, // the plane is behind the origin
+        {{0, 3, 0}, {0, 1, 0}, false, 0.0f},  // on the plane: not strictly ahead
+        {{0, 7, 0}, {0, -2, 0}, true, 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        float enter = 99.0f;
+        EXPECT_EQ(plane.Raycast(MakeTestRay(c.origin, c.direction), &enter), c.hit) << c.origin.y;
+        EXPECT_FLOAT_EQ(enter, c.enter) << c.origin.y;
+    }
+}
+
+TEST(Playables, TheNullPlayableHasVersionTenAndPlayablesCompareTheirHandles)
+{
+    const Playables::Playable null = Playables::Playable::get_Null();
+    EXPECT_EQ(null.GetHandle().version, 10);
+    EXPECT_EQ(null.GetHandle().pointer.m_value, nullptr);
+    EXPECT_TRUE(null.Equals(Playables::Playable::get_Null()));
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    handle.version = 11;
+    Playables::Playable other {};
+    other.Ctor(handle);
+    EXPECT_FALSE(null.Equals(other));
+    EXPECT_EQ(Playables::PlayableBinding::get_None()->Length(), 0);
+    EXPECT_EQ(Playables::PlayableBinding::get_None(), Playables::PlayableBinding::get_None());
+}
+
+TEST(Playables, AnAssetLastsForeverUnlessItSaysOtherwiseAndANullAssetRaises)
+{
+    // Without its constructor, which would make an engine object.
+    auto* asset = static_cast<Playables::PlayableAsset*>(plat::do2rur::NewObject(Playables::PlayableAsset::StaticClass()));
+    double duration = 0;
+    System::IntPtr destination;
+    destination.m_value = &duration;
+    Playables::PlayableAsset::Internal_GetPlayableAssetDuration(asset, destination);
+    EXPECT_EQ(duration, std::numeric_limits<double>::infinity());
+    bool raised = false;
+    try
+    {
+        Playables::PlayableAsset::Internal_GetPlayableAssetDuration(nullptr, destination);
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        raised = std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) == "NullReferenceException";
+    }
+    EXPECT_TRUE(raised);
+}
+
+TEST(Playables, ABehaviourCloneCopiesTheFieldsIntoANewObject)
+{
+    static RegisterSmallTypes once;
+    auto* behaviour = plat::do2rur::New<smalltypestest::TemplateBehaviour>();
+    behaviour->weight = 0.25f;
+    behaviour->label = System::String::New("wheel");
+    auto* copy = static_cast<smalltypestest::TemplateBehaviour*>(behaviour->Clone());
+    ASSERT_NE(copy, behaviour);
+    EXPECT_EQ(copy->do2rurClass, smalltypestest::TemplateBehaviour::StaticClass());
+    EXPECT_EQ(copy->weight, 0.25f);
+    EXPECT_EQ(copy->label, behaviour->label);
+    copy->weight = 1.0f;
+    EXPECT_EQ(behaviour->weight, 0.25f);
+}
+
+TEST(TrackedReference, AReferenceWithAZeroPointerEqualsNull)
+{
+    auto* dead = plat::do2rur::New<TrackedReference>();
+    auto* live = plat::do2rur::New<TrackedReference>();
+    static int record = 0;
+    live->m_Ptr.m_value = &record;
+    auto* same = plat::do2rur::New<TrackedReference>();
+    same->m_Ptr.m_value = &record;
+    const struct
+    {
+        TrackedReference *x, *y;
+        bool equal;
+    } cases[] = {
+        {nullptr, nullptr, true},
+        {dead, nullptr, true},
+        {nullptr, dead, true},
+        {live, nullptr, false},
+        {live, same, true},
+        {live, dead, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(TrackedReference::op_Equality(c.x, c.y), c.equal);
+        EXPECT_EQ(TrackedReference::op_Inequality(c.x, c.y), !c.equal);
+    }
+    EXPECT_FALSE(TrackedReference::op_Implicit(dead));
+    EXPECT_TRUE(TrackedReference::op_Implicit(live));
+    EXPECT_TRUE(live->Equals(same));
+    EXPECT_FALSE(live->Equals(System::String::New("x")));
+    EXPECT_TRUE(dead->Equals(nullptr));
+    EXPECT_EQ(live->GetHashCode(), static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(&record)));
+}
+
+System::Type* SmallTypeOf(plat::do2rur::Class* klass)
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
+}
+
+TEST(GUIControlStateCache, AControlKeepsItsStateUntilAnotherTypeIsAsked)
+{
+    System::Type* first = SmallTypeOf(Playables::PlayableBehaviour::StaticClass());
+    System::Type* second = SmallTypeOf(eventtest::ByteStream::StaticClass());
+    System::Object* a = GUIControlStateCache::GetStateObject(first, 7);
+    EXPECT_EQ(a->do2rurClass, Playables::PlayableBehaviour::StaticClass());
+    EXPECT_EQ(GUIControlStateCache::GetStateObject(first, 7), a);
+    EXPECT_NE(GUIControlStateCache::GetStateObject(first, 8), a);
+    System::Object* b = GUIControlStateCache::GetStateObject(second, 7);
+    EXPECT_EQ(b->do2rurClass, eventtest::ByteStream::StaticClass());
+    System::Object* c = GUIControlStateCache::GetStateObject(first, 7);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(GUIControlStateCache::GetStateObject(first, 7), c);
+}
+
+TEST(ToolAttributes, DefaultValueAttributesCompareTheirValues)
+{
+    auto make = [](const char* value) {
+        auto* attribute = plat::do2rur::New<ParameterDefaultValueAttribute>(value != nullptr ? System::String::New(value) : nullptr);
+        return attribute;
+    };
+    EXPECT_TRUE(make(nullptr)->Equals(make(nullptr)));
+    EXPECT_FALSE(make(nullptr)->Equals(make("1")));
+    EXPECT_FALSE(make("1")->Equals(make(nullptr)));
+    EXPECT_TRUE(make("1")->Equals(make("1")));
+    EXPECT_FALSE(make("1")->Equals(nullptr));
+    EXPECT_FALSE(make("1")->Equals(plat::do2rur::New<InspectorHeaderAttribute>(System::String::New("1"))));
+    EXPECT_EQ(make("1")->GetHashCode(), System::String::New("1")->GetHashCode());
+    EXPECT_EQ(make("2")->get_Value()->ToUtf8(), "2");
+}
+}
+
+namespace
+{
+template<class P>
+P ExperimentalPlayableOf(std::intptr_t pointer, std::int32_t version)
+{
+    P playable {};
+    playable.m_Handle.pointer.m_value = reinterpret_cast<void*>(pointer);
+    playable.m_Handle.version = version;
+    return playable;
+}
+
+template<class P>
+void ExpectHandleEquality()
+{
+    EXPECT_TRUE(ExperimentalPlayableOf<P>(0x40, 3).Equals(ExperimentalPlayableOf<P>(0x40, 3)));
+    EXPECT_FALSE(ExperimentalPlayableOf<P>(0x40, 3).Equals(ExperimentalPlayableOf<P>(0x40, 4)));
+    EXPECT_FALSE(ExperimentalPlayableOf<P>(0x40, 3).Equals(ExperimentalPlayableOf<P>(0x80, 3)));
+    EXPECT_EQ(ExperimentalPlayableOf<P>(0x40, 3).GetHandle().version, 3);
+}
+
+TEST(ExperimentalPlayables, EqualWhenTheirHandlesHaveTheSamePointerAndVersion)
+{
+    ExpectHandleEquality<ZizavEngine::Experimental::Playables::CameraPlayable>();
+    ExpectHandleEquality<ZizavEngine::Experimental::Playables::MaterialEffectPlayable>();
+    ExpectHandleEquality<ZizavEngine::Experimental::Playables::TextureMixerPlayable>();
+}
+}

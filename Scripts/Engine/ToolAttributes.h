@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+
+// Attributes that only carry data for tools; the player reads none of them.
+namespace ZizavEngine
+{
+class InspectorHeaderAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(InspectorHeaderAttribute, System::Attribute)
+public:
+    void Ctor(System::String* text) { header = text; }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Public, System::String*, header)
+    DO2RUR_END
+};
+
+class HelpLinkAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(HelpLinkAttribute, System::Attribute)
+public:
+    void Ctor(System::String* url) { this->url = url; }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Public, System::String*, url)
+    DO2RUR_END
+};
+
+class InspectorHiddenAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(InspectorHiddenAttribute, System::Attribute)
+    DO2RUR_END
+};
+
+class ParameterDefaultValueAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(ParameterDefaultValueAttribute, System::Attribute)
+public:
+    void Ctor(System::String* value) { m_Value = value; }
+    DO2RUR_METHOD(Ctor)
+    System::String* get_Value() const { return m_Value; }
+    DO2RUR_METHOD(get_Value)
+    // Of this class only; two null values are equal.
+    bool Equals(System::Object* other) override;
+    std::int32_t GetHashCode() override;
+    DO2RUR_FIELD(Private, System::String*, m_Value)
+    DO2RUR_END
+};
+
+class DocumentationExcludedAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(DocumentationExcludedAttribute, System::Attribute)
+    DO2RUR_END
+};
+}
