@@ -63,6 +63,8 @@ struct HumanRig
     float m_ForeArmTwist = 0.5f;
     float m_UpperLegTwist = 0.5f;
     float m_LegTwist = 0.5f;
+    float m_ArmStretch = 0.05f;
+    float m_LegStretch = 0.05f;
     bool m_HasLeftHand = false;
     bool m_HasRightHand = false;
     bool m_HasTDoF = false;
@@ -85,5 +87,18 @@ void FoldMissingBoneMuscles(const HumanRig& rig, HumanPose& pose);
 void ApplyBoneMuscles(const HumanRig& rig, const HumanPose& pose, SkeletonPose& skeletonPose, int bone);
 void ApplyMusclesToSkeleton(const HumanRig& rig, const HumanPose& pose, SkeletonPose& skeletonPose);
 void ApplyTranslationMuscles(const HumanRig& rig, const HumanPose& pose, const SkeletonPose& defaultPose, SkeletonPose& skeletonPose, SkeletonPose& work);
+// Twist between limb bones: bone a keeps the fraction `factor` of its twist and hands the rest
+// to its descendant b (b's rotation relative to a's parent stays); the end bone e's twist about
+// its parent m's bone axis moves onto m; and an end bone set from an IK goal rotation.
+void DistributeLimbTwist(const HumanRig& rig, SkeletonPose& local, SkeletonPose& work, int a, int b, const float4& factor);
+void MoveEndTwistToLimb(const HumanRig& rig, SkeletonPose& local, SkeletonPose& work, int m, int e, float amount, bool enabled);
+void SetEndBoneFromGoal(const HumanRig& rig, const float4& goalRotation, int goal, SkeletonPose& local, const SkeletonPose& global, SkeletonPose& work);
+
+// The IK pass: look-at over spine, head and eyes, then the four limb goals (positions with
+// their hints, then rotations), on a local pose and its global form.
+float4 LookAtBoneRotation(const float4& bonePosition, const float4& referencePosition, const float4& referenceRotation, const float4& lookAxis, const float4& target, const float4& weight);
+void HumanApplyIK(const HumanRig& rig, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& workspace);
+void HumanDistributeTwist(const HumanRig& rig, SkeletonPose& pose, SkeletonPose& workspace);
+
 void RetargetHumanPoseToSkeleton(const HumanRig& rig, const HumanPose& base, const HumanPose* musclePose, const xform& x, HumanPose& out, SkeletonPose& skeletonPose, SkeletonPose& work);
 }

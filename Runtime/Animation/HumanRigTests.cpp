@@ -18,7 +18,7 @@ void ExpectRigNear(const float4& expected, const float4& actual, const char* wha
         EXPECT_NEAR(expected[i], actual[i], tolerance) << what << " lane " << i;
 }
 
-// A humanoid avatar of 15 nodes whose proportions are `k` times those of the first; its human
+// A humanoid avatar of 16 nodes whose proportions are `k` times those of the first; its human
 // scale is k. Left lies toward -x, up is +y.
 struct TestAvatar
 {
@@ -31,7 +31,7 @@ struct TestAvatar
         };
         const NodeDef defs[] = {{-1, -1, 0, 0}, {kHips, 0, 0, 1}, {kLeftUpperLeg, 1, -0.1f, 0}, {kRightUpperLeg, 1, 0.1f, 0}, {kLeftLowerLeg, 2, 0, -0.45f},
             {kRightLowerLeg, 3, 0, -0.45f}, {kLeftFoot, 4, 0, -0.45f}, {kRightFoot, 5, 0, -0.45f}, {kSpine, 1, 0, 0.2f}, {kLeftUpperArm, 8, -0.2f, 0.3f},
-            {kRightUpperArm, 8, 0.2f, 0.3f}, {kLeftLowerArm, 9, -0.3f, 0}, {kRightLowerArm, 10, 0.3f, 0}, {kLeftHand, 11, -0.25f, 0}, {kRightHand, 12, 0.25f, 0}};
+            {kRightUpperArm, 8, 0.2f, 0.3f}, {kLeftLowerArm, 9, -0.3f, 0}, {kRightLowerArm, 10, 0.3f, 0}, {kLeftHand, 11, -0.25f, 0}, {kRightHand, 12, 0.25f, 0}, {kHead, 8, 0, 0.5f}};
         constexpr uint32_t count = sizeof(defs) / sizeof(defs[0]);
         skeleton = skeleton::CreateSkeleton(count, count, allocator);
         defaultPose = skeleton::CreateSkeletonPose(*skeleton, allocator);
@@ -141,5 +141,41 @@ TEST(HumanRigTests, BodyMassPointsAndOrientation)
     avatar.work->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftFoot])].q = {0, 0, std::sin(0.7853982f), std::cos(0.7853982f)};
     const float4 turned = GoalHintPosition(avatar.rig, *avatar.work, kLeftFootGoal);
     ExpectRigNear({0.25f, 0.25f, 0, 0}, turned - straight, "hint");
+}
+
+TEST(HumanRigTests, TheIKPassLooksAtItsTargetAndBringsTheGoalsThere)
+{
+    TestAvatar avatar(1.0f);
+    skeleton::SkeletonPose& local = *avatar.pose;
+    skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+    const int32_t leftLowerLeg = avatar.rig.m_HumanBoneIndex[kLeftLowerLeg];
+    local.values[static_cast<size_t>(leftLowerLeg)].q = {std::sin(0.15f), 0, 0, std::cos(0.15f)};
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar.skeleton, avatar.allocator);
+    skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+
+    HumanPose pose;
+    // The head looks (along its -y) at a point in front of and below it.
+    pose.m_LookAtPosition = {0.3f, 1.0f, 1.0f, 0};
+    pose.m_LookAtWeight = {0, 0, 1, 0};
+    // The left foot to a reachable point in front; the left hand turned a quarter about x.
+    const float4 footGoal {-0.1f, 0.35f, 0.4f, 0};
+    pose.m_GoalArray[kLeftFootGoal].m_X.t = footGoal;
+    pose.m_GoalArray[kLeftFootGoal].m_WeightT = 1.0f;
+    const float4 handGoal {std::sin(0.7853982f), 0, 0, std::cos(0.7853982f)};
+    pose.m_GoalArray[kLeftHandGoal].m_X.q = handGoal;
+    pose.m_GoalArray[kLeftHandGoal].m_WeightR = 1.0f;
+    HumanApplyIK(avatar.rig, pose, local, *global, *avatar.work);
+
+    skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+    const math::xform& head = global->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kHead])];
+    const float4 look = -math::quatRotate(head.q, {0, 1, 0, 0});
+    const float4 toTarget = pose.m_LookAtPosition - head.t;
+    EXPECT_NEAR(1.0f, math::dot3(look, toTarget) / math::length3(toTarget), 1e-4f);
+    ExpectRigNear(footGoal, global->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftFoot])].t, "foot", 1e-3f);
+    const float4 hand = global->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftHand])].q;
+    EXPECT_NEAR(1.0f, std::fabs(math::dot4(hand, handGoal)), 1e-4f);
+    // The hand's twist about the forearm went up to the forearm.
+    EXPECT_NEAR(1.0f, std::fabs(local.values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftHand])].q.w), 1e-4f);
+    skeleton::DestroySkeletonPose(global, avatar.allocator);
 }
 }

@@ -19,11 +19,6 @@ bool LimbFinite(const float4& q)
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-const JointAxes& LimbAxes(const Skeleton& skeleton, int32_t node)
-{
-    return skeleton.axes[static_cast<size_t>(skeleton.nodes[static_cast<size_t>(node)].axesIndex)];
-}
-
 size_t LimbAt(int32_t node)
 {
     return static_cast<size_t>(node);
@@ -116,40 +111,4 @@ void LimbHintRotate(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, c
     SkeletonPoseComputeLocal(skeleton, global, local, a, a);
 }
 
-void DistributeLimbTwist(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& work, int32_t a, int32_t b, const float4& factor)
-{
-    const int32_t parent = skeleton.nodes[LimbAt(a)].parentIndex;
-    if (parent != -1)
-        work.values[LimbAt(parent)].q = math::quatIdentity();
-    SkeletonPoseComputeGlobalQ(skeleton, local, work, b, a);
-    const float4 keptB = work.values[LimbAt(b)].q;
-    const JointAxes& axes = LimbAxes(skeleton, a);
-    const float4 old = local.values[LimbAt(a)].q;
-    float4 dof = JointAxesRotationToDoF(axes, old);
-    dof.x = factor.x * dof.x;
-    float4 r = JointAxesDoFToRotation(axes, dof);
-    AlignJointAxis(skeleton, old, r, a);
-    local.values[LimbAt(a)].q = math::normalize4(r);
-    SkeletonPoseComputeGlobalQ(skeleton, local, work, b, a);
-    work.values[LimbAt(b)].q = keptB;
-    SkeletonPoseComputeLocalQ(skeleton, work, local, b, a);
-}
-
-void MoveEndTwistToLimb(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& work, int32_t m, int32_t e, float, bool enabled)
-{
-    const int32_t parent = skeleton.nodes[LimbAt(m)].parentIndex;
-    if (parent != -1)
-        work.values[LimbAt(parent)].q = math::quatIdentity();
-    SkeletonPoseComputeGlobalQ(skeleton, local, work, e, m);
-    if (!enabled)
-        return;
-    const JointAxes& middle = LimbAxes(skeleton, m);
-    const JointAxes& end = LimbAxes(skeleton, e);
-    const float4 pm = middle.postRotation;
-    const float4 r = math::quatMul(math::quatMul(math::quatMul(math::quatMul(math::quatConj(pm), local.values[LimbAt(e)].q), end.postRotation), math::quatConj(end.preRotation)), pm);
-    const float4 twist = math::normalize4({r.x, 0, 0, r.w});
-    const float4 T = math::quatMul(math::quatMul(pm, twist), math::quatConj(pm));
-    local.values[LimbAt(e)].q = math::normalize4(math::quatMul(math::quatConj(T), local.values[LimbAt(e)].q));
-    local.values[LimbAt(m)].q = math::normalize4(math::quatMul(local.values[LimbAt(m)].q, T));
-}
 }

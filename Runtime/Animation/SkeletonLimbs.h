@@ -1,9 +1,8 @@
 #pragma once
 
 // Limb operations on a three-node chain A (upper bone), B (middle joint), C (end): stretching
-// toward a far goal, the two-bone solve that brings C to a goal, the hint rotation that turns
-// the limb's plane, and the moves of twist between a bone and its child. Positions and
-// rotations are in the space of the global pose.
+// toward a far goal, the two-bone solve that brings C to a goal and the hint rotation that turns
+// the limb's plane. Positions and rotations are in the space of the global pose.
 
 #include "Runtime/Animation/Skeleton.h"
 
@@ -13,9 +12,4 @@ void LimbStretch(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, cons
 void LimbTwoBoneSolve(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, const float4& goal, float weight, SkeletonPose& local, SkeletonPose& global);
 void LimbHintRotate(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, const float4& hint, float weight, SkeletonPose& local, SkeletonPose& global, float fadeFraction);
 
-// Node a keeps the fraction `factor` of its twist and hands the rest to its descendant b,
-// whose rotation relative to a's parent does not change.
-void DistributeLimbTwist(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& work, int32_t a, int32_t b, const float4& factor);
-// Moves the end node e's twist about its parent m's bone axis onto m.
-void MoveEndTwistToLimb(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& work, int32_t m, int32_t e, float amount, bool enabled);
 }

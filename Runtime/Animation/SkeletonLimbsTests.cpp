@@ -1,3 +1,4 @@
+#include "Runtime/Animation/HumanRig.h"
 #include "Runtime/Animation/SkeletonLimbs.h"
 
 #include <gtest/gtest.h>
@@ -152,11 +153,16 @@ TEST_F(LimbTests, TwistMovesBetweenABoneAndItsChildByTheFactor)
     };
     const float degrees = static_cast<float>(M_PI) / 180.0f;
     const Case cases[] = {{60, 0, 0.5f, 30, 30}, {60, 0, 0.0f, 0, 60}, {60, 0, 1.0f, 60, 0}, {-30, 50, 0.5f, -15, 35}};
+    human::HumanRig rig;
+    rig.m_Skeleton = skeleton;
+    rig.m_HumanBoneIndex[human::kLeftUpperArm] = 0;
+    rig.m_HumanBoneIndex[human::kLeftLowerArm] = 1;
+    rig.m_HumanBoneIndex[human::kLeftHand] = 2;
     for (const Case& c : cases)
     {
         local->values[1].q = LimbRotX(c.a * degrees);
         local->values[2].q = LimbRotX(c.b * degrees);
-        DistributeLimbTwist(*skeleton, *local, *work, 1, 2, {c.factor, c.factor, c.factor, c.factor});
+        human::DistributeLimbTwist(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, {c.factor, c.factor, c.factor, c.factor});
         EXPECT_NEAR(c.expectedA, 2.0f * std::atan2(local->values[1].q.x, local->values[1].q.w) / degrees, 1e-2f) << c.a << " " << c.factor;
         EXPECT_NEAR(c.expectedB, 2.0f * std::atan2(local->values[2].q.x, local->values[2].q.w) / degrees, 1e-2f) << c.a << " " << c.factor;
     }
@@ -164,13 +170,20 @@ TEST_F(LimbTests, TwistMovesBetweenABoneAndItsChildByTheFactor)
     // The end bone's twist goes up to its parent; a rotation about y stays.
     local->values[1].q = {0, 0, 0, 1};
     local->values[2].q = LimbRotX(40 * degrees);
-    MoveEndTwistToLimb(*skeleton, *local, *work, 1, 2, 0.05f, true);
+    human::MoveEndTwistToLimb(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, 0.05f, true);
     EXPECT_NEAR(40.0f, LimbAngleOf(local->values[1].q) / degrees, 1e-3f);
     EXPECT_NEAR(0.0f, LimbAngleOf(local->values[2].q) / degrees, 1e-2f);
     local->values[1].q = {0, 0, 0, 1};
     local->values[2].q = {0, std::sin(0.2f), 0, std::cos(0.2f)};
-    MoveEndTwistToLimb(*skeleton, *local, *work, 1, 2, 0.05f, true);
+    human::MoveEndTwistToLimb(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, 0.05f, true);
     EXPECT_NEAR(0.0f, LimbAngleOf(local->values[1].q), 1e-5f);
     EXPECT_NEAR(0.4f, LimbAngleOf(local->values[2].q), 1e-5f);
+
+    // A hand goal a quarter turn about x, under identity parents: the turn lands on the forearm.
+    local->values[0].q = local->values[1].q = local->values[2].q = {0, 0, 0, 1};
+    SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+    human::SetEndBoneFromGoal(rig, LimbRotX(static_cast<float>(M_PI) / 2), human::kLeftHandGoal, *local, *global, *work);
+    EXPECT_NEAR(90.0f, LimbAngleOf(local->values[1].q) / degrees, 1e-2f);
+    EXPECT_NEAR(0.0f, LimbAngleOf(local->values[2].q) / degrees, 1e-2f);
 }
 }
