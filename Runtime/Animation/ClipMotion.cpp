@@ -284,4 +284,34 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
         }
     }
 }
+
+bool HasHumanCurves(const ClipMuscleConstant& clip)
+{
+    for (int slot = kLeftFootGoalSlot; slot < kHumanCurveSlotCount; ++slot)
+        if (clip.m_IndexArray[slot] != -1)
+            return true;
+    return false;
+}
+
+void EvaluateClipHumanPose(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, const MotionOutput& motion, human::HumanPose& out)
+{
+    const float x = input.time + input.cycleOffset + clip.m_CycleOffset;
+    float u = x - std::trunc(x);
+    if (input.time < 0)
+        u += 1.0f;
+    if (input.speed < 0)
+        u = 1.0f - u;
+    HumanPoseFromValues(clip, values, out);
+    if (clip.m_LoopTime && clip.m_LoopBlend)
+    {
+        human::HumanPose delta;
+        human::HumanPoseWeight(delta, clip.m_DeltaPose, u);
+        human::HumanPoseAdd(out, out, delta);
+    }
+    if (clip.m_Mirror != input.mirror)
+        human::HumanPoseMirror(out);
+    out.m_RootX = motion.rootX;
+    for (human::HumanGoal& goal : out.m_GoalArray)
+        goal.m_X = math::xformMul(out.m_RootX, goal.m_X);
+}
 }

@@ -21,6 +21,12 @@ struct ClipMotionInput
 };
 
 void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* previousValues, const float* values, MotionOutput& out, int humanoid);
+// The clip's human pose at the input's time, in the frame of the root the motion evaluation
+// left in `motion`: loop seam hidden by the delta pose, mirrored when asked, goals placed
+// relative to that root.
+void EvaluateClipHumanPose(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, const MotionOutput& motion, human::HumanPose& out);
+// Whether any goal, muscle, finger or translation slot is present.
+bool HasHumanCurves(const ClipMuscleConstant& clip);
 // X composed n times (identity for n <= 0); scale 1.
 void XFormPower(math::xform& out, const math::xform& x, int n);
 // The cycle transform stop·start⁻¹ composed |n| times in front of X (inverted when exactly one

@@ -223,4 +223,51 @@ TEST(ClipMotionTests, BlendingRecordsFillsMissingWeightWithIdentityAndKeepsFootM
     MotionOutputSetAngularVelocity(still, -turn.q);
     EXPECT_NEAR(-0.4f, still.angularVelocity.y, 1e-5f);
 }
+
+TEST(ClipMotionTests, TheClipHumanPoseAddsTheDeltaPoseByThePositionInTheCycle)
+{
+    struct Case
+    {
+        float time, speed, inputOffset, clipOffset;
+        bool loop, blend;
+        float muscle;
+    };
+    // The delta pose carries 1.0 on muscle 0; the sample 0.5. Its weight is the position in the
+    // cycle, in the direction of play.
+    const Case cases[] = {
+        {1.25f, 1, 0, 0, true, true, 0.75f},
+        {0.25f, -1, 0, 0, true, true, 1.25f},
+        {1.75f, -1, 0, 0, true, true, 0.75f},
+        {-0.25f, 1, 0, 0, true, true, 1.25f},
+        {0.3f, 1, 0.2f, 0.1f, true, true, 1.1f},
+        {0.3f, 1, 0, 0, true, false, 0.5f},
+        {0.3f, 1, 0, 0, false, true, 0.5f},
+        {0.1f, 1, -0.4f, 0, true, true, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        MotionTestClip clip(1.0f, c.loop);
+        clip.clip.m_LoopBlend = c.blend;
+        clip.clip.m_CycleOffset = c.clipOffset;
+        clip.clip.m_DeltaPose.m_DoFArray[0] = 1.0f;
+        clip.clip.m_IndexArray[kFirstMuscleSlot] = 0;
+        clip.clip.m_IndexArray[kLeftFootGoalSlot] = 1;
+        const float values[8] = {0.5f, 0.2f};
+        ClipMotionInput input;
+        input.time = c.time;
+        input.speed = c.speed;
+        input.cycleOffset = c.inputOffset;
+        MotionOutput motion;
+        motion.rootX.t = {0, 1, 0, 0};
+        human::HumanPose pose;
+        EvaluateClipHumanPose(clip.clip, input, values, motion, pose);
+        EXPECT_NEAR(c.muscle, pose.m_DoFArray[0], 1e-5f) << c.time << " " << c.speed;
+        // Goals are placed from the motion's root.
+        ExpectMotionNear({0.2f, 1, 0, 0}, pose.m_GoalArray[0].m_X.t, "goal");
+    }
+    MotionTestClip plain(1.0f, false);
+    EXPECT_FALSE(HasHumanCurves(plain.clip));
+    plain.clip.m_IndexArray[150] = 3;
+    EXPECT_TRUE(HasHumanCurves(plain.clip));
+}
 }
