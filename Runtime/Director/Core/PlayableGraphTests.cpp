@@ -454,3 +454,36 @@ TEST_F(PlayableGraphTests, NegativePortCountsAreRefusedWithTheArgumentMessage)
     EXPECT_FLOAT_EQ(0.0f, p->GetInputWeight(2));
 }
 }
+
+namespace
+{
+PlayableGraph* s_DestroyedGraph = nullptr;
+
+// Stops its own graph when it is told to stop playing, as a script might from its callback.
+class StopOnPause : public ProbePlayable
+{
+public:
+    void OnPlayStateChanged(int32_t state) override
+    {
+        ProbePlayable::OnPlayStateChanged(state);
+        if (state == 0 && s_DestroyedGraph != nullptr)
+            s_DestroyedGraph->Stop();
+    }
+};
+
+TEST_F(PlayableGraphTests, CommandsForAGraphAfterItsDestroyAreDropped)
+{
+    PlayableGraph& graph = NewGraph();
+    graph.CreateOutput<ProbeOutput>()->SetSourcePlayable(graph.CreatePlayable<StopOnPause>());
+    graph.Play();
+    Director().ProcessCommands();
+    s_DestroyedGraph = &graph;
+    graph.Destroy();
+    graph.Play();
+    // The destroy evaluation's callback pushes a stop for the graph being deleted.
+    Director().ProcessCommands();
+    s_DestroyedGraph = nullptr;
+    EXPECT_TRUE(Director().GetPlayingGraphs().empty());
+    EXPECT_TRUE(Director().GetStoppedGraphs().empty());
+}
+}
