@@ -43,14 +43,60 @@ float4 SkeletonQuatToColumn(const float4& q, int column)
         return {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0};
     }
 }
+
+struct SkeletonLayout
+{
+    size_t nodesAt, idsAt, axesAt, size;
+};
+
+SkeletonLayout LayOutSkeleton(uint32_t nodeCount, uint32_t axesCount)
+{
+    SkeletonLayout l;
+    l.nodesAt = AlignSkeletonOffset(sizeof(Skeleton), 16);
+    l.idsAt = AlignSkeletonOffset(l.nodesAt + sizeof(SkeletonNode) * nodeCount, 16);
+    l.axesAt = AlignSkeletonOffset(l.idsAt + sizeof(uint32_t) * nodeCount, 16);
+    l.size = l.axesAt + sizeof(JointAxes) * axesCount;
+    return l;
+}
+}
+
+size_t SkeletonBlobSize(uint32_t nodeCount, uint32_t axesCount)
+{
+    return LayOutSkeleton(nodeCount, axesCount).size;
+}
+
+const Skeleton* ReadSkeletonBlob(const void* data, size_t size)
+{
+    const BlobBounds bounds(data, size);
+    const auto* skeleton = static_cast<const Skeleton*>(data);
+    if (data == nullptr || !bounds.Contains(skeleton, 1))
+        return nullptr;
+    bool ok = true;
+    const SkeletonNode* nodes = bounds.Array(skeleton->nodes, skeleton->nodeCount, ok);
+    bounds.Array(skeleton->nodeIds, skeleton->nodeCount, ok);
+    const JointAxes* axes = bounds.Array(skeleton->axes, skeleton->axesCount, ok);
+    if (!ok || skeleton->nodeCount == 0)
+        return nullptr;
+    for (uint32_t i = 0; i < skeleton->nodeCount; ++i)
+    {
+        const SkeletonNode& node = nodes[i];
+        // A parent at or after its child would send the chain walks round in circles.
+        if (node.parentIndex < -1 || node.parentIndex >= static_cast<int64_t>(i))
+            return nullptr;
+        if (node.axesIndex < -1 || node.axesIndex >= static_cast<int64_t>(skeleton->axesCount))
+            return nullptr;
+    }
+    for (uint32_t i = 0; i < skeleton->axesCount; ++i)
+        if (axes[i].kind > JointAxes::kEuler)
+            return nullptr;
+    return skeleton;
 }
 
 Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator)
 {
-    const size_t nodesAt = AlignSkeletonOffset(sizeof(Skeleton), 16);
-    const size_t idsAt = AlignSkeletonOffset(nodesAt + sizeof(SkeletonNode) * nodeCount, 16);
-    const size_t axesAt = AlignSkeletonOffset(idsAt + sizeof(uint32_t) * nodeCount, 16);
-    char* block = static_cast<char*>(allocator.Allocate(axesAt + sizeof(JointAxes) * axesCount, 16));
+    const SkeletonLayout layout = LayOutSkeleton(nodeCount, axesCount);
+    const size_t nodesAt = layout.nodesAt, idsAt = layout.idsAt, axesAt = layout.axesAt;
+    char* block = static_cast<char*>(allocator.Allocate(layout.size, 16));
     auto* skeleton = new (block) Skeleton();
     skeleton->nodeCount = nodeCount;
     skeleton->axesCount = axesCount;

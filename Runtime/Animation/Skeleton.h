@@ -7,6 +7,7 @@
 #include "Runtime/Animation/VuzurizMath.h"
 #include "Runtime/Animation/VuzurizMemory.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vuzuriz::skeleton
@@ -92,6 +93,13 @@ SkeletonAffinePose* CreateSkeletonAffinePose(const Skeleton& skeleton, memory::A
 void DestroySkeletonAffinePose(SkeletonAffinePose* pose, memory::Allocator& allocator);
 SkeletonMask* CreateSkeletonMask(uint32_t count, const SkeletonMaskElement* elements, memory::Allocator& allocator);
 void DestroySkeletonMask(SkeletonMask* mask, memory::Allocator& allocator);
+
+// A skeleton blob from outside bytes (16-byte aligned): null unless the header, the three
+// arrays and every node's parent and axes index lie within the blob and parents come before
+// their children. Nothing outside [data, data + size) is read.
+const Skeleton* ReadSkeletonBlob(const void* data, size_t size);
+// The blob of a skeleton made by CreateSkeleton: its one block, as bytes.
+size_t SkeletonBlobSize(uint32_t nodeCount, uint32_t axesCount);
 
 void SkeletonPoseCopy(const SkeletonPose& src, SkeletonPose& dst);
 void SkeletonPoseCopyToIndices(const SkeletonPose& src, SkeletonPose& dst, uint32_t count, const int32_t* indices);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -201,5 +203,67 @@ TEST(JointAxesTests, AligningTheBoneAxisKeepsTheTwist)
     EXPECT_NEAR(1.0f, math::dot4(opposite, opposite), 1e-5f);
     ExpectSkeletonNear({-1, 0, 0, 0}, math::quatRotate(opposite, {1, 0, 0, 0}), "reversed");
     DestroySkeleton(skeleton, allocator);
+}
+}
+
+namespace
+{
+// A skeleton blob as outside bytes, in 16-byte aligned storage.
+struct SkeletonBlobBytes
+{
+    alignas(16) uint8_t bytes[512] = {};
+    size_t size = 0;
+
+    SkeletonBlobBytes()
+    {
+        memory::VuzurizAllocator allocator {kMemAnimation};
+        Skeleton* skeleton = CreateSkeleton(3, 1, allocator);
+        skeleton->nodes[1].parentIndex = 0;
+        skeleton->nodes[2].parentIndex = 1;
+        skeleton->nodes[2].axesIndex = 0;
+        size = SkeletonBlobSize(3, 1);
+        std::memcpy(bytes, skeleton, size);
+        DestroySkeleton(skeleton, allocator);
+    }
+    Skeleton& Header() { return *reinterpret_cast<Skeleton*>(bytes); }
+    void SetWord(size_t at, int32_t value) { std::memcpy(bytes + at, &value, sizeof(value)); }
+};
+
+TEST(SkeletonBlobTests, BlobsWhoseOffsetsOrCountsLeaveTheirBytesAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(SkeletonBlobBytes& blob);
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"intact", [](SkeletonBlobBytes&) {}, true},
+        {"cut short", [](SkeletonBlobBytes& b) { b.size -= 4; }, false},
+        {"header only", [](SkeletonBlobBytes& b) { b.size = 12; }, false},
+        {"count past the data", [](SkeletonBlobBytes& b) { b.Header().nodeCount = 40; }, false},
+        {"huge count", [](SkeletonBlobBytes& b) { b.Header().axesCount = 0xFFFFFFFFu; }, false},
+        {"nodes before the blob", [](SkeletonBlobBytes& b) { b.SetWord(4, -4096); }, false},
+        {"ids far after it", [](SkeletonBlobBytes& b) { b.SetWord(8, 0x7FFFFFF0); }, false},
+        {"misaligned nodes", [](SkeletonBlobBytes& b) { b.SetWord(4, 29); }, false},
+        {"null axes with a count", [](SkeletonBlobBytes& b) { b.SetWord(16, 0); }, false},
+        {"parent after its child", [](SkeletonBlobBytes& b) { b.Header().nodes[1].parentIndex = 2; }, false},
+        {"root with a parent", [](SkeletonBlobBytes& b) { b.Header().nodes[0].parentIndex = 0; }, false},
+        {"axes index past the axes", [](SkeletonBlobBytes& b) { b.Header().nodes[2].axesIndex = 1; }, false},
+        {"unknown axes kind", [](SkeletonBlobBytes& b) { b.Header().axes[0].kind = 9; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SkeletonBlobBytes blob;
+        c.damage(blob);
+        const Skeleton* read = ReadSkeletonBlob(blob.bytes, blob.size);
+        EXPECT_EQ(c.accepted, read != nullptr) << c.name;
+        if (read != nullptr)
+        {
+            EXPECT_EQ(3u, read->nodeCount);
+            EXPECT_EQ(1, read->nodes[2].parentIndex);
+        }
+    }
+    EXPECT_EQ(nullptr, ReadSkeletonBlob(nullptr, 0));
 }
 }

@@ -31,6 +31,47 @@ private:
     int32_t m_Offset = 0;
 };
 
+// The byte range of a blob read from outside: every self-relative pointer is checked to land,
+// aligned, inside it with room for its element count before anything is read through it.
+class BlobBounds
+{
+public:
+    BlobBounds(const void* begin, size_t size)
+        : m_Begin(reinterpret_cast<uintptr_t>(begin))
+        , m_End(reinterpret_cast<uintptr_t>(begin) + size) {}
+
+    template<class T>
+    bool Contains(const T* p, size_t count) const
+    {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+        return at >= m_Begin && at <= m_End && at % alignof(T) == 0 && count <= (m_End - at) / sizeof(T);
+    }
+    // The array a field points to, or null when it does not fit; a null field is accepted only
+    // for a count of 0 (`ok` tells the two apart).
+    template<class T>
+    const T* Array(const OffsetPtr<T>& field, uint32_t count, bool& ok) const
+    {
+        const uintptr_t fieldAt = reinterpret_cast<uintptr_t>(&field);
+        if (field.IsNull())
+        {
+            ok = ok && count == 0;
+            return nullptr;
+        }
+        const uintptr_t target = fieldAt + static_cast<uintptr_t>(static_cast<intptr_t>(field.GetOffset()));
+        const T* p = reinterpret_cast<const T*>(target);
+        if (!Contains(p, count))
+        {
+            ok = false;
+            return nullptr;
+        }
+        return p;
+    }
+
+private:
+    uintptr_t m_Begin;
+    uintptr_t m_End;
+};
+
 namespace memory
 {
 class Allocator

@@ -30,6 +30,9 @@ AudioClipPlayable::AudioClipPlayable(AudioClip* clip, bool looping)
 
 AudioClipPlayable::~AudioClipPlayable()
 {
+    // A graph left at engine shut-down may outlive the audio manager and its channels.
+    if (GetAudioManagerPtr() == nullptr)
+        return;
     if (SoundChannelInstance* channel = m_Channel.Get())
         channel->Stop();
 }

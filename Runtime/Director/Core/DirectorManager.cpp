@@ -187,6 +187,8 @@ void DirectorManager::ProcessCommands()
         return;
     m_Processing = true;
     bool changed = false;
+    // Graphs deleted by this processing: commands pushed for them afterwards are dropped.
+    dynamic_array<PlayableGraph*> deleted(kMemTempJobAlloc);
     for (int pass = 0; pass < kMaxCommandPasses; ++pass)
     {
         void* chain = m_Commands.PopAll();
@@ -197,18 +199,15 @@ void DirectorManager::ProcessCommands()
         for (void* record = chain; record != nullptr; record = GetLockFreeLink(record))
             commands.push_back(static_cast<CommandRecord*>(record));
         std::reverse(commands.begin(), commands.end());
-        // A destroy deletes its graph: later commands for that graph in the same pass are dropped.
-        for (size_t i = 0; i < commands.size(); ++i)
+        for (CommandRecord* record : commands)
         {
-            CommandRecord* record = commands[i];
-            if (record->graph != nullptr)
-            {
-                HandleCommand(*record->graph, record->command, changed);
-                if (record->command == kCommandDestroy)
-                    for (size_t j = i + 1; j < commands.size(); ++j)
-                        if (commands[j]->graph == record->graph)
-                            commands[j]->graph = nullptr;
-            }
+            PlayableGraph* graph = record->graph;
+            if (graph == nullptr || std::find(deleted.begin(), deleted.end(), graph) != deleted.end())
+                continue;
+            // The graph is gone once its destroy is handled.
+            if (record->command == kCommandDestroy)
+                deleted.push_back(graph);
+            HandleCommand(*graph, record->command, changed);
         }
         for (CommandRecord* record : commands)
             MemFree(record, kMemTempJobAlloc);

@@ -3,6 +3,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -391,5 +392,98 @@ TEST_F(PlayableGraphTests, DestroyingAPlayableDetachesItFromBothSidesAndOutputsF
     graph.Cleanup();
     EXPECT_EQ(1, graph.GetPlayableCount());
     EXPECT_TRUE(messages.empty());
+}
+}
+
+namespace
+{
+// An audio module whose mixer clock the test moves by hand.
+class ClockAudio : public IAudio
+{
+public:
+    uint64_t GetDSPClock() override { return tick; }
+    int GetOutputSampleRate() override { return 48000; }
+    int GetDSPBufferSize() override { return 1024; }
+    uint64_t tick = 0;
+};
+
+TEST_F(PlayableGraphTests, AudioClockGraphsAdvanceByTheSmoothedMixerClock)
+{
+    ClockAudio audio;
+    IAudio* previous = GetIAudio();
+    SetIAudio(&audio);
+    PlayableGraph& graph = NewGraph();
+    graph.SetTimeUpdateMode(PlayableGraph::kDSPClock);
+    ProbePlayable* p = graph.CreatePlayable<ProbePlayable>();
+    graph.CreateOutput<ProbeOutput>()->SetSourcePlayable(p);
+    graph.Play();
+    // The first frame starts the tracker at the clock: no advance.
+    audio.tick = 4800;
+    Frame(1.0f / 60.0f);
+    EXPECT_DOUBLE_EQ(0.0, p->GetTime());
+    // Each frame advances by the unscaled delta in samples; once the mixer's clock runs more
+    // than half a buffer ahead (the drift halves toward it every tick), a correction of
+    // drift x delta x 0.5 samples is added: 400 then 600 samples of drift here.
+    const uint64_t positions[] = {5600, 6405};
+    for (uint64_t expected : positions)
+    {
+        audio.tick += 800;
+        Frame(1.0f / 60.0f);
+        EXPECT_EQ(expected, Director().GetFrameRecord().smoothedClockPosition);
+        EXPECT_NEAR(static_cast<double>(expected - 4800) / 48000.0, p->GetTime(), 1e-6);
+    }
+    EXPECT_EQ(48000u, Director().GetFrameRecord().sampleRate);
+    // Without an audio module the tracker is zeroed and the graph stands still.
+    SetIAudio(previous);
+    const double before = p->GetTime();
+    Frame(1.0f / 60.0f);
+    EXPECT_DOUBLE_EQ(before, p->GetTime());
+    EXPECT_EQ(0u, Director().GetFrameRecord().sampleRate);
+}
+
+TEST_F(PlayableGraphTests, NegativePortCountsAreRefusedWithTheArgumentMessage)
+{
+    PlayableGraph& graph = NewGraph();
+    ProbePlayable* p = graph.CreatePlayable<ProbePlayable>();
+    EXPECT_ANY_THROW(p->SetInputCount(-1));
+    EXPECT_ANY_THROW(p->SetOutputCount(-2));
+    EXPECT_EQ(0, p->GetInputCount());
+    EXPECT_EQ(1, p->GetOutputCount());
+    ASSERT_TRUE(p->SetInputCount(3));
+    EXPECT_EQ(3, p->GetInputCount());
+    EXPECT_FLOAT_EQ(0.0f, p->GetInputWeight(2));
+}
+}
+
+namespace
+{
+PlayableGraph* s_DestroyedGraph = nullptr;
+
+// Stops its own graph when it is told to stop playing, as a script might from its callback.
+class StopOnPause : public ProbePlayable
+{
+public:
+    void OnPlayStateChanged(int32_t state) override
+    {
+        ProbePlayable::OnPlayStateChanged(state);
+        if (state == 0 && s_DestroyedGraph != nullptr)
+            s_DestroyedGraph->Stop();
+    }
+};
+
+TEST_F(PlayableGraphTests, CommandsForAGraphAfterItsDestroyAreDropped)
+{
+    PlayableGraph& graph = NewGraph();
+    graph.CreateOutput<ProbeOutput>()->SetSourcePlayable(graph.CreatePlayable<StopOnPause>());
+    graph.Play();
+    Director().ProcessCommands();
+    s_DestroyedGraph = &graph;
+    graph.Destroy();
+    graph.Play();
+    // The destroy evaluation's callback pushes a stop for the graph being deleted.
+    Director().ProcessCommands();
+    s_DestroyedGraph = nullptr;
+    EXPECT_TRUE(Director().GetPlayingGraphs().empty());
+    EXPECT_TRUE(Director().GetStoppedGraphs().empty());
 }
 }

@@ -1,0 +1,317 @@
+#include "Runtime/Animation/ClipMotion.h"
+
+#include <cmath>
+#include <utility>
+
+namespace vuzuriz::animation
+{
+namespace
+{
+using math::float4;
+using math::xform;
+
+// Rigid composition and inverse: scale stays 1.
+xform MotionMul(const xform& a, const xform& b)
+{
+    xform r;
+    r.t = a.t + math::quatRotate(a.q, b.t);
+    r.q = math::quatMul(a.q, b.q);
+    return r;
+}
+
+xform MotionInv(const xform& a)
+{
+    xform r;
+    r.q = math::quatConj(a.q);
+    r.t = -math::quatRotate(r.q, a.t);
+    r.t.w = 0;
+    return r;
+}
+
+// Inverse with 1/s, 0 where |s| < 1e-9.
+xform MotionInvScaled(const xform& a)
+{
+    xform r;
+    r.q = math::quatConj(a.q);
+    r.s = math::rcpSafe(a.s);
+    r.t = -(r.s * math::quatRotate(r.q, a.t));
+    r.t.w = 0;
+    return r;
+}
+
+float4 RotationY(float angle)
+{
+    return {0, std::sin(angle * 0.5f), 0, std::cos(angle * 0.5f)};
+}
+
+float WrapAngle(float angle)
+{
+    const float twoPi = 6.28318530718f;
+    angle = std::fmod(angle, twoPi);
+    if (angle > 3.14159265359f)
+        angle -= twoPi;
+    else if (angle < -3.14159265359f)
+        angle += twoPi;
+    return angle;
+}
+
+xform ProjectRoot(const xform& root, float offsetY)
+{
+    xform m;
+    const float4 q = math::quatMul(root.q, RotationY(offsetY));
+    m.q = math::normalize4({0, q.y, 0, q.w});
+    m.t = root.t;
+    m.t.w = 0;
+    return m;
+}
+
+float FootAngle(const float4& q)
+{
+    const float w = std::fabs(q.w);
+    return 2.0f * std::atan2(math::length3(q), w);
+}
+
+void MirrorMotionX(xform& x)
+{
+    x.t.x = -x.t.x;
+    x.q = {x.q.x, -x.q.y, -x.q.z, x.q.w};
+}
+}
+
+void XFormPower(xform& out, const xform& x, int n)
+{
+    xform r;
+    for (int i = 0; i < n; ++i)
+        r = MotionMul(r, x);
+    out = r;
+}
+
+void AccumulateLoopCycles(xform& out, const xform& x, const xform& start, const xform& stop, int n, float direction)
+{
+    if (n == 0)
+    {
+        out = x;
+        return;
+    }
+    xform cycle = MotionMul(stop, MotionInv(start));
+    if ((n < 0) != (direction < 0))
+        cycle = MotionInv(cycle);
+    xform power;
+    XFormPower(power, cycle, n < 0 ? -n : n);
+    out = MotionMul(power, x);
+}
+
+void ApplyRootDelta(xform& x, const float4& deltaT, const float4& deltaQ, const xform& reference, bool keepOrientation, bool keepY, bool keepXZ)
+{
+    x.t = x.t + deltaT;
+    x.q = math::normalize4(math::quatMul(deltaQ, x.q));
+    if (keepOrientation)
+        x.q = reference.q;
+    if (keepY)
+        x.t.y = reference.t.y;
+    if (keepXZ)
+    {
+        x.t.x = reference.t.x;
+        x.t.z = reference.t.z;
+    }
+}
+
+void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* previousValues, const float* values, MotionOutput& out, int humanoid)
+{
+    const bool hasMotion = HasMotionCurves(clip);
+    const bool hasRoot = HasRootCurves(clip);
+    MotionOutputReset(out);
+    if (!hasMotion && !hasRoot && humanoid != 1)
+        return;
+
+    // Cycles of the step.
+    const float offset = clip.m_CycleOffset + input.cycleOffset;
+    const int cycle1 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.time + offset)) : 0;
+    const int cycle0 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.previousTime + offset)) : 0;
+    float n = 0;
+    ClipTimeFromNormalized(input.time, clip.m_StartTime, clip.m_StopTime, offset, clip.m_LoopTime, input.speed, &n, nullptr, input.time + offset < 0);
+    const bool mirrored = clip.m_Mirror != input.mirror;
+
+    xform root0, root1;
+    ClipValuesX(root0, clip, previousValues, kRootSlot);
+    ClipValuesX(root1, clip, values, kRootSlot);
+
+    // Motion transforms: the motion track as it is, or the root projected onto the ground.
+    const bool projected = !hasMotion;
+    xform S, E, P, C;
+    if (hasMotion)
+    {
+        ClipStartX(S, clip, kMotionSlot);
+        ClipStopX(E, clip, kMotionSlot);
+        ClipValuesX(P, clip, previousValues, kMotionSlot);
+        ClipValuesX(C, clip, values, kMotionSlot);
+    }
+    else
+    {
+        const float offsetY = WrapAngle(clip.m_OrientationOffsetY * 3.14159265359f / 180.0f);
+        xform startRoot, stopRoot;
+        ClipStartX(startRoot, clip, kRootSlot);
+        ClipStopX(stopRoot, clip, kRootSlot);
+        S = ProjectRoot(startRoot, offsetY);
+        E = ProjectRoot(stopRoot, offsetY);
+        P = ProjectRoot(root0, offsetY);
+        C = ProjectRoot(root1, offsetY);
+        const xform start = S;
+        for (xform* m : {&S, &E, &P, &C})
+        {
+            if (clip.m_LoopBlendOrientation)
+                m->q = start.q;
+            if (clip.m_LoopBlendPositionY)
+                m->t.y = start.t.y;
+            if (clip.m_LoopBlendPositionXZ)
+            {
+                m->t.x = start.t.x;
+                m->t.z = start.t.z;
+            }
+        }
+        if (humanoid == 1 && clip.m_HeightFromFeet)
+        {
+            S.t.y = std::min(clip.m_LeftFootStartX.t.y, clip.m_RightFootStartX.t.y);
+            const xform left = math::xformMul(clip.m_LeftFootStartX, MotionInvScaled(clip.m_DeltaPose.m_GoalArray[human::kLeftFootGoal].m_X));
+            const xform right = math::xformMul(clip.m_RightFootStartX, MotionInvScaled(clip.m_DeltaPose.m_GoalArray[human::kRightFootGoal].m_X));
+            E.t.y = std::min(left.t.y, right.t.y);
+        }
+    }
+    const xform absoluteS = S, absoluteE = E, absoluteP = P, absoluteC = C;
+
+    // Relative to the clip's start.
+    const bool keepOrientation = projected && clip.m_KeepOriginalOrientation;
+    if (input.relativeToStart)
+    {
+        const xform inverseStart = MotionInv(absoluteS);
+        for (xform* m : {&S, &E, &P, &C})
+        {
+            if (keepOrientation)
+            {
+                m->t = m->t - absoluteS.t;
+                m->q = math::quatMul(math::quatConj(absoluteS.q), m->q);
+            }
+            else
+                *m = MotionMul(inverseStart, *m);
+        }
+    }
+
+    // The step's delta, through the loop crossings.
+    const xform cycle = MotionMul(E, MotionInv(S));
+    const int crossings = cycle1 - cycle0;
+    xform crossing;
+    XFormPower(crossing, crossings < 0 ? MotionInv(cycle) : cycle, crossings < 0 ? -crossings : crossings);
+    const xform delta = MotionMul(MotionMul(MotionInv(P), crossing), C);
+
+    out.deltaTime = input.speed != 0 ? (clip.m_StopTime - clip.m_StartTime) * (input.time - input.previousTime) / std::fabs(input.speed) : 0.0f;
+    MotionOutputSetVelocities(out, delta);
+
+    if (input.accumulateCycles)
+        AccumulateLoopCycles(out.motionX, C, S, E, cycle1, 1.0f);
+    else
+        out.motionX = C;
+    out.motionStartX = S;
+    out.motionStopX = E;
+
+    // What of the root stays in the pose.
+    xform currentMotion = absoluteC;
+    if (keepOrientation)
+        currentMotion.q = math::quatMul(math::quatConj(absoluteS.q), absoluteC.q);
+    out.rootX = MotionMul(MotionInv(currentMotion), root1);
+    xform previousMotion = absoluteP;
+    if (keepOrientation)
+        previousMotion.q = math::quatMul(math::quatConj(absoluteS.q), absoluteP.q);
+    const xform previousRootX = MotionMul(MotionInv(previousMotion), root0);
+    if (projected)
+    {
+        out.rootX.t.y -= clip.m_Level;
+        if (clip.m_KeepOriginalPositionY)
+            out.rootX.t.y += absoluteS.t.y;
+        if (clip.m_KeepOriginalPositionXZ)
+            out.rootX.t = out.rootX.t + math::quatRotate(math::quatConj(currentMotion.q), {absoluteS.t.x, 0, absoluteS.t.z, 0});
+    }
+    if (clip.m_LoopTime && clip.m_LoopBlend)
+    {
+        xform whole;
+        whole.q = math::quatMul(absoluteE.q, math::quatConj(absoluteS.q));
+        whole.t = absoluteE.t - math::quatRotate(whole.q, absoluteS.t);
+        xform correction;
+        correction.t = whole.t * n;
+        correction.t.w = 0;
+        correction.q = math::normalize4({n * whole.q.x, n * whole.q.y, n * whole.q.z, whole.q.w});
+        out.rootX = MotionMul(out.rootX, correction);
+    }
+    out.horizontalMotionWeight = projected && !clip.m_LoopBlendPositionXZ ? 1.0f : 0.0f;
+
+    if (humanoid == 1)
+    {
+        const int goalSlots[2] = {kLeftFootGoalSlot, kRightFootGoalSlot};
+        xform* footX[2] = {&out.leftFootX, &out.rightFootX};
+        xform* footDeltaX[2] = {&out.leftFootDeltaX, &out.rightFootDeltaX};
+        float* speeds[2] = {&out.leftFootSpeed, &out.rightFootSpeed};
+        float* angularSpeeds[2] = {&out.leftFootAngularSpeed, &out.rightFootAngularSpeed};
+        for (int side = 0; side < 2; ++side)
+        {
+            xform goal0, goal1;
+            ClipValuesX(goal0, clip, previousValues, goalSlots[side]);
+            ClipValuesX(goal1, clip, values, goalSlots[side]);
+            *footX[side] = MotionMul(out.rootX, goal1);
+            const xform f0 = MotionMul(MotionMul(P, previousRootX), goal0);
+            const xform f1 = MotionMul(MotionMul(C, out.rootX), goal1);
+            *footDeltaX[side] = MotionMul(MotionInv(f0), f1);
+            if (out.deltaTime != 0)
+            {
+                *speeds[side] = math::length3(footDeltaX[side]->t) / out.deltaTime;
+                *angularSpeeds[side] = FootAngle(footDeltaX[side]->q) / out.deltaTime;
+            }
+        }
+        if (mirrored)
+        {
+            for (xform* x : {&out.rootX, &out.motionX, &out.motionStartX, &out.motionStopX})
+                MirrorMotionX(*x);
+            out.velocity.x = -out.velocity.x;
+            out.angularVelocity.y = -out.angularVelocity.y;
+            out.angularVelocity.z = -out.angularVelocity.z;
+            std::swap(out.leftFootX, out.rightFootX);
+            std::swap(out.leftFootDeltaX, out.rightFootDeltaX);
+            std::swap(out.leftFootSpeed, out.rightFootSpeed);
+            std::swap(out.leftFootAngularSpeed, out.rightFootAngularSpeed);
+            for (xform* x : {&out.leftFootX, &out.rightFootX, &out.leftFootDeltaX, &out.rightFootDeltaX})
+            {
+                MirrorMotionX(*x);
+                x->q = math::quatMul(x->q, {0, 1, 0, 0});
+            }
+        }
+    }
+}
+
+bool HasHumanCurves(const ClipMuscleConstant& clip)
+{
+    for (int slot = kLeftFootGoalSlot; slot < kHumanCurveSlotCount; ++slot)
+        if (clip.m_IndexArray[slot] != -1)
+            return true;
+    return false;
+}
+
+void EvaluateClipHumanPose(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, const MotionOutput& motion, human::HumanPose& out)
+{
+    const float x = input.time + input.cycleOffset + clip.m_CycleOffset;
+    float u = x - std::trunc(x);
+    if (input.time < 0)
+        u += 1.0f;
+    if (input.speed < 0)
+        u = 1.0f - u;
+    HumanPoseFromValues(clip, values, out);
+    if (clip.m_LoopTime && clip.m_LoopBlend)
+    {
+        human::HumanPose delta;
+        human::HumanPoseWeight(delta, clip.m_DeltaPose, u);
+        human::HumanPoseAdd(out, out, delta);
+    }
+    if (clip.m_Mirror != input.mirror)
+        human::HumanPoseMirror(out);
+    out.m_RootX = motion.rootX;
+    for (human::HumanGoal& goal : out.m_GoalArray)
+        goal.m_X = math::xformMul(out.m_RootX, goal.m_X);
+}
+}

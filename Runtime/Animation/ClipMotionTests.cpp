@@ -1,0 +1,273 @@
+#include "Runtime/Animation/ClipMotion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace vuzuriz;
+using namespace vuzuriz::animation;
+using math::float4;
+using math::xform;
+
+// A clip constant with its start and stop values beside it, so its offsets stay short.
+struct MotionTestClip
+{
+    ClipMuscleConstant clip;
+    ValueDelta deltas[8] = {};
+
+    MotionTestClip(float length, bool loop)
+    {
+        clip.m_StopTime = length;
+        clip.m_LoopTime = loop;
+        clip.m_ValueArrayDeltaCount = 8;
+        clip.m_ValueArrayDelta.Set(deltas);
+    }
+    // Curve `position` drives slot `slot`, going from `start` to `stop`.
+    void Curve(int slot, int position, float start, float stop)
+    {
+        clip.m_IndexArray[slot] = position;
+        deltas[position] = ValueDelta {start, stop};
+    }
+};
+
+void ExpectMotionNear(const float4& expected, const float4& actual, const char* what, float tolerance = 1e-4f)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], tolerance) << what << " lane " << i;
+}
+
+// Plays a clip whose root moves forward (z) one unit per second for `seconds` at `fps`, as the
+// clip playable does each frame: sample at the previous and the current time, evaluate the
+// step, and move the body by the step's delta.
+float4 PlayForward(float length, float fps, float seconds)
+{
+    MotionTestClip forward(length, true);
+    forward.Curve(kRootSlot + 2, 0, 0.0f, length);
+    const int frames = static_cast<int>(std::lround(seconds * fps));
+    const float dt = 1.0f / fps;
+    xform body;
+    float time = 0;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        ClipMotionInput input;
+        input.previousTime = time;
+        input.time = time + dt / length;
+        float sample[2][8] = {};
+        const float times[2] = {input.previousTime, input.time};
+        for (int s = 0; s < 2; ++s)
+            sample[s][0] = ClipTimeFromNormalized(times[s], 0, length, 0, true, 1, nullptr, nullptr, false);
+        MotionOutput out;
+        EvaluateClipMotion(forward.clip, input, sample[0], sample[1], out, 0);
+        xform delta;
+        MotionOutputDeltaX(delta, out);
+        body = math::xformMul(body, delta);
+        time = input.time;
+    }
+    return body.t;
+}
+
+TEST(ClipMotionTests, ARootMovingOneUnitPerSecondMovesTheBodyByThatMuchAtEveryFrameRate)
+{
+    struct Case
+    {
+        float length, fps, seconds;
+    };
+    // Whole seconds and steps across the loop of a one- and a two-second clip.
+    const Case cases[] = {{1.0f, 30, 1.0f}, {1.0f, 60, 1.0f}, {1.0f, 144, 1.0f}, {1.0f, 24, 2.5f}, {2.0f, 50, 3.0f}, {0.5f, 60, 1.0f}};
+    for (const Case& c : cases)
+        ExpectMotionNear({0, 0, c.seconds, 0}, PlayForward(c.length, c.fps, c.seconds), "body", 2e-3f * c.seconds);
+}
+
+TEST(ClipMotionTests, StepsAcrossLoopsBackwardsAndAtSpeedZero)
+{
+    struct Case
+    {
+        bool loop;
+        float previousTime, time, speed, previousZ, z;
+        float deltaTime, velocityZ;
+    };
+    // Motion track z from 0 at the start to 1 at the stop of a two-second clip.
+    const Case cases[] = {
+        {false, 0.25f, 0.5f, 1.0f, 0.1f, 0.7f, 0.5f, 1.2f},
+        {true, 0.8f, 1.2f, 1.0f, 0.8f, 0.2f, 0.8f, 0.5f},
+        {true, 0.8f, 2.2f, 1.0f, 0.8f, 0.2f, 2.8f, 1.4f / 2.8f},
+        {true, 1.2f, 0.8f, -1.0f, 0.2f, 0.8f, -0.8f, 0.5f},
+        {true, 0.2f, 0.7f, 0.0f, 0.2f, 0.7f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        MotionTestClip motion(2.0f, c.loop);
+        motion.Curve(kMotionSlot + 2, 0, 0.0f, 1.0f);
+        ClipMotionInput input;
+        input.previousTime = c.previousTime;
+        input.time = c.time;
+        input.speed = c.speed;
+        const float previous[8] = {c.previousZ};
+        const float current[8] = {c.z};
+        MotionOutput out;
+        EvaluateClipMotion(motion.clip, input, previous, current, out, 0);
+        EXPECT_NEAR(c.deltaTime, out.deltaTime, 1e-5f) << c.previousTime << " -> " << c.time;
+        ExpectMotionNear({0, 0, c.velocityZ, 0}, out.velocity, "velocity");
+    }
+
+    // Neither motion nor root curves: a generic node stays at rest.
+    MotionTestClip empty(1.0f, false);
+    ClipMotionInput input;
+    input.time = 0.5f;
+    const float none[8] = {};
+    MotionOutput out;
+    out.deltaTime = 3;
+    EvaluateClipMotion(empty.clip, input, none, none, out, 0);
+    EXPECT_EQ(0.0f, out.deltaTime);
+    ExpectMotionNear({0, 0, 0, 0}, out.velocity, "at rest");
+}
+
+TEST(ClipMotionTests, LoopBlendLevelAndTheProjectedRoot)
+{
+    // Start at (1, 0, 0) facing 0 degrees, stop at (1, 0, 2) facing 40; the root at the start.
+    MotionTestClip turning(1.0f, true);
+    turning.clip.m_LoopBlend = true;
+    turning.Curve(kRootSlot + 0, 0, 1.0f, 1.0f);
+    turning.Curve(kRootSlot + 2, 1, 0.0f, 2.0f);
+    const float half = 20.0f * 3.14159265f / 180.0f;
+    turning.Curve(kRootSlot + 4, 2, 0.0f, std::sin(half));
+    turning.Curve(kRootSlot + 6, 3, 1.0f, std::cos(half));
+    ClipMotionInput input;
+    input.previousTime = 0.5f;
+    input.time = 0.5f;
+    const float atStart[8] = {1.0f, 0.0f, 0.0f, 1.0f};
+    MotionOutput out;
+    EvaluateClipMotion(turning.clip, input, atStart, atStart, out, 0);
+    ExpectMotionNear({0.117f, 0, 1.321f, 0}, out.rootX.t, "loop blend", 1e-3f);
+    EXPECT_NEAR(20.6f, 2.0f * std::atan2(out.rootX.q.y, out.rootX.q.w) * 180.0f / 3.14159265f, 0.1f);
+    EXPECT_FLOAT_EQ(1.0f, out.horizontalMotionWeight);
+
+    // A pitched root keeps only its yaw as motion; the level lowers rootX.
+    MotionTestClip tilted(1.0f, false);
+    tilted.clip.m_Level = 0.25f;
+    for (int k = 0; k < 7; ++k)
+        tilted.Curve(kRootSlot + k, k, k == 6 ? 1.0f : 0.0f, k == 6 ? 1.0f : 0.0f);
+    const float4 yaw {0, std::sin(0.2617994f), 0, std::cos(0.2617994f)};
+    const float4 pitch {std::sin(0.3490659f), 0, 0, std::cos(0.3490659f)};
+    const float4 q = math::quatMul(yaw, pitch);
+    const float root[8] = {0, 1, 0, q.x, q.y, q.z, q.w};
+    input.previousTime = input.time = 0.5f;
+    input.relativeToStart = false;
+    EvaluateClipMotion(tilted.clip, input, root, root, out, 0);
+    EXPECT_NEAR(30.0f, 2.0f * std::atan2(out.motionX.q.y, out.motionX.q.w) * 180.0f / 3.14159265f, 1e-3f);
+    EXPECT_NEAR(-0.25f, out.rootX.t.y, 1e-5f);
+}
+
+TEST(ClipMotionTests, ClipTimeFromNormalizedWrapsLoopsAndClampsTheRest)
+{
+    struct Case
+    {
+        float t, offset;
+        bool loop, negative;
+        float direction, normalized, cycle;
+    };
+    const Case cases[] = {
+        {1.25f, 0, true, false, 1, 0.25f, 1},
+        {-0.25f, 0, true, true, 1, 0.75f, 0},
+        {1.25f, 0, false, false, 1, 1.0f, 0},
+        {0.2f, 0, true, false, -1, 0.8f, 0},
+        {0.5f, 0.6f, false, false, 1, 0.5f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        float normalized = -1, cycle = -1;
+        const float clipTime = ClipTimeFromNormalized(c.t, 1.0f, 3.0f, c.offset, c.loop, c.direction, &normalized, &cycle, c.negative);
+        EXPECT_NEAR(c.normalized, normalized, 1e-6f) << c.t;
+        EXPECT_EQ(c.cycle, cycle) << c.t;
+        EXPECT_NEAR(1.0f + 2.0f * c.normalized, clipTime, 1e-6f) << c.t;
+    }
+}
+
+TEST(ClipMotionTests, BlendingRecordsFillsMissingWeightWithIdentityAndKeepsFootMaxima)
+{
+    const human::HumanPoseMask all;
+    MotionOutput a, b, acc;
+    a.rootX.q = {0, 1, 0, 0};
+    a.gravityWeight = 1.0f;
+    a.leftFootSpeed = 0.5f;
+    b.leftFootSpeed = 1.2f;
+    b.motionX.q = {0, 0, 0, -1};
+    acc.deltaTime = 0.4f;
+    MotionOutputClearForBlend(acc);
+    MotionOutputBlendAdd(acc, a, 0.25f, true, 1, all);
+    const float sum = 0.25f;
+    MotionOutputBlendEnd(acc, true, 1, all, sum);
+    EXPECT_FLOAT_EQ(0.4f, acc.deltaTime);
+    EXPECT_FLOAT_EQ(1.0f, acc.gravityWeight);
+    ExpectMotionNear({0, 0.3162278f, 0, 0}, acc.rootX.q, "three quarters identity");
+    EXPECT_NEAR(0.9486833f, acc.rootX.q.w, 1e-5f);
+    MotionOutputBlendAdd(acc, b, 0.5f, true, 1, all);
+    EXPECT_FLOAT_EQ(1.2f, acc.leftFootSpeed);
+    // A non-humanoid node never touches the feet; weight 1 copies exactly.
+    MotionOutput c;
+    MotionOutputLerp(c, b, 1.0f, true, 0, all);
+    EXPECT_FLOAT_EQ(0.0f, c.leftFootSpeed);
+    ExpectMotionNear({0, 0, 0, 0}, c.motionX.q, "copied q");
+    EXPECT_FLOAT_EQ(-1.0f, c.motionX.q.w);
+    // Zero delta time: no velocities.
+    MotionOutput still;
+    xform turn;
+    turn.t = {1, 0, 0, 0};
+    turn.q = {0, std::sin(0.4f), 0, std::cos(0.4f)};
+    MotionOutputSetVelocities(still, turn);
+    ExpectMotionNear({0, 0, 0, 0}, still.velocity, "still");
+    ExpectMotionNear({0, 0, 0, 0}, still.angularVelocity, "still angular");
+    still.deltaTime = 2.0f;
+    MotionOutputSetAngularVelocity(still, -turn.q);
+    EXPECT_NEAR(-0.4f, still.angularVelocity.y, 1e-5f);
+}
+
+TEST(ClipMotionTests, TheClipHumanPoseAddsTheDeltaPoseByThePositionInTheCycle)
+{
+    struct Case
+    {
+        float time, speed, inputOffset, clipOffset;
+        bool loop, blend;
+        float muscle;
+    };
+    // The delta pose carries 1.0 on muscle 0; the sample 0.5. Its weight is the position in the
+    // cycle, in the direction of play.
+    const Case cases[] = {
+        {1.25f, 1, 0, 0, true, true, 0.75f},
+        {0.25f, -1, 0, 0, true, true, 1.25f},
+        {1.75f, -1, 0, 0, true, true, 0.75f},
+        {-0.25f, 1, 0, 0, true, true, 1.25f},
+        {0.3f, 1, 0.2f, 0.1f, true, true, 1.1f},
+        {0.3f, 1, 0, 0, true, false, 0.5f},
+        {0.3f, 1, 0, 0, false, true, 0.5f},
+        {0.1f, 1, -0.4f, 0, true, true, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        MotionTestClip clip(1.0f, c.loop);
+        clip.clip.m_LoopBlend = c.blend;
+        clip.clip.m_CycleOffset = c.clipOffset;
+        clip.clip.m_DeltaPose.m_DoFArray[0] = 1.0f;
+        clip.clip.m_IndexArray[kFirstMuscleSlot] = 0;
+        clip.clip.m_IndexArray[kLeftFootGoalSlot] = 1;
+        const float values[8] = {0.5f, 0.2f};
+        ClipMotionInput input;
+        input.time = c.time;
+        input.speed = c.speed;
+        input.cycleOffset = c.inputOffset;
+        MotionOutput motion;
+        motion.rootX.t = {0, 1, 0, 0};
+        human::HumanPose pose;
+        EvaluateClipHumanPose(clip.clip, input, values, motion, pose);
+        EXPECT_NEAR(c.muscle, pose.m_DoFArray[0], 1e-5f) << c.time << " " << c.speed;
+        // Goals are placed from the motion's root.
+        ExpectMotionNear({0.2f, 1, 0, 0}, pose.m_GoalArray[0].m_X.t, "goal");
+    }
+    MotionTestClip plain(1.0f, false);
+    EXPECT_FALSE(HasHumanCurves(plain.clip));
+    plain.clip.m_IndexArray[150] = 3;
+    EXPECT_TRUE(HasHumanCurves(plain.clip));
+}
+}

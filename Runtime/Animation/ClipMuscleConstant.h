@@ -1,0 +1,77 @@
+#pragma once
+
+// The muscle clip constant as the motion evaluation reads it: clip range, loop and bake
+// switches, the humanoid curve index and the start and stop values of every curve.
+
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/VuzurizMemory.h"
+
+#include <cstdint>
+
+namespace vuzuriz::animation
+{
+enum : int
+{
+    kHumanCurveSlotCount = 200,
+    kMotionSlot = 0,
+    kRootSlot = 7,
+    kLeftFootGoalSlot = 14,
+    kRightFootGoalSlot = 21,
+    kFirstMuscleSlot = 42,
+    kFirstLeftHandSlot = 97,
+    kFirstRightHandSlot = 117,
+    kFirstTranslationSlot = 137,
+};
+
+struct ValueDelta
+{
+    float m_Start;
+    float m_Stop;
+};
+
+struct ClipMuscleConstant
+{
+    ClipMuscleConstant()
+    {
+        for (int32_t& slot : m_IndexArray)
+            slot = -1;
+    }
+
+    human::HumanPose m_DeltaPose;
+    math::xform m_LeftFootStartX;
+    math::xform m_RightFootStartX;
+    float m_StartTime = 0;
+    float m_StopTime = 1;
+    float m_OrientationOffsetY = 0;
+    float m_Level = 0;
+    float m_CycleOffset = 0;
+    int32_t m_IndexArray[kHumanCurveSlotCount];
+    uint32_t m_ValueArrayDeltaCount = 0;
+    OffsetPtr<ValueDelta> m_ValueArrayDelta;
+    uint32_t m_ValueArrayReferencePoseCount = 0;
+    OffsetPtr<float> m_ValueArrayReferencePose;
+    bool m_Mirror = false;
+    bool m_LoopTime = false;
+    bool m_LoopBlend = false;
+    bool m_LoopBlendOrientation = false;
+    bool m_LoopBlendPositionY = false;
+    bool m_LoopBlendPositionXZ = false;
+    bool m_KeepOriginalOrientation = false;
+    bool m_KeepOriginalPositionY = false;
+    bool m_KeepOriginalPositionXZ = false;
+    bool m_HeightFromFeet = false;
+};
+
+// Normalised state time to clip time: the normalised position in the cycle and the cycle index
+// come out through the pointers.
+float ClipTimeFromNormalized(float t, float startTime, float stopTime, float cycleOffset, bool loop, float direction, float* normalized, float* cycle, bool timeIsNegative);
+// The seven-curve group starting at `slot`, from the start values, the stop values or sampled
+// values; a missing curve reads 0 (1 for Q.w), the rotation is normalised, scale 1.
+void ClipStartX(math::xform& out, const ClipMuscleConstant& clip, int slot);
+void ClipStopX(math::xform& out, const ClipMuscleConstant& clip, int slot);
+void ClipValuesX(math::xform& out, const ClipMuscleConstant& clip, const float* values, int slot);
+bool HasMotionCurves(const ClipMuscleConstant& clip);
+bool HasRootCurves(const ClipMuscleConstant& clip);
+void HumanPoseFromValues(const ClipMuscleConstant& clip, const float* values, human::HumanPose& pose);
+void HumanPoseFromValueDeltas(const ClipMuscleConstant& clip, const ValueDelta* deltas, human::HumanPose& pose);
+}

@@ -1,0 +1,181 @@
+#include "Runtime/Animation/HumanRig.h"
+#include "Runtime/Animation/SkeletonLimbs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace vuzuriz;
+using namespace vuzuriz::human;
+using math::float4;
+using math::xform;
+
+void ExpectRigNear(const float4& expected, const float4& actual, const char* what, float tolerance = 1e-4f)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], tolerance) << what << " lane " << i;
+}
+
+// A humanoid avatar of 16 nodes whose proportions are `k` times those of the first; its human
+// scale is k. Left lies toward -x, up is +y.
+struct TestAvatar
+{
+    explicit TestAvatar(float k)
+    {
+        struct NodeDef
+        {
+            int bone, parent;
+            float x, y;
+        };
+        const NodeDef defs[] = {{-1, -1, 0, 0}, {kHips, 0, 0, 1}, {kLeftUpperLeg, 1, -0.1f, 0}, {kRightUpperLeg, 1, 0.1f, 0}, {kLeftLowerLeg, 2, 0, -0.45f},
+            {kRightLowerLeg, 3, 0, -0.45f}, {kLeftFoot, 4, 0, -0.45f}, {kRightFoot, 5, 0, -0.45f}, {kSpine, 1, 0, 0.2f}, {kLeftUpperArm, 8, -0.2f, 0.3f},
+            {kRightUpperArm, 8, 0.2f, 0.3f}, {kLeftLowerArm, 9, -0.3f, 0}, {kRightLowerArm, 10, 0.3f, 0}, {kLeftHand, 11, -0.25f, 0}, {kRightHand, 12, 0.25f, 0}, {kHead, 8, 0, 0.5f}};
+        constexpr uint32_t count = sizeof(defs) / sizeof(defs[0]);
+        skeleton = skeleton::CreateSkeleton(count, count, allocator);
+        defaultPose = skeleton::CreateSkeletonPose(*skeleton, allocator);
+        pose = skeleton::CreateSkeletonPose(*skeleton, allocator);
+        work = skeleton::CreateSkeletonPose(*skeleton, allocator);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            skeleton->nodes[i] = {defs[i].parent, static_cast<int32_t>(i)};
+            skeleton->axes[i].length = 0.1f * k;
+            defaultPose->values[i].t = {defs[i].x * k, defs[i].y * k, 0, 0};
+            if (defs[i].bone != -1)
+            {
+                rig.m_HumanBoneIndex[defs[i].bone] = static_cast<int32_t>(i);
+                rig.m_HumanBoneMass[defs[i].bone] = 0.05f;
+            }
+        }
+        rig.m_HumanBoneMass[kHips] = 0.3f;
+        rig.m_HumanBoneMass[kSpine] = 0.2f;
+        rig.m_Scale = k;
+        rig.m_Skeleton = skeleton;
+        rig.m_SkeletonPose = defaultPose;
+    }
+    ~TestAvatar()
+    {
+        skeleton::DestroySkeletonPose(work, allocator);
+        skeleton::DestroySkeletonPose(pose, allocator);
+        skeleton::DestroySkeletonPose(defaultPose, allocator);
+        skeleton::DestroySkeleton(skeleton, allocator);
+    }
+
+    memory::VuzurizAllocator allocator {kMemAnimation};
+    skeleton::Skeleton* skeleton = nullptr;
+    skeleton::SkeletonPose* defaultPose = nullptr;
+    skeleton::SkeletonPose* pose = nullptr;
+    skeleton::SkeletonPose* work = nullptr;
+    HumanRig rig;
+};
+
+TEST(HumanRigTests, ARetargetedPosePlacesTheBodyAndTheGoalsOnAvatarsOfOtherProportions)
+{
+    HumanPose base;
+    base.m_RootX.t = {0.2f, 1.0f, 0.5f, 0};
+    base.m_RootX.q = {0, std::sin(0.2617994f), 0, std::cos(0.2617994f)};
+    base.m_DoFArray[21] = 0.3f; // left upper leg front-back
+    base.m_DoFArray[24] = 0.4f; // left lower leg stretch
+    base.m_DoFArray[9] = 0.5f;  // neck nod, which this avatar lacks
+    base.m_GoalArray[kLeftFootGoal].m_X.t = {-0.1f, 0.45f, 0.6f, 0};
+    xform placement;
+    placement.t = {1, 0, 0, 0};
+    for (float k : {1.0f, 1.6f})
+    {
+        TestAvatar avatar(k);
+        HumanPose out;
+        RetargetHumanPoseToSkeleton(avatar.rig, base, nullptr, placement, out, *avatar.pose, *avatar.work);
+        // The body goes where the pose's body transform says, in the avatar's own scale.
+        ExpectRigNear({1 + 0.2f * k, k, 0.5f * k, 0}, out.m_RootX.t, "root");
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.pose, *avatar.work);
+        xform body;
+        ComputeBodyX(body, avatar.rig, *avatar.work);
+        ExpectRigNear(out.m_RootX.t, body.t, "body position");
+        EXPECT_NEAR(1.0f, std::fabs(math::dot4(out.m_RootX.q, body.q)), 1e-4f) << k;
+        // With the avatar root at the identity the body is at the origin.
+        avatar.pose->values[0] = xform();
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.pose, *avatar.work);
+        ComputeBodyX(body, avatar.rig, *avatar.work);
+        ExpectRigNear({0, 0, 0, 0}, body.t, "body at the root");
+        EXPECT_FLOAT_EQ(0.0f, out.m_DoFArray[9]);
+        EXPECT_FLOAT_EQ(0.5f, out.m_DoFArray[12]);
+
+        // The foot goal, scaled and moved back one foot length, is where the foot ends up once
+        // the leg is solved toward it.
+        const float4 goal = out.m_GoalArray[kLeftFootGoal].m_X.t;
+        ExpectRigNear({1 - 0.1f * k - 0.1f * k, 0.45f * k, 0.6f * k, 0}, goal, "foot goal");
+        avatar.pose->values[0] = out.m_RootX;
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.pose, *avatar.work);
+        const int32_t upper = avatar.rig.m_HumanBoneIndex[kLeftUpperLeg], lower = avatar.rig.m_HumanBoneIndex[kLeftLowerLeg], foot = avatar.rig.m_HumanBoneIndex[kLeftFoot];
+        skeleton::LimbTwoBoneSolve(*avatar.skeleton, upper, lower, foot, goal, 1.0f, *avatar.pose, *avatar.work);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.pose, *avatar.work);
+        ExpectRigNear(goal, avatar.work->values[static_cast<size_t>(foot)].t, "foot on its goal", 1e-3f * k);
+    }
+}
+
+TEST(HumanRigTests, BodyMassPointsAndOrientation)
+{
+    TestAvatar avatar(1.0f);
+    for (float& mass : avatar.rig.m_HumanBoneMass)
+        mass = 0;
+    avatar.rig.m_HumanBoneMass[kHips] = 1.0f;
+    skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.defaultPose, *avatar.work);
+    xform body;
+    ComputeBodyX(body, avatar.rig, *avatar.work);
+    // The average of both upper legs (y 1) and the spine (y 1.2).
+    ExpectRigNear({0, 3.2f / 3.0f, 0, 0}, body.t, "hips only");
+    EXPECT_NEAR(1.0f, std::fabs(body.q.w), 1e-5f);
+    // Without a chest the spine part takes 10 % of the spine and 45 % of each upper arm.
+    ExpectRigNear({0, 0.12f + 0.9f * 1.5f, 0, 0}, BodyPartMassPoint(avatar.rig, *avatar.work, kSpine), "spine part");
+
+    // Left toward +x: half a turn about y.
+    for (int i = 0; i < static_cast<int>(avatar.skeleton->nodeCount); ++i)
+        avatar.work->values[static_cast<size_t>(i)].t.x = -avatar.work->values[static_cast<size_t>(i)].t.x;
+    const float4 q = ComputeBodyOrientation(avatar.rig, *avatar.work);
+    EXPECT_NEAR(1.0f, std::fabs(q.y), 1e-5f);
+
+    // A foot turned a quarter about z moves its knee hint a quarter of the human scale along x.
+    skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.defaultPose, *avatar.work);
+    const float4 straight = GoalHintPosition(avatar.rig, *avatar.work, kLeftFootGoal);
+    avatar.work->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftFoot])].q = {0, 0, std::sin(0.7853982f), std::cos(0.7853982f)};
+    const float4 turned = GoalHintPosition(avatar.rig, *avatar.work, kLeftFootGoal);
+    ExpectRigNear({0.25f, 0.25f, 0, 0}, turned - straight, "hint");
+}
+
+TEST(HumanRigTests, TheIKPassLooksAtItsTargetAndBringsTheGoalsThere)
+{
+    TestAvatar avatar(1.0f);
+    skeleton::SkeletonPose& local = *avatar.pose;
+    skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+    const int32_t leftLowerLeg = avatar.rig.m_HumanBoneIndex[kLeftLowerLeg];
+    local.values[static_cast<size_t>(leftLowerLeg)].q = {std::sin(0.15f), 0, 0, std::cos(0.15f)};
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar.skeleton, avatar.allocator);
+    skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+
+    HumanPose pose;
+    // The head looks (along its -y) at a point in front of and below it.
+    pose.m_LookAtPosition = {0.3f, 1.0f, 1.0f, 0};
+    pose.m_LookAtWeight = {0, 0, 1, 0};
+    // The left foot to a reachable point in front; the left hand turned a quarter about x.
+    const float4 footGoal {-0.1f, 0.35f, 0.4f, 0};
+    pose.m_GoalArray[kLeftFootGoal].m_X.t = footGoal;
+    pose.m_GoalArray[kLeftFootGoal].m_WeightT = 1.0f;
+    const float4 handGoal {std::sin(0.7853982f), 0, 0, std::cos(0.7853982f)};
+    pose.m_GoalArray[kLeftHandGoal].m_X.q = handGoal;
+    pose.m_GoalArray[kLeftHandGoal].m_WeightR = 1.0f;
+    HumanApplyIK(avatar.rig, pose, local, *global, *avatar.work);
+
+    skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+    const math::xform& head = global->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kHead])];
+    const float4 look = -math::quatRotate(head.q, {0, 1, 0, 0});
+    const float4 toTarget = pose.m_LookAtPosition - head.t;
+    EXPECT_NEAR(1.0f, math::dot3(look, toTarget) / math::length3(toTarget), 1e-4f);
+    ExpectRigNear(footGoal, global->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftFoot])].t, "foot", 1e-3f);
+    const float4 hand = global->values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftHand])].q;
+    EXPECT_NEAR(1.0f, std::fabs(math::dot4(hand, handGoal)), 1e-4f);
+    // The hand's twist about the forearm went up to the forearm.
+    EXPECT_NEAR(1.0f, std::fabs(local.values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftHand])].q.w), 1e-4f);
+    skeleton::DestroySkeletonPose(global, avatar.allocator);
+}
+}

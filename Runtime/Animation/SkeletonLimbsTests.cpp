@@ -1,0 +1,189 @@
+#include "Runtime/Animation/HumanRig.h"
+#include "Runtime/Animation/SkeletonLimbs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace vuzuriz;
+using namespace vuzuriz::skeleton;
+using math::float4;
+
+float4 LimbRotZ(float a)
+{
+    return {0, 0, std::sin(a / 2), std::cos(a / 2)};
+}
+
+float4 LimbRotX(float a)
+{
+    return {std::sin(a / 2), 0, 0, std::cos(a / 2)};
+}
+
+float LimbAngleOf(const float4& q)
+{
+    return 2.0f * std::atan2(math::length3(q), std::fabs(q.w));
+}
+
+// A (0, 1, 0), B one unit along x from A, C one unit further; every node has identity axes
+// with limits of ±2 rad.
+class LimbTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        skeleton = CreateSkeleton(3, 3, allocator);
+        for (int i = 0; i < 3; ++i)
+        {
+            skeleton->nodes[static_cast<size_t>(i)].parentIndex = i - 1;
+            skeleton->nodes[static_cast<size_t>(i)].axesIndex = i;
+            skeleton->axes[static_cast<size_t>(i)].limitMin = {-2, -2, -2, 0};
+            skeleton->axes[static_cast<size_t>(i)].limitMax = {2, 2, 2, 0};
+        }
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        work = CreateSkeletonPose(*skeleton, allocator);
+        local->values[0].t = {0, 1, 0, 0};
+        local->values[1].t = {1, 0, 0, 0};
+        local->values[2].t = {1, 0, 0, 0};
+    }
+    void TearDown() override
+    {
+        DestroySkeletonPose(work, allocator);
+        DestroySkeletonPose(global, allocator);
+        DestroySkeletonPose(local, allocator);
+        DestroySkeleton(skeleton, allocator);
+    }
+    void Solve(const float4& goal, float weight)
+    {
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+        LimbTwoBoneSolve(*skeleton, 0, 1, 2, goal, weight, *local, *global);
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+    }
+
+    memory::VuzurizAllocator allocator {kMemAnimation};
+    Skeleton* skeleton = nullptr;
+    SkeletonPose* local = nullptr;
+    SkeletonPose* global = nullptr;
+    SkeletonPose* work = nullptr;
+};
+
+TEST_F(LimbTests, TheTwoBoneSolveReachesAReachableGoalExactly)
+{
+    struct Case
+    {
+        float weight, bend;
+        bool reaches;
+    };
+    const Case cases[] = {{1.0f, 1.3795f, true}, {0.5f, 0.8398f, false}};
+    const float4 goal {1.5f, 1.2f, 0.3f, 0};
+    for (const Case& c : cases)
+    {
+        local->values[0].q = {0, 0, 0, 1};
+        local->values[1].q = LimbRotZ(0.3f);
+        Solve(goal, c.weight);
+        EXPECT_NEAR(c.bend, LimbAngleOf(local->values[1].q), 2e-3f) << c.weight;
+        const float miss = math::length3(global->values[2].t - goal);
+        if (c.reaches)
+        {
+            EXPECT_NEAR(0.0f, miss, 1e-4f);
+        }
+        else
+        {
+            EXPECT_GT(miss, 0.01f);
+        }
+    }
+}
+
+TEST_F(LimbTests, AnUnreachableGoalStraightensTheLimbTowardItAndStretchLengthensIt)
+{
+    local->values[1].q = LimbRotZ(0.3f);
+    Solve({3, 1, 0, 0}, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR((float4 {2, 1, 0, 0})[i], global->values[2].t[i], 2e-3f) << i;
+
+    // Stretch 0.1 on a limb of two unit bones: none at 1.5, a little at 1.9, the full 10 % at 2.5.
+    struct Case
+    {
+        float distance, factor;
+    };
+    const Case cases[] = {{1.5f, 1.0f}, {1.9f, 1.00625f}, {2.5f, 1.1f}};
+    for (const Case& c : cases)
+    {
+        local->values[0].q = local->values[1].q = {0, 0, 0, 1};
+        local->values[1].t = local->values[2].t = {1, 0, 0, 0};
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+        LimbStretch(*skeleton, 0, 1, 2, {c.distance, 1, 0, 0}, {0.1f, 0.1f, 0.1f, 0.1f}, *local, *global);
+        EXPECT_NEAR(c.factor, local->values[1].t.x, 1e-5f) << c.distance;
+        EXPECT_NEAR(c.factor, local->values[2].t.x, 1e-5f) << c.distance;
+    }
+}
+
+TEST_F(LimbTests, TheHintTurnsTheLimbsPlaneFadingWhenTheLimbIsNearlyStraight)
+{
+    // A bend whose middle joint stands h off the line A-C; the hint lies a quarter turn away
+    // about that line. With fade 0.05 of the limb's length s: nothing up to s, all beyond 2s,
+    // between them the arc's vector part scaled by (h - s) / s.
+    const float heights[] = {0.05f, 0.15f, 0.5f};
+    for (float h : heights)
+    {
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+        global->values[0].q = {0, 0, 0, 1};
+        global->values[0].t = {0, 0, 0, 0};
+        global->values[1].t = {1, h, 0, 0};
+        global->values[2].t = {2, 0, 0, 0};
+        LimbHintRotate(*skeleton, 0, 1, 2, {1, 0, 5, 0}, 1.0f, *local, *global, 0.05f);
+        const float s = 2.0f * std::sqrt(1.0f + h * h) * 0.05f;
+        const float fade = h <= s ? 0.0f : (h > 2 * s ? 1.0f : (h - s) / s);
+        EXPECT_NEAR(2.0f * std::atan(fade), LimbAngleOf(global->values[0].q), 1e-4f) << h;
+        // The turn is about the line A-C.
+        if (fade > 0)
+        {
+            EXPECT_NEAR(1.0f, std::fabs(global->values[0].q.x) / math::length3(global->values[0].q), 1e-4f) << h;
+        }
+    }
+}
+
+TEST_F(LimbTests, TwistMovesBetweenABoneAndItsChildByTheFactor)
+{
+    struct Case
+    {
+        float a, b, factor, expectedA, expectedB;
+    };
+    const float degrees = static_cast<float>(M_PI) / 180.0f;
+    const Case cases[] = {{60, 0, 0.5f, 30, 30}, {60, 0, 0.0f, 0, 60}, {60, 0, 1.0f, 60, 0}, {-30, 50, 0.5f, -15, 35}};
+    human::HumanRig rig;
+    rig.m_Skeleton = skeleton;
+    rig.m_HumanBoneIndex[human::kLeftUpperArm] = 0;
+    rig.m_HumanBoneIndex[human::kLeftLowerArm] = 1;
+    rig.m_HumanBoneIndex[human::kLeftHand] = 2;
+    for (const Case& c : cases)
+    {
+        local->values[1].q = LimbRotX(c.a * degrees);
+        local->values[2].q = LimbRotX(c.b * degrees);
+        human::DistributeLimbTwist(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, {c.factor, c.factor, c.factor, c.factor});
+        EXPECT_NEAR(c.expectedA, 2.0f * std::atan2(local->values[1].q.x, local->values[1].q.w) / degrees, 1e-2f) << c.a << " " << c.factor;
+        EXPECT_NEAR(c.expectedB, 2.0f * std::atan2(local->values[2].q.x, local->values[2].q.w) / degrees, 1e-2f) << c.a << " " << c.factor;
+    }
+
+    // The end bone's twist goes up to its parent; a rotation about y stays.
+    local->values[1].q = {0, 0, 0, 1};
+    local->values[2].q = LimbRotX(40 * degrees);
+    human::MoveEndTwistToLimb(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, 0.05f, true);
+    EXPECT_NEAR(40.0f, LimbAngleOf(local->values[1].q) / degrees, 1e-3f);
+    EXPECT_NEAR(0.0f, LimbAngleOf(local->values[2].q) / degrees, 1e-2f);
+    local->values[1].q = {0, 0, 0, 1};
+    local->values[2].q = {0, std::sin(0.2f), 0, std::cos(0.2f)};
+    human::MoveEndTwistToLimb(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, 0.05f, true);
+    EXPECT_NEAR(0.0f, LimbAngleOf(local->values[1].q), 1e-5f);
+    EXPECT_NEAR(0.4f, LimbAngleOf(local->values[2].q), 1e-5f);
+
+    // A hand goal a quarter turn about x, under identity parents: the turn lands on the forearm.
+    local->values[0].q = local->values[1].q = local->values[2].q = {0, 0, 0, 1};
+    SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+    human::SetEndBoneFromGoal(rig, LimbRotX(static_cast<float>(M_PI) / 2), human::kLeftHandGoal, *local, *global, *work);
+    EXPECT_NEAR(90.0f, LimbAngleOf(local->values[1].q) / degrees, 1e-2f);
+    EXPECT_NEAR(0.0f, LimbAngleOf(local->values[2].q) / degrees, 1e-2f);
+}
+}
