@@ -1,11 +1,15 @@
 #pragma once
 
-#include "Platform/PhysX/PxPhysics.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LinkedList.h"
+
+namespace physx
+{
+class PxRigidDynamic;
+}
 
 struct InterpolationRecord;
 
