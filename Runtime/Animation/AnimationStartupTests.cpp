@@ -19,12 +19,14 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Transform/Transform.h"
+#include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +317,39 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
         ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 0.5f * 60.0f) + 2));
         EXPECT_FALSE(close->GetEnabled());
         ExpectNear(Vector3f(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale), panelTransform.GetLocalScale(), kTolerance, "closed by script");
+    }
+
+    // A clip animates the panel script's own fields: the float as it is, the integer rounded.
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        auto* fields = plat::do2rur::As<Garage::AnimationEventProbe>(probe->GetInstance());
+        ASSERT_NE(nullptr, fields);
+        AnimationClip* scripted = CreateObjectOfType<AnimationClip>();
+        scripted->SetLegacy(true);
+        for (const char* attribute : {"glow", "steps"})
+        {
+            FloatCurve curve;
+            curve.attribute = EngineString(attribute);
+            curve.classID.Set(TypeOf<NuboBehaviour>());
+            curve.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+            Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f)};
+            keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = 4.0f;
+            curve.curve.Assign(keys, keys + 2);
+            scripted->GetFloatCurves().push_back(curve);
+        }
+        panelAnimation->AddClip(scripted, "PanelFields", INT32_MIN, INT32_MAX, false);
+        AnimationState* state = panelAnimation->GetState("PanelFields");
+        ASSERT_NE(nullptr, state);
+        state->SetLayer(3);
+        panelAnimation->Play("PanelFields", Animation::kStopSameLayer);
+        for (const float t : {0.3f, 0.65f})
+        {
+            state->SetTime(t);
+            panelAnimation->Sample();
+            EXPECT_NEAR(4.0f * t, fields->glow, kTolerance) << t;
+            EXPECT_EQ(int(std::floor(4.0f * t + 0.5f)), fields->steps) << t;
+        }
+        panelAnimation->Stop("PanelFields");
     }
 
     // The signal's sprite steps through its three lights, frame by frame: the key at or before

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -25,6 +26,9 @@ class AnimationEventProbe : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(AnimationEventProbe, ZizavEngine::NuboBehaviour)
 public:
+    // A serialized field clips may animate.
+    DO2RUR_FIELD(Public, float, glow)
+    DO2RUR_FIELD(Public, std::int32_t, steps)
     void OnPanelEvent(float value);
     DO2RUR_METHOD(OnPanelEvent)
     // Plays the named clip of the panel at the given speed from its start.
