@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -387,6 +388,43 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(seen[i], 0) << i;
+    // A reference curve on the panel script's sprite field: the field takes each key's sprite,
+    // and an object of another type clears it.
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        auto* fields = plat::do2rur::As<Garage::AnimationEventProbe>(probe->GetInstance());
+        ASSERT_NE(nullptr, fields);
+        AnimationClip* references = CreateObjectOfType<AnimationClip>();
+        references->SetLegacy(true);
+        PPtrCurve curve;
+        curve.attribute = EngineString("shown");
+        curve.classID.Set(TypeOf<NuboBehaviour>());
+        curve.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+        const int32_t keyed[3] = {lights[0], lights[2], signal->GetInstanceID()};
+        for (int i = 0; i < 3; ++i)
+        {
+            PPtrKeyframe key;
+            key.time = 0.4f * float(i);
+            key.value = PPtr<Object>::FromInstanceID(keyed[i]);
+            curve.curve.push_back(key);
+        }
+        references->GetPPtrCurves().push_back(curve);
+        panelAnimation->AddClip(references, "PanelShown", INT32_MIN, INT32_MAX, false);
+        AnimationState* state = panelAnimation->GetState("PanelShown");
+        ASSERT_NE(nullptr, state);
+        state->SetLayer(4);
+        panelAnimation->Play("PanelShown", Animation::kStopSameLayer);
+        const std::pair<float, int32_t> samples[] = {{0.1f, lights[0]}, {0.5f, lights[2]}, {0.85f, 0}, {0.45f, lights[2]}};
+        for (const auto& [t, expected] : samples)
+        {
+            state->SetTime(t);
+            panelAnimation->Sample();
+            const int32_t shown = fields->shown != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(fields->shown)) : 0;
+            EXPECT_EQ(expected, shown) << t;
+        }
+        panelAnimation->Stop("PanelShown");
+    }
+
     // A layer above takes the sprite at full weight; the swap resumes when it stops.
     {
         AnimationClip* held = CreateObjectOfType<AnimationClip>();
