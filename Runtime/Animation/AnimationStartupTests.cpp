@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -350,6 +352,23 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
             EXPECT_NEAR(4.0f * t, fields->glow, kTolerance) << t;
             EXPECT_EQ(int(std::floor(4.0f * t + 0.5f)), fields->steps) << t;
         }
+        // The script's field list is dropped with the scripts' method lookups and built again
+        // at the next binding.
+        GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+        ASSERT_NE(nullptr, cache);
+        EXPECT_EQ(1u, cache->GetScriptPropertyListCount());
+        GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
+        EXPECT_EQ(0u, cache->GetScriptPropertyListCount());
+        panelAnimation->RemoveClip(scripted);
+        panelAnimation->AddClip(scripted, "PanelFields", INT32_MIN, INT32_MAX, false);
+        state = panelAnimation->GetState("PanelFields");
+        ASSERT_NE(nullptr, state);
+        state->SetLayer(3);
+        panelAnimation->Play("PanelFields", Animation::kStopSameLayer);
+        state->SetTime(0.125f);
+        panelAnimation->Sample();
+        EXPECT_EQ(1u, cache->GetScriptPropertyListCount());
+        EXPECT_NEAR(0.5f, fields->glow, kTolerance);
         panelAnimation->Stop("PanelFields");
     }
 
