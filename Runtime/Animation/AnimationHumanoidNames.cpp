@@ -6,11 +6,11 @@
 
 namespace
 {
-const char* const kBoneNames[kHumanBoneCount] = {"Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot", "RightFoot", "Spine",
+const char* const kHumanoidBoneNames[kHumanBoneCount] = {"Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot", "RightFoot", "Spine",
     "Chest", "UpperChest", "Neck", "Head", "LeftShoulder", "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
     "RightHand", "LeftToes", "RightToes", "LeftEye", "RightEye", "Jaw"};
 
-const char* const kMuscleNames[kHumanMuscleCount] = {"Spine Front-Back", "Spine Left-Right", "Spine Twist Left-Right", "Chest Front-Back",
+const char* const kHumanoidMuscleNames[kHumanMuscleCount] = {"Spine Front-Back", "Spine Left-Right", "Spine Twist Left-Right", "Chest Front-Back",
     "Chest Left-Right", "Chest Twist Left-Right", "UpperChest Front-Back", "UpperChest Left-Right", "UpperChest Twist Left-Right", "Neck Nod Down-Up",
     "Neck Tilt Left-Right", "Neck Turn Left-Right", "Head Nod Down-Up", "Head Tilt Left-Right", "Head Turn Left-Right", "Left Eye Down-Up", "Left Eye In-Out",
     "Right Eye Down-Up", "Right Eye In-Out", "Jaw Close", "Jaw Left-Right", "Left Upper Leg Front-Back", "Left Upper Leg In-Out",
@@ -21,14 +21,14 @@ const char* const kMuscleNames[kHumanMuscleCount] = {"Spine Front-Back", "Spine 
     "Left Hand Down-Up", "Left Hand In-Out", "Right Shoulder Down-Up", "Right Shoulder Front-Back", "Right Arm Down-Up", "Right Arm Front-Back",
     "Right Arm Twist In-Out", "Right Forearm Stretch", "Right Forearm Twist In-Out", "Right Hand Down-Up", "Right Hand In-Out"};
 
-const char* const kFingerNames[5] = {"Thumb", "Index", "Middle", "Ring", "Little"};
-const char* const kPhalangeNames[4] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
-const char* const kFingerBoneNames[3] = {"Proximal", "Intermediate", "Distal"};
+const char* const kHumanoidFingerNames[5] = {"Thumb", "Index", "Middle", "Ring", "Little"};
+const char* const kHumanoidPhalangeNames[4] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
+const char* const kHumanoidFingerBoneNames[3] = {"Proximal", "Intermediate", "Distal"};
 
 // The goal bones, each with the three bones of its chain from the top.
-const int kGoalBones[4][4] = {{5, 1, 3, 5}, {6, 2, 4, 6}, {18, 14, 16, 18}, {19, 15, 17, 19}};
+const int kCurveNameGoalBones[4][4] = {{5, 1, 3, 5}, {6, 2, 4, 6}, {18, 14, 16, 18}, {19, 15, 17, 19}};
 
-const int kTranslationDoFBones[kHumanTranslationDoFCount] = {7, 8, 9, 10, 11, 1, 3, 5, 20, 2, 4, 6, 21, 12, 14, 16, 18, 13, 15, 17, 19};
+const int kHumanoidTranslationDoFBones[kHumanTranslationDoFCount] = {7, 8, 9, 10, 11, 1, 3, 5, 20, 2, 4, 6, 21, 12, 14, 16, 18, 13, 15, 17, 19};
 
 dynamic_array<EngineString>* s_CurveNames = nullptr;
 dynamic_array<HumanCurveNameIndexEntry>* s_CurveIndex = nullptr;
@@ -42,25 +42,25 @@ dynamic_array<int>* s_BoneOrderInverse = nullptr;
 constexpr int kFingerMuscleCount = 20;
 constexpr int kFingerBoneCount = 15;
 
-EngineString Side(bool left)
+EngineString HandSideWord(bool left)
 {
     return EngineString(left ? "Left " : "Right ");
 }
 
 EngineString FingerMuscleDisplayName(bool left, int k)
 {
-    EngineString name = Side(left);
+    EngineString name = HandSideWord(left);
     if (k < 0 || k >= kFingerMuscleCount)
         return name;
-    return name + kFingerNames[k / 4] + " " + kPhalangeNames[k % 4];
+    return name + kHumanoidFingerNames[k / 4] + " " + kHumanoidPhalangeNames[k % 4];
 }
 
 EngineString FingerBoneDisplayName(bool left, int k)
 {
-    EngineString name = Side(left);
+    EngineString name = HandSideWord(left);
     if (k < 0 || k >= kFingerBoneCount)
         return name;
-    return name + kFingerNames[k / 3] + " " + kFingerBoneNames[k % 3];
+    return name + kHumanoidFingerNames[k / 3] + " " + kHumanoidFingerBoneNames[k % 3];
 }
 }
 
@@ -74,23 +74,23 @@ void BuildHumanCurveNames()
     for (const char* name : {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w", "RootT.x", "RootT.y", "RootT.z",
              "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
         add(EngineString(name));
-    for (const int(&goal)[4] : kGoalBones)
+    for (const int(&goal)[4] : kCurveNameGoalBones)
     {
-        const EngineString bone(kBoneNames[goal[0]]);
+        const EngineString bone(kHumanoidBoneNames[goal[0]]);
         for (const char* axis : {".x", ".y", ".z"})
             add(bone + "T" + axis);
         for (const char* axis : {".x", ".y", ".z", ".w"})
             add(bone + "Q" + axis);
     }
-    for (const char* muscle : kMuscleNames)
+    for (const char* muscle : kHumanoidMuscleNames)
         add(EngineString(muscle));
     for (const char* hand : {"LeftHand.", "RightHand."})
-        for (const char* finger : kFingerNames)
-            for (const char* phalange : kPhalangeNames)
+        for (const char* finger : kHumanoidFingerNames)
+            for (const char* phalange : kHumanoidPhalangeNames)
                 add(EngineString(hand) + finger + "." + phalange);
-    for (int bone : kTranslationDoFBones)
+    for (int bone : kHumanoidTranslationDoFBones)
         for (const char* axis : {".x", ".y", ".z"})
-            add(EngineString(kBoneNames[bone]) + "TDOF" + axis);
+            add(EngineString(kHumanoidBoneNames[bone]) + "TDOF" + axis);
 
     s_CurveIndex = new dynamic_array<HumanCurveNameIndexEntry>(kMemAnimation);
     s_CurveIndex->reserve(s_CurveNames->size());
@@ -129,17 +129,17 @@ int FindHumanCurveIndex(uint32_t attributeHash)
 
 const char* GetHumanBoneName(int bone)
 {
-    return kBoneNames[bone];
+    return kHumanoidBoneNames[bone];
 }
 
 const char* GetMuscleName(int muscle)
 {
-    return kMuscleNames[muscle];
+    return kHumanoidMuscleNames[muscle];
 }
 
 int GetTranslationDoFBone(int position)
 {
-    return position >= 0 && position < kHumanTranslationDoFCount ? kTranslationDoFBones[position] : -1;
+    return position >= 0 && position < kHumanTranslationDoFCount ? kHumanoidTranslationDoFBones[position] : -1;
 }
 
 void BuildHumanDisplayNames()
@@ -148,7 +148,7 @@ void BuildHumanDisplayNames()
         return;
     s_MuscleDisplayNames = new dynamic_array<EngineString>(kMemAnimation);
     s_MuscleDisplayNames->reserve(kHumanMuscleCount + 2 * kFingerMuscleCount);
-    for (const char* muscle : kMuscleNames)
+    for (const char* muscle : kHumanoidMuscleNames)
         s_MuscleDisplayNames->push_back(EngineString(muscle));
     for (bool left : {true, false})
         for (int k = 0; k < kFingerMuscleCount; ++k)
@@ -156,7 +156,7 @@ void BuildHumanDisplayNames()
 
     s_BoneDisplayNames = new dynamic_array<EngineString>(kMemAnimation);
     s_BoneDisplayNames->reserve(kHumanBoneCount + 2 * kFingerBoneCount);
-    for (const char* bone : kBoneNames)
+    for (const char* bone : kHumanoidBoneNames)
         s_BoneDisplayNames->push_back(EngineString(bone));
     for (bool left : {true, false})
         for (int k = 0; k < kFingerBoneCount; ++k)

@@ -32,7 +32,7 @@ AnimationClip& MakeGameClip(const char* name, int wrapMode)
 }
 
 // Plays its only clip from load on.
-Animation& PlayOnLoad(GameObject& gameObject, AnimationClip& clip)
+Animation& PlayGameClipOnLoad(GameObject& gameObject, AnimationClip& clip)
 {
     Animation* animation = static_cast<Animation*>(AddComponent(gameObject, TypeOf<Animation>()));
     animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
@@ -88,7 +88,7 @@ void AddGoalMarker(GameObject& goalView, Material& spriteLook, std::vector<Objec
         KeyframeTpl<Vector3f>(G::kGoalMarkerBobLength, rest)};
     position.curve.Assign(keys, keys + 3);
     bob.GetPositionCurves().push_back(position);
-    Animation& animation = PlayOnLoad(marker, bob);
+    Animation& animation = PlayGameClipOnLoad(marker, bob);
 
     objects.insert(objects.end(), {&texture, &sprite, &bob, &marker, &marker.GetTransform(), &renderer, &animation});
     assets.insert(assets.end(), {&texture, &sprite, &bob});
@@ -117,7 +117,7 @@ void AddTitleGlow(GameObject& title, std::vector<Object*>& objects, std::vector<
         event.floatParameter = G::kTitleGleamValues[i];
         glow.InsertEvent(event);
     }
-    Animation& animation = PlayOnLoad(title, glow);
+    Animation& animation = PlayGameClipOnLoad(title, glow);
     objects.insert(objects.end(), {&glow, &animation});
     assets.push_back(&glow);
 }
