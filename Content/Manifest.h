@@ -1125,6 +1125,26 @@ inline constexpr float kSignalPosition[3] = {-3.0f, 1.5f, -20.0f};
 inline constexpr int kSignalSpriteSize = 48;
 }
 
+// The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs
+// over the goal in every level; the main menu's title glows and beats.
+namespace GameAnimation
+{
+inline constexpr const char* kGoalMarker = "Goal Marker";
+inline constexpr const char* kGoalMarkerBob = "GoalMarkerBob";
+// World units: the arrow's width, its lowest point's height over the goal's top, the bob.
+inline constexpr float kGoalMarkerSize = 0.8f;
+inline constexpr float kGoalMarkerLift = 0.9f;
+inline constexpr float kGoalMarkerBobHeight = 0.3f;
+inline constexpr float kGoalMarkerBobLength = 1.2f;
+inline constexpr const char* kTitleGlow = "TitleGlow";
+inline constexpr const char* kTitleGleamMethod = "OnTitleGleam";
+inline constexpr float kTitleGlowLength = 2.0f;
+// The title's colour at the pulse's dimmest, as a fraction of its own.
+inline constexpr float kTitleGlowDimmest = 0.8f;
+inline constexpr float kTitleGleamTimes[2] = {0.5f, 1.5f};
+inline constexpr float kTitleGleamValues[2] = {1.0f, 2.0f};
+}
+
 // How the level scene looks (Tools/DataGen/LevelArt.cpp): the sky behind everything as a child
 // of the level's camera, hills and the ground's picture under the ground's view, the goal's
 // picture under the goal's view, the tray's panel under the widget root and a backing behind

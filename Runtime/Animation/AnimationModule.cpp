@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -38,6 +39,8 @@ void InitializeAnimationModule()
     if (s_Module != nullptr)
         return;
     CreateGenericAnimationBindingCache();
+    BuildHumanCurveNames();
+    BuildHumanDisplayNames();
     s_Module = new AnimationModule();
     // An interface installed before start-up (a test's stand-in) keeps the modules' bindings.
     if (GetIAnimation() == nullptr)
@@ -62,5 +65,7 @@ void CleanupAnimationModule()
         SetIAnimation(nullptr);
     delete s_Module;
     s_Module = nullptr;
+    FreeHumanDisplayNames();
+    FreeHumanCurveNames();
     DestroyGenericAnimationBindingCache();
 }

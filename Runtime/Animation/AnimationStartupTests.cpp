@@ -15,16 +15,21 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Transform/Transform.h"
+#include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +322,56 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
         ExpectNear(Vector3f(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale), panelTransform.GetLocalScale(), kTolerance, "closed by script");
     }
 
+    // A clip animates the panel script's own fields: the float as it is, the integer rounded.
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        auto* fields = plat::do2rur::As<Garage::AnimationEventProbe>(probe->GetInstance());
+        ASSERT_NE(nullptr, fields);
+        AnimationClip* scripted = CreateObjectOfType<AnimationClip>();
+        scripted->SetLegacy(true);
+        for (const char* attribute : {"glow", "steps"})
+        {
+            FloatCurve curve;
+            curve.attribute = EngineString(attribute);
+            curve.classID.Set(TypeOf<NuboBehaviour>());
+            curve.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+            Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f)};
+            keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = 4.0f;
+            curve.curve.Assign(keys, keys + 2);
+            scripted->GetFloatCurves().push_back(curve);
+        }
+        panelAnimation->AddClip(scripted, "PanelFields", INT32_MIN, INT32_MAX, false);
+        AnimationState* state = panelAnimation->GetState("PanelFields");
+        ASSERT_NE(nullptr, state);
+        state->SetLayer(3);
+        panelAnimation->Play("PanelFields", Animation::kStopSameLayer);
+        for (const float t : {0.3f, 0.65f})
+        {
+            state->SetTime(t);
+            panelAnimation->Sample();
+            EXPECT_NEAR(4.0f * t, fields->glow, kTolerance) << t;
+            EXPECT_EQ(int(std::floor(4.0f * t + 0.5f)), fields->steps) << t;
+        }
+        // The script's field list is dropped with the scripts' method lookups and built again
+        // at the next binding.
+        GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+        ASSERT_NE(nullptr, cache);
+        EXPECT_EQ(1u, cache->GetScriptPropertyListCount());
+        GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
+        EXPECT_EQ(0u, cache->GetScriptPropertyListCount());
+        panelAnimation->RemoveClip(scripted);
+        panelAnimation->AddClip(scripted, "PanelFields", INT32_MIN, INT32_MAX, false);
+        state = panelAnimation->GetState("PanelFields");
+        ASSERT_NE(nullptr, state);
+        state->SetLayer(3);
+        panelAnimation->Play("PanelFields", Animation::kStopSameLayer);
+        state->SetTime(0.125f);
+        panelAnimation->Sample();
+        EXPECT_EQ(1u, cache->GetScriptPropertyListCount());
+        EXPECT_NEAR(0.5f, fields->glow, kTolerance);
+        panelAnimation->Stop("PanelFields");
+    }
+
     // The signal's sprite steps through its three lights, frame by frame: the key at or before
     // the state's time holds.
     GameObject* signal = FindRoot(A::kSignal);
@@ -352,6 +407,43 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(seen[i], 0) << i;
+    // A reference curve on the panel script's sprite field: the field takes each key's sprite,
+    // and an object of another type clears it.
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        auto* fields = plat::do2rur::As<Garage::AnimationEventProbe>(probe->GetInstance());
+        ASSERT_NE(nullptr, fields);
+        AnimationClip* references = CreateObjectOfType<AnimationClip>();
+        references->SetLegacy(true);
+        PPtrCurve curve;
+        curve.attribute = EngineString("shown");
+        curve.classID.Set(TypeOf<NuboBehaviour>());
+        curve.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+        const int32_t keyed[3] = {lights[0], lights[2], signal->GetInstanceID()};
+        for (int i = 0; i < 3; ++i)
+        {
+            PPtrKeyframe key;
+            key.time = 0.4f * float(i);
+            key.value = PPtr<Object>::FromInstanceID(keyed[i]);
+            curve.curve.push_back(key);
+        }
+        references->GetPPtrCurves().push_back(curve);
+        panelAnimation->AddClip(references, "PanelShown", INT32_MIN, INT32_MAX, false);
+        AnimationState* state = panelAnimation->GetState("PanelShown");
+        ASSERT_NE(nullptr, state);
+        state->SetLayer(4);
+        panelAnimation->Play("PanelShown", Animation::kStopSameLayer);
+        const std::pair<float, int32_t> samples[] = {{0.1f, lights[0]}, {0.5f, lights[2]}, {0.85f, 0}, {0.45f, lights[2]}};
+        for (const auto& [t, expected] : samples)
+        {
+            state->SetTime(t);
+            panelAnimation->Sample();
+            const int32_t shown = fields->shown != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(fields->shown)) : 0;
+            EXPECT_EQ(expected, shown) << t;
+        }
+        panelAnimation->Stop("PanelShown");
+    }
+
     // A layer above takes the sprite at full weight; the swap resumes when it stops.
     {
         AnimationClip* held = CreateObjectOfType<AnimationClip>();

@@ -336,7 +336,10 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindFromList(const BoundPro
     if (binding.isPPtrCurve)
     {
         if (entry->bindType == kBindScriptReference && entry->referencedType != nullptr)
+        {
+            out.referencedType = entry->referencedType;
             return entry->referencedType;
+        }
     }
     else
     {
@@ -438,7 +441,10 @@ bool GenericAnimationBindingCache::SetIntValue(const BoundCurve& bound, int32_t 
     {
         ScriptingObjectPtr previous = nullptr;
         std::memcpy(&previous, bound.targetPtr, sizeof(previous));
-        ScriptingObjectPtr next = Scripting::ScriptingWrapperForInstanceID(instanceID);
+        // Only an object of the field's type goes in; anything else clears the field.
+        Object* object = Object::IDToPointer(instanceID);
+        const bool fits = object != nullptr && bound.referencedType != nullptr && object->GetRuntimeType()->IsDerivedFrom(bound.referencedType);
+        ScriptingObjectPtr next = fits ? Scripting::ScriptingWrapperFor(object) : nullptr;
         std::memcpy(bound.targetPtr, &next, sizeof(next));
         return previous != next;
     }

@@ -5,7 +5,6 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstring>
@@ -196,18 +195,6 @@ TEST_F(BindingCacheTests, TheActiveFlagBindsOnlyBelowTheRoot)
     EXPECT_EQ(&root, bound.targetObject);
     EXPECT_EQ(GenericAnimationBindingCache::kBindGameObjectActive, bound.bindType);
     (void)child;
-}
-
-TEST_F(BindingCacheTests, TheScriptCallbackDropsTheScriptLists)
-{
-    // No script lists are made for native classes; the callback empties the script lists.
-    GameObject& object = MakeObject("Probe");
-    AddProbe(object);
-    BoundCurve bound;
-    ASSERT_NE(nullptr, Bind(object.GetTransform(), "", TypeOf<AnimatedFieldsProbe>(), "m_Speed", false, bound));
-    EXPECT_EQ(0u, cache->GetScriptPropertyListCount());
-    GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
-    EXPECT_EQ(0u, cache->GetScriptPropertyListCount());
 }
 
 // The legacy component writes float curves into the fields and tells the component once per

@@ -31,6 +31,8 @@ struct BoundCurve
     void* targetPtr = nullptr;
     int32_t bindType = 0; // 0: unbound
     const IAnimationBinding* customBinding = nullptr;
+    // For a script's object-reference field: the engine type the field holds.
+    const RuntimeTypeInfo* referencedType = nullptr;
 };
 
 // A module's way for the animation system to reach the properties of one component type.

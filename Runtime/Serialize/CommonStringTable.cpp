@@ -1,5 +1,8 @@
 #include "Runtime/Serialize/CommonStringTable.h"
 
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/CommonStringPool.h"
+
 #include <cstring>
 
 namespace
@@ -20,6 +23,19 @@ constexpr char kCommonStrings[] =
     "unsigned short\0vector\0Vector2f\0Vector3f\0Vector4f\0m_ScriptingClassIdentifier\0Gradient\0Type*\0"
     "int2_storage\0int3_storage\0BoundsInt\0";
 static_assert(sizeof(kCommonStrings) == kCommonStringTableSize);
+
+// Names equal to a common string share the table's copy from start-up on.
+void BuildCommonStringPool(void*)
+{
+    CommonStringPool::Build(kCommonStrings, kCommonStringTableSize);
+}
+
+void DestroyCommonStringPool(void*)
+{
+    CommonStringPool::Destroy();
+}
+
+RegisterRuntimeInitializeAndCleanup s_CommonStringPoolEntry(&BuildCommonStringPool, &DestroyCommonStringPool, 0);
 }
 
 const char* GetCommonStringTable()

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/CommonStringPool.h"
 
 #include <atomic>
 #include <cstring>
@@ -45,6 +46,8 @@ ConstantString::ConstantString(const char* text, MemLabelId label)
 ConstantString::ConstantString(const ConstantString& other)
     : m_Text(other.m_Text)
 {
+    if (CommonStringPool::Contains(m_Text))
+        return;
     Prefix* prefix = PrefixOf(m_Text);
     if (prefix->references.load(std::memory_order_relaxed) != kStatic)
         prefix->references.fetch_add(1, std::memory_order_relaxed);
@@ -74,6 +77,12 @@ void ConstantString::assign(const char* text, MemLabelId label)
         m_Text = g_Empty.text;
         return;
     }
+    // A common string is the block's own copy: nothing to allocate or count.
+    if (const char* common = CommonStringPool::Find(text))
+    {
+        m_Text = common;
+        return;
+    }
     const size_t length = std::strlen(text);
     char* block = static_cast<char*>(MemAlloc(length + 1 + sizeof(Prefix), 16, label, kAllocateOptionNone, __FILE__, __LINE__));
     if (!block)
@@ -86,6 +95,11 @@ void ConstantString::assign(const char* text, MemLabelId label)
 
 void ConstantString::Release()
 {
+    if (CommonStringPool::Contains(m_Text))
+    {
+        m_Text = g_Empty.text;
+        return;
+    }
     Prefix* prefix = PrefixOf(m_Text);
     if (prefix->references.load(std::memory_order_relaxed) == kStatic)
         return;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 
 // The garage panel's script: notes the float parameter of every animation event it receives,
 // and plays the panel's clips through the animation script API.
@@ -25,6 +27,10 @@ class AnimationEventProbe : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(AnimationEventProbe, ZizavEngine::NuboBehaviour)
 public:
+    // A serialized field clips may animate.
+    DO2RUR_FIELD(Public, float, glow)
+    DO2RUR_FIELD(Public, std::int32_t, steps)
+    DO2RUR_FIELD(Public, ZizavEngine::Sprite*, shown)
     void OnPanelEvent(float value);
     DO2RUR_METHOD(OnPanelEvent)
     // Plays the named clip of the panel at the given speed from its start.

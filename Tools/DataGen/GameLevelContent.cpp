@@ -1,4 +1,5 @@
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/AudioContent.h"
@@ -286,6 +287,7 @@ void DrawGroundAndGoal(GameObject& groundView, GameObject& goalView, Material& s
     const float bottom = Level::kGoalCenter[1] - Level::kGoalSize[1] * 0.5f;
     AddPictureChild(goalView, A::kGoalPicture, Vector3f(0, 0, (A::kGoalDepth - Level::kGoalCenter[2]) / Level::kGoalSize[2]), Vector3f(1, 1, 1),
         LevelArt::GoalPicture(Level::kGoalSize[0], Level::kGoalSize[1], -bottom), spriteLook, content);
+    AddGoalMarker(goalView, spriteLook, content.objects, content.assets);
 }
 
 // The tray's panel along the bottom of the build screen, and the backing each slot shows behind

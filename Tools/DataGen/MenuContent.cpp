@@ -25,8 +25,10 @@
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/TitleShine.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
+#include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
@@ -402,7 +404,9 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& root = b.Make(Menus::kMainMenuObject, Vector3f(0, 0, 0), nullptr);
     Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
     GameObject& main = b.Make(Menus::kMainPanel, Vector3f(0, 0, 0), nullptr);
-    b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
+    GameObject& title = b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
+    b.Attach<Cobblecart::TitleShine>(title);
+    AddTitleGlow(title, b.scene->objects, b.content.assets);
     b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(0, 1.2f, 0), &main, &menu, Cobblecart::MainMenu::kPlay);
     b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);

@@ -7,6 +7,7 @@
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/TitleShine.h"
 
 DO2RUR_DEFINE(Cobblecart::CachedBehaviour, "Cobblecart.dll", "Cobblecart", "CachedBehaviour")
 DO2RUR_DEFINE(Cobblecart::PointerInput, "Cobblecart.dll", "Cobblecart", "PointerInput")
@@ -23,11 +24,12 @@ DO2RUR_DEFINE(Cobblecart::EpisodeButton, "Cobblecart.dll", "Cobblecart", "Episod
 DO2RUR_DEFINE(Cobblecart::EpisodeSelectionScreen, "Cobblecart.dll", "Cobblecart", "EpisodeSelectionScreen")
 DO2RUR_DEFINE(Cobblecart::LevelSelectScreen, "Cobblecart.dll", "Cobblecart", "LevelSelectScreen")
 DO2RUR_DEFINE(Cobblecart::LevelButton, "Cobblecart.dll", "Cobblecart", "LevelButton")
+DO2RUR_DEFINE(Cobblecart::TitleShine, "Cobblecart.dll", "Cobblecart", "TitleShine")
 
 void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<CachedBehaviour>().Reg<PointerInput>().Reg<PointerTracker>().Reg<GuiManager>().Reg<HierarchyNotifier>().Reg<MenuScreen>().Reg<MenuButton>();
     a.Reg<SplashEntry>().Reg<BootSequence>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>();
-    a.Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>();
+    a.Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>().Reg<TitleShine>();
 }
