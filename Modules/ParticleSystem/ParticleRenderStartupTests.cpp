@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/TrailModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -315,6 +316,39 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                 EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(1, 2), scene.PixelAt(at + Vector3f(0.5f, -0.5f, 0)), 3)) << list.size();
             }
             scene.Clear();
+        }
+
+        // A ribbon joins two particles: half way between them its colour, beyond its width the
+        // level. Without the trail module the ribbon is gone.
+        {
+            Texture2D& white = *CreateObjectOfType<Texture2D>();
+            ASSERT_TRUE(white.InitTexture(2, 2, 4, 0, 1, 1, nullptr, 0));
+            const std::vector<ColorRGBA32> texels(4, ColorRGBA32(255, 255, 255, 255));
+            white.SetPixels32(0, texels.data(), 4);
+            white.Apply(false, false);
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), white.GetInstanceID());
+            const Vector3f left = scene.At(-2.5f, -2.0f, 5.0f), right = scene.At(2.5f, -2.0f, 5.0f);
+            ParticleSystem& system = scene.Emitter(left, 2, 0.2f, *plain);
+            Scene::Place(system, 0, left, blue, 50.0f);
+            Scene::Place(system, 1, right, blue, 10.0f);
+            TrailModule& trail = system.GetModules().trail;
+            trail.enabled = true;
+            trail.mode = kTrailRibbon;
+            trail.sizeAffectsWidth = false;
+            trail.widthOverTrail.ResetToMode(kMMCScalar, 0.6f);
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 1);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f middle = (left + right) * 0.5f;
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(blue), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+            const Vector3f above = middle + (scene.At(0, 1, 5) - scene.At(0, 0, 5)) * 0.6f;
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, above), scene.PixelAt(above));
+            trail.enabled = false;
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
         }
 
         // Many systems: the frame written by the job queue's workers equals the main thread's.
