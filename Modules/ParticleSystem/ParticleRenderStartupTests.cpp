@@ -20,6 +20,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -147,6 +148,17 @@ Texture2D& SheetTexture()
         pixels.push_back(ColorRGBA32(t[0], t[1], t[2], 255));
     texture.SetPixels32(0, pixels.data(), 16);
     texture.GetSettings().m_FilterMode = 0;
+    texture.Apply(false, false);
+    return texture;
+}
+
+// Two by two white texels: the vertex colours alone.
+Texture2D& WhiteTexture()
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(2, 2, 4, 0, 1, 1, nullptr, 0));
+    const std::vector<ColorRGBA32> texels(4, ColorRGBA32(255, 255, 255, 255));
+    texture.SetPixels32(0, texels.data(), 4);
     texture.Apply(false, false);
     return texture;
 }
@@ -321,13 +333,8 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
         // A ribbon joins two particles: half way between them its colour, beyond its width the
         // level. Without the trail module the ribbon is gone.
         {
-            Texture2D& white = *CreateObjectOfType<Texture2D>();
-            ASSERT_TRUE(white.InitTexture(2, 2, 4, 0, 1, 1, nullptr, 0));
-            const std::vector<ColorRGBA32> texels(4, ColorRGBA32(255, 255, 255, 255));
-            white.SetPixels32(0, texels.data(), 4);
-            white.Apply(false, false);
             Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), white.GetInstanceID());
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
             const Vector3f left = scene.At(-2.5f, -2.0f, 5.0f), right = scene.At(2.5f, -2.0f, 5.0f);
             ParticleSystem& system = scene.Emitter(left, 2, 0.2f, *plain);
             Scene::Place(system, 0, left, blue, 50.0f);
@@ -347,6 +354,35 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             trail.enabled = false;
             ASSERT_TRUE(scene.Frame());
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
+        // colour at its centre and near its corners, the level beyond them.
+        {
+            Mesh& quad = *CreateObjectOfType<Mesh>();
+            const Vector3f corners[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+            const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+            quad.SetVertices(corners, 4);
+            quad.SetTriangles(triangles, 12, 0, true);
+            quad.SetIsReadable(true);
+            const Vector3f at = scene.At(1.5f, -0.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 1.5f, *alpha);
+            Scene::Place(system, 0, at, red);
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+            renderer.SetMesh(0, quad.GetInstanceID());
+            renderer.UpdateCachedMeshes();
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5), up = scene.At(0, 1, 5) - scene.At(0, 0, 5);
+            for (const Vector3f& probe : {at, at + (right + up) * 0.6f, at - (right + up) * 0.6f})
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+            const Vector3f beyond = at + right * 0.9f;
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
             scene.Clear();
             ASSERT_TRUE(scene.Frame());
         }

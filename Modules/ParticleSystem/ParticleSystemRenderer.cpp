@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 
 #include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
@@ -59,6 +60,9 @@ struct ParticleJobRecord
     ParticleRendererSettings settings;
     const ParticleData* particles = nullptr;
     const UVModule* uv = nullptr;
+    // Render mode 4: the meshes and what the particles take of them.
+    bool isMesh = false;
+    ParticleMeshDrawInfo mesh;
 };
 
 struct ParticleJobData
@@ -86,7 +90,14 @@ void ParticleGeometryJob(void*, unsigned index)
     ParticleScratchArrays scratch;
     AllocateParticleScratch(scratch, uint32_t(particles.Count()), record.uv->AnimationInUse(), record.settings.m_SortMode != 0);
     ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings);
-    WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
+    if (record.isMesh)
+    {
+        if (instruction.indices != nullptr)
+            WriteMeshParticles(record.mesh, record.constants, record.settings, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
+                static_cast<uint16_t*>(instruction.indices));
+    }
+    else
+        WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
     FreeParticleScratch(scratch);
     // The particle system holds its own reference: the job's is never the last.
     const_cast<ParticleData&>(particles).Release();
@@ -252,10 +263,16 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
             continue;
         const ParticleRenderRecord& record = RecordOf(queue, batch.items[i].nodeIndex);
         const PreparedParticleGeometry& g = record.prepared;
-        if (record.renderMode == ParticleSystemRenderer::kRenderMesh || record.renderMode == ParticleSystemRenderer::kRenderNone || g.particleCount == 0)
+        if (record.renderMode == ParticleSystemRenderer::kRenderNone || g.particleCount == 0)
             continue;
         if (chosen == nullptr)
             chosen = &record;
+        if (record.renderMode == ParticleSystemRenderer::kRenderMesh)
+        {
+            if (g.meshIndexTotal != 0)
+                ranges.push_back(DynamicVBODrawRange {g.vertexStride, g.vertexByteOffset, g.meshVertexTotal, 2, g.indexByteOffset, g.meshIndexTotal});
+            continue;
+        }
         // Equal batching keys give equal layouts; the chunk is the frame's shared one.
         for (uint32_t k = 0; k * kMaxQuadsPerDraw < g.particleCount; ++k)
         {
@@ -350,16 +367,42 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         {
             if (settings.streamLayoutKey == 0)
             {
-                BuildParticleVertexFormat(settings, 0, false, false, renderer.GetInstanceID());
+                // Mesh particles take the channels their first mesh has.
+                const Mesh* mesh = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh ? settings.m_CachedMeshes[0] : nullptr;
+                const int uvSets = mesh != nullptr && mesh->IsAvailable(kShaderChannelTexCoord0) ? 1 : 0;
+                const bool normals = mesh != nullptr && mesh->IsAvailable(kShaderChannelNormal);
+                BuildParticleVertexFormat(settings, uvSets, normals, false, renderer.GetInstanceID());
                 prepared.vertexFormat = GetParticleVertexFormat(settings);
             }
         }
         prepared.vertexStride = settings.vertexStride;
         prepared.meshIndexTotal = 0;
+        prepared.meshVertexTotal = 0;
         if (settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh)
         {
-            // Mesh particles are not drawn by this renderer.
-            prepared.particleCount = 0;
+            ParticleJobRecord record;
+            if (particleCount == 0 || !MeshParticleLayoutSupported(settings) ||
+                !PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
+            {
+                prepared.particleCount = 0;
+                continue;
+            }
+            SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
+            ParticleData& particles = system->GetParticles();
+            record.particles = &particles;
+            record.uv = &system->GetModules().uv;
+            record.isMesh = true;
+            GeometryBatchDescriptor instruction;
+            instruction.vertexCount = record.mesh.vertexTotal;
+            instruction.vertexStride = settings.vertexStride;
+            instruction.indexCount = record.mesh.indexTotal;
+            instruction.indexStride = 2;
+            prepared.meshVertexTotal = record.mesh.vertexTotal;
+            prepared.meshIndexTotal = record.mesh.indexTotal;
+            particles.AddReference();
+            data->instructions.push_back(instruction);
+            data->records.push_back(std::move(record));
+            listed.push_back(&renderer);
             continue;
         }
         // Nothing to write: no node may draw an earlier chunk or unwritten memory for it.
@@ -410,10 +453,16 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         const uint32_t vertexAt = (vertexEnd + d.vertexStride - 1) / d.vertexStride * d.vertexStride;
         const uint32_t indexAt = (indexEnd + d.indexStride - 1) / d.indexStride * d.indexStride;
         if (i < listed.size())
+        {
             listed[i]->GetPrepared().vertexByteOffset = vertexAt;
+            // Mesh particles have indices of their own; billboards share the quad indices.
+            if (data->records[i].isMesh)
+                listed[i]->GetPrepared().indexByteOffset = indexAt;
+        }
         else
-            for (ParticleSystemRenderer* renderer : listed)
-                renderer->GetPrepared().indexByteOffset = indexAt;
+            for (size_t r = 0; r < listed.size(); ++r)
+                if (!data->records[r].isMesh)
+                    listed[r]->GetPrepared().indexByteOffset = indexAt;
         vertexEnd = vertexAt + d.vertexCount * d.vertexStride;
         indexEnd = indexAt + d.indexCount * d.indexStride;
     }
