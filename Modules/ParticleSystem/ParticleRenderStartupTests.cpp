@@ -358,6 +358,38 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             ASSERT_TRUE(scene.Frame());
         }
 
+        // Stretched along its motion: a paused particle moving up streaks down to its tail, and
+        // stays as narrow as its size; facing the camera, it is a quad around itself again.
+        {
+            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 0.4f, *alpha);
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            Scene::Place(system, 0, at, red);
+            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+            ParticleData& p = system.GetParticles();
+            for (int a = 0; a < 3; ++a)
+                p.velocity[a][0] = up[a] * 2.0f;
+            system.Pause(false);
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+            // Half a second of motion plus twice the size: 1.8 units from the head to the tail.
+            renderer.GetRenderSettingsWritable().m_VelocityScale = 0.5f;
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f tailward = at - up * 1.5f;
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(tailward), 3)) << frameprobe::PixelHex(scene.PixelAt(tailward));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at - up * 2.1f), scene.PixelAt(at - up * 2.1f));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward + right * 0.4f), scene.PixelAt(tailward + right * 0.4f));
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
+            renderer.SetRenderAlignment(3);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward), scene.PixelAt(tailward));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
         // A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
         // colour at its centre and near its corners, the level beyond them.
         {
