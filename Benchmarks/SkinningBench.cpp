@@ -1,8 +1,25 @@
 // CPU skinning of 100 meshes of 2,000 vertices, four bones per vertex (position and normal),
 // through the engine's skinning jobs spread over the job workers as the renderers run them, and
 // the same jobs one after the other on one thread, beside a plain scalar loop over the same
-// data on one thread.
+// data on one thread. Then 100 copies of the data set's skinned flag, their upper bones turned
+// every iteration: brought up to date and skinned through the skinned-mesh renderer manager
+// (bone caches, transform info from them, the frame's skinning), beside the same renderers with
+// their transform info from the transform components and skinned by the direct skinning call.
 #include "Benchmarks/BestTimeReporter.h"
+#include "Classes/PlayerBoot.h"
+#include "Classes/ShellMain.h"
+#include "Classes/Zizav/GlesHelper.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/GLES/GLESContext.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -13,7 +30,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -128,6 +147,124 @@ void SkinMeshes_EngineOneThread(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMeshes * kVertices);
 }
 
+constexpr int kRenderers = 100;
+
+struct PlayerScene
+{
+    std::unique_ptr<PlayerBundle> bundle;
+    std::unique_ptr<plat::testing::LifecycleHarness> harness;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    std::vector<Transform*> bones;
+    float angle = 0.0f;
+
+    bool Boot()
+    {
+        bundle = std::make_unique<PlayerBundle>(COBBLE_DEFAULT_DATA);
+        if (bundle->Path().empty())
+            return false;
+        plat::SetPresentCapture(false);
+        plat::testing::HarnessOptions options = bundle->Options();
+        options.captureStdout = false;
+        harness = std::make_unique<plat::testing::LifecycleHarness>(options);
+        SetFirstSceneName(Manifest::kTestScene);
+        if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
+            return false;
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        GameObject* flag = scene != nullptr ? scene->FindRoot(Manifest::Garage::kSkinnedFlag) : nullptr;
+        if (flag == nullptr || flag->QueryComponent<SkinnedMeshRenderer>() == nullptr)
+            return false;
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            auto* copy = static_cast<GameObject*>(CloneObjectAt(*flag, Vector3f(float(i % 10), float(i / 10), 20.0f), Quaternionf(0, 0, 0, 1)));
+            SkinnedMeshRenderer* renderer = copy != nullptr ? copy->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+            if (renderer == nullptr || renderer->GetBoneCount() < 2 || renderer->GetBone(1) == nullptr)
+                return false;
+            renderers.push_back(renderer);
+            bones.push_back(renderer->GetBone(1));
+        }
+        // One frame takes the copies into the scene and the manager.
+        return harness->Frames(1);
+    }
+
+    void TurnBones()
+    {
+        angle += 0.01f;
+        const Quaternionf turn(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
+        for (Transform* bone : bones)
+            bone->SetLocalRotation(turn);
+    }
+
+    ~PlayerScene()
+    {
+        if (harness != nullptr)
+            harness->Terminate();
+    }
+};
+
+std::unique_ptr<PlayerScene> s_PlayerScene;
+
+PlayerScene* ThePlayerScene()
+{
+    if (s_PlayerScene == nullptr)
+    {
+        s_PlayerScene = std::make_unique<PlayerScene>();
+        if (!s_PlayerScene->Boot())
+        {
+            std::fprintf(stderr, "SkinningBench: the player did not start on the default data set\n");
+            s_PlayerScene->renderers.clear();
+        }
+    }
+    return s_PlayerScene->renderers.empty() ? nullptr : s_PlayerScene.get();
+}
+
+// The manager's pass: caches checked and kept, transform info and bounds from them, the frame's
+// skinning with skin matrices from the caches.
+void Skinning_Manager(benchmark::State& state)
+{
+    PlayerScene* scene = ThePlayerScene();
+    if (scene == nullptr)
+        return state.SkipWithError("no player");
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    manager.PreparePass();
+    for (SkinnedMeshRenderer* renderer : scene->renderers)
+        if (!manager.HasCache(*renderer))
+            return state.SkipWithError("a copy has no bone cache");
+    for (auto _ : state)
+    {
+        scene->TurnBones();
+        manager.PreparePass();
+        for (SkinnedMeshRenderer* renderer : scene->renderers)
+            renderer->UpdateTransformInfo();
+        manager.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+
+// The same renderers without caches: transform info from the transform components and the
+// direct skinning call.
+void Skinning_Direct(benchmark::State& state)
+{
+    PlayerScene* scene = ThePlayerScene();
+    if (scene == nullptr)
+        return state.SkipWithError("no player");
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    for (SkinnedMeshRenderer* renderer : scene->renderers)
+        manager.MarkDirty(*renderer);
+    for (auto _ : state)
+    {
+        scene->TurnBones();
+        for (SkinnedMeshRenderer* renderer : scene->renderers)
+            renderer->UpdateTransformInfoFull();
+        SkinnedMeshRenderer::SkinMeshes(scene->renderers.data(), int(scene->renderers.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+
+BENCHMARK(Skinning_Manager)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
+BENCHMARK(Skinning_Direct)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
+
 BENCHMARK(SkinMeshes_Scalar)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_EngineOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
@@ -150,6 +287,16 @@ int main(int argc, char** argv)
         std::printf("scalar / engine skinning: %.2fx (goal: at least 2x)\n", scalar / engine);
         std::printf("scalar / engine skinning on one thread: %.2fx\n", scalar / oneThread);
     }
+    const double managed = reporter.Seconds("Skinning_Manager");
+    const double direct = reporter.Seconds("Skinning_Direct");
+    if (managed > 0.0 && direct > 0.0)
+    {
+        std::printf("%d skinned renderers updated and skinned: through the manager %.0f renderers/s, direct %.0f renderers/s\n", kRenderers,
+            kRenderers / managed, kRenderers / direct);
+        std::printf("manager / direct time: %.2fx (goal: at most 1.2x)\n", managed / direct);
+    }
+    std::fflush(stdout);
+    s_PlayerScene.reset();
     benchmark::Shutdown();
     StopJobWorkers();
     CleanupJobSystems();

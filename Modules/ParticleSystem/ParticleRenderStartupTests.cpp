@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/TrailModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -146,6 +148,17 @@ Texture2D& SheetTexture()
         pixels.push_back(ColorRGBA32(t[0], t[1], t[2], 255));
     texture.SetPixels32(0, pixels.data(), 16);
     texture.GetSettings().m_FilterMode = 0;
+    texture.Apply(false, false);
+    return texture;
+}
+
+// Two by two white texels: the vertex colours alone.
+Texture2D& WhiteTexture()
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(2, 2, 4, 0, 1, 1, nullptr, 0));
+    const std::vector<ColorRGBA32> texels(4, ColorRGBA32(255, 255, 255, 255));
+    texture.SetPixels32(0, texels.data(), 4);
     texture.Apply(false, false);
     return texture;
 }
@@ -315,6 +328,95 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                 EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(1, 2), scene.PixelAt(at + Vector3f(0.5f, -0.5f, 0)), 3)) << list.size();
             }
             scene.Clear();
+        }
+
+        // A ribbon joins two particles: half way between them its colour, beyond its width the
+        // level. Without the trail module the ribbon is gone.
+        {
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            const Vector3f left = scene.At(-2.5f, -2.0f, 5.0f), right = scene.At(2.5f, -2.0f, 5.0f);
+            ParticleSystem& system = scene.Emitter(left, 2, 0.2f, *plain);
+            Scene::Place(system, 0, left, blue, 50.0f);
+            Scene::Place(system, 1, right, blue, 10.0f);
+            TrailModule& trail = system.GetModules().trail;
+            trail.enabled = true;
+            trail.mode = kTrailRibbon;
+            trail.sizeAffectsWidth = false;
+            trail.widthOverTrail.ResetToMode(kMMCScalar, 0.6f);
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 1);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f middle = (left + right) * 0.5f;
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(blue), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+            const Vector3f above = middle + (scene.At(0, 1, 5) - scene.At(0, 0, 5)) * 0.6f;
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, above), scene.PixelAt(above));
+            trail.enabled = false;
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // Stretched along its motion: a paused particle moving up streaks down to its tail, and
+        // stays as narrow as its size; facing the camera, it is a quad around itself again.
+        {
+            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 0.4f, *alpha);
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            Scene::Place(system, 0, at, red);
+            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+            ParticleData& p = system.GetParticles();
+            for (int a = 0; a < 3; ++a)
+                p.velocity[a][0] = up[a] * 2.0f;
+            system.Pause(false);
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+            // Half a second of motion plus twice the size: 1.8 units from the head to the tail.
+            renderer.GetRenderSettingsWritable().m_VelocityScale = 0.5f;
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f tailward = at - up * 1.5f;
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(tailward), 3)) << frameprobe::PixelHex(scene.PixelAt(tailward));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at - up * 2.1f), scene.PixelAt(at - up * 2.1f));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward + right * 0.4f), scene.PixelAt(tailward + right * 0.4f));
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
+            renderer.SetRenderAlignment(3);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward), scene.PixelAt(tailward));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
+        // colour at its centre and near its corners, the level beyond them.
+        {
+            Mesh& quad = *CreateObjectOfType<Mesh>();
+            const Vector3f corners[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+            const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+            quad.SetVertices(corners, 4);
+            quad.SetTriangles(triangles, 12, 0, true);
+            quad.SetIsReadable(true);
+            const Vector3f at = scene.At(1.5f, -0.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 1.5f, *alpha);
+            Scene::Place(system, 0, at, red);
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+            renderer.SetMesh(0, quad.GetInstanceID());
+            renderer.UpdateCachedMeshes();
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5), up = scene.At(0, 1, 5) - scene.At(0, 0, 5);
+            for (const Vector3f& probe : {at, at + (right + up) * 0.6f, at - (right + up) * 0.6f})
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+            const Vector3f beyond = at + right * 0.9f;
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
         }
 
         // Many systems: the frame written by the job queue's workers equals the main thread's.

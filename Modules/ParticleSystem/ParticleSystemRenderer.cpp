@@ -1,8 +1,10 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 
 #include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/2D/SpriteDrawing.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -58,6 +60,9 @@ struct ParticleJobRecord
     ParticleRendererSettings settings;
     const ParticleData* particles = nullptr;
     const UVModule* uv = nullptr;
+    // Render mode 4: the meshes and what the particles take of them.
+    bool isMesh = false;
+    ParticleMeshDrawInfo mesh;
 };
 
 struct ParticleJobData
@@ -85,13 +90,121 @@ void ParticleGeometryJob(void*, unsigned index)
     ParticleScratchArrays scratch;
     AllocateParticleScratch(scratch, uint32_t(particles.Count()), record.uv->AnimationInUse(), record.settings.m_SortMode != 0);
     ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings);
-    WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
+    if (record.isMesh)
+    {
+        if (instruction.indices != nullptr)
+            WriteMeshParticles(record.mesh, record.constants, record.settings, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
+                static_cast<uint16_t*>(instruction.indices));
+    }
+    else
+        WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
     FreeParticleScratch(scratch);
     // The particle system holds its own reference: the job's is never the last.
     const_cast<ParticleData&>(particles).Release();
 }
 
 bool s_GeometryOnMainThread = false;
+
+struct TrailJobData
+{
+    std::vector<GeometryBatchDescriptor> instructions;
+    std::vector<TrailJobRecord> records;
+};
+
+// The trail preparation running now; it waits for its jobs before it returns.
+TrailJobData* s_PreparingTrails = nullptr;
+
+void ParticleTrailJob(void*, unsigned index)
+{
+    const GeometryBatchDescriptor& instruction = s_PreparingTrails->instructions[index];
+    const TrailJobRecord& record = s_PreparingTrails->records[index];
+    if (instruction.vertices != nullptr)
+        WriteParticleTrails(static_cast<uint8_t*>(instruction.vertices), instruction.vertexCount, record);
+    // The particle system holds its own reference: the job's is never the last.
+    const_cast<ParticleData*>(record.particles)->Release();
+}
+
+void SkipTrailJob(void*, unsigned) {}
+
+void RunTrailGeometryOnMainThread(const JobFence& fence)
+{
+    SyncFence(fence);
+    for (size_t i = 0; i < s_PreparingTrails->instructions.size(); ++i)
+        ParticleTrailJob(nullptr, unsigned(i));
+}
+
+// The trails of the renderers whose systems record them, one strip each in one chunk.
+void PrepareParticleTrails(ParticleSystemRenderer* const* renderers, int count, const Matrix4x4f& viewMatrix, GfxDevice& device, GeometryJobState& jobs)
+{
+    TrailJobData data;
+    std::vector<ParticleSystemRenderer*> listed;
+    uint32_t running = 0;
+    const Matrix4x4f viewInverse = [&] {
+        Matrix4x4f out;
+        InvertAffine(viewMatrix, out);
+        return out;
+    }();
+    for (int i = 0; i < count; ++i)
+    {
+        ParticleSystemRenderer& renderer = *renderers[i];
+        PreparedParticleGeometry& prepared = renderer.GetPrepared();
+        prepared.trailVertexCount = 0;
+        ParticleSystem* system = renderer.GetParticleSystem();
+        const ParticleRendererSettings& settings = renderer.GetRenderSettings();
+        if (system == nullptr || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone)
+            continue;
+        const TrailModule& trail = system->GetModules().trail;
+        ParticleData& particles = system->GetParticles();
+        const uint32_t budget = TrailVertexBudget(trail, particles);
+        if (budget == 0)
+            continue;
+        const bool worldSimulation = system->GetSettings().moveWithTransform == kSimulationSpaceWorld;
+        TrailJobRecord record;
+        record.particles = &particles;
+        record.trail = &trail;
+        record.pointsNeedTransform = trail.worldSpace && trail.mode == kTrailPerParticle && !worldSimulation;
+        const Matrix4x4f simulationToWorld = worldSimulation ? Matrix4x4f::identity : system->GetPlayback().simulationMatrix;
+        record.trailToCamera = record.pointsNeedTransform ? viewMatrix : viewMatrix * simulationToWorld;
+        record.cameraToWorld = viewInverse;
+        record.systemLocalToWorld = system->GetPlayback().simulationMatrix;
+        record.isMeshMode = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh;
+        record.startSizeFactor = std::max(system->GetModules().initial.startSize.GetScalar(), 0.0f);
+        GeometryBatchDescriptor instruction;
+        instruction.vertexCount = budget;
+        instruction.vertexStride = TrailVertexStride(trail);
+        instruction.indexCount = 0;
+        instruction.indexStride = 2;
+        const uint32_t at = (running + instruction.vertexStride - 1) / instruction.vertexStride * instruction.vertexStride;
+        running = at + instruction.vertexStride * budget;
+        prepared.trailVertexCount = budget;
+        prepared.trailVertexByteOffset = at;
+        prepared.trailHasLightingData = trail.generateLightingData ? 1 : 0;
+        renderer.GetRenderSettingsWritable().trailLightingKey = trail.generateLightingData ? 0xFFFFFFFFu : 0u;
+        particles.AddReference();
+        data.instructions.push_back(instruction);
+        data.records.push_back(record);
+        listed.push_back(&renderer);
+    }
+    if (listed.empty())
+        return;
+    DynamicVBOChunkHandle chunk;
+    s_PreparingTrails = &data;
+    constexpr int kTrailTopologyStrip = 1;
+    if (s_GeometryOnMainThread)
+        jobs.ScheduleGeometryJobs(device, &SkipTrailJob, nullptr, &RunTrailGeometryOnMainThread, data.instructions.data(),
+            int(data.instructions.size()), kTrailTopologyStrip, &chunk);
+    else
+        jobs.ScheduleGeometryJobs(device, &ParticleTrailJob, nullptr, nullptr, data.instructions.data(), int(data.instructions.size()),
+            kTrailTopologyStrip, &chunk);
+    jobs.FinishGeometryJobBatch(device);
+    s_PreparingTrails = nullptr;
+    for (ParticleSystemRenderer* renderer : listed)
+    {
+        renderer->GetPrepared().trailChunk = chunk;
+        if (chunk.vertexAddress == nullptr)
+            renderer->GetPrepared().trailVertexCount = 0;
+    }
+}
 
 void SkipParticleGeometryJob(void*, unsigned) {}
 
@@ -108,6 +221,28 @@ const ParticleRenderRecord& RecordOf(const RenderNodeQueue& queue, int nodeIndex
     return *static_cast<const ParticleRenderRecord*>(queue.nodes[size_t(nodeIndex)].drawData);
 }
 
+// The trail strips of the batch's trail items: each renderer's strip is a range of the trail chunk.
+int DrawParticleTrails(GfxDevice& device, DynamicVBO& vbo, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+{
+    constexpr uint32_t kTrailChannels = (1u << 0) | (1u << 2) | (1u << 3);
+    constexpr uint32_t kLitTrailChannels = kTrailChannels | (1u << 1) | (1u << 7);
+    int draws = 0;
+    for (int i = 0; i < batch.count; ++i)
+    {
+        if (batch.items[i].subIndex != 1)
+            continue;
+        const PreparedParticleGeometry& g = RecordOf(queue, batch.items[i].nodeIndex).prepared;
+        if (g.trailVertexCount == 0)
+            continue;
+        const uint32_t present = g.trailHasLightingData != 0 ? kLitTrailChannels : kTrailChannels;
+        const uint32_t stride = g.trailHasLightingData != 0 ? 52u : 24u;
+        const DynamicVBODrawRange range {stride, g.trailVertexByteOffset, g.trailVertexCount, 0, 0, 0};
+        vbo.DrawChunk(g.trailChunk, channels, present, GetInterleavedVertexDeclaration(device, present), &range, 1);
+        ++draws;
+    }
+    return draws;
+}
+
 int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
 {
     DynamicVBO* vbo = device.GetDynamicVBOIfAny();
@@ -119,18 +254,25 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         device.SetStencilState(CreateSpriteMaskStencilState(device, first.maskInteraction), 1);
     std::vector<DynamicVBODrawRange> ranges;
     ranges.reserve(size_t(batch.count) * 2);
+    int draws = DrawParticleTrails(device, *vbo, queue, batch, channels);
     const ParticleRenderRecord* chosen = nullptr;
     for (int i = 0; i < batch.count; ++i)
     {
-        // Material 1 is the trail material: trails are not built here.
+        // Material 1 is the trail material.
         if (batch.items[i].subIndex == 1)
             continue;
         const ParticleRenderRecord& record = RecordOf(queue, batch.items[i].nodeIndex);
         const PreparedParticleGeometry& g = record.prepared;
-        if (record.renderMode == ParticleSystemRenderer::kRenderMesh || record.renderMode == ParticleSystemRenderer::kRenderNone || g.particleCount == 0)
+        if (record.renderMode == ParticleSystemRenderer::kRenderNone || g.particleCount == 0)
             continue;
         if (chosen == nullptr)
             chosen = &record;
+        if (record.renderMode == ParticleSystemRenderer::kRenderMesh)
+        {
+            if (g.meshIndexTotal != 0)
+                ranges.push_back(DynamicVBODrawRange {g.vertexStride, g.vertexByteOffset, g.meshVertexTotal, 2, g.indexByteOffset, g.meshIndexTotal});
+            continue;
+        }
         // Equal batching keys give equal layouts; the chunk is the frame's shared one.
         for (uint32_t k = 0; k * kMaxQuadsPerDraw < g.particleCount; ++k)
         {
@@ -140,11 +282,11 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         }
     }
     if (chosen == nullptr || ranges.empty() || chosen->prepared.vertexFormat == nullptr)
-        return 0;
+        return draws;
     MeshVertexFormat& format = *chosen->prepared.vertexFormat;
     VertexDeclaration* declaration = format.GetVertexDeclaration(format.GetAvailableChannels(), nullptr);
     vbo->DrawChunk(chosen->prepared.geometryChunk, channels, format.GetAvailableChannels(), declaration, ranges.data(), int(ranges.size()));
-    return 1;
+    return draws + 1;
 }
 
 int DrawParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
@@ -207,6 +349,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
 {
     if (!IsGfxDevice())
         return;
+    PrepareParticleTrails(renderers, count, viewMatrix, GetGfxDevice(), ParticleGeometryJobs());
     ParticleJobData* data = new ParticleJobData();
     data->instructions.reserve(size_t(count) + 1);
     data->records.reserve(size_t(count) + 1);
@@ -224,18 +367,42 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         {
             if (settings.streamLayoutKey == 0)
             {
-                BuildParticleVertexFormat(settings, 0, false, false, renderer.GetInstanceID());
+                // Mesh particles take the channels their first mesh has.
+                const Mesh* mesh = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh ? settings.m_CachedMeshes[0] : nullptr;
+                const int uvSets = mesh != nullptr && mesh->IsAvailable(kShaderChannelTexCoord0) ? 1 : 0;
+                const bool normals = mesh != nullptr && mesh->IsAvailable(kShaderChannelNormal);
+                BuildParticleVertexFormat(settings, uvSets, normals, false, renderer.GetInstanceID());
                 prepared.vertexFormat = GetParticleVertexFormat(settings);
             }
         }
         prepared.vertexStride = settings.vertexStride;
         prepared.meshIndexTotal = 0;
-        settings.trailLightingKey = 0;
-        prepared.trailVertexCount = 0;
+        prepared.meshVertexTotal = 0;
         if (settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh)
         {
-            // Mesh particles are not drawn by this renderer.
-            prepared.particleCount = 0;
+            ParticleJobRecord record;
+            if (particleCount == 0 || !MeshParticleLayoutSupported(settings) ||
+                !PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
+            {
+                prepared.particleCount = 0;
+                continue;
+            }
+            SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
+            ParticleData& particles = system->GetParticles();
+            record.particles = &particles;
+            record.uv = &system->GetModules().uv;
+            record.isMesh = true;
+            GeometryBatchDescriptor instruction;
+            instruction.vertexCount = record.mesh.vertexTotal;
+            instruction.vertexStride = settings.vertexStride;
+            instruction.indexCount = record.mesh.indexTotal;
+            instruction.indexStride = 2;
+            prepared.meshVertexTotal = record.mesh.vertexTotal;
+            prepared.meshIndexTotal = record.mesh.indexTotal;
+            particles.AddReference();
+            data->instructions.push_back(instruction);
+            data->records.push_back(std::move(record));
+            listed.push_back(&renderer);
             continue;
         }
         // Nothing to write: no node may draw an earlier chunk or unwritten memory for it.
@@ -286,10 +453,16 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         const uint32_t vertexAt = (vertexEnd + d.vertexStride - 1) / d.vertexStride * d.vertexStride;
         const uint32_t indexAt = (indexEnd + d.indexStride - 1) / d.indexStride * d.indexStride;
         if (i < listed.size())
+        {
             listed[i]->GetPrepared().vertexByteOffset = vertexAt;
+            // Mesh particles have indices of their own; billboards share the quad indices.
+            if (data->records[i].isMesh)
+                listed[i]->GetPrepared().indexByteOffset = indexAt;
+        }
         else
-            for (ParticleSystemRenderer* renderer : listed)
-                renderer->GetPrepared().indexByteOffset = indexAt;
+            for (size_t r = 0; r < listed.size(); ++r)
+                if (!data->records[r].isMesh)
+                    listed[r]->GetPrepared().indexByteOffset = indexAt;
         vertexEnd = vertexAt + d.vertexCount * d.vertexStride;
         indexEnd = indexAt + d.indexCount * d.indexStride;
     }

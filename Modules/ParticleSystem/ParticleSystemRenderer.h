@@ -57,6 +57,7 @@ struct PreparedParticleGeometry
     uint32_t indexByteOffset = 0;
     uint32_t particleCount = 0;
     uint32_t meshIndexTotal = 0;
+    uint32_t meshVertexTotal = 0;
     MeshVertexFormat* vertexFormat = nullptr;
     uint32_t vertexStride = 0;
     DynamicVBOChunkHandle trailChunk;

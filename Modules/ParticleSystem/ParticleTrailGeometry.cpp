@@ -1,0 +1,260 @@
+#include "Modules/ParticleSystem/ParticleTrailGeometry.h"
+
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/TrailModule.h"
+#include "Runtime/Graphics/LineGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kTrailWhite = 0xFFFFFFFFu;
+
+// Per byte: (a + 1) x b >> 8.
+uint32_t ModulateTrailColor(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= (((((a >> shift) & 0xFFu) + 1u) * ((b >> shift) & 0xFFu)) >> 8) << shift;
+    return out;
+}
+
+uint32_t TrailGradientColor(const MinMaxGradient& gradient, float t, float random)
+{
+    const float times[4] = {t, t, t, t};
+    const float randoms[4] = {random, random, random, random};
+    uint32_t out[4];
+    gradient.Evaluate4(times, randoms, out);
+    return out[0];
+}
+
+struct TrailParameters
+{
+    float widthRandom = 0.0f;
+    float colorRandom = 0.0f;
+    float widthFactor = 1.0f;
+    uint32_t trailColor = kTrailWhite;
+};
+
+TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale)
+{
+    const TrailModule& trail = *record.trail;
+    TrailParameters out;
+    float f = 1.0f;
+    if (trail.sizeAffectsWidth)
+    {
+        const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+        const float x = sizes[0][i];
+        f = x;
+        if (p.UsesSize3D())
+            f = record.isMeshMode ? std::pow(std::fabs(x * sizes[1][i] * sizes[2][i]), 0.33333334f) : std::sqrt(std::fabs(x * sizes[1][i]));
+    }
+    out.widthFactor = widthScale * f;
+    const uint32_t seed = p.randomSeed[i];
+    out.widthRandom = ParticleRandomHash(seed + 0xFEDC345Bu);
+    const uint32_t particleColor = trail.inheritParticleColor ? p.color[i] : kTrailWhite;
+    const float start = p.StartLifetime(i);
+    const float age = start > 0.0f && std::isfinite(start) ? (start - p.RemainingLifetime(i)) / start : 0.0f;
+    const uint32_t q = TrailGradientColor(trail.colorOverLifetime, age, ParticleRandomHash(seed + 0x591BC05Cu));
+    out.trailColor = ModulateTrailColor(q, particleColor);
+    out.colorRandom = ParticleRandomHash(seed + 0x6CF2AC20u);
+    return out;
+}
+
+// Writes the strip vertices of the points of one trail or ribbon piece.
+class TrailStripWriter
+{
+public:
+    TrailStripWriter(const TrailJobRecord& record, uint8_t* cursor)
+        : m_Record(record), m_Cursor(cursor), m_Lit(record.trail->generateLightingData)
+    {
+    }
+
+    uint8_t* Cursor() const { return m_Cursor; }
+
+    void Strip(const std::vector<Vector3f>& points, float stripWidth, const std::vector<size_t>& particleOfPoint, float widthScale)
+    {
+        const int n = int(points.size());
+        float total = 0.0f;
+        PrepareLinePoints(m_Scratch, total, m_Record.trailToCamera, points.data(), n, false, stripWidth, 0);
+        const TrailModule& trail = *m_Record.trail;
+        float travelled = 0.0f;
+        TrailParameters parameters;
+        size_t parametersOf = size_t(-1);
+        for (int k = 0; k < n; ++k)
+        {
+            if (particleOfPoint[size_t(k)] != parametersOf)
+            {
+                parametersOf = particleOfPoint[size_t(k)];
+                parameters = ComputeTrailParameters(*m_Record.particles, parametersOf, m_Record, widthScale);
+            }
+            travelled += m_Scratch.segmentLengths[size_t(k)];
+            const float s = trail.textureMode <= 1 ? travelled / total : float(k) / float(n - 1);
+            const float m = trail.textureMode == 1 ? total : trail.textureMode == 3 ? float(n - 1)
+                                                                                    : 1.0f;
+            const float t = std::clamp(s, 0.0f, 1.0f);
+            const float w = trail.widthOverTrail.Evaluate(t, parameters.widthRandom) * parameters.widthFactor;
+            const uint32_t c = ModulateTrailColor(parameters.trailColor, TrailGradientColor(trail.colorOverTrail, t, parameters.colorRandom));
+            Point(k, n, w * 0.5f, s * m, c);
+        }
+    }
+
+    // Four vertices at the camera position: a piece of one particle keeps only the count.
+    void Degenerate()
+    {
+        const Vector4f eye(0, 0, 0, 1);
+        for (int v = 0; v < 4; ++v)
+            Emit(eye, Vector2f(0, 0), 0.0f, kTrailWhite, 0.0f, 0.0f);
+    }
+
+private:
+    void Point(int k, int n, float h, float u, uint32_t color)
+    {
+        const Vector4f& p = m_Scratch.slotPositions[size_t(k)];
+        const Vector2f& e = m_Scratch.slotNormals[size_t(std::min(k + 1, n - 1))];
+        if (k == 0)
+        {
+            Emit(p, e, h, color, u, 1.0f);
+            Emit(p, e, h, color, u, 1.0f);
+            Emit(p, e, -h, color, u, 0.0f);
+        }
+        else if (k == n - 1)
+        {
+            Emit(p, e, h, color, u, 1.0f);
+            Emit(p, e, -h, color, u, 0.0f);
+            Emit(p, e, -h, color, u, 0.0f);
+        }
+        else
+        {
+            const Vector2f& join = m_Scratch.cornerOffsets[size_t(k - 1)];
+            EmitAt(p, Vector2f(-h * join.x, -h * join.y), e, color, u, 1.0f);
+            EmitAt(p, Vector2f(h * join.x, h * join.y), e, color, u, 0.0f);
+        }
+    }
+
+    void Emit(const Vector4f& p, const Vector2f& e, float along, uint32_t color, float u, float v)
+    {
+        EmitAt(p, Vector2f(e.x * along, e.y * along), e, color, u, v);
+    }
+
+    void EmitAt(const Vector4f& p, const Vector2f& offset, const Vector2f& e, uint32_t color, float u, float v)
+    {
+        const Matrix4x4f& m = m_Record.cameraToWorld;
+        const Vector3f world = m.MultiplyPoint3(Vector3f(p.x + offset.x, p.y + offset.y, p.z));
+        if (!m_Lit)
+        {
+            const LineVertex vertex {world.x, world.y, world.z, color, u, v};
+            std::memcpy(m_Cursor, &vertex, sizeof(vertex));
+            m_Cursor += sizeof(vertex);
+            return;
+        }
+        const Vector3f normal = m.GetAxisZ();
+        const Vector3f tangent = m.MultiplyVector3(Vector3f(e.y, -e.x, 0.0f));
+        const LitLineVertex vertex {world.x, world.y, world.z, normal.x, normal.y, normal.z, color, u, v, tangent.x, tangent.y, tangent.z, 1.0f};
+        std::memcpy(m_Cursor, &vertex, sizeof(vertex));
+        m_Cursor += sizeof(vertex);
+    }
+
+    const TrailJobRecord& m_Record;
+    uint8_t* m_Cursor;
+    bool m_Lit;
+    LineBuildScratch m_Scratch;
+};
+
+struct RibbonEntry
+{
+    uint32_t index;
+    float age;
+};
+}
+
+uint32_t TrailVertexStride(const TrailModule& trail)
+{
+    return trail.generateLightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
+}
+
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles)
+{
+    const size_t n = particles.Count();
+    if (!trail.enabled || n == 0)
+        return 0;
+    if (trail.mode == kTrailPerParticle)
+    {
+        if (!particles.UsesTrails() || particles.trails.count.size() < n)
+            return 0;
+        uint32_t total = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (const uint32_t k = particles.trails.count[i]; k >= 1)
+                total += 2 * (k + 1) + 2;
+        return total;
+    }
+    const uint32_t lanes = uint32_t(std::min<size_t>(n, size_t(std::max(trail.ribbonCount, 1))));
+    return uint32_t(n + lanes) * (trail.splitSubEmitterRibbons ? 4u : 2u);
+}
+
+void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record)
+{
+    const ParticleData& p = *record.particles;
+    const TrailModule& trail = *record.trail;
+    const size_t n = p.Count();
+    const Vector3f& s = record.emitterScale;
+    const float widthScale = std::pow(std::fabs(s.x * s.y * s.z), 0.33333334f);
+    TrailStripWriter writer(record, dest);
+    std::vector<Vector3f> points;
+    std::vector<size_t> owners;
+    if (trail.mode == kTrailPerParticle)
+    {
+        const ParticleTrails& rings = p.trails;
+        for (size_t i = 0; i < n && i < rings.count.size(); ++i)
+        {
+            const uint32_t k = rings.count[i];
+            if (k == 0)
+                continue;
+            points.assign(1, Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
+            // Newest stored point first.
+            for (uint32_t j = 0; j < k; ++j)
+            {
+                const TrailPoint& point = rings.Point(i, (rings.newest[i] + rings.ringSize - j) % rings.ringSize);
+                points.push_back(Vector3f(point.x, point.y, point.z));
+            }
+            if (record.pointsNeedTransform)
+                points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
+            owners.assign(points.size(), i);
+            const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale);
+            writer.Strip(points, parameters.widthFactor, owners, widthScale);
+        }
+        return;
+    }
+
+    // Ribbons join the particles oldest first, in lanes of every ribbonCount-th particle.
+    std::vector<RibbonEntry> entries(n);
+    for (size_t i = 0; i < n; ++i)
+        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i]};
+    std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) { return a.age > b.age; });
+    const float sizeFactor = trail.sizeAffectsWidth ? record.startSizeFactor : 1.0f;
+    const float ribbonWidth = widthScale * trail.widthOverTrail.GetScalar() * sizeFactor;
+    const size_t lanes = size_t(std::max(trail.ribbonCount, 1));
+    for (size_t lane = 0; lane < lanes && lane < n; ++lane)
+    {
+        points.clear();
+        owners.clear();
+        for (size_t e = lane; e < n; e += lanes)
+        {
+            const uint32_t i = entries[e].index;
+            points.push_back(Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
+            owners.push_back(i);
+        }
+        if (points.size() >= 2)
+            writer.Strip(points, ribbonWidth, owners, widthScale);
+        else
+            writer.Degenerate();
+    }
+    // The reserve of split ribbons that the pieces did not take draws nothing.
+    uint8_t* end = dest + size_t(vertexCount) * TrailVertexStride(trail);
+    if (writer.Cursor() < end)
+        std::memset(writer.Cursor(), 0, size_t(end - writer.Cursor()));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+
+class ParticleData;
+class TrailModule;
+
+// What one renderer's trail job reads: the particles, the trail module and the matrices of the
+// camera pass.
+struct TrailJobRecord
+{
+    const ParticleData* particles = nullptr;
+    const TrailModule* trail = nullptr;
+    // Takes the trail points into camera space (world points when they were stored in world
+    // space, else simulation points).
+    Matrix4x4f trailToCamera = Matrix4x4f::identity;
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    Matrix4x4f systemLocalToWorld = Matrix4x4f::identity;
+    Vector3f emitterScale = Vector3f(1, 1, 1);
+    // The upper end of the start size, for ribbons whose width follows the size.
+    float startSizeFactor = 1.0f;
+    bool isMeshMode = false;
+    bool pointsNeedTransform = false;
+};
+
+// Vertices the trails of the particles take: 2 (K + 1) + 2 per particle with K >= 1 stored points,
+// or for ribbons 2 (n + lanes), twice that when ribbons split by sub-emitter parent.
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles);
+// 24 bytes a vertex, 52 with lighting data.
+uint32_t TrailVertexStride(const TrailModule& trail);
+// Writes the trails as one camera-facing triangle strip of exactly `vertexCount` vertices.
+void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record);

@@ -1,0 +1,141 @@
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleTrailGeometry.h"
+#include "Modules/ParticleSystem/TrailModule.h"
+#include "Runtime/Graphics/LineBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Particles along x at depth 5 in front of an identity camera, oldest first, all red.
+struct TrailScene
+{
+    ParticleData particles;
+    TrailModule trail {kMemTempAlloc};
+    TrailJobRecord record;
+
+    explicit TrailScene(int count, int mode)
+    {
+        trail.Reset();
+        trail.enabled = true;
+        trail.mode = mode;
+        particles.Resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+        {
+            particles.position[0][size_t(i)] = float(i);
+            particles.position[1][size_t(i)] = 0.0f;
+            particles.position[2][size_t(i)] = 5.0f;
+            particles.aliveTimePercent[size_t(i)] = 90.0f - float(i);
+            particles.invStartLifetime[size_t(i)] = 1.0f;
+            particles.randomSeed[size_t(i)] = uint32_t(i * 7 + 1);
+            particles.color[size_t(i)] = 0xFF0000FFu;
+            particles.startSize[0][size_t(i)] = 1.0f;
+        }
+        record.particles = &particles;
+        record.trail = &trail;
+    }
+
+    // The vertices, with one more behind them that must stay untouched.
+    std::vector<LineVertex> Write(uint32_t expectedBudget)
+    {
+        EXPECT_EQ(expectedBudget, TrailVertexBudget(trail, particles));
+        std::vector<LineVertex> out(expectedBudget + 1);
+        std::memset(static_cast<void*>(out.data()), 0xAB, out.size() * sizeof(LineVertex));
+        WriteParticleTrails(reinterpret_cast<uint8_t*>(out.data()), expectedBudget, record);
+        uint8_t guard[sizeof(LineVertex)];
+        std::memset(guard, 0xAB, sizeof(guard));
+        EXPECT_EQ(0, std::memcmp(guard, &out.back(), sizeof(guard))) << "written past the budget";
+        out.pop_back();
+        return out;
+    }
+};
+
+TEST(ParticleTrailGeometry, ARibbonJoinsTheParticlesOldestFirstAtHalfItsWidth)
+{
+    TrailScene scene(10, kTrailRibbon);
+    const std::vector<LineVertex> v = scene.Write(22);
+    // Three vertices at the first point, two at each inner one, three at the last.
+    std::vector<int> pointOf {0, 0, 0};
+    for (int k = 1; k < 9; ++k)
+        pointOf.insert(pointOf.end(), {k, k});
+    pointOf.insert(pointOf.end(), {9, 9, 9});
+    ASSERT_EQ(v.size(), pointOf.size());
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        EXPECT_NEAR(float(pointOf[i]), v[i].x, 1e-4f) << i;
+        EXPECT_NEAR(0.5f, std::fabs(v[i].y), 1e-4f) << i;
+        EXPECT_NEAR(5.0f, v[i].z, 1e-4f) << i;
+        // The particle colour through white trail gradients.
+        EXPECT_EQ(0xFF0000FFu, v[i].color) << i;
+    }
+    // Stretched once over the ribbon; v from one edge to the other.
+    EXPECT_FLOAT_EQ(0.0f, v[0].u);
+    EXPECT_FLOAT_EQ(1.0f, v.back().u);
+    EXPECT_FLOAT_EQ(1.0f, v[0].v);
+    EXPECT_FLOAT_EQ(0.0f, v[2].v);
+}
+
+TEST(ParticleTrailGeometry, RibbonLanesTakeEveryNthParticleAndLoneParticlesKeepOnlyTheCount)
+{
+    TrailScene lanes(7, kTrailRibbon);
+    lanes.trail.ribbonCount = 3;
+    // Lanes of 3, 2 and 2 particles: 8 + 6 + 6.
+    const std::vector<LineVertex> v = lanes.Write(20);
+    const float laneX[20] = {0, 0, 0, 3, 3, 6, 6, 6, 1, 1, 1, 4, 4, 4, 2, 2, 2, 5, 5, 5};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NEAR(laneX[i], v[size_t(i)].x, 1e-4f) << i;
+
+    TrailScene lone(3, kTrailRibbon);
+    lone.trail.ribbonCount = 8;
+    for (const LineVertex& vertex : lone.Write(12))
+    {
+        EXPECT_EQ(0.0f, vertex.x);
+        EXPECT_EQ(0.0f, vertex.y);
+        EXPECT_EQ(0.0f, vertex.z);
+    }
+}
+
+TEST(ParticleTrailGeometry, TextureModesRunUAlongTheStrip)
+{
+    struct Case
+    {
+        int mode;
+        float u[5];
+    } const cases[] = {{0, {0, 0.25f, 0.5f, 0.75f, 1}}, {1, {0, 1, 2, 3, 4}}, {2, {0, 0.25f, 0.5f, 0.75f, 1}}, {3, {0, 1, 2, 3, 4}}};
+    for (const Case& c : cases)
+    {
+        TrailScene scene(5, kTrailRibbon);
+        scene.trail.textureMode = c.mode;
+        const std::vector<LineVertex> v = scene.Write(12);
+        const int firstVertex[5] = {0, 3, 5, 7, 9};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(c.u[k], v[size_t(firstVertex[k])].u, 1e-4f) << "mode " << c.mode << " point " << k;
+    }
+}
+
+TEST(ParticleTrailGeometry, PerParticleTrailsRunFromTheParticleThroughItsPointsNewestFirst)
+{
+    TrailScene scene(2, kTrailPerParticle);
+    scene.particles.SetUsesTrails(true);
+    scene.particles.trails.Resize(2, 8);
+    // Particle 0 left three points behind it, the newest nearest; particle 1 none.
+    ParticleTrails& rings = scene.particles.trails;
+    for (uint32_t j = 0; j < 3; ++j)
+    {
+        TrailPoint& point = rings.Point(0, j);
+        point = TrailPoint {-3.0f + float(j), 0.0f, 5.0f, 0.0f};
+    }
+    rings.oldest[0] = 0;
+    rings.newest[0] = 2;
+    rings.count[0] = 3;
+    rings.count[1] = 0;
+    const std::vector<LineVertex> v = scene.Write(10);
+    const float x[10] = {0, 0, 0, -1, -1, -2, -2, -3, -3, -3};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(x[i], v[size_t(i)].x, 1e-4f) << i;
+}
+}
