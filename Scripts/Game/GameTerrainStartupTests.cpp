@@ -19,9 +19,11 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/TerrainProfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -206,5 +208,60 @@ TEST_F(GameTerrainStartup, ABallDroppedOnTheSlopeRollsDownAlongIt)
     EXPECT_GT(end.x, startX + 4.0f);
     EXPECT_LT(end.y, PathHeightAt(6.0f));
     EXPECT_GT(lowest, 0.3f);
+}
+
+TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGeneratorIntoAGroundThatHolds)
+{
+    const Cobblecart::ProfileQuad quad {40.0f, 10.0f};
+    std::vector<float> samples[4];
+    bool normalise[4] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Cobblecart::TerrainRandom random = Cobblecart::EngineTerrainRandom();
+        for (auto& s : samples)
+            s.assign(81, NAN);
+        normalise[0] = Cobblecart::FillOctaveNoise(samples[0], Cobblecart::OctaveNoisePresets()[0], quad, random);
+        normalise[1] = Cobblecart::FillDisplacement(samples[1], Cobblecart::DisplacementPresets()[0], {}, quad, random);
+        normalise[2] = Cobblecart::FillControlCurve(samples[2], Cobblecart::ControlCurvePresets()[0], {}, quad, random);
+        normalise[3] = Cobblecart::FillSlopeWalk(samples[3], Cobblecart::SlopeWalkPresets()[0], quad, random);
+    }));
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        EXPECT_TRUE(normalise[kind]) << kind;
+        float low = 1e9f, high = -1e9f;
+        for (float v : samples[kind])
+        {
+            ASSERT_FALSE(std::isnan(v)) << kind;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        // Random heights, not one constant.
+        EXPECT_GT(high - low, 1e-4f) << kind;
+    }
+    // The noise profile, normalised into the quad's height above 5, as a terrain's path: rays
+    // meet its collider at the sampled heights.
+    std::vector<float> heights = samples[0];
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    const float lowest = *low, range = *high - *low;
+    std::vector<Cobblecart::TerrainPoint> path;
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        path.push_back({quad.width * static_cast<float>(i) / 80.0f, 5.0f + quad.height * (heights[i] - lowest) / range});
+    Cobblecart::PathTerrain* terrain = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Generated"));
+        object->get_transform()->set_position(Vector3 {kTerrainX + 100.0f, 0, 0});
+        terrain = AddComponentTo<Cobblecart::PathTerrain>(object);
+        terrain->SetPositions(path);
+        terrain->Rebuild();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::size_t i = 5; i < path.size(); i += 10)
+        {
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {kTerrainX + 100.0f + path[i].x, 40.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 100.0f, -5)) << i;
+            EXPECT_NEAR(path[i].y, hit.get_point().y, 0.02f) << i;
+        }
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
 }
 }
