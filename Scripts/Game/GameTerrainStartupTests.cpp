@@ -1,7 +1,8 @@
 // The path terrain on the player and the default data set: a ground path with a plateau, a
 // slope and a lower plateau becomes a filled ground body and a collider band in the level
 // scene; rays meet the band on the path, the fill covers the path's inside only, and a ball
-// dropped on the slope rolls down along it. Runs in a process of its own.
+// dropped on the slope rolls down along it. Force zones push and pull the bodies inside them
+// and bounce those that hit them. Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -15,11 +16,13 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
+#include "Scripts/Game/zones/ForceZone.h"
 
 #include <gtest/gtest.h>
 
@@ -212,10 +215,13 @@ TEST_F(GameTerrainStartup, ABallDroppedOnTheSlopeRollsDownAlongIt)
 
 TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGeneratorIntoAGroundThatHolds)
 {
-    const Cobblecart::ProfileQuad quad {40.0f, 10.0f};
+    const Cobblecart::ProfileQuad quad {200.0f, 10.0f};
     std::vector<float> samples[4];
     bool normalise[4] = {};
     ASSERT_TRUE(s_Harness->Step([&] {
+        // A fixed seed: some draws give a level profile (a control curve whose anchors all drew
+        // no height), which this test does not mean to meet.
+        ZizavEngine::Random::InitState(7);
         const Cobblecart::TerrainRandom random = Cobblecart::EngineTerrainRandom();
         for (auto& s : samples)
             s.assign(81, NAN);
@@ -262,6 +268,64 @@ TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGen
             EXPECT_NEAR(path[i].y, hit.get_point().y, 0.02f) << i;
         }
         ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
+{
+    // A trigger box far from everything, and a ball in it that nothing else moves.
+    const Vector3 at {kTerrainX - 100.0f, 50.0f, 0.0f};
+    Cobblecart::ForceZone* zone = nullptr;
+    ZizavEngine::Rigidbody* body = nullptr;
+    ZizavEngine::GameObject* ball = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Zone"));
+        object->get_transform()->set_position(at);
+        auto* box = AddComponentTo<ZizavEngine::BoxCollider>(object);
+        box->set_size(Vector3 {6, 6, 6});
+        box->set_isTrigger(true);
+        zone = AddComponentTo<Cobblecart::ForceZone>(object);
+        // Two names the ball carries: it is taken twice.
+        zone->componentFilter->Add(System::String::New("SphereCollider"));
+        zone->componentFilter->Add(System::String::New("Rigidbody"));
+        zone->strength = 4.0f;
+        ball = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Ball"));
+        ball->get_transform()->set_position(Vector3 {at.x - 1.0f, at.y, at.z});
+        AddComponentTo<ZizavEngine::SphereCollider>(ball)->set_radius(0.25f);
+        body = AddComponentTo<ZizavEngine::Rigidbody>(ball);
+        body->set_useGravity(false);
+    }));
+    for (int frame = 0; frame < 5 && zone->inside->Count() < 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(2, zone->inside->Count());
+    // Pushed right (angle 0), twice per physics step.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Vector3 velocity {};
+    ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
+    EXPECT_GT(velocity.x, 0.1f);
+    EXPECT_NEAR(0.0f, velocity.y, 1e-3f);
+    // Pulled back towards the zone's middle.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->mode = Cobblecart::ForceZone::kModePull;
+        body->set_velocity(Vector3 {0, 0, 0});
+        ball->get_transform()->set_position(Vector3 {at.x, at.y + 2.0f, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
+    EXPECT_LT(velocity.y, -0.1f);
+    // A bounce sends a body that moves towards the zone away at the zone's strength.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        body->set_velocity(Vector3 {0, -2, 0});
+        zone->Bounce(ball);
+        velocity = body->get_velocity();
+    }));
+    EXPECT_NEAR(4.0f, velocity.y, 1e-3f);
+    // Leaving removes one of its two entries.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->OnTriggerExit(GetComponentOf<ZizavEngine::SphereCollider>(ball));
+        EXPECT_EQ(1, zone->inside->Count());
+        ZizavEngine::Object::Destroy(ball);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
     }));
 }
 }
