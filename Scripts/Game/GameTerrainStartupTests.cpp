@@ -2,7 +2,8 @@
 // slope and a lower plateau becomes a filled ground body and a collider band in the level
 // scene; rays meet the band on the path, the fill covers the path's inside only, and a ball
 // dropped on the slope rolls down along it. Force zones push and pull the bodies inside them
-// and bounce those that hit them. Runs in a process of its own.
+// and bounce those that hit them; explosive crates go off on hard hits and push the bodies
+// around them away. Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -22,7 +23,11 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
+#include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/zones/ForceZone.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +331,62 @@ TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
         EXPECT_EQ(1, zone->inside->Count());
         ZizavEngine::Object::Destroy(ball);
         ZizavEngine::Object::Destroy(zone->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ACrateHitHardExplodesPushingTheBodiesAroundItAwayByTheDistanceLaw)
+{
+    const Vector3 at {kTerrainX - 200.0f, 50.0f, 0.0f};
+    Cobblecart::ExplosiveCrate* crate = nullptr;
+    ZizavEngine::Rigidbody* near = nullptr;
+    ZizavEngine::Rigidbody* hammer = nullptr;
+    std::int32_t countBefore = 0;
+    const auto makeBall = [](const char* name, Vector3 where, float radius) {
+        auto* ball = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        ball->get_transform()->set_position(where);
+        AddComponentTo<ZizavEngine::SphereCollider>(ball)->set_radius(radius);
+        auto* body = AddComponentTo<ZizavEngine::Rigidbody>(ball);
+        body->set_useGravity(false);
+        return body;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        countBefore = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Crate"));
+        object->get_transform()->set_position(at);
+        AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(Vector3 {1, 1, 1});
+        crate = AddComponentTo<Cobblecart::ExplosiveCrate>(object);
+        crate->explosionForce = 30.0f;
+        crate->explosionRadius = 5.0f;
+        crate->triggerSpeed = 6.0f;
+        // Three units to the right, one unit of mass: an impulse of 30 / 3^1.5.
+        near = makeBall("Near", Vector3 {at.x + 3.0f, at.y, at.z}, 0.25f);
+        // A slow touch first: no explosion.
+        hammer = makeBall("Hammer", Vector3 {at.x, at.y + 1.2f, at.z}, 0.25f);
+        hammer->set_velocity(Vector3 {0, -2, 0});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(crate->exploded);
+        hammer->get_transform()->set_position(Vector3 {at.x, at.y + 1.5f, at.z});
+        hammer->set_velocity(Vector3 {0, -20, 0});
+    }));
+    for (int frame = 0; frame < 20 && IsAlive(crate) && !crate->exploded; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Gone, the neighbour pushed straight away at the law's speed, the explosion counted.
+    EXPECT_FALSE(IsAlive(crate));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 v = near->get_velocity();
+        EXPECT_NEAR(30.0f / std::pow(3.0f, 1.5f) / near->get_mass(), v.x, 0.05f);
+        EXPECT_NEAR(0.0f, v.y, 0.05f);
+        EXPECT_GT(hammer->get_velocity().y, 0.0f);
+        if (Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated())
+        {
+            EXPECT_EQ(countBefore + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+            EXPECT_EQ(100.0, Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance()->GetProgress(System::String::New("cobblecart.crates_1")));
+        }
+        ZizavEngine::Object::Destroy(near->get_gameObject());
+        ZizavEngine::Object::Destroy(hammer->get_gameObject());
     }));
 }
 }

@@ -6,6 +6,8 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/zones/EffectPool.h"
+#include "Scripts/Game/zones/ExplosiveCrate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +178,8 @@ void ForceZone::Bounce(ZizavEngine::GameObject* object)
 
 void RegisterZoneClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<ForceZone>();
+    RegisterEffectPoolClasses(a);
+    a.Reg<ForceZone>().Reg<ExplosiveCrate>();
 }
 }
 
