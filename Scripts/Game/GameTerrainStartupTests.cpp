@@ -3,7 +3,8 @@
 // scene; rays meet the band on the path, the fill covers the path's inside only, and a ball
 // dropped on the slope rolls down along it. Force zones push and pull the bodies inside them
 // and bounce those that hit them; explosive crates go off on hard hits and push the bodies
-// around them away. Runs in a process of its own.
+// around them away; the effect pool plays at most five copies of an effect at once and reuses
+// finished ones. Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -23,7 +24,10 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
+#include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/AchievementReporter.h"
@@ -387,6 +391,49 @@ TEST_F(GameTerrainStartup, ACrateHitHardExplodesPushingTheBodiesAroundItAwayByTh
         }
         ZizavEngine::Object::Destroy(near->get_gameObject());
         ZizavEngine::Object::Destroy(hammer->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOnes)
+{
+    Cobblecart::EffectPool* pool = nullptr;
+    ZizavEngine::ParticleSystem* prefab = nullptr;
+    ZizavEngine::ParticleSystem* played[7] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+        ASSERT_NE(nullptr, level);
+        // The pop effect's particle system, on the child of its prefab.
+        prefab = plat::do2rur::As<ZizavEngine::ParticleSystem>(level->popEffect->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+        ASSERT_NE(nullptr, prefab);
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pool"));
+        pool = Cobblecart::EffectPool::On(object);
+        for (int i = 0; i < 6; ++i)
+            played[i] = pool->Play(prefab, Vector3 {kTerrainX - 300.0f + i, 0, 0}, false);
+        // A forced play goes past the cap.
+        played[6] = pool->Play(prefab, Vector3 {kTerrainX - 300.0f, 0, 0}, true);
+    }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(nullptr, played[i]) << i;
+    EXPECT_EQ(nullptr, played[5]);
+    EXPECT_NE(nullptr, played[6]);
+    Cobblecart::EffectPoolEntry* entry = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        entry = pool->GetEntry(prefab);
+        EXPECT_EQ(6, entry->playing->Count());
+        // Stopped at once, the oldest copy is recycled on the next update, one per frame.
+        played[0]->Stop(true, 0);
+    }));
+    for (int frame = 0; frame < 5 && entry->finished->Count() == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(1, entry->finished->Count());
+    ZizavEngine::ParticleSystem* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        again = pool->Play(prefab, Vector3 {kTerrainX - 290.0f, 1, 0}, false);
+        EXPECT_EQ(played[0], again);
+        EXPECT_TRUE(again->get_isPlaying());
+        EXPECT_FLOAT_EQ(kTerrainX - 290.0f, again->get_transform()->get_position().x);
+        EXPECT_EQ(0, entry->finished->Count());
+        ZizavEngine::Object::Destroy(pool->get_gameObject());
     }));
 }
 }
