@@ -4,7 +4,8 @@
 // dropped on the slope rolls down along it. Force zones push and pull the bodies inside them
 // and bounce those that hit them; explosive crates go off on hard hits and push the bodies
 // around them away; the effect pool plays at most five copies of an effect at once and reuses
-// finished ones. Runs in a process of its own.
+// finished ones; a real-time spinner turns on paused screens and a pair switch shows one of two
+// objects. Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -24,7 +25,9 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
+#include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/zones/EffectPool.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -434,6 +437,57 @@ TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOne
         EXPECT_FLOAT_EQ(kTerrainX - 290.0f, again->get_transform()->get_position().x);
         EXPECT_EQ(0, entry->finished->Count());
         ZizavEngine::Object::Destroy(pool->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSwitchShowsOneOfTwo)
+{
+    Cobblecart::RealTimeSpinner* spinner = nullptr;
+    float startTime = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Spinner"));
+        spinner = AddComponentTo<Cobblecart::RealTimeSpinner>(object);
+        EXPECT_FLOAT_EQ(90.0f, spinner->degreesPerSecond);
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    // Its first update counts from start-up; the turn is measured from the second frame on.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Quaternion before {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        startTime = ZizavEngine::Time::get_realtimeSinceStartup();
+        before = spinner->get_transform()->get_localRotation();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    float turned = 0.0f, elapsed = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        elapsed = ZizavEngine::Time::get_realtimeSinceStartup() - startTime;
+        const ZizavEngine::Quaternion now = spinner->get_transform()->get_localRotation();
+        // Clockwise as the viewer sees it: about -z.
+        turned = -2.0f * (std::atan2(now.z, now.w) - std::atan2(before.z, before.w)) * 57.29578f;
+        ZizavEngine::Time::set_timeScale(1.0f);
+        ZizavEngine::Object::Destroy(spinner->get_gameObject());
+    }));
+    ASSERT_GT(elapsed, 0.0f);
+    ASSERT_LT(elapsed * 90.0f, 300.0f);
+    EXPECT_NEAR(elapsed * 90.0f, turned, 0.5f);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pair"));
+        auto* pair = AddComponentTo<Cobblecart::PairSwitch>(holder);
+        pair->firstObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("First"));
+        pair->secondObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Second"));
+        pair->Init(1);
+        EXPECT_EQ(1, pair->get_State());
+        EXPECT_FALSE(pair->firstObject->get_activeSelf());
+        EXPECT_TRUE(pair->secondObject->get_activeSelf());
+        pair->SetState(2);
+        EXPECT_TRUE(pair->firstObject->get_activeSelf());
+        EXPECT_FALSE(pair->secondObject->get_activeSelf());
+        pair->SetState(7);
+        EXPECT_TRUE(pair->firstObject->get_activeSelf());
+        ZizavEngine::Object::Destroy(pair->firstObject);
+        ZizavEngine::Object::Destroy(pair->secondObject);
+        ZizavEngine::Object::Destroy(holder);
     }));
 }
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 
@@ -179,7 +180,7 @@ void ForceZone::Bounce(ZizavEngine::GameObject* object)
 void RegisterZoneClasses(plat::do2rur::AssemblyBuilder& a)
 {
     RegisterEffectPoolClasses(a);
-    a.Reg<ForceZone>().Reg<ExplosiveCrate>();
+    a.Reg<ForceZone>().Reg<ExplosiveCrate>().Reg<RealTimeSpinner>().Reg<PairSwitch>();
 }
 }
 
