@@ -387,11 +387,10 @@ TEST_F(GameTerrainStartup, ACrateHitHardExplodesPushingTheBodiesAroundItAwayByTh
         EXPECT_NEAR(30.0f / std::pow(3.0f, 1.5f) / near->get_mass(), v.x, 0.05f);
         EXPECT_NEAR(0.0f, v.y, 0.05f);
         EXPECT_GT(hammer->get_velocity().y, 0.0f);
-        if (Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated())
-        {
-            EXPECT_EQ(countBefore + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
-            EXPECT_EQ(100.0, Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance()->GetProgress(System::String::New("cobblecart.crates_1")));
-        }
+        // The level scene holds the achievement reporter, so the explosion is counted.
+        ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated());
+        EXPECT_EQ(countBefore + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+        EXPECT_EQ(100.0, Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance()->GetProgress(System::String::New("cobblecart.crates_1")));
         ZizavEngine::Object::Destroy(near->get_gameObject());
         ZizavEngine::Object::Destroy(hammer->get_gameObject());
     }));
