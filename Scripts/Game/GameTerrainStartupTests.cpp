@@ -1,7 +1,11 @@
 // The path terrain on the player and the default data set: a ground path with a plateau, a
 // slope and a lower plateau becomes a filled ground body and a collider band in the level
 // scene; rays meet the band on the path, the fill covers the path's inside only, and a ball
-// dropped on the slope rolls down along it. Runs in a process of its own.
+// dropped on the slope rolls down along it. Force zones push and pull the bodies inside them
+// and bounce those that hit them; explosive crates go off on hard hits and push the bodies
+// around them away; the effect pool plays at most five copies of an effect at once and reuses
+// finished ones; a real-time spinner turns on paused screens and a pair switch shows one of two
+// objects. Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -15,13 +19,26 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/TerrainProfiles.h"
+#include "Scripts/Game/ui/RealTimeSpinner.h"
+#include "Scripts/Game/zones/EffectPool.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/zones/ForceZone.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -206,5 +223,270 @@ TEST_F(GameTerrainStartup, ABallDroppedOnTheSlopeRollsDownAlongIt)
     EXPECT_GT(end.x, startX + 4.0f);
     EXPECT_LT(end.y, PathHeightAt(6.0f));
     EXPECT_GT(lowest, 0.3f);
+}
+
+TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGeneratorIntoAGroundThatHolds)
+{
+    const Cobblecart::ProfileQuad quad {200.0f, 10.0f};
+    std::vector<float> samples[4];
+    bool normalise[4] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // A fixed seed: some draws give a level profile (a control curve whose anchors all drew
+        // no height), which this test does not mean to meet.
+        ZizavEngine::Random::InitState(7);
+        const Cobblecart::TerrainRandom random = Cobblecart::EngineTerrainRandom();
+        for (auto& s : samples)
+            s.assign(81, NAN);
+        normalise[0] = Cobblecart::FillOctaveNoise(samples[0], Cobblecart::OctaveNoisePresets()[0], quad, random);
+        normalise[1] = Cobblecart::FillDisplacement(samples[1], Cobblecart::DisplacementPresets()[0], {}, quad, random);
+        normalise[2] = Cobblecart::FillControlCurve(samples[2], Cobblecart::ControlCurvePresets()[0], {}, quad, random);
+        normalise[3] = Cobblecart::FillSlopeWalk(samples[3], Cobblecart::SlopeWalkPresets()[0], quad, random);
+    }));
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        EXPECT_TRUE(normalise[kind]) << kind;
+        float low = 1e9f, high = -1e9f;
+        for (float v : samples[kind])
+        {
+            ASSERT_FALSE(std::isnan(v)) << kind;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        // Random heights, not one constant.
+        EXPECT_GT(high - low, 1e-4f) << kind;
+    }
+    // The noise profile, normalised into the quad's height above 5, as a terrain's path: rays
+    // meet its collider at the sampled heights.
+    std::vector<float> heights = samples[0];
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    const float lowest = *low, range = *high - *low;
+    std::vector<Cobblecart::TerrainPoint> path;
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        path.push_back({quad.width * static_cast<float>(i) / 80.0f, 5.0f + quad.height * (heights[i] - lowest) / range});
+    Cobblecart::PathTerrain* terrain = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Generated"));
+        object->get_transform()->set_position(Vector3 {kTerrainX + 100.0f, 0, 0});
+        terrain = AddComponentTo<Cobblecart::PathTerrain>(object);
+        terrain->SetPositions(path);
+        terrain->Rebuild();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::size_t i = 5; i < path.size(); i += 10)
+        {
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {kTerrainX + 100.0f + path[i].x, 40.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 100.0f, -5)) << i;
+            EXPECT_NEAR(path[i].y, hit.get_point().y, 0.02f) << i;
+        }
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
+{
+    // A trigger box far from everything, and a ball in it that nothing else moves.
+    const Vector3 at {kTerrainX - 100.0f, 50.0f, 0.0f};
+    Cobblecart::ForceZone* zone = nullptr;
+    ZizavEngine::Rigidbody* body = nullptr;
+    ZizavEngine::GameObject* ball = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Zone"));
+        object->get_transform()->set_position(at);
+        auto* box = AddComponentTo<ZizavEngine::BoxCollider>(object);
+        box->set_size(Vector3 {6, 6, 6});
+        box->set_isTrigger(true);
+        zone = AddComponentTo<Cobblecart::ForceZone>(object);
+        // Two names the ball carries: it is taken twice.
+        zone->componentFilter->Add(System::String::New("SphereCollider"));
+        zone->componentFilter->Add(System::String::New("Rigidbody"));
+        zone->strength = 4.0f;
+        ball = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Ball"));
+        ball->get_transform()->set_position(Vector3 {at.x - 1.0f, at.y, at.z});
+        AddComponentTo<ZizavEngine::SphereCollider>(ball)->set_radius(0.25f);
+        body = AddComponentTo<ZizavEngine::Rigidbody>(ball);
+        body->set_useGravity(false);
+    }));
+    for (int frame = 0; frame < 5 && zone->inside->Count() < 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(2, zone->inside->Count());
+    // Pushed right (angle 0), twice per physics step.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Vector3 velocity {};
+    ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
+    EXPECT_GT(velocity.x, 0.1f);
+    EXPECT_NEAR(0.0f, velocity.y, 1e-3f);
+    // Pulled back towards the zone's middle.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->mode = Cobblecart::ForceZone::kModePull;
+        body->set_velocity(Vector3 {0, 0, 0});
+        ball->get_transform()->set_position(Vector3 {at.x, at.y + 2.0f, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
+    EXPECT_LT(velocity.y, -0.1f);
+    // A bounce sends a body that moves towards the zone away at the zone's strength.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        body->set_velocity(Vector3 {0, -2, 0});
+        zone->Bounce(ball);
+        velocity = body->get_velocity();
+    }));
+    EXPECT_NEAR(4.0f, velocity.y, 1e-3f);
+    // Leaving removes one of its two entries.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->OnTriggerExit(GetComponentOf<ZizavEngine::SphereCollider>(ball));
+        EXPECT_EQ(1, zone->inside->Count());
+        ZizavEngine::Object::Destroy(ball);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ACrateHitHardExplodesPushingTheBodiesAroundItAwayByTheDistanceLaw)
+{
+    const Vector3 at {kTerrainX - 200.0f, 50.0f, 0.0f};
+    Cobblecart::ExplosiveCrate* crate = nullptr;
+    ZizavEngine::Rigidbody* near = nullptr;
+    ZizavEngine::Rigidbody* hammer = nullptr;
+    std::int32_t countBefore = 0;
+    const auto makeBall = [](const char* name, Vector3 where, float radius) {
+        auto* ball = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        ball->get_transform()->set_position(where);
+        AddComponentTo<ZizavEngine::SphereCollider>(ball)->set_radius(radius);
+        auto* body = AddComponentTo<ZizavEngine::Rigidbody>(ball);
+        body->set_useGravity(false);
+        return body;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        countBefore = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Crate"));
+        object->get_transform()->set_position(at);
+        AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(Vector3 {1, 1, 1});
+        crate = AddComponentTo<Cobblecart::ExplosiveCrate>(object);
+        crate->explosionForce = 30.0f;
+        crate->explosionRadius = 5.0f;
+        crate->triggerSpeed = 6.0f;
+        // Three units to the right, one unit of mass: an impulse of 30 / 3^1.5.
+        near = makeBall("Near", Vector3 {at.x + 3.0f, at.y, at.z}, 0.25f);
+        // A slow touch first: no explosion.
+        hammer = makeBall("Hammer", Vector3 {at.x, at.y + 1.2f, at.z}, 0.25f);
+        hammer->set_velocity(Vector3 {0, -2, 0});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(crate->exploded);
+        hammer->get_transform()->set_position(Vector3 {at.x, at.y + 1.5f, at.z});
+        hammer->set_velocity(Vector3 {0, -20, 0});
+    }));
+    for (int frame = 0; frame < 20 && IsAlive(crate) && !crate->exploded; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Gone, the neighbour pushed straight away at the law's speed, the explosion counted.
+    EXPECT_FALSE(IsAlive(crate));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 v = near->get_velocity();
+        EXPECT_NEAR(30.0f / std::pow(3.0f, 1.5f) / near->get_mass(), v.x, 0.05f);
+        EXPECT_NEAR(0.0f, v.y, 0.05f);
+        EXPECT_GT(hammer->get_velocity().y, 0.0f);
+        // The level scene holds the achievement reporter, so the explosion is counted.
+        ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated());
+        EXPECT_EQ(countBefore + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+        EXPECT_EQ(100.0, Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance()->GetProgress(System::String::New("cobblecart.crates_1")));
+        ZizavEngine::Object::Destroy(near->get_gameObject());
+        ZizavEngine::Object::Destroy(hammer->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOnes)
+{
+    Cobblecart::EffectPool* pool = nullptr;
+    ZizavEngine::ParticleSystem* prefab = nullptr;
+    ZizavEngine::ParticleSystem* played[7] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+        ASSERT_NE(nullptr, level);
+        // The pop effect's particle system, on the child of its prefab.
+        prefab = plat::do2rur::As<ZizavEngine::ParticleSystem>(level->popEffect->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+        ASSERT_NE(nullptr, prefab);
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pool"));
+        pool = Cobblecart::EffectPool::On(object);
+        for (int i = 0; i < 6; ++i)
+            played[i] = pool->Play(prefab, Vector3 {kTerrainX - 300.0f + i, 0, 0}, false);
+        // A forced play goes past the cap.
+        played[6] = pool->Play(prefab, Vector3 {kTerrainX - 300.0f, 0, 0}, true);
+    }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(nullptr, played[i]) << i;
+    EXPECT_EQ(nullptr, played[5]);
+    EXPECT_NE(nullptr, played[6]);
+    Cobblecart::EffectPoolEntry* entry = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        entry = pool->GetEntry(prefab);
+        EXPECT_EQ(6, entry->playing->Count());
+        // Stopped at once, the oldest copy is recycled on the next update, one per frame.
+        played[0]->Stop(true, 0);
+    }));
+    for (int frame = 0; frame < 5 && entry->finished->Count() == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(1, entry->finished->Count());
+    ZizavEngine::ParticleSystem* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        again = pool->Play(prefab, Vector3 {kTerrainX - 290.0f, 1, 0}, false);
+        EXPECT_EQ(played[0], again);
+        EXPECT_TRUE(again->get_isPlaying());
+        EXPECT_FLOAT_EQ(kTerrainX - 290.0f, again->get_transform()->get_position().x);
+        EXPECT_EQ(0, entry->finished->Count());
+        ZizavEngine::Object::Destroy(pool->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSwitchShowsOneOfTwo)
+{
+    Cobblecart::RealTimeSpinner* spinner = nullptr;
+    float startTime = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Spinner"));
+        spinner = AddComponentTo<Cobblecart::RealTimeSpinner>(object);
+        EXPECT_FLOAT_EQ(90.0f, spinner->degreesPerSecond);
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    // Its first update counts from start-up; the turn is measured from the second frame on.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Quaternion before {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        startTime = ZizavEngine::Time::get_realtimeSinceStartup();
+        before = spinner->get_transform()->get_localRotation();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    float turned = 0.0f, elapsed = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        elapsed = ZizavEngine::Time::get_realtimeSinceStartup() - startTime;
+        const ZizavEngine::Quaternion now = spinner->get_transform()->get_localRotation();
+        // Clockwise as the viewer sees it: about -z.
+        turned = -2.0f * (std::atan2(now.z, now.w) - std::atan2(before.z, before.w)) * 57.29578f;
+        ZizavEngine::Time::set_timeScale(1.0f);
+        ZizavEngine::Object::Destroy(spinner->get_gameObject());
+    }));
+    ASSERT_GT(elapsed, 0.0f);
+    ASSERT_LT(elapsed * 90.0f, 300.0f);
+    EXPECT_NEAR(elapsed * 90.0f, turned, 0.5f);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pair"));
+        auto* pair = AddComponentTo<Cobblecart::PairSwitch>(holder);
+        pair->firstObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("First"));
+        pair->secondObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Second"));
+        pair->Init(1);
+        EXPECT_EQ(1, pair->get_State());
+        EXPECT_FALSE(pair->firstObject->get_activeSelf());
+        EXPECT_TRUE(pair->secondObject->get_activeSelf());
+        pair->SetState(2);
+        EXPECT_TRUE(pair->firstObject->get_activeSelf());
+        EXPECT_FALSE(pair->secondObject->get_activeSelf());
+        pair->SetState(7);
+        EXPECT_TRUE(pair->firstObject->get_activeSelf());
+        ZizavEngine::Object::Destroy(pair->firstObject);
+        ZizavEngine::Object::Destroy(pair->secondObject);
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 }
