@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/NoiseModule.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
@@ -204,6 +205,7 @@ struct ParticleSystemModuleBlock
         , collision(label)
         , trail(label)
         , sub(label)
+        , lights(label)
         , customData(label)
     {
     }
@@ -227,6 +229,7 @@ struct ParticleSystemModuleBlock
     CollisionModule collision;
     TrailModule trail;
     SubModule sub;
+    LightsModule lights;
     CustomDataModule customData;
 };
 

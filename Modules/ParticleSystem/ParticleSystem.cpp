@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -111,17 +112,32 @@ void InitializeParticleSystemModule()
     RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
+    GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
 }
 
 void CleanupParticleSystemModule()
 {
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
+    GetLightManager().SetExtraLightsHook(nullptr);
     CleanupParticleSystemPropertyBinding();
     if (s_Active != nullptr && s_Active->systems.empty())
     {
         delete s_Active;
         s_Active = nullptr;
+    }
+}
+
+void ParticleSystem::AddParticleLights(uint32_t cullingMask, int type, VisibleLightInput& out)
+{
+    if (s_Active == nullptr)
+        return;
+    for (ParticleSystem* system : s_Active->systems)
+    {
+        system->CompleteJob();
+        GameObject* object = system->GetGameObjectPtr();
+        if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
+            system->m_Modules->lights.AddLights(cullingMask, type, out);
     }
 }
 
@@ -197,6 +213,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
     transfer.Transfer(modules.collision, "CollisionModule");
     transfer.Transfer(modules.sub, "SubModule");
+    transfer.Transfer(modules.lights, "LightsModule");
     transfer.Transfer(modules.trail, "TrailModule");
     transfer.Transfer(modules.customData, "CustomDataModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
@@ -269,6 +286,7 @@ void ParticleSystem::ResetPerPlayState()
     m_Modules->shape.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
     m_Modules->noise.ResetScrollOffset();
     m_Modules->collision.ReseedRandom(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Modules->lights.ResetRandom(static_cast<uint32_t>(m_Settings->randomSeed));
 }
 
 void ParticleSystem::DrawStartDelay()
@@ -363,7 +381,10 @@ void ParticleSystem::ClearSelf()
     playback.cullTime = 0.0;
     playback.stopTime = 0.0;
     if (playback.stopEmitting)
+    {
         playback.playState = 0;
+        m_Modules->lights.ReleaseLights();
+    }
     RecomputeBounds();
 }
 
@@ -626,6 +647,7 @@ void ParticleSystem::Reset()
     m_Modules->noise.Reset();
     m_Modules->collision.Reset();
     m_Modules->customData.Reset();
+    m_Modules->lights.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -744,6 +766,8 @@ void ParticleSystem::UpdateChannels()
             m_Particles->SetUsesCurrentSize();
         }
     }
+    if (modules.lights.enabled)
+        m_Particles->SetUsesLightFlags();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != CustomDataModule::kModeDisabled)
@@ -808,6 +832,8 @@ void ParticleSystem::PrepareModuleData()
         ExternalForcesModule::PrepareWind(m_Wind);
         ExternalForcesModule::GatherWind(m_Wind);
     }
+    if (modules.lights.enabled)
+        modules.lights.UpdateTemplate();
     if (modules.collision.enabled)
     {
         modules.collision.PrepareFrame();
@@ -1032,6 +1058,11 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             &m_ColliderForces, &m_ColliderForcesDirty};
         modules.collision.Collide(collide, 0, dt);
     }
+    if (modules.lights.enabled)
+    {
+        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+        modules.lights.Update(settings, *m_Playback, modules, renderer != nullptr && renderer->GetRenderSettings().m_RenderMode == 4, p);
+    }
     RunSizeStage(0, p.Count());
     if (!m_SubEmitters.empty())
         EmitBirthSubEmitters(dt);
@@ -1171,6 +1202,8 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
             --emitted;
         }
     p.EndAdd(start, oldCount, emitted);
+    if (modules.lights.enabled)
+        modules.lights.SelectParticles(p, oldCount, emitted);
     RunSizeStage(oldCount, oldCount + emitted);
     return emitted;
 }
@@ -1180,6 +1213,7 @@ void ParticleSystem::EndOfLife()
     ParticleSystemPlayback& playback = *m_Playback;
     RemoveFromActiveList();
     playback.playState = 0;
+    m_Modules->lights.ReleaseLights();
     if (m_Settings->stopAction == kStopActionNone || playback.updatedAsSubEmitter || !::IsPlaying())
         return;
     GameObject* object = GetGameObjectPtr();

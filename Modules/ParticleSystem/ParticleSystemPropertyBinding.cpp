@@ -267,6 +267,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     m_Force.RegisterPaths(m_Table);
     m_InheritVelocity.RegisterPaths(m_Table);
     m_Initial.RegisterPaths(m_Table);
+    m_Lights.RegisterPaths(m_Table);
     m_Noise.RegisterPaths(m_Table);
     m_RotationBySpeed.RegisterPaths(m_Table);
     m_Rotation.RegisterPaths(m_Table);

@@ -74,6 +74,7 @@ private:
     ColorBySpeedModulePropertyBindings m_ColorBySpeed;
     CustomDataModulePropertyBindings m_CustomData;
     ExternalForcesModulePropertyBindings m_ExternalForces;
+    LightsModulePropertyBindings m_Lights;
     NoiseModulePropertyBindings m_Noise;
     ColorModulePropertyBindings m_Color;
     RotationBySpeedModulePropertyBindings m_RotationBySpeed;

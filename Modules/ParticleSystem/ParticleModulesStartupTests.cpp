@@ -1,8 +1,8 @@
 // The player on the default data set: particles bounce off the world's colliders in the particle
 // slots and a script on the hit object and one on the emitter count "OnParticleCollision";
 // particles bounce off planes, lose their life by the energy loss, die by speed, fire their
-// collision sub-emitters, and wind zones push them; scripts set a system through its internal
-// calls. Runs in a process of its own (the engine
+// collision sub-emitters; wind zones push them; a share of them carries lights the cameras
+// gather; scripts set a system through its internal calls. Runs in a process of its own (the engine
 // starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -12,6 +12,8 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -106,7 +108,7 @@ ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float s
     return *system;
 }
 
-TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHearOfIt)
+TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
@@ -286,6 +288,42 @@ TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHear
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(blown->GetGameObject());
         DestroyGameObjectHierarchy(*wind);
+    }));
+
+    // Lights: every second particle of 30 carries a copy of a point light, of which the
+    // cameras' light gathering gets at most 6, following their particles.
+    Light lamp;
+    lamp.SetType(kLightPoint);
+    lamp.SetRange(2.0f);
+    lamp.SetIntensity(1.5f);
+    ParticleSystem* lit = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        lit = &MakeDropper("Lit", Vector3f(0, 20, 0), 30, 1.0f);
+        LightsModule& lights = lit->GetModules().lights;
+        lights.enabled = true;
+        lights.ratio = 0.5f;
+        lights.randomDistribution = false;
+        lights.maxLights = 6;
+        lights.SetTemplateLight(&lamp);
+        lit->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(2, frame));
+    ASSERT_EQ(30, lit->GetParticleCount());
+    EXPECT_EQ(15u, lit->GetModules().lights.ActiveCount());
+    VisibleLightInput gathered;
+    GetLightManager().CollectVisibleLights(0xFFFFFFFFu, gathered);
+    size_t carried = 0;
+    for (const Vector4f& sphere : gathered.spheres)
+        if (sphere.y > 15.0f)
+        {
+            ++carried;
+            // The particle's size times the template's range.
+            EXPECT_FLOAT_EQ(0.2f * 2.0f, sphere.w);
+        }
+    EXPECT_EQ(6u, carried);
+    ASSERT_TRUE(harness.Step([&] {
+        lit->GetModules().lights.SetTemplateLight(nullptr);
+        DestroyGameObjectHierarchy(lit->GetGameObject());
     }));
 
     // The internal calls: a rate of two constants is clamped at 0 and marks the settings
