@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ParticleModuleBindingBase.h"
 
 // The animatable values of the limit velocity, collision, colour, custom data, external forces, lights, noise, shape, velocity, rotation,
-// size, trail and texture-sheet modules; each
+// size, trail, trigger and texture-sheet modules; each
 // module's source file holds its paths.
 #define PARTICLE_MODULE_BINDINGS(Name)                                                  \
     class Name final : public IParticleSystemModulePropertyBindings                     \
@@ -28,6 +28,7 @@ PARTICLE_MODULE_BINDINGS(ShapeModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(SizeModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(TrailModulePropertyBindings)
+PARTICLE_MODULE_BINDINGS(TriggerModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(UVModulePropertyBindings)
 PARTICLE_MODULE_BINDINGS(VelocityModulePropertyBindings)
 

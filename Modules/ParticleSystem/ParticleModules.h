@@ -14,6 +14,7 @@
 #include "Modules/ParticleSystem/SizeModules.h"
 #include "Modules/ParticleSystem/SubModule.h"
 #include "Modules/ParticleSystem/TrailModule.h"
+#include "Modules/ParticleSystem/TriggerModule.h"
 #include "Modules/ParticleSystem/UVModule.h"
 #include "Modules/ParticleSystem/VelocityModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
@@ -204,6 +205,7 @@ struct ParticleSystemModuleBlock
         , colorBySpeed(label)
         , collision(label)
         , trail(label)
+        , trigger(label)
         , sub(label)
         , lights(label)
         , customData(label)
@@ -228,6 +230,7 @@ struct ParticleSystemModuleBlock
     ColorBySpeedModule colorBySpeed;
     CollisionModule collision;
     TrailModule trail;
+    TriggerModule trigger;
     SubModule sub;
     LightsModule lights;
     CustomDataModule customData;

@@ -212,6 +212,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
     transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
     transfer.Transfer(modules.collision, "CollisionModule");
+    transfer.Transfer(modules.trigger, "TriggerModule");
     transfer.Transfer(modules.sub, "SubModule");
     transfer.Transfer(modules.lights, "LightsModule");
     transfer.Transfer(modules.trail, "TrailModule");
@@ -648,6 +649,7 @@ void ParticleSystem::Reset()
     m_Modules->collision.Reset();
     m_Modules->customData.Reset();
     m_Modules->lights.Reset();
+    m_Modules->trigger.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -681,7 +683,7 @@ bool ParticleSystem::ComputeProceduralOk() const
     if (force.enabled && (force.randomizePerFrame || (force.x.minMaxState != kMMCScalar && force.x.minMaxState != kMMCTwoConstants)))
         return false;
     const ParticleSystemModuleBlock& m = *m_Modules;
-    if (m.externalForces.enabled || m.collision.enabled || m.noise.enabled)
+    if (m.externalForces.enabled || m.collision.enabled || m.noise.enabled || m.trigger.enabled)
         return false;
     return true;
 }
@@ -845,6 +847,24 @@ void ParticleSystem::ReleaseModuleData()
 {
     ExternalForcesModule::ReleaseWind(m_Wind);
     m_Modules->collision.ReleasePlanes();
+}
+
+void ParticleSystem::DeliverTriggerMessage()
+{
+    ParticleData& p = *m_Particles;
+    GameObject* self = GetGameObjectPtr();
+    if (m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && Active().deltaTime != 0.0f)
+    {
+        const PPtr<GameObject> selfReference(self);
+        self->SendMessage(kParticleTriggerEvent);
+        if (static_cast<GameObject*>(selfReference) == nullptr)
+            return;
+        // No particle is kept past its end by what a script did to it.
+        for (size_t i = 0; i < p.Count(); ++i)
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
+    }
+    for (dynamic_array<int32_t>& list : p.triggerParticles)
+        list.clear();
 }
 
 void ParticleSystem::ApplyColliderForces()
@@ -1058,6 +1078,8 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             &m_ColliderForces, &m_ColliderForcesDirty};
         modules.collision.Collide(collide, 0, dt);
     }
+    if (modules.trigger.enabled)
+        modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
     if (modules.lights.enabled)
     {
         const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
@@ -1272,7 +1294,7 @@ void ParticleSystem::UpdateAll()
         const ParticleSystemSettings& settings = *system->m_Settings;
         auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
         // World collisions query the physics scene, which belongs to the main thread.
-        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld())
+        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld() || system->m_Modules->trigger.enabled)
         {
             ParticleUpdateJob::Run(job);
             continue;
@@ -1339,6 +1361,7 @@ void ParticleSystem::FinishFrame()
         system->ApplyColliderForces();
         system->ReleaseModuleData();
         system->DeliverCollisionMessages();
+        system->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
         if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
             renderer->RequestBoundsUpdate();

@@ -127,6 +127,7 @@ private:
     void ReleaseModuleData();
     void ApplyColliderForces();
     void DeliverCollisionMessages();
+    void DeliverTriggerMessage();
     static void ShareCollisionBudget(const std::vector<ParticleSystem*>& systems);
     static void SpawnCollisionSubEmitters(void* context, size_t particle, float normalizedAge);
     // The sub-emitters this system drives during its next update; main thread.

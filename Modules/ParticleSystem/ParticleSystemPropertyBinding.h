@@ -83,6 +83,7 @@ private:
     SizeBySpeedModulePropertyBindings m_SizeBySpeed;
     SizeModulePropertyBindings m_Size;
     TrailModulePropertyBindings m_Trail;
+    TriggerModulePropertyBindings m_Trigger;
     UVModulePropertyBindings m_UV;
     VelocityModulePropertyBindings m_Velocity;
 };
