@@ -889,8 +889,10 @@ void ParticleSystem::SpawnCollisionSubEmitters(void* context, size_t particle, f
         const EmissionModule& emission = sub.m_Modules->emission;
         if (!emission.enabled || emission.burstCount == 0)
             continue;
-        // The first burst's count.
-        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+        // The first burst's count, drawn from the particle's own generator for this event.
+        EmissionState event;
+        event.Reset(p.randomSeed[particle] + static_cast<uint32_t>(system.m_Settings->randomSeed));
+        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
         sub.EmitFromParent(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
     }
 }
@@ -1544,8 +1546,11 @@ void ParticleSystem::EmitDeathSubEmitters()
         {
             if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
                 continue;
-            // The first burst's count.
-            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+            // The first burst's count, drawn from a generator of the particle and the parent's
+            // emission generator.
+            EmissionState event;
+            event.Reset(p.randomSeed[i] + m_Playback->emission.random.x);
+            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
             sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
         }
     }
