@@ -147,6 +147,7 @@ public:
                     queried.push_back(blocks[b].index[lane]);
     }
     void ApplyColliderForces(std::vector<ParticleColliderForce>&) override {}
+    void OverlapParticleBlocks(ParticleTriggerBlock*, size_t, const Zizav::Component* const*, int) const override {}
     mutable std::vector<int32_t> queried;
 };
 

@@ -259,6 +259,34 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     EXPECT_NEAR(0.5f + 90.0f * 0.1f * 0.008726646f * component, p.rotation[2][0], 1e-5f);
 }
 
+TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
+{
+    ParticleSystemSettings settings;
+    settings.randomSeed = 21;
+    NoiseModule module(kMemParticles);
+    module.enabled = true;
+    ParticleData split, single;
+    for (ParticleData* p : {&split, &single})
+    {
+        p->Resize(1003);
+        for (size_t i = 0; i < 1003; ++i)
+        {
+            p->randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
+            p->aliveTimePercent[i] = 10.0f;
+            p->position[0][i] = 0.01f * static_cast<float>(i);
+            p->position[1][i] = 0.5f;
+        }
+    }
+    const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    module.Update(settings, split, 2, 1003, 0.0f, steps, 0);
+    for (size_t i = 2; i < 1003; ++i)
+        module.Update(settings, single, i, i + 1, 0.0f, steps, 0);
+    EXPECT_EQ(0.0f, split.animatedVelocity[0][1]);
+    for (size_t i = 0; i < 1003; ++i)
+        for (int a = 0; a < 3; ++a)
+            ASSERT_EQ(single.animatedVelocity[a][i], split.animatedVelocity[a][i]) << i;
+}
+
 TEST(NoiseModule, ClampsKeepStoredValuesInRange)
 {
     struct Case

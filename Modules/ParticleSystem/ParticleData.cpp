@@ -23,6 +23,9 @@ ParticleData::ParticleData(MemLabelId label)
         for (FloatArray& channel : stream)
             channel = FloatArray(label);
     lightFlags = WordArray(label);
+    triggerInside = WordArray(label);
+    for (dynamic_array<int32_t>& list : triggerParticles)
+        list = dynamic_array<int32_t>(label);
     collisionEvents = dynamic_array<ParticleCollisionEvent>(label);
 }
 
@@ -74,6 +77,8 @@ void ParticleData::GrowTo(size_t capacity)
     randomSeed.reserve(capacity);
     if (m_UsesLightFlags)
         lightFlags.reserve(capacity);
+    if (m_UsesTriggerInside)
+        triggerInside.reserve(capacity);
     m_Capacity = capacity;
     if (m_UsesTrails)
         trails.Resize(capacity, -1);
@@ -94,6 +99,8 @@ void ParticleData::Resize(size_t count)
     randomSeed.resize_initialized(count, 0u);
     if (m_UsesLightFlags)
         lightFlags.resize_initialized(count, 0u);
+    if (m_UsesTriggerInside)
+        triggerInside.resize_initialized(count, 0u);
     // New slots start without a trail.
     if (m_UsesTrails)
         for (size_t i = m_Count; i < count; ++i)
@@ -237,6 +244,20 @@ void ParticleData::SetUsesLightFlags()
     lightFlags.resize_initialized(m_Count, 0u);
 }
 
+void ParticleData::SetUsesTriggerInside(bool on)
+{
+    if (m_UsesTriggerInside == on)
+        return;
+    m_UsesTriggerInside = on;
+    if (on)
+    {
+        triggerInside.reserve(m_Capacity);
+        triggerInside.resize_initialized(m_Count, 0u);
+    }
+    else
+        triggerInside.clear_dealloc();
+}
+
 void ParticleData::SetUsesCollisionEvents(bool on)
 {
     m_UsesCollisionEvents = on;
@@ -281,6 +302,8 @@ void ParticleData::CopyParticle(size_t to, size_t from)
     randomSeed[to] = randomSeed[from];
     if (m_UsesLightFlags)
         lightFlags[to] = lightFlags[from];
+    if (m_UsesTriggerInside)
+        triggerInside[to] = triggerInside[from];
     if (m_UsesTrails)
         trails.CopySlot(to, from);
 }
@@ -335,5 +358,7 @@ void ParticleData::PadToFour()
     randomSeed.resize_uninitialized(count);
     if (m_UsesLightFlags)
         lightFlags.resize_uninitialized(count);
+    if (m_UsesTriggerInside)
+        triggerInside.resize_uninitialized(count);
     m_Count = count;
 }

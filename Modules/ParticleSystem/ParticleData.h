@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
     {
         Resize(0);
         collisionEvents.clear();
+        for (dynamic_array<int32_t>& list : triggerParticles)
+            list.clear();
+        std::fill(triggerInside.begin(), triggerInside.end(), 0u);
     }
 
     // Switching a channel on creates it at the current size with its initial value.
@@ -57,6 +61,8 @@ public:
     // Custom data stream 0 or 1, four floats per particle.
     void SetUsesCustomData(int stream);
     void SetUsesLightFlags();
+    // The trigger module's inside state of each particle after its previous test.
+    void SetUsesTriggerInside(bool on);
     // On collects the collision events of each update; off also empties them.
     void SetUsesCollisionEvents(bool on);
     bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
@@ -71,6 +77,7 @@ public:
     bool UsesNoiseSumB() const { return m_UsesNoiseSumB; }
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
+    bool UsesTriggerInside() const { return m_UsesTriggerInside; }
     bool UsesCollisionEvents() const { return m_UsesCollisionEvents; }
 
     // Room for n more (cut to limit - count): the block starts at the count raised to a
@@ -118,6 +125,9 @@ public:
     FloatArray noiseSumB[3];
     FloatArray customData[2][4];
     WordArray lightFlags; // 1 for a particle that carries a light
+    WordArray triggerInside;
+    // The particles inside, outside, entering and leaving the trigger colliders.
+    dynamic_array<int32_t> triggerParticles[4];
     ParticleTrails trails;
     dynamic_array<ParticleCollisionEvent> collisionEvents;
 
@@ -141,6 +151,7 @@ private:
     bool m_UsesNoiseSumB = false;
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
+    bool m_UsesTriggerInside = false;
     bool m_UsesCollisionEvents = false;
     std::atomic<int> m_References {1};
 };

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/NoiseModule.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
@@ -13,6 +14,7 @@
 #include "Modules/ParticleSystem/SizeModules.h"
 #include "Modules/ParticleSystem/SubModule.h"
 #include "Modules/ParticleSystem/TrailModule.h"
+#include "Modules/ParticleSystem/TriggerModule.h"
 #include "Modules/ParticleSystem/UVModule.h"
 #include "Modules/ParticleSystem/VelocityModule.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
@@ -203,7 +205,9 @@ struct ParticleSystemModuleBlock
         , colorBySpeed(label)
         , collision(label)
         , trail(label)
+        , trigger(label)
         , sub(label)
+        , lights(label)
         , customData(label)
     {
     }
@@ -226,7 +230,9 @@ struct ParticleSystemModuleBlock
     ColorBySpeedModule colorBySpeed;
     CollisionModule collision;
     TrailModule trail;
+    TriggerModule trigger;
     SubModule sub;
+    LightsModule lights;
     CustomDataModule customData;
 };
 

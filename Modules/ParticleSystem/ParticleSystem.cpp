@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -111,17 +112,32 @@ void InitializeParticleSystemModule()
     RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
+    GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
 }
 
 void CleanupParticleSystemModule()
 {
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
+    GetLightManager().SetExtraLightsHook(nullptr);
     CleanupParticleSystemPropertyBinding();
     if (s_Active != nullptr && s_Active->systems.empty())
     {
         delete s_Active;
         s_Active = nullptr;
+    }
+}
+
+void ParticleSystem::AddParticleLights(uint32_t cullingMask, int type, VisibleLightInput& out)
+{
+    if (s_Active == nullptr)
+        return;
+    for (ParticleSystem* system : s_Active->systems)
+    {
+        system->CompleteJob();
+        GameObject* object = system->GetGameObjectPtr();
+        if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
+            system->m_Modules->lights.AddLights(cullingMask, type, out);
     }
 }
 
@@ -196,7 +212,9 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(modules.rotationBySpeed, "RotationBySpeedModule");
     transfer.Transfer(modules.colorBySpeed, "ColorBySpeedModule");
     transfer.Transfer(modules.collision, "CollisionModule");
+    transfer.Transfer(modules.trigger, "TriggerModule");
     transfer.Transfer(modules.sub, "SubModule");
+    transfer.Transfer(modules.lights, "LightsModule");
     transfer.Transfer(modules.trail, "TrailModule");
     transfer.Transfer(modules.customData, "CustomDataModule");
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
@@ -269,6 +287,7 @@ void ParticleSystem::ResetPerPlayState()
     m_Modules->shape.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
     m_Modules->noise.ResetScrollOffset();
     m_Modules->collision.ReseedRandom(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Modules->lights.ResetRandom(static_cast<uint32_t>(m_Settings->randomSeed));
 }
 
 void ParticleSystem::DrawStartDelay()
@@ -363,7 +382,10 @@ void ParticleSystem::ClearSelf()
     playback.cullTime = 0.0;
     playback.stopTime = 0.0;
     if (playback.stopEmitting)
+    {
         playback.playState = 0;
+        m_Modules->lights.ReleaseLights();
+    }
     RecomputeBounds();
 }
 
@@ -626,6 +648,8 @@ void ParticleSystem::Reset()
     m_Modules->noise.Reset();
     m_Modules->collision.Reset();
     m_Modules->customData.Reset();
+    m_Modules->lights.Reset();
+    m_Modules->trigger.Reset();
 }
 
 int ParticleSystem::EstimateParticleCount() const
@@ -659,7 +683,7 @@ bool ParticleSystem::ComputeProceduralOk() const
     if (force.enabled && (force.randomizePerFrame || (force.x.minMaxState != kMMCScalar && force.x.minMaxState != kMMCTwoConstants)))
         return false;
     const ParticleSystemModuleBlock& m = *m_Modules;
-    if (m.externalForces.enabled || m.collision.enabled || m.noise.enabled)
+    if (m.externalForces.enabled || m.collision.enabled || m.noise.enabled || m.trigger.enabled)
         return false;
     return true;
 }
@@ -744,6 +768,8 @@ void ParticleSystem::UpdateChannels()
             m_Particles->SetUsesCurrentSize();
         }
     }
+    if (modules.lights.enabled)
+        m_Particles->SetUsesLightFlags();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != CustomDataModule::kModeDisabled)
@@ -808,6 +834,8 @@ void ParticleSystem::PrepareModuleData()
         ExternalForcesModule::PrepareWind(m_Wind);
         ExternalForcesModule::GatherWind(m_Wind);
     }
+    if (modules.lights.enabled)
+        modules.lights.UpdateTemplate();
     if (modules.collision.enabled)
     {
         modules.collision.PrepareFrame();
@@ -819,6 +847,24 @@ void ParticleSystem::ReleaseModuleData()
 {
     ExternalForcesModule::ReleaseWind(m_Wind);
     m_Modules->collision.ReleasePlanes();
+}
+
+void ParticleSystem::DeliverTriggerMessage()
+{
+    ParticleData& p = *m_Particles;
+    GameObject* self = GetGameObjectPtr();
+    if (m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && Active().deltaTime != 0.0f)
+    {
+        const PPtr<GameObject> selfReference(self);
+        self->SendMessage(kParticleTriggerEvent);
+        if (static_cast<GameObject*>(selfReference) == nullptr)
+            return;
+        // No particle is kept past its end by what a script did to it.
+        for (size_t i = 0; i < p.Count(); ++i)
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
+    }
+    for (dynamic_array<int32_t>& list : p.triggerParticles)
+        list.clear();
 }
 
 void ParticleSystem::ApplyColliderForces()
@@ -843,8 +889,10 @@ void ParticleSystem::SpawnCollisionSubEmitters(void* context, size_t particle, f
         const EmissionModule& emission = sub.m_Modules->emission;
         if (!emission.enabled || emission.burstCount == 0)
             continue;
-        // The first burst's count.
-        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+        // The first burst's count, drawn from the particle's own generator for this event.
+        EmissionState event;
+        event.Reset(p.randomSeed[particle] + static_cast<uint32_t>(system.m_Settings->randomSeed));
+        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
         sub.EmitFromParent(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
     }
 }
@@ -1032,6 +1080,13 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             &m_ColliderForces, &m_ColliderForcesDirty};
         modules.collision.Collide(collide, 0, dt);
     }
+    if (modules.trigger.enabled)
+        modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
+    if (modules.lights.enabled)
+    {
+        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+        modules.lights.Update(settings, *m_Playback, modules, renderer != nullptr && renderer->GetRenderSettings().m_RenderMode == 4, p);
+    }
     RunSizeStage(0, p.Count());
     if (!m_SubEmitters.empty())
         EmitBirthSubEmitters(dt);
@@ -1171,6 +1226,8 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
             --emitted;
         }
     p.EndAdd(start, oldCount, emitted);
+    if (modules.lights.enabled)
+        modules.lights.SelectParticles(p, oldCount, emitted);
     RunSizeStage(oldCount, oldCount + emitted);
     return emitted;
 }
@@ -1180,6 +1237,7 @@ void ParticleSystem::EndOfLife()
     ParticleSystemPlayback& playback = *m_Playback;
     RemoveFromActiveList();
     playback.playState = 0;
+    m_Modules->lights.ReleaseLights();
     if (m_Settings->stopAction == kStopActionNone || playback.updatedAsSubEmitter || !::IsPlaying())
         return;
     GameObject* object = GetGameObjectPtr();
@@ -1238,7 +1296,7 @@ void ParticleSystem::UpdateAll()
         const ParticleSystemSettings& settings = *system->m_Settings;
         auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
         // World collisions query the physics scene, which belongs to the main thread.
-        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld())
+        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld() || system->m_Modules->trigger.enabled)
         {
             ParticleUpdateJob::Run(job);
             continue;
@@ -1305,6 +1363,7 @@ void ParticleSystem::FinishFrame()
         system->ApplyColliderForces();
         system->ReleaseModuleData();
         system->DeliverCollisionMessages();
+        system->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
         if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
             renderer->RequestBoundsUpdate();
@@ -1487,8 +1546,11 @@ void ParticleSystem::EmitDeathSubEmitters()
         {
             if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
                 continue;
-            // The first burst's count.
-            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[0].countCurve, 0.0f), 0));
+            // The first burst's count, drawn from a generator of the particle and the parent's
+            // emission generator.
+            EmissionState event;
+            event.Reset(p.randomSeed[i] + m_Playback->emission.random.x);
+            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
             sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Transform;
+struct VisibleLightInput;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
 // systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
@@ -63,6 +64,8 @@ public:
     // the two).
     static void SetUpdatesOnMainThread(bool mainThread);
     static int ActiveCount();
+    // The lights of the systems' particles, for the renderer's light gathering.
+    static void AddParticleLights(uint32_t cullingMask, int type, VisibleLightInput& out);
 
     // Completes the job first.
     ParticleSystemSettings& GetSettings()
@@ -124,6 +127,7 @@ private:
     void ReleaseModuleData();
     void ApplyColliderForces();
     void DeliverCollisionMessages();
+    void DeliverTriggerMessage();
     static void ShareCollisionBudget(const std::vector<ParticleSystem*>& systems);
     static void SpawnCollisionSubEmitters(void* context, size_t particle, float normalizedAge);
     // The sub-emitters this system drives during its next update; main thread.

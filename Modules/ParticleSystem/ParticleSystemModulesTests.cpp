@@ -280,6 +280,9 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
         {"CustomDataModule.enabled", -0.002f, 1.0f},
         {"ExternalForcesModule.multiplier", -1.0f, -1.0f},
         {"ExternalForcesModule.enabled", 0.002f, 1.0f},
+        {"LightsModule.intensityCurve.scalar", -1.0f, 0.0f},
+        {"LightsModule.ratio", 3.0f, 1.0f},
+        {"LightsModule.sizeAffectsRange", 0.0005f, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -267,6 +267,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     m_Force.RegisterPaths(m_Table);
     m_InheritVelocity.RegisterPaths(m_Table);
     m_Initial.RegisterPaths(m_Table);
+    m_Lights.RegisterPaths(m_Table);
     m_Noise.RegisterPaths(m_Table);
     m_RotationBySpeed.RegisterPaths(m_Table);
     m_Rotation.RegisterPaths(m_Table);
@@ -274,6 +275,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     m_SizeBySpeed.RegisterPaths(m_Table);
     m_Size.RegisterPaths(m_Table);
     m_Trail.RegisterPaths(m_Table);
+    m_Trigger.RegisterPaths(m_Table);
     m_UV.RegisterPaths(m_Table);
     m_Velocity.RegisterPaths(m_Table);
     std::sort(m_Table.begin(), m_Table.end(), [](const auto& a, const auto& b) { return static_cast<int32_t>(a.key) < static_cast<int32_t>(b.key); });

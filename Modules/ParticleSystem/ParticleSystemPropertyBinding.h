@@ -74,6 +74,7 @@ private:
     ColorBySpeedModulePropertyBindings m_ColorBySpeed;
     CustomDataModulePropertyBindings m_CustomData;
     ExternalForcesModulePropertyBindings m_ExternalForces;
+    LightsModulePropertyBindings m_Lights;
     NoiseModulePropertyBindings m_Noise;
     ColorModulePropertyBindings m_Color;
     RotationBySpeedModulePropertyBindings m_RotationBySpeed;
@@ -82,6 +83,7 @@ private:
     SizeBySpeedModulePropertyBindings m_SizeBySpeed;
     SizeModulePropertyBindings m_Size;
     TrailModulePropertyBindings m_Trail;
+    TriggerModulePropertyBindings m_Trigger;
     UVModulePropertyBindings m_UV;
     VelocityModulePropertyBindings m_Velocity;
 };

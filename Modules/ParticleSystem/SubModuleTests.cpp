@@ -158,6 +158,37 @@ TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSize
     }
 }
 
+TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+    // A plane across the parent's forward axis at z = 0.5, facing back.
+    GameObject& wall = MakeObject("Wall");
+    m_Objects.push_back(&wall);
+    wall.GetTransform().SetPosition(Vector3f(0, 0, 0.5f));
+    wall.GetTransform().SetRotation(Quaternionf(-std::sin(0.7853982f), 0, 0, std::cos(0.7853982f)));
+    CollisionModule& collision = parent.GetModules().collision;
+    collision.enabled = true;
+    collision.planes[0] = PPtr<Transform>(&wall.GetTransform());
+    ParticleSystem& sparks = System("Sparks", Vector3f(0, 0, 0));
+    EmissionModule& emission = sparks.GetModules().emission;
+    emission.burstCount = 1;
+    emission.bursts[0].countCurve.ResetToMode(kMMCTwoConstants, 6.0f);
+    emission.bursts[0].countCurve.minScalar = 1.0f;
+    Link(parent, sparks, kSubEmitterCollision, 0);
+    parent.Play(false);
+    parent.Emit(5);
+    // From (the particle's seed + the system's seed), the first draw picks within [1, 6].
+    int expected = 0;
+    const ParticleData& p = parent.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+        expected += 1 + static_cast<int>(XorShift128::FromSeed(p.randomSeed[i] + 5u).Next() % 6u);
+    for (int i = 0; i < 4; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    EXPECT_EQ(5, parent.GetParticleCount());
+    EXPECT_EQ(expected, sparks.GetParticleCount());
+}
+
 // Sub-emitter data of version 1: two references per kind.
 struct StoredSubModule
 {

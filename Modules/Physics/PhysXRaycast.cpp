@@ -286,3 +286,32 @@ void PhysXRaycast::ApplyColliderForces(std::vector<ParticleColliderForce>& force
                 kForceModeForce);
     forces.clear();
 }
+
+void PhysXRaycast::OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const
+{
+    const auto listed = [&](const Collider* collider) {
+        const Zizav::Component* component = collider;
+        return collider != nullptr && std::find(colliders, colliders + colliderCount, component) != colliders + colliderCount;
+    };
+    for (size_t b = 0; b < blockCount; ++b)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            ParticleTriggerBlock& block = blocks[b];
+            const Vector3f previous(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
+            const Vector3f current(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
+            const float radius = block.radius[lane];
+            // Touching at the end of the motion, or on the way there.
+            bool touched = false;
+            for (Collider* collider : OverlapSphere(current, radius, -1, kQueryTriggerCollide))
+                touched = touched || listed(collider);
+            const Vector3f motion = current - previous;
+            const float length = std::sqrt(Dot(motion, motion));
+            if (!touched && length > 0.0f)
+            {
+                RaycastHit hit;
+                touched = SphereCast(previous, radius, motion / length, hit, length, -1, kQueryTriggerCollide) && listed(hit.collider);
+            }
+            if (touched)
+                block.result[lane] |= 1;
+        }
+}

@@ -41,6 +41,7 @@ public:
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
         bool& forcesDirty) const override;
     void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override;
+    void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
 };
 
 // The module's instance, null before start-up.

@@ -47,4 +47,7 @@ void LightManager::CollectVisibleLights(uint32_t cullingMask, VisibleLightInput&
             break;
         }
     }
+    if (m_ExtraLights != nullptr)
+        for (int type : {kLightDirectional, kLightPoint, kLightSpot})
+            m_ExtraLights(cullingMask, type, out);
 }

@@ -29,9 +29,14 @@ public:
     // The renderable lights for a camera's culling mask. Area lights (baked only) never pass;
     // unknown types are logged and left out.
     void CollectVisibleLights(uint32_t cullingMask, VisibleLightInput& out) const;
+    // Lights that are no scene lights (those particles carry) join the visible lights of each
+    // type through the hook their module registers.
+    using ExtraLightsHook = void (*)(uint32_t cullingMask, int type, VisibleLightInput& out);
+    void SetExtraLightsHook(ExtraLightsHook hook) { m_ExtraLights = hook; }
 
 private:
     std::vector<Light*> m_Lights;
+    ExtraLightsHook m_ExtraLights = nullptr;
 };
 
 LightManager& GetLightManager();

@@ -210,6 +210,21 @@ struct ParticleCollisionOptions
     bool multiplyColliderForceByCollisionAngle;
 };
 
+namespace Zizav
+{
+class Component;
+}
+
+// Four particles' motions of one trigger query and their results.
+struct alignas(16) ParticleTriggerBlock
+{
+    int32_t index[4];
+    float previous[3][4];
+    float current[3][4];
+    float radius[4];
+    int32_t result[4];
+};
+
 // A push particles gave a rigid body, applied on the main thread.
 struct ParticleColliderForce
 {
@@ -230,6 +245,9 @@ public:
         bool& forcesDirty) const = 0;
     // Main thread.
     virtual void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) = 0;
+    // Sets bit 0 of a lane's result when its sphere, swept from the previous to the current
+    // position, touches one of the colliders.
+    virtual void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
 };
 
 namespace TextRendering

@@ -1,8 +1,9 @@
 // The player on the default data set: particles bounce off the world's colliders in the particle
 // slots and a script on the hit object and one on the emitter count "OnParticleCollision";
 // particles bounce off planes, lose their life by the energy loss, die by speed, fire their
-// collision sub-emitters, and wind zones push them; scripts set a system through its internal
-// calls. Runs in a process of its own (the engine
+// collision sub-emitters; trigger colliders list and kill them for "OnParticleTrigger"; wind
+// zones push them; a share of them carries lights the cameras
+// gather; scripts set a system through its internal calls. Runs in a process of its own (the engine
 // starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -12,6 +13,8 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -53,13 +56,39 @@ public:
     DO2RUR_END
 };
 
+// The sizes of the trigger lists of its system at each "OnParticleTrigger".
+struct HeardTrigger
+{
+    size_t inside, enter, exit;
+};
+std::vector<HeardTrigger>& HeardTriggers()
+{
+    static std::vector<HeardTrigger> heard;
+    return heard;
+}
+
+class TriggerCounter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(TriggerCounter, ZizavEngine::NuboBehaviour)
+public:
+    void OnParticleTrigger()
+    {
+        auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
+        ParticleData& p = object->QueryComponent<ParticleSystem>()->GetParticles();
+        HeardTriggers().push_back({p.triggerParticles[TriggerModule::kInside].size(), p.triggerParticles[TriggerModule::kEnter].size(),
+            p.triggerParticles[TriggerModule::kExit].size()});
+    }
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterParticleCollisionScripts, "ParticleCollisionScripts.dll")
 {
-    a.Reg<HitCounter>();
+    a.Reg<HitCounter>().Reg<TriggerCounter>();
 }
 }
 
 DO2RUR_DEFINE(particlecollision::HitCounter, "ParticleCollisionScripts.dll", "ParticleCollisionScripts", "HitCounter")
+DO2RUR_DEFINE(particlecollision::TriggerCounter, "ParticleCollisionScripts.dll", "ParticleCollisionScripts", "TriggerCounter")
 
 namespace
 {
@@ -69,10 +98,10 @@ Quaternionf TurnAbout(const Vector3f& axis, float radians)
     return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(radians * 0.5f));
 }
 
-void AddHitCounter(GameObject& object)
+void AddScript(GameObject& object, const char* name)
 {
     NuboScript* script = CreateObjectOfType<NuboScript>();
-    script->SetNames("ParticleCollisionScripts.dll", "ParticleCollisionScripts", "HitCounter");
+    script->SetNames("ParticleCollisionScripts.dll", "ParticleCollisionScripts", name);
     script->OnLoaded(0);
     NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
     object.AddComponentInternal(behaviour);
@@ -106,7 +135,7 @@ ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float s
     return *system;
 }
 
-TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHearOfIt)
+TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
@@ -124,9 +153,9 @@ TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHear
         floor->GetTransform().SetPosition(Vector3f(0, 0, 0));
         auto* box = static_cast<BoxCollider*>(AddComponent(*floor, TypeOf<BoxCollider>()));
         box->SetSize(Vector3f(20, 1, 20));
-        AddHitCounter(*floor);
+        AddScript(*floor, "HitCounter");
         dropper = &MakeDropper("Dropper", Vector3f(0, 2.5f, 0), 4, 4.0f);
-        AddHitCounter(dropper->GetGameObject());
+        AddScript(dropper->GetGameObject(), "HitCounter");
         CollisionModule& collision = dropper->GetModules().collision;
         collision.enabled = true;
         collision.type = CollisionModule::kWorld;
@@ -286,6 +315,90 @@ TEST(ParticleCollisionStartup, ParticlesBounceOffTheWorldAndPlanesAndScriptsHear
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(blown->GetGameObject());
         DestroyGameObjectHierarchy(*wind);
+    }));
+
+    // Triggers: a trigger box under a dropper; particles entering it are listed for the
+    // script and, once inside with the default action, killed.
+    GameObject* gate = nullptr;
+    ParticleSystem* watched = nullptr;
+    ParticleSystem* doomedByGate = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        gate = &CreateGameObjectWithComponents("Gate", "Transform", nullptr);
+        gate->GetTransform().SetPosition(Vector3f(0, 0, 0));
+        auto* box = static_cast<BoxCollider*>(AddComponent(*gate, TypeOf<BoxCollider>()));
+        box->SetSize(Vector3f(4, 1, 4));
+        box->SetIsTrigger(true);
+        watched = &MakeDropper("Watched", Vector3f(0, 2, 0), 3, 4.0f);
+        TriggerModule& trigger = watched->GetModules().trigger;
+        trigger.enabled = true;
+        trigger.inside = TriggerModule::kCallback;
+        trigger.enter = TriggerModule::kCallback;
+        trigger.exit = TriggerModule::kCallback;
+        trigger.collisionShapes[0] = PPtr<Zizav::Component>(&gate->GetTransform());
+        AddScript(watched->GetGameObject(), "TriggerCounter");
+        doomedByGate = &MakeDropper("DoomedByGate", Vector3f(1, 2, 1), 3, 4.0f);
+        doomedByGate->GetModules().trigger.enabled = true;
+        doomedByGate->GetModules().trigger.collisionShapes[0] = PPtr<Zizav::Component>(box);
+        watched->Play(false);
+        doomedByGate->Play(false);
+    }));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(0, doomedByGate->GetParticleCount());
+    EXPECT_EQ(3, watched->GetParticleCount());
+    const std::vector<particlecollision::HeardTrigger>& triggers = particlecollision::HeardTriggers();
+    ASSERT_GE(triggers.size(), 40u);
+    size_t entered = 0, left = 0, insideFrames = 0;
+    for (const particlecollision::HeardTrigger& t : triggers)
+    {
+        entered += t.enter;
+        left += t.exit;
+        insideFrames += t.inside > 0 ? 1 : 0;
+    }
+    // Each particle went in once and came out once below the box.
+    EXPECT_EQ(3u, entered);
+    EXPECT_EQ(3u, left);
+    EXPECT_GE(insideFrames, 1u);
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(watched->GetGameObject());
+        DestroyGameObjectHierarchy(doomedByGate->GetGameObject());
+        DestroyGameObjectHierarchy(*gate);
+    }));
+
+    // Lights: every second particle of 30 carries a copy of a point light, of which the
+    // cameras' light gathering gets at most 6, following their particles.
+    Light lamp;
+    lamp.SetType(kLightPoint);
+    lamp.SetRange(2.0f);
+    lamp.SetIntensity(1.5f);
+    ParticleSystem* lit = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        lit = &MakeDropper("Lit", Vector3f(0, 20, 0), 30, 1.0f);
+        LightsModule& lights = lit->GetModules().lights;
+        lights.enabled = true;
+        lights.ratio = 0.5f;
+        lights.randomDistribution = false;
+        lights.maxLights = 6;
+        lights.SetTemplateLight(&lamp);
+        lit->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(2, frame));
+    ASSERT_EQ(30, lit->GetParticleCount());
+    EXPECT_EQ(15u, lit->GetModules().lights.ActiveCount());
+    VisibleLightInput gathered;
+    GetLightManager().CollectVisibleLights(0xFFFFFFFFu, gathered);
+    size_t carried = 0;
+    for (const Vector4f& sphere : gathered.spheres)
+        if (sphere.y > 15.0f)
+        {
+            ++carried;
+            // The particle's size times the template's range.
+            EXPECT_FLOAT_EQ(0.2f * 2.0f, sphere.w);
+        }
+    EXPECT_EQ(6u, carried);
+    ASSERT_TRUE(harness.Step([&] {
+        lit->GetModules().lights.SetTemplateLight(nullptr);
+        DestroyGameObjectHierarchy(lit->GetGameObject());
     }));
 
     // The internal calls: a rate of two constants is clamped at 0 and marks the settings

@@ -1,0 +1,203 @@
+#include "Modules/ParticleSystem/TriggerModule.h"
+
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+
+#include <vector>
+
+namespace
+{
+// The first 3D collider among the components of a referenced component's game object.
+const Zizav::Component* TriggerColliderOf(const PPtr<Zizav::Component>& reference)
+{
+    Object* object = Object::IDToPointer(reference.GetInstanceID());
+    if (object == nullptr || !object->Is<Zizav::Component>())
+        return nullptr;
+    GameObject* owner = static_cast<Zizav::Component*>(object)->GetGameObjectPtr();
+    if (owner == nullptr)
+        return nullptr;
+    const RuntimeTypeInfo* colliderType = FindRuntimeTypeByName("Collider");
+    if (colliderType == nullptr)
+        return nullptr;
+    for (int i = 0; i < owner->GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = owner->GetComponentAtIndex(i);
+        if (component.IsDerivedFromType(colliderType))
+            return &component;
+    }
+    return nullptr;
+}
+}
+
+TriggerModule::TriggerModule(MemLabelId)
+{
+    Reset();
+}
+
+void TriggerModule::Reset()
+{
+    enabled = false;
+    inside = kKill;
+    outside = kIgnore;
+    enter = kIgnore;
+    exit = kIgnore;
+    radiusScale = 1.0f;
+}
+
+void TriggerModule::Clamp()
+{
+    for (int32_t* action : {&inside, &outside, &enter, &exit})
+        *action = std::clamp(*action, 0, 2);
+    radiusScale = std::max(radiusScale, 0.0001f);
+}
+
+void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt) const
+{
+    p.triggerParticles[kInside].clear();
+    p.triggerParticles[kOutside].clear();
+    const size_t count = p.Count();
+    if (first >= count || (inside == kIgnore && outside == kIgnore && enter == kIgnore && exit == kIgnore))
+        return;
+    p.SetUsesTriggerInside(NeedsInsideState());
+    std::vector<const Zizav::Component*> colliders;
+    for (const PPtr<Zizav::Component>& shape : collisionShapes)
+        if (const Zizav::Component* collider = TriggerColliderOf(shape))
+            colliders.push_back(collider);
+    const bool bits = p.UsesTriggerInside();
+    if (colliders.empty())
+    {
+        if (bits)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (p.triggerInside[i] == 0)
+                    continue;
+                if (exit == kCallback)
+                    p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
+                else if (exit == kKill)
+                    p.aliveTimePercent[i] = 100.0f;
+            }
+            std::fill(p.triggerInside.begin(), p.triggerInside.end(), 0u);
+        }
+        return;
+    }
+    const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
+    const Matrix4x4f& toWorld = playback.simulationMatrix;
+    std::vector<ParticleTriggerBlock> blocks((count - first + 3) / 4);
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        ParticleTriggerBlock& block = blocks[b];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const size_t i = first + 4 * b + static_cast<size_t>(lane);
+            block.result[lane] = 0;
+            block.index[lane] = static_cast<int32_t>(i);
+            if (i >= count)
+            {
+                for (int a = 0; a < 3; ++a)
+                {
+                    block.previous[a][lane] = block.previous[a][0];
+                    block.current[a][lane] = block.current[a][0];
+                }
+                block.radius[lane] = block.radius[0];
+                continue;
+            }
+            Vector3f current(p.position[0][i], p.position[1][i], p.position[2][i]);
+            Vector3f previous = current - Vector3f(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
+                                              p.velocity[2][i] + p.animatedVelocity[2][i]) *
+                                              dt;
+            if (!world)
+            {
+                current = toWorld.MultiplyPoint3(current);
+                previous = toWorld.MultiplyPoint3(previous);
+            }
+            for (int a = 0; a < 3; ++a)
+            {
+                block.current[a][lane] = current[a];
+                block.previous[a][lane] = previous[a];
+            }
+            const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+            float size = sizes[0][i];
+            if (p.UsesSize3D())
+                size = std::max({size, sizes[1][i], sizes[2][i]});
+            block.radius[lane] = 0.5f * radiusScale * size;
+        }
+    }
+    if (IRaycast* raycast = GetIRaycast())
+        raycast->OverlapParticleBlocks(blocks.data(), blocks.size(), colliders.data(), static_cast<int>(colliders.size()));
+    std::vector<uint32_t> results;
+    for (const ParticleTriggerBlock& block : blocks)
+        for (int lane = 0; lane < 4; ++lane)
+            if (static_cast<size_t>(block.index[lane]) < count)
+                results.push_back((static_cast<uint32_t>(block.index[lane]) << 1) | static_cast<uint32_t>(block.result[lane] & 1));
+    const auto each = [&](auto&& f) {
+        for (uint32_t r : results)
+            f(static_cast<size_t>(r >> 1), (r & 1) != 0);
+    };
+    const auto was = [&](size_t i) { return bits && p.triggerInside[i] != 0; };
+    // Exactly 100: the next ageing step removes it.
+    const auto kill = [&](size_t i) { p.aliveTimePercent[i] = 100.0f; };
+    if (inside == kCallback)
+        each([&](size_t i, bool in) {
+            if (in)
+                p.triggerParticles[kInside].push_back(static_cast<int32_t>(i));
+        });
+    if (outside == kCallback)
+        each([&](size_t i, bool in) {
+            if (!in)
+                p.triggerParticles[kOutside].push_back(static_cast<int32_t>(i));
+        });
+    if (enter == kCallback)
+        each([&](size_t i, bool in) {
+            if (in && !was(i))
+                p.triggerParticles[kEnter].push_back(static_cast<int32_t>(i));
+        });
+    if (exit == kCallback)
+        each([&](size_t i, bool in) {
+            if (!in && was(i))
+                p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
+        });
+    if (exit == kKill)
+        each([&](size_t i, bool in) {
+            if (!in && was(i))
+                kill(i);
+        });
+    if (bits)
+        each([&](size_t i, bool in) { p.triggerInside[i] = in ? 1u : 0u; });
+    if (inside == kKill || enter == kKill)
+        each([&](size_t i, bool in) {
+            if (in)
+                kill(i);
+        });
+    if (outside == kKill)
+        each([&](size_t i, bool in) {
+            if (!in)
+                kill(i);
+        });
+}
+
+void TriggerModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "TriggerModule.enabled", true, 0);
+    Register(table, "TriggerModule.radiusScale", false, 1);
+}
+
+float TriggerModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    TriggerModule& m = system.GetModules().trigger;
+    return index == 0 ? (m.enabled ? 1.0f : 0.0f) : index == 1 ? m.radiusScale
+                                                               : 0.0f;
+}
+
+void TriggerModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    TriggerModule& m = system.GetModules().trigger;
+    if (index == 0)
+        m.enabled = BoundBool(value);
+    else if (index == 1)
+        m.radiusScale = std::max(value, 0.0001f);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Modules/ParticleSystem/ParticleModuleBase.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <algorithm>
+#include <cstdint>
+
+class ParticleData;
+struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
+
+// Tests the particles against up to six colliders and ignores, kills or lists for
+// "OnParticleTrigger" those inside, outside, entering or leaving them.
+class TriggerModule : public ParticleSystemModule
+{
+public:
+    enum Action
+    {
+        kIgnore = 0,
+        kKill = 1,
+        kCallback = 2,
+    };
+    enum List
+    {
+        kInside = 0,
+        kOutside = 1,
+        kEnter = 2,
+        kExit = 3,
+    };
+    static constexpr int kShapeCount = 6;
+
+    explicit TriggerModule(MemLabelId label);
+    void Reset();
+    static const char* GetTypeString() { return "TriggerModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void Clamp();
+
+    // Whether the particles keep their inside state between steps.
+    bool NeedsInsideState() const { return enter == kCallback || exit == kKill || exit == kCallback; }
+    // One step's test of particles [first, count) moved over dt.
+    void ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt) const;
+
+    PPtr<Zizav::Component> collisionShapes[kShapeCount];
+    int32_t inside;
+    int32_t outside;
+    int32_t enter;
+    int32_t exit;
+    float radiusScale;
+};
+
+template<class TransferFunction>
+void TriggerModule::Transfer(TransferFunction& transfer)
+{
+    TransferEnabled(transfer);
+    static const char* const kNames[kShapeCount] = {"collisionShape0", "collisionShape1", "collisionShape2", "collisionShape3", "collisionShape4",
+        "collisionShape5"};
+    for (int i = 0; i < kShapeCount; ++i)
+        transfer.Transfer(collisionShapes[i], kNames[i]);
+    transfer.Transfer(inside, "inside");
+    transfer.Transfer(outside, "outside");
+    transfer.Transfer(enter, "enter");
+    transfer.Transfer(exit, "exit");
+    transfer.Transfer(radiusScale, "radiusScale");
+    Clamp();
+}
