@@ -20,6 +20,7 @@ void RegisterMathInternalCalls();
 void RegisterAnimationCurveInternalCalls();
 void RegisterGradientInternalCalls();
 void RegisterRandomInternalCalls();
+void RegisterTextureInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
 void RegisterNotificationInternalCalls();
@@ -52,5 +53,6 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterAnimationCurveInternalCalls();
     RegisterGradientInternalCalls();
     RegisterRandomInternalCalls();
+    RegisterTextureInternalCalls();
     RegisterNotificationInternalCalls();
 }

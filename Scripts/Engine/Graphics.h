@@ -10,18 +10,11 @@ namespace plat::do2rur
 class AssemblyBuilder;
 }
 
-// ZizavEngine.RenderTexture, ZizavEngine.Material and the blits of ZizavEngine.Graphics: what
+// ZizavEngine.Material and the blits of ZizavEngine.Graphics: what
 // image effects draw with.
 namespace ZizavEngine
 {
 class Mesh;
-
-class RenderTexture : public Texture
-{
-    DO2RUR_CLASS(RenderTexture, Texture)
-public:
-    DO2RUR_END
-};
 
 class Material : public Object
 {

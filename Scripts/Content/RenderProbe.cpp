@@ -1,0 +1,213 @@
+#include "Scripts/Content/RenderProbe.h"
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Texture.h"
+
+#include <cstring>
+
+namespace Garage
+{
+namespace
+{
+template<class T>
+using ProbeList = System::Collections::Generic::List<T>;
+
+template<class T>
+ProbeList<T>* ProbeListOf(std::initializer_list<T> values)
+{
+    auto* list = plat::do2rur::New<ProbeList<T>>();
+    for (const T& value : values)
+        list->Add(value);
+    return list;
+}
+
+// "Class: message" of what the call raised; empty when it raised nothing.
+template<class Call>
+std::string ProbeRaised(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + (message != nullptr ? message->ToUtf8() : std::string());
+    }
+    return {};
+}
+
+std::vector<float> ProbeColour(const ZizavEngine::Color& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
+}
+
+RenderProbeJournal& GetRenderProbeJournal()
+{
+    static RenderProbeJournal journal;
+    return journal;
+}
+
+void RenderProbe::Start()
+{
+    RenderProbeJournal& journal = GetRenderProbeJournal();
+    ++journal.starts;
+    ProbeMesh(journal);
+    ProbeTextures(journal);
+}
+
+void RenderProbe::ProbeMesh(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    Mesh* mesh = plat::do2rur::New<Mesh>();
+    mesh->set_name(System::String::New("ProbeQuad"));
+    builtMesh = mesh;
+    journal.mesh = mesh;
+
+    // A unit quad in the x-y plane, from lists where the API takes them and arrays elsewhere.
+    mesh->SetVertices(ProbeListOf<Vector3>({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}));
+    plat::do2rur::Array<Vector3>* normals = plat::do2rur::NewArray<Vector3>(4);
+    for (std::int32_t i = 0; i < 4; ++i)
+        (*normals)[i] = Vector3 {0, 0, -1};
+    mesh->set_normals(normals);
+    mesh->SetTangents(ProbeListOf<Vector4>({{1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}}));
+    mesh->SetColors(ProbeListOf<Color32>({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}));
+    plat::do2rur::Array<Vector2>* uv = plat::do2rur::NewArray<Vector2>(4);
+    (*uv)[0] = Vector2 {0, 0};
+    (*uv)[1] = Vector2 {0, 1};
+    (*uv)[2] = Vector2 {1, 1};
+    (*uv)[3] = Vector2 {1, 0};
+    mesh->set_uv(uv);
+    for (std::int32_t set = 1; set < 4; ++set)
+    {
+        const float s = static_cast<float>(set);
+        mesh->SetUVs(set, ProbeListOf<Vector2>({{s, 0}, {s + 0.5f, 0}, {s, 1}, {s + 0.5f, 1}}));
+    }
+    // The left triangle in sub-mesh 0 (from a list), the right one in sub-mesh 1 (an array).
+    mesh->set_subMeshCount(2);
+    mesh->SetTriangles(ProbeListOf<std::int32_t>({0, 1, 2}), 0);
+    plat::do2rur::Array<std::int32_t>* right = plat::do2rur::NewArray<std::int32_t>(3);
+    (*right)[0] = 0;
+    (*right)[1] = 2;
+    (*right)[2] = 3;
+    mesh->SetTriangles(right, 1);
+    mesh->RecalculateBounds();
+
+    // Refusals: each is logged and changes nothing.
+    mesh->SetUVs(4, ProbeListOf<Vector2>({{9, 9}, {9, 9}, {9, 9}, {9, 9}}));
+    mesh->SetTriangles(ProbeListOf<std::int32_t>({0, 1, 2}), 2);
+    mesh->SetTriangles(ProbeListOf<std::int32_t>({0, 1, 9}), 0);
+    mesh->set_normals(plat::do2rur::NewArray<Vector3>(3));
+    plat::do2rur::Array<CombineInstance>* nothing = plat::do2rur::NewArray<CombineInstance>(1);
+    plat::do2rur::New<Mesh>()->CombineMeshes(nothing);
+    // A null mesh and a mesh without an engine object raise instead.
+    journal.meshExceptions.push_back(ProbeRaised([] { Graphics::DrawMeshNow(nullptr, Matrix4x4Math::identity()); }));
+    Mesh* unbound = static_cast<Mesh*>(plat::do2rur::NewObject(plat::do2rur::ClassOf<Mesh>()));
+    journal.meshExceptions.push_back(ProbeRaised([unbound] { unbound->get_vertexCount(); }));
+
+    journal.vertexCount = mesh->get_vertexCount();
+    journal.subMeshCount = mesh->get_subMeshCount();
+    journal.channels.clear();
+    for (std::int32_t channel = 0; channel < 8; ++channel)
+        journal.channels.push_back(mesh->HasChannel(channel));
+    plat::do2rur::Array<std::int32_t>* indices = mesh->GetIndices(1);
+    journal.subMesh1Indices.assign(indices->Data(), indices->Data() + indices->Length());
+    journal.triangleCount = mesh->get_triangles()->Length() / 3;
+    plat::do2rur::Array<Vector2>* uv4 = mesh->get_uv4();
+    journal.uv4SecondX = uv4->Length() > 1 ? (*uv4)[1].x : -1.0f;
+    plat::do2rur::Array<Color32>* colors = mesh->get_colors32();
+    if (colors->Length() > 1)
+    {
+        const Color32 c = (*colors)[1];
+        journal.secondColor32 = std::uint32_t(c.r) | std::uint32_t(c.g) << 8 | std::uint32_t(c.b) << 16 | std::uint32_t(c.a) << 24;
+    }
+    plat::do2rur::Array<Vector4>* tangents = mesh->get_tangents();
+    journal.tangentW = tangents->Length() > 0 ? (*tangents)[0].w : 0.0f;
+    journal.boundsExtentX = mesh->get_bounds().m_Extents.x;
+}
+
+void RenderProbe::ProbeTextures(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    const Color red {1, 0, 0, 1};
+    const Color green {0, 1, 0, 1};
+
+    Texture2D* painted = plat::do2rur::New<Texture2D>(4, 4);
+    painted->set_name(System::String::New("ProbeCanvas"));
+    canvas = painted;
+    journal.canvasWidth = painted->get_width();
+    painted->set_wrapMode(1);
+    painted->set_filterMode(0);
+    journal.canvasWrap = painted->get_wrapMode();
+    journal.canvasTexelX = painted->get_texelSize().x;
+    painted->SetPixel(1, 2, red);
+    plat::do2rur::Array<Color>* block = plat::do2rur::NewArray<Color>(4);
+    for (std::int32_t i = 0; i < 4; ++i)
+        (*block)[i] = green;
+    painted->SetPixels(2, 2, 2, 2, block);
+    painted->Apply();
+    plat::do2rur::Array<Color>* pixels = painted->GetPixels();
+    if (pixels != nullptr && pixels->Length() == 16)
+    {
+        journal.paintedPixel = ProbeColour((*pixels)[1 + 2 * 4]);
+        journal.blockPixel = ProbeColour((*pixels)[3 + 3 * 4]);
+    }
+    plat::do2rur::Array<Color>* smallest = painted->GetPixels(2);
+    journal.mip2Length = smallest != nullptr ? smallest->Length() : -1;
+    journal.whiteWidth = Texture2D::get_whiteTexture()->get_width();
+
+    RenderTexture* temporary = RenderTexture::GetTemporary(8, 8);
+    journal.temporaryWidth = temporary != nullptr ? temporary->get_width() : 0;
+    RenderTexture::set_active(temporary);
+    RenderTexture::set_active(nullptr);
+    RenderTexture::ReleaseTemporary(temporary);
+    RenderTexture::ReleaseTemporary(nullptr);
+
+    // The picture the test handed over, and bytes that are no picture.
+    auto* png = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(journal.png.size()));
+    if (!journal.png.empty())
+        std::memcpy(png->Data(), journal.png.data(), journal.png.size());
+    Texture2D* picture = plat::do2rur::New<Texture2D>(2, 2);
+    loadedPicture = picture;
+    journal.loaded = ImageConversion::LoadImage(picture, png);
+    journal.loadedWidth = picture->get_width();
+    journal.loadedHeight = picture->get_height();
+    plat::do2rur::Array<Color>* loadedPixels = picture->GetPixels();
+    if (loadedPixels != nullptr && loadedPixels->Length() > 0)
+        journal.loadedBottomLeft = ProbeColour((*loadedPixels)[0]);
+    Texture2D* undecodable = plat::do2rur::New<Texture2D>(2, 2);
+    auto* text = plat::do2rur::NewArray<std::uint8_t>(4);
+    std::memcpy(text->Data(), "text", 4);
+    journal.undecodableLoaded = ImageConversion::LoadImage(undecodable, text);
+    journal.undecodableWidth = undecodable->get_width();
+
+    // Refusals that raise: sizes and formats the engine cannot create, pixels of a texture that
+    // is no longer readable, a descriptor with an impossible sample count.
+    std::vector<std::string>& raised = journal.textureExceptions;
+    raised.push_back(ProbeRaised([] { plat::do2rur::New<Texture2D>(20000, 4); }));
+    raised.push_back(ProbeRaised([] { plat::do2rur::New<Texture2D>(4, 4, 999, false); }));
+    Texture2D* sealed = plat::do2rur::New<Texture2D>(2, 2);
+    sealed->set_name(System::String::New("ProbeSealed"));
+    sealed->Apply(false, true);
+    raised.push_back(ProbeRaised([sealed] { sealed->GetPixels(); }));
+    Texture2D* sealedOnLoad = plat::do2rur::New<Texture2D>(2, 2);
+    sealedOnLoad->set_name(System::String::New("ProbeSealedOnLoad"));
+    ImageConversion::LoadImage(sealedOnLoad, png, true);
+    raised.push_back(ProbeRaised([sealedOnLoad] { sealedOnLoad->SetPixel(0, 0, Color {0, 0, 0, 1}); }));
+    raised.push_back(ProbeRaised([] {
+        RenderTextureDescriptor desc {};
+        desc.Ctor(8, 8);
+        desc.set_msaaSamples(3);
+        RenderTexture::GetTemporary(desc);
+    }));
+    raised.push_back(ProbeRaised([] { ImageConversion::LoadImage(nullptr, nullptr); }));
+}
+}
+
+DO2RUR_DEFINE(Garage::RenderProbe, "Garage.dll", "Garage", "RenderProbe")

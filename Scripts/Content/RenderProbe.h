@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class Mesh;
+class Texture2D;
+}
+
+// A script the render API tests add to an object of the test scene: at its start it builds a
+// mesh from every vertex channel, from lists and arrays, with two sub-meshes; paints a texture
+// pixel by pixel, reads it back and applies it; borrows a temporary render texture; loads the
+// picture it was handed into a texture; and provokes the API's refusals. It notes what the API
+// answered; the mesh and the textures it made stay for the test to draw and inspect.
+namespace Garage
+{
+struct RenderProbeJournal
+{
+    // Input: a PNG file for ImageConversion.LoadImage.
+    std::vector<uint8_t> png;
+
+    int32_t starts = 0;
+    // Mesh.
+    int32_t vertexCount = 0;
+    int32_t subMeshCount = 0;
+    std::vector<bool> channels;           // HasChannel 0 to 7
+    std::vector<int32_t> subMesh1Indices; // GetIndices(1)
+    int32_t triangleCount = 0;            // triangles of all sub-meshes
+    float uv4SecondX = 0;                 // uv4[1].x
+    uint32_t secondColor32 = 0;           // colors32[1] as r | g << 8 | b << 16 | a << 24
+    float tangentW = 0;                   // tangents[0].w
+    float boundsExtentX = 0;
+    std::vector<std::string> meshExceptions; // class: message of each call that raised
+    ZizavEngine::Mesh* mesh = nullptr;       // kept alive by the component's field
+    // Textures.
+    int32_t canvasWidth = 0;
+    int32_t canvasWrap = -1;
+    float canvasTexelX = 0;
+    std::vector<float> paintedPixel; // GetPixels()[1 + 2 * 4] after SetPixel(1, 2, red)
+    std::vector<float> blockPixel;   // GetPixels()[3 + 3 * 4] after the 2 x 2 SetPixels block
+    int32_t mip2Length = 0;
+    int32_t whiteWidth = 0;
+    int32_t temporaryWidth = 0;
+    bool loaded = false;
+    int32_t loadedWidth = 0;
+    int32_t loadedHeight = 0;
+    std::vector<float> loadedBottomLeft; // GetPixel of the loaded texture's first pixel
+    bool undecodableLoaded = false;
+    int32_t undecodableWidth = 0;
+    std::vector<std::string> textureExceptions;
+};
+RenderProbeJournal& GetRenderProbeJournal();
+
+class RenderProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(RenderProbe, ZizavEngine::NuboBehaviour)
+public:
+    void Start();
+    DO2RUR_METHOD(Start)
+
+    DO2RUR_FIELD(Public, ZizavEngine::Mesh*, builtMesh)
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, canvas)
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, loadedPicture)
+    DO2RUR_END
+
+private:
+    void ProbeMesh(RenderProbeJournal& journal);
+    void ProbeTextures(RenderProbeJournal& journal);
+};
+}
