@@ -1,8 +1,9 @@
 // The player on the default data set with the render probe added to a new object of the test
 // scene: its script builds a mesh from every vertex channel, lists and arrays, in two sub-meshes;
 // paints, reads and applies a texture; borrows a temporary render texture; loads a PNG into a
-// texture; and meets the API's refusals as the script exceptions and log lines they give. The
-// test then draws the script's sub-meshes through Graphics.DrawMeshNow and probes the pixels.
+// texture; makes and edits materials; converts points through the main camera; and meets the API's refusals as the script exceptions and
+// log lines they give. The test then sets the script material's pass, draws the script's
+// sub-meshes through Graphics.DrawMeshNow and probes the pixels.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
@@ -10,8 +11,8 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -20,12 +21,9 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
-#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Scripts/Content/RenderProbe.h"
 #include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
@@ -188,12 +186,69 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
         EXPECT_TRUE(Logged(log, "Texture has out of range width / height"));
         EXPECT_TRUE(Logged(log, "TextureFormat is invalid!"));
 
-        // The script's sub-meshes drawn: the lower-right triangle, then the upper-left one.
-        Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kUnlitColor));
-        ASSERT_NE(nullptr, shader);
-        Material* red = Material::CreateMaterial(shader, 0);
-        const float colour[4] = {1, 0, 0, 1};
-        red->SetColor(ShaderLab::GetPropertyID("_Color"), colour);
+        // The materials.
+        EXPECT_TRUE(journal.shaderFound);
+        EXPECT_TRUE(journal.shaderSupported);
+        EXPECT_TRUE(journal.unknownShaderIsNull);
+        EXPECT_EQ(-1, journal.nullNameID);
+        EXPECT_TRUE(journal.sameNameSameID);
+        EXPECT_EQ((std::vector<float> {1, 0, 0, 1}), journal.colourByID);
+        EXPECT_EQ((std::vector<float> {1, 0, 0, 1}), journal.copiedColour);
+        EXPECT_EQ((std::vector<float> {0.25f, 0.5f, 0.75f, 1}), journal.vectorAsColour);
+        EXPECT_TRUE(journal.hasColour);
+        EXPECT_FALSE(journal.hasUnknown);
+        EXPECT_EQ(3100, journal.customQueue);
+        EXPECT_EQ(journal.shaderQueue, journal.queueAfterShaderChange);
+        EXPECT_NE(3100, journal.shaderQueue);
+        EXPECT_GE(journal.passCount, 1);
+        EXPECT_FALSE(journal.passPastTheEnd);
+        EXPECT_TRUE(Logged(log, "Trying to access pass " + std::to_string(journal.passCount) + ", but material 'Unlit/Color' subshader (0) has only " +
+                                    std::to_string(journal.passCount) + " valid passes."));
+        EXPECT_EQ((std::vector<float> {0, 0}), journal.missingTextureOffset);
+        EXPECT_TRUE(Logged(log, "Material doesn't have a texture property '_MainTex'"));
+        EXPECT_TRUE(Logged(log, "Trying to copy properties from null material."));
+        EXPECT_EQ((std::vector<std::string> {"NullReferenceException: ", "NullReferenceException: "}), journal.materialExceptions);
+        ASSERT_NE(nullptr, journal.red);
+
+        // The first camera's conversions agree with each other and with its pixel rectangle
+        // (no camera of the test scene is tagged as the main one).
+        EXPECT_FALSE(journal.mainCameraFound);
+        const std::vector<Camera*>& onscreen = GetRenderManager().GetOnscreenCameras();
+        const int32_t cameraCount = int32_t(onscreen.size() + GetRenderManager().GetOffscreenCameras().size());
+        EXPECT_EQ(cameraCount, journal.cameraCount);
+        EXPECT_EQ(cameraCount, journal.camerasFilled);
+        if (cameraCount > 0)
+        {
+            EXPECT_EQ("ArgumentException: Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+                      "Camera.allCamerasCount to get the needed size.",
+                journal.tooSmallCameraArray);
+        }
+        ASSERT_TRUE(journal.cameraFound);
+        ASSERT_FALSE(onscreen.empty());
+        const Camera* camera = onscreen.front();
+        const Rectf pixels = camera->GetScreenViewportRect();
+        EXPECT_EQ(int32_t(pixels.width + 0.5f), journal.pixelWidth);
+        EXPECT_EQ(int32_t(pixels.height + 0.5f), journal.pixelHeight);
+        EXPECT_GT(journal.pixelWidth, 0);
+        EXPECT_FLOAT_EQ(camera->GetAspect(), journal.aspect);
+        EXPECT_EQ(camera->GetOrthographic(), journal.orthographic);
+        ASSERT_EQ(3u, journal.viewportRoundTrip.size());
+        EXPECT_NEAR(0.5f, journal.viewportRoundTrip[0], 1e-4f);
+        EXPECT_NEAR(0.5f, journal.viewportRoundTrip[1], 1e-4f);
+        EXPECT_NEAR(10.0f, journal.viewportRoundTrip[2], 1e-3f);
+        ASSERT_EQ(3u, journal.screenOfCentre.size());
+        EXPECT_NEAR(pixels.x + pixels.width / 2, journal.screenOfCentre[0], 1e-2f);
+        EXPECT_NEAR(pixels.y + pixels.height / 2, journal.screenOfCentre[1], 1e-2f);
+        EXPECT_NEAR(10.0f, journal.screenOfCentre[2], 1e-3f);
+        ASSERT_EQ(3u, journal.screenToViewport.size());
+        EXPECT_NEAR(0.5f, journal.screenToViewport[0], 1e-4f);
+        EXPECT_NEAR(0.5f, journal.screenToViewport[1], 1e-4f);
+        EXPECT_NEAR(3.0f, journal.screenToViewport[2], 1e-6f);
+        EXPECT_GE(journal.worldRoundTripError, 0.0f);
+        EXPECT_LT(journal.worldRoundTripError, 1e-4f);
+
+        // The script's sub-meshes drawn with the script's material: the lower-right triangle,
+        // then the upper-left one.
         ASSERT_TRUE(harness.Step([&] {
             ProbeCanvas canvas;
             RenderTextureDesc desc;
@@ -204,9 +259,7 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
             GfxDevice& device = GetGfxDevice();
             const Matrix4x4f projectionBefore = device.GetProjectionMatrix();
             const Matrix4x4f viewBefore = device.GetViewMatrix();
-            const int channels = red->SetPass(0);
-            ASSERT_GE(channels, 0);
-            SetScriptLastPass(shader->GetInstanceID(), channels);
+            ASSERT_TRUE(journal.red->SetPass(0));
 
             DrawProbeSubMesh(canvas, journal.mesh, 1);
             EXPECT_TRUE(canvas.RedAt(11, 8)) << canvas.At(11, 8);

@@ -5,6 +5,7 @@
 #include "Runtime/Player/AssetBundleBindings.h"
 #include "Runtime/Player/CameraBindings.h"
 #include "Runtime/Player/GraphicsBindings.h"
+#include "Runtime/Player/MaterialBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -90,6 +91,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterApplicationFrameRateInternalCalls();
     RegisterCameraInternalCalls();
     RegisterGraphicsInternalCalls();
+    RegisterMaterialInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);

@@ -1,9 +1,12 @@
 #include "Scripts/Content/RenderProbe.h"
 
+#include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Texture.h"
@@ -60,6 +63,8 @@ void RenderProbe::Start()
     ++journal.starts;
     ProbeMesh(journal);
     ProbeTextures(journal);
+    ProbeMaterials(journal);
+    ProbeCamera(journal);
 }
 
 void RenderProbe::ProbeMesh(RenderProbeJournal& journal)
@@ -207,6 +212,85 @@ void RenderProbe::ProbeTextures(RenderProbeJournal& journal)
         RenderTexture::GetTemporary(desc);
     }));
     raised.push_back(ProbeRaised([] { ImageConversion::LoadImage(nullptr, nullptr); }));
+}
+
+void RenderProbe::ProbeMaterials(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    System::String* colourName = System::String::New("_Color");
+    Shader* unlit = Shader::Find(System::String::New(Manifest::Shaders::kUnlitColor));
+    journal.shaderFound = unlit != nullptr;
+    journal.unknownShaderIsNull = Shader::Find(System::String::New("No/Such Shader")) == nullptr;
+    journal.nullNameID = Shader::PropertyToID(nullptr);
+    journal.sameNameSameID = Shader::PropertyToID(colourName) == Shader::PropertyToID(System::String::New("_Color"));
+    if (unlit == nullptr)
+        return;
+    journal.shaderSupported = unlit->get_isSupported();
+
+    Material* material = plat::do2rur::New<Material>(unlit);
+    redMaterial = material;
+    journal.red = material;
+    material->SetColor(colourName, Color {1, 0, 0, 1});
+    journal.colourByID = ProbeColour(material->GetColor(Shader::PropertyToID(colourName)));
+    journal.hasColour = material->HasProperty(colourName);
+    journal.hasUnknown = material->HasProperty(System::String::New("_NoSuchProperty"));
+
+    Material* scratch = plat::do2rur::New<Material>(material);
+    journal.copiedColour = ProbeColour(scratch->GetColor(colourName));
+    scratch->SetVector(colourName, Vector4 {0.25f, 0.5f, 0.75f, 1});
+    journal.vectorAsColour = ProbeColour(scratch->GetColor(colourName));
+    journal.shaderQueue = scratch->get_renderQueue();
+    scratch->set_renderQueue(3100);
+    journal.customQueue = scratch->get_renderQueue();
+    scratch->set_shader(unlit);
+    journal.queueAfterShaderChange = scratch->get_renderQueue();
+    scratch->EnableKeyword(System::String::New("PROBE_ON"));
+    scratch->DisableKeyword(System::String::New("PROBE_ON"));
+    journal.passCount = scratch->get_passCount();
+    journal.passPastTheEnd = scratch->SetPass(journal.passCount);
+    // The unlit shader has no main texture: its offset reads (0, 0) with an error.
+    const Vector2 offset = scratch->get_mainTextureOffset();
+    journal.missingTextureOffset = {offset.x, offset.y};
+    scratch->CopyPropertiesFromMaterial(nullptr);
+    plat::do2rur::New<MaterialPropertyBlock>();
+
+    std::vector<std::string>& raised = journal.materialExceptions;
+    raised.push_back(ProbeRaised([] { plat::do2rur::New<Material>(static_cast<Shader*>(nullptr)); }));
+    raised.push_back(ProbeRaised([] { plat::do2rur::New<Material>(static_cast<Material*>(nullptr)); }));
+}
+
+void RenderProbe::ProbeCamera(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    // The test scene's cameras carry no main-camera tag: the first of all cameras stands in.
+    Camera* camera = Camera::get_main();
+    journal.mainCameraFound = camera != nullptr;
+    journal.cameraCount = Camera::get_allCamerasCount();
+    if (camera == nullptr && journal.cameraCount > 0)
+    {
+        plat::do2rur::Array<Camera*>* all = plat::do2rur::NewArray<Camera*>(journal.cameraCount + 1);
+        (*all)[journal.cameraCount] = nullptr;
+        journal.camerasFilled = Camera::GetAllCameras(all);
+        camera = (*all)[0];
+    }
+    journal.tooSmallCameraArray = ProbeRaised([] { Camera::GetAllCameras(plat::do2rur::NewArray<Camera*>(0)); });
+    journal.cameraFound = camera != nullptr;
+    if (camera == nullptr)
+        return;
+    journal.pixelWidth = camera->get_pixelWidth();
+    journal.pixelHeight = camera->get_pixelHeight();
+    journal.aspect = camera->get_aspect();
+    journal.orthographic = camera->get_orthographic();
+    const Vector3 world = camera->ViewportToWorldPoint(Vector3 {0.5f, 0.5f, 10.0f});
+    const Vector3 viewport = camera->WorldToViewportPoint(world);
+    journal.viewportRoundTrip = {viewport.x, viewport.y, viewport.z};
+    const Vector3 screen = camera->WorldToScreenPoint(world);
+    journal.screenOfCentre = {screen.x, screen.y, screen.z};
+    const Vector3 centre = camera->ScreenToViewportPoint(Vector3 {screen.x, screen.y, 3.0f});
+    journal.screenToViewport = {centre.x, centre.y, centre.z};
+    const Vector3 back = camera->ScreenToWorldPoint(screen);
+    const float dx = back.x - world.x, dy = back.y - world.y, dz = back.z - world.z;
+    journal.worldRoundTripError = dx * dx + dy * dy + dz * dz;
 }
 }
 

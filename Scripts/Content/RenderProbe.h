@@ -8,15 +8,16 @@
 
 namespace ZizavEngine
 {
+class Material;
 class Mesh;
 class Texture2D;
 }
 
 // A script the render API tests add to an object of the test scene: at its start it builds a
 // mesh from every vertex channel, from lists and arrays, with two sub-meshes; paints a texture
-// pixel by pixel, reads it back and applies it; borrows a temporary render texture; loads the
+// pixel by pixel, reads it back and applies it; converts points through the main camera; borrows a temporary render texture; loads the
 // picture it was handed into a texture; and provokes the API's refusals. It notes what the API
-// answered; the mesh and the textures it made stay for the test to draw and inspect.
+// answered; the mesh, the textures and the red material it made stay for the test to draw and inspect.
 namespace Garage
 {
 struct RenderProbeJournal
@@ -53,6 +54,39 @@ struct RenderProbeJournal
     bool undecodableLoaded = false;
     int32_t undecodableWidth = 0;
     std::vector<std::string> textureExceptions;
+    // Materials.
+    ZizavEngine::Material* red = nullptr; // Unlit/Color in red, for the test to draw with
+    bool shaderFound = false;
+    bool shaderSupported = false;
+    bool unknownShaderIsNull = false;
+    int32_t nullNameID = 0;
+    bool sameNameSameID = false;
+    std::vector<float> colourByID; // _Color after setting it by name, read by ID
+    std::vector<float> vectorAsColour;
+    int32_t shaderQueue = 0;
+    int32_t customQueue = 0;
+    int32_t queueAfterShaderChange = 0;
+    int32_t passCount = 0;
+    bool passPastTheEnd = true;
+    std::vector<float> copiedColour; // of a material made from the red one
+    bool hasColour = false;
+    bool hasUnknown = true;
+    std::vector<float> missingTextureOffset;
+    std::vector<std::string> materialExceptions;
+    // The main camera, or the first of all cameras.
+    bool mainCameraFound = false;
+    int32_t cameraCount = 0;
+    int32_t camerasFilled = 0;
+    std::string tooSmallCameraArray;
+    bool cameraFound = false;
+    int32_t pixelWidth = 0;
+    int32_t pixelHeight = 0;
+    float aspect = 0;
+    bool orthographic = true;
+    std::vector<float> viewportRoundTrip; // viewport (0.5, 0.5, 10) to the world and back
+    std::vector<float> screenOfCentre;    // the same world point on the screen
+    std::vector<float> screenToViewport;  // of the screen's centre at distance 3
+    float worldRoundTripError = -1;       // screen to world of screenOfCentre, against the point
 };
 RenderProbeJournal& GetRenderProbeJournal();
 
@@ -66,10 +100,13 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Mesh*, builtMesh)
     DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, canvas)
     DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, loadedPicture)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, redMaterial)
     DO2RUR_END
 
 private:
     void ProbeMesh(RenderProbeJournal& journal);
     void ProbeTextures(RenderProbeJournal& journal);
+    void ProbeMaterials(RenderProbeJournal& journal);
+    void ProbeCamera(RenderProbeJournal& journal);
 };
 }

@@ -86,10 +86,10 @@ void GL::LoadOrtho()
 void RegisterGraphicsScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
     RegisterTextureScriptClasses(a);
-    a.Reg<Material>().Reg<Graphics>().Reg<GL>();
+    RegisterMaterialScriptClasses(a);
+    a.Reg<Graphics>().Reg<GL>();
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::Material, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Material")
 DO2RUR_DEFINE(ZizavEngine::Graphics, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Graphics")
 DO2RUR_DEFINE(ZizavEngine::GL, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GL")
