@@ -1,7 +1,8 @@
 // The player on the default data set with the render probe added to a new object of the test
 // scene: its script builds a mesh from every vertex channel, lists and arrays, in two sub-meshes;
 // paints, reads and applies a texture; borrows a temporary render texture; loads a PNG into a
-// texture; makes and edits materials; converts points through the main camera; and meets the API's refusals as the script exceptions and
+// texture; makes and edits materials; converts points through a camera; turns layer and
+// property names into numbers; and meets the API's refusals as the script exceptions and
 // log lines they give. The test then sets the script material's pass, draws the script's
 // sub-meshes through Graphics.DrawMeshNow and probes the pixels.
 #include "Classes/PlayerBootTesting.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Misc/CRC32.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -246,6 +248,18 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
         EXPECT_NEAR(3.0f, journal.screenToViewport[2], 1e-6f);
         EXPECT_GE(journal.worldRoundTripError, 0.0f);
         EXPECT_LT(journal.worldRoundTripError, 1e-4f);
+
+        // Layers, sorting layers and property names.
+        EXPECT_EQ(2, journal.ignoreRaycastLayer);
+        EXPECT_EQ(-1, journal.unknownLayer);
+        EXPECT_EQ(-1, journal.allLayers);
+        EXPECT_EQ(0, journal.defaultSortingValue);
+        EXPECT_EQ(0, journal.unknownSortingValue);
+        EXPECT_EQ(int32_t(CRC32End(CRC32Update(CRC32Begin(), "_Color", 6))), journal.colourNameID);
+        EXPECT_EQ(0, journal.emptyNameID);
+        EXPECT_TRUE(journal.fiveEqualsFive);
+        EXPECT_TRUE(journal.equalsBoxedName);
+        EXPECT_FALSE(journal.equalsBoxedInt);
 
         // The script's sub-meshes drawn with the script's material: the lower-right triangle,
         // then the upper-left one.

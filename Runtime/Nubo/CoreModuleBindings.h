@@ -21,6 +21,7 @@ void RegisterAnimationCurveInternalCalls();
 void RegisterGradientInternalCalls();
 void RegisterRandomInternalCalls();
 void RegisterTextureInternalCalls();
+void RegisterLayerInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
 void RegisterNotificationInternalCalls();
@@ -54,5 +55,6 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterGradientInternalCalls();
     RegisterRandomInternalCalls();
     RegisterTextureInternalCalls();
+    RegisterLayerInternalCalls();
     RegisterNotificationInternalCalls();
 }

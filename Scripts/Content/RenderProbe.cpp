@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Layers.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
@@ -65,6 +66,7 @@ void RenderProbe::Start()
     ProbeTextures(journal);
     ProbeMaterials(journal);
     ProbeCamera(journal);
+    ProbeLayers(journal);
 }
 
 void RenderProbe::ProbeMesh(RenderProbeJournal& journal)
@@ -291,6 +293,25 @@ void RenderProbe::ProbeCamera(RenderProbeJournal& journal)
     const Vector3 back = camera->ScreenToWorldPoint(screen);
     const float dx = back.x - world.x, dy = back.y - world.y, dz = back.z - world.z;
     journal.worldRoundTripError = dx * dx + dy * dy + dz * dz;
+}
+
+void RenderProbe::ProbeLayers(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    journal.ignoreRaycastLayer = LayerMask::NameToLayer(System::String::New("Ignore Raycast"));
+    journal.unknownLayer = LayerMask::NameToLayer(System::String::New("No Such Layer"));
+    journal.allLayers = LayerMask::op_Implicit(LayerMask::op_Implicit(-1));
+    journal.defaultSortingValue = SortingLayer::GetLayerValueFromID(0);
+    journal.unknownSortingValue = SortingLayer::GetLayerValueFromID(123456);
+    journal.colourNameID = PropertyName::op_Implicit(System::String::New("_Color")).id;
+    journal.emptyNameID = PropertyNameUtils::PropertyNameFromString(System::String::New("")).id;
+    PropertyName five = PropertyName::op_Implicit(5);
+    PropertyName alsoFive {};
+    alsoFive.Ctor(5);
+    journal.fiveEqualsFive = PropertyName::op_Equality(five, alsoFive);
+    journal.equalsBoxedName = five.Equals(do2rur_value_box(PropertyName::StaticClass(), &alsoFive));
+    std::int32_t boxedInt = 5;
+    journal.equalsBoxedInt = five.Equals(do2rur_value_box(plat::do2rur::ElementClass<std::int32_t>::Get(), &boxedInt));
 }
 }
 

@@ -87,6 +87,17 @@ struct RenderProbeJournal
     std::vector<float> screenOfCentre;    // the same world point on the screen
     std::vector<float> screenToViewport;  // of the screen's centre at distance 3
     float worldRoundTripError = -1;       // screen to world of screenOfCentre, against the point
+    // Layers, sorting layers and property names.
+    int32_t ignoreRaycastLayer = 0;
+    int32_t unknownLayer = 0;
+    int32_t allLayers = 0;
+    int32_t defaultSortingValue = -7;
+    int32_t unknownSortingValue = -7;
+    int32_t colourNameID = 0;
+    int32_t emptyNameID = -1;
+    bool fiveEqualsFive = false;
+    bool equalsBoxedName = false;
+    bool equalsBoxedInt = true;
 };
 RenderProbeJournal& GetRenderProbeJournal();
 
@@ -108,5 +119,6 @@ private:
     void ProbeTextures(RenderProbeJournal& journal);
     void ProbeMaterials(RenderProbeJournal& journal);
     void ProbeCamera(RenderProbeJournal& journal);
+    void ProbeLayers(RenderProbeJournal& journal);
 };
 }
