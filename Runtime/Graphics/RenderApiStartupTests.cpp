@@ -164,6 +164,9 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
         EXPECT_EQ((std::vector<float> {1, 0, 0, 1}), journal.paintedPixel);
         EXPECT_EQ((std::vector<float> {0, 1, 0, 1}), journal.blockPixel);
         EXPECT_EQ(1, journal.mip2Length);
+        EXPECT_EQ(2, journal.wideMip3Length);
+        EXPECT_TRUE(journal.hugeBlockIsNull);
+        EXPECT_EQ((std::vector<int32_t> {16, 24}), journal.depthBits);
         EXPECT_EQ(4, journal.whiteWidth);
         EXPECT_EQ(8, journal.temporaryWidth);
         EXPECT_FALSE(Logged(log, "Attempting to release RenderTexture"));

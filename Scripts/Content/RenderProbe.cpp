@@ -168,6 +168,16 @@ void RenderProbe::ProbeTextures(RenderProbeJournal& journal)
     plat::do2rur::Array<Color>* smallest = painted->GetPixels(2);
     journal.mip2Length = smallest != nullptr ? smallest->Length() : -1;
     journal.whiteWidth = Texture2D::get_whiteTexture()->get_width();
+    Texture2D* wide = plat::do2rur::New<Texture2D>(16, 4);
+    plat::do2rur::Array<Color>* wideMip = wide->GetPixels(3);
+    journal.wideMip3Length = wideMip != nullptr ? wideMip->Length() : -1;
+    journal.hugeBlockIsNull = painted->GetPixels(0, 0, 65536, 65536, 0) == nullptr;
+    RenderTextureDescriptor depth {};
+    depth.Ctor(4, 4);
+    depth.set_depthBufferBits(8);
+    journal.depthBits.push_back(depth.get_depthBufferBits());
+    depth.set_depthBufferBits(32);
+    journal.depthBits.push_back(depth.get_depthBufferBits());
 
     RenderTexture* temporary = RenderTexture::GetTemporary(8, 8);
     journal.temporaryWidth = temporary != nullptr ? temporary->get_width() : 0;

@@ -45,6 +45,9 @@ struct RenderProbeJournal
     std::vector<float> paintedPixel; // GetPixels()[1 + 2 * 4] after SetPixel(1, 2, red)
     std::vector<float> blockPixel;   // GetPixels()[3 + 3 * 4] after the 2 x 2 SetPixels block
     int32_t mip2Length = 0;
+    int32_t wideMip3Length = 0;     // GetPixels(3) of a 16 x 4 texture: a 2 x 1 block
+    bool hugeBlockIsNull = false;   // a 65536 x 65536 block overflows 32 bits
+    std::vector<int32_t> depthBits; // descriptor depth bits read back after setting 8 and 32
     int32_t whiteWidth = 0;
     int32_t temporaryWidth = 0;
     bool loaded = false;
