@@ -118,10 +118,6 @@ ScriptingObjectPtr CreatePlaceholderUserImage();
 ScriptingObjectPtr TextureFromPlayerPhoto(const plat::gamekit::Photo* photo);
 ScriptingObjectPtr ImageFromPhotoResult(const plat::gamekit::Photo* photo, const plat::ui::Error* error);
 
-// Decodes PNG bytes into the texture at the picture's own size (RGBA 32-bit), or gives it the
-// decoder's 8 x 8 fallback picture when the bytes are no PNG; false then.
-bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size);
-
 // Screens.
 plat::ui::ViewController* RootViewController();
 void SetFocus(bool focused);

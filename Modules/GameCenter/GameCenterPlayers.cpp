@@ -10,6 +10,7 @@
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
 #include "Platform/UI/ViewController.h"
+#include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -215,7 +216,7 @@ ScriptingObjectPtr TextureFromPlayerPhoto(const plat::gamekit::Photo* photo)
     if (texture->InitTexture(width, height, 5, 0, 1, 1, nullptr, 2))
     {
         const std::string png = photo != nullptr ? photo->png : std::string();
-        LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(png.data()), png.size());
+        ::LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(png.data()), png.size(), 0, false);
     }
     return Scripting::ScriptingWrapperFor(texture);
 }

@@ -236,7 +236,10 @@ TEST_F(GameCenterTests, SignInThroughTheKitsViewDeliversTheResultAfterThePhotoTh
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(4, image->GetDataWidth());
     EXPECT_EQ(2, image->GetDataHeight());
-    EXPECT_EQ(255, image->GetImageData()->pixels[2]);
+    // The photo's blue, in the decoder's ARGB order.
+    EXPECT_EQ(5, image->GetImageData()->format);
+    EXPECT_EQ(0, image->GetImageData()->pixels[1]);
+    EXPECT_EQ(255, image->GetImageData()->pixels[3]);
 
     // The handler runs again (back in the foreground): the result comes again, focus stays.
     LocalPlayerFake::FinishSignIn(true);

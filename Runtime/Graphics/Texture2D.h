@@ -127,6 +127,12 @@ public:
     // tool authors its crunched textures so); false for other formats or no bytes.
     bool SetCrunchedImageData(const uint8_t* stream, int size);
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // Not readable from now on, and never reloaded from a source.
+    void MarkNonReadable()
+    {
+        m_IsReadable = false;
+        m_MadeUnreadable = true;
+    }
     bool IsUploaded() const { return m_Uploaded; }
     const TextureImageData* GetImageData() const { return m_ImageData; }
     // The pixels, made private to this texture first; null without pixels.

@@ -20,6 +20,8 @@ void RegisterMathInternalCalls();
 void RegisterAnimationCurveInternalCalls();
 void RegisterGradientInternalCalls();
 void RegisterRandomInternalCalls();
+void RegisterTextureInternalCalls();
+void RegisterLayerInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
 void RegisterNotificationInternalCalls();
@@ -52,5 +54,7 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterAnimationCurveInternalCalls();
     RegisterGradientInternalCalls();
     RegisterRandomInternalCalls();
+    RegisterTextureInternalCalls();
+    RegisterLayerInternalCalls();
     RegisterNotificationInternalCalls();
 }

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using Scripting::SelfOf;
@@ -51,6 +52,72 @@ void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
 void Camera_set_orthographic(ScriptingObjectPtr self, bool value)
 {
     SelfOf<Camera>(self).SetOrthographic(value);
+}
+
+bool Camera_get_orthographic(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetOrthographic();
+}
+
+float Camera_get_depth(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetDepth();
+}
+
+float Camera_get_aspect(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetAspect();
+}
+
+// The pixel rectangle's edges rounded to whole pixels: left and bottom down from half a pixel
+// in, right and top toward zero.
+int32_t WholePixels(float start, float size)
+{
+    const int32_t first = int32_t(std::floor(start + 0.5f));
+    const int32_t last = int32_t(start + size + 0.5f);
+    return last - first;
+}
+
+int32_t Camera_get_pixelWidth(ScriptingObjectPtr self)
+{
+    const Rectf rect = SelfOf<Camera>(self).GetScreenViewportRect();
+    return WholePixels(rect.x, rect.width);
+}
+
+int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
+{
+    const Rectf rect = SelfOf<Camera>(self).GetScreenViewportRect();
+    return WholePixels(rect.y, rect.height);
+}
+
+void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    *Scripting::Required(out) = camera.WorldToScreenPoint(*Scripting::Required(position));
+}
+
+void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    *Scripting::Required(out) = camera.WorldToViewportPoint(*Scripting::Required(position));
+}
+
+void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    *Scripting::Required(out) = camera.ViewportToWorldPoint(*Scripting::Required(position));
+}
+
+void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    *Scripting::Required(out) = camera.ScreenToWorldPoint(*Scripting::Required(position));
+}
+
+void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    *Scripting::Required(out) = camera.ScreenToViewportPoint(*Scripting::Required(position));
 }
 
 float Camera_get_fieldOfView(ScriptingObjectPtr self)
@@ -225,6 +292,20 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&Camera_get_farClipPlane));
     scripting_add_internal_call("ZizavEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&Camera_set_orthographic));
     scripting_add_internal_call("ZizavEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&Camera_get_fieldOfView));
+    const std::pair<const char*, const void*> views[] = {
+        {"ZizavEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&Camera_get_orthographic)},
+        {"ZizavEngine.Camera::get_depth", reinterpret_cast<const void*>(&Camera_get_depth)},
+        {"ZizavEngine.Camera::get_aspect", reinterpret_cast<const void*>(&Camera_get_aspect)},
+        {"ZizavEngine.Camera::get_pixelWidth", reinterpret_cast<const void*>(&Camera_get_pixelWidth)},
+        {"ZizavEngine.Camera::get_pixelHeight", reinterpret_cast<const void*>(&Camera_get_pixelHeight)},
+        {"ZizavEngine.Camera::INTERNAL_CALL_WorldToScreenPoint", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_WorldToScreenPoint)},
+        {"ZizavEngine.Camera::INTERNAL_CALL_WorldToViewportPoint", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_WorldToViewportPoint)},
+        {"ZizavEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ViewportToWorldPoint)},
+        {"ZizavEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ScreenToWorldPoint)},
+        {"ZizavEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ScreenToViewportPoint)},
+    };
+    for (const auto& [name, function] : views)
+        scripting_add_internal_call(name, function);
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_set_backgroundColor", reinterpret_cast<const void*>(&Camera_INTERNAL_set_backgroundColor));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_projectionMatrix", reinterpret_cast<const void*>(&Camera_INTERNAL_get_projectionMatrix));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_set_projectionMatrix", reinterpret_cast<const void*>(&Camera_INTERNAL_set_projectionMatrix));

@@ -6,6 +6,7 @@
 #include "Runtime/Player/CameraBindings.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Player/GraphicsBindings.h"
+#include "Runtime/Player/MaterialBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -93,6 +94,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterCameraInternalCalls();
     RegisterCullingGroupInternalCalls();
     RegisterGraphicsInternalCalls();
+    RegisterMaterialInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);

@@ -8,6 +8,7 @@
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/CameraWatch.h"
+#include "Scripts/Content/RenderProbe.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
 #include "Scripts/Content/TouchProbe.h"
@@ -126,6 +127,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
     a.Reg<Garage::AnimationEventProbe>();
+    a.Reg<Garage::RenderProbe>();
 }
 }
 

@@ -62,6 +62,76 @@ Ray Camera::ScreenPointToRay(Vector3 position)
     return ray;
 }
 
+bool Camera::get_orthographic()
+{
+    DO2RUR_ICALL(bool (*)(Camera*), "ZizavEngine.Camera::get_orthographic()");
+    return icall(this);
+}
+
+float Camera::get_depth()
+{
+    DO2RUR_ICALL(float (*)(Camera*), "ZizavEngine.Camera::get_depth()");
+    return icall(this);
+}
+
+float Camera::get_aspect()
+{
+    DO2RUR_ICALL(float (*)(Camera*), "ZizavEngine.Camera::get_aspect()");
+    return icall(this);
+}
+
+std::int32_t Camera::get_pixelWidth()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Camera*), "ZizavEngine.Camera::get_pixelWidth()");
+    return icall(this);
+}
+
+std::int32_t Camera::get_pixelHeight()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Camera*), "ZizavEngine.Camera::get_pixelHeight()");
+    return icall(this);
+}
+
+Vector3 Camera::ConvertPoint(std::int32_t conversion, Vector3 position)
+{
+    using Conversion = void (*)(Camera*, const Vector3*, Vector3*);
+    Vector3 result {};
+    switch (conversion)
+    {
+    case 0:
+    {
+        DO2RUR_ICALL(Conversion, "ZizavEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+        icall(this, &position, &result);
+        break;
+    }
+    case 1:
+    {
+        DO2RUR_ICALL(Conversion, "ZizavEngine.Camera::INTERNAL_CALL_WorldToViewportPoint(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+        icall(this, &position, &result);
+        break;
+    }
+    case 2:
+    {
+        DO2RUR_ICALL(Conversion, "ZizavEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+        icall(this, &position, &result);
+        break;
+    }
+    case 3:
+    {
+        DO2RUR_ICALL(Conversion, "ZizavEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+        icall(this, &position, &result);
+        break;
+    }
+    default:
+    {
+        DO2RUR_ICALL(Conversion, "ZizavEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+        icall(this, &position, &result);
+        break;
+    }
+    }
+    return result;
+}
+
 Camera* Camera::get_main()
 {
     DO2RUR_ICALL(Camera * (*)(), "ZizavEngine.Camera::get_main()");

@@ -42,6 +42,29 @@ public:
     DO2RUR_METHOD(set_orthographicSize)
     void set_orthographic(bool value);
     DO2RUR_METHOD(set_orthographic)
+    bool get_orthographic();
+    DO2RUR_METHOD(get_orthographic)
+    float get_depth();
+    DO2RUR_METHOD(get_depth)
+    float get_aspect();
+    DO2RUR_METHOD(get_aspect)
+    // The pixel rectangle rounded to whole pixels.
+    std::int32_t get_pixelWidth();
+    DO2RUR_METHOD(get_pixelWidth)
+    std::int32_t get_pixelHeight();
+    DO2RUR_METHOD(get_pixelHeight)
+    // Screen points are pixels with z the distance in front of the camera; viewport points run
+    // from 0 to 1 across the camera's rectangle.
+    Vector3 WorldToScreenPoint(Vector3 position) { return ConvertPoint(0, position); }
+    DO2RUR_METHOD(WorldToScreenPoint)
+    Vector3 WorldToViewportPoint(Vector3 position) { return ConvertPoint(1, position); }
+    DO2RUR_METHOD(WorldToViewportPoint)
+    Vector3 ViewportToWorldPoint(Vector3 position) { return ConvertPoint(2, position); }
+    DO2RUR_METHOD(ViewportToWorldPoint)
+    Vector3 ScreenToWorldPoint(Vector3 position) { return ConvertPoint(3, position); }
+    DO2RUR_METHOD(ScreenToWorldPoint)
+    Vector3 ScreenToViewportPoint(Vector3 position) { return ConvertPoint(4, position); }
+    DO2RUR_METHOD(ScreenToViewportPoint)
     // Degrees, vertical.
     float get_fieldOfView();
     DO2RUR_METHOD(get_fieldOfView)
@@ -79,6 +102,7 @@ public:
     DO2RUR_METHOD(set_rect)
     Ray ScreenPointToRay(Vector3 position);
     DO2RUR_METHOD(ScreenPointToRay)
+    Vector3 ConvertPoint(std::int32_t conversion, Vector3 position);
     // The first enabled camera of an active game object tagged "MainCamera", or null.
     static Camera* get_main();
     DO2RUR_METHOD(get_main)

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Layers.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Scripts/Engine/ManagedStreamHelpers.h"
@@ -330,6 +331,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterSpriteScriptClasses(a);
     RegisterAnimationScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
+    RegisterLayerScriptClasses(a);
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);

@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Mesh.h"
 
 namespace ZizavEngine
 {
@@ -27,6 +29,8 @@ void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination
 
 void Graphics::DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, std::int32_t subMeshIndex)
 {
+    if (ZizavEngine::Object::op_Equality(mesh, nullptr))
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentNullException", "mesh"));
     Internal_DrawMeshNow2(mesh, subMeshIndex, matrix);
 }
 
@@ -81,11 +85,11 @@ void GL::LoadOrtho()
 
 void RegisterGraphicsScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<RenderTexture>().Reg<Material>().Reg<Graphics>().Reg<GL>();
+    RegisterTextureScriptClasses(a);
+    RegisterMaterialScriptClasses(a);
+    a.Reg<Graphics>().Reg<GL>();
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::RenderTexture, "ZizavEngine.CoreModule.dll", "ZizavEngine", "RenderTexture")
-DO2RUR_DEFINE(ZizavEngine::Material, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Material")
 DO2RUR_DEFINE(ZizavEngine::Graphics, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Graphics")
 DO2RUR_DEFINE(ZizavEngine::GL, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GL")

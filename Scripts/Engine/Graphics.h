@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Texture.h"
 
@@ -10,25 +11,11 @@ namespace plat::do2rur
 class AssemblyBuilder;
 }
 
-// ZizavEngine.RenderTexture, ZizavEngine.Material and the blits of ZizavEngine.Graphics: what
+// The blits of ZizavEngine.Graphics: what
 // image effects draw with.
 namespace ZizavEngine
 {
 class Mesh;
-
-class RenderTexture : public Texture
-{
-    DO2RUR_CLASS(RenderTexture, Texture)
-public:
-    DO2RUR_END
-};
-
-class Material : public Object
-{
-    DO2RUR_CLASS(Material, Object)
-public:
-    DO2RUR_END
-};
 
 class Graphics : public System::Object
 {

@@ -176,10 +176,36 @@ struct BoundsInt
     DO2RUR_END
 };
 
-// A script property name: its 32-bit identifier (0 is the empty name).
+// A script property name: its 32-bit identifier (0 is the empty name), the CRC-32 of the name.
 struct PropertyName
 {
     DO2RUR_STRUCT(PropertyName)
+    void Ctor(System::String* name);
+    DO2RUR_METHOD_AS(Ctor, void (PropertyName::*)(System::String*))
+    void Ctor(PropertyName other) { id = other.id; }
+    DO2RUR_METHOD_AS(Ctor, void (PropertyName::*)(PropertyName))
+    void Ctor(std::int32_t value) { id = value; }
+    DO2RUR_METHOD_AS(Ctor, void (PropertyName::*)(std::int32_t))
+    static bool op_Equality(PropertyName lhs, PropertyName rhs) { return lhs.id == rhs.id; }
+    DO2RUR_METHOD(op_Equality)
+    static bool op_Inequality(PropertyName lhs, PropertyName rhs) { return lhs.id != rhs.id; }
+    DO2RUR_METHOD(op_Inequality)
+    std::int32_t GetHashCode() const { return id; }
+    DO2RUR_METHOD(GetHashCode)
+    // True only for a boxed PropertyName of an equal id.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    static PropertyName op_Implicit(System::String* name);
+    DO2RUR_METHOD_AS(op_Implicit, PropertyName (*)(System::String*))
+    static PropertyName op_Implicit(std::int32_t value)
+    {
+        PropertyName name {};
+        name.id = value;
+        return name;
+    }
+    DO2RUR_METHOD_AS(op_Implicit, PropertyName (*)(std::int32_t))
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, std::int32_t, id)
     DO2RUR_END
 };
@@ -188,6 +214,20 @@ struct PropertyName
 struct LayerMask
 {
     DO2RUR_STRUCT(LayerMask)
+    static std::int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
+    DO2RUR_METHOD_AS(op_Implicit, std::int32_t (*)(LayerMask))
+    static LayerMask op_Implicit(std::int32_t intVal)
+    {
+        LayerMask mask {};
+        mask.m_Mask = intVal;
+        return mask;
+    }
+    DO2RUR_METHOD_AS(op_Implicit, LayerMask (*)(std::int32_t))
+    std::int32_t get_value() const { return m_Mask; }
+    DO2RUR_METHOD(get_value)
+    // 0 to 31, or -1 when no layer has the name.
+    static std::int32_t NameToLayer(System::String* layerName);
+    DO2RUR_METHOD(NameToLayer)
     DO2RUR_FIELD(Private, std::int32_t, m_Mask)
     DO2RUR_END
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 
 #include <cstring>
@@ -114,6 +115,42 @@ void Mesh::SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh, 
         return;
     SetIndicesImpl(subMesh, 0, reinterpret_cast<System::Array*>(triangles), triangles != nullptr ? triangles->Length() : 0, calculateBounds,
         baseVertex);
+}
+
+void Mesh::SetTriangles(ListOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex)
+{
+    if (!CheckCanAccessSubmesh(subMesh, true))
+        return;
+    SetTrianglesImpl(subMesh, triangles != nullptr ? reinterpret_cast<System::Array*>(triangles->_items) : nullptr,
+        triangles != nullptr ? triangles->Count() : 0, calculateBounds, baseVertex);
+}
+
+void Mesh::SetUVs(std::int32_t channel, ListOf<Vector2>* uvs)
+{
+    if (static_cast<std::uint32_t>(channel) > 3)
+    {
+        Debug::LogError(System::String::New("The uv index is invalid (must be in [0..3])"));
+        return;
+    }
+    WriteList(GetUVChannel(channel), 0, 2, uvs);
+}
+
+std::int32_t Mesh::DefaultDimensionForChannel(std::int32_t channel)
+{
+    if (channel == 0 || channel == 1)
+        return 3;
+    if (channel >= 3 && channel <= 6)
+        return 2;
+    if (channel == 2 || channel == 7)
+        return 4;
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "Unknown vertex channel"));
+}
+
+std::int32_t Mesh::GetUVChannel(std::int32_t uvIndex)
+{
+    if (static_cast<std::uint32_t>(uvIndex) > 3)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "GetUVChannel called for bad uvIndex"));
+    return 3 + uvIndex;
 }
 
 void Mesh::RecalculateBounds()

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
@@ -63,6 +64,8 @@ class Mesh : public Object
 public:
     template<class T>
     using ArrayOf = plat::do2rur::Array<T>;
+    template<class T>
+    using ListOf = System::Collections::Generic::List<T>;
 
     void Ctor() { Internal_Create(this); }
     DO2RUR_METHOD(Ctor)
@@ -102,6 +105,10 @@ public:
     DO2RUR_METHOD(set_uv)
     ArrayOf<Vector2>* get_uv2() { return ReadChannel<Vector2>(4, 0, 2); }
     DO2RUR_METHOD(get_uv2)
+    ArrayOf<Vector2>* get_uv3() { return ReadChannel<Vector2>(5, 0, 2); }
+    DO2RUR_METHOD(get_uv3)
+    ArrayOf<Vector2>* get_uv4() { return ReadChannel<Vector2>(6, 0, 2); }
+    DO2RUR_METHOD(get_uv4)
     ArrayOf<Color>* get_colors() { return ReadChannel<Color>(2, 0, 4); }
     DO2RUR_METHOD(get_colors)
     void set_colors(ArrayOf<Color>* value) { WriteChannel(2, 0, 4, value); }
@@ -110,6 +117,23 @@ public:
     DO2RUR_METHOD(get_colors32)
     void set_colors32(ArrayOf<Color32>* value) { WriteChannel(2, 2, 1, value); }
     DO2RUR_METHOD(set_colors32)
+    // The list forms hand the list's backing array and its count over without copying.
+    void SetVertices(ListOf<Vector3>* inVertices) { WriteList(0, 0, 3, inVertices); }
+    DO2RUR_METHOD(SetVertices)
+    void SetNormals(ListOf<Vector3>* inNormals) { WriteList(1, 0, 3, inNormals); }
+    DO2RUR_METHOD(SetNormals)
+    void SetTangents(ListOf<Vector4>* inTangents) { WriteList(7, 0, 4, inTangents); }
+    DO2RUR_METHOD(SetTangents)
+    void SetColors(ListOf<Color32>* inColors) { WriteList(2, 2, 1, inColors); }
+    DO2RUR_METHOD(SetColors)
+    // Sets 0 to 3; any other set is logged and changes nothing.
+    void SetUVs(std::int32_t channel, ListOf<Vector2>* uvs);
+    DO2RUR_METHOD(SetUVs)
+    static std::int32_t DefaultDimensionForChannel(std::int32_t channel);
+    DO2RUR_METHOD(DefaultDimensionForChannel)
+    static std::int32_t GetUVChannel(std::int32_t uvIndex);
+    DO2RUR_METHOD(GetUVChannel)
+
     void set_boneWeights(ArrayOf<BoneWeight>* value);
     DO2RUR_METHOD(set_boneWeights)
     void set_bindposes(ArrayOf<Matrix4x4>* value);
@@ -128,6 +152,15 @@ public:
     DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ArrayOf<std::int32_t>*, std::int32_t))
     void SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex);
     DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ArrayOf<std::int32_t>*, std::int32_t, bool, std::int32_t))
+    void SetTriangles(ListOf<std::int32_t>* triangles, std::int32_t subMesh) { SetTriangles(triangles, subMesh, true, 0); }
+    DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ListOf<std::int32_t>*, std::int32_t))
+    void SetTriangles(ListOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex);
+    DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ListOf<std::int32_t>*, std::int32_t, bool, std::int32_t))
+    void SetTrianglesImpl(std::int32_t subMesh, System::Array* triangles, std::int32_t count, bool calculateBounds, std::int32_t baseVertex)
+    {
+        SetIndicesImpl(subMesh, 0, triangles, count, calculateBounds, baseVertex);
+    }
+    DO2RUR_METHOD(SetTrianglesImpl)
 
     // Builds this mesh from the sources' sub-meshes, one after another: into one sub-mesh or one
     // per source, positions moved by the sources' transforms, lightmap coordinates mapped
@@ -190,12 +223,22 @@ private:
     template<class T>
     void WriteChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension, ArrayOf<T>* values)
     {
+        SetSizedArrayForChannel(channel, format, dimension, reinterpret_cast<System::Array*>(values), values != nullptr ? values->Length() : 0);
+    }
+    template<class T>
+    void WriteList(std::int32_t channel, std::int32_t format, std::int32_t dimension, ListOf<T>* values)
+    {
+        SetSizedArrayForChannel(channel, format, dimension, values != nullptr ? reinterpret_cast<System::Array*>(values->_items) : nullptr,
+            values != nullptr ? values->Count() : 0);
+    }
+    void SetSizedArrayForChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension, System::Array* values, std::int32_t count)
+    {
         if (!get_canAccess())
         {
             PrintErrorCantAccessChannel(channel);
             return;
         }
-        SetArrayForChannelImpl(channel, format, dimension, reinterpret_cast<System::Array*>(values), values != nullptr ? values->Length() : 0);
+        SetArrayForChannelImpl(channel, format, dimension, values, count);
     }
     void PrintErrorCantAccessIndices();
     bool CheckCanAccessSubmesh(std::int32_t subMesh, bool errorAboutTriangles);

@@ -52,8 +52,6 @@ void RegisterSpriteScriptClasses(plat::do2rur::AssemblyBuilder& a)
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::Texture, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Texture")
-DO2RUR_DEFINE(ZizavEngine::Texture2D, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Texture2D")
 DO2RUR_DEFINE(ZizavEngine::Renderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Renderer")
 DO2RUR_DEFINE(ZizavEngine::Sprite, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Sprite")
 DO2RUR_DEFINE(ZizavEngine::MeshRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "MeshRenderer")

@@ -170,6 +170,16 @@ Material* Material::CreateMaterialFromMaterial(Material& source, uint32_t hideFl
     return material;
 }
 
+void Material::CopyPropertiesFrom(Material& other)
+{
+    if (&other == this)
+        return;
+    m_SavedProperties = other.m_SavedProperties;
+    UnshareMaterialData();
+    BuildProperties();
+    CopySettingsFromOther(other);
+}
+
 void Material::CopySettingsFromOther(Material& other)
 {
     EnsureBuilt();

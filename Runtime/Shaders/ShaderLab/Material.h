@@ -67,6 +67,9 @@ public:
     static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
     // A new material with the source's name, shader, saved values and settings.
     static Material* CreateMaterialFromMaterial(Material& source, uint32_t hideFlags);
+    // Takes the other material's saved values, keywords, render queue and flags; keeps its own
+    // shader.
+    void CopyPropertiesFrom(Material& other);
     // The material of a renderer that names none: the render pipeline's default material when
     // it gives one, else one cached material of the "Standard" shader (the error shader where
     // there is none).

@@ -1,0 +1,302 @@
+// The player on the default data set with the render probe added to a new object of the test
+// scene: its script builds a mesh from every vertex channel, lists and arrays, in two sub-meshes;
+// paints, reads and applies a texture; borrows a temporary render texture; loads a PNG into a
+// texture; makes and edits materials; converts points through a camera; turns layer and
+// property names into numbers; and meets the API's refusals as the script exceptions and
+// log lines they give. The test then sets the script material's pass, draws the script's
+// sub-meshes through Graphics.DrawMeshNow and probes the pixels.
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Misc/CRC32.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Scripts/Content/RenderProbe.h"
+#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kProbeSize = 16;
+
+// A 3 x 2 PNG: top row red, green, blue; bottom row white, black, white.
+std::vector<uint8_t> ProbePicture()
+{
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 3;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr));
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba, 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+bool Logged(const ScopedLogCapture& log, const std::string& text)
+{
+    const std::vector<std::string> messages = log.Messages();
+    return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+}
+
+struct ProbeCanvas
+{
+    RenderTexture* target = nullptr;
+    std::vector<ColorRGBA32> pixels = std::vector<ColorRGBA32>(kProbeSize * kProbeSize);
+    bool RedAt(int x, int y) const
+    {
+        const ColorRGBA32& c = pixels[size_t(y) * kProbeSize + size_t(x)];
+        return c.r == 255 && c.g == 0 && c.b == 0;
+    }
+    std::string At(int x, int y) const
+    {
+        const ColorRGBA32& c = pixels[size_t(y) * kProbeSize + size_t(x)];
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
+    bool BlackAt(int x, int y) const
+    {
+        const ColorRGBA32& c = pixels[size_t(y) * kProbeSize + size_t(x)];
+        return c.r == 0 && c.g == 0 && c.b == 0;
+    }
+};
+
+// Draws the sub-mesh (-1: all) of the script's mesh straight into clip space and reads back.
+void DrawProbeSubMesh(ProbeCanvas& canvas, ZizavEngine::Mesh* mesh, int subMesh)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(canvas.target);
+    device.SetViewport(RectInt {0, 0, kProbeSize, kProbeSize});
+    device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const Matrix4x4f identity(Matrix4x4f::IdentityTag {});
+    device.SetProjectionMatrix(identity);
+    // The draw goes through the current camera's view (the device's when there is none): the
+    // mesh is placed at the view's origin, so it lands in clip space as it is.
+    Matrix4x4f view = identity;
+    Matrix4x4f cameraToWorld = identity;
+    if (const Camera* camera = GetRenderManager().GetCurrentCamera())
+    {
+        view = camera->GetWorldToCameraMatrix();
+        cameraToWorld = camera->GetCameraToWorldMatrix();
+    }
+    device.SetViewMatrix(view);
+    ZizavEngine::Matrix4x4 matrix;
+    static_assert(sizeof(matrix) == sizeof(cameraToWorld.m_Data));
+    std::memcpy(&matrix, cameraToWorld.m_Data, sizeof(matrix));
+    ZizavEngine::Graphics::DrawMeshNow(mesh, matrix, subMesh);
+    ImageReference image(kProbeSize, kProbeSize, kProbeSize * 4, 4, canvas.pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kProbeSize, kProbeSize, 0, 0));
+}
+
+TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRefusals)
+{
+    ::Garage::RenderProbeJournal& journal = ::Garage::GetRenderProbeJournal();
+    journal.png = ProbePicture();
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+        ASSERT_TRUE(harness.Frames(1));
+
+        ScopedLogCapture log;
+        ASSERT_TRUE(harness.Step([] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RenderProbe"));
+            auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &::Garage::RenderProbe::StaticClass()->type));
+            holder->AddComponent(type);
+        }));
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_EQ(1, journal.starts);
+
+        // The mesh: every channel, from lists and arrays, two sub-meshes.
+        EXPECT_EQ(4, journal.vertexCount);
+        EXPECT_EQ(2, journal.subMeshCount);
+        EXPECT_EQ(std::vector<bool>(8, true), journal.channels);
+        EXPECT_EQ((std::vector<int32_t> {0, 2, 3}), journal.subMesh1Indices);
+        EXPECT_EQ(2, journal.triangleCount);
+        EXPECT_FLOAT_EQ(3.5f, journal.uv4SecondX);
+        EXPECT_EQ(0xFF00FF00u, journal.secondColor32);
+        EXPECT_FLOAT_EQ(-1.0f, journal.tangentW);
+        EXPECT_FLOAT_EQ(0.5f, journal.boundsExtentX);
+        // Its refusals, logged; nothing changed (above).
+        EXPECT_TRUE(Logged(log, "The uv index is invalid")) << ::testing::PrintToString(log.Messages());
+        EXPECT_TRUE(Logged(log, "Failed getting triangles. Submesh index is out of bounds."));
+        EXPECT_TRUE(Logged(log, "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 4"));
+        EXPECT_TRUE(Logged(log, "Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."));
+        EXPECT_TRUE(Logged(log, "Combine mesh instance 0 is null."));
+        // A null mesh is refused by the script side, a mesh without an engine object by the native one.
+        EXPECT_EQ((std::vector<std::string> {"ArgumentNullException: mesh", "NullReferenceException: "}), journal.meshExceptions);
+        ASSERT_NE(nullptr, journal.mesh);
+        Mesh* native = static_cast<Mesh*>(Scripting::GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(journal.mesh)));
+        ASSERT_NE(nullptr, native);
+        EXPECT_STREQ("ProbeQuad", native->GetName());
+        EXPECT_EQ(4u, native->GetVertexCount());
+
+        // The textures.
+        EXPECT_EQ(4, journal.canvasWidth);
+        EXPECT_EQ(1, journal.canvasWrap);
+        EXPECT_FLOAT_EQ(0.25f, journal.canvasTexelX);
+        EXPECT_EQ((std::vector<float> {1, 0, 0, 1}), journal.paintedPixel);
+        EXPECT_EQ((std::vector<float> {0, 1, 0, 1}), journal.blockPixel);
+        EXPECT_EQ(1, journal.mip2Length);
+        EXPECT_EQ(2, journal.wideMip3Length);
+        EXPECT_TRUE(journal.hugeBlockIsNull);
+        EXPECT_EQ((std::vector<int32_t> {16, 24}), journal.depthBits);
+        EXPECT_EQ(4, journal.whiteWidth);
+        EXPECT_EQ(8, journal.temporaryWidth);
+        EXPECT_FALSE(Logged(log, "Attempting to release RenderTexture"));
+        // The picture: its size, its bottom row first.
+        EXPECT_TRUE(journal.loaded);
+        EXPECT_EQ(3, journal.loadedWidth);
+        EXPECT_EQ(2, journal.loadedHeight);
+        EXPECT_EQ((std::vector<float> {1, 1, 1, 1}), journal.loadedBottomLeft);
+        EXPECT_TRUE(journal.undecodableLoaded);
+        EXPECT_EQ(8, journal.undecodableWidth);
+        const std::vector<std::string> expected = {
+            "ZizavException: Failed to create texture because of invalid parameters.",
+            "ZizavException: Failed to create texture because of invalid parameters.",
+            "ZizavException: Texture 'ProbeSealed' is not readable, the texture memory can not be accessed from scripts. You can make the "
+            "texture readable in the Texture Import Settings.",
+            "ZizavException: Texture 'ProbeSealedOnLoad' is not readable, the texture memory can not be accessed from scripts. You can make "
+            "the texture readable in the Texture Import Settings.",
+            "ArgumentException: RenderTextureDesc msaaSamples must be 1, 2, 4, or 8.",
+            "NullReferenceException: ",
+        };
+        EXPECT_EQ(expected, journal.textureExceptions);
+        EXPECT_TRUE(Logged(log, "Texture has out of range width / height"));
+        EXPECT_TRUE(Logged(log, "TextureFormat is invalid!"));
+
+        // The materials.
+        EXPECT_TRUE(journal.shaderFound);
+        EXPECT_TRUE(journal.shaderSupported);
+        EXPECT_TRUE(journal.unknownShaderIsNull);
+        EXPECT_EQ(-1, journal.nullNameID);
+        EXPECT_TRUE(journal.sameNameSameID);
+        EXPECT_EQ((std::vector<float> {1, 0, 0, 1}), journal.colourByID);
+        EXPECT_EQ((std::vector<float> {1, 0, 0, 1}), journal.copiedColour);
+        EXPECT_EQ((std::vector<float> {0.25f, 0.5f, 0.75f, 1}), journal.vectorAsColour);
+        EXPECT_TRUE(journal.hasColour);
+        EXPECT_FALSE(journal.hasUnknown);
+        EXPECT_EQ(3100, journal.customQueue);
+        EXPECT_EQ(journal.shaderQueue, journal.queueAfterShaderChange);
+        EXPECT_NE(3100, journal.shaderQueue);
+        EXPECT_GE(journal.passCount, 1);
+        EXPECT_FALSE(journal.passPastTheEnd);
+        EXPECT_TRUE(Logged(log, "Trying to access pass " + std::to_string(journal.passCount) + ", but material 'Unlit/Color' subshader (0) has only " +
+                                    std::to_string(journal.passCount) + " valid passes."));
+        EXPECT_EQ((std::vector<float> {0, 0}), journal.missingTextureOffset);
+        EXPECT_TRUE(Logged(log, "Material doesn't have a texture property '_MainTex'"));
+        EXPECT_TRUE(Logged(log, "Trying to copy properties from null material."));
+        EXPECT_EQ((std::vector<std::string> {"NullReferenceException: ", "NullReferenceException: "}), journal.materialExceptions);
+        ASSERT_NE(nullptr, journal.red);
+
+        // The first camera's conversions agree with each other and with its pixel rectangle
+        // (no camera of the test scene is tagged as the main one).
+        EXPECT_FALSE(journal.mainCameraFound);
+        const std::vector<Camera*>& onscreen = GetRenderManager().GetOnscreenCameras();
+        const int32_t cameraCount = int32_t(onscreen.size() + GetRenderManager().GetOffscreenCameras().size());
+        EXPECT_EQ(cameraCount, journal.cameraCount);
+        EXPECT_EQ(cameraCount, journal.camerasFilled);
+        if (cameraCount > 0)
+        {
+            EXPECT_EQ("ArgumentException: Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+                      "Camera.allCamerasCount to get the needed size.",
+                journal.tooSmallCameraArray);
+        }
+        ASSERT_TRUE(journal.cameraFound);
+        ASSERT_FALSE(onscreen.empty());
+        const Camera* camera = onscreen.front();
+        const Rectf pixels = camera->GetScreenViewportRect();
+        EXPECT_EQ(int32_t(pixels.width + 0.5f), journal.pixelWidth);
+        EXPECT_EQ(int32_t(pixels.height + 0.5f), journal.pixelHeight);
+        EXPECT_GT(journal.pixelWidth, 0);
+        EXPECT_FLOAT_EQ(camera->GetAspect(), journal.aspect);
+        EXPECT_EQ(camera->GetOrthographic(), journal.orthographic);
+        ASSERT_EQ(3u, journal.viewportRoundTrip.size());
+        EXPECT_NEAR(0.5f, journal.viewportRoundTrip[0], 1e-4f);
+        EXPECT_NEAR(0.5f, journal.viewportRoundTrip[1], 1e-4f);
+        EXPECT_NEAR(10.0f, journal.viewportRoundTrip[2], 1e-3f);
+        ASSERT_EQ(3u, journal.screenOfCentre.size());
+        EXPECT_NEAR(pixels.x + pixels.width / 2, journal.screenOfCentre[0], 1e-2f);
+        EXPECT_NEAR(pixels.y + pixels.height / 2, journal.screenOfCentre[1], 1e-2f);
+        EXPECT_NEAR(10.0f, journal.screenOfCentre[2], 1e-3f);
+        ASSERT_EQ(3u, journal.screenToViewport.size());
+        EXPECT_NEAR(0.5f, journal.screenToViewport[0], 1e-4f);
+        EXPECT_NEAR(0.5f, journal.screenToViewport[1], 1e-4f);
+        EXPECT_NEAR(3.0f, journal.screenToViewport[2], 1e-6f);
+        EXPECT_GE(journal.worldRoundTripError, 0.0f);
+        EXPECT_LT(journal.worldRoundTripError, 1e-4f);
+
+        // Layers, sorting layers and property names.
+        EXPECT_EQ(2, journal.ignoreRaycastLayer);
+        EXPECT_EQ(-1, journal.unknownLayer);
+        EXPECT_EQ(-1, journal.allLayers);
+        EXPECT_EQ(0, journal.defaultSortingValue);
+        EXPECT_EQ(0, journal.unknownSortingValue);
+        EXPECT_EQ(int32_t(CRC32End(CRC32Update(CRC32Begin(), "_Color", 6))), journal.colourNameID);
+        EXPECT_EQ(0, journal.emptyNameID);
+        EXPECT_TRUE(journal.fiveEqualsFive);
+        EXPECT_TRUE(journal.equalsBoxedName);
+        EXPECT_FALSE(journal.equalsBoxedInt);
+
+        // The script's sub-meshes drawn with the script's material: the lower-right triangle,
+        // then the upper-left one.
+        ASSERT_TRUE(harness.Step([&] {
+            ProbeCanvas canvas;
+            RenderTextureDesc desc;
+            desc.width = desc.height = kProbeSize;
+            canvas.target = GetRenderBufferManager().GetTempBuffer(desc);
+            ASSERT_NE(nullptr, canvas.target);
+            RenderTexture* before = RenderTexture::GetActive(0);
+            GfxDevice& device = GetGfxDevice();
+            const Matrix4x4f projectionBefore = device.GetProjectionMatrix();
+            const Matrix4x4f viewBefore = device.GetViewMatrix();
+            ASSERT_TRUE(journal.red->SetPass(0));
+
+            DrawProbeSubMesh(canvas, journal.mesh, 1);
+            EXPECT_TRUE(canvas.RedAt(11, 8)) << canvas.At(11, 8);
+            EXPECT_TRUE(canvas.BlackAt(4, 8)) << canvas.At(4, 8);
+            EXPECT_TRUE(canvas.BlackAt(1, 1)) << canvas.At(1, 1);
+            DrawProbeSubMesh(canvas, journal.mesh, 0);
+            EXPECT_TRUE(canvas.RedAt(4, 8)) << canvas.At(4, 8);
+            EXPECT_TRUE(canvas.BlackAt(11, 8)) << canvas.At(11, 8);
+            DrawProbeSubMesh(canvas, journal.mesh, -1);
+            EXPECT_TRUE(canvas.RedAt(4, 8)) << canvas.At(4, 8);
+            EXPECT_TRUE(canvas.RedAt(11, 8)) << canvas.At(11, 8);
+            EXPECT_TRUE(canvas.BlackAt(1, 1)) << canvas.At(1, 1);
+            EXPECT_TRUE(canvas.BlackAt(14, 14)) << canvas.At(14, 14);
+
+            device.SetProjectionMatrix(projectionBefore);
+            device.SetViewMatrix(viewBefore);
+            RenderTexture::SetActive(before);
+            GetRenderBufferManager().ReleaseTempBuffer(canvas.target);
+        }));
+        ASSERT_TRUE(harness.Frames(1));
+    }
+}
+}
