@@ -3,6 +3,7 @@
 // For the game's start-up tests.
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
@@ -17,4 +18,18 @@ T* ScriptOn(GameObject* gameObject)
             if (T* instance = plat::do2rur::As<T>(behaviour->GetInstance()))
                 return instance;
     return nullptr;
+}
+
+// Stops every legacy animation of the loaded scenes (the goal's marker bobs in every level), so
+// that two frames of a still scene compare pixel for pixel.
+inline void StopLegacyAnimations()
+{
+    dynamic_array<Object*> animations(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Animation>(), animations);
+    for (Object* object : animations)
+    {
+        Animation& animation = *static_cast<Animation*>(object);
+        animation.Stop();
+        animation.SetEnabled(false);
+    }
 }
