@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/CrateImpact.h"
+#include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -126,6 +127,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
     a.Reg<Garage::AnimationEventProbe>();
+    a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
 }
 }
 
