@@ -113,6 +113,11 @@ inline constexpr float kSignPosition[] = {-10.2f, 4.8f, -4.0f};
 inline constexpr float kSignCharacterSize = 0.12f;
 // Carries the web probe script, which fetches the URL its preference names.
 inline constexpr const char* kWebProbe = "Web Probe";
+// Carries the core API probe script; its lamp (which needs a bulb, and allows one per game
+// object) is added by class name, both scripts listed by the scripting manager.
+inline constexpr const char* kApiProbe = "Api Probe";
+inline constexpr const char* kProbeLampClass = "ProbeLamp";
+inline constexpr const char* kProbeBulbClass = "ProbeBulb";
 // A second camera renders the goal into the monitor texture against its own background; the
 // monitor, a quad beside the crate stack, shows the texture in the scene camera's view.
 inline constexpr const char* kMonitorCamera = "Monitor Camera";

@@ -86,6 +86,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kMonitorCamera);
         expected.insert(Manifest::Garage::kMonitor);
         expected.insert(Manifest::Garage::kMouseTarget);
+        expected.insert(Manifest::Garage::kApiProbe);
         expected.insert(Manifest::Garage::kSkinnedFlag);
         expected.insert(Manifest::Garage::kRadio);
         expected.insert(Manifest::Animation::kPanel);

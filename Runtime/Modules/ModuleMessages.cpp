@@ -28,3 +28,10 @@ MessageIdentifier kStayContact("OnCollisionStay", kScriptsMasked, &PlainTypes::C
 MessageIdentifier kJointBreak("OnJointBreak", kScripts, &PlainTypes::Float);
 MessageIdentifier kDidVelocityChange("OnDidVelocityChange", kEnabledMasked, &PlainTypes::Vector3f);
 MessageIdentifier kControllerColliderHit("OnControllerColliderHit", kScripts);
+// The grid, terrain and tilemap messages; no module of this program sends them. A tilemap is a
+// component, a tile change names the tile by its index.
+MessageIdentifier kGridDimensionsChanged("OnGridDimensionsChanged", MessageIdentifier::kNoOptions);
+MessageIdentifier kTerrainChanged("OnTerrainChanged", kScripts, &PlainTypes::Int, "TerrainChangedFlags");
+MessageIdentifier kTilemapChanged("OnTilemapChanged", MessageIdentifier::kNoOptions, &Zizav::Component::s_RuntimeTypeInfo);
+MessageIdentifier kTilemapTilePreChange("kOnTilemapTilePreChange", MessageIdentifier::kNoOptions, &PlainTypes::Int);
+MessageIdentifier kTilemapTileChanged("kOnTilemapTileChanged", MessageIdentifier::kNoOptions, &PlainTypes::Int);

@@ -19,3 +19,9 @@ extern MessageIdentifier kJointBreak;
 extern MessageIdentifier kDidVelocityChange;
 // Sent to a character controller's object for each collider its move hit.
 extern MessageIdentifier kControllerColliderHit;
+// Grid, terrain and tilemap changes; nothing here sends them.
+extern MessageIdentifier kGridDimensionsChanged;
+extern MessageIdentifier kTerrainChanged;
+extern MessageIdentifier kTilemapChanged;
+extern MessageIdentifier kTilemapTilePreChange;
+extern MessageIdentifier kTilemapTileChanged;

@@ -32,6 +32,11 @@ TEST(ModuleMessages, RegisteredInOrderWithTheirOptions)
         {"OnCollisionStay", 9, true},
         {"OnJointBreak", 1, true},
         {"OnDidVelocityChange", 12, true},
+        {"OnGridDimensionsChanged", 0, false},
+        {"OnTerrainChanged", 1, true},
+        {"OnTilemapChanged", 0, true},
+        {"kOnTilemapTilePreChange", 0, true},
+        {"kOnTilemapTileChanged", 0, true},
     };
     int previousPosition = -1;
     for (const Expected& e : expected)
@@ -59,6 +64,8 @@ TEST(ModuleMessages, RegisteredInOrderWithTheirOptions)
     EXPECT_EQ(kEnterTrigger.parameterType, kStayTrigger.parameterType);
     EXPECT_EQ(kEnterContact.parameterType, kStayContact.parameterType);
     EXPECT_EQ(kEnterContact.parameterType, kExitContact.parameterType);
+    EXPECT_EQ(kTilemapTilePreChange.parameterType, kTilemapTileChanged.parameterType);
+    EXPECT_STREQ(kTerrainChanged.scriptParameterClassName, "TerrainChangedFlags");
     RegisterRuntimeInitializeAndCleanup::RunCleanups();
 }
 }

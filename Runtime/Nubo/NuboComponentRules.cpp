@@ -19,14 +19,24 @@ NuboScript* AsScript(Object* object)
     return object != nullptr && object->Is<NuboScript>() ? static_cast<NuboScript*>(object) : nullptr;
 }
 
+// A script loaded before its assembly was registered has no class yet: it is looked up again.
+ScriptingClassPtr ResolvedClassOf(NuboScript& script)
+{
+    if (script.GetScriptClass() == nullptr)
+        script.Rebuild();
+    return script.GetScriptClass();
+}
+
+// The listed scripts are loaded as they are asked for: the managers' file holds them, and
+// nothing else may have loaded them yet.
 Object* FindScriptForClass(ScriptingClassPtr klass)
 {
     NuboManager* manager = GetNuboManagerPtr();
     if (manager == nullptr || klass == nullptr)
         return nullptr;
     for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
-        if (NuboScript* script = AsScript(Object::IDToPointer(reference.GetInstanceID())))
-            if (script->GetScriptClass() == klass)
+        if (NuboScript* script = AsScript(reference))
+            if (ResolvedClassOf(*script) == klass)
                 return script;
     return nullptr;
 }
@@ -37,7 +47,7 @@ Object* FindScriptByClassName(const char* className)
     if (manager == nullptr || className == nullptr)
         return nullptr;
     for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
-        if (NuboScript* script = AsScript(Object::IDToPointer(reference.GetInstanceID())))
+        if (NuboScript* script = AsScript(reference))
             if (script->GetClassName() == className)
                 return script;
     return nullptr;
@@ -64,7 +74,7 @@ const char* ScriptName(Object* script)
 ScriptingClassPtr ScriptClassOf(Object* script)
 {
     NuboScript* nubo = AsScript(script);
-    return nubo != nullptr ? nubo->GetScriptClass() : nullptr;
+    return nubo != nullptr ? ResolvedClassOf(*nubo) : nullptr;
 }
 
 ScriptingClassPtr ComponentScriptClass(const Zizav::Component& component)

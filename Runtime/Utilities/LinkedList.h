@@ -32,9 +32,12 @@ public:
         m_Next = nullptr;
     }
 
-    // Links this node in right before the given one (for a head: at the newest end).
+    // Links this node in right before the given one (for a head: at the newest end), taking it
+    // out of any list first. Before itself it stays where it is.
     void InsertBefore(ListNode& position)
     {
+        if (&position == this)
+            return;
         RemoveFromList();
         m_Next = &position;
         m_Prev = position.m_Prev;

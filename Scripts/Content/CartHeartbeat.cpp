@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/CrateImpact.h"
+#include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -128,6 +129,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
     a.Reg<Garage::AnimationEventProbe>();
     a.Reg<Garage::RenderProbe>();
+    a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
 }
 }
 

@@ -62,6 +62,7 @@
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
@@ -522,9 +523,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     settings->length = Manifest::Resources::kTrackLength;
     made.push_back(&trackScript);
     made.push_back(&track);
+    // The core API probe's lamp and bulb are added by class name, so the scripting manager
+    // lists their scripts; they follow the track settings in the managers' file.
+    NuboScript& lampScript = MakeScriptAsset(*::Garage::ProbeLamp::StaticClass());
+    NuboScript& bulbScript = MakeScriptAsset(*::Garage::ProbeBulb::StaticClass());
+    made.push_back(&lampScript);
+    made.push_back(&bulbScript);
     for (Object* object : made)
         if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
-            scripting->m_Scripts.scripts.push_back(PPtr<Object>(&trackScript));
+            for (NuboScript* listed : {&trackScript, &lampScript, &bulbScript})
+                scripting->m_Scripts.scripts.push_back(PPtr<Object>(listed));
     for (Object* object : made)
         if (ResourceManager* resources = dynamic_cast<ResourceManager*>(object))
         {
@@ -536,6 +544,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     const int64_t firstAssetID = kGlobalGameManagerSlotCount + 1;
     managers.objects.push_back(SerializedFileObject {&trackScript, firstAssetID});
     managers.objects.push_back(SerializedFileObject {&track, firstAssetID + 1});
+    managers.objects.push_back(SerializedFileObject {&lampScript, firstAssetID + 2});
+    managers.objects.push_back(SerializedFileObject {&bulbScript, firstAssetID + 3});
 
     // The engine's test scene, opened by name.
     FileContent level {Manifest::kTestSceneFile, {}};
@@ -804,6 +814,15 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     NuboBehaviour& webProbeComponent = AttachScript(webProbe, webProbeScript);
     for (Object* object : {static_cast<Object*>(&webProbe), static_cast<Object*>(&webProbe.GetTransform()), static_cast<Object*>(&webProbeScript),
              static_cast<Object*>(&webProbeComponent)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The core API probe, at the root, with its script component.
+    GameObject& apiProbe = MakeSceneObject(Garage::kApiProbe, Vector3f(0, 0, 0), nullptr);
+    NuboScript& apiProbeScript = MakeScriptAsset(*::Garage::ApiProbe::StaticClass());
+    made.push_back(&apiProbeScript);
+    NuboBehaviour& apiProbeComponent = AttachScript(apiProbe, apiProbeScript);
+    for (Object* object : {static_cast<Object*>(&apiProbe), static_cast<Object*>(&apiProbe.GetTransform()), static_cast<Object*>(&apiProbeScript),
+             static_cast<Object*>(&apiProbeComponent)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // The mouse target, with its collider and its script component.
