@@ -9,6 +9,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Archive/ArchiveStorageReader.h"
@@ -31,6 +32,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,25 @@ void CheckScriptBundles(const std::filesystem::path& data)
     EXPECT_EQ(missing->get_assetBundle(), nullptr);
     download->Dispose();
     missing->Dispose();
+
+    // A download's picture: a texture of the downloaded image's size.
+    const std::filesystem::path picture = std::filesystem::temp_directory_path() / "cobble-www-picture.png";
+    plat::CapturedFrame frame;
+    frame.width = 3;
+    frame.height = 2;
+    frame.rgba.assign(3 * 2 * 4, 200);
+    ASSERT_TRUE(plat::WritePNG(picture.string(), frame));
+    ZizavEngine::WWW* image = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(("file://" + picture.string()).c_str()));
+    ZizavEngine::Texture2D* texture = image->get_texture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->get_width(), 3);
+    EXPECT_EQ(texture->get_height(), 2);
+    // Bytes that are no picture still give the texture, whatever their decoding reports.
+    ZizavEngine::WWW* bundleBytes = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(("file://" + (data / kPartsFile).string()).c_str()));
+    EXPECT_NE(bundleBytes->CreateTextureFromDownloadedData(true), nullptr);
+    image->Dispose();
+    bundleBytes->Dispose();
+    std::filesystem::remove(picture);
     std::string raised;
     try
     {

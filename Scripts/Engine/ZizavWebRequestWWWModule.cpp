@@ -4,6 +4,7 @@
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Texture.h"
 
 #include <chrono>
 #include <string>
@@ -147,6 +148,17 @@ plat::do2rur::Array<std::uint8_t>* WWW::get_bytes()
     if (!WantsResults(*this))
         return NewArray<std::uint8_t>(0);
     return _uwr->get_downloadHandler()->get_data();
+}
+
+Texture2D* WWW::CreateTextureFromDownloadedData(bool markNonReadable)
+{
+    if (!WaitUntilDoneIfPossible())
+        return New<Texture2D>(2, 2);
+    if (_uwr->get_isNetworkError() || _uwr->get_downloadHandler() == nullptr)
+        return nullptr;
+    Texture2D* texture = New<Texture2D>(2, 2);
+    ImageConversion::LoadImage(texture, _uwr->get_downloadHandler()->get_data(), markNonReadable);
+    return texture;
 }
 
 AssetBundle* WWW::get_assetBundle()

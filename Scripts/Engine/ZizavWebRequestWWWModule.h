@@ -10,6 +10,8 @@
 // blocking wait for local files. A coroutine that yields it waits until the request is done.
 namespace ZizavEngine
 {
+class Texture2D;
+
 class WWW : public KeepWaitingInstruction
 {
     DO2RUR_CLASS(WWW, KeepWaitingInstruction)
@@ -37,6 +39,12 @@ public:
     DO2RUR_METHOD(get_text)
     plat::do2rur::Array<std::uint8_t>* get_bytes();
     DO2RUR_METHOD(get_bytes)
+    Texture2D* get_texture() { return CreateTextureFromDownloadedData(false); }
+    DO2RUR_METHOD(get_texture)
+    // A 2 by 2 texture while the download runs, null after a failed one, else the downloaded
+    // picture (whatever its decoding reports).
+    Texture2D* CreateTextureFromDownloadedData(bool markNonReadable);
+    DO2RUR_METHOD(CreateTextureFromDownloadedData)
     // Built on first request and kept.
     AssetBundle* get_assetBundle();
     DO2RUR_METHOD(get_assetBundle)

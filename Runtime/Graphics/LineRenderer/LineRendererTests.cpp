@@ -145,7 +145,9 @@ TEST(LineVertexCountTests, CornersJoinsAndCapsAddVertices)
         EXPECT_EQ(c.vertices, LineVertexCount(p, c.points, c.loop)) << c.points << " " << c.corners << " " << c.caps;
         // The builder writes exactly as many.
         if (c.points >= 2 && c.corners >= 0)
+        {
             EXPECT_EQ(c.vertices, LineGeometryVertexCount(p, c.points + (c.loop ? 1 : 0), c.loop));
+        }
     }
 }
 
