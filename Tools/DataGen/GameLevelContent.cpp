@@ -1,6 +1,7 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
+#include "Tools/DataGen/DialogContent.h"
 #include "Tools/DataGen/AudioContent.h"
 
 #include "Content/Manifest.h"
@@ -696,6 +697,8 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     }
 
     MakeLevelCompleteScreen(level, spriteLook, content);
+    MakeDialogContent(spriteLook, content);
+    MakeAchievementContent(spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

@@ -1,0 +1,504 @@
+// The game's dialogs, texts and clock on the player and the default data set: the level's
+// pause dialog opens over the level with its clip and its translated, wrapped texts, keeps taps
+// from the level below and closes on escape; the server clock syncs with the network time,
+// keeps its device offset for good and fires a timer only once the server confirms its end.
+// The restart phases run each in a process of its own on one home folder
+// (COBBLE_SCREENS_HOME): timers and the offset survive a new start with the device clock set
+// back.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace Screens = Manifest::Screens;
+using namespace PointerTesting;
+
+// The network-time service of the tests: requests wait until the test answers them.
+class ScriptedNetworkTime : public Cobblecart::NetworkTimeService
+{
+public:
+    struct Request
+    {
+        std::uint32_t handle;
+        SuccessHandler onSuccess;
+        ErrorHandler onError;
+    };
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
+    {
+        // A handle keeps the target where the collector sees it.
+        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
+        ++asked;
+    }
+    // Answers the oldest request with the server time, or with an error.
+    bool Answer(std::int64_t seconds, bool fail = false)
+    {
+        if (requests.empty())
+            return false;
+        const Request request = requests.front();
+        requests.erase(requests.begin());
+        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
+        if (fail)
+            request.onError(target, 7, "offline");
+        else
+            request.onSuccess(target, seconds);
+        do2rur_gchandle_free(request.handle);
+        return true;
+    }
+    std::vector<Request> requests;
+    int asked = 0;
+};
+ScriptedNetworkTime s_NetworkTime;
+
+// The device clock, local time in seconds since 1970.
+std::int64_t s_DeviceSeconds = 0;
+std::int64_t DeviceNow()
+{
+    return s_DeviceSeconds;
+}
+
+constexpr std::int64_t kServerStart = 1800000000;
+constexpr std::int64_t kZoneSeconds = 7200;
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+int s_Expired = 0;
+void OnTimerExpired(System::Object*, std::int32_t)
+{
+    ++s_Expired;
+}
+int s_Scheduled = 0;
+void OnScheduled(System::Object*)
+{
+    ++s_Scheduled;
+}
+int s_Opened = 0;
+void OnDialogOpened(System::Object*, Cobblecart::Dialog*)
+{
+    ++s_Opened;
+}
+
+class GameScreensStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-screens-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        Cobblecart::NetworkTimeService::set_Current(&s_NetworkTime);
+        Cobblecart::ServerClock::set_DeviceClock(&DeviceNow);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        if (const char* home = std::getenv("COBBLE_SCREENS_HOME"))
+            options.homeFolder = home;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+    }
+
+    // A fresh load of the level, once it has built its machine.
+    Cobblecart::LevelManager* LoadLevel()
+    {
+        LoadSceneOperation* load = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        if (load == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        Cobblecart::LevelManager* level = nullptr;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            if (level != nullptr && level != s_LastLevel && level->get_Contraption() != nullptr)
+                break;
+        }
+        s_LastLevel = level;
+        return level;
+    }
+    ::testing::AssertionResult PressKey(int code)
+    {
+        const bool pressed = s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+                             s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+        return pressed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the frames of key " << code << " did not run";
+    }
+    // A drag from a tray slot that leaves the slot first, then onto the cell (the touch mode
+    // drops a part three cells above the finger).
+    bool DragFromSlot(int slot, int x, int y)
+    {
+        const auto move = [](ZizavEngine::Vector3 to, int frames) {
+            const ZizavEngine::Vector3 from = s_Pointer.position;
+            for (int i = 1; i <= frames; ++i)
+            {
+                const float t = static_cast<float>(i) / static_cast<float>(frames);
+                s_Pointer.position = ZizavEngine::Vector3 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0.0f};
+                if (!s_Harness->Frames(1))
+                    return false;
+            }
+            return true;
+        };
+        const ZizavEngine::Vector3 at = ScreenOfSlot(slot);
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        if (!s_Harness->Frames(1) || !move(ZizavEngine::Vector3 {at.x, at.y + 100.0f, 0.0f}, 3) || !move(ScreenOfCell(x, y - 3), 6))
+            return false;
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return s_Harness->Frames(1);
+    }
+    // Seconds of unscaled frame time, in frames of a quarter second.
+    bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }
+    // The clock of the game, synced with the scripted network time at the server start.
+    Cobblecart::ServerClock* SyncedClock(std::int64_t serverSeconds)
+    {
+        Cobblecart::ServerClock* clock = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+        if (clock == nullptr)
+            return nullptr;
+        for (int second = 0; second < 10 && s_NetworkTime.requests.empty(); ++second)
+            EXPECT_TRUE(Seconds(1));
+        EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(serverSeconds)); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return clock;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static inline Cobblecart::LevelManager* s_LastLevel = nullptr;
+};
+std::filesystem::path* GameScreensStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameScreensStartup::s_Harness = nullptr;
+
+TEST_F(GameScreensStartup, ThePauseDialogOpensOverTheLevelKeepsItsTapsAndClosesOnEscape)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    GameObject* root = FindRoot(Screens::kPauseDialog);
+    ASSERT_NE(nullptr, root);
+    EXPECT_FALSE(root->IsSelfActive());
+    auto* dialog = ScriptOn<Cobblecart::Dialog>(root);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
+    ZizavEngine::GameObject* dialogObject = dialog->get_gameObject();
+    ZizavEngine::Transform* frameTransform = dialogObject->get_transform()->Find(System::String::New(Screens::kDialogFrame));
+    ASSERT_NE(nullptr, frameTransform);
+    auto* frame = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(frameTransform->get_gameObject());
+    ASSERT_NE(nullptr, frame);
+
+    // Opening: registered with the GUI and the blocker, its clip started, and every renderer off
+    // for the first frame only.
+    s_Opened = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->add_OnOpen(nullptr, &OnDialogOpened);
+        dialog->Open();
+        dialog->Open();
+    }));
+    EXPECT_EQ(1, s_Opened);
+    EXPECT_EQ(1, dialog->get_OpenAnimationCount());
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_TRUE(Cobblecart::Dialog::get_IsDialogShown());
+    EXPECT_EQ(1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(dialog));
+    EXPECT_FALSE(frame->get_enabled());
+    auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(dialogObject);
+    ASSERT_NE(nullptr, animation);
+    EXPECT_TRUE(animation->IsPlaying(System::String::New(Screens::kDialogOpenClip)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(frame->get_enabled());
+    EXPECT_LT(dialogObject->get_transform()->get_localScale().x, 0.9f);
+    // The clip grows the dialog into place.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(animation->get_isPlaying());
+    EXPECT_NEAR(1.0f, dialogObject->get_transform()->get_localScale().x, 1e-3f);
+
+    // Its labels show their translations in the built-in font, the body broken for English.
+    ZizavEngine::Transform* content = dialogObject->get_transform()->Find(System::String::New(Screens::kDialogContent));
+    ASSERT_NE(nullptr, content);
+    auto* title = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(content->Find(System::String::New(Screens::kDialogTitle))->get_gameObject());
+    auto* body = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(content->Find(System::String::New(Screens::kDialogBody))->get_gameObject());
+    ASSERT_NE(nullptr, title);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ("Paused", title->get_text()->ToUtf8());
+    const std::string english = Cobblecart::FindLocalizedText(Screens::kPauseTextKey, "en")->text;
+    const std::u16string wrapped = Cobblecart::Localization::Break(std::u16string(english.begin(), english.end()), Screens::kDialogLineWidth, false, false);
+    EXPECT_EQ(std::string(wrapped.begin(), wrapped.end()), body->get_text()->ToUtf8());
+    EXPECT_NE(std::string::npos, body->get_text()->ToUtf8().find('\n'));
+    EXPECT_EQ("Paused", dialog->get_Text()->ToUtf8());
+
+    // A drag from the tray onto an empty cell under the dialog places nothing.
+    const int parts = machine->GetPartCount();
+    ASSERT_EQ(nullptr, machine->FindPartAt(0, 0));
+    ASSERT_TRUE(DragFromSlot(0, 0, 0));
+    EXPECT_EQ(parts, machine->GetPartCount());
+    EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
+
+    // Escape closes it; the same drag then places the part.
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(root->IsSelfActive());
+    EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
+    EXPECT_EQ(0, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(dialog));
+    ASSERT_TRUE(DragFromSlot(0, 0, 0));
+    EXPECT_EQ(parts + 1, machine->GetPartCount());
+    EXPECT_NE(nullptr, machine->FindPartAt(0, 0));
+}
+
+TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWhenTheServerConfirmsIt)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    s_DeviceSeconds = kServerStart + kZoneSeconds;
+    const int askedBefore = s_NetworkTime.asked;
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    EXPECT_EQ(0, clock->GetGameTimestamp());
+    // The first request comes once five whole seconds of the clock's own time have passed.
+    ASSERT_TRUE(Seconds(4));
+    EXPECT_EQ(askedBefore, s_NetworkTime.asked);
+    ASSERT_TRUE(Seconds(1));
+    EXPECT_EQ(askedBefore + 1, s_NetworkTime.asked);
+    // A failure at second 5 backs off for more than five seconds: the retry comes at second 11.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(0, true)); }));
+    EXPECT_FALSE(clock->IsSynced());
+    ASSERT_TRUE(Seconds(5));
+    EXPECT_EQ(askedBefore + 1, s_NetworkTime.asked);
+    ASSERT_TRUE(Seconds(1));
+    EXPECT_EQ(askedBefore + 2, s_NetworkTime.asked);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(kServerStart)); }));
+    ASSERT_TRUE(clock->IsSynced());
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+    EXPECT_EQ(kServerStart + kZoneSeconds, clock->GetGameTimestamp());
+    // Ten seconds later, with the game's time scale at 0, the game time is ten seconds on.
+    ASSERT_TRUE(Seconds(10));
+    EXPECT_EQ(kServerStart + kZoneSeconds + 10, clock->GetGameTimestamp());
+    // The device clock set back changes nothing: the offset was taken once.
+    s_DeviceSeconds -= 86400;
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(0) == false); }));
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+
+    // A timer three seconds ahead runs out by the clock's count; it fires only after the
+    // server's answer says its end has come, then leaves the store.
+    s_Expired = 0;
+    System::String* gift = System::String::New("gift");
+    System::String* chest = System::String::New("chest");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->AddTimer(gift, clock->GetGameTime() + 3, nullptr, &OnTimerExpired);
+        clock->AddTimer(chest, clock->GetGameTime() + 3, nullptr, &OnTimerExpired);
+        EXPECT_FLOAT_EQ(-1.0f, clock->GetTimerSecondsLeft(System::String::New("never")));
+    }));
+    EXPECT_FLOAT_EQ(3.0f, clock->GetTimerSecondsLeft(gift));
+    const std::vector<std::string> saved = Cobblecart::GameProgress::GetTimerNames();
+    EXPECT_EQ((std::vector<std::string> {"gift", "chest"}), saved);
+    const int askedBeforeTimers = s_NetworkTime.asked;
+    ASSERT_TRUE(Seconds(4));
+    EXPECT_EQ(0, s_Expired);
+    EXPECT_EQ(askedBeforeTimers + 2, s_NetworkTime.asked);
+    // The server says the gift's end has come and the chest's not yet.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(s_NetworkTime.Answer(kServerStart + 100));
+        EXPECT_TRUE(s_NetworkTime.Answer(kServerStart));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, s_Expired);
+    EXPECT_FALSE(clock->HasTimer(gift));
+    EXPECT_TRUE(clock->HasTimer(chest));
+    EXPECT_EQ((std::vector<std::string> {"chest"}), Cobblecart::GameProgress::GetTimerNames());
+    // The chest is asked about again only after a minute of the clock's time.
+    ASSERT_TRUE(Seconds(59));
+    EXPECT_EQ(askedBeforeTimers + 2, s_NetworkTime.asked);
+    ASSERT_TRUE(Seconds(2));
+    EXPECT_EQ(askedBeforeTimers + 3, s_NetworkTime.asked);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(kServerStart + 200)); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, s_Expired);
+    EXPECT_FALSE(clock->HasTimer(chest));
+
+    // A call scheduled at once runs on a later frame, not within the call.
+    s_Scheduled = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->Schedule(0.0f, clock, &OnScheduled);
+        EXPECT_EQ(0, s_Scheduled);
+    }));
+    ASSERT_TRUE(Seconds(2));
+    EXPECT_EQ(1, s_Scheduled);
+}
+
+TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnnouncedOnce)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance();
+    ASSERT_NE(nullptr, store);
+    const std::string path = store->get_FilePath()->ToUtf8();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    // Every defined achievement has its entry from the first start.
+    ASSERT_FALSE(store->get_Definitions().empty());
+    std::map<std::string, Cobblecart::AchievementProgress> onDisk;
+    ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
+    EXPECT_EQ(store->get_Definitions().size(), onDisk.size());
+    // The second definition: debug id 2, release id 1001.
+    EXPECT_EQ(ZizavEngine::Debug::get_isDebugBuild() ? 2 : 1001, store->GetNumericId(Manifest::Achievements::kPowerBoost));
+
+    auto* banner = Cobblecart::AchievementBanner::get_Instance();
+    ASSERT_NE(nullptr, banner);
+    ZizavEngine::Transform* bannerRoot = banner->bannerRoot->get_transform();
+    EXPECT_FLOAT_EQ(Screens::kBannerParkedY, bannerRoot->get_position().y);
+    const int shownBefore = banner->get_ShownCount();
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* boost = System::String::New(Manifest::Achievements::kPowerBoost);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(reporter->ReportProgress(boost, 40.0));
+        EXPECT_TRUE(reporter->ReportProgress(boost, 100.0));
+        EXPECT_TRUE(reporter->ReportProgress(boost, 100.0));
+    }));
+    EXPECT_EQ(shownBefore + 1, banner->get_ShownCount());
+    EXPECT_EQ((Cobblecart::AchievementProgress {100.0, true, true}), store->GetProgress(Manifest::Achievements::kPowerBoost));
+    onDisk.clear();
+    ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
+    EXPECT_EQ((Cobblecart::AchievementProgress {100.0, true, true}), onDisk[Manifest::Achievements::kPowerBoost]);
+    // The banner comes down with the achievement's text, and goes back up.
+    EXPECT_EQ("Full power", banner->titleText->get_text()->ToUtf8());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(Screens::kBannerShownY, bannerRoot->get_position().y, 1e-3f);
+    ASSERT_TRUE(s_Harness->Frames(150));
+    EXPECT_NEAR(Screens::kBannerParkedY, bannerRoot->get_position().y, 1e-3f);
+
+    // A damaged file is refused; the next change writes it anew from the table.
+    for (std::size_t size : {std::size_t {10}, std::size_t {0}})
+    {
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        bytes = size == 0 ? std::string(1, static_cast<char>(bytes[0] ^ 1)) + bytes.substr(1) : bytes.substr(0, size);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_FALSE(store->Load()); }));
+        EXPECT_EQ(size == 0 ? Cobblecart::AchievementFile::LoadResult::kBadDigest : Cobblecart::AchievementFile::LoadResult::kTooShort, store->get_LastLoad());
+        ASSERT_TRUE(s_Harness->Step([&] { store->SetProgress(Manifest::Achievements::kCaptureZone, 50.0, false, false); }));
+        onDisk.clear();
+        ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
+        EXPECT_EQ(50.0, onDisk[Manifest::Achievements::kCaptureZone].percent);
+    }
+}
+
+// Both phases on one home folder, each in a process of its own.
+class GameScreensRestart : public GameScreensStartup
+{
+};
+
+TEST_F(GameScreensRestart, FirstStartKeepsATimerAndTheDeviceOffset)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_SCREENS_HOME"));
+    ASSERT_NE(nullptr, LoadLevel());
+    s_DeviceSeconds = kServerStart + kZoneSeconds;
+    Cobblecart::ServerClock* clock = SyncedClock(kServerStart);
+    ASSERT_NE(nullptr, clock);
+    ASSERT_TRUE(clock->IsSynced());
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->AddTimer(System::String::New("chest"), clock->GetGameTime() + 3600, nullptr, nullptr);
+        Cobblecart::GameProgress::Save();
+    }));
+    EXPECT_TRUE(Cobblecart::GameProgress::get_LastSaveSucceeded());
+}
+
+TEST_F(GameScreensRestart, SecondStartLoadsTheTimerWithTheDeviceClockSetBack)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_SCREENS_HOME"));
+    ASSERT_NE(nullptr, LoadLevel());
+    // A day earlier on the device; the server is 100 seconds on.
+    s_DeviceSeconds = kServerStart + kZoneSeconds - 86400;
+    Cobblecart::ServerClock* clock = SyncedClock(kServerStart + 100);
+    ASSERT_NE(nullptr, clock);
+    ASSERT_TRUE(clock->IsLoaded());
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+    EXPECT_EQ(kServerStart + 100 + kZoneSeconds, clock->GetGameTimestamp());
+    System::String* chest = System::String::New("chest");
+    ASSERT_TRUE(clock->HasTimer(chest));
+    EXPECT_EQ(kServerStart + kZoneSeconds + 3600, clock->FindTimer(chest)->endTime);
+    EXPECT_NEAR(3500.0f, clock->GetTimerSecondsLeft(chest), 1.0f);
+}
+}
