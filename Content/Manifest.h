@@ -1293,6 +1293,22 @@ inline constexpr const char* kBannerClip = "BannerShow";
 inline constexpr float kBannerClipLength = 3.0f;
 inline constexpr float kBannerParkedY = 13.0f;
 inline constexpr float kBannerShownY = 5.2f;
+// Collectibles: the marker of a parent whose name is the id, the group whose children are named
+// by id, the game-data entry of the reward, the progress keys of their states and counts.
+inline constexpr const char* kCollectibleIdMarker = "#";
+inline constexpr const char* kCollectibleGroup = "Collectibles";
+inline constexpr const char* kCollectibleRewardTable = "collectibles";
+inline constexpr const char* kCollectibleRewardKey = "reward";
+inline constexpr const char* kCollectibleStateFormat = "cobblecart.collectible.{0}.{1}";
+inline constexpr const char* kCollectedCountFormat = "cobblecart.collected.{0}";
+inline constexpr const char* kCollectiblePrefab = "CoinPrefab";
+// The collected counter on the level's camera: its children, its prefix and separator.
+inline constexpr const char* kCollectedCounter = "CollectedCounter";
+inline constexpr const char* kCounterMainText = "CounterText";
+inline constexpr const char* kCounterShadowText = "CounterShadow";
+inline constexpr const char* kCounterPrefix = "0";
+inline constexpr const char* kCounterSeparator = "/";
+inline constexpr const char* kCounterDefaultTotal = "0";
 // Sprites are drawn at 768 pixels for 20 world units.
 inline constexpr float kSpritePixelsPerUnit = 768.0f / 20.0f;
 // The animated toggle's clips, the partner's child straightened at start, its progress key.
@@ -1300,5 +1316,13 @@ inline constexpr const char* kToggleClip = "ToggleOpen";
 inline constexpr const char* kTogglePartnerClip = "TogglePartnerOpen";
 inline constexpr const char* kTogglePartnerChild = "Hinge";
 inline constexpr const char* kToggleUsedKey = "cobblecart.toggle.used";
+// The toggle set the levels place (waiting inactive): the toggle with its lid, its partner with
+// the hinge, and the sign shown while it is closed; the clips' length in seconds.
+inline constexpr const char* kTogglePrefab = "TogglePrefab";
+inline constexpr const char* kToggleObject = "Toggle";
+inline constexpr const char* kToggleLid = "Lid";
+inline constexpr const char* kTogglePartner = "TogglePartner";
+inline constexpr const char* kToggleClosedSign = "ClosedSign";
+inline constexpr float kToggleClipLength = 0.5f;
 }
 }

@@ -16,22 +16,28 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
@@ -118,6 +124,16 @@ int s_Scheduled = 0;
 void OnScheduled(System::Object*)
 {
     ++s_Scheduled;
+}
+int s_CollectEvents = 0;
+void OnAnyCollected(System::Object*, const Cobblecart::CollectibleCollectedEvent&)
+{
+    ++s_CollectEvents;
+}
+int s_FirstToggles = 0;
+void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
+{
+    s_FirstToggles += command.code == Cobblecart::kFirstToggleCommand ? 1 : 0;
 }
 int s_Opened = 0;
 void OnDialogOpened(System::Object*, Cobblecart::Dialog*)
@@ -402,6 +418,75 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
     EXPECT_EQ(1, s_Scheduled);
 }
 
+TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstToggleOncePerLevel)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    GameObject* prefab = FindRoot(Screens::kTogglePrefab);
+    ASSERT_NE(nullptr, prefab);
+    Cobblecart::EventChannel<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    s_FirstToggles = 0;
+    Cobblecart::AnimatedToggle* toggle = nullptr;
+    ZizavEngine::GameObject* sign = nullptr;
+    ZizavEngine::Animation* own = nullptr;
+    ZizavEngine::Renderer* lid = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* set = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(prefab))));
+        set->get_transform()->set_position(ZizavEngine::Vector3 {4.0f, 3.0f, 0.0f});
+        set->SetActive(true);
+        ZizavEngine::Transform* object = set->get_transform()->Find(System::String::New(Screens::kToggleObject));
+        ASSERT_NE(nullptr, object);
+        toggle = Cobblecart::GetComponentOf<Cobblecart::AnimatedToggle>(object->get_gameObject());
+        own = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object->get_gameObject());
+        lid = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object->Find(System::String::New(Screens::kToggleLid))->get_gameObject());
+        sign = set->get_transform()->Find(System::String::New(Screens::kToggleClosedSign))->get_gameObject();
+    }));
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, lid);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Closed: its own renderers off, the sign shown.
+    EXPECT_FALSE(toggle->get_IsOpen());
+    EXPECT_FALSE(lid->get_enabled());
+    EXPECT_TRUE(sign->get_activeSelf());
+
+    // The level's first toggle opens it, plays its clip forwards and sends the event.
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_TRUE(toggle->get_IsOpen());
+    EXPECT_TRUE(lid->get_enabled());
+    EXPECT_FALSE(sign->get_activeSelf());
+    EXPECT_TRUE(own->get_isPlaying());
+    EXPECT_FLOAT_EQ(1.0f, own->get_Item(System::String::New(Screens::kToggleClip))->get_speed());
+    EXPECT_EQ(1, s_FirstToggles);
+    // On the next frame it starts over (closed, its children small again) and asks for a toggle,
+    // which the playing clip refuses, as it refuses any toggle while it plays.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(toggle->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_FALSE(toggle->get_IsOpen());
+    // The clip ends with the toggle closed: the sign comes back.
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(own->get_isPlaying());
+    EXPECT_TRUE(sign->get_activeSelf());
+
+    // Opened again: no second event in this level.
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_TRUE(toggle->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(sign->get_activeSelf());
+    EXPECT_EQ(1, s_FirstToggles);
+    // Closing plays both clips backwards from their end; the sign comes back once they stopped.
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_FALSE(toggle->get_IsOpen());
+    ZizavEngine::AnimationState* state = own->get_Item(System::String::New(Screens::kToggleClip));
+    EXPECT_FLOAT_EQ(-1.0f, state->get_speed());
+    EXPECT_FLOAT_EQ(Screens::kToggleClipLength, state->get_time());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(sign->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_TRUE(sign->get_activeSelf());
+    Cobblecart::EventChannel<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+}
+
 TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnnouncedOnce)
 {
     ASSERT_NE(nullptr, LoadLevel());
@@ -421,6 +506,7 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
     ASSERT_NE(nullptr, banner);
     ZizavEngine::Transform* bannerRoot = banner->bannerRoot->get_transform();
     EXPECT_FLOAT_EQ(Screens::kBannerParkedY, bannerRoot->get_position().y);
+    ZizavEngine::Transform* bannerHolder = banner->get_transform();
     const int shownBefore = banner->get_ShownCount();
     auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);
@@ -435,12 +521,15 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
     onDisk.clear();
     ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
     EXPECT_EQ((Cobblecart::AchievementProgress {100.0, true, true}), onDisk[Manifest::Achievements::kPowerBoost]);
-    // The banner comes down with the achievement's text, and goes back up.
+    // The banner comes down at the top of the camera's view with the achievement's text, and
+    // goes back up.
     EXPECT_EQ("Full power", banner->titleText->get_text()->ToUtf8());
+    const float viewY = Cobblecart::CachedBehaviour::get_mainCamera()->get_transform()->get_position().y;
+    EXPECT_FLOAT_EQ(viewY, bannerHolder->get_position().y);
     ASSERT_TRUE(s_Harness->Frames(60));
-    EXPECT_NEAR(Screens::kBannerShownY, bannerRoot->get_position().y, 1e-3f);
+    EXPECT_NEAR(Screens::kBannerShownY, bannerRoot->get_localPosition().y, 1e-3f);
     ASSERT_TRUE(s_Harness->Frames(150));
-    EXPECT_NEAR(Screens::kBannerParkedY, bannerRoot->get_position().y, 1e-3f);
+    EXPECT_NEAR(Screens::kBannerParkedY, bannerRoot->get_localPosition().y, 1e-3f);
 
     // A damaged file is refused; the next change writes it anew from the table.
     for (std::size_t size : {std::size_t {10}, std::size_t {0}})
@@ -462,6 +551,90 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
         ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
         EXPECT_EQ(50.0, onDisk[Manifest::Achievements::kCaptureZone].percent);
     }
+}
+
+TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTheBoostAndTheCounterCountsThem)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    GameObject* camera = FindRoot(Level::kCamera);
+    ASSERT_NE(nullptr, camera);
+    // Without collectibles in the level the counter stays hidden.
+    Cobblecart::CollectedCounter* counter = nullptr;
+    ZizavEngine::GameObject* prefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* eye = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(camera));
+        ZizavEngine::Transform* found = eye->get_transform()->Find(System::String::New(Screens::kCollectedCounter));
+        ASSERT_NE(nullptr, found);
+        counter = Cobblecart::GetComponentOf<Cobblecart::CollectedCounter>(found->get_gameObject());
+        prefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(FindRoot(Screens::kCollectiblePrefab)));
+    }));
+    ASSERT_NE(nullptr, counter);
+    ASSERT_NE(nullptr, prefab);
+    EXPECT_FALSE(counter->get_gameObject()->get_activeSelf());
+
+    // The remote configuration pays 3 coins a collectible; the level places two coins.
+    Cobblecart::GameDataTable::SetValue(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey, "3");
+    Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::AddListener(nullptr, &OnAnyCollected);
+    s_CollectEvents = 0;
+    Cobblecart::Collectible* coins[2] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Screens::kCollectibleGroup));
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* coin = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+            coin->set_name(System::String::New(i == 0 ? "CoinA" : "CoinB"));
+            coin->get_transform()->SetParent(group->get_transform());
+            coin->SetActive(true);
+            coins[i] = Cobblecart::GetComponentOf<Cobblecart::Collectible>(coin);
+        }
+        EXPECT_EQ("CoinA", coins[0]->GetId());
+    }));
+    ASSERT_NE(nullptr, coins[1]);
+    const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
+    // The run starts; each coin is put where a part of the machine is, and the part takes it.
+    const auto touch = [&](Cobblecart::Collectible* coin, int x, int y) {
+        return s_Harness->Step([&] {
+            Cobblecart::BasePart* part = machine->FindPartAt(x, y);
+            ASSERT_NE(nullptr, part);
+            coin->get_transform()->set_position(part->Position());
+        }) && s_Harness->Frames(4);
+    };
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(touch(coins[0], 0, 1));
+    EXPECT_TRUE(coins[0]->get_Taken());
+    EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(1, s_CollectEvents);
+    EXPECT_TRUE(counter->get_gameObject()->get_activeSelf());
+    EXPECT_EQ("01/2", counter->mainText->get_text()->ToUtf8());
+    EXPECT_EQ("01/2", counter->shadowText->get_text()->ToUtf8());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(coins[0]->get_gameObject())->get_enabled());
+    // Under the boost the second coin pays double.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    ASSERT_TRUE(touch(coins[1], 1, 1));
+    EXPECT_EQ(coinsBefore + 9, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
+
+    // A new attempt before the level is completed pays again; once the level is completed with
+    // the coin taken, it pays nothing, though the collect is still announced.
+    ASSERT_TRUE(s_Harness->Step([&] { coins[0]->ResetItem(); }));
+    ASSERT_TRUE(touch(coins[0], 0, 1));
+    EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
+    const std::string scene = Level::kSceneName;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning}); }));
+    EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinA"));
+    EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinB"));
+    const int eventsBefore = s_CollectEvents;
+    ASSERT_TRUE(s_Harness->Step([&] { coins[0]->Collect(); }));
+    EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(eventsBefore + 1, s_CollectEvents);
+    EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
+    Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
+    Cobblecart::GameDataTable::Clear();
 }
 
 // Both phases on one home folder, each in a process of its own.

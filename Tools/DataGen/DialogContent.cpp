@@ -12,11 +12,17 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -231,7 +237,8 @@ AnimationClip& BannerClip()
     clip->SetLegacy(true);
     clip->SetSampleRate(30.0f);
     clip->SetWrapMode(1);
-    const float x = Level::kViewCenter[0];
+    // Relative to the banner's holder, which stands where the camera looks.
+    const float x = 0.0f;
     const float z = Screens::kDialogDepth - 0.1f;
     const float length = Screens::kBannerClipLength;
     KeyframeTpl<Vector3f> keys[4] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(x, Screens::kBannerParkedY, z)), KeyframeTpl<Vector3f>(0.4f, Vector3f(x, Screens::kBannerShownY, z)),
@@ -268,7 +275,7 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     store.keyText = System::String::New(Screens::kAchievementKeyText);
 
     GameObject& holder = DialogObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
-    GameObject& banner = DialogObject(Screens::kBannerRoot, &holder, Vector3f(Level::kViewCenter[0], Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
+    GameObject& banner = DialogObject(Screens::kBannerRoot, &holder, Vector3f(0, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
     GameObject& plate = DialogObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
     AttachDialogPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), spriteLook, content);
     GameObject& star = DialogObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);
@@ -284,4 +291,122 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
     animation->SetClip(&clip);
     content.objects.push_back(animation);
+}
+
+namespace
+{
+// A gold coin seen face on: a rim, a lighter face lit from the top, a star stamped in it.
+SpriteArt::Canvas CoinPicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(DialogPixels(size), size);
+    const float c = size * 0.5f;
+    Style rim;
+    rim.fill = VerticalGradient(Rgb(250, 210, 70), size, Rgb(200, 130, 20), 0.0f);
+    rim.outline = Rgb(110, 64, 8);
+    rim.outlineWidth = 0.04f;
+    rim.bevelWidth = 0.05f;
+    rim.bevelStrength = 0.4f;
+    canvas.Draw(Disc(c, c, size * 0.46f), rim);
+    Style face;
+    face.fill = RadialGradient(c - size * 0.1f, c + size * 0.1f, size * 0.4f, Rgb(255, 240, 150), Rgb(230, 170, 40));
+    face.outline = Rgb(170, 110, 20);
+    face.outlineWidth = 0.02f;
+    canvas.Draw(Disc(c, c, size * 0.34f), face);
+    canvas.Draw(Star(c, c, size * 0.22f, size * 0.1f, 5), Flat(Rgb(214, 150, 30)));
+    return canvas;
+}
+}
+
+void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
+{
+    // The coin the levels place: waiting inactive below the level.
+    GameObject& coin = DialogObject(Screens::kCollectiblePrefab, nullptr, Vector3f(0, -30, 0), content);
+    AttachDialogPicture(coin, Screens::kCollectiblePrefab, CoinPicture(0.8f), spriteLook, content);
+    SphereCollider* trigger = static_cast<SphereCollider*>(AddComponent(coin, TypeOf<SphereCollider>()));
+    trigger->SetRadius(0.4f);
+    trigger->SetIsTrigger(true);
+    content.objects.push_back(trigger);
+    AttachDialogScript<Cobblecart::Collectible>(coin, DialogScript(*Cobblecart::Collectible::StaticClass(), content), content);
+    coin.SetActive(false);
+
+    // The counter at the upper right of the view, on the camera, with a coin beside its text.
+    GameObject* camera = nullptr;
+    for (GameObject* root : content.roots)
+        if (std::strcmp(root->GetName(), Level::kCamera) == 0)
+            camera = root;
+    if (camera == nullptr)
+        return;
+    const float halfHeight = Level::kViewHalfHeight;
+    GameObject& counter = DialogObject(Screens::kCollectedCounter, camera, Vector3f(halfHeight * 4.0f / 3.0f - 2.2f, halfHeight - 0.55f, 6.0f), content);
+    GameObject& icon = DialogObject("CounterCoin", &counter, Vector3f(0, 0, 0), content);
+    AttachDialogPicture(icon, "CounterCoin", CoinPicture(0.6f), spriteLook, content);
+    DialogObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
+    DialogObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
+    AttachDialogScript<Cobblecart::CollectedCounter>(counter, DialogScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
+}
+
+namespace
+{
+AnimationClip& ToggleClip(const char* name, const char* path, const Vector3f& from, const Vector3f& to, bool scale)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName(name);
+    clip->SetLegacy(true);
+    clip->SetSampleRate(30.0f);
+    clip->SetWrapMode(1);
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(Screens::kToggleClipLength, to)};
+    Vector3Curve curve;
+    curve.path = EngineString(path);
+    curve.curve.Assign(keys, keys + 2);
+    (scale ? clip->GetScaleCurves() : clip->GetPositionCurves()).push_back(curve);
+    return *clip;
+}
+
+SpriteArt::Canvas TogglePicture(float width, float height, const SpriteArt::Colour& colour)
+{
+    using namespace SpriteArt;
+    const float margin = 0.06f;
+    Canvas canvas(DialogPixels(width + 2 * margin), DialogPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    Style body;
+    body.fill = VerticalGradient(Shade(colour, 1.2f), height + margin, Shade(colour, 0.8f), margin);
+    body.outline = Shade(colour, 0.45f);
+    body.outlineWidth = 0.04f;
+    body.bevelWidth = 0.06f;
+    body.bevelStrength = 0.35f;
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, std::min(width, height) * 0.3f), body);
+    return canvas;
+}
+
+void AttachClips(GameObject& holder, AnimationClip& clip, GameLevelContent& content)
+{
+    content.objects.push_back(&clip);
+    content.assets.push_back(&clip);
+    Animation* animation = static_cast<Animation*>(AddComponent(holder, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
+    animation->SetClip(&clip);
+    content.objects.push_back(animation);
+}
+}
+
+void MakeToggleContent(Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& set = DialogObject(Screens::kTogglePrefab, nullptr, Vector3f(0, -30, 0), content);
+    GameObject& toggle = DialogObject(Screens::kToggleObject, &set, Vector3f(0, 0, 0), content);
+    GameObject& lid = DialogObject(Screens::kToggleLid, &toggle, Vector3f(0, 0.3f, 0), content);
+    lid.GetTransform().SetLocalScale(Vector3f(0.2f, 0.2f, 0.2f));
+    AttachDialogPicture(lid, Screens::kToggleLid, TogglePicture(1.2f, 0.5f, SpriteArt::Rgb(160, 110, 60)), spriteLook, content);
+    AttachClips(toggle, ToggleClip(Screens::kToggleClip, Screens::kToggleLid, Vector3f(0.2f, 0.2f, 0.2f), Vector3f(1, 1, 1), true), content);
+    GameObject& partner = DialogObject(Screens::kTogglePartner, &set, Vector3f(0, -0.3f, 0), content);
+    GameObject& hinge = DialogObject(Screens::kTogglePartnerChild, &partner, Vector3f(0, 0, 0), content);
+    AttachDialogPicture(hinge, Screens::kTogglePartnerChild, TogglePicture(0.3f, 0.3f, SpriteArt::Rgb(90, 90, 100)), spriteLook, content);
+    AttachClips(partner, ToggleClip(Screens::kTogglePartnerClip, Screens::kTogglePartnerChild, Vector3f(0, 0, 0), Vector3f(0, 0.4f, 0), false), content);
+    GameObject& sign = DialogObject(Screens::kToggleClosedSign, &set, Vector3f(0.9f, 0, 0), content);
+    AttachDialogPicture(sign, Screens::kToggleClosedSign, TogglePicture(0.35f, 0.35f, SpriteArt::Rgb(240, 200, 60)), spriteLook, content);
+    Cobblecart::AnimatedToggle& script = AttachDialogScript<Cobblecart::AnimatedToggle>(toggle, DialogScript(*Cobblecart::AnimatedToggle::StaticClass(), content), content);
+    script.partner = DialogWrap(partner);
+    script.hiddenWhenOpen = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*script.hiddenWhenOpen)[0] = DialogWrap(sign);
+    set.SetActive(false);
 }

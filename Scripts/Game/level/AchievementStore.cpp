@@ -2,6 +2,8 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -171,6 +173,14 @@ void AchievementBanner::Show(System::String* id)
         titleText->set_text(id);
         if (IsAlive(titleHelper))
             TextMeshHelper::RefreshText(titleHelper, nullptr);
+    }
+    // The banner comes down at the top of the view wherever the camera looks, at its zoom.
+    if (ZizavEngine::Camera* camera = CachedBehaviour::get_mainCamera(); IsAlive(camera))
+    {
+        const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
+        const float scale = camera->get_orthographicSize() / Manifest::Level::kViewHalfHeight;
+        get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y, 0.0f});
+        get_transform()->set_localScale(ZizavEngine::Vector3 {scale, scale, 1.0f});
     }
     if (auto* animation = GetComponentOf<ZizavEngine::Animation>(bannerRoot))
     {

@@ -23,4 +23,12 @@ public:
     template<class T>
     static T GetValueAs(const std::string& table, const std::string& key);
 };
+template<>
+std::int32_t GameDataTable::GetValueAs<std::int32_t>(const std::string& table, const std::string& key);
+template<>
+float GameDataTable::GetValueAs<float>(const std::string& table, const std::string& key);
+template<>
+bool GameDataTable::GetValueAs<bool>(const std::string& table, const std::string& key);
+template<>
+std::string GameDataTable::GetValueAs<std::string>(const std::string& table, const std::string& key);
 }

@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/Collectible.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -25,6 +26,9 @@ DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "Anima
 DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
 DO2RUR_DEFINE(Cobblecart::AchievementStore, "Cobblecart.dll", "Cobblecart", "AchievementStore")
 DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "AchievementBanner")
+DO2RUR_DEFINE(Cobblecart::IntermediateBehaviour, "Cobblecart.dll", "Cobblecart", "IntermediateBehaviour")
+DO2RUR_DEFINE(Cobblecart::Collectible, "Cobblecart.dll", "Cobblecart", "Collectible")
+DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "CollectedCounter")
 
 void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -34,4 +38,5 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>();
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
+    a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
 }
