@@ -22,6 +22,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -35,6 +36,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/Collectible.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -134,6 +136,11 @@ int s_FirstToggles = 0;
 void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
 {
     s_FirstToggles += command.code == Cobblecart::kFirstToggleCommand ? 1 : 0;
+}
+std::vector<std::pair<std::string, int>> s_AdStates;
+void OnAdState(System::Object*, const Cobblecart::AdStateChangedEvent& event)
+{
+    s_AdStates.emplace_back(*event.name, event.state);
 }
 int s_Opened = 0;
 void OnDialogOpened(System::Object*, Cobblecart::Dialog*)
@@ -635,6 +642,66 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
     Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
     Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameScreensStartup, TheAdPlacementsRegisterWithTheServiceReportTheirStatesAndCountImpressions)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    Cobblecart::LocalAdsService ads;
+    namespace Ads = Cobblecart;
+    using Cobblecart::AdPlacements;
+    // Without the service nothing is shown.
+    ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));
+    EXPECT_FALSE(AdPlacements::Show(AdPlacements::kP1));
+    // Once it is up, every placement registers: the content ones with their handlers, the framed
+    // one with its rectangle on this 1024 by 768 screen.
+    ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(&ads); }));
+    ASSERT_TRUE(AdPlacements::IsInitialized());
+    EXPECT_EQ(1, ads.sessions);
+    for (const char* name : {AdPlacements::kContent[0], AdPlacements::kContent[3], AdPlacements::kP1, AdPlacements::kP2, AdPlacements::kP3, AdPlacements::kP4, AdPlacements::kP5})
+        EXPECT_NE(nullptr, ads.Find(name)) << name;
+    EXPECT_TRUE(ads.Find(AdPlacements::kContent[0])->hasContent);
+    EXPECT_EQ(nullptr, ads.Find(AdPlacements::kP8));
+    const Ads::LocalAdsService::Placement* framed = ads.Find(AdPlacements::kFramed);
+    ASSERT_NE(nullptr, framed);
+    ASSERT_TRUE(framed->normalized);
+    const AdPlacements::Frame expected = AdPlacements::LayoutFrame(static_cast<float>(ZizavEngine::Screen::get_width()), static_cast<float>(ZizavEngine::Screen::get_height()));
+    EXPECT_FLOAT_EQ(expected.x, framed->rect[0]);
+    EXPECT_FLOAT_EQ(expected.height, framed->rect[3]);
+    EXPECT_FALSE(AdPlacements::IsKnown(AdPlacements::kFramed));
+    EXPECT_EQ(4, AdPlacements::KnownState(AdPlacements::kP1));
+
+    // The network reports P1 ready; showing it counts an impression and restarts the
+    // interstitial cool-down; P3 counts but leaves the cool-down alone.
+    Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::AddListener(nullptr, &OnAdState);
+    s_AdStates.clear();
+    const int impressions = AdPlacements::GetImpressions(AdPlacements::kP1);
+    const int restarts = Cobblecart::InterstitialCooldown::get_RestartCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(AdPlacements::Show(AdPlacements::kFramed));
+        ads.ReportState(AdPlacements::kP1, 3);
+        EXPECT_TRUE(AdPlacements::IsReady(AdPlacements::kP1));
+        EXPECT_TRUE(AdPlacements::Show(AdPlacements::kP1));
+    }));
+    EXPECT_EQ(1, AdPlacements::KnownState(AdPlacements::kP1));
+    EXPECT_TRUE(AdPlacements::IsAnyShowing());
+    EXPECT_EQ(impressions + 1, AdPlacements::GetImpressions(AdPlacements::kP1));
+    EXPECT_EQ(restarts + 1, Cobblecart::InterstitialCooldown::get_RestartCount());
+    EXPECT_GT(Cobblecart::InterstitialCooldown::get_NextAllowedTime(), 239.0);
+    ASSERT_EQ(2u, s_AdStates.size());
+    EXPECT_EQ((std::pair<std::string, int> {AdPlacements::kP1, 1}), s_AdStates[1]);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(AdPlacements::kP3, 1);
+        ads.ReportState(AdPlacements::kP1, 4);
+    }));
+    EXPECT_EQ(1, AdPlacements::GetImpressions(AdPlacements::kP3));
+    EXPECT_EQ(restarts + 1, Cobblecart::InterstitialCooldown::get_RestartCount());
+    EXPECT_EQ(4, AdPlacements::KnownState(AdPlacements::kP1));
+    EXPECT_EQ(impressions + 1, AdPlacements::GetImpressions(AdPlacements::kP1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(AdPlacements::Click(2)); }));
+    EXPECT_EQ((std::vector<std::string> {AdPlacements::kContent[2]}), ads.clicks);
+    Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &OnAdState);
+    ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));
 }
 
 // Both phases on one home folder, each in a process of its own.

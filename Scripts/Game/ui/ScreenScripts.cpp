@@ -7,6 +7,7 @@
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MenuScripts.h"
+#include "Scripts/Game/ui/SmallRecords.h"
 
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
@@ -29,6 +30,9 @@ DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "Ac
 DO2RUR_DEFINE(Cobblecart::IntermediateBehaviour, "Cobblecart.dll", "Cobblecart", "IntermediateBehaviour")
 DO2RUR_DEFINE(Cobblecart::Collectible, "Cobblecart.dll", "Cobblecart", "Collectible")
 DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "CollectedCounter")
+DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
+DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
+DO2RUR_DEFINE(Cobblecart::RectCorners, "Cobblecart.dll", "Cobblecart", "RectCorners")
 
 void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -39,4 +43,5 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
+    a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
 }
