@@ -46,6 +46,7 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 
@@ -702,6 +703,34 @@ TEST_F(GameScreensStartup, TheAdPlacementsRegisterWithTheServiceReportTheirState
     EXPECT_EQ((std::vector<std::string> {AdPlacements::kContent[2]}), ads.clicks);
     Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &OnAdState);
     ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));
+}
+
+TEST_F(GameScreensStartup, ATapLeavesTheScreenOnlyAfterItsFirstSecondAndOnlyOnce)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    Cobblecart::ContinueOnTap* label = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        label = Cobblecart::AddComponentTo<Cobblecart::ContinueOnTap>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ContinueLabel")));
+    }));
+    ASSERT_NE(nullptr, label);
+    const auto tap = [&] {
+        s_Pointer.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        const bool stepped = s_Harness->Frames(1);
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return stepped && s_Harness->Frames(1);
+    };
+    // Within the first second a tap does nothing.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(tap());
+    EXPECT_FALSE(label->get_Continued());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    ASSERT_TRUE(tap());
+    EXPECT_TRUE(label->get_Continued());
 }
 
 // Both phases on one home folder, each in a process of its own.

@@ -4,6 +4,7 @@
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MenuScripts.h"
@@ -33,6 +34,8 @@ DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "Col
 DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
 DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
 DO2RUR_DEFINE(Cobblecart::RectCorners, "Cobblecart.dll", "Cobblecart", "RectCorners")
+DO2RUR_DEFINE(Cobblecart::ContinueOnTap, "Cobblecart.dll", "Cobblecart", "ContinueOnTap")
+DO2RUR_DEFINE(Cobblecart::ProgressNumberLabel, "Cobblecart.dll", "Cobblecart", "ProgressNumberLabel")
 
 void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -44,4 +47,5 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
+    a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
 }
