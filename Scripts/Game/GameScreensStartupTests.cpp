@@ -143,6 +143,11 @@ void OnAdState(System::Object*, const Cobblecart::AdStateChangedEvent& event)
 {
     s_AdStates.emplace_back(*event.name, event.state);
 }
+int s_TimersLoaded = 0;
+void OnTimersLoaded(System::Object*, const Cobblecart::TimersLoadedEvent&)
+{
+    ++s_TimersLoaded;
+}
 int s_Opened = 0;
 void OnDialogOpened(System::Object*, Cobblecart::Dialog*)
 {
@@ -424,6 +429,15 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
     }));
     ASSERT_TRUE(Seconds(2));
     EXPECT_EQ(1, s_Scheduled);
+
+    // Another profile's progress starts the clock over, unsynced and without timers.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->AddTimer(gift, clock->GetGameTime() + 30, nullptr, nullptr);
+        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("other")});
+    }));
+    EXPECT_FALSE(clock->IsSynced());
+    EXPECT_FALSE(clock->HasTimer(gift));
+    EXPECT_EQ(0, clock->GetGameTimestamp());
 }
 
 TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstToggleOncePerLevel)
@@ -760,9 +774,12 @@ TEST_F(GameScreensRestart, SecondStartLoadsTheTimerWithTheDeviceClockSetBack)
     ASSERT_NE(nullptr, LoadLevel());
     // A day earlier on the device; the server is 100 seconds on.
     s_DeviceSeconds = kServerStart + kZoneSeconds - 86400;
+    Cobblecart::EventChannel<Cobblecart::TimersLoadedEvent>::AddListener(nullptr, &OnTimersLoaded);
     Cobblecart::ServerClock* clock = SyncedClock(kServerStart + 100);
+    Cobblecart::EventChannel<Cobblecart::TimersLoadedEvent>::RemoveListener(nullptr, &OnTimersLoaded);
     ASSERT_NE(nullptr, clock);
     ASSERT_TRUE(clock->IsLoaded());
+    EXPECT_EQ(1, s_TimersLoaded);
     EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
     EXPECT_EQ(kServerStart + 100 + kZoneSeconds, clock->GetGameTimestamp());
     System::String* chest = System::String::New("chest");

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -131,10 +132,18 @@ void ServerClock::Awake()
     scheduledCount = 0;
     syncElapsedSeconds = -1.0f;
     serverSeconds = -1;
+    EventChannel<ProfileLoadedEvent>::AddListener(this, &ServerClock::OnProfileLoaded);
 }
 
 void ServerClock::OnDestroy()
 {
+    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &ServerClock::OnProfileLoaded);
+}
+
+void ServerClock::OnProfileLoaded(System::Object* target, const ProfileLoadedEvent&)
+{
+    if (auto* clock = static_cast<ServerClock*>(target); IsAlive(clock))
+        clock->Reset();
 }
 
 void ServerClock::Reset()
@@ -391,6 +400,7 @@ void ServerClock::LoadTimers()
     }
     timersLoaded = true;
     ++timersLoadedCount;
+    EventChannel<TimersLoadedEvent>::Send(TimersLoadedEvent {this});
 }
 
 void ServerClock::SaveTimers()

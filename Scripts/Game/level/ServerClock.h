@@ -35,6 +35,13 @@ private:
 };
 
 using TimerExpiredHandler = void (*)(System::Object* target, std::int32_t secondsLeft);
+struct ProfileLoadedEvent;
+
+// Sent when the saved timers were loaded after the first sync.
+struct TimersLoadedEvent
+{
+    ServerClock* clock;
+};
 using ScheduledCallback = void (*)(System::Object* owner);
 
 class GameTimer : public System::Object
@@ -104,7 +111,7 @@ public:
     DO2RUR_METHOD(OnDestroy)
     void Update();
     DO2RUR_METHOD(Update)
-    // Starts over: no timers, no calls, unsynced.
+    // Starts over: no timers, no calls, unsynced; another profile's progress brings its own.
     void Reset();
 
     // The clock, made on a persistent object of its own when none is loaded.
@@ -154,6 +161,7 @@ public:
 private:
     static void OnServerTimeThunk(System::Object* target, std::int64_t seconds);
     static void OnSyncFailedThunk(System::Object* target, std::int32_t code, const std::string& message);
+    static void OnProfileLoaded(System::Object* target, const ProfileLoadedEvent& event);
 
     static inline double s_ClockSeconds = 0.0;
     static inline DeviceClock s_DeviceClock = nullptr;
