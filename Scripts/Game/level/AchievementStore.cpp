@@ -65,15 +65,24 @@ void AchievementStore::IndexDefinitions()
     s_ById.clear();
     for (std::int32_t i = 0; definitions != nullptr && i < definitions->Length(); ++i)
         if (AchievementDefinition* definition = (*definitions)[i]; definition != nullptr && definition->id != nullptr)
-            s_ById[definition->id->ToUtf8()] = definition;
+            s_ById[definition->id->ToUtf8()] = i;
     definitionsIndexed = true;
 }
 
-const std::map<std::string, AchievementDefinition*>& AchievementStore::get_Definitions()
+const std::map<std::string, std::int32_t>& AchievementStore::get_Definitions()
 {
     if (!definitionsIndexed)
         IndexDefinitions();
     return s_ById;
+}
+
+AchievementDefinition* AchievementStore::GetDefinition(const std::string& id)
+{
+    const auto& byId = get_Definitions();
+    const auto found = byId.find(id);
+    if (found == byId.end() || definitions == nullptr || found->second >= definitions->Length())
+        return nullptr;
+    return (*definitions)[found->second];
 }
 
 void AchievementStore::SetProgress(const std::string& id, double percent, bool isComplete, bool isAnnounced)
@@ -90,11 +99,10 @@ AchievementProgress AchievementStore::GetProgress(const std::string& id)
 
 std::int32_t AchievementStore::GetNumericId(const std::string& id)
 {
-    const auto& byId = get_Definitions();
-    const auto found = byId.find(id);
-    if (found == byId.end())
+    AchievementDefinition* definition = GetDefinition(id);
+    if (definition == nullptr)
         plat::do2rur::Throw(plat::do2rur::New<KeyedListMissingKeyException>(System::String::New("The achievement is not defined.")));
-    const double value = ZizavEngine::Debug::get_isDebugBuild() ? found->second->debugId : found->second->releaseId;
+    const double value = ZizavEngine::Debug::get_isDebugBuild() ? definition->debugId : definition->releaseId;
     return static_cast<std::int32_t>(value);
 }
 

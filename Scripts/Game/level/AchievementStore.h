@@ -57,8 +57,9 @@ public:
     void SetProgress(const std::string& id, double percent, bool isComplete, bool isAnnounced);
     AchievementProgress GetProgress(const std::string& id);
     std::map<std::string, AchievementProgress> GetAllProgress() { return s_Progress; }
-    // The definitions by id.
-    const std::map<std::string, AchievementDefinition*>& get_Definitions();
+    // The definitions by id, as indexes into the definitions.
+    const std::map<std::string, std::int32_t>& get_Definitions();
+    AchievementDefinition* GetDefinition(const std::string& id);
     // Raises the key-not-found error for an unknown id.
     std::int32_t GetNumericId(const std::string& id);
     bool Save();
@@ -71,10 +72,9 @@ private:
     AchievementFile File();
     void IndexDefinitions();
 
-    // Plain values only: no managed pointer lives in these maps but the definitions, which the
-    // definitions array keeps reachable.
+    // Plain values only: no managed pointer lives in these maps.
     static inline std::map<std::string, AchievementProgress> s_Progress;
-    static inline std::map<std::string, AchievementDefinition*> s_ById;
+    static inline std::map<std::string, std::int32_t> s_ById;
     static inline AchievementFile::LoadResult s_LastLoad = AchievementFile::LoadResult::kMissing;
 };
 
