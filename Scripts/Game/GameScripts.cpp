@@ -173,6 +173,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterMenuClasses(a);
     RegisterTerrainClasses(a);
     RegisterZoneClasses(a);
+    RegisterScreenClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

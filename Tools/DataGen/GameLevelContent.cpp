@@ -2,6 +2,7 @@
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
+#include "Tools/DataGen/DialogContent.h"
 #include "Tools/DataGen/AudioContent.h"
 
 #include "Content/Manifest.h"
@@ -698,6 +699,9 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     }
 
     MakeLevelCompleteScreen(level, spriteLook, content);
+    MakeDialogContent(spriteLook, content);
+    MakeAchievementContent(spriteLook, content);
+    MakeToggleContent(spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;
@@ -769,6 +773,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.objects.push_back(&spriteLook);
     content.assets.push_back(&spriteLook);
     MakeSky(eye, spriteLook, content);
+    MakeCollectibleContent(spriteLook, content);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));

@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/TrayView.h"
 
 #include <cmath>
@@ -29,6 +30,16 @@
 
 namespace Cobblecart
 {
+namespace
+{
+// Build input reads an empty pointer while a dialog is open over the level.
+const PointerRecord& TrayPointerInput()
+{
+    static const PointerRecord s_NoPointer {};
+    return GuiManager::get_OpenDialogCount() > 0 ? s_NoPointer : GetPointerInput();
+}
+}
+
 namespace
 {
 using ZizavEngine::GameObject;
@@ -624,7 +635,7 @@ void PartTrayController::Move(std::int32_t dx, std::int32_t dy)
 
 void PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t& y)
 {
-    PointerRecord pointer = GetPointerInput();
+    PointerRecord pointer = TrayPointerInput();
     pointer.position = screen;
     const Vector3 world = level->ScreenToWorld(pointer);
     const Vector3 own = get_transform()->get_position();
@@ -635,7 +646,7 @@ void PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t
 
 Vector3 PartTrayController::DragPoint()
 {
-    return level->ScreenToWorld(GetPointerInput()) + dragOffset;
+    return level->ScreenToWorld(TrayPointerInput()) + dragOffset;
 }
 
 BasePart* PartTrayController::PartAtCell(std::int32_t x, std::int32_t y)
@@ -662,7 +673,7 @@ void PartTrayController::Update()
     PlaceSideWidgets();
     if (paused)
         return;
-    const PointerRecord& pointer = GetPointerInput();
+    const PointerRecord& pointer = TrayPointerInput();
     if (draggedIndex != -1)
     {
         lastActionTime = ZizavEngine::Time::get_time();
@@ -698,7 +709,7 @@ void PartTrayController::HandlePointer()
     level->trayRowCount = (entryCount + columnsPerRow - 1) / columnsPerRow;
     TrackSwipe();
     CheckIdleHint();
-    const PointerRecord& pointer = GetPointerInput();
+    const PointerRecord& pointer = TrayPointerInput();
     const Vector3 world = level->ScreenToWorld(pointer);
 
     if (pointer.pressed && !pointer.overGui && draggedIndex == -1)
@@ -860,7 +871,7 @@ void PartTrayController::HandlePointer()
 
 void PartTrayController::TrackSwipe()
 {
-    const PointerRecord& pointer = GetPointerInput();
+    const PointerRecord& pointer = TrayPointerInput();
     if (draggedIndex != -1)
     {
         swipeTracking = false;
@@ -919,7 +930,7 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
     dragFromGrid = fromGrid;
     // A finger hides what it drags, so on a touch screen the part floats above it; a mouse
     // pointer does not, and the part stays under it.
-    if (touchMode && GetPointerInput().touchCount > 0)
+    if (touchMode && TrayPointerInput().touchCount > 0)
         dragOffset = Vector3 {0.0f, fromGrid ? 0.75f : 3.0f, 0.0f};
     else
         dragOffset = Vector3 {0.0f, 0.0f, 0.0f};

@@ -2,6 +2,8 @@
 
 #include "Platform/GameKit/Achievement.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AchievementStore.h"
 
 #include <cmath>
 #include <string>
@@ -48,11 +50,33 @@ bool AchievementReporter::ReportProgress(System::String* id, double value)
     }
     if (value > (*progress)[index])
         (*progress)[index] = value;
+    RecordInStore(id, value);
     // On to the game services; their answer comes on a queue of theirs and changes nothing here.
     plat::gamekit::Achievement achievement(id->ToUtf8());
     achievement.percentComplete = value;
     plat::gamekit::Achievement::ReportAchievements({achievement}, [](const plat::ui::Error*) {});
     return true;
+}
+
+void AchievementReporter::RecordInStore(System::String* id, double value)
+{
+    AchievementStore* store = AchievementStore::get_Instance();
+    if (!IsAlive(store))
+        return;
+    const std::string key = id->ToUtf8();
+    const AchievementProgress before = store->GetProgress(key);
+    if (value <= before.percent)
+        return;
+    const bool complete = value >= 100.0;
+    // A defined achievement that completes is announced once, in the run it completes in.
+    bool announced = before.isAnnounced;
+    if (complete && !announced && store->get_Definitions().count(key) != 0)
+        if (AchievementBanner* banner = AchievementBanner::get_Instance(); IsAlive(banner))
+        {
+            banner->Show(id);
+            announced = true;
+        }
+    store->SetProgress(key, value, complete, announced);
 }
 
 double AchievementReporter::GetProgress(System::String* id)

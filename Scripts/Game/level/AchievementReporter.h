@@ -5,7 +5,8 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Where the game reports achievement progress (100.0 = complete). It keeps the highest
-// progress reported per achievement id and passes every valid report on to the game services.
+// progress reported per achievement id, keeps it in the achievement store (whose banner
+// announces a completion once) and passes every valid report on to the game services.
 namespace Cobblecart
 {
 class AchievementReporter : public ZizavEngine::NuboBehaviour
@@ -33,5 +34,7 @@ public:
 
 private:
     std::int32_t IndexOf(System::String* id);
+    // Keeps the progress in the achievement store, and announces a completion.
+    void RecordInStore(System::String* id, double value);
 };
 }

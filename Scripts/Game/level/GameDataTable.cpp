@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/GameDataTable.h"
 
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -55,6 +56,37 @@ std::string GameDataTable::GetString(const std::string& table, const std::string
 {
     const std::string* text = Find(table, key);
     return text != nullptr ? *text : defaultValue;
+}
+
+template<>
+std::int32_t GameDataTable::GetValueAs<std::int32_t>(const std::string& table, const std::string& key)
+{
+    return Parse<std::int32_t>(Find(table, key), 0);
+}
+
+template<>
+float GameDataTable::GetValueAs<float>(const std::string& table, const std::string& key)
+{
+    return Parse<float>(Find(table, key), 0.0f);
+}
+
+template<>
+bool GameDataTable::GetValueAs<bool>(const std::string& table, const std::string& key)
+{
+    const std::string* text = Find(table, key);
+    if (text == nullptr)
+        return false;
+    std::string lower = *text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "true";
+}
+
+template<>
+std::string GameDataTable::GetValueAs<std::string>(const std::string& table, const std::string& key)
+{
+    const std::string* text = Find(table, key);
+    return text != nullptr ? *text : std::string();
 }
 
 bool GameDataTable::HasValue(const std::string& table, const std::string& key)

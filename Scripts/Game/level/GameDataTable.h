@@ -17,5 +17,18 @@ public:
     static float GetFloat(const std::string& table, const std::string& key, float defaultValue);
     static std::string GetString(const std::string& table, const std::string& key, const std::string& defaultValue);
     static bool HasValue(const std::string& table, const std::string& key);
+    // The typed read: the default of T (0, false, empty) for a missing table or key; an integer
+    // or a number that does not read whole gives 0; a flag is true only for the word "true" in
+    // any case. Made for std::int32_t, float, bool and std::string.
+    template<class T>
+    static T GetValueAs(const std::string& table, const std::string& key);
 };
+template<>
+std::int32_t GameDataTable::GetValueAs<std::int32_t>(const std::string& table, const std::string& key);
+template<>
+float GameDataTable::GetValueAs<float>(const std::string& table, const std::string& key);
+template<>
+bool GameDataTable::GetValueAs<bool>(const std::string& table, const std::string& key);
+template<>
+std::string GameDataTable::GetValueAs<std::string>(const std::string& table, const std::string& key);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -129,6 +130,14 @@ public:
     // The cloud merge of the progress store: the number of values taken from the cloud copy;
     // with no cloud storage on this device, none.
     static std::int32_t MergeCloudProgress() { return 0; }
+
+    // A value under the fixed prefix followed by the two names (the saved timers' end times).
+    static std::int32_t GetPrefixedValue(const std::string& first, const std::string& second);
+    static void SetPrefixedValue(const std::string& first, const std::string& second, std::int32_t value);
+    static void DeletePrefixedValue(const std::string& first, const std::string& second);
+    // The saved timers' names, kept as one comma-joined text; none when missing or empty.
+    static std::vector<std::string> GetTimerNames();
+    static void SetTimerNames(const std::vector<std::string>& names);
 
     // The saved flag of a scene's object, in the player preferences.
     static bool IsSceneObjectFlagged(System::String* sceneName, System::String* objectName);

@@ -7,3 +7,6 @@ class AssemblyBuilder;
 
 // The front screens' classes, in the game assembly's registration list.
 void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a);
+
+// The classes of the dialogs, texts, clock and achievements, in the same list.
+void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a);

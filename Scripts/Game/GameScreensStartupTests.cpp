@@ -1,0 +1,790 @@
+// The game's dialogs, texts and clock on the player and the default data set: the level's
+// pause dialog opens over the level with its clip and its translated, wrapped texts, keeps taps
+// from the level below and closes on escape; the server clock syncs with the network time,
+// keeps its device offset for good and fires a timer only once the server confirms its end.
+// The restart phases run each in a process of its own on one home folder
+// (COBBLE_SCREENS_HOME): timers and the offset survive a new start with the device clock set
+// back.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/HudLabels.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace Screens = Manifest::Screens;
+using namespace PointerTesting;
+
+// The network-time service of the tests: requests wait until the test answers them.
+class ScriptedNetworkTime : public Cobblecart::NetworkTimeService
+{
+public:
+    struct Request
+    {
+        std::uint32_t handle;
+        SuccessHandler onSuccess;
+        ErrorHandler onError;
+    };
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
+    {
+        // A handle keeps the target where the collector sees it.
+        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
+        ++asked;
+    }
+    // Answers the oldest request with the server time, or with an error.
+    bool Answer(std::int64_t seconds, bool fail = false)
+    {
+        if (requests.empty())
+            return false;
+        const Request request = requests.front();
+        requests.erase(requests.begin());
+        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
+        if (fail)
+            request.onError(target, 7, "offline");
+        else
+            request.onSuccess(target, seconds);
+        do2rur_gchandle_free(request.handle);
+        return true;
+    }
+    std::vector<Request> requests;
+    int asked = 0;
+};
+ScriptedNetworkTime s_NetworkTime;
+
+// The device clock, local time in seconds since 1970.
+std::int64_t s_DeviceSeconds = 0;
+std::int64_t DeviceNow()
+{
+    return s_DeviceSeconds;
+}
+
+constexpr std::int64_t kServerStart = 1800000000;
+constexpr std::int64_t kZoneSeconds = 7200;
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+int s_Expired = 0;
+void OnTimerExpired(System::Object*, std::int32_t)
+{
+    ++s_Expired;
+}
+int s_Scheduled = 0;
+void OnScheduled(System::Object*)
+{
+    ++s_Scheduled;
+}
+int s_CollectEvents = 0;
+void OnAnyCollected(System::Object*, const Cobblecart::CollectibleCollectedEvent&)
+{
+    ++s_CollectEvents;
+}
+int s_FirstToggles = 0;
+void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
+{
+    s_FirstToggles += command.code == Cobblecart::kFirstToggleCommand ? 1 : 0;
+}
+std::vector<std::pair<std::string, int>> s_AdStates;
+void OnAdState(System::Object*, const Cobblecart::AdStateChangedEvent& event)
+{
+    s_AdStates.emplace_back(*event.name, event.state);
+}
+int s_TimersLoaded = 0;
+void OnTimersLoaded(System::Object*, const Cobblecart::TimersLoadedEvent&)
+{
+    ++s_TimersLoaded;
+}
+int s_Opened = 0;
+void OnDialogOpened(System::Object*, Cobblecart::Dialog*)
+{
+    ++s_Opened;
+}
+
+class GameScreensStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-screens-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        Cobblecart::NetworkTimeService::set_Current(&s_NetworkTime);
+        Cobblecart::ServerClock::set_DeviceClock(&DeviceNow);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        if (const char* home = std::getenv("COBBLE_SCREENS_HOME"))
+            options.homeFolder = home;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+    }
+
+    // A fresh load of the level, once it has built its machine.
+    Cobblecart::LevelManager* LoadLevel()
+    {
+        LoadSceneOperation* load = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        if (load == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        Cobblecart::LevelManager* level = nullptr;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            if (level != nullptr && level != s_LastLevel && level->get_Contraption() != nullptr)
+                break;
+        }
+        s_LastLevel = level;
+        return level;
+    }
+    ::testing::AssertionResult PressKey(int code)
+    {
+        const bool pressed = s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+                             s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+        return pressed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the frames of key " << code << " did not run";
+    }
+    // A drag from a tray slot that leaves the slot first, then onto the cell (the touch mode
+    // drops a part three cells above the finger).
+    bool DragFromSlot(int slot, int x, int y)
+    {
+        const auto move = [](ZizavEngine::Vector3 to, int frames) {
+            const ZizavEngine::Vector3 from = s_Pointer.position;
+            for (int i = 1; i <= frames; ++i)
+            {
+                const float t = static_cast<float>(i) / static_cast<float>(frames);
+                s_Pointer.position = ZizavEngine::Vector3 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0.0f};
+                if (!s_Harness->Frames(1))
+                    return false;
+            }
+            return true;
+        };
+        const ZizavEngine::Vector3 at = ScreenOfSlot(slot);
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        if (!s_Harness->Frames(1) || !move(ZizavEngine::Vector3 {at.x, at.y + 100.0f, 0.0f}, 3) || !move(ScreenOfCell(x, y - 3), 6))
+            return false;
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return s_Harness->Frames(1);
+    }
+    // Seconds of unscaled frame time, in frames of a quarter second.
+    bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }
+    // The clock of the game, synced with the scripted network time at the server start.
+    Cobblecart::ServerClock* SyncedClock(std::int64_t serverSeconds)
+    {
+        Cobblecart::ServerClock* clock = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+        if (clock == nullptr)
+            return nullptr;
+        for (int second = 0; second < 10 && s_NetworkTime.requests.empty(); ++second)
+            EXPECT_TRUE(Seconds(1));
+        EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(serverSeconds)); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return clock;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static inline Cobblecart::LevelManager* s_LastLevel = nullptr;
+};
+std::filesystem::path* GameScreensStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameScreensStartup::s_Harness = nullptr;
+
+TEST_F(GameScreensStartup, ThePauseDialogOpensOverTheLevelKeepsItsTapsAndClosesOnEscape)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    GameObject* root = FindRoot(Screens::kPauseDialog);
+    ASSERT_NE(nullptr, root);
+    EXPECT_FALSE(root->IsSelfActive());
+    auto* dialog = ScriptOn<Cobblecart::Dialog>(root);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
+    ZizavEngine::GameObject* dialogObject = dialog->get_gameObject();
+    ZizavEngine::Transform* frameTransform = dialogObject->get_transform()->Find(System::String::New(Screens::kDialogFrame));
+    ASSERT_NE(nullptr, frameTransform);
+    auto* frame = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(frameTransform->get_gameObject());
+    ASSERT_NE(nullptr, frame);
+
+    // Opening: registered with the GUI and the blocker, its clip started, and every renderer off
+    // for the first frame only.
+    s_Opened = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->add_OnOpen(nullptr, &OnDialogOpened);
+        dialog->Open();
+        dialog->Open();
+    }));
+    EXPECT_EQ(1, s_Opened);
+    EXPECT_EQ(1, dialog->get_OpenAnimationCount());
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_TRUE(Cobblecart::Dialog::get_IsDialogShown());
+    EXPECT_EQ(1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(dialog));
+    EXPECT_FALSE(frame->get_enabled());
+    auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(dialogObject);
+    ASSERT_NE(nullptr, animation);
+    EXPECT_TRUE(animation->IsPlaying(System::String::New(Screens::kDialogOpenClip)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(frame->get_enabled());
+    EXPECT_LT(dialogObject->get_transform()->get_localScale().x, 0.9f);
+    // The clip grows the dialog into place.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(animation->get_isPlaying());
+    EXPECT_NEAR(1.0f, dialogObject->get_transform()->get_localScale().x, 1e-3f);
+
+    // Its labels show their translations in the built-in font, the body broken for English.
+    ZizavEngine::Transform* content = dialogObject->get_transform()->Find(System::String::New(Screens::kDialogContent));
+    ASSERT_NE(nullptr, content);
+    auto* title = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(content->Find(System::String::New(Screens::kDialogTitle))->get_gameObject());
+    auto* body = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(content->Find(System::String::New(Screens::kDialogBody))->get_gameObject());
+    ASSERT_NE(nullptr, title);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ("Paused", title->get_text()->ToUtf8());
+    const std::string english = Cobblecart::FindLocalizedText(Screens::kPauseTextKey, "en")->text;
+    const std::u16string wrapped = Cobblecart::Localization::Break(std::u16string(english.begin(), english.end()), Screens::kDialogLineWidth, false, false);
+    EXPECT_EQ(std::string(wrapped.begin(), wrapped.end()), body->get_text()->ToUtf8());
+    EXPECT_NE(std::string::npos, body->get_text()->ToUtf8().find('\n'));
+    EXPECT_EQ("Paused", dialog->get_Text()->ToUtf8());
+
+    // A drag from the tray onto an empty cell under the dialog places nothing.
+    const int parts = machine->GetPartCount();
+    ASSERT_EQ(nullptr, machine->FindPartAt(0, 0));
+    ASSERT_TRUE(DragFromSlot(0, 0, 0));
+    EXPECT_EQ(parts, machine->GetPartCount());
+    EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
+
+    // Escape closes it; the same drag then places the part.
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(root->IsSelfActive());
+    EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
+    EXPECT_EQ(0, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(dialog));
+    ASSERT_TRUE(DragFromSlot(0, 0, 0));
+    EXPECT_EQ(parts + 1, machine->GetPartCount());
+    EXPECT_NE(nullptr, machine->FindPartAt(0, 0));
+}
+
+TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWhenTheServerConfirmsIt)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    s_DeviceSeconds = kServerStart + kZoneSeconds;
+    const int askedBefore = s_NetworkTime.asked;
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    EXPECT_EQ(0, clock->GetGameTimestamp());
+    // The first request comes once five whole seconds of the clock's own time have passed.
+    ASSERT_TRUE(Seconds(4));
+    EXPECT_EQ(askedBefore, s_NetworkTime.asked);
+    ASSERT_TRUE(Seconds(1));
+    EXPECT_EQ(askedBefore + 1, s_NetworkTime.asked);
+    // A failure at second 5 backs off for more than five seconds: the retry comes at second 11.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(0, true)); }));
+    EXPECT_FALSE(clock->IsSynced());
+    ASSERT_TRUE(Seconds(5));
+    EXPECT_EQ(askedBefore + 1, s_NetworkTime.asked);
+    ASSERT_TRUE(Seconds(1));
+    EXPECT_EQ(askedBefore + 2, s_NetworkTime.asked);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(kServerStart)); }));
+    ASSERT_TRUE(clock->IsSynced());
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+    EXPECT_EQ(kServerStart + kZoneSeconds, clock->GetGameTimestamp());
+    // Ten seconds later, with the game's time scale at 0, the game time is ten seconds on.
+    ASSERT_TRUE(Seconds(10));
+    EXPECT_EQ(kServerStart + kZoneSeconds + 10, clock->GetGameTimestamp());
+    // The device clock set back changes nothing: the offset was taken once.
+    s_DeviceSeconds -= 86400;
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(0) == false); }));
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+
+    // A timer three seconds ahead runs out by the clock's count; it fires only after the
+    // server's answer says its end has come, then leaves the store.
+    s_Expired = 0;
+    System::String* gift = System::String::New("gift");
+    System::String* chest = System::String::New("chest");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->AddTimer(gift, clock->GetGameTime() + 3, nullptr, &OnTimerExpired);
+        clock->AddTimer(chest, clock->GetGameTime() + 3, nullptr, &OnTimerExpired);
+        EXPECT_FLOAT_EQ(-1.0f, clock->GetTimerSecondsLeft(System::String::New("never")));
+    }));
+    EXPECT_FLOAT_EQ(3.0f, clock->GetTimerSecondsLeft(gift));
+    const std::vector<std::string> saved = Cobblecart::GameProgress::GetTimerNames();
+    EXPECT_EQ((std::vector<std::string> {"gift", "chest"}), saved);
+    const int askedBeforeTimers = s_NetworkTime.asked;
+    ASSERT_TRUE(Seconds(4));
+    EXPECT_EQ(0, s_Expired);
+    EXPECT_EQ(askedBeforeTimers + 2, s_NetworkTime.asked);
+    // The server says the gift's end has come and the chest's not yet.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(s_NetworkTime.Answer(kServerStart + 100));
+        EXPECT_TRUE(s_NetworkTime.Answer(kServerStart));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, s_Expired);
+    EXPECT_FALSE(clock->HasTimer(gift));
+    EXPECT_TRUE(clock->HasTimer(chest));
+    EXPECT_EQ((std::vector<std::string> {"chest"}), Cobblecart::GameProgress::GetTimerNames());
+    // The chest is asked about again only after a minute of the clock's time.
+    ASSERT_TRUE(Seconds(59));
+    EXPECT_EQ(askedBeforeTimers + 2, s_NetworkTime.asked);
+    ASSERT_TRUE(Seconds(2));
+    EXPECT_EQ(askedBeforeTimers + 3, s_NetworkTime.asked);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_NetworkTime.Answer(kServerStart + 200)); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, s_Expired);
+    EXPECT_FALSE(clock->HasTimer(chest));
+
+    // A call scheduled at once runs on a later frame, not within the call.
+    s_Scheduled = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->Schedule(0.0f, clock, &OnScheduled);
+        EXPECT_EQ(0, s_Scheduled);
+    }));
+    ASSERT_TRUE(Seconds(2));
+    EXPECT_EQ(1, s_Scheduled);
+
+    // Another profile's progress starts the clock over, unsynced and without timers.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->AddTimer(gift, clock->GetGameTime() + 30, nullptr, nullptr);
+        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("other")});
+    }));
+    EXPECT_FALSE(clock->IsSynced());
+    EXPECT_FALSE(clock->HasTimer(gift));
+    EXPECT_EQ(0, clock->GetGameTimestamp());
+}
+
+TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstToggleOncePerLevel)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    GameObject* prefab = FindRoot(Screens::kTogglePrefab);
+    ASSERT_NE(nullptr, prefab);
+    Cobblecart::EventChannel<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    s_FirstToggles = 0;
+    Cobblecart::AnimatedToggle* toggle = nullptr;
+    ZizavEngine::GameObject* sign = nullptr;
+    ZizavEngine::Animation* own = nullptr;
+    ZizavEngine::Renderer* lid = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* set = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(prefab))));
+        set->get_transform()->set_position(ZizavEngine::Vector3 {4.0f, 3.0f, 0.0f});
+        set->SetActive(true);
+        ZizavEngine::Transform* object = set->get_transform()->Find(System::String::New(Screens::kToggleObject));
+        ASSERT_NE(nullptr, object);
+        toggle = Cobblecart::GetComponentOf<Cobblecart::AnimatedToggle>(object->get_gameObject());
+        own = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object->get_gameObject());
+        lid = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object->Find(System::String::New(Screens::kToggleLid))->get_gameObject());
+        sign = set->get_transform()->Find(System::String::New(Screens::kToggleClosedSign))->get_gameObject();
+    }));
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, lid);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Closed: its own renderers off, the sign shown.
+    EXPECT_FALSE(toggle->get_IsOpen());
+    EXPECT_FALSE(lid->get_enabled());
+    EXPECT_TRUE(sign->get_activeSelf());
+
+    // The level's first toggle opens it, plays its clip forwards and sends the event.
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_TRUE(toggle->get_IsOpen());
+    EXPECT_TRUE(lid->get_enabled());
+    EXPECT_FALSE(sign->get_activeSelf());
+    EXPECT_TRUE(own->get_isPlaying());
+    EXPECT_FLOAT_EQ(1.0f, own->get_Item(System::String::New(Screens::kToggleClip))->get_speed());
+    EXPECT_EQ(1, s_FirstToggles);
+    // On the next frame it starts over (closed, its children small again) and asks for a toggle,
+    // which the playing clip refuses, as it refuses any toggle while it plays.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(toggle->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_FALSE(toggle->get_IsOpen());
+    // The clip ends with the toggle closed: the sign comes back.
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(own->get_isPlaying());
+    EXPECT_TRUE(sign->get_activeSelf());
+
+    // Opened again: no second event in this level.
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_TRUE(toggle->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(sign->get_activeSelf());
+    EXPECT_EQ(1, s_FirstToggles);
+    // Closing plays both clips backwards from their end; the sign comes back once they stopped.
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Toggle(); }));
+    EXPECT_FALSE(toggle->get_IsOpen());
+    ZizavEngine::AnimationState* state = own->get_Item(System::String::New(Screens::kToggleClip));
+    EXPECT_FLOAT_EQ(-1.0f, state->get_speed());
+    EXPECT_FLOAT_EQ(Screens::kToggleClipLength, state->get_time());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(sign->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_TRUE(sign->get_activeSelf());
+    Cobblecart::EventChannel<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+}
+
+TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnnouncedOnce)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance();
+    ASSERT_NE(nullptr, store);
+    const std::string path = store->get_FilePath()->ToUtf8();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    // Every defined achievement has its entry from the first start.
+    ASSERT_FALSE(store->get_Definitions().empty());
+    std::map<std::string, Cobblecart::AchievementProgress> onDisk;
+    ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
+    EXPECT_EQ(store->get_Definitions().size(), onDisk.size());
+    // The second definition: debug id 2, release id 1001.
+    EXPECT_EQ(ZizavEngine::Debug::get_isDebugBuild() ? 2 : 1001, store->GetNumericId(Manifest::Achievements::kPowerBoost));
+
+    auto* banner = Cobblecart::AchievementBanner::get_Instance();
+    ASSERT_NE(nullptr, banner);
+    ZizavEngine::Transform* bannerRoot = banner->bannerRoot->get_transform();
+    EXPECT_FLOAT_EQ(Screens::kBannerParkedY, bannerRoot->get_position().y);
+    ZizavEngine::Transform* bannerHolder = banner->get_transform();
+    const int shownBefore = banner->get_ShownCount();
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* boost = System::String::New(Manifest::Achievements::kPowerBoost);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(reporter->ReportProgress(boost, 40.0));
+        EXPECT_TRUE(reporter->ReportProgress(boost, 100.0));
+        EXPECT_TRUE(reporter->ReportProgress(boost, 100.0));
+    }));
+    EXPECT_EQ(shownBefore + 1, banner->get_ShownCount());
+    EXPECT_EQ((Cobblecart::AchievementProgress {100.0, true, true}), store->GetProgress(Manifest::Achievements::kPowerBoost));
+    onDisk.clear();
+    ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
+    EXPECT_EQ((Cobblecart::AchievementProgress {100.0, true, true}), onDisk[Manifest::Achievements::kPowerBoost]);
+    // The banner comes down at the top of the camera's view with the achievement's text, and
+    // goes back up.
+    EXPECT_EQ("Full power", banner->titleText->get_text()->ToUtf8());
+    const float viewY = Cobblecart::CachedBehaviour::get_mainCamera()->get_transform()->get_position().y;
+    EXPECT_FLOAT_EQ(viewY, bannerHolder->get_position().y);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(Screens::kBannerShownY, bannerRoot->get_localPosition().y, 1e-3f);
+    ASSERT_TRUE(s_Harness->Frames(150));
+    EXPECT_NEAR(Screens::kBannerParkedY, bannerRoot->get_localPosition().y, 1e-3f);
+
+    // A damaged file is refused; the next change writes it anew from the table.
+    for (std::size_t size : {std::size_t {10}, std::size_t {0}})
+    {
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        bytes = size == 0 ? std::string(1, static_cast<char>(bytes[0] ^ 1)) + bytes.substr(1) : bytes.substr(0, size);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_FALSE(store->Load()); }));
+        EXPECT_EQ(size == 0 ? Cobblecart::AchievementFile::LoadResult::kBadDigest : Cobblecart::AchievementFile::LoadResult::kTooShort, store->get_LastLoad());
+        ASSERT_TRUE(s_Harness->Step([&] { store->SetProgress(Manifest::Achievements::kCaptureZone, 50.0, false, false); }));
+        onDisk.clear();
+        ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
+        EXPECT_EQ(50.0, onDisk[Manifest::Achievements::kCaptureZone].percent);
+    }
+}
+
+TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTheBoostAndTheCounterCountsThem)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    GameObject* camera = FindRoot(Level::kCamera);
+    ASSERT_NE(nullptr, camera);
+    // Without collectibles in the level the counter stays hidden.
+    Cobblecart::CollectedCounter* counter = nullptr;
+    ZizavEngine::GameObject* prefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* eye = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(camera));
+        ZizavEngine::Transform* found = eye->get_transform()->Find(System::String::New(Screens::kCollectedCounter));
+        ASSERT_NE(nullptr, found);
+        counter = Cobblecart::GetComponentOf<Cobblecart::CollectedCounter>(found->get_gameObject());
+        prefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(FindRoot(Screens::kCollectiblePrefab)));
+    }));
+    ASSERT_NE(nullptr, counter);
+    ASSERT_NE(nullptr, prefab);
+    EXPECT_FALSE(counter->get_gameObject()->get_activeSelf());
+
+    // The remote configuration pays 3 coins a collectible; the level places two coins.
+    Cobblecart::GameDataTable::SetValue(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey, "3");
+    Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::AddListener(nullptr, &OnAnyCollected);
+    s_CollectEvents = 0;
+    Cobblecart::Collectible* coins[2] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Screens::kCollectibleGroup));
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* coin = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+            coin->set_name(System::String::New(i == 0 ? "CoinA" : "CoinB"));
+            coin->get_transform()->SetParent(group->get_transform());
+            coin->SetActive(true);
+            coins[i] = Cobblecart::GetComponentOf<Cobblecart::Collectible>(coin);
+        }
+        EXPECT_EQ("CoinA", coins[0]->GetId());
+    }));
+    ASSERT_NE(nullptr, coins[1]);
+    const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
+    // The run starts; each coin is put where a part of the machine is, and the part takes it.
+    const auto touch = [&](Cobblecart::Collectible* coin, int x, int y) {
+        return s_Harness->Step([&] {
+            Cobblecart::BasePart* part = machine->FindPartAt(x, y);
+            ASSERT_NE(nullptr, part);
+            coin->get_transform()->set_position(part->Position());
+        }) && s_Harness->Frames(4);
+    };
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(touch(coins[0], 0, 1));
+    EXPECT_TRUE(coins[0]->get_Taken());
+    EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(1, s_CollectEvents);
+    EXPECT_TRUE(counter->get_gameObject()->get_activeSelf());
+    EXPECT_EQ("01/2", counter->mainText->get_text()->ToUtf8());
+    EXPECT_EQ("01/2", counter->shadowText->get_text()->ToUtf8());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(coins[0]->get_gameObject())->get_enabled());
+    // Under the boost the second coin pays double.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    ASSERT_TRUE(touch(coins[1], 1, 1));
+    EXPECT_EQ(coinsBefore + 9, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
+
+    // A new attempt before the level is completed pays again; once the level is completed with
+    // the coin taken, it pays nothing, though the collect is still announced.
+    ASSERT_TRUE(s_Harness->Step([&] { coins[0]->ResetItem(); }));
+    ASSERT_TRUE(touch(coins[0], 0, 1));
+    EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
+    const std::string scene = Level::kSceneName;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning}); }));
+    EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinA"));
+    EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinB"));
+    const int eventsBefore = s_CollectEvents;
+    ASSERT_TRUE(s_Harness->Step([&] { coins[0]->Collect(); }));
+    EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(eventsBefore + 1, s_CollectEvents);
+    EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
+    Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
+    Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameScreensStartup, TheAdPlacementsRegisterWithTheServiceReportTheirStatesAndCountImpressions)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    Cobblecart::LocalAdsService ads;
+    namespace Ads = Cobblecart;
+    using Cobblecart::AdPlacements;
+    // Without the service nothing is shown.
+    ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));
+    EXPECT_FALSE(AdPlacements::Show(AdPlacements::kP1));
+    // Once it is up, every placement registers: the content ones with their handlers, the framed
+    // one with its rectangle on this 1024 by 768 screen.
+    ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(&ads); }));
+    ASSERT_TRUE(AdPlacements::IsInitialized());
+    EXPECT_EQ(1, ads.sessions);
+    for (const char* name : {AdPlacements::kContent[0], AdPlacements::kContent[3], AdPlacements::kP1, AdPlacements::kP2, AdPlacements::kP3, AdPlacements::kP4, AdPlacements::kP5})
+        EXPECT_NE(nullptr, ads.Find(name)) << name;
+    EXPECT_TRUE(ads.Find(AdPlacements::kContent[0])->hasContent);
+    EXPECT_EQ(nullptr, ads.Find(AdPlacements::kP8));
+    const Ads::LocalAdsService::Placement* framed = ads.Find(AdPlacements::kFramed);
+    ASSERT_NE(nullptr, framed);
+    ASSERT_TRUE(framed->normalized);
+    const AdPlacements::Frame expected = AdPlacements::LayoutFrame(static_cast<float>(ZizavEngine::Screen::get_width()), static_cast<float>(ZizavEngine::Screen::get_height()));
+    EXPECT_FLOAT_EQ(expected.x, framed->rect[0]);
+    EXPECT_FLOAT_EQ(expected.height, framed->rect[3]);
+    EXPECT_FALSE(AdPlacements::IsKnown(AdPlacements::kFramed));
+    EXPECT_EQ(4, AdPlacements::KnownState(AdPlacements::kP1));
+
+    // The network reports P1 ready; showing it counts an impression and restarts the
+    // interstitial cool-down; P3 counts but leaves the cool-down alone.
+    Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::AddListener(nullptr, &OnAdState);
+    s_AdStates.clear();
+    const int impressions = AdPlacements::GetImpressions(AdPlacements::kP1);
+    const int restarts = Cobblecart::InterstitialCooldown::get_RestartCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(AdPlacements::Show(AdPlacements::kFramed));
+        ads.ReportState(AdPlacements::kP1, 3);
+        EXPECT_TRUE(AdPlacements::IsReady(AdPlacements::kP1));
+        EXPECT_TRUE(AdPlacements::Show(AdPlacements::kP1));
+    }));
+    EXPECT_EQ(1, AdPlacements::KnownState(AdPlacements::kP1));
+    EXPECT_TRUE(AdPlacements::IsAnyShowing());
+    EXPECT_EQ(impressions + 1, AdPlacements::GetImpressions(AdPlacements::kP1));
+    EXPECT_EQ(restarts + 1, Cobblecart::InterstitialCooldown::get_RestartCount());
+    EXPECT_GT(Cobblecart::InterstitialCooldown::get_NextAllowedTime(), 239.0);
+    ASSERT_EQ(2u, s_AdStates.size());
+    EXPECT_EQ((std::pair<std::string, int> {AdPlacements::kP1, 1}), s_AdStates[1]);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(AdPlacements::kP3, 1);
+        ads.ReportState(AdPlacements::kP1, 4);
+    }));
+    EXPECT_EQ(1, AdPlacements::GetImpressions(AdPlacements::kP3));
+    EXPECT_EQ(restarts + 1, Cobblecart::InterstitialCooldown::get_RestartCount());
+    EXPECT_EQ(4, AdPlacements::KnownState(AdPlacements::kP1));
+    EXPECT_EQ(impressions + 1, AdPlacements::GetImpressions(AdPlacements::kP1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(AdPlacements::Click(2)); }));
+    EXPECT_EQ((std::vector<std::string> {AdPlacements::kContent[2]}), ads.clicks);
+    Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &OnAdState);
+    ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));
+}
+
+TEST_F(GameScreensStartup, ATapLeavesTheScreenOnlyAfterItsFirstSecondAndOnlyOnce)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    Cobblecart::ContinueOnTap* label = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        label = Cobblecart::AddComponentTo<Cobblecart::ContinueOnTap>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ContinueLabel")));
+    }));
+    ASSERT_NE(nullptr, label);
+    const auto tap = [&] {
+        s_Pointer.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        const bool stepped = s_Harness->Frames(1);
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return stepped && s_Harness->Frames(1);
+    };
+    // Within the first second a tap does nothing.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(tap());
+    EXPECT_FALSE(label->get_Continued());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    ASSERT_TRUE(tap());
+    EXPECT_TRUE(label->get_Continued());
+}
+
+// Both phases on one home folder, each in a process of its own.
+class GameScreensRestart : public GameScreensStartup
+{
+};
+
+TEST_F(GameScreensRestart, FirstStartKeepsATimerAndTheDeviceOffset)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_SCREENS_HOME"));
+    ASSERT_NE(nullptr, LoadLevel());
+    s_DeviceSeconds = kServerStart + kZoneSeconds;
+    Cobblecart::ServerClock* clock = SyncedClock(kServerStart);
+    ASSERT_NE(nullptr, clock);
+    ASSERT_TRUE(clock->IsSynced());
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clock->AddTimer(System::String::New("chest"), clock->GetGameTime() + 3600, nullptr, nullptr);
+        Cobblecart::GameProgress::Save();
+    }));
+    EXPECT_TRUE(Cobblecart::GameProgress::get_LastSaveSucceeded());
+}
+
+TEST_F(GameScreensRestart, SecondStartLoadsTheTimerWithTheDeviceClockSetBack)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_SCREENS_HOME"));
+    ASSERT_NE(nullptr, LoadLevel());
+    // A day earlier on the device; the server is 100 seconds on.
+    s_DeviceSeconds = kServerStart + kZoneSeconds - 86400;
+    Cobblecart::EventChannel<Cobblecart::TimersLoadedEvent>::AddListener(nullptr, &OnTimersLoaded);
+    Cobblecart::ServerClock* clock = SyncedClock(kServerStart + 100);
+    Cobblecart::EventChannel<Cobblecart::TimersLoadedEvent>::RemoveListener(nullptr, &OnTimersLoaded);
+    ASSERT_NE(nullptr, clock);
+    ASSERT_TRUE(clock->IsLoaded());
+    EXPECT_EQ(1, s_TimersLoaded);
+    EXPECT_EQ(kZoneSeconds, clock->GetDeviceOffset());
+    EXPECT_EQ(kServerStart + 100 + kZoneSeconds, clock->GetGameTimestamp());
+    System::String* chest = System::String::New("chest");
+    ASSERT_TRUE(clock->HasTimer(chest));
+    EXPECT_EQ(kServerStart + kZoneSeconds + 3600, clock->FindTimer(chest)->endTime);
+    EXPECT_NEAR(3500.0f, clock->GetTimerSecondsLeft(chest), 1.0f);
+}
+}

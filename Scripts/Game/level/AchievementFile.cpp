@@ -1,0 +1,167 @@
+#include "Scripts/Game/level/AchievementFile.h"
+
+#include "Scripts/Game/level/KeyValueStore.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace Cobblecart
+{
+namespace
+{
+constexpr const char* kAchievementsRoot = "achievements";
+constexpr const char* kAchievementItem = "achievement";
+constexpr const char* kAchievementKeyAttribute = "key";
+constexpr const char* kPercentAttribute = "percent";
+constexpr const char* kCompleteAttribute = "complete";
+constexpr const char* kAnnouncedAttribute = "announced";
+constexpr std::size_t kCipherCounterSize = 16;
+
+void DeriveCipherKey(const std::string& keyText, const char* purpose, unsigned char (&key)[32])
+{
+    const std::string material = std::string(purpose) + ":" + keyText;
+    unsigned int length = 0;
+    EVP_Digest(material.data(), material.size(), key, &length, EVP_sha256(), nullptr);
+}
+
+std::string RunCtrCipher(const unsigned char* key, const unsigned char* counter, const char* data, std::size_t size)
+{
+    std::string out(size, '\0');
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int length = 0;
+    int tail = 0;
+    const bool ok = context != nullptr && EVP_EncryptInit_ex(context, EVP_aes_256_ctr(), nullptr, key, counter) == 1 &&
+                    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &length, reinterpret_cast<const unsigned char*>(data), static_cast<int>(size)) == 1 &&
+                    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(out.data()) + length, &tail) == 1;
+    EVP_CIPHER_CTX_free(context);
+    return ok ? out : std::string();
+}
+
+bool ParseFlagText(const pugi::xml_attribute& attribute)
+{
+    const std::string text = attribute.as_string();
+    return text == "True" || text == "true";
+}
+}
+
+DataCipher::DataCipher(const std::string& keyText)
+{
+    DeriveCipherKey(keyText, "cipher", m_CipherKey);
+    DeriveCipherKey(keyText, "digest", m_DigestKey);
+}
+
+std::string DataCipher::Encipher(const std::string& plain) const
+{
+    unsigned char counter[kCipherCounterSize];
+    RAND_bytes(counter, sizeof(counter));
+    return std::string(reinterpret_cast<const char*>(counter), sizeof(counter)) + RunCtrCipher(m_CipherKey, counter, plain.data(), plain.size());
+}
+
+std::string DataCipher::Decipher(const std::string& sealed) const
+{
+    if (sealed.size() < kCipherCounterSize)
+        return std::string();
+    return RunCtrCipher(m_CipherKey, reinterpret_cast<const unsigned char*>(sealed.data()), sealed.data() + kCipherCounterSize, sealed.size() - kCipherCounterSize);
+}
+
+std::string DataCipher::Digest(const std::string& bytes) const
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), m_DigestKey, sizeof(m_DigestKey), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest, &length);
+    return std::string(reinterpret_cast<const char*>(digest), kDigestSize);
+}
+
+AchievementFile::AchievementFile(std::string path, const std::string& keyText, bool protect)
+    : m_Path(std::move(path))
+    , m_Cipher(keyText)
+    , m_Protect(protect)
+{
+}
+
+std::string AchievementFile::ToXml(const std::map<std::string, AchievementProgress>& table)
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = document.append_child(kAchievementsRoot);
+    for (const auto& [key, entry] : table)
+    {
+        pugi::xml_node item = root.append_child(kAchievementItem);
+        item.append_attribute(kAchievementKeyAttribute) = key.c_str();
+        char percent[32];
+        std::snprintf(percent, sizeof(percent), "%.17g", entry.percent);
+        item.append_attribute(kPercentAttribute) = percent;
+        item.append_attribute(kCompleteAttribute) = entry.isComplete ? "True" : "False";
+        item.append_attribute(kAnnouncedAttribute) = entry.isAnnounced ? "True" : "False";
+    }
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return out.str();
+}
+
+bool AchievementFile::FromXml(const std::string& text, std::map<std::string, AchievementProgress>& table)
+{
+    pugi::xml_document document;
+    // The reader expands no entities of a document type: the file is plain data.
+    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default))
+        return false;
+    pugi::xml_node root = document.child(kAchievementsRoot);
+    if (!root)
+        return false;
+    std::map<std::string, AchievementProgress> read;
+    for (pugi::xml_node item : root.children(kAchievementItem))
+    {
+        AchievementProgress entry;
+        const char* percent = item.attribute(kPercentAttribute).as_string();
+        char* end = nullptr;
+        const double value = std::strtod(percent, &end);
+        entry.percent = end != percent && *end == '\0' ? value : 0.0;
+        entry.isComplete = ParseFlagText(item.attribute(kCompleteAttribute));
+        entry.isAnnounced = ParseFlagText(item.attribute(kAnnouncedAttribute));
+        read[item.attribute(kAchievementKeyAttribute).as_string()] = entry;
+    }
+    for (const auto& [key, entry] : read)
+        table[key] = entry;
+    return true;
+}
+
+AchievementFile::LoadResult AchievementFile::Load(std::map<std::string, AchievementProgress>& table) const
+{
+    std::ifstream in(m_Path, std::ios::binary);
+    if (!in)
+        return LoadResult::kMissing;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string document = bytes;
+    if (m_Protect)
+    {
+        if (bytes.size() < DataCipher::kDigestSize)
+            return LoadResult::kTooShort;
+        const std::string sealed = bytes.substr(DataCipher::kDigestSize);
+        const std::string digest = m_Cipher.Digest(sealed);
+        if (CRYPTO_memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) != 0)
+            return LoadResult::kBadDigest;
+        document = m_Cipher.Decipher(sealed);
+    }
+    return FromXml(document, table) ? LoadResult::kLoaded : LoadResult::kBadDocument;
+}
+
+bool AchievementFile::Save(const std::map<std::string, AchievementProgress>& table) const
+{
+    const std::string document = ToXml(table);
+    if (!m_Protect)
+        return WriteFileAtomically(m_Path, document);
+    const std::string sealed = m_Cipher.Encipher(document);
+    return WriteFileAtomically(m_Path, m_Cipher.Digest(sealed) + sealed);
+}
+}

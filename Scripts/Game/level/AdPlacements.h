@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The game's ad placements over the cloud SDK's ads service: the thirteen placement names,
+// their registration once the service is up, the framed placement's layout, the last known
+// state of each, impression counts and the state and reward events. Every operation that
+// talks to the service answers false while there is no service.
+namespace Cobblecart
+{
+// The ads service the game reaches (the SDK's, or the local stand-in): callbacks come on the
+// main thread.
+class AdsService
+{
+public:
+    using ContentHandler = std::function<bool(const std::string& name, const std::string& contentType, const std::string& bytes)>;
+    using StateHandler = std::function<void(const std::string& name, std::int32_t state)>;
+    using RewardHandler = std::function<void(const std::string& name, std::int32_t result, const std::string& detail)>;
+    virtual ~AdsService() = default;
+    virtual void startSession() = 0;
+    virtual void addPlacement(const std::string& name) = 0;
+    virtual void addPlacement(const std::string& name, ContentHandler onContent) = 0;
+    virtual void addPlacementNormalized(const std::string& name, float x, float y, float width, float height) = 0;
+    virtual bool show(const std::string& name) = 0;
+    virtual bool hide(const std::string& name) = 0;
+    // 1 shown, 3 ready, 4 not available, 2 another reported state.
+    virtual std::int32_t getState(const std::string& name) = 0;
+    virtual bool handleClick(const std::string& name) = 0;
+    virtual void setStateChangedHandler(StateHandler handler) = 0;
+    virtual void setRewardResultHandler(RewardHandler handler) = 0;
+};
+
+// The service on this device: placements are registered and kept, with no network behind them,
+// so each stays not available until its state is set (as an ad network would report it).
+class LocalAdsService : public AdsService
+{
+public:
+    struct Placement
+    {
+        std::string name;
+        bool hasContent = false;
+        bool normalized = false;
+        float rect[4] = {0, 0, 0, 0};
+        std::int32_t state = 4;
+        ContentHandler onContent;
+    };
+    void startSession() override { ++sessions; }
+    void addPlacement(const std::string& name) override;
+    void addPlacement(const std::string& name, ContentHandler onContent) override;
+    void addPlacementNormalized(const std::string& name, float x, float y, float width, float height) override;
+    bool show(const std::string& name) override;
+    bool hide(const std::string& name) override;
+    std::int32_t getState(const std::string& name) override;
+    bool handleClick(const std::string& name) override;
+    void setStateChangedHandler(StateHandler handler) override { m_State = std::move(handler); }
+    void setRewardResultHandler(RewardHandler handler) override { m_Reward = std::move(handler); }
+    // Reports a state of a placement, as the network would.
+    void ReportState(const std::string& name, std::int32_t state);
+    void ReportReward(const std::string& name, std::int32_t result, const std::string& detail);
+    const Placement* Find(const std::string& name) const;
+
+    std::vector<Placement> placements;
+    std::vector<std::string> shown;
+    std::vector<std::string> clicks;
+    int sessions = 0;
+
+private:
+    Placement* FindMutable(const std::string& name);
+    StateHandler m_State;
+    RewardHandler m_Reward;
+};
+
+struct AdStateChangedEvent
+{
+    const std::string* name;
+    std::int32_t state;
+};
+
+struct AdRewardResultEvent
+{
+    const std::string* name;
+    std::int32_t result;
+    const std::string* detail;
+};
+
+// The next interstitial is allowed a remotely configured number of seconds after the last one
+// (240 by default).
+class InterstitialCooldown
+{
+public:
+    static void Restart();
+    static double get_NextAllowedTime() { return s_NextAllowed; }
+    static std::int32_t get_RestartCount() { return s_Restarts; }
+
+private:
+    static inline double s_NextAllowed = 0.0;
+    static inline std::int32_t s_Restarts = 0;
+};
+
+class AdPlacements
+{
+public:
+    struct Frame
+    {
+        float x, y, width, height;
+    };
+    // The placement names, by role.
+    static const char* const kContent[4];
+    static const char* const kP1;
+    static const char* const kP2;
+    static const char* const kP3;
+    static const char* const kP4;
+    static const char* const kP5;
+    static const char* const kP6;
+    static const char* const kP7;
+    static const char* const kP8;
+    static const char* const kFramed;
+
+    // The service of the game; null while the services are not up.
+    static AdsService* get_Service() { return s_Service; }
+    static void set_Service(AdsService* service);
+
+    static void Initialize();
+    static void MarkUninitialized() { s_Initialized = false; }
+    static bool IsInitialized() { return s_Initialized; }
+    static bool IsReady(const std::string& name);
+    static bool Show(const std::string& name);
+    static bool Hide(const std::string& name);
+    static bool IsAnyShowing();
+    static bool Click(std::int32_t contentIndex);
+    static std::int32_t KnownState(const std::string& name);
+    static bool IsKnown(const std::string& name) { return s_KnownStates.count(name) != 0; }
+    static std::int32_t GetImpressions(const std::string& name);
+    static void OnStateChanged(const std::string& name, std::int32_t state);
+    static void OnRewardResult(const std::string& name, std::int32_t result, const std::string& detail);
+    // The framed placement's rectangle in normalised screen units for a screen in pixels.
+    static Frame LayoutFrame(float width, float height);
+    static Frame get_LastFrame() { return s_LastFrame; }
+
+private:
+    static void LayoutFrame();
+
+    static inline AdsService* s_Service = nullptr;
+    static inline bool s_Initialized = false;
+    // Plain values only.
+    static inline std::map<std::string, std::int32_t> s_KnownStates;
+    static inline Frame s_LastFrame {0, 0, 0, 0};
+};
+}

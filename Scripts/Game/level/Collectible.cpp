@@ -1,0 +1,250 @@
+#include "Scripts/Game/level/Collectible.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+namespace Cobblecart
+{
+namespace Screens = Manifest::Screens;
+
+namespace
+{
+std::string CollectibleKey(const char* format, const std::string& first, const std::string& second = std::string())
+{
+    std::string key = format;
+    for (const auto& [marker, value] : {std::pair<std::string, std::string> {"{0}", first}, {"{1}", second}})
+        if (const std::size_t at = key.find(marker); at != std::string::npos)
+            key.replace(at, marker.size(), value);
+    return key;
+}
+}
+
+void IntermediateBehaviour::SetVisible(bool visible)
+{
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()))
+        renderer->set_enabled(visible);
+    if (auto* collider = GetComponentOf<ZizavEngine::Collider>(get_gameObject()))
+        collider->set_enabled(visible);
+}
+
+bool Cooldown::get_IsActive()
+{
+    LevelManager* level = LevelManager::Current();
+    if (!IsAlive(level))
+        return false;
+    ContraptionController* machine = level->get_Contraption();
+    return IsAlive(machine) && machine->get_BoostActive();
+}
+
+void Collectible::Register(Collectible* collectible)
+{
+    if (s_Count < kCapacity)
+        s_All[s_Count++] = collectible;
+}
+
+void Collectible::Unregister(Collectible* collectible)
+{
+    for (std::int32_t i = 0; i < s_Count; ++i)
+        if (s_All[i] == collectible)
+        {
+            for (std::int32_t j = i + 1; j < s_Count; ++j)
+                s_All[j - 1] = s_All[j];
+            s_All[--s_Count] = nullptr;
+            return;
+        }
+}
+
+void Collectible::Awake()
+{
+    Register(this);
+    EventChannel<GameStateChangedEvent>::AddListener(this, &Collectible::OnGameStateChanged);
+}
+
+void Collectible::OnDestroy()
+{
+    Unregister(this);
+    EventChannel<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnGameStateChanged);
+}
+
+std::string Collectible::SceneName()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    System::String* name = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
+std::int32_t Collectible::GetState(const std::string& scene, const std::string& id)
+{
+    return GameProgress::GetInt(CollectibleKey(Screens::kCollectibleStateFormat, scene, id), 0);
+}
+
+void Collectible::SetState(const std::string& scene, const std::string& id, std::int32_t state)
+{
+    const std::int32_t before = GetState(scene, id);
+    GameProgress::SetInt(CollectibleKey(Screens::kCollectibleStateFormat, scene, id), state);
+    const std::string countKey = CollectibleKey(Screens::kCollectedCountFormat, scene);
+    if (before < 1 && state >= 1)
+        GameProgress::SetInt(countKey, GameProgress::GetInt(countKey, 0) + 1);
+    else if (before >= 1 && state < 1)
+        GameProgress::SetInt(countKey, std::max(0, GameProgress::GetInt(countKey, 0) - 1));
+}
+
+std::int32_t Collectible::GetSceneCollectedCount(const std::string& scene)
+{
+    return GameProgress::GetInt(CollectibleKey(Screens::kCollectedCountFormat, scene), 0);
+}
+
+std::string Collectible::GetId()
+{
+    ZizavEngine::Transform* parent = get_transform()->get_parent();
+    if (IsAlive(parent))
+    {
+        const std::string parentName = parent->get_gameObject()->get_name()->ToUtf8();
+        if (parentName.find(Screens::kCollectibleIdMarker) != std::string::npos)
+            return parentName;
+        if (parentName == Screens::kCollectibleGroup)
+            return get_gameObject()->get_name()->ToUtf8();
+    }
+    SetVisible(true);
+    return std::string();
+}
+
+void Collectible::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    if (get_Taken() || !IsAlive(other))
+        return;
+    // Only a part of the machine takes it.
+    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+        return;
+    Collect();
+}
+
+void Collectible::Collect()
+{
+    const std::string scene = SceneName();
+    const std::string id = GetId();
+    const std::int32_t state = GetState(scene, id);
+    if (state <= 1)
+    {
+        const std::int32_t reward = GameDataTable::GetValueAs<std::int32_t>(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey);
+        if (reward > 0 && !GameConfig::get_Text2IsFixedValue())
+        {
+            SetState(scene, id, 1);
+            const std::int32_t amount = Cooldown::get_IsActive() ? reward * 2 : reward;
+            GameProgress::AddToCounterF(amount);
+            OnCollected();
+        }
+        else if (state < 1)
+            SetState(scene, id, 0);
+    }
+    EventChannel<CollectibleCollectedEvent>::Send(CollectibleCollectedEvent {this});
+}
+
+void Collectible::ResetItem()
+{
+    taken = false;
+    SetVisible(true);
+}
+
+void Collectible::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
+{
+    // A level completed with the item taken: it pays no more.
+    auto* collectible = static_cast<Collectible*>(target);
+    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Taken())
+        return;
+    const std::string scene = SceneName();
+    const std::string id = collectible->GetId();
+    if (GetState(scene, id) == 1)
+        SetState(scene, id, 2);
+}
+
+ZizavEngine::TextMesh* CollectedCounter::ChildText(const char* name, float size)
+{
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(name));
+    if (!IsAlive(child))
+        return nullptr;
+    auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject());
+    if (mesh == nullptr && (mesh = AddComponentTo<ZizavEngine::TextMesh>(child->get_gameObject())) != nullptr)
+    {
+        // In the built-in font, left-aligned from the child's place.
+        mesh->set_anchor(3);
+        mesh->set_characterSize(size);
+        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(child->get_gameObject()))
+            if (ZizavEngine::Font* font = mesh->get_font(); IsAlive(font))
+                renderer->set_sharedMaterial(font->get_material());
+    }
+    return mesh;
+}
+
+void CollectedCounter::Start()
+{
+    EventChannel<CollectibleCollectedEvent>::AddListener(this, &CollectedCounter::OnCollected);
+    mainText = ChildText(Screens::kCounterMainText, 0.12f);
+    shadowText = ChildText(Screens::kCounterShadowText, 0.12f);
+    if (shadowText != nullptr)
+        shadowText->set_color(ZizavEngine::Color {0.1f, 0.1f, 0.15f, 0.8f});
+    Refresh();
+    ShowIfEnabled();
+}
+
+std::int32_t CollectedCounter::LevelTotal()
+{
+    std::int32_t total = 0;
+    for (std::int32_t i = 0; i < Collectible::get_Count(); ++i)
+        total += IsAlive(Collectible::Get(i)) && Collectible::Get(i)->get_gameObject()->get_activeInHierarchy() ? 1 : 0;
+    return total;
+}
+
+void CollectedCounter::ShowIfEnabled()
+{
+    get_gameObject()->SetActive(LevelTotal() > 0);
+}
+
+void CollectedCounter::OnDestroy()
+{
+    EventChannel<CollectibleCollectedEvent>::RemoveListener(this, &CollectedCounter::OnCollected);
+}
+
+std::string CollectedCounter::Format(std::int32_t taken, const std::string& total)
+{
+    return (taken < 10 ? std::string(Screens::kCounterPrefix) : std::string()) + std::to_string(taken) + Screens::kCounterSeparator + total;
+}
+
+void CollectedCounter::Refresh()
+{
+    // The level's total: its collectibles.
+    const std::int32_t total = LevelTotal();
+    totalText = System::String::New(total > 0 ? std::to_string(total).c_str() : Screens::kCounterDefaultTotal);
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    System::String* scene = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
+    const std::int32_t taken = Collectible::GetSceneCollectedCount(scene != nullptr ? scene->ToUtf8() : std::string());
+    System::String* text = System::String::New(Format(taken, totalText != nullptr ? totalText->ToUtf8() : std::string(Screens::kCounterDefaultTotal)).c_str());
+    if (IsAlive(mainText))
+        mainText->set_text(text);
+    if (IsAlive(shadowText) && IsAlive(mainText))
+        shadowText->set_text(mainText->get_text());
+}
+
+void CollectedCounter::OnCollected(System::Object* target, const CollectibleCollectedEvent&)
+{
+    auto* counter = static_cast<CollectedCounter*>(target);
+    if (IsAlive(counter))
+    {
+        counter->Refresh();
+        counter->ShowIfEnabled();
+    }
+}
+}

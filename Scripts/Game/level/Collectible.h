@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// Level items the machine collects by touching them. A collectible pays its reward (from the
+// game data, doubled under the power boost) into the coins each time it is taken until its
+// level is completed with it taken; from then on it pays nothing. Every collect is announced on
+// the channel, paid or not. A static list holds the live collectibles.
+namespace ZizavEngine
+{
+class Collider;
+class TextMesh;
+}
+
+namespace Cobblecart
+{
+class Collectible;
+struct GameStateChangedEvent;
+
+struct CollectibleCollectedEvent
+{
+    Collectible* collectible;
+};
+
+// The collect-follow-up base: hides the item and stops its trigger.
+class IntermediateBehaviour : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(IntermediateBehaviour, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Private, bool, taken)
+    virtual void SetVisible(bool visible);
+    void OnCollected()
+    {
+        taken = true;
+        SetVisible(false);
+    }
+    bool get_Taken() { return taken; }
+    DO2RUR_END
+};
+
+// Whether the power boost is running.
+class Cooldown
+{
+public:
+    static bool get_IsActive();
+};
+
+class Collectible : public IntermediateBehaviour
+{
+    DO2RUR_CLASS(Collectible, IntermediateBehaviour)
+public:
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void OnTriggerEnter(ZizavEngine::Collider* other);
+    DO2RUR_METHOD(OnTriggerEnter)
+
+    static void Register(Collectible* collectible);
+    static void Unregister(Collectible* collectible);
+    static std::int32_t get_Count() { return s_Count; }
+    static Collectible* Get(std::int32_t index) { return index >= 0 && index < s_Count ? s_All[index] : nullptr; }
+    std::string GetId();
+    void Collect();
+    // Shows the item again for a new attempt at its level.
+    void ResetItem();
+    std::int32_t GetValue() { return 0; }
+    DO2RUR_END
+
+    // The stored state of a collectible: 0 not taken, 1 taken, 2 taken in a completed level.
+    static std::int32_t GetState(const std::string& scene, const std::string& id);
+    static void SetState(const std::string& scene, const std::string& id, std::int32_t state);
+    // How many of the scene's collectibles were taken.
+    static std::int32_t GetSceneCollectedCount(const std::string& scene);
+
+private:
+    static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
+    static std::string SceneName();
+
+    static constexpr std::int32_t kCapacity = 64;
+    // Static data is a root of the collector.
+    static inline Collectible* s_All[kCapacity] {};
+    static inline std::int32_t s_Count = 0;
+};
+
+// The level's count of collectibles taken, out of its total: "07/20".
+class CollectedCounter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(CollectedCounter, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, shadowText)
+    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, mainText)
+    DO2RUR_FIELD(Public, System::String*, totalText)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Refresh();
+    // Shown only in a level with collectibles.
+    void ShowIfEnabled();
+    static std::int32_t LevelTotal();
+    static std::string Format(std::int32_t taken, const std::string& total);
+    DO2RUR_END
+
+private:
+    static void OnCollected(System::Object* target, const CollectibleCollectedEvent& event);
+    ZizavEngine::TextMesh* ChildText(const char* name, float size);
+};
+}

@@ -1,0 +1,307 @@
+#include "Scripts/Game/ui/Dialog.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+
+namespace Cobblecart
+{
+namespace Screens = Manifest::Screens;
+
+namespace
+{
+constexpr std::int32_t kEscapeKey = 27;
+
+plat::do2rur::Array<ZizavEngine::Component*>* ComponentsBelow(ZizavEngine::GameObject* root, System::Type* type)
+{
+    return IsAlive(root) ? root->GetComponentsInChildren(type, true) : nullptr;
+}
+
+void SetComponentEnabled(ZizavEngine::Component* component, bool on)
+{
+    if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(component); IsAlive(renderer))
+        renderer->set_enabled(on);
+    else if (auto* collider = plat::do2rur::As<ZizavEngine::Collider>(component); IsAlive(collider))
+        collider->set_enabled(on);
+}
+}
+
+void DialogEvent::Add(System::Object* target, DialogHandler handler)
+{
+    targets = Append(targets, count, target);
+    --count;
+    handlers = AppendValue(handlers, count, reinterpret_cast<std::intptr_t>(handler));
+}
+
+void DialogEvent::Remove(System::Object* target, DialogHandler handler)
+{
+    for (std::int32_t i = count - 1; i >= 0; --i)
+        if ((*targets)[i] == target && (*handlers)[i] == reinterpret_cast<std::intptr_t>(handler))
+        {
+            for (std::int32_t j = i + 1; j < count; ++j)
+            {
+                (*targets)[j - 1] = (*targets)[j];
+                (*handlers)[j - 1] = (*handlers)[j];
+            }
+            (*targets)[--count] = nullptr;
+            return;
+        }
+}
+
+void DialogEvent::Raise(Dialog* dialog)
+{
+    // A handler may change the event while it runs.
+    const std::int32_t n = count;
+    plat::do2rur::Array<System::Object*>* copiedTargets = plat::do2rur::NewArray<System::Object*>(n);
+    plat::do2rur::Array<std::intptr_t>* copiedHandlers = plat::do2rur::NewArray<std::intptr_t>(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        (*copiedTargets)[i] = (*targets)[i];
+        (*copiedHandlers)[i] = (*handlers)[i];
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        reinterpret_cast<DialogHandler>((*copiedHandlers)[i])((*copiedTargets)[i], dialog);
+}
+
+DialogEvent* Dialog::Event(DialogEvent*& slot)
+{
+    if (slot == nullptr)
+        slot = plat::do2rur::New<DialogEvent>();
+    return slot;
+}
+
+void Dialog::Awake()
+{
+    if (IsAlive(contentA))
+    {
+        contentATexts = ComponentsBelow(contentA, TypeOfClass<ZizavEngine::TextMesh>());
+        contentA->SetActive(true);
+    }
+    if (IsAlive(contentB))
+    {
+        contentBTexts = ComponentsBelow(contentB, TypeOfClass<ZizavEngine::TextMesh>());
+        contentB->SetActive(false);
+    }
+    isHidden = false;
+    skeleton = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    if (ZizavEngine::Transform* anchor = get_transform()->Find(System::String::New(Screens::kDialogAnchorName)); IsAlive(anchor))
+        animationAnchor = anchor->get_gameObject();
+}
+
+void Dialog::OnEnable()
+{
+    isOpen = true;
+    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+        gui->RegisterDialog(this);
+    InputBlocker::Register(this);
+    InputBlocker::add_OnBlockChanged(this, &Dialog::OnKey);
+    UpdateContent();
+    s_IsDialogShown = true;
+}
+
+void Dialog::OnDisable()
+{
+    isOpen = false;
+    // Found if it is still there; never made for this.
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+        gui->UnregisterDialog(this);
+    InputBlocker::Unregister(this);
+    InputBlocker::remove_OnBlockChanged(this, &Dialog::OnKey);
+    s_IsDialogShown = false;
+}
+
+void Dialog::OnKey(System::Object* target, const KeyPressedEvent& event)
+{
+    auto* dialog = static_cast<Dialog*>(target);
+    if (event.keyCode == kEscapeKey && IsAlive(dialog))
+        dialog->Close();
+}
+
+void Dialog::Open()
+{
+    if (isOpen)
+        return;
+    isOpen = true;
+    get_gameObject()->SetActive(true);
+    PlayOpenAnimation();
+    if (onOpen != nullptr && onOpen->HasHandlers())
+        onOpen->Raise(this);
+}
+
+void Dialog::Close()
+{
+    isOpen = false;
+    get_gameObject()->SetActive(false);
+    if (onClose != nullptr && onClose->HasHandlers())
+        onClose->Raise(this);
+}
+
+void Dialog::RaiseConfirm()
+{
+    if (onConfirm != nullptr && onConfirm->HasHandlers())
+        onConfirm->Raise(this);
+}
+
+Dialog* Dialog::SetContentCondition(DialogCondition condition)
+{
+    contentCondition = reinterpret_cast<std::intptr_t>(condition);
+    return this;
+}
+
+Dialog* Dialog::SetConfirmAction(System::Object* target, DialogHandler action)
+{
+    Event(onConfirm)->Clear();
+    onConfirm->Add(target, action);
+    return this;
+}
+
+plat::do2rur::Array<ZizavEngine::Component*>* Dialog::ContentTexts(bool first)
+{
+    // Labels that make their text meshes when they start are found on a later call.
+    plat::do2rur::Array<ZizavEngine::Component*>*& texts = first ? contentATexts : contentBTexts;
+    ZizavEngine::GameObject* content = first ? contentA : contentB;
+    if ((texts == nullptr || texts->Length() == 0) && IsAlive(content))
+        texts = ComponentsBelow(content, TypeOfClass<ZizavEngine::TextMesh>());
+    return texts;
+}
+
+System::String* Dialog::get_Text()
+{
+    ContentTexts(true);
+    if (contentATexts != nullptr && contentATexts->Length() > 0)
+        if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*contentATexts)[0]); IsAlive(mesh))
+            return mesh->get_text();
+    return System::String::New("");
+}
+
+void Dialog::SetText(System::String* text)
+{
+    for (plat::do2rur::Array<ZizavEngine::Component*>* meshes : {ContentTexts(true), ContentTexts(false)})
+    {
+        if (meshes == nullptr)
+            continue;
+        for (std::int32_t i = 0; i < meshes->Length(); ++i)
+            if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]); IsAlive(mesh))
+            {
+                mesh->set_text(text);
+                mesh->SendMessage(System::String::New(Screens::kTextChangedMessage), nullptr, 1);
+            }
+    }
+}
+
+void Dialog::UpdateContent()
+{
+    if (contentCondition != 0)
+        ShowContent(get_ContentCondition()(this));
+}
+
+void Dialog::ShowContent(bool first)
+{
+    if (!IsAlive(contentA) || !IsAlive(contentB))
+        return;
+    contentA->SetActive(first);
+    contentB->SetActive(!first);
+}
+
+void Dialog::PlayOpenAnimation()
+{
+    if (!IsAlive(skeleton) || !IsAlive(animationAnchor))
+        return;
+    openingRenderers = ComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::Renderer>());
+    for (std::int32_t i = 0; openingRenderers != nullptr && i < openingRenderers->Length(); ++i)
+        SetComponentEnabled((*openingRenderers)[i], false);
+    skeleton->Stop();
+    skeleton->Play(System::String::New(Screens::kDialogOpenClip));
+    ++openAnimationCount;
+    StartCoroutine(ShowRenderersNextFrame());
+}
+
+plat::do2rur::Iterator Dialog::ShowRenderersNextFrame()
+{
+    co_yield nullptr;
+    for (std::int32_t i = 0; openingRenderers != nullptr && i < openingRenderers->Length(); ++i)
+        if (IsAlive((*openingRenderers)[i]))
+            SetComponentEnabled((*openingRenderers)[i], true);
+}
+
+void Dialog::Hide()
+{
+    if (isHidden)
+        return;
+    hiddenColliders = ComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::Collider>());
+    hiddenRenderers = ComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::Renderer>());
+    for (std::int32_t i = 0; hiddenColliders != nullptr && i < hiddenColliders->Length(); ++i)
+        SetComponentEnabled((*hiddenColliders)[i], false);
+    for (std::int32_t i = 0; hiddenRenderers != nullptr && i < hiddenRenderers->Length(); ++i)
+        SetComponentEnabled((*hiddenRenderers)[i], false);
+    isHidden = true;
+}
+
+void Dialog::Show()
+{
+    for (std::int32_t i = 0; hiddenColliders != nullptr && i < hiddenColliders->Length(); ++i)
+        if (IsAlive((*hiddenColliders)[i]))
+            SetComponentEnabled((*hiddenColliders)[i], true);
+    for (std::int32_t i = 0; hiddenRenderers != nullptr && i < hiddenRenderers->Length(); ++i)
+        if (IsAlive((*hiddenRenderers)[i]))
+            SetComponentEnabled((*hiddenRenderers)[i], true);
+    isHidden = false;
+}
+
+void Dialog::ApplyTexts()
+{
+    if (texts == nullptr)
+        return;
+    for (std::int32_t i = 0; i < texts->Length(); ++i)
+    {
+        TextKeyPair* pair = (*texts)[i];
+        if (pair == nullptr || !IsAlive(pair->textMesh))
+            continue;
+        pair->textMesh->set_text(pair->text != nullptr ? pair->text : System::String::New(""));
+        // A translated label turns the key into its text, which then breaks for the language.
+        if (auto* label = GetComponentOf<LocalizedText>(pair->textMesh->get_gameObject()); IsAlive(label))
+        {
+            TextMeshHelper::RefreshText(label, nullptr);
+            label->set_enabled(false);
+            Localization::FormatTextMesh(pair->textMesh, Localization::IsAsianLanguage() ? asianLineWidth : lineWidth, false);
+        }
+    }
+}
+
+void Dialog::HandlePanelResult(System::String*)
+{
+    if (onPanelResult != nullptr && onPanelResult->HasHandlers())
+        onPanelResult->Raise(this);
+    Close();
+}
+
+System::String* Dialog::TextForLanguage(plat::do2rur::Array<LanguageText*>* entries, System::String* language)
+{
+    if (entries == nullptr || entries->Length() == 0)
+        return System::String::New("");
+    std::string code = language != nullptr ? language->ToUtf8() : std::string();
+    for (;;)
+    {
+        for (std::int32_t i = 0; i < entries->Length(); ++i)
+            if (LanguageText* entry = (*entries)[i]; entry != nullptr && entry->language != nullptr && entry->language->ToUtf8() == code)
+                return entry->text;
+        if (code == Screens::kDefaultCode)
+            break;
+        code = Screens::kDefaultCode;
+    }
+    return (*entries)[0] != nullptr ? (*entries)[0]->text : System::String::New("");
+}
+
+void Dialog::PrepareChild(ZizavEngine::Component* component)
+{
+    (void)component;
+}
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/InputBlocker.h"
+
+// The base of the game's pop-up dialogs. A dialog is a game object that is active while it is
+// shown; while enabled it is registered with the GUI manager (gameplay then reads an empty
+// pointer) and the input blocker (keys reach it first), and escape closes it. Opening runs its
+// opening clip with every renderer off for the first frame, so the clip's previous pose is
+// never drawn. Two content objects are chosen by a condition; its texts can be set, read and
+// broken into lines for the language.
+namespace ZizavEngine
+{
+class Animation;
+class TextMesh;
+class Renderer;
+class Collider;
+}
+
+namespace Cobblecart
+{
+class Dialog;
+using DialogHandler = void (*)(System::Object* target, Dialog* dialog);
+using DialogCondition = bool (*)(Dialog* dialog);
+
+// A text written into a text mesh by ApplyTexts.
+class TextKeyPair : public System::Object
+{
+    DO2RUR_CLASS(TextKeyPair, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, textMesh)
+    DO2RUR_FIELD(Public, System::String*, text)
+    DO2RUR_END
+};
+
+// A text with its language code, for TextForLanguage.
+class LanguageText : public System::Object
+{
+    DO2RUR_CLASS(LanguageText, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, text)
+    DO2RUR_FIELD(Public, System::String*, language)
+    DO2RUR_END
+};
+
+// A multicast event of dialog handlers, in the collected heap.
+class DialogEvent : public System::Object
+{
+    DO2RUR_CLASS(DialogEvent, System::Object)
+public:
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, targets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, handlers)
+    DO2RUR_FIELD(Private, std::int32_t, count)
+    void Add(System::Object* target, DialogHandler handler);
+    void Remove(System::Object* target, DialogHandler handler);
+    void Clear() { count = 0; }
+    bool HasHandlers() { return count > 0; }
+    void Raise(Dialog* dialog);
+    DO2RUR_END
+};
+
+class Dialog : public CachedBehaviour
+{
+    DO2RUR_CLASS(Dialog, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, lineWidth)
+    DO2RUR_FIELD(Public, std::int32_t, asianLineWidth)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<TextKeyPair*>*, texts)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contentA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contentB)
+    DO2RUR_FIELD(Private, ZizavEngine::Animation*, skeleton)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, contentATexts)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, contentBTexts)
+    DO2RUR_FIELD(Private, std::intptr_t, contentCondition)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, hiddenRenderers)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, hiddenColliders)
+    DO2RUR_FIELD(Private, bool, isHidden)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, animationAnchor)
+    DO2RUR_FIELD(Private, DialogEvent*, onClose)
+    DO2RUR_FIELD(Private, DialogEvent*, onOpen)
+    DO2RUR_FIELD(Private, DialogEvent*, onConfirm)
+    DO2RUR_FIELD(Private, DialogEvent*, onPanelResult)
+    DO2RUR_FIELD(Private, bool, isOpen)
+    // The renderers the opening switched off for its first frame.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, openingRenderers)
+    // How many times the opening clip started.
+    DO2RUR_FIELD(Private, std::int32_t, openAnimationCount)
+
+    virtual void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+
+    void Open();
+    virtual void Close();
+    void RaiseConfirm();
+    void add_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Add(target, handler); }
+    void remove_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Remove(target, handler); }
+    void add_OnOpen(System::Object* target, DialogHandler handler) { Event(onOpen)->Add(target, handler); }
+    void remove_OnOpen(System::Object* target, DialogHandler handler) { Event(onOpen)->Remove(target, handler); }
+    void add_OnConfirm(System::Object* target, DialogHandler handler) { Event(onConfirm)->Add(target, handler); }
+    void remove_OnConfirm(System::Object* target, DialogHandler handler) { Event(onConfirm)->Remove(target, handler); }
+    void add_OnPanelResult(System::Object* target, DialogHandler handler) { Event(onPanelResult)->Add(target, handler); }
+    void remove_OnPanelResult(System::Object* target, DialogHandler handler) { Event(onPanelResult)->Remove(target, handler); }
+    Dialog* SetContentCondition(DialogCondition condition);
+    DialogCondition get_ContentCondition() { return reinterpret_cast<DialogCondition>(contentCondition); }
+    // Replaces every confirm handler by this one.
+    Dialog* SetConfirmAction(System::Object* target, DialogHandler action);
+    System::String* get_Text();
+    void SetText(System::String* text);
+    bool get_IsOpen() { return isOpen; }
+    static bool get_IsDialogShown() { return s_IsDialogShown; }
+    void UpdateContent();
+    void ShowContent(bool first);
+    void Hide();
+    void Show();
+    bool get_IsHidden() { return isHidden; }
+    void ApplyTexts();
+    void HandlePanelResult(System::String* text);
+    std::int32_t get_OpenAnimationCount() { return openAnimationCount; }
+    // The text of the language, else the default language's, else the first entry's.
+    static System::String* TextForLanguage(plat::do2rur::Array<LanguageText*>* entries, System::String* language);
+    static void PrepareChild(ZizavEngine::Component* component);
+    DO2RUR_END
+
+private:
+    DialogEvent* Event(DialogEvent*& slot);
+    plat::do2rur::Array<ZizavEngine::Component*>* ContentTexts(bool first);
+    void PlayOpenAnimation();
+    plat::do2rur::Iterator ShowRenderersNextFrame();
+    static void OnKey(System::Object* target, const KeyPressedEvent& event);
+
+    static inline bool s_IsDialogShown = false;
+};
+}

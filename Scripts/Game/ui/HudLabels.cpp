@@ -1,0 +1,51 @@
+#include "Scripts/Game/ui/HudLabels.h"
+
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+#include <string>
+
+namespace Cobblecart
+{
+void ContinueOnTap::Update()
+{
+    elapsed += ZizavEngine::Time::get_deltaTime();
+    PointerInput* pointer = GuiManager::GetPointerInput();
+    if (pointer != nullptr && pointer->down && !tapped && elapsed > 1.0f)
+    {
+        tapped = true;
+        Continue();
+    }
+}
+
+void ContinueOnTap::Continue()
+{
+    if (continued)
+        return;
+    continued = true;
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); IsAlive(flow))
+        flow->Continue();
+}
+
+void ProgressNumberLabel::Start()
+{
+    if (!IsAlive(label))
+        label = plat::do2rur::As<ZizavEngine::TextMesh>(get_gameObject()->GetComponentInChildren(TypeOfClass<ZizavEngine::TextMesh>()));
+    Refresh();
+}
+
+void ProgressNumberLabel::Refresh()
+{
+    if (!IsAlive(label))
+        return;
+    // The merged value of the cloud copy; none on this device, so 0.
+    const std::int32_t value = GameProgress::MergeCloudProgress();
+    label->set_text(System::String::New(std::to_string(value).c_str()));
+}
+}

@@ -1,0 +1,50 @@
+#include "Scripts/Game/ui/Localization.h"
+
+#include <cstring>
+
+// The game's texts: key, language, text, size and line-spacing factors.
+namespace Cobblecart
+{
+namespace
+{
+const LocalizedTextRow kTextRows[] = {
+    {"TIME_HOUR", "en", "hour", 1.0f, 1.0f},
+    {"TIME_HOURS", "en", "hours", 1.0f, 1.0f},
+    {"TIME_MINUTE", "en", "minute", 1.0f, 1.0f},
+    {"TIME_MINUTES", "en", "minutes", 1.0f, 1.0f},
+    {"TIME_SECOND", "en", "second", 1.0f, 1.0f},
+    {"TIME_SECONDS", "en", "seconds", 1.0f, 1.0f},
+    {"DIALOG_PAUSE_TITLE", "en", "Paused", 1.0f, 1.0f},
+    {"DIALOG_PAUSE_TEXT", "en", "Take a breath. Your machine waits on the meadow until you come back to it.", 1.0f, 1.0f},
+    {"DIALOG_CLOSE", "en", "Close", 1.0f, 1.0f},
+    {"DIALOG_CONFIRM", "en", "OK", 1.0f, 1.0f},
+    {"LABEL_COLLECTED", "en", "Collected", 1.0f, 1.0f},
+    {"LABEL_TAP_TO_CONTINUE", "en", "Tap to continue", 1.0f, 1.0f},
+    {"ACHIEVEMENT_UNLOCKED", "en", "Achievement unlocked", 1.0f, 1.0f},
+    {"cobblecart.connectors", "en", "Connected on every side", 1.0f, 1.0f},
+    {"cobblecart.boost", "en", "Full power", 1.0f, 1.0f},
+    {"cobblecart.core_on_connector", "en", "Pilot on a connector", 1.0f, 1.0f},
+    {"cobblecart.captured", "en", "Caught whole", 1.0f, 1.0f},
+    {"cobblecart.upside_down_wheel", "en", "Wheels up", 1.0f, 1.0f},
+    {"cobblecart.balloons_1", "en", "First pop", 1.0f, 1.0f},
+    {"cobblecart.balloons_10", "en", "Ten balloons popped", 1.0f, 1.0f},
+    {"cobblecart.balloons_50", "en", "Fifty balloons popped", 1.0f, 1.0f},
+    {"cobblecart.breaks_1", "en", "Something came loose", 1.0f, 1.0f},
+    {"cobblecart.breaks_25", "en", "Twenty-five parts broken", 1.0f, 1.0f},
+    {"cobblecart.breaks_100", "en", "A hundred parts broken", 1.0f, 1.0f},
+    {"cobblecart.parts_8", "en", "Eight-part machine", 1.0f, 1.0f},
+    {"cobblecart.marker_0", "en", "Two part types of the first mark", 1.0f, 1.0f},
+    {"cobblecart.marker_1", "en", "Two part types of the second mark", 1.0f, 1.0f},
+    {"cobblecart.marker_2", "en", "Two part types of the third mark", 1.0f, 1.0f},
+    {"cobblecart.marker_3", "en", "Two part types of the fourth mark", 1.0f, 1.0f},
+};
+}
+
+const LocalizedTextRow* FindLocalizedText(const std::string& key, const std::string& language)
+{
+    for (const LocalizedTextRow& row : kTextRows)
+        if (key == row.key && language == row.language)
+            return &row;
+    return nullptr;
+}
+}

@@ -1,0 +1,89 @@
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/level/GameDataTable.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Cobblecart::Localization;
+
+struct WrapCase
+{
+    const char16_t* text;
+    int width;
+    bool hyphens;
+    bool asian;
+    const char16_t* expected;
+};
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            out += "\\u" + std::to_string(static_cast<int>(c));
+    return out;
+}
+
+TEST(LocalizationWrap, BreaksByCharactersForChineseAndJapaneseAndByWordsOtherwise)
+{
+    const WrapCase cases[] = {
+        // Characters: the first line holds `width`, later ones one more (the breaking one is uncounted).
+        {u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d", 3, false, true, u"\u4e00\u4e8c\u4e09\n\u56db\u4e94\u516d"},
+        {u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03", 3, false, true, u"\u4e00\u4e8c\u4e09\n\u56db\u4e94\u516d\u4e03"},
+        {u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b", 3, false, true, u"\u4e00\u4e8c\u4e09\n\u56db\u4e94\u516d\u4e03\n\u516b"},
+        // Japanese kana; a colour tag across the break is copied whole and counts for nothing.
+        {u"\u3042\u3044<color=#ff0000>\u3046\u3048</color>\u304a", 3, false, true, u"\u3042\u3044<color=#ff0000>\u3046\n\u3048</color>\u304a"},
+        // Words: a break goes before the word that reaches the width.
+        {u"roll the cart home", 9, false, false, u"roll the \ncart home"},
+        {u"roll the cart home", 8, false, false, u"roll the \ncart \nhome"},
+        // The first word is never preceded by a break, however long.
+        {u"contraption go", 4, false, false, u"contraption \ngo"},
+        // Hyphens split only when asked, and come back as spaces.
+        {u"long-range cart", 10, true, false, u"long range \ncart"},
+        {u"long-range cart", 10, false, false, u"long-range \ncart"},
+        // Existing line feeds become spaces before the text breaks again.
+        {u"one\ntwo", 40, false, false, u"one two"},
+        // A tag piece counts as one character and is never split.
+        {u"big <b>bold</b> end", 40, false, false, u"big <b>bold</b> end "},
+        // Korean is written with spaces and breaks by words.
+        {u"\uc548\ub155 \ud558\uc138\uc694 \uce5c\uad6c", 3, false, false, u"\uc548\ub155 \n\ud558\uc138\uc694 \n\uce5c\uad6c"},
+        // No width: nothing changes.
+        {u"a b c", 0, false, false, u"a b c"},
+    };
+    for (const WrapCase& c : cases)
+        EXPECT_EQ(Utf8(c.expected), Utf8(Localization::Break(c.text, c.width, c.hyphens, c.asian))) << Utf8(c.text) << " at " << c.width;
+}
+
+TEST(LocalizationWrap, SystemLanguagesMapToTheirCodes)
+{
+    EXPECT_STREQ("zh", Localization::CodeForSystemLanguage(6));
+    EXPECT_STREQ("zh", Localization::CodeForSystemLanguage(40));
+    EXPECT_STREQ("zh", Localization::CodeForSystemLanguage(41));
+    EXPECT_STREQ("ja", Localization::CodeForSystemLanguage(22));
+    EXPECT_STREQ("ko", Localization::CodeForSystemLanguage(23));
+    EXPECT_STREQ("en", Localization::CodeForSystemLanguage(42));
+}
+
+TEST(GameDataTableTyped, ReadsTypedValuesWithTheDefaultOfTheTypeForMissingOrBadTexts)
+{
+    using Cobblecart::GameDataTable;
+    GameDataTable::Clear();
+    GameDataTable::SetValue("ads", "cooldown", "12");
+    GameDataTable::SetValue("ads", "bad", "12a");
+    GameDataTable::SetValue("ads", "on", "TRUE");
+    GameDataTable::SetValue("ads", "off", "yes");
+    GameDataTable::SetValue("ads", "scale", "1.5");
+    EXPECT_EQ(12, GameDataTable::GetValueAs<std::int32_t>("ads", "cooldown"));
+    EXPECT_EQ(0, GameDataTable::GetValueAs<std::int32_t>("ads", "bad"));
+    EXPECT_EQ(0, GameDataTable::GetValueAs<std::int32_t>("ads", "missing"));
+    EXPECT_EQ(0, GameDataTable::GetValueAs<std::int32_t>("nosuch", "cooldown"));
+    EXPECT_TRUE(GameDataTable::GetValueAs<bool>("ads", "on"));
+    EXPECT_FALSE(GameDataTable::GetValueAs<bool>("ads", "off"));
+    EXPECT_FLOAT_EQ(1.5f, GameDataTable::GetValueAs<float>("ads", "scale"));
+    EXPECT_EQ("", GameDataTable::GetValueAs<std::string>("ads", "missing"));
+    GameDataTable::Clear();
+}
+}

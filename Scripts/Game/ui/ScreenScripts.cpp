@@ -1,0 +1,51 @@
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/HudLabels.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/ui/MenuScripts.h"
+#include "Scripts/Game/ui/SmallRecords.h"
+
+DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
+DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
+DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
+DO2RUR_DEFINE(Cobblecart::LocalizedFormatText, "Cobblecart.dll", "Cobblecart", "LocalizedFormatText")
+DO2RUR_DEFINE(Cobblecart::WrappedText, "Cobblecart.dll", "Cobblecart", "WrappedText")
+DO2RUR_DEFINE(Cobblecart::TextKeyVector, "Cobblecart.dll", "Cobblecart", "TextKeyVector", .serializable())
+DO2RUR_DEFINE(Cobblecart::GameTimer, "Cobblecart.dll", "Cobblecart", "GameTimer")
+DO2RUR_DEFINE(Cobblecart::ScheduledCall, "Cobblecart.dll", "Cobblecart", "ScheduledCall")
+DO2RUR_DEFINE(Cobblecart::ServerClock, "Cobblecart.dll", "Cobblecart", "ServerClock")
+DO2RUR_DEFINE(Cobblecart::TextKeyPair, "Cobblecart.dll", "Cobblecart", "TextKeyPair", .serializable())
+DO2RUR_DEFINE(Cobblecart::LanguageText, "Cobblecart.dll", "Cobblecart", "LanguageText", .serializable())
+DO2RUR_DEFINE(Cobblecart::DialogEvent, "Cobblecart.dll", "Cobblecart", "DialogEvent")
+DO2RUR_DEFINE(Cobblecart::Dialog, "Cobblecart.dll", "Cobblecart", "Dialog")
+DO2RUR_DEFINE(Cobblecart::AnimatedToggleBase, "Cobblecart.dll", "Cobblecart", "AnimatedToggleBase")
+DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "AnimatedToggle")
+DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
+DO2RUR_DEFINE(Cobblecart::AchievementStore, "Cobblecart.dll", "Cobblecart", "AchievementStore")
+DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "AchievementBanner")
+DO2RUR_DEFINE(Cobblecart::IntermediateBehaviour, "Cobblecart.dll", "Cobblecart", "IntermediateBehaviour")
+DO2RUR_DEFINE(Cobblecart::Collectible, "Cobblecart.dll", "Cobblecart", "Collectible")
+DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "CollectedCounter")
+DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
+DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
+DO2RUR_DEFINE(Cobblecart::RectCorners, "Cobblecart.dll", "Cobblecart", "RectCorners")
+DO2RUR_DEFINE(Cobblecart::ContinueOnTap, "Cobblecart.dll", "Cobblecart", "ContinueOnTap")
+DO2RUR_DEFINE(Cobblecart::ProgressNumberLabel, "Cobblecart.dll", "Cobblecart", "ProgressNumberLabel")
+
+void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextKeyVector>();
+    a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
+    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>();
+    a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
+    a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
+    a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
+    a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
+    a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
+}

@@ -1,0 +1,412 @@
+#include "Tools/DataGen/DialogContent.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Transform/Transform.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+namespace Screens = Manifest::Screens;
+namespace Level = Manifest::Level;
+
+GameObject& DialogObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    object.GetTransform().SetLocalPosition(position);
+    if (parent != nullptr)
+        object.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
+    else
+        content.roots.push_back(&object);
+    content.objects.push_back(&object);
+    content.objects.push_back(&object.GetTransform());
+    return object;
+}
+
+NuboScript& DialogScript(const plat::do2rur::Class& klass, GameLevelContent& content)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetName(klass.name);
+    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+    script->Rebuild();
+    content.objects.push_back(script);
+    content.assets.push_back(script);
+    return *script;
+}
+
+template<class T>
+T& AttachDialogScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    gameObject.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+    content.objects.push_back(behaviour);
+    return *static_cast<T*>(behaviour->GetInstance());
+}
+
+ZizavEngine::GameObject* DialogWrap(GameObject& object)
+{
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+// A picture of the canvas at the sprite scale of the game, centred on the object.
+void AttachDialogPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, Material& spriteLook, GameLevelContent& content)
+{
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, Screens::kSpritePixelsPerUnit);
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+}
+
+int DialogPixels(float units)
+{
+    return static_cast<int>(units * Screens::kSpritePixelsPerUnit + 0.5f);
+}
+
+// The frame: a cream plate lit from the top, a dark wooden rim, bevelled, with a soft shadow.
+SpriteArt::Canvas FramePicture(float width, float height)
+{
+    using namespace SpriteArt;
+    const float margin = 0.2f;
+    Canvas canvas(DialogPixels(width + 2 * margin), DialogPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    Style plate;
+    plate.fill = VerticalGradient(Rgb(252, 244, 214), height + margin, Rgb(226, 206, 160), margin);
+    plate.outline = Rgb(96, 62, 34);
+    plate.outlineWidth = 0.09f;
+    plate.bevelWidth = 0.14f;
+    plate.bevelStrength = 0.35f;
+    plate.shadowOffsetX = 0.05f;
+    plate.shadowOffsetY = -0.08f;
+    plate.shadowSoftness = 0.08f;
+    plate.shadowAlpha = 0.35f;
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, 0.35f), plate);
+    // A recessed panel behind the body text.
+    Style inset;
+    inset.fill = VerticalGradient(Rgb(236, 222, 184), height * 0.7f, Rgb(246, 236, 204), margin + 0.3f);
+    inset.outline = Rgb(190, 160, 110);
+    inset.outlineWidth = 0.03f;
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.42f + margin, width * 0.5f - 0.35f, height * 0.3f, 0.2f), inset);
+    return canvas;
+}
+
+// The banner behind the title: a slate ribbon with a lighter band.
+SpriteArt::Canvas BannerPicture(float width, float height)
+{
+    using namespace SpriteArt;
+    const float margin = 0.1f;
+    Canvas canvas(DialogPixels(width + 2 * margin), DialogPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    Style ribbon;
+    ribbon.fill = VerticalGradient(Rgb(112, 142, 196), height + margin, Rgb(62, 84, 132), margin);
+    ribbon.outline = Rgb(34, 44, 74);
+    ribbon.outlineWidth = 0.06f;
+    ribbon.bevelWidth = 0.08f;
+    ribbon.bevelStrength = 0.4f;
+    canvas.Draw(Capsule(margin + height * 0.5f, margin + height * 0.5f, margin + width - height * 0.5f, margin + height * 0.5f, height * 0.5f), ribbon);
+    return canvas;
+}
+
+// A label that shows its key's translation in the built-in font, at the size.
+GameObject& DialogLabel(const char* name, const char* key, float size, GameObject& parent, const Vector3f& position, NuboScript& labelScript, GameLevelContent& content)
+{
+    GameObject& label = DialogObject(name, &parent, position, content);
+    Cobblecart::LocalizedText& text = AttachDialogScript<Cobblecart::LocalizedText>(label, labelScript, content);
+    text.key = System::String::New(key);
+    text.suffix = System::String::New("");
+    text.baseCharacterSize = size;
+    return label;
+}
+
+AnimationClip& OpenClip()
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName(Screens::kDialogOpenClip);
+    clip->SetLegacy(true);
+    clip->SetSampleRate(30.0f);
+    clip->SetWrapMode(1);
+    const float from = Screens::kDialogOpenFrom;
+    const float over = Screens::kDialogOpenOvershoot;
+    const float length = Screens::kDialogOpenLength;
+    KeyframeTpl<Vector3f> keys[3] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(from, from, 1.0f)), KeyframeTpl<Vector3f>(length * 0.66f, Vector3f(over, over, 1.0f)),
+        KeyframeTpl<Vector3f>(length, Vector3f(1.0f, 1.0f, 1.0f))};
+    Vector3Curve scale;
+    scale.curve.Assign(keys, keys + 3);
+    clip->GetScaleCurves().push_back(scale);
+    return *clip;
+}
+}
+
+void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
+{
+    const float width = Screens::kDialogSize[0];
+    const float height = Screens::kDialogSize[1];
+    GameObject& root = DialogObject(Screens::kPauseDialog, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], Screens::kDialogDepth), content);
+    DialogObject(Screens::kDialogAnchorName, &root, Vector3f(0, 0, 0), content);
+    GameObject& frame = DialogObject(Screens::kDialogFrame, &root, Vector3f(0, 0, 0), content);
+    AttachDialogPicture(frame, Screens::kDialogFrame, FramePicture(width, height), spriteLook, content);
+    GameObject& banner = DialogObject(Screens::kDialogBanner, &root, Vector3f(0, height * 0.5f - 0.15f, -0.05f), content);
+    AttachDialogPicture(banner, Screens::kDialogBanner, BannerPicture(width * 0.6f, 0.8f), spriteLook, content);
+
+    NuboScript& labelScript = DialogScript(*Cobblecart::LocalizedText::StaticClass(), content);
+    GameObject& body = DialogObject(Screens::kDialogContent, &root, Vector3f(0, 0, -0.1f), content);
+    DialogLabel(Screens::kDialogTitle, Screens::kPauseTitleKey, 0.16f, body, Vector3f(0, height * 0.5f - 0.15f, 0), labelScript, content);
+    GameObject& bodyObject = DialogLabel(Screens::kDialogBody, Screens::kPauseTextKey, 0.09f, body, Vector3f(0, -0.3f, 0), labelScript, content);
+    Cobblecart::WrappedText& wrapped = AttachDialogScript<Cobblecart::WrappedText>(bodyObject, DialogScript(*Cobblecart::WrappedText::StaticClass(), content), content);
+    wrapped.widthLatin = Screens::kDialogLineWidth;
+    wrapped.widthAsian = Screens::kDialogAsianLineWidth;
+
+    Cobblecart::Dialog& dialog = AttachDialogScript<Cobblecart::Dialog>(root, DialogScript(*Cobblecart::Dialog::StaticClass(), content), content);
+    dialog.lineWidth = Screens::kDialogLineWidth;
+    dialog.asianLineWidth = Screens::kDialogAsianLineWidth;
+    dialog.contentA = DialogWrap(body);
+
+    AnimationClip& open = OpenClip();
+    content.objects.push_back(&open);
+    content.assets.push_back(&open);
+    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(&open, open.GetName(), INT32_MIN, INT32_MAX, false);
+    animation->SetClip(&open);
+    content.objects.push_back(animation);
+    root.SetActive(false);
+}
+
+namespace
+{
+// The banner's plate: a dark slate ribbon with a gold rim.
+SpriteArt::Canvas BannerPlatePicture(float width, float height)
+{
+    using namespace SpriteArt;
+    const float margin = 0.12f;
+    Canvas canvas(DialogPixels(width + 2 * margin), DialogPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    Style plate;
+    plate.fill = VerticalGradient(Rgb(72, 88, 128), height + margin, Rgb(38, 46, 74), margin);
+    plate.outline = Rgb(222, 176, 52);
+    plate.outlineWidth = 0.07f;
+    plate.bevelWidth = 0.1f;
+    plate.bevelStrength = 0.3f;
+    plate.shadowOffsetY = -0.06f;
+    plate.shadowSoftness = 0.06f;
+    plate.shadowAlpha = 0.35f;
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, height * 0.4f), plate);
+    return canvas;
+}
+
+// The achievement's icon: a gold star, lit from the top, with a dark outline.
+SpriteArt::Canvas BannerStarPicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(DialogPixels(size), size);
+    Style star;
+    star.fill = VerticalGradient(Rgb(255, 232, 110), size, Rgb(226, 150, 20), 0.0f);
+    star.outline = Rgb(120, 70, 10);
+    star.outlineWidth = 0.05f;
+    star.bevelWidth = 0.06f;
+    star.bevelStrength = 0.35f;
+    canvas.Draw(Star(size * 0.5f, size * 0.5f, size * 0.46f, size * 0.2f, 5), star);
+    return canvas;
+}
+
+AnimationClip& BannerClip()
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName(Screens::kBannerClip);
+    clip->SetLegacy(true);
+    clip->SetSampleRate(30.0f);
+    clip->SetWrapMode(1);
+    // Relative to the banner's holder, which stands where the camera looks.
+    const float x = 0.0f;
+    const float z = Screens::kDialogDepth - 0.1f;
+    const float length = Screens::kBannerClipLength;
+    KeyframeTpl<Vector3f> keys[4] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(x, Screens::kBannerParkedY, z)), KeyframeTpl<Vector3f>(0.4f, Vector3f(x, Screens::kBannerShownY, z)),
+        KeyframeTpl<Vector3f>(length - 0.4f, Vector3f(x, Screens::kBannerShownY, z)), KeyframeTpl<Vector3f>(length, Vector3f(x, Screens::kBannerParkedY, z))};
+    Vector3Curve position;
+    position.curve.Assign(keys, keys + 4);
+    clip->GetPositionCurves().push_back(position);
+    return *clip;
+}
+
+}
+
+void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
+{
+    namespace Achievements = Manifest::Achievements;
+    GameObject& storeObject = DialogObject(Screens::kAchievementStoreObject, nullptr, Vector3f(0, 0, 0), content);
+    Cobblecart::AchievementStore& store = AttachDialogScript<Cobblecart::AchievementStore>(storeObject, DialogScript(*Cobblecart::AchievementStore::StaticClass(), content), content);
+    std::vector<const char*> ids = {Achievements::kConnectorDisplay, Achievements::kPowerBoost, Achievements::kCoreOnConnector, Achievements::kCaptureZone, Achievements::kUpsideDownWheel};
+    for (const auto* list : {&Achievements::kBalloonPops, &Achievements::kPartBreaks})
+        for (const Achievements::PopAchievement& entry : *list)
+            ids.push_back(entry.id);
+    for (const Achievements::PopAchievement& entry : Achievements::kMachineAchievements)
+        ids.push_back(entry.id);
+    store.definitions = plat::do2rur::NewArray<Cobblecart::AchievementDefinition*>(static_cast<std::int32_t>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        auto* definition = plat::do2rur::New<Cobblecart::AchievementDefinition>();
+        definition->id = System::String::New(ids[i]);
+        definition->iconName = System::String::New(Screens::kBannerSprite);
+        definition->releaseId = 1000.0 + static_cast<double>(i);
+        definition->debugId = static_cast<double>(i + 1);
+        (*store.definitions)[static_cast<std::int32_t>(i)] = definition;
+    }
+    store.keyText = System::String::New(Screens::kAchievementKeyText);
+
+    GameObject& holder = DialogObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
+    GameObject& banner = DialogObject(Screens::kBannerRoot, &holder, Vector3f(0, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
+    GameObject& plate = DialogObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
+    AttachDialogPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), spriteLook, content);
+    GameObject& star = DialogObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);
+    AttachDialogPicture(star, Screens::kBannerSprite, BannerStarPicture(1.0f), spriteLook, content);
+    NuboScript& labelScript = DialogScript(*Cobblecart::LocalizedText::StaticClass(), content);
+    DialogLabel(Screens::kBannerTitle, "ACHIEVEMENT_UNLOCKED", 0.11f, banner, Vector3f(0.5f, 0, -0.1f), labelScript, content);
+    AttachDialogScript<Cobblecart::AchievementBanner>(holder, DialogScript(*Cobblecart::AchievementBanner::StaticClass(), content), content);
+    AnimationClip& clip = BannerClip();
+    content.objects.push_back(&clip);
+    content.assets.push_back(&clip);
+    Animation* animation = static_cast<Animation*>(AddComponent(banner, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
+    animation->SetClip(&clip);
+    content.objects.push_back(animation);
+}
+
+namespace
+{
+// A gold coin seen face on: a rim, a lighter face lit from the top, a star stamped in it.
+SpriteArt::Canvas CoinPicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(DialogPixels(size), size);
+    const float c = size * 0.5f;
+    Style rim;
+    rim.fill = VerticalGradient(Rgb(250, 210, 70), size, Rgb(200, 130, 20), 0.0f);
+    rim.outline = Rgb(110, 64, 8);
+    rim.outlineWidth = 0.04f;
+    rim.bevelWidth = 0.05f;
+    rim.bevelStrength = 0.4f;
+    canvas.Draw(Disc(c, c, size * 0.46f), rim);
+    Style face;
+    face.fill = RadialGradient(c - size * 0.1f, c + size * 0.1f, size * 0.4f, Rgb(255, 240, 150), Rgb(230, 170, 40));
+    face.outline = Rgb(170, 110, 20);
+    face.outlineWidth = 0.02f;
+    canvas.Draw(Disc(c, c, size * 0.34f), face);
+    canvas.Draw(Star(c, c, size * 0.22f, size * 0.1f, 5), Flat(Rgb(214, 150, 30)));
+    return canvas;
+}
+}
+
+void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
+{
+    // The coin the levels place: waiting inactive below the level.
+    GameObject& coin = DialogObject(Screens::kCollectiblePrefab, nullptr, Vector3f(0, -30, 0), content);
+    AttachDialogPicture(coin, Screens::kCollectiblePrefab, CoinPicture(0.8f), spriteLook, content);
+    SphereCollider* trigger = static_cast<SphereCollider*>(AddComponent(coin, TypeOf<SphereCollider>()));
+    trigger->SetRadius(0.4f);
+    trigger->SetIsTrigger(true);
+    content.objects.push_back(trigger);
+    AttachDialogScript<Cobblecart::Collectible>(coin, DialogScript(*Cobblecart::Collectible::StaticClass(), content), content);
+    coin.SetActive(false);
+
+    // The counter at the upper right of the view, on the camera, with a coin beside its text.
+    GameObject* camera = nullptr;
+    for (GameObject* root : content.roots)
+        if (std::strcmp(root->GetName(), Level::kCamera) == 0)
+            camera = root;
+    if (camera == nullptr)
+        return;
+    const float halfHeight = Level::kViewHalfHeight;
+    GameObject& counter = DialogObject(Screens::kCollectedCounter, camera, Vector3f(halfHeight * 4.0f / 3.0f - 2.2f, halfHeight - 0.55f, 6.0f), content);
+    GameObject& icon = DialogObject("CounterCoin", &counter, Vector3f(0, 0, 0), content);
+    AttachDialogPicture(icon, "CounterCoin", CoinPicture(0.6f), spriteLook, content);
+    DialogObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
+    DialogObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
+    AttachDialogScript<Cobblecart::CollectedCounter>(counter, DialogScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
+}
+
+namespace
+{
+AnimationClip& ToggleClip(const char* name, const char* path, const Vector3f& from, const Vector3f& to, bool scale)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName(name);
+    clip->SetLegacy(true);
+    clip->SetSampleRate(30.0f);
+    clip->SetWrapMode(1);
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(Screens::kToggleClipLength, to)};
+    Vector3Curve curve;
+    curve.path = EngineString(path);
+    curve.curve.Assign(keys, keys + 2);
+    (scale ? clip->GetScaleCurves() : clip->GetPositionCurves()).push_back(curve);
+    return *clip;
+}
+
+SpriteArt::Canvas TogglePicture(float width, float height, const SpriteArt::Colour& colour)
+{
+    using namespace SpriteArt;
+    const float margin = 0.06f;
+    Canvas canvas(DialogPixels(width + 2 * margin), DialogPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    Style body;
+    body.fill = VerticalGradient(Shade(colour, 1.2f), height + margin, Shade(colour, 0.8f), margin);
+    body.outline = Shade(colour, 0.45f);
+    body.outlineWidth = 0.04f;
+    body.bevelWidth = 0.06f;
+    body.bevelStrength = 0.35f;
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, std::min(width, height) * 0.3f), body);
+    return canvas;
+}
+
+void AttachClips(GameObject& holder, AnimationClip& clip, GameLevelContent& content)
+{
+    content.objects.push_back(&clip);
+    content.assets.push_back(&clip);
+    Animation* animation = static_cast<Animation*>(AddComponent(holder, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
+    animation->SetClip(&clip);
+    content.objects.push_back(animation);
+}
+}
+
+void MakeToggleContent(Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& set = DialogObject(Screens::kTogglePrefab, nullptr, Vector3f(0, -30, 0), content);
+    GameObject& toggle = DialogObject(Screens::kToggleObject, &set, Vector3f(0, 0, 0), content);
+    GameObject& lid = DialogObject(Screens::kToggleLid, &toggle, Vector3f(0, 0.3f, 0), content);
+    lid.GetTransform().SetLocalScale(Vector3f(0.2f, 0.2f, 0.2f));
+    AttachDialogPicture(lid, Screens::kToggleLid, TogglePicture(1.2f, 0.5f, SpriteArt::Rgb(160, 110, 60)), spriteLook, content);
+    AttachClips(toggle, ToggleClip(Screens::kToggleClip, Screens::kToggleLid, Vector3f(0.2f, 0.2f, 0.2f), Vector3f(1, 1, 1), true), content);
+    GameObject& partner = DialogObject(Screens::kTogglePartner, &set, Vector3f(0, -0.3f, 0), content);
+    GameObject& hinge = DialogObject(Screens::kTogglePartnerChild, &partner, Vector3f(0, 0, 0), content);
+    AttachDialogPicture(hinge, Screens::kTogglePartnerChild, TogglePicture(0.3f, 0.3f, SpriteArt::Rgb(90, 90, 100)), spriteLook, content);
+    AttachClips(partner, ToggleClip(Screens::kTogglePartnerClip, Screens::kTogglePartnerChild, Vector3f(0, 0, 0), Vector3f(0, 0.4f, 0), false), content);
+    GameObject& sign = DialogObject(Screens::kToggleClosedSign, &set, Vector3f(0.9f, 0, 0), content);
+    AttachDialogPicture(sign, Screens::kToggleClosedSign, TogglePicture(0.35f, 0.35f, SpriteArt::Rgb(240, 200, 60)), spriteLook, content);
+    Cobblecart::AnimatedToggle& script = AttachDialogScript<Cobblecart::AnimatedToggle>(toggle, DialogScript(*Cobblecart::AnimatedToggle::StaticClass(), content), content);
+    script.partner = DialogWrap(partner);
+    script.hiddenWhenOpen = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*script.hiddenWhenOpen)[0] = DialogWrap(sign);
+    set.SetActive(false);
+}

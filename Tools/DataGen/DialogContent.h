@@ -1,0 +1,21 @@
+#pragma once
+
+class Material;
+struct GameLevelContent;
+
+// The level's pause dialog, waiting inactive in front of the camera: a drawn frame with its
+// banner, the translated title and body, and the opening clip that grows it into place.
+void MakeDialogContent(Material& spriteLook, GameLevelContent& content);
+
+// The achievement store with the game's achievement definitions, and the banner that announces
+// a completed one: a drawn plate with a star and the translated title, parked above the view
+// and brought down by its clip.
+void MakeAchievementContent(Material& spriteLook, GameLevelContent& content);
+
+// The coin collectible the levels place (waiting inactive) and the collected counter at the
+// upper right of the level's view, on its camera.
+void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content);
+
+// The toggle set the levels place (waiting inactive): a lid that grows open with its clip, its
+// partner whose hinge rises with the second clip, and the sign shown while it is closed.
+void MakeToggleContent(Material& spriteLook, GameLevelContent& content);
