@@ -2,9 +2,8 @@
 
 #include "Scripts/Game/level/KeyValueStore.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include "Platform/ScriptRuntime/ManagedException.h"
+
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -24,61 +23,11 @@ constexpr const char* kAchievementKeyAttribute = "key";
 constexpr const char* kPercentAttribute = "percent";
 constexpr const char* kCompleteAttribute = "complete";
 constexpr const char* kAnnouncedAttribute = "announced";
-constexpr std::size_t kCipherCounterSize = 16;
-
-void DeriveCipherKey(const std::string& keyText, const char* purpose, unsigned char (&key)[32])
-{
-    const std::string material = std::string(purpose) + ":" + keyText;
-    unsigned int length = 0;
-    EVP_Digest(material.data(), material.size(), key, &length, EVP_sha256(), nullptr);
-}
-
-std::string RunCtrCipher(const unsigned char* key, const unsigned char* counter, const char* data, std::size_t size)
-{
-    std::string out(size, '\0');
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    int length = 0;
-    int tail = 0;
-    const bool ok = context != nullptr && EVP_EncryptInit_ex(context, EVP_aes_256_ctr(), nullptr, key, counter) == 1 &&
-                    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &length, reinterpret_cast<const unsigned char*>(data), static_cast<int>(size)) == 1 &&
-                    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(out.data()) + length, &tail) == 1;
-    EVP_CIPHER_CTX_free(context);
-    return ok ? out : std::string();
-}
-
 bool ParseFlagText(const pugi::xml_attribute& attribute)
 {
     const std::string text = attribute.as_string();
     return text == "True" || text == "true";
 }
-}
-
-DataCipher::DataCipher(const std::string& keyText)
-{
-    DeriveCipherKey(keyText, "cipher", m_CipherKey);
-    DeriveCipherKey(keyText, "digest", m_DigestKey);
-}
-
-std::string DataCipher::Encipher(const std::string& plain) const
-{
-    unsigned char counter[kCipherCounterSize];
-    RAND_bytes(counter, sizeof(counter));
-    return std::string(reinterpret_cast<const char*>(counter), sizeof(counter)) + RunCtrCipher(m_CipherKey, counter, plain.data(), plain.size());
-}
-
-std::string DataCipher::Decipher(const std::string& sealed) const
-{
-    if (sealed.size() < kCipherCounterSize)
-        return std::string();
-    return RunCtrCipher(m_CipherKey, reinterpret_cast<const unsigned char*>(sealed.data()), sealed.data() + kCipherCounterSize, sealed.size() - kCipherCounterSize);
-}
-
-std::string DataCipher::Digest(const std::string& bytes) const
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha1(), m_DigestKey, sizeof(m_DigestKey), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest, &length);
-    return std::string(reinterpret_cast<const char*>(digest), kDigestSize);
 }
 
 AchievementFile::AchievementFile(std::string path, const std::string& keyText, bool protect)
@@ -147,11 +96,17 @@ AchievementFile::LoadResult AchievementFile::Load(std::map<std::string, Achievem
     {
         if (bytes.size() < DataCipher::kDigestSize)
             return LoadResult::kTooShort;
-        const std::string sealed = bytes.substr(DataCipher::kDigestSize);
-        const std::string digest = m_Cipher.Digest(sealed);
-        if (CRYPTO_memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) != 0)
+        const DataCipher::DigestBytes digest = DataCipher::DigestRange(bytes, DataCipher::kDigestSize, bytes.size() - DataCipher::kDigestSize);
+        if (std::memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) != 0)
             return LoadResult::kBadDigest;
-        document = m_Cipher.Decipher(sealed);
+        try
+        {
+            document = m_Cipher.Decrypt(bytes, DataCipher::kDigestSize);
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            return LoadResult::kBadDocument;
+        }
     }
     return FromXml(document, table) ? LoadResult::kLoaded : LoadResult::kBadDocument;
 }
@@ -161,7 +116,8 @@ bool AchievementFile::Save(const std::map<std::string, AchievementProgress>& tab
     const std::string document = ToXml(table);
     if (!m_Protect)
         return WriteFileAtomically(m_Path, document);
-    const std::string sealed = m_Cipher.Encipher(document);
-    return WriteFileAtomically(m_Path, m_Cipher.Digest(sealed) + sealed);
+    const std::string sealed = m_Cipher.Encrypt(document);
+    const DataCipher::DigestBytes digest = DataCipher::Digest(sealed);
+    return WriteFileAtomically(m_Path, std::string(reinterpret_cast<const char*>(digest.data()), digest.size()) + sealed);
 }
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Scripts/Game/common/DataCipher.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 
 // The achievement progress file: a small XML table of (percent, complete, announced) per
-// achievement key. The protected form is a 20-byte digest followed by the enciphered document;
-// the digest is keyed (HMAC-SHA-1) with a key derived from the cipher's key text, so a file that
-// was altered or cut short is refused rather than read.
+// achievement key. The protected form is the game data cipher's 20-byte digest of the
+// enciphered document followed by it, so a file that was damaged or cut short is refused rather
+// than read.
 namespace Cobblecart
 {
 struct AchievementProgress
@@ -16,23 +18,6 @@ struct AchievementProgress
     bool isComplete = false;
     bool isAnnounced = false;
     bool operator==(const AchievementProgress&) const = default;
-};
-
-// The game's data cipher: AES-256 in counter mode under a key derived from the key text, with
-// a fresh counter block in front of every enciphered text, and a keyed 20-byte digest.
-class DataCipher
-{
-public:
-    static constexpr std::size_t kDigestSize = 20;
-    explicit DataCipher(const std::string& keyText);
-    std::string Encipher(const std::string& plain) const;
-    // Empty when the bytes are too short to hold a counter block.
-    std::string Decipher(const std::string& sealed) const;
-    std::string Digest(const std::string& bytes) const;
-
-private:
-    unsigned char m_CipherKey[32];
-    unsigned char m_DigestKey[32];
 };
 
 class AchievementFile
