@@ -29,45 +29,6 @@ namespace
 namespace Screens = Manifest::Screens;
 namespace Level = Manifest::Level;
 
-GameObject& DialogObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
-{
-    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-    object.GetTransform().SetLocalPosition(position);
-    if (parent != nullptr)
-        object.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
-    else
-        content.roots.push_back(&object);
-    content.objects.push_back(&object);
-    content.objects.push_back(&object.GetTransform());
-    return object;
-}
-
-NuboScript& DialogScript(const plat::do2rur::Class& klass, GameLevelContent& content)
-{
-    NuboScript* script = CreateObjectOfType<NuboScript>();
-    script->SetName(klass.name);
-    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
-    script->Rebuild();
-    content.objects.push_back(script);
-    content.assets.push_back(script);
-    return *script;
-}
-
-template<class T>
-T& AttachDialogScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
-    content.objects.push_back(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
-ZizavEngine::GameObject* DialogWrap(GameObject& object)
-{
-    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-}
-
 // A picture of the canvas at the sprite scale of the game, centred on the object.
 void AttachDialogPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, Material& spriteLook, GameLevelContent& content)
 {
@@ -132,8 +93,8 @@ SpriteArt::Canvas BannerPicture(float width, float height)
 // A label that shows its key's translation in the built-in font, at the size.
 GameObject& DialogLabel(const char* name, const char* key, float size, GameObject& parent, const Vector3f& position, NuboScript& labelScript, GameLevelContent& content)
 {
-    GameObject& label = DialogObject(name, &parent, position, content);
-    Cobblecart::LocalizedText& text = AttachDialogScript<Cobblecart::LocalizedText>(label, labelScript, content);
+    GameObject& label = MakeContentObject(name, &parent, position, content);
+    Cobblecart::LocalizedText& text = AttachContentScript<Cobblecart::LocalizedText>(label, labelScript, content);
     text.key = System::String::New(key);
     text.suffix = System::String::New("");
     text.baseCharacterSize = size;
@@ -163,25 +124,25 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
 {
     const float width = Screens::kDialogSize[0];
     const float height = Screens::kDialogSize[1];
-    GameObject& root = DialogObject(Screens::kPauseDialog, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], Screens::kDialogDepth), content);
-    DialogObject(Screens::kDialogAnchorName, &root, Vector3f(0, 0, 0), content);
-    GameObject& frame = DialogObject(Screens::kDialogFrame, &root, Vector3f(0, 0, 0), content);
+    GameObject& root = MakeContentObject(Screens::kPauseDialog, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], Screens::kDialogDepth), content);
+    MakeContentObject(Screens::kDialogAnchorName, &root, Vector3f(0, 0, 0), content);
+    GameObject& frame = MakeContentObject(Screens::kDialogFrame, &root, Vector3f(0, 0, 0), content);
     AttachDialogPicture(frame, Screens::kDialogFrame, FramePicture(width, height), spriteLook, content);
-    GameObject& banner = DialogObject(Screens::kDialogBanner, &root, Vector3f(0, height * 0.5f - 0.15f, -0.05f), content);
+    GameObject& banner = MakeContentObject(Screens::kDialogBanner, &root, Vector3f(0, height * 0.5f - 0.15f, -0.05f), content);
     AttachDialogPicture(banner, Screens::kDialogBanner, BannerPicture(width * 0.6f, 0.8f), spriteLook, content);
 
-    NuboScript& labelScript = DialogScript(*Cobblecart::LocalizedText::StaticClass(), content);
-    GameObject& body = DialogObject(Screens::kDialogContent, &root, Vector3f(0, 0, -0.1f), content);
+    NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
+    GameObject& body = MakeContentObject(Screens::kDialogContent, &root, Vector3f(0, 0, -0.1f), content);
     DialogLabel(Screens::kDialogTitle, Screens::kPauseTitleKey, 0.16f, body, Vector3f(0, height * 0.5f - 0.15f, 0), labelScript, content);
     GameObject& bodyObject = DialogLabel(Screens::kDialogBody, Screens::kPauseTextKey, 0.09f, body, Vector3f(0, -0.3f, 0), labelScript, content);
-    Cobblecart::WrappedText& wrapped = AttachDialogScript<Cobblecart::WrappedText>(bodyObject, DialogScript(*Cobblecart::WrappedText::StaticClass(), content), content);
+    Cobblecart::WrappedText& wrapped = AttachContentScript<Cobblecart::WrappedText>(bodyObject, MakeContentScript(*Cobblecart::WrappedText::StaticClass(), content), content);
     wrapped.widthLatin = Screens::kDialogLineWidth;
     wrapped.widthAsian = Screens::kDialogAsianLineWidth;
 
-    Cobblecart::Dialog& dialog = AttachDialogScript<Cobblecart::Dialog>(root, DialogScript(*Cobblecart::Dialog::StaticClass(), content), content);
+    Cobblecart::Dialog& dialog = AttachContentScript<Cobblecart::Dialog>(root, MakeContentScript(*Cobblecart::Dialog::StaticClass(), content), content);
     dialog.lineWidth = Screens::kDialogLineWidth;
     dialog.asianLineWidth = Screens::kDialogAsianLineWidth;
-    dialog.contentA = DialogWrap(body);
+    dialog.contentA = ContentWrap(body);
 
     AnimationClip& open = OpenClip();
     content.objects.push_back(&open);
@@ -254,8 +215,8 @@ AnimationClip& BannerClip()
 void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
 {
     namespace Achievements = Manifest::Achievements;
-    GameObject& storeObject = DialogObject(Screens::kAchievementStoreObject, nullptr, Vector3f(0, 0, 0), content);
-    Cobblecart::AchievementStore& store = AttachDialogScript<Cobblecart::AchievementStore>(storeObject, DialogScript(*Cobblecart::AchievementStore::StaticClass(), content), content);
+    GameObject& storeObject = MakeContentObject(Screens::kAchievementStoreObject, nullptr, Vector3f(0, 0, 0), content);
+    Cobblecart::AchievementStore& store = AttachContentScript<Cobblecart::AchievementStore>(storeObject, MakeContentScript(*Cobblecart::AchievementStore::StaticClass(), content), content);
     std::vector<const char*> ids = {Achievements::kConnectorDisplay, Achievements::kPowerBoost, Achievements::kCoreOnConnector, Achievements::kCaptureZone, Achievements::kUpsideDownWheel};
     for (const auto* list : {&Achievements::kBalloonPops, &Achievements::kPartBreaks})
         for (const Achievements::PopAchievement& entry : *list)
@@ -274,15 +235,15 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     }
     store.keyText = System::String::New(Screens::kAchievementKeyText);
 
-    GameObject& holder = DialogObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
-    GameObject& banner = DialogObject(Screens::kBannerRoot, &holder, Vector3f(0, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
-    GameObject& plate = DialogObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
+    GameObject& holder = MakeContentObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
+    GameObject& banner = MakeContentObject(Screens::kBannerRoot, &holder, Vector3f(0, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
+    GameObject& plate = MakeContentObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
     AttachDialogPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), spriteLook, content);
-    GameObject& star = DialogObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);
+    GameObject& star = MakeContentObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);
     AttachDialogPicture(star, Screens::kBannerSprite, BannerStarPicture(1.0f), spriteLook, content);
-    NuboScript& labelScript = DialogScript(*Cobblecart::LocalizedText::StaticClass(), content);
+    NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
     DialogLabel(Screens::kBannerTitle, "ACHIEVEMENT_UNLOCKED", 0.11f, banner, Vector3f(0.5f, 0, -0.1f), labelScript, content);
-    AttachDialogScript<Cobblecart::AchievementBanner>(holder, DialogScript(*Cobblecart::AchievementBanner::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::AchievementBanner>(holder, MakeContentScript(*Cobblecart::AchievementBanner::StaticClass(), content), content);
     AnimationClip& clip = BannerClip();
     content.objects.push_back(&clip);
     content.assets.push_back(&clip);
@@ -321,13 +282,13 @@ SpriteArt::Canvas CoinPicture(float size)
 void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
 {
     // The coin the levels place: waiting inactive below the level.
-    GameObject& coin = DialogObject(Screens::kCollectiblePrefab, nullptr, Vector3f(0, -30, 0), content);
+    GameObject& coin = MakeContentObject(Screens::kCollectiblePrefab, nullptr, Vector3f(0, -30, 0), content);
     AttachDialogPicture(coin, Screens::kCollectiblePrefab, CoinPicture(0.8f), spriteLook, content);
     SphereCollider* trigger = static_cast<SphereCollider*>(AddComponent(coin, TypeOf<SphereCollider>()));
     trigger->SetRadius(0.4f);
     trigger->SetIsTrigger(true);
     content.objects.push_back(trigger);
-    AttachDialogScript<Cobblecart::Collectible>(coin, DialogScript(*Cobblecart::Collectible::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::Collectible>(coin, MakeContentScript(*Cobblecart::Collectible::StaticClass(), content), content);
     coin.SetActive(false);
 
     // The counter at the upper right of the view, on the camera, with a coin beside its text.
@@ -338,12 +299,12 @@ void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
     if (camera == nullptr)
         return;
     const float halfHeight = Level::kViewHalfHeight;
-    GameObject& counter = DialogObject(Screens::kCollectedCounter, camera, Vector3f(halfHeight * 4.0f / 3.0f - 2.2f, halfHeight - 0.55f, 6.0f), content);
-    GameObject& icon = DialogObject("CounterCoin", &counter, Vector3f(0, 0, 0), content);
+    GameObject& counter = MakeContentObject(Screens::kCollectedCounter, camera, Vector3f(halfHeight * 4.0f / 3.0f - 2.2f, halfHeight - 0.55f, 6.0f), content);
+    GameObject& icon = MakeContentObject("CounterCoin", &counter, Vector3f(0, 0, 0), content);
     AttachDialogPicture(icon, "CounterCoin", CoinPicture(0.6f), spriteLook, content);
-    DialogObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
-    DialogObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
-    AttachDialogScript<Cobblecart::CollectedCounter>(counter, DialogScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
+    MakeContentObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
+    MakeContentObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
+    AttachContentScript<Cobblecart::CollectedCounter>(counter, MakeContentScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
 }
 
 namespace
@@ -392,21 +353,21 @@ void AttachClips(GameObject& holder, AnimationClip& clip, GameLevelContent& cont
 
 void MakeToggleContent(Material& spriteLook, GameLevelContent& content)
 {
-    GameObject& set = DialogObject(Screens::kTogglePrefab, nullptr, Vector3f(0, -30, 0), content);
-    GameObject& toggle = DialogObject(Screens::kToggleObject, &set, Vector3f(0, 0, 0), content);
-    GameObject& lid = DialogObject(Screens::kToggleLid, &toggle, Vector3f(0, 0.3f, 0), content);
+    GameObject& set = MakeContentObject(Screens::kTogglePrefab, nullptr, Vector3f(0, -30, 0), content);
+    GameObject& toggle = MakeContentObject(Screens::kToggleObject, &set, Vector3f(0, 0, 0), content);
+    GameObject& lid = MakeContentObject(Screens::kToggleLid, &toggle, Vector3f(0, 0.3f, 0), content);
     lid.GetTransform().SetLocalScale(Vector3f(0.2f, 0.2f, 0.2f));
     AttachDialogPicture(lid, Screens::kToggleLid, TogglePicture(1.2f, 0.5f, SpriteArt::Rgb(160, 110, 60)), spriteLook, content);
     AttachClips(toggle, ToggleClip(Screens::kToggleClip, Screens::kToggleLid, Vector3f(0.2f, 0.2f, 0.2f), Vector3f(1, 1, 1), true), content);
-    GameObject& partner = DialogObject(Screens::kTogglePartner, &set, Vector3f(0, -0.3f, 0), content);
-    GameObject& hinge = DialogObject(Screens::kTogglePartnerChild, &partner, Vector3f(0, 0, 0), content);
+    GameObject& partner = MakeContentObject(Screens::kTogglePartner, &set, Vector3f(0, -0.3f, 0), content);
+    GameObject& hinge = MakeContentObject(Screens::kTogglePartnerChild, &partner, Vector3f(0, 0, 0), content);
     AttachDialogPicture(hinge, Screens::kTogglePartnerChild, TogglePicture(0.3f, 0.3f, SpriteArt::Rgb(90, 90, 100)), spriteLook, content);
     AttachClips(partner, ToggleClip(Screens::kTogglePartnerClip, Screens::kTogglePartnerChild, Vector3f(0, 0, 0), Vector3f(0, 0.4f, 0), false), content);
-    GameObject& sign = DialogObject(Screens::kToggleClosedSign, &set, Vector3f(0.9f, 0, 0), content);
+    GameObject& sign = MakeContentObject(Screens::kToggleClosedSign, &set, Vector3f(0.9f, 0, 0), content);
     AttachDialogPicture(sign, Screens::kToggleClosedSign, TogglePicture(0.35f, 0.35f, SpriteArt::Rgb(240, 200, 60)), spriteLook, content);
-    Cobblecart::AnimatedToggle& script = AttachDialogScript<Cobblecart::AnimatedToggle>(toggle, DialogScript(*Cobblecart::AnimatedToggle::StaticClass(), content), content);
-    script.partner = DialogWrap(partner);
+    Cobblecart::AnimatedToggle& script = AttachContentScript<Cobblecart::AnimatedToggle>(toggle, MakeContentScript(*Cobblecart::AnimatedToggle::StaticClass(), content), content);
+    script.partner = ContentWrap(partner);
     script.hiddenWhenOpen = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
-    (*script.hiddenWhenOpen)[0] = DialogWrap(sign);
+    (*script.hiddenWhenOpen)[0] = ContentWrap(sign);
     set.SetActive(false);
 }

@@ -90,28 +90,6 @@ GameObject& MakeLevelObject(const char* name, const Vector3f& position)
     return gameObject;
 }
 
-NuboScript& MakeLevelScript(const plat::do2rur::Class& klass, GameLevelContent& content)
-{
-    NuboScript* script = CreateObjectOfType<NuboScript>();
-    script->SetName(klass.name);
-    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
-    script->Rebuild();
-    content.objects.push_back(script);
-    content.assets.push_back(script);
-    return *script;
-}
-
-// A script component whose instance exists, so its field values are written with it.
-template<class T>
-T& AttachLevelScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
-    content.objects.push_back(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
 void AddObjects(GameLevelContent& content, GameObject& gameObject)
 {
     content.objects.push_back(&gameObject);
@@ -341,16 +319,16 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     {
     case PartClass::kMotorWheel:
     {
-        auto& motor = AttachLevelScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
+        auto& motor = AttachContentScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
         motor.baseForce = 20.0f;
         motor.pressForce = 20.0f;
         motor.slideDamping = 0.1f;
         return motor;
     }
-    case PartClass::kToggle: return AttachLevelScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
+    case PartClass::kToggle: return AttachContentScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
     case PartClass::kExplosive:
     {
-        auto& explosive = AttachLevelScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
+        auto& explosive = AttachContentScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
         explosive.force = 12.0f;
         explosive.radius = 2.5f;
         explosive.effectPrefab = scripts.explosionEffect;
@@ -359,7 +337,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kImpactExplosive:
     {
-        auto& explosive = AttachLevelScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
+        auto& explosive = AttachContentScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
         explosive.force = 12.0f;
         explosive.radius = 2.5f;
         explosive.triggerSpeed = 6.0f;
@@ -369,7 +347,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kBalloon:
     {
-        auto& balloon = AttachLevelScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
+        auto& balloon = AttachContentScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
         balloon.liftForce = 14.0f;
         balloon.speedLimit = 10.0f;
         balloon.liftDirection = ZizavEngine::Vector3 {0, 1, 0};
@@ -377,27 +355,27 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kWing:
     {
-        auto& wing = AttachLevelScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
+        auto& wing = AttachContentScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
         wing.liftFactor = 0.05f;
         return wing;
     }
     case PartClass::kForcePulse:
     {
-        auto& pulse = AttachLevelScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
+        auto& pulse = AttachContentScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
         pulse.pushDirection = ZizavEngine::Vector3 {0, 1, 0};
         pulse.pushForce = 60.0f;
         return pulse;
     }
-    case PartClass::kConnectorDisplay: return AttachLevelScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
+    case PartClass::kConnectorDisplay: return AttachContentScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
     case PartClass::kSpringLink:
     {
-        auto& link = AttachLevelScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
+        auto& link = AttachContentScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
         link.anchorPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.springAnchor));
         return link;
     }
     case PartClass::kSpringPusher:
     {
-        auto& pusher = AttachLevelScript<Cobblecart::SpringPusherPart>(prefab, *scripts.pusher, content);
+        auto& pusher = AttachContentScript<Cobblecart::SpringPusherPart>(prefab, *scripts.pusher, content);
         pusher.pistonPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.piston));
         pusher.pushDistance = 2.5f;
         pusher.sideJitter = 0.01f;
@@ -407,12 +385,12 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         pusher.pushDamper = 3.0f;
         return pusher;
     }
-    case PartClass::kWheel: return AttachLevelScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
-    case PartClass::kTypeTen: return AttachLevelScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
-    case PartClass::kGearbox: return AttachLevelScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
+    case PartClass::kWheel: return AttachContentScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
+    case PartClass::kTypeTen: return AttachContentScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
+    case PartClass::kGearbox: return AttachContentScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
     case PartClass::kPlain: break;
     }
-    return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
+    return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
 
 // A drawn child of a part prefab, named for the part's script to find, just in front of it.
@@ -480,7 +458,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         AddObjects(content, mount);
         GameObject& face = AddPartChild(prefab, Level::kCoreFace, Vector3f(0.5f, 0.2f, 0.1f), color, spriteLook, content);
         face.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.15f, -0.2f));
-        AttachLevelScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
+        AttachContentScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
     }
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
     part.partType = setup.partType;
@@ -634,10 +612,10 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     GameLevelContent& content)
 {
     namespace Episode = Manifest::Episode;
-    NuboScript& textScript = MakeLevelScript(*Cobblecart::LevelText::StaticClass(), content);
+    NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
 
     // The catalogue, an asset of the level scene.
-    NuboScript& catalogScript = MakeLevelScript(*Cobblecart::LevelCatalog::StaticClass(), content);
+    NuboScript& catalogScript = MakeContentScript(*Cobblecart::LevelCatalog::StaticClass(), content);
     NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
     holder->SetScript(PPtr<NuboScript>(&catalogScript), nullptr);
     holder->SetName(Episode::kCatalogName);
@@ -649,17 +627,17 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.
     flowManager.levelData = catalog;
-    Cobblecart::GameProgress& progress = AttachLevelScript<Cobblecart::GameProgress>(flowObject, MakeLevelScript(*Cobblecart::GameProgress::StaticClass(), content), content);
+    Cobblecart::GameProgress& progress = AttachContentScript<Cobblecart::GameProgress>(flowObject, MakeContentScript(*Cobblecart::GameProgress::StaticClass(), content), content);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
-    AttachLevelScript<Cobblecart::GameTime>(flowObject, MakeLevelScript(*Cobblecart::GameTime::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::GameTime>(flowObject, MakeContentScript(*Cobblecart::GameTime::StaticClass(), content), content);
 
     // The loading screen: a root that outlives the scene, with its picture in front of the camera.
     const Vector3f screenAt(Level::kViewCenter[0], Level::kViewCenter[1], -4.0f);
     GameObject& loading = MakeLevelObject(Episode::kLoadingScreen, screenAt);
     content.roots.push_back(&loading);
     AddObjects(content, loading);
-    Cobblecart::LoadingScreen& screen = AttachLevelScript<Cobblecart::LoadingScreen>(loading, MakeLevelScript(*Cobblecart::LoadingScreen::StaticClass(), content), content);
+    Cobblecart::LoadingScreen& screen = AttachContentScript<Cobblecart::LoadingScreen>(loading, MakeContentScript(*Cobblecart::LoadingScreen::StaticClass(), content), content);
     const float night[4] = {0.12f, 0.16f, 0.3f, 1.0f};
     GameObject& backdrop = MakePictured("LoadingBackdrop", &loading, Vector3f(0, 0, 0), Vector3f(20.0f, 14.0f, 1.0f), night, Shape::kPanel, spriteLook, content);
     const float wheelColor[4] = {0.85f, 0.75f, 0.3f, 1.0f};
@@ -669,7 +647,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     screen.backdrop = Wrap(backdrop);
 
     // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.
-    Cobblecart::LevelLoader& loader = AttachLevelScript<Cobblecart::LevelLoader>(levelObject, MakeLevelScript(*Cobblecart::LevelLoader::StaticClass(), content), content);
+    Cobblecart::LevelLoader& loader = AttachContentScript<Cobblecart::LevelLoader>(levelObject, MakeContentScript(*Cobblecart::LevelLoader::StaticClass(), content), content);
     loader.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
     for (const auto& [index, name] : {std::pair {EpisodeLevels::kObstacle, Episode::kObstaclePrefab}, std::pair {EpisodeLevels::kRamp, Episode::kRampPrefab}})
     {
@@ -693,7 +671,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         AddObjects(content, sign);
         const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
         AttachPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
-        AttachLevelScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
+        AttachContentScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
@@ -717,30 +695,30 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     GameObject& levelObject = MakeLevelObject(Level::kLevelObject, Vector3f(0, 0, 0));
     content.roots.push_back(&levelObject);
     AddObjects(content, levelObject);
-    NuboScript& levelScript = MakeLevelScript(*Cobblecart::LevelManager::StaticClass(), content);
-    Cobblecart::LevelManager& level = AttachLevelScript<Cobblecart::LevelManager>(levelObject, levelScript, content);
+    NuboScript& levelScript = MakeContentScript(*Cobblecart::LevelManager::StaticClass(), content);
+    Cobblecart::LevelManager& level = AttachContentScript<Cobblecart::LevelManager>(levelObject, levelScript, content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
     content.roots.push_back(&sounds);
     AddObjects(content, sounds);
-    NuboScript& soundScript = MakeLevelScript(*Cobblecart::GameSoundManager::StaticClass(), content);
-    AttachLevelScript<Cobblecart::GameSoundManager>(sounds, soundScript, content);
+    NuboScript& soundScript = MakeContentScript(*Cobblecart::GameSoundManager::StaticClass(), content);
+    AttachContentScript<Cobblecart::GameSoundManager>(sounds, soundScript, content);
 
     GameObject& flow = MakeLevelObject(Level::kLevelFlowObject, Vector3f(0, 0, 0));
     content.roots.push_back(&flow);
     AddObjects(content, flow);
-    NuboScript& flowScript = MakeLevelScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
-    Cobblecart::LevelFlowManager& flowManager = AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
+    NuboScript& flowScript = MakeContentScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
+    Cobblecart::LevelFlowManager& flowManager = AttachContentScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
     // The keyboard's key presses reach the game through the input blocker beside the flow.
-    AttachLevelScript<Cobblecart::InputBlocker>(flow, MakeLevelScript(*Cobblecart::InputBlocker::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::InputBlocker>(flow, MakeContentScript(*Cobblecart::InputBlocker::StaticClass(), content), content);
 
     GameObject& achievements = MakeLevelObject(Level::kAchievementsObject, Vector3f(0, 0, 0));
     content.roots.push_back(&achievements);
     AddObjects(content, achievements);
-    NuboScript& achievementScript = MakeLevelScript(*Cobblecart::AchievementReporter::StaticClass(), content);
-    AttachLevelScript<Cobblecart::AchievementReporter>(achievements, achievementScript, content);
-    NuboScript& tableScript = MakeLevelScript(*Cobblecart::AchievementTable::StaticClass(), content);
-    AttachLevelScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
+    NuboScript& achievementScript = MakeContentScript(*Cobblecart::AchievementReporter::StaticClass(), content);
+    AttachContentScript<Cobblecart::AchievementReporter>(achievements, achievementScript, content);
+    NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
+    AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
 
     GameObject& eye = MakeLevelObject(Level::kCamera, LevelVector(Level::kViewCenter));
     content.roots.push_back(&eye);
@@ -757,9 +735,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.objects.push_back(camera);
     content.objects.push_back(AddComponent(eye, TypeOf<AudioListener>()));
     // Narrow screens see the level between bars rather than cut at its sides.
-    AttachLevelScript<Cobblecart::CameraLetterbox>(eye, MakeLevelScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::CameraLetterbox>(eye, MakeContentScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
     // It follows the running machine and lets the player move the view.
-    AttachLevelScript<Cobblecart::LevelCamera>(eye, MakeLevelScript(*Cobblecart::LevelCamera::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::LevelCamera>(eye, MakeContentScript(*Cobblecart::LevelCamera::StaticClass(), content), content);
 
     PhysicMaterial* tyre = CreateObjectOfType<PhysicMaterial>();
     tyre->SetName("Tyre");
@@ -820,14 +798,14 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     ZizavEngine::GameObject* explosionEffect = makeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f));
     ZizavEngine::GameObject* explosionSmoke = makeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f));
-    const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
-        &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::GearboxPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::VisualSwitch::StaticClass(), content),
+    const PartScripts scripts {&MakeContentScript(*Cobblecart::BasePart::StaticClass(), content), &MakeContentScript(*Cobblecart::MotorWheel::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ExplosivePart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeContentScript(*Cobblecart::WingPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
+        &MakeContentScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeContentScript(*Cobblecart::WheelPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeContentScript(*Cobblecart::GearboxPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeContentScript(*Cobblecart::VisualSwitch::StaticClass(), content),
         explosionEffect, explosionSmoke};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
@@ -851,7 +829,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddGameAudio(content, level);
     {
         // The sound library names the capture and pickup sounds, resources of their own.
-        NuboScript& libraryScript = MakeLevelScript(*Cobblecart::SoundLibrary::StaticClass(), content);
+        NuboScript& libraryScript = MakeContentScript(*Cobblecart::SoundLibrary::StaticClass(), content);
         NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
         holder->SetScript(PPtr<NuboScript>(&libraryScript), nullptr);
         holder->SetName(Level::kSoundLibrary);
@@ -967,7 +945,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         trigger->SetIsTrigger(true);
         content.objects.push_back(trigger);
         AttachPicture(pickup, Level::kPickup, LevelArt::PickupPicture(), 64.0f, spriteLook, content);
-        auto& pickupScript = AttachLevelScript<Cobblecart::LevelPickup>(pickup, MakeLevelScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
+        auto& pickupScript = AttachContentScript<Cobblecart::LevelPickup>(pickup, MakeContentScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
         GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
         content.roots.push_back(&sparkle);
         pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
@@ -1039,4 +1017,42 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     level.goalView = level.finishObject;
     MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
+}
+
+GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    object.GetTransform().SetLocalPosition(position);
+    if (parent != nullptr)
+        object.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
+    else
+        content.roots.push_back(&object);
+    content.objects.push_back(&object);
+    content.objects.push_back(&object.GetTransform());
+    return object;
+}
+
+NuboScript& MakeContentScript(const plat::do2rur::Class& klass, GameLevelContent& content)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetName(klass.name);
+    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+    script->Rebuild();
+    content.objects.push_back(script);
+    content.assets.push_back(script);
+    return *script;
+}
+
+System::Object* AttachContentScriptInstance(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    gameObject.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+    content.objects.push_back(behaviour);
+    return behaviour->GetInstance();
+}
+
+ZizavEngine::GameObject* ContentWrap(GameObject& object)
+{
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
 }

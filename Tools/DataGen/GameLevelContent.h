@@ -8,7 +8,21 @@
 
 class GameObject;
 class Material;
+class NuboScript;
 class Object;
+struct Vector3f;
+namespace System
+{
+class Object;
+}
+namespace plat::do2rur
+{
+struct Class;
+}
+namespace ZizavEngine
+{
+class GameObject;
+}
 namespace Cobblecart
 {
 class LevelCatalog;
@@ -44,3 +58,17 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 // Fills the level catalogue with the first episode's records (the part prefabs are the caller's);
 // each level's stored solution file goes to solutionFiles when given.
 void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles);
+
+// Authoring helpers of the content files that build the level scene's objects with scripts: an
+// object with its transform (a root of the content when it has no parent), the script asset of a
+// class, a script component whose instance exists (so its field values are written with it), and
+// an object's script wrapper.
+GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content);
+NuboScript& MakeContentScript(const plat::do2rur::Class& klass, GameLevelContent& content);
+System::Object* AttachContentScriptInstance(GameObject& gameObject, NuboScript& script, GameLevelContent& content);
+template<class T>
+T& AttachContentScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
+{
+    return *static_cast<T*>(AttachContentScriptInstance(gameObject, script, content));
+}
+ZizavEngine::GameObject* ContentWrap(GameObject& object);

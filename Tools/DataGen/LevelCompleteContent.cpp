@@ -25,45 +25,6 @@ namespace
 namespace Episode = Manifest::Episode;
 namespace Level = Manifest::Level;
 
-GameObject& ScreenObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
-{
-    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-    object.GetTransform().SetLocalPosition(position);
-    if (parent != nullptr)
-        object.GetTransform().SetParent(&parent->GetTransform(), Transform::kKeepLocalValues);
-    else
-        content.roots.push_back(&object);
-    content.objects.push_back(&object);
-    content.objects.push_back(&object.GetTransform());
-    return object;
-}
-
-NuboScript& ScreenScript(const plat::do2rur::Class& klass, GameLevelContent& content)
-{
-    NuboScript* script = CreateObjectOfType<NuboScript>();
-    script->SetName(klass.name);
-    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
-    script->Rebuild();
-    content.objects.push_back(script);
-    content.assets.push_back(script);
-    return *script;
-}
-
-template<class T>
-T& AttachScreenScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
-    content.objects.push_back(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
-ZizavEngine::GameObject* ScreenWrap(GameObject& object)
-{
-    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-}
-
 // The pictures of the screen.
 enum class ScreenPictureKind
 {
@@ -184,7 +145,7 @@ void AttachScreenPicture(GameObject& holder, const char* name, ScreenPictureKind
 GameObject& ScreenPicture(const char* name, GameObject& parent, const Vector3f& position, float scale, ScreenPictureKind picture, const unsigned char colour[3], int width, int height,
     Material& spriteLook, GameLevelContent& content)
 {
-    GameObject& object = ScreenObject(name, &parent, position, content);
+    GameObject& object = MakeContentObject(name, &parent, position, content);
     object.GetTransform().SetLocalScale(Vector3f(scale, scale, 1.0f));
     AttachScreenPicture(object, name, picture, colour, width, height, spriteLook, content);
     return object;
@@ -197,8 +158,8 @@ Vector3f ScreenLabelAt(const float (&at)[2])
 
 Cobblecart::LevelText* ScreenLabel(const char* name, GameObject& parent, const Vector3f& position, NuboScript& textScript, GameLevelContent& content)
 {
-    GameObject& label = ScreenObject(name, &parent, position, content);
-    Cobblecart::LevelText& text = AttachScreenScript<Cobblecart::LevelText>(label, textScript, content);
+    GameObject& label = MakeContentObject(name, &parent, position, content);
+    Cobblecart::LevelText& text = AttachContentScript<Cobblecart::LevelText>(label, textScript, content);
     text.text = System::String::New("");
     return &text;
 }
@@ -206,28 +167,28 @@ Cobblecart::LevelText* ScreenLabel(const char* name, GameObject& parent, const V
 
 void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
 {
-    NuboScript& textScript = ScreenScript(*Cobblecart::LevelText::StaticClass(), content);
-    GameObject& complete = ScreenObject(Episode::kCompleteScreen, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], -3.0f), content);
+    NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
+    GameObject& complete = MakeContentObject(Episode::kCompleteScreen, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], -3.0f), content);
     const unsigned char cream[3] = {242, 230, 190};
     const unsigned char slate[3] = {90, 115, 155};
     const unsigned char gold[3] = {255, 210, 40};
     const unsigned char red[3] = {230, 65, 50};
     // Each panel holds its plate, drawn at its size (8 by 3.5 and 6 by 1.5 units), and its texts.
-    GameObject& result = ScreenObject(Episode::kResultPanel, &complete, Vector3f(0, 1.5f, 0), content);
+    GameObject& result = MakeContentObject(Episode::kResultPanel, &complete, Vector3f(0, 1.5f, 0), content);
     ScreenPicture(Episode::kResultPlate, result, Vector3f(0, 0, 0), 8.0f, ScreenPictureKind::kPanel, cream, 128, 56, spriteLook, content);
-    GameObject& record = ScreenObject(Episode::kRecordPanel, &complete, Vector3f(0, -1.5f, 0), content);
+    GameObject& record = MakeContentObject(Episode::kRecordPanel, &complete, Vector3f(0, -1.5f, 0), content);
     ScreenPicture(Episode::kRecordPlate, record, Vector3f(0, 0, 0), 6.0f, ScreenPictureKind::kPanel, slate, 128, 32, spriteLook, content);
-    GameObject& buttons = ScreenObject(Episode::kButtonsPanel, &complete, Vector3f(0, Episode::kButtonsPanelOffset, 0), content);
+    GameObject& buttons = MakeContentObject(Episode::kButtonsPanel, &complete, Vector3f(0, Episode::kButtonsPanelOffset, 0), content);
     // A dark plate behind the buttons and their names, so the names read over any scenery.
     const unsigned char night[3] = {45, 55, 85};
     ScreenPicture(Episode::kButtonsPlate, buttons, Vector3f(0, -0.35f, 0), 7.6f, ScreenPictureKind::kPanel, night, 128, 48, spriteLook, content);
-    Cobblecart::LevelCompleteScreen& screen = AttachScreenScript<Cobblecart::LevelCompleteScreen>(complete, ScreenScript(*Cobblecart::LevelCompleteScreen::StaticClass(), content), content);
+    Cobblecart::LevelCompleteScreen& screen = AttachContentScript<Cobblecart::LevelCompleteScreen>(complete, MakeContentScript(*Cobblecart::LevelCompleteScreen::StaticClass(), content), content);
     screen.starObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
     for (int i = 0; i < 3; ++i)
     {
         // The stars sit on the result panel, in front of it.
         GameObject& star = ScreenPicture(Episode::kStarNames[i], complete, Vector3f(Episode::kStarX[i], Episode::kStarY, Episode::kFrontDepth), 1.2f, ScreenPictureKind::kStar, gold, 48, 48, spriteLook, content);
-        (*screen.starObjects)[i] = ScreenWrap(star);
+        (*screen.starObjects)[i] = ContentWrap(star);
     }
     const float* offsets[3] = {Episode::kNextButtonOffset, Episode::kRetryButtonOffset, Episode::kMenuButtonOffset};
     const char* names[3] = {Episode::kNextButton, Episode::kRetryButton, Episode::kMenuButton};
@@ -242,13 +203,13 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
         texts[i] = ScreenLabel(labels[i], buttons, Vector3f(offsets[i][0], offsets[i][1] + Episode::kButtonLabelDrop, Episode::kTextDepth), textScript, content);
     }
     GameObject& badge = ScreenPicture(Episode::kNewRecordBadge, record, Vector3f(2.55f, 0.45f, Episode::kFrontDepth), 0.7f, ScreenPictureKind::kBadge, red, 32, 32, spriteLook, content);
-    screen.resultPanel = ScreenWrap(result);
-    screen.recordPanel = ScreenWrap(record);
-    screen.buttonsPanel = ScreenWrap(buttons);
-    screen.nextButton = ScreenWrap(*made[0]);
-    screen.retryButton = ScreenWrap(*made[1]);
-    screen.menuButton = ScreenWrap(*made[2]);
-    screen.newRecordBadge = ScreenWrap(badge);
+    screen.resultPanel = ContentWrap(result);
+    screen.recordPanel = ContentWrap(record);
+    screen.buttonsPanel = ContentWrap(buttons);
+    screen.nextButton = ContentWrap(*made[0]);
+    screen.retryButton = ContentWrap(*made[1]);
+    screen.menuButton = ContentWrap(*made[2]);
+    screen.newRecordBadge = ContentWrap(badge);
     screen.buttonHalfSize = 0.75f;
     // The title above the stars, the stars' count and the coins below them.
     screen.titleLabel = ScreenLabel(Episode::kTitleLabel, result, ScreenLabelAt(Episode::kTitleLabelAt), textScript, content);
@@ -260,13 +221,13 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.retryLabel = texts[1];
     screen.menuLabel = texts[2];
     complete.SetActive(false);
-    level.completeScreen = ScreenWrap(complete);
+    level.completeScreen = ContentWrap(complete);
 }
 
 void MakeAnalyticsReporter(GameLevelContent& content)
 {
-    GameObject& holder = ScreenObject(Manifest::Analytics::kReporterObject, nullptr, Vector3f(0, 0, 0), content);
-    Cobblecart::AnalyticsReporter& reporter = AttachScreenScript<Cobblecart::AnalyticsReporter>(holder, ScreenScript(*Cobblecart::AnalyticsReporter::StaticClass(), content), content);
+    GameObject& holder = MakeContentObject(Manifest::Analytics::kReporterObject, nullptr, Vector3f(0, 0, 0), content);
+    Cobblecart::AnalyticsReporter& reporter = AttachContentScript<Cobblecart::AnalyticsReporter>(holder, MakeContentScript(*Cobblecart::AnalyticsReporter::StaticClass(), content), content);
     reporter.logToFile = true;
     reporter.serviceKey = System::String::New("");
 }
