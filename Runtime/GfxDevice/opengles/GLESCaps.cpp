@@ -43,6 +43,16 @@ struct Detection
     bool Desktop() const { return gles::IsDesktopLevel(level); }
     bool In(int low, int high) const { return level >= low && level <= high; }
     bool Compute() const { return (caps.shaderCaps & kShaderCapsCompute) != 0; }
+
+    // The detection steps after the level, in their order.
+    void ReadDriverStrings();
+    void DetectVendors();
+    void ReadLimits();
+    void DetectTextureFeatures();
+    void DetectFramebufferFeatures();
+    void DetectShaderFeatures();
+    void DeriveDependentLimits();
+    void DetectMultisampling();
 };
 
 int DetectedLevel(int requested, int major, int minor)
@@ -349,12 +359,8 @@ bool HasDisjointTimerQuery(GLESDriverQueries& driver, const GraphicsCaps& caps, 
 namespace
 {
 // The driver's strings and the version the version string gives.
-void ReadDriverStrings(Detection& d)
+void Detection::ReadDriverStrings()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const bool clamped = d.clamped;
     caps.vendorString = driver.GetString(GL_VENDOR);
     caps.rendererString = driver.GetString(GL_RENDERER);
     caps.versionString = driver.GetString(GL_VERSION);
@@ -375,11 +381,8 @@ void ReadDriverStrings(Detection& d)
 }
 
 // The vendor flags from the renderer and vendor strings.
-void DetectVendors(Detection& d)
+void Detection::DetectVendors()
 {
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const int level = d.level;
     const std::string& renderer = caps.rendererString;
     gl.isVideoCore = Contains(renderer, "VideoCore");
     gl.isPowerVR = Contains(renderer, "PowerVR");
@@ -405,12 +408,8 @@ void DetectVendors(Detection& d)
 }
 
 // Limits (those that depend on features follow their rules), memory and device.
-void ReadLimits(Detection& d)
+void Detection::ReadLimits()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const int level = d.level;
     caps.maxTextureUnits = std::min(driver.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     gl.hasVertexTextures = driver.GetInteger(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0;
     caps.maxTextureSize = driver.GetInteger(GL_MAX_TEXTURE_SIZE);
@@ -431,86 +430,81 @@ void ReadLimits(Detection& d)
 }
 
 // Feature rules, in order: compute, drawing and texture features.
-void DetectTextureFeatures(Detection& d)
+void Detection::DetectTextureFeatures()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const int level = d.level;
-    const bool clamped = d.clamped;
-    const bool es = d.ES();
-    const bool desktop = d.Desktop();
-    const std::string& renderer = d.caps.rendererString;
-    gl.canRenderToMipLevels = level == 1 ? d.Has("GL_OES_fbo_render_mipmap") : true;
+    const bool es = ES();
+    const bool desktop = Desktop();
+    const std::string& renderer = caps.rendererString;
+    gl.canRenderToMipLevels = level == 1 ? Has("GL_OES_fbo_render_mipmap") : true;
     caps.hasStereoscopic3D = desktop && driver.GetInteger(GL_STEREO) == 1;
-    gl.hasDebugLabel = d.Has("GL_EXT_debug_label");
-    gl.hasNVDepthNonlinear = !clamped && d.Has("GL_NV_depth_nonlinear");
-    gl.hasNVCoverageSample = !clamped && d.Has("GL_NV_coverage_sample");
-    const bool computeLevel = d.In(10, 12) || d.In(3, 4);
-    const bool compute = computeLevel || (!clamped && d.Has("GL_ARB_compute_shader") &&
-                                             d.Has("GL_ARB_shader_image_load_store") &&
-                                             d.Has("GL_ARB_shader_storage_buffer_object"));
+    gl.hasDebugLabel = Has("GL_EXT_debug_label");
+    gl.hasNVDepthNonlinear = !clamped && Has("GL_NV_depth_nonlinear");
+    gl.hasNVCoverageSample = !clamped && Has("GL_NV_coverage_sample");
+    const bool computeLevel = In(10, 12) || In(3, 4);
+    const bool compute = computeLevel || (!clamped && Has("GL_ARB_compute_shader") &&
+                                             Has("GL_ARB_shader_image_load_store") &&
+                                             Has("GL_ARB_shader_storage_buffer_object"));
     if (compute)
         caps.shaderCaps |= kShaderCapsCompute;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsCompute);
-    gl.hasDrawIndirect = d.In(7, 12) || d.In(3, 4) || (!clamped && d.Has("GL_ARB_draw_indirect"));
-    gl.hasBaseVertex = desktop || (!clamped && d.HasAny({"GL_EXT_draw_elements_base_vertex",
+    gl.hasDrawIndirect = In(7, 12) || In(3, 4) || (!clamped && Has("GL_ARB_draw_indirect"));
+    gl.hasBaseVertex = desktop || (!clamped && HasAny({"GL_EXT_draw_elements_base_vertex",
                                                    "GL_OES_draw_elements_base_vertex",
                                                    "GL_ARB_draw_elements_base_vertex"}));
-    gl.bufferCopyMode = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_copy_buffer")) ? 2 : 1;
-    gl.hasSRGBDecode = !clamped && d.Has("GL_EXT_texture_sRGB_decode");
-    caps.hasSRGBTextures = level == 1 ? d.Has("GL_EXT_sRGB") && d.Has("GL_EXT_pvrtc_sRGB") : true;
+    gl.bufferCopyMode = desktop || In(2, 4) || (!clamped && Has("GL_ARB_copy_buffer")) ? 2 : 1;
+    gl.hasSRGBDecode = !clamped && Has("GL_EXT_texture_sRGB_decode");
+    caps.hasSRGBTextures = level == 1 ? Has("GL_EXT_sRGB") && Has("GL_EXT_pvrtc_sRGB") : true;
     gl.hasTextureViews =
-        d.In(10, 12) || (!clamped && d.HasAny({"GL_ARB_texture_view", "GL_OES_texture_view", "GL_EXT_texture_view"}));
+        In(10, 12) || (!clamped && HasAny({"GL_ARB_texture_view", "GL_OES_texture_view", "GL_EXT_texture_view"}));
     caps.hasMipLodBias = desktop;
-    caps.hasMipMaxLevel = level != 1 || (!clamped && d.Has("GL_APPLE_texture_max_level"));
+    caps.hasMipMaxLevel = level != 1 || (!clamped && Has("GL_APPLE_texture_max_level"));
     gl.hasTextureBaseLevel = level != 1;
     if (level != 1)
         caps.npotSupport = 2;
     else if (gl.isVideoCore || clamped)
         caps.npotSupport = 1;
     else
-        caps.npotSupport = d.Has("GL_OES_texture_npot") ? 2 : 1;
+        caps.npotSupport = Has("GL_OES_texture_npot") ? 2 : 1;
     caps.npotSupportCopy = caps.npotSupport;
-    caps.hasMirrorOnce = d.In(11, 12) || (!clamped && d.HasAny({"GL_EXT_texture_mirror_clamp_to_edge",
-                                                          "GL_ARB_texture_mirror_clamp_to_edge",
-                                                          "GL_EXT_texture_mirror_clamp",
-                                                          "GL_ATI_texture_mirror_once"}));
+    caps.hasMirrorOnce = In(11, 12) || (!clamped && HasAny({"GL_EXT_texture_mirror_clamp_to_edge",
+                                                        "GL_ARB_texture_mirror_clamp_to_edge",
+                                                        "GL_EXT_texture_mirror_clamp",
+                                                        "GL_ATI_texture_mirror_once"}));
     gl.hasTextureStorage = HasTextureStorage(driver, level, clamped, gl.versionFromString);
     gl.hasBGRA8Storage = !clamped && driver.HasExtension("GL_EXT_texture_storage");
-    caps.hasSparseTextures = !clamped && d.HasAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"});
-    if (d.In(10, 12))
+    caps.hasSparseTextures = !clamped && HasAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"});
+    if (In(10, 12))
         gl.hasTextureBuffer = true;
     else
-        gl.hasTextureBuffer = d.In(3, 4) && !clamped && d.Has("GL_EXT_texture_buffer");
+        gl.hasTextureBuffer = In(3, 4) && !clamped && Has("GL_EXT_texture_buffer");
     gl.useTexStorageEXT = level == 1 ? HasTextureStorage(driver, 1, clamped, gl.versionFromString) : false;
     if (Contains(renderer, "Radeon HD 2") || Contains(renderer, "Radeon HD 3") || Contains(renderer, "Radeon HD 4"))
         gl.hasTextureSwizzle = false;
     else
-        gl.hasTextureSwizzle = d.In(6, 12) || d.In(2, 4) ||
-                               (!clamped && d.HasAny({"GL_ARB_texture_swizzle", "GL_EXT_texture_swizzle"}));
+        gl.hasTextureSwizzle = In(6, 12) || In(2, 4) ||
+                               (!clamped && HasAny({"GL_ARB_texture_swizzle", "GL_EXT_texture_swizzle"}));
     gl.isESFlag = es;
-    caps.has3DTextures = level == 1 ? d.Has("GL_OES_texture_3D") : true;
-    if (d.In(7, 12) || (d.In(5, 6) && !clamped && d.HasAny({"GL_ARB_texture_cube_map_array", "GL_OES_texture_cube_map_array", "GL_EXT_texture_cube_map_array"})))
+    caps.has3DTextures = level == 1 ? Has("GL_OES_texture_3D") : true;
+    if (In(7, 12) || (In(5, 6) && !clamped && HasAny({"GL_ARB_texture_cube_map_array", "GL_OES_texture_cube_map_array", "GL_EXT_texture_cube_map_array"})))
         caps.shaderCaps |= kShaderCapsCubeArray;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
     gl.hasDirectStateAccess =
-        level == 12 || (!clamped && d.HasAny({"GL_EXT_direct_state_access", "GL_ARB_direct_state_access"}));
+        level == 12 || (!clamped && HasAny({"GL_EXT_direct_state_access", "GL_ARB_direct_state_access"}));
     caps.copyTextureSupport =
-        d.In(10, 12) || level == 4 ||
-                (!clamped && d.HasAny({"GL_ARB_copy_image", "GL_OES_copy_image", "GL_EXT_copy_image"}))
+        In(10, 12) || level == 4 ||
+                (!clamped && HasAny({"GL_ARB_copy_image", "GL_OES_copy_image", "GL_EXT_copy_image"}))
             ? 31
             : 0;
     caps.hasHalfFloatLinearFilter =
-        level == 1 ? d.HasAny({"GL_OES_texture_half_float_linear", "GL_ARB_texture_float"}) : true;
-    caps.hasFloatLinearFilter = es ? d.HasAny({"GL_OES_texture_float_linear", "GL_ARB_texture_float"}) : true;
+        level == 1 ? HasAny({"GL_OES_texture_half_float_linear", "GL_ARB_texture_float"}) : true;
+    caps.hasFloatLinearFilter = es ? HasAny({"GL_OES_texture_float_linear", "GL_ARB_texture_float"}) : true;
     caps.isDesktopFlagA = !es;
     gl.hasSeamlessCubeMap = desktop || HasCommandLineArgument("force-desktop-glcontext");
-    gl.hasSamplerObjects = d.In(6, 12) || d.In(2, 4) || (!clamped && d.Has("GL_ARB_sampler_objects"));
-    gl.hasInternalFormatQuery2 = d.In(10, 12) || (!clamped && d.Has("GL_ARB_internalformat_query2"));
-    if (!clamped && d.HasAny({"GL_EXT_texture_filter_anisotropic", "WEBKIT_EXT_texture_filter_anisotropic"}))
+    gl.hasSamplerObjects = In(6, 12) || In(2, 4) || (!clamped && Has("GL_ARB_sampler_objects"));
+    gl.hasInternalFormatQuery2 = In(10, 12) || (!clamped && Has("GL_ARB_internalformat_query2"));
+    if (!clamped && HasAny({"GL_EXT_texture_filter_anisotropic", "WEBKIT_EXT_texture_filter_anisotropic"}))
         caps.maxAnisotropy = driver.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
     else
         caps.maxAnisotropy = 1;
@@ -518,15 +512,10 @@ void DetectTextureFeatures(Detection& d)
 }
 
 // Feature rules, continued: the back buffer, depth, framebuffers and buffers.
-void DetectFramebufferFeatures(Detection& d)
+void Detection::DetectFramebufferFeatures()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const int level = d.level;
-    const bool clamped = d.clamped;
-    const bool es = d.ES();
-    const bool desktop = d.Desktop();
+    const bool es = ES();
+    const bool desktop = Desktop();
     gl.backBufferFormatCode = 0;
     if (es)
     {
@@ -536,74 +525,69 @@ void DetectFramebufferFeatures(Detection& d)
             gl.backBufferFormatCode = 4;
     }
     caps.has3DAndArrayTextures = caps.has3DTextures && (caps.shaderCaps & kShaderCaps2DArray) != 0;
-    gl.adrenoNoDepthCubeMap = level == 1 && gl.isAdreno && !d.Has("GL_OES_depth_texture_cube_map");
-    caps.hasDepthTextures = level == 1 ? d.HasAny({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture",
+    gl.adrenoNoDepthCubeMap = level == 1 && gl.isAdreno && !Has("GL_OES_depth_texture_cube_map");
+    caps.hasDepthTextures = level == 1 ? HasAny({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture",
                                              "WEBGL_depth_texture", "GL_WEBGL_depth_texture",
                                              "GL_ARB_depth_texture"})
                                        : true;
     gl.hasPackedDepthStencil =
-        d.In(2, 12) || (level == 1 && d.HasAny({"GL_OES_packed_depth_stencil", "GL_EXT_packed_depth_stencil"}));
+        In(2, 12) || (level == 1 && HasAny({"GL_OES_packed_depth_stencil", "GL_EXT_packed_depth_stencil"}));
     caps.hasDepthStencilTextures = caps.hasDepthTextures && !gl.adrenoNoDepthCubeMap && gl.hasPackedDepthStencil;
     gl.hasInvalidateFramebuffer =
-        d.In(10, 12) || d.In(2, 4) ||
-        (!clamped && d.HasAny({"GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer"}));
-    if (desktop || d.In(2, 4))
+        In(10, 12) || In(2, 4) ||
+        (!clamped && HasAny({"GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer"}));
+    if (desktop || In(2, 4))
         gl.hasBlitFramebuffer = true;
     else
-        gl.hasBlitFramebuffer = !clamped && ((d.Has("GL_NV_framebuffer_blit") && d.Has("GL_NV_read_buffer")) ||
-                                                d.Has("GL_ARB_framebuffer_blit"));
-    gl.hasMSAAResolve = gl.hasBlitFramebuffer || d.Has("GL_APPLE_framebuffer_multisample");
-    gl.hasBlitScaled = !clamped && d.Has("GL_EXT_framebuffer_multisample_blit_scaled");
+        gl.hasBlitFramebuffer = !clamped && ((Has("GL_NV_framebuffer_blit") && Has("GL_NV_read_buffer")) ||
+                                                Has("GL_ARB_framebuffer_blit"));
+    gl.hasMSAAResolve = gl.hasBlitFramebuffer || Has("GL_APPLE_framebuffer_multisample");
+    gl.hasBlitScaled = !clamped && Has("GL_EXT_framebuffer_multisample_blit_scaled");
     // On desktop levels the flag is set whether or not the compatibility extension is there.
     gl.desktopES2CompatFlag = !es;
     gl.hasDrawBuffers = HasDrawBuffers(driver, level);
-    gl.hasDepth24 = level == 1 ? d.Has("GL_OES_depth24") : true;
+    gl.hasDepth24 = level == 1 ? Has("GL_OES_depth24") : true;
     caps.isES2LevelCode = gl.level == 1 ? 1 : 0;
     caps.isDesktopFlagB = !es;
     if (es)
         gl.noIntelFlag = true;
-    else if (d.In(8, 12))
+    else if (In(8, 12))
         gl.noIntelFlag = !gl.isIntel;
     else
-        gl.noIntelFlag = !clamped && !gl.isIntel && d.Has("GL_ARB_ES2_compatibility");
+        gl.noIntelFlag = !clamped && !gl.isIntel && Has("GL_ARB_ES2_compatibility");
     gl.resolveFramebufferTarget = gl.hasMSAAResolve && gl.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
-    gl.hasClearDepthf = d.In(8, 12) || d.In(1, 4) || (!clamped && d.Has("GL_ARB_ES2_compatibility"));
-    caps.hasShadowSamplers = d.Has("GL_EXT_shadow_samplers");
+    gl.hasClearDepthf = In(8, 12) || In(1, 4) || (!clamped && Has("GL_ARB_ES2_compatibility"));
+    caps.hasShadowSamplers = Has("GL_EXT_shadow_samplers");
     caps.hasNativeShadowMaps = caps.hasShadowSamplers;
     caps.vertexFormatHalfMask =
-        desktop || d.In(2, 4) ? 15 : (!clamped && d.Has("GL_OES_vertex_half_float") ? 15 : 0);
-    caps.has32BitIndexBuffer = desktop || d.In(2, 4) || (!clamped && d.Has("GL_OES_element_index_uint"));
-    gl.hasMapBuffer = desktop || (!clamped && d.HasAny({"GL_OES_mapbuffer", "GL_ARB_vertex_buffer_object"}));
+        desktop || In(2, 4) ? 15 : (!clamped && Has("GL_OES_vertex_half_float") ? 15 : 0);
+    caps.has32BitIndexBuffer = desktop || In(2, 4) || (!clamped && Has("GL_OES_element_index_uint"));
+    gl.hasMapBuffer = desktop || (!clamped && HasAny({"GL_OES_mapbuffer", "GL_ARB_vertex_buffer_object"}));
     gl.hasMapBufferRange =
-        desktop || d.In(2, 4) || (!clamped && d.HasAny({"GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range"}));
-    gl.hasCopyBuffer = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_copy_buffer"));
+        desktop || In(2, 4) || (!clamped && HasAny({"GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range"}));
+    gl.hasCopyBuffer = desktop || In(2, 4) || (!clamped && Has("GL_ARB_copy_buffer"));
     caps.hasShadowCompare = caps.hasNativeShadowMaps;
 }
 
 // Feature rules, continued: levels, shader stages, instancing, blending and queries.
-void DetectShaderFeatures(Detection& d)
+void Detection::DetectShaderFeatures()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const int level = d.level;
-    const bool clamped = d.clamped;
-    const bool es = d.ES();
-    const bool desktop = d.Desktop();
-    const std::string& renderer = d.caps.rendererString;
-    gl.isLevel31OrAboveA = gl.isLevel31OrAboveB = caps.isLevel31OrAboveC = d.In(3, 12);
-    gl.hasES3Compatibility = desktop && d.Has("GL_ARB_ES3_compatibility");
-    gl.hasES31Compatibility = desktop && d.Has("GL_ARB_ES3_1_compatibility");
+    const bool es = ES();
+    const bool desktop = Desktop();
+    const std::string& renderer = caps.rendererString;
+    gl.isLevel31OrAboveA = gl.isLevel31OrAboveB = caps.isLevel31OrAboveC = In(3, 12);
+    gl.hasES3Compatibility = desktop && Has("GL_ARB_ES3_compatibility");
+    gl.hasES31Compatibility = desktop && Has("GL_ARB_ES3_1_compatibility");
     gl.hasHighpFragment = level == 1 ? driver.HasHighpFragment() : true;
     caps.isESFlag = es;
-    gl.hasShaderTextureLod = level == 1 ? d.Has("GL_EXT_shader_texture_lod") : true;
-    gl.hasFenceSync = d.In(2, 12);
-    if (d.In(2, 4))
+    gl.hasShaderTextureLod = level == 1 ? Has("GL_EXT_shader_texture_lod") : true;
+    gl.hasFenceSync = In(2, 12);
+    if (In(2, 4))
     {
-        gl.hasMultiview = d.Has("GL_OVR_multiview");
-        caps.hasMultiviewMSRTT = d.Has("GL_OVR_multiview_multisampled_render_to_texture");
+        gl.hasMultiview = Has("GL_OVR_multiview");
+        caps.hasMultiviewMSRTT = Has("GL_OVR_multiview_multisampled_render_to_texture");
     }
-    if (d.In(4, 12) || caps.hasMultiviewMSRTT)
+    if (In(4, 12) || caps.hasMultiviewMSRTT)
         caps.hasLayeredRendering = true;
     gl.adrenoWorkaroundA = gl.isAdreno;
     gl.isAdreno4To6 = gl.isAdreno && es &&
@@ -620,86 +604,83 @@ void DetectShaderFeatures(Detection& d)
         gl.instancingLimitA = -1;
         gl.instancingArraySize = 2;
     }
-    gl.hasFullMipChainStorage = level != 1 || (!clamped && d.Has("GL_APPLE_texture_max_level"));
+    gl.hasFullMipChainStorage = level != 1 || (!clamped && Has("GL_APPLE_texture_max_level"));
     gl.programKindCount = 0;
-    auto addKind = [&gl](int kind) { gl.programKinds[gl.programKindCount++] = kind; };
+    auto addKind = [this](int kind) { gl.programKinds[gl.programKindCount++] = kind; };
     if (desktop)
     {
         addKind(6);
-        if (d.In(8, 12))
+        if (In(8, 12))
             addKind(7);
-        if (d.In(10, 12))
+        if (In(10, 12))
             addKind(8);
     }
     else if (es)
     {
         if (level == 1)
             addKind(5);
-        if (d.In(2, 4))
+        if (In(2, 4))
             addKind(4);
-        if (d.In(3, 4))
+        if (In(3, 4))
             addKind(3);
         if (level == 4)
             addKind(2);
     }
     const bool extensionShaders = !(clamped && level != 4);
-    if (desktop || (extensionShaders && d.HasAny({"GL_ARB_geometry_shader4", "GL_OES_geometry_shader",
+    if (desktop || (extensionShaders && HasAny({"GL_ARB_geometry_shader4", "GL_OES_geometry_shader",
                                             "GL_EXT_geometry_shader"})))
         caps.shaderCaps |= kShaderCapsGeometry;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsGeometry);
     gl.hasProgramPointSize = desktop;
-    if (d.In(7, 12) || (extensionShaders && d.HasAny({"GL_ARB_tessellation_shader", "GL_OES_tessellation_shader",
-                                                "GL_EXT_tessellation_shader"})))
+    if (In(7, 12) || (extensionShaders && HasAny({"GL_ARB_tessellation_shader", "GL_OES_tessellation_shader",
+                                              "GL_EXT_tessellation_shader"})))
         caps.shaderCaps |= kShaderCapsTessellation;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsTessellation);
     if (level == 1)
         gl.maxTransformFeedbackBuffers = 0;
-    else if (d.In(7, 12))
+    else if (In(7, 12))
         gl.maxTransformFeedbackBuffers = std::min(driver.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4);
     else
-        gl.maxTransformFeedbackBuffers = !clamped && d.Has("GL_ARB_transform_feedback3")
+        gl.maxTransformFeedbackBuffers = !clamped && Has("GL_ARB_transform_feedback3")
                                              ? std::min(driver.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4)
                                              : 1;
     if (gl.noUniformBuffersWorkaround)
         gl.hasUniformBuffers = false;
     else
-        gl.hasUniformBuffers = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_uniform_buffer_object"));
+        gl.hasUniformBuffers = desktop || In(2, 4) || (!clamped && Has("GL_ARB_uniform_buffer_object"));
     bool instancing = gl.hasUniformBuffers;
     if (level == 1)
         instancing = !clamped && gl.hasUniformBuffers &&
-                     d.HasAny({"GL_NV_draw_instanced", "GL_EXT_draw_instanced", "GL_ARB_draw_instanced",
+                     HasAny({"GL_NV_draw_instanced", "GL_EXT_draw_instanced", "GL_ARB_draw_instanced",
                          "ANGLE_instanced_arrays"});
     if (instancing)
         caps.shaderCaps |= kShaderCapsInstancing;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsInstancing);
     gl.isMaliCopy = gl.isMali;
-    caps.hasIndependentBlend = d.In(7, 12) || (d.In(5, 6) && d.Has("GL_ARB_draw_buffers_blend"));
-    caps.hasBlendMinMax = level == 1 ? d.Has("GL_EXT_blend_minmax") : true;
+    caps.hasIndependentBlend = In(7, 12) || (In(5, 6) && Has("GL_ARB_draw_buffers_blend"));
+    caps.hasBlendMinMax = level == 1 ? Has("GL_EXT_blend_minmax") : true;
     caps.hasAdvancedBlend = (!clamped || level == 4) &&
-                            d.HasAny({"GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced"});
+                            HasAny({"GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced"});
     caps.hasAdvancedBlendCoherent =
         !clamped &&
-        d.HasAny({"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
+        HasAny({"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
     gl.hasPolygonMode = desktop;
-    caps.hasTimerQuery = d.In(6, 12) || (!clamped && (d.HasAny({"GL_ARB_timer_query", "GL_NV_timer_query"}) ||
-                                                         HasDisjointTimerQuery(driver, caps, false)));
+    caps.hasTimerQuery = In(6, 12) || (!clamped && (HasAny({"GL_ARB_timer_query", "GL_NV_timer_query"}) ||
+                                                       HasDisjointTimerQuery(driver, caps, false)));
     gl.hasDisjointTimerQuery = HasDisjointTimerQuery(driver, caps, clamped);
-    gl.hasClipDistance = desktop || (!clamped && d.Has("GL_EXT_clip_cull_distance"));
-    gl.hasDepthClamp = desktop || (!clamped && d.Has("GL_ARB_depth_clamp"));
-    gl.hasMultisampleTextures = d.In(3, 4) || d.In(10, 12);
+    gl.hasClipDistance = desktop || (!clamped && Has("GL_EXT_clip_cull_distance"));
+    gl.hasDepthClamp = desktop || (!clamped && Has("GL_ARB_depth_clamp"));
+    gl.hasMultisampleTextures = In(3, 4) || In(10, 12);
     caps.stereoPathCode = desktop ? 1 : (gl.hasMultiview ? 3 : 0);
     caps.alwaysTrueFlagC = 1;
 }
 
 // Limits that follow the features, and the flags written false whatever the driver says.
-void DeriveDependentLimits(Detection& d)
+void Detection::DeriveDependentLimits()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
     // Uniform-buffer limits now that their switch is known.
     if (gl.hasUniformBuffers)
     {
@@ -707,7 +688,7 @@ void DeriveDependentLimits(Detection& d)
         caps.maxConstantBufferSize = gl.maxUniformBlockSize;
         gl.maxUniformBufferBindings = std::min(driver.GetInteger(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64);
     }
-    if (d.Compute())
+    if (Compute())
     {
         gl.maxStorageBufferBindings = std::min(driver.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
         gl.maxAtomicCounterBufferBindings = std::min(driver.GetInteger(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8);
@@ -739,24 +720,19 @@ void DeriveDependentLimits(Detection& d)
 }
 
 // Multisampling.
-void DetectMultisampling(Detection& d)
+void Detection::DetectMultisampling()
 {
-    GLESDriverQueries& driver = d.driver;
-    GraphicsCaps& caps = d.caps;
-    GraphicsCapsGLES& gl = d.gl;
-    const int level = d.level;
-    const bool clamped = d.clamped;
     caps.hasMultisampledRenderToTexture = HasMultisampledRenderToTexture(driver, clamped);
-    if (d.In(2, 12))
+    if (In(2, 12))
         caps.hasMultisampleFramebuffer = true;
     else if (level == 1 && !clamped)
     {
         if (caps.hasMultisampledRenderToTexture)
             caps.hasMultisampleFramebuffer = true;
-        else if (d.HasAny({"GL_ARB_framebuffer_object", "GL_APPLE_framebuffer_multisample"}))
+        else if (HasAny({"GL_ARB_framebuffer_object", "GL_APPLE_framebuffer_multisample"}))
             caps.hasMultisampleFramebuffer = true;
-        else if (d.Has("GL_NV_framebuffer_multisample"))
-            caps.hasMultisampleFramebuffer = d.Has("GL_NV_framebuffer_blit");
+        else if (Has("GL_NV_framebuffer_multisample"))
+            caps.hasMultisampleFramebuffer = Has("GL_NV_framebuffer_blit");
         else
             caps.hasMultisampleFramebuffer = false;
     }
@@ -764,8 +740,8 @@ void DetectMultisampling(Detection& d)
         caps.hasMultisampleFramebuffer = false;
     if (caps.hasMultisampleFramebuffer || caps.hasMultisampledRenderToTexture)
     {
-        gl.maxSamples = driver.GetInteger(d.Has("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG
-                                                                                         : GL_MAX_SAMPLES);
+        gl.maxSamples = driver.GetInteger(Has("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG
+                                                                                       : GL_MAX_SAMPLES);
         if (gl.maxSamples == 0)
         {
             caps.hasMultisampleFramebuffer = caps.hasMultisampledRenderToTexture = false;
@@ -805,14 +781,14 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     caps.vendorID = 0;
     Detection d {driver, caps, gl, level, clamped};
 
-    ReadDriverStrings(d);
-    DetectVendors(d);
-    ReadLimits(d);
-    DetectTextureFeatures(d);
-    DetectFramebufferFeatures(d);
-    DetectShaderFeatures(d);
-    DeriveDependentLimits(d);
-    DetectMultisampling(d);
+    d.ReadDriverStrings();
+    d.DetectVendors();
+    d.ReadLimits();
+    d.DetectTextureFeatures();
+    d.DetectFramebufferFeatures();
+    d.DetectShaderFeatures();
+    d.DeriveDependentLimits();
+    d.DetectMultisampling();
 
     // Step 8: the console lines.
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
