@@ -45,14 +45,45 @@ ZIZAV_STRUCT_PROPERTY_SETTER(SpriteRenderer, Vector2, size)
 ZIZAV_PROPERTY_GETTER(SpriteRenderer, std::int32_t, maskInteraction)
 ZIZAV_PROPERTY_SETTER(SpriteRenderer, std::int32_t, maskInteraction)
 
+ZIZAV_PROPERTY_SETTER(LineRenderer, std::int32_t, positionCount)
+ZIZAV_PROPERTY_SETTER(LineRenderer, bool, useWorldSpace)
+ZIZAV_PROPERTY_SETTER(LineRenderer, float, startWidth)
+ZIZAV_PROPERTY_SETTER(LineRenderer, float, endWidth)
+void LineRenderer::SetPosition(std::int32_t index, Vector3 position)
+{
+    DO2RUR_ICALL(void (*)(LineRenderer*, std::int32_t, Vector3*), "ZizavEngine.LineRenderer::SetPosition_Injected");
+    icall(this, index, &position);
+}
+void LineRenderer::set_startColor(Color value)
+{
+    DO2RUR_ICALL(void (*)(LineRenderer*, Color*), "ZizavEngine.LineRenderer::set_startColor_Injected");
+    icall(this, &value);
+}
+void LineRenderer::set_endColor(Color value)
+{
+    DO2RUR_ICALL(void (*)(LineRenderer*, Color*), "ZizavEngine.LineRenderer::set_endColor_Injected");
+    icall(this, &value);
+}
+void LineRenderer::SetWidth(float start, float end)
+{
+    set_startWidth(start);
+    set_endWidth(end);
+}
+void LineRenderer::SetColors(Color start, Color end)
+{
+    set_startColor(start);
+    set_endColor(end);
+}
+
 void RegisterSpriteScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Reg<Texture>().Reg<Texture2D>();
-    a.Reg<Renderer>().Reg<MeshRenderer>().Reg<Sprite>().Reg<SpriteRenderer>().Reg<U2D::SpriteAtlas>().Reg<U2D::SpriteAtlasManager>();
+    a.Reg<Renderer>().Reg<MeshRenderer>().Reg<LineRenderer>().Reg<Sprite>().Reg<SpriteRenderer>().Reg<U2D::SpriteAtlas>().Reg<U2D::SpriteAtlasManager>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::Renderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Renderer")
 DO2RUR_DEFINE(ZizavEngine::Sprite, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Sprite")
+DO2RUR_DEFINE(ZizavEngine::LineRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "LineRenderer")
 DO2RUR_DEFINE(ZizavEngine::MeshRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "MeshRenderer")
 DO2RUR_DEFINE(ZizavEngine::SpriteRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SpriteRenderer")

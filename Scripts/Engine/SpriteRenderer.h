@@ -46,6 +46,36 @@ public:
     DO2RUR_END
 };
 
+// A polyline drawn as a strip; scripts set its points, world-space flag, widths and colours
+// (the engine keeps no script-readable copy of them).
+class LineRenderer : public Renderer
+{
+    DO2RUR_CLASS(LineRenderer, Renderer)
+public:
+    void set_positionCount(std::int32_t value);
+    DO2RUR_METHOD(set_positionCount)
+    void SetPosition(std::int32_t index, Vector3 position);
+    DO2RUR_METHOD(SetPosition)
+    void set_useWorldSpace(bool value);
+    DO2RUR_METHOD(set_useWorldSpace)
+    void set_startWidth(float value);
+    DO2RUR_METHOD(set_startWidth)
+    void set_endWidth(float value);
+    DO2RUR_METHOD(set_endWidth)
+    void set_startColor(Color value);
+    DO2RUR_METHOD(set_startColor)
+    void set_endColor(Color value);
+    DO2RUR_METHOD(set_endColor)
+    // The older pair and count forms.
+    void SetWidth(float start, float end);
+    DO2RUR_METHOD(SetWidth)
+    void SetColors(Color start, Color end);
+    DO2RUR_METHOD(SetColors)
+    void SetVertexCount(std::int32_t count) { set_positionCount(count); }
+    DO2RUR_METHOD(SetVertexCount)
+    DO2RUR_END
+};
+
 class Sprite : public Object
 {
     DO2RUR_CLASS(Sprite, Object)

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/LineRenderer/LineRendererBindings.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -205,6 +206,7 @@ void InitializeLineRendererClass()
     RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
     GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransform);
     RegisterRendererTypeCullCallback(kRendererLine, &PrepareVisibleLines);
+    RegisterLineRendererInternalCalls();
 }
 
 void CleanupLineRendererClass()

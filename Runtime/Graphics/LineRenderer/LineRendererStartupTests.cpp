@@ -22,6 +22,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
 
@@ -225,6 +228,44 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
             // The capped end reaches past its last point by about half its width.
             const Vector3f beyond = scene.At(3.2f, -2.0f, 6.0f);
             EXPECT_NE(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+            scene.Clear();
+        }
+        // Script code sets a line's points, widths and colours through the engine's record and
+        // the line draws; bad points and counts are refused with their messages.
+        {
+            LineRenderer& line = scene.Line({}, 1.0f, red, red);
+            auto* script = static_cast<ZizavEngine::LineRenderer*>(Scripting::ScriptingWrapperFor(&line));
+            ASSERT_NE(nullptr, script);
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            script->set_positionCount(2);
+            script->SetPosition(0, ZizavEngine::Vector3 {left.x, left.y, left.z});
+            script->SetPosition(1, ZizavEngine::Vector3 {right.x, right.y, right.z});
+            {
+                ScopedLogCapture log;
+                script->SetPosition(2, ZizavEngine::Vector3 {0, 0, 0});
+                EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPosition index out of bounds!"});
+            }
+            ASSERT_EQ(2, line.GetPositionsCount());
+            EXPECT_EQ(right, line.GetPositions()[1]);
+            script->SetWidth(0.5f, 0.75f);
+            script->SetColors(ZizavEngine::Color {0.5f, 0.5f, 0.5f, 1.0f}, ZizavEngine::Color {blue[0], blue[1], blue[2], 1.0f});
+            const AnimationCurve& widths = line.GetParameters().widthCurve;
+            ASSERT_GE(widths.GetKeyCount(), 2);
+            EXPECT_EQ(0.5f, widths.GetKey(0).value);
+            EXPECT_EQ(0.75f, widths.GetKey(widths.GetKeyCount() - 1).value);
+            EXPECT_EQ(1.0f, widths.GetKey(widths.GetKeyCount() - 1).time);
+            const Gradient& colours = line.GetParameters().colorGradient;
+            EXPECT_EQ(127.0f / 255.0f, colours.m_Keys[0].r);
+            EXPECT_EQ(float(int(blue[2] * 255.0f)) / 255.0f, colours.m_Keys[colours.m_NumColorKeys - 1].b);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f middle = (left + right) * 0.5f;
+            EXPECT_NE(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+            {
+                ScopedLogCapture log;
+                script->set_positionCount(-1);
+                EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPositionsCount: Vertex count can't be set to negative value!"});
+            }
+            EXPECT_EQ(0, line.GetPositionsCount());
             scene.Clear();
         }
         harness.Terminate();
