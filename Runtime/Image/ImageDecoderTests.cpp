@@ -11,7 +11,7 @@
 
 namespace
 {
-struct PngSpec
+struct PngPicture
 {
     uint32_t width = 1;
     uint32_t height = 1;
@@ -34,7 +34,7 @@ void FlushPngBytes(png_structp)
 {
 }
 
-std::vector<uint8_t> EncodeTestPng(const PngSpec& spec)
+std::vector<uint8_t> EncodeTestPng(const PngPicture& picture)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -46,15 +46,15 @@ std::vector<uint8_t> EncodeTestPng(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, AppendPngBytes, FlushPngBytes);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.transparency.empty())
+        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const std::vector<uint8_t>& row : spec.rows)
+    for (const std::vector<uint8_t>& row : picture.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -117,25 +117,25 @@ Decoded DecodeTestBytes(image::ImageDecoder& decoder, const std::vector<uint8_t>
 
 TEST(ImageDecoder, APaletteImageWithoutTransparencyDecodesToOpaqueArgb)
 {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.palette = {png_color {10, 20, 30}, png_color {200, 100, 50}};
-    spec.rows = {{1}};
+    PngPicture picture;
+    picture.colorType = PNG_COLOR_TYPE_PALETTE;
+    picture.palette = {png_color {10, 20, 30}, png_color {200, 100, 50}};
+    picture.rows = {{1}};
     image::PngDecoder decoder;
-    const Decoded decoded = DecodeTestBytes(decoder, EncodeTestPng(spec), 5);
+    const Decoded decoded = DecodeTestBytes(decoder, EncodeTestPng(picture), 5);
     ASSERT_FALSE(decoded.error);
     EXPECT_EQ((std::vector<uint8_t> {255, 200, 100, 50}), decoded.pixels);
 }
 
 TEST(ImageDecoder, ChannelOrderFollowsTheTextureFormat)
 {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    spec.rows = {{1, 2, 3, 4}};
-    const std::vector<uint8_t> rgba = EncodeTestPng(spec);
-    spec.colorType = PNG_COLOR_TYPE_RGB;
-    spec.rows = {{1, 2, 3}};
-    const std::vector<uint8_t> rgb = EncodeTestPng(spec);
+    PngPicture picture;
+    picture.colorType = PNG_COLOR_TYPE_RGBA;
+    picture.rows = {{1, 2, 3, 4}};
+    const std::vector<uint8_t> rgba = EncodeTestPng(picture);
+    picture.colorType = PNG_COLOR_TYPE_RGB;
+    picture.rows = {{1, 2, 3}};
+    const std::vector<uint8_t> rgb = EncodeTestPng(picture);
     struct Case
     {
         const std::vector<uint8_t>* file;
@@ -164,13 +164,13 @@ TEST(ImageDecoder, ChannelOrderFollowsTheTextureFormat)
 
 TEST(ImageDecoder, SixteenBitGreyBecomesEightBitGreyRgb)
 {
-    PngSpec spec;
-    spec.width = 2;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.bitDepth = 16;
-    spec.rows = {{0x12, 0x34, 0xAB, 0xCD}};
+    PngPicture picture;
+    picture.width = 2;
+    picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.bitDepth = 16;
+    picture.rows = {{0x12, 0x34, 0xAB, 0xCD}};
     image::PngDecoder decoder;
-    const Decoded decoded = DecodeTestBytes(decoder, EncodeTestPng(spec), 5);
+    const Decoded decoded = DecodeTestBytes(decoder, EncodeTestPng(picture), 5);
     ASSERT_FALSE(decoded.error);
     // The high byte stays.
     EXPECT_EQ((std::vector<uint8_t> {255, 0x12, 0x12, 0x12, 255, 0xAB, 0xAB, 0xAB}), decoded.pixels);
@@ -180,17 +180,17 @@ TEST(ImageDecoder, TheFirstRowOfTheFileLandsInTheLastRowAndInterlacingReadsAllPa
 {
     for (bool interlaced : {false, true})
     {
-        PngSpec spec;
-        spec.width = 3;
-        spec.height = 5;
-        spec.colorType = PNG_COLOR_TYPE_GRAY;
-        spec.interlaced = interlaced;
+        PngPicture picture;
+        picture.width = 3;
+        picture.height = 5;
+        picture.colorType = PNG_COLOR_TYPE_GRAY;
+        picture.interlaced = interlaced;
         for (uint8_t y = 0; y < 5; ++y)
-            spec.rows.push_back({uint8_t(10 * y), uint8_t(10 * y + 1), uint8_t(10 * y + 2)});
+            picture.rows.push_back({uint8_t(10 * y), uint8_t(10 * y + 1), uint8_t(10 * y + 2)});
         for (bool flip : {true, false})
         {
             image::PngDecoder decoder;
-            const Decoded decoded = DecodeTestBytes(decoder, EncodeTestPng(spec), 4, flip);
+            const Decoded decoded = DecodeTestBytes(decoder, EncodeTestPng(picture), 4, flip);
             ASSERT_FALSE(decoded.error);
             for (uint32_t y = 0; y < 5; ++y)
                 for (uint32_t x = 0; x < 3; ++x)
@@ -204,9 +204,9 @@ TEST(ImageDecoder, TheFirstRowOfTheFileLandsInTheLastRowAndInterlacingReadsAllPa
 
 TEST(ImageDecoder, AChunkWithABadChecksumIsUsed)
 {
-    PngSpec spec;
-    spec.rows = {{7, 8, 9}};
-    std::vector<uint8_t> file = EncodeTestPng(spec);
+    PngPicture picture;
+    picture.rows = {{7, 8, 9}};
+    std::vector<uint8_t> file = EncodeTestPng(picture);
     // The IHDR chunk's CRC sits at bytes 29 to 32.
     file[29] ^= 0xFF;
     image::PngDecoder decoder;
@@ -217,11 +217,11 @@ TEST(ImageDecoder, AChunkWithABadChecksumIsUsed)
 
 TEST(ImageDecoder, CutOffAndForeignDataAreErrorsWithoutSizes)
 {
-    PngSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    spec.rows.assign(16, std::vector<uint8_t>(48, 90));
-    const std::vector<uint8_t> whole = EncodeTestPng(spec);
+    PngPicture picture;
+    picture.width = 16;
+    picture.height = 16;
+    picture.rows.assign(16, std::vector<uint8_t>(48, 90));
+    const std::vector<uint8_t> whole = EncodeTestPng(picture);
     struct Case
     {
         const char* what;
