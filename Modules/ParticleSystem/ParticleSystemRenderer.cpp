@@ -291,11 +291,7 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
 
 int DrawParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
 {
-    const RenderNodeItem item {nodeIndex, subIndex};
-    RenderNodeBatch batch;
-    batch.items = &item;
-    batch.count = 1;
-    return DrawParticleNodes(device, queue, batch, channels);
+    return DrawNodeAsBatchOfOne<&DrawParticleNodes>(device, queue, nodeIndex, channels, subIndex);
 }
 
 // The visible particle renderers of a camera get this frame's geometry.

@@ -54,6 +54,16 @@ struct RenderNodeBatch
 // The callbacks answer the device draws they made.
 using RenderNodeSingleDraw = int (*)(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex);
 using RenderNodeMultiDraw = int (*)(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
+// A single draw through a kind's batch draw: the node as a batch of one.
+template<RenderNodeMultiDraw Multi>
+int DrawNodeAsBatchOfOne(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
+{
+    const RenderNodeItem item {nodeIndex, subIndex};
+    RenderNodeBatch batch;
+    batch.items = &item;
+    batch.count = 1;
+    return Multi(device, queue, batch, channels);
+}
 // Drops what the node's draw data holds when the queue is cleared.
 using RenderNodeCleanup = void (*)(RenderNodeQueue& queue, int nodeIndex);
 

@@ -178,11 +178,7 @@ int DrawLineNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderN
 
 int DrawLineNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
 {
-    const RenderNodeItem item {nodeIndex, subIndex};
-    RenderNodeBatch batch;
-    batch.items = &item;
-    batch.count = 1;
-    return DrawLineNodes(device, queue, batch, channels);
+    return DrawNodeAsBatchOfOne<&DrawLineNodes>(device, queue, nodeIndex, channels, subIndex);
 }
 
 void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& camera)
