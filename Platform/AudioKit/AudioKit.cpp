@@ -521,14 +521,14 @@ Result System::getChannelsPlaying(int* count)
     return kOk;
 }
 
-Result System::Impl::ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes)
+Result System::Impl::ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes)
 {
     const unsigned offset = info != nullptr ? info->fileOffset : 0;
     const unsigned wanted = info != nullptr ? info->length : 0;
-    FileOpenCallback open = fileOpen;
-    FileCloseCallback closeFile = fileClose;
-    FileReadCallback read = fileRead;
-    FileSeekCallback seek = fileSeek;
+    FileOpenCallback open = files.open;
+    FileCloseCallback closeFile = files.close;
+    FileReadCallback read = files.read;
+    FileSeekCallback seek = files.seek;
     if (info != nullptr && info->userOpen != nullptr)
     {
         open = info->userOpen;
@@ -593,8 +593,33 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
     if (out == nullptr)
         return kErrInvalidParam;
     *out = nullptr;
+    FileCallbacks files;
+    {
+        Lock guard(lock);
+        if (!initialized)
+            return kErrInitialization;
+        files = {fileOpen, fileClose, fileRead, fileSeek};
+    }
+    DecodedSound decoded;
+    const Result result = DecodeSound(files, nameOrData, mode, info, decoded);
+    if (result != kOk)
+        return result;
+    Lock guard(lock);
+    // Closed while the sound was decoded: what was made is dropped with the system it was for.
     if (!initialized)
         return kErrInitialization;
+    Sound* made = Adopt(std::move(decoded.sound));
+    for (std::unique_ptr<Sound::Impl>& sub : decoded.subSounds)
+    {
+        sub->parent = made;
+        made->impl->subSounds.push_back(Adopt(std::move(sub)));
+    }
+    *out = made;
+    return kOk;
+}
+
+Result System::Impl::DecodeSound(const FileCallbacks& files, const char* nameOrData, unsigned mode, CreateSoundInfo* info, DecodedSound& out)
+{
     auto sound = std::make_unique<Sound::Impl>();
     sound->system = self;
     sound->mode = mode;
@@ -648,7 +673,7 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
         }
         else
         {
-            Result result = ReadFileBytes(nameOrData, info, bytes);
+            Result result = ReadFileBytes(files, nameOrData, info, bytes);
             if (result != kOk)
                 return result;
         }
@@ -674,13 +699,8 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
                     return result;
                 made.push_back(std::move(sub));
             }
-            Sound* bank = Adopt(std::move(sound));
-            for (std::unique_ptr<Sound::Impl>& sub : made)
-            {
-                sub->parent = bank;
-                bank->impl->subSounds.push_back(Adopt(std::move(sub)));
-            }
-            *out = bank;
+            out.sound = std::move(sound);
+            out.subSounds = std::move(made);
             return kOk;
         }
         if (hint == kSoundTypeBank)
@@ -689,7 +709,7 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
         if (result != kOk)
             return result;
     }
-    *out = Adopt(std::move(sound));
+    out.sound = std::move(sound);
     return kOk;
 }
 
@@ -736,8 +756,10 @@ Result System::Impl::DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes,
 
 Result System::createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
 {
-    KIT_OBJECT_ENTRY();
+    if (impl == nullptr)
+        return kErrInvalidHandle;
     const Result result = impl->CreateSoundInternal(nameOrData, mode, info, sound);
+    Lock guard(impl->lock);
     if ((mode & kModeNonBlocking) == 0 || sound == nullptr || !impl->initialized)
         return result;
     // A non-blocking open answers at once; its outcome shows in the open state after the
@@ -759,7 +781,8 @@ Result System::createSound(const char* nameOrData, unsigned mode, CreateSoundInf
 
 Result System::createStream(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
 {
-    KIT_OBJECT_ENTRY();
+    if (impl == nullptr)
+        return kErrInvalidHandle;
     return impl->CreateSoundInternal(nameOrData, mode | kModeCreateStream, info, sound);
 }
 

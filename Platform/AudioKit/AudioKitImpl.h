@@ -240,10 +240,27 @@ struct System::Impl
     DSP* ChainOutput(DSP* dsp);
     int ChainPosition(DSP* dsp, ChannelGroup** group);
     Result PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out);
-    Result ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
+    struct FileCallbacks
+    {
+        FileOpenCallback open = nullptr;
+        FileCloseCallback close = nullptr;
+        FileReadCallback read = nullptr;
+        FileSeekCallback seek = nullptr;
+    };
+    // A sound read and decoded but not yet known to the system (a bank's sub-sounds beside it).
+    struct DecodedSound
+    {
+        std::unique_ptr<Sound::Impl> sound;
+        std::vector<std::unique_ptr<Sound::Impl>> subSounds;
+    };
+    static Result ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
+    // Takes the lock only to check the system and to adopt what it decoded: reading and
+    // decoding run unlocked, so mixing goes on and no caller's file or read callback runs
+    // while the kit is held.
     Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound);
+    Result DecodeSound(const FileCallbacks& files, const char* nameOrData, unsigned mode, CreateSoundInfo* info, DecodedSound& out);
     // Decodes (or, for a stream, keeps) the encoded bytes of one sound.
-    Result DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes, int hint);
+    static Result DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes, int hint);
     Sound* Adopt(std::unique_ptr<Sound::Impl> sound);
 };
 

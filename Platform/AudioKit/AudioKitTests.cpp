@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <tuple>
 #include <vorbis/vorbisenc.h>
 
@@ -577,6 +578,63 @@ TEST_F(AudioKitTests, ChannelAllocationFailsPastTheVirtualVoiceCount)
     EXPECT_EQ(kOk, small->playSound(sound, false, &channel));
     EXPECT_EQ(kErrChannelAlloc, small->playSound(sound, false, &channel));
     small->release();
+}
+
+namespace
+{
+// A file served by the caller's own callbacks; its read lets another thread mix meanwhile.
+const std::vector<uint8_t>* s_ServedFile = nullptr;
+System* s_ServingSystem = nullptr;
+bool s_MixedDuringRead = false;
+
+Result ServedOpen(const char*, unsigned* size, void** handle, void**)
+{
+    *size = static_cast<unsigned>(s_ServedFile->size());
+    *handle = const_cast<std::vector<uint8_t>*>(s_ServedFile);
+    return kOk;
+}
+Result ServedClose(void*, void*)
+{
+    return kOk;
+}
+Result ServedSeek(void*, unsigned position, void*)
+{
+    return position == 0 ? kOk : kErrFileCouldNotSeek;
+}
+Result ServedRead(void* handle, void* buffer, unsigned size, unsigned* got, void*)
+{
+    // An engine's file callbacks take locks of their own: the output thread mixing (and
+    // taking the kit's lock) must not wait for them, nor they for it.
+    std::thread output([] {
+        std::vector<float> out(512);
+        s_MixedDuringRead = s_ServingSystem->mixManual(out.data(), 256) == kOk;
+    });
+    output.join();
+    const auto& bytes = *static_cast<const std::vector<uint8_t>*>(handle);
+    *got = std::min<unsigned>(size, static_cast<unsigned>(bytes.size()));
+    memcpy(buffer, bytes.data(), *got);
+    return kOk;
+}
+}
+
+TEST_F(AudioKitTests, TheKitMixesOnWhileASoundIsReadThroughTheCallersCallbacks)
+{
+    const std::vector<uint8_t> wav = MakeToneWav(440.0f, 0.5f, kRate, kRate);
+    s_ServedFile = &wav;
+    s_ServingSystem = system;
+    s_MixedDuringRead = false;
+    CreateSoundInfo info;
+    info.userOpen = &ServedOpen;
+    info.userClose = &ServedClose;
+    info.userRead = &ServedRead;
+    info.userSeek = &ServedSeek;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOk, system->createSound("served.wav", kModeCreateSample | kModeLoopOff, &info, &sound));
+    EXPECT_TRUE(s_MixedDuringRead);
+    unsigned length = 0;
+    ASSERT_EQ(kOk, sound->getLength(&length, kTimeUnitPcm));
+    EXPECT_EQ(static_cast<unsigned>(kRate), length);
+    sound->release();
 }
 
 TEST(AudioKitErrorString, KnownCodesHaveTextsAndCodesAbove95AreUnknown)

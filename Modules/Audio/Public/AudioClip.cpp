@@ -171,7 +171,11 @@ void AudioClip::LoadingPreparation(int mode)
 {
     Super::LoadingPreparation(mode);
     AudioManager* manager = RunningAudio();
-    SoundManager* sounds = manager != nullptr ? manager->GetSoundManager() : nullptr;
+    if (manager == nullptr)
+        return;
+    // On the loading thread: the main thread may restart the kit meanwhile.
+    std::shared_lock<std::shared_mutex> kitLifetime(manager->GetKitLifetimeLock());
+    SoundManager* sounds = manager->GetSoundManager();
     if (sounds == nullptr || !m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty())
         return;
     // The kit reads files of 4 GB at most.
@@ -179,9 +183,10 @@ void AudioClip::LoadingPreparation(int mode)
         return;
     ReleasePreparedSound();
     const EngineString path = SoundManager::ResolveResourcePath(m_Resource.m_Source);
+    const uint32_t kitStart = manager->GetKitStartCount();
     if (sounds->CreateSound(&m_PreparedSound, path.c_str(), GetSoundMode(), this, static_cast<unsigned>(m_Resource.m_Size), static_cast<unsigned>(m_Resource.m_Offset)) ==
         plat::audiokit::kOk)
-        m_PreparedKitStart = manager->GetKitStartCount();
+        m_PreparedKitStart = kitStart;
 }
 
 void AudioClip::ReleasePreparedSound()

@@ -110,6 +110,19 @@ TEST_F(AudioClipLoadingTests, AClipGoneBeforeItWakesOrAKitClosedBeforeThenLeaves
     EXPECT_EQ(SoundHandle::kLoaded, clip.GetLoadState());
 }
 
+TEST_F(AudioClipLoadingTests, ASoundPreparedBeforeTheKitStoppedIsNeitherAdoptedNorReleasedTwice)
+{
+    AudioClip& clip = UnwokenToneClip();
+    PrepareOnLoadingThread(clip);
+    ASSERT_NE(nullptr, clip.GetPreparedSound());
+    // Stopped for good (no restart): the kit freed the sound with everything else it held.
+    manager->ShutdownAudio();
+    clip.OnLoaded(3);
+    EXPECT_EQ(nullptr, clip.GetPreparedSound());
+    EXPECT_TRUE(clip.m_Sound.IsNull());
+    ASSERT_TRUE(manager->InitializeAudio(true));
+}
+
 TEST_F(AudioClipLoadingTests, AClipOfABankPlaysItsOwnSubSoundLoadedAtOnceOrInTheBackground)
 {
     const std::vector<uint8_t> bank =

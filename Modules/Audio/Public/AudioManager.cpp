@@ -314,6 +314,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
     }
     RouteReverbThroughMaster();
     m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+    std::unique_lock<std::shared_mutex> kitLifetime(m_KitLifetime);
     m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
     ++m_KitStartCount;
     return true;
@@ -451,10 +452,13 @@ void AudioManager::ShutdownAudio()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    std::unique_lock<std::shared_mutex> kitLifetime(m_KitLifetime);
     // Its teardown disposes sounds through the audio manager, so it must stay reachable.
     delete m_SoundManager.get();
     (void)m_SoundManager.release();
     m_FMODSystem->close();
+    // Sounds prepared for clips before now went with the closed kit, restarted or not.
+    ++m_KitStartCount;
 }
 
 void AudioManager::ReloadAudio(bool useDevice)

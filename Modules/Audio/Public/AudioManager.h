@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 class AudioClip;
@@ -108,8 +109,11 @@ public:
 
     plat::audiokit::System* GetFMODSystem() const { return m_FMODSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager.get(); }
-    // Counts the kit's starts: kit objects made under another count went when it closed.
+    // Counts the kit's starts and stops: kit objects made under another count went when it closed.
     uint32_t GetKitStartCount() const { return m_KitStartCount; }
+    // Held shared while a clip prepares its sound on the loading thread, exclusively while the
+    // kit starts or stops: a preparation never sees the sound manager go or its count change.
+    std::shared_mutex& GetKitLifetimeLock() const { return m_KitLifetime; }
     // "FX_IgnoreVol" and its siblings; null while audio is not running.
     plat::audiokit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     plat::audiokit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
@@ -193,6 +197,7 @@ private:
     uint32_t m_DefaultDSPBufferLength;
     std::unique_ptr<SoundManager> m_SoundManager;
     std::atomic<uint32_t> m_KitStartCount {0};
+    mutable std::shared_mutex m_KitLifetime;
     plat::audiokit::DSP* m_MasterDSP = nullptr;
     std::unique_ptr<AudioEffectRegistry> m_EffectPlugins;
     // Set on the kit's thread by the device callback, read by the update.
