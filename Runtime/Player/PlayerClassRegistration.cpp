@@ -26,6 +26,7 @@
 #include "Modules/Physics/SpringJoint.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
@@ -194,6 +195,8 @@ const ClassEntry kClasses[] = {
     {"AssetBundle", &AssetBundle::RegisterClass},
     {"Motion", &Motion::RegisterClass},
     {"AnimationClip", &AnimationClip::RegisterClass},
+    {"RuntimeAnimatorController", &RuntimeAnimatorController::RegisterClass},
+    {"AnimatorController", &AnimatorController::RegisterClass},
     {"Animation", &Animation::RegisterClass},
     {"ParticleSystem", &ParticleSystem::RegisterClass},
     {"ParticleSystemRenderer", &ParticleSystemRenderer::RegisterClass},
