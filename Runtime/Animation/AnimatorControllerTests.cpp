@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
@@ -255,5 +256,101 @@ TEST_F(AnimatorControllerTests, ClipListCopiesAreIndependentAndClipsAreLinkedOnc
     EXPECT_EQ(1u, controller.GetClipLinks().GetCount());
     DestroySingleObject(&controller);
     EXPECT_EQ(0u, walk->GetUsers().GetCount());
+}
+
+class AnimatorTests : public AnimatorControllerTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AnimatorControllerTests::RegisterTestClasses();
+        Animator::RegisterClass();
+    }
+
+    Animator& MakeAnimator(AnimatorController& controller)
+    {
+        Animator& animator = AddComponentOf<Animator>(MakeObject("Hero"));
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
+};
+
+TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash("Speed"), 0.75f));
+    EXPECT_EQ(Animator::kParameterTypeMismatch, animator.SetFloat(Animator::StringToHash("Lives"), 1));
+    EXPECT_EQ(Animator::kParameterNotFound, animator.SetBool(Animator::StringToHash("Nothing"), true));
+    int32_t lives = 0;
+    EXPECT_EQ(Animator::kParameterDone, animator.GetInteger(Animator::StringToHash("Lives"), lives));
+    EXPECT_EQ(3, lives);
+    EXPECT_EQ(2, animator.GetLayerCount());
+
+    animator.UpdatePass(0.125f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_EQ(int32_t(StateNameID("Base.Idle")), info.fullPathHash);
+    EXPECT_EQ(0.25f, animator.GetLayerWeight(1));
+    ASSERT_TRUE(animator.GetCurrentStateInfo(1, info));
+    EXPECT_EQ(int32_t(StateNameID("Upper.Wave")), info.fullPathHash);
+
+    // The trigger fires Idle's transition once and is used up.
+    EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
+    animator.UpdatePass(0.125f);
+    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_EQ(int32_t(StateNameID("Base.Jump")), info.fullPathHash);
+    bool jump = true;
+    EXPECT_EQ(Animator::kParameterDone, animator.GetBool(Animator::StringToHash("Jump"), jump));
+    EXPECT_FALSE(jump);
+
+    // A script cross-fade by path hash.
+    animator.CrossFade(int32_t(StateNameID("Base.Idle")), 0.5f, 0, 0);
+    animator.UpdatePass(0.125f);
+    EXPECT_TRUE(animator.IsInTransition(0));
+    ASSERT_TRUE(animator.GetNextStateInfo(0, info));
+    EXPECT_EQ(int32_t(StateNameID("Idle")), info.shortNameHash);
+}
+
+TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
+{
+    Animator& animator = MakeAnimator(*CreateObjectOfType<AnimatorController>());
+    EXPECT_EQ(Animator::kControllerNotValid, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    animator.UpdatePass(0.1f);
+    AnimatorStateInfo info;
+    EXPECT_FALSE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_FALSE(animator.IsInTransition(0));
+}
+
+TEST_F(AnimatorTests, DestroyingTheControllerUnbindsItsAnimators)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    animator.UpdatePass(0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    EXPECT_EQ(1u, controller.GetUsers().GetCount());
+    DestroySingleObject(&controller);
+    EXPECT_FALSE(animator.IsBound());
+    animator.UpdatePass(0.1f);
+    EXPECT_FALSE(animator.IsBound());
+}
+
+TEST_F(AnimatorTests, SerializedFieldsRoundTrip)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    animator.SetCullingMode(Animator::kCullCompletely);
+    animator.SetUpdateMode(Animator::kUnscaledTime);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    animator.TransferWrite(write);
+    Animator& copy = MakeAnimator(controller);
+    copy.SetRuntimeAnimatorController(nullptr);
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    EXPECT_FALSE(read.HasOverrun());
+    EXPECT_EQ(Animator::kCullCompletely, copy.GetCullingMode());
+    EXPECT_EQ(Animator::kUnscaledTime, copy.GetUpdateMode());
+    EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController());
 }
 }

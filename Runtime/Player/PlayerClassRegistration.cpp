@@ -26,6 +26,7 @@
 #include "Modules/Physics/SpringJoint.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
@@ -197,6 +198,7 @@ const ClassEntry kClasses[] = {
     {"AnimationClip", &AnimationClip::RegisterClass},
     {"RuntimeAnimatorController", &RuntimeAnimatorController::RegisterClass},
     {"AnimatorController", &AnimatorController::RegisterClass},
+    {"Animator", &Animator::RegisterClass},
     {"Animation", &Animation::RegisterClass},
     {"ParticleSystem", &ParticleSystem::RegisterClass},
     {"ParticleSystemRenderer", &ParticleSystemRenderer::RegisterClass},
