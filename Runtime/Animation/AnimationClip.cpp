@@ -39,7 +39,19 @@ void Motion::RegisterClass()
 
 Motion::Motion(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode)
+    , m_Users(this)
 {
+}
+
+Motion::~Motion()
+{
+    m_Users.Clear();
+}
+
+void Motion::PreDestroyCleanup()
+{
+    m_Users.Clear();
+    Super::PreDestroyCleanup();
 }
 
 template<class TransferFunction>

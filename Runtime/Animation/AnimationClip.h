@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
@@ -11,13 +12,22 @@
 
 class AnimationState;
 
-// The common base of clips and other motions.
+// The common base of clips and other motions. Controllers and animation components that use
+// a motion link into its user list.
 class Motion : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Motion, NamedObject)
     DECLARE_OBJECT_SERIALIZE()
 public:
     Motion(MemLabelId label, ObjectCreationMode mode);
+    ~Motion() override;
+
+    void PreDestroyCleanup() override;
+    DependentList& GetUsers() { return m_Users; }
+    void NotifyObjectUsers(const MessageIdentifier& message) { m_Users.SendMessage(message); }
+
+private:
+    DependentList m_Users;
 };
 
 // A binding as clips store it: 28 bytes on disk.

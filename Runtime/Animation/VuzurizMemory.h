@@ -10,9 +10,11 @@
 
 namespace vuzuriz
 {
-// A signed 32-bit offset from the field's own address; 0 is null. A blob moved as a whole
-// stays valid.
-template<class T>
+// A signed offset from the field's own address; 0 is null. A blob moved as a whole stays
+// valid. Blobs with a byte format of their own keep 32-bit offsets; records built in memory
+// from several heap blocks take the wide form, since two blocks of a 64-bit process can lie
+// further apart than 32 bits reach.
+template<class T, class Offset = int32_t>
 class OffsetPtr
 {
 public:
@@ -21,15 +23,19 @@ public:
     OffsetPtr& operator=(const OffsetPtr&) = delete;
 
     T* Get() const { return m_Offset == 0 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + m_Offset); }
-    void Set(T* target) { m_Offset = target == nullptr ? 0 : static_cast<int32_t>(reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(this)); }
+    void Set(T* target) { m_Offset = target == nullptr ? 0 : static_cast<Offset>(reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(this)); }
     bool IsNull() const { return m_Offset == 0; }
     T& operator[](size_t i) const { return Get()[i]; }
     T* operator->() const { return Get(); }
-    int32_t GetOffset() const { return m_Offset; }
+    T& operator*() const { return *Get(); }
+    Offset GetOffset() const { return m_Offset; }
 
 private:
-    int32_t m_Offset = 0;
+    Offset m_Offset = 0;
 };
+
+template<class T>
+using WideOffsetPtr = OffsetPtr<T, intptr_t>;
 
 // The byte range of a blob read from outside: every self-relative pointer is checked to land,
 // aligned, inside it with room for its element count before anything is read through it.
@@ -93,6 +99,35 @@ public:
 
 private:
     MemLabelId m_Label;
+};
+
+// Bump allocation from a chain of blocks that all go at once: a compiled constant and what is
+// built from it live and die together. Deallocate frees nothing.
+class ChainedAllocator : public Allocator
+{
+public:
+    ChainedAllocator(MemLabelId label, size_t blockSize);
+    ~ChainedAllocator() override;
+    ChainedAllocator(const ChainedAllocator&) = delete;
+    ChainedAllocator& operator=(const ChainedAllocator&) = delete;
+
+    // Starts a block of at least `size` bytes so that the next allocations share it.
+    void Reserve(size_t size);
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+    // Frees every block.
+    void Reset();
+    size_t GetBlockCount() const;
+
+private:
+    struct Block;
+    void AddBlock(size_t size);
+
+    MemLabelId m_Label;
+    size_t m_BlockSize;
+    Block* m_Blocks = nullptr;
+    uint8_t* m_Cursor = nullptr;
+    uint8_t* m_End = nullptr;
 };
 }
 }

@@ -26,6 +26,8 @@
 #include "Modules/Physics/SpringJoint.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
@@ -194,6 +196,9 @@ const ClassEntry kClasses[] = {
     {"AssetBundle", &AssetBundle::RegisterClass},
     {"Motion", &Motion::RegisterClass},
     {"AnimationClip", &AnimationClip::RegisterClass},
+    {"RuntimeAnimatorController", &RuntimeAnimatorController::RegisterClass},
+    {"AnimatorController", &AnimatorController::RegisterClass},
+    {"Animator", &Animator::RegisterClass},
     {"Animation", &Animation::RegisterClass},
     {"ParticleSystem", &ParticleSystem::RegisterClass},
     {"ParticleSystemRenderer", &ParticleSystemRenderer::RegisterClass},

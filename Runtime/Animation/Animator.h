@@ -1,0 +1,161 @@
+#pragma once
+
+#include "Runtime/Animation/VuzurizMemory.h"
+#include "Runtime/BaseClasses/DependentList.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+
+#include <cstdint>
+
+class AnimatorOutput;
+class PlayableGraph;
+class RuntimeAnimatorController;
+
+namespace vuzuriz::animation
+{
+struct ControllerConstant;
+struct ControllerRuntimeState;
+struct StateMachineScratch;
+struct GotoStateRequest;
+}
+
+// The reference to an avatar as the component stores it; avatars are not loaded here.
+struct AnimatorAvatarReference
+{
+    int32_t m_FileID = 0;
+    int64_t m_PathID = 0;
+
+    static const char* GetTypeString() { return "PPtr<Avatar>"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_FileID, "m_FileID", 0x800001);
+        transfer.Transfer(m_PathID, "m_PathID", 0x800001);
+    }
+};
+
+// What a script reads of a layer's current or next state.
+struct AnimatorStateInfo
+{
+    int32_t fullPathHash = 0;
+    int32_t shortNameHash = 0;
+    float normalizedTime = 0;
+    float length = 0;
+    float speed = 0;
+    float speedMultiplier = 0;
+    int32_t tagHash = 0;
+    bool loop = false;
+};
+
+// Animates a game object from a controller: each frame its layers' state machines advance
+// with the parameters scripts set, in the director stage of its update mode.
+class Animator : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Animator, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum CullingMode
+    {
+        kAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1,
+        kCullCompletely = 2,
+    };
+    enum UpdateMode
+    {
+        kNormal = 0,
+        kAnimatePhysics = 1,
+        kUnscaledTime = 2,
+    };
+    // Results of the parameter operations.
+    enum ParameterResult
+    {
+        kParameterDone = 1,
+        kParameterTypeMismatch = 2,
+        kParameterNotFound = 4,
+        kControllerNotValid = 8,
+        kParameterDrivenByCurve = 16,
+    };
+
+    Animator(MemLabelId label, ObjectCreationMode mode);
+    ~Animator() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void Reset() override;
+    void DeactivateComponent(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    // Drops the state built from the controller; the next update builds it again.
+    void ClearBindings();
+    bool IsBound() const { return m_Constant != nullptr; }
+
+    int GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    int GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int mode);
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+
+    // Parameters by name hash; answers a ParameterResult.
+    int SetFloat(int32_t id, float value);
+    int SetInteger(int32_t id, int32_t value);
+    int SetBool(int32_t id, bool value);
+    int SetTrigger(int32_t id);
+    int ResetTrigger(int32_t id);
+    int GetFloat(int32_t id, float& value);
+    int GetInteger(int32_t id, int32_t& value);
+    int GetBool(int32_t id, bool& value);
+    static int32_t StringToHash(const char* name);
+
+    int GetLayerCount() const;
+    float GetLayerWeight(int layer) const;
+    bool GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const;
+    bool GetNextStateInfo(int layer, AnimatorStateInfo& info) const;
+    bool IsInTransition(int layer) const;
+    // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
+    void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
+
+    // The update pass: advances every layer's state machine by `deltaTime` seconds.
+    void UpdatePass(float deltaTime);
+
+private:
+    struct LayerRecord;
+    friend class AnimatorOutput;
+
+    bool Bind();
+    void ReleaseState();
+    int FindParameter(int32_t id, uint32_t type, uint32_t& index);
+    bool FillStateInfo(int layer, bool next, AnimatorStateInfo& info) const;
+    void CreateGraph();
+    void DestroyGraph();
+
+    int32_t m_CullingMode;
+    int32_t m_UpdateMode;
+    uint32_t m_StateFlags;
+    AnimatorAvatarReference m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    bool m_ApplyRootMotion;
+    bool m_LinearVelocityBlending;
+    bool m_HasTransformHierarchy;
+    bool m_AllowConstantClipSamplingOptimization;
+    float m_Speed;
+    bool m_FireEvents;
+
+    vuzuriz::memory::ChainedAllocator m_Allocator;
+    vuzuriz::animation::ControllerConstant* m_Constant;
+    vuzuriz::animation::ControllerRuntimeState* m_Runtime;
+    LayerRecord* m_Layers;
+    uint32_t m_LayerRecordCount;
+    uint8_t* m_ConsumedTriggers;
+    float* m_ClipLengths;
+    uint32_t m_ClipCount;
+    bool m_FirstUpdate;
+    DependentLink m_ControllerLink;
+    PlayableGraph* m_Graph;
+    AnimatorOutput* m_Output;
+};

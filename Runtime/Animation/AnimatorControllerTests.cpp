@@ -1,0 +1,356 @@
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstring>
+
+namespace
+{
+using namespace vuzuriz;
+using namespace vuzuriz::animation;
+
+ControllerDesc TwoLayerController()
+{
+    ControllerDesc desc;
+    desc.parameters = {{"Speed", kFloatType, 0.5f}, {"Grounded", kBoolType, 0, 0, true}, {"Jump", kTriggerType}, {"Lives", kIntType, 0, 3}};
+    StateMachineDesc base;
+    base.name = "Base";
+    StateDesc idle;
+    idle.name = "Idle";
+    BlendNodeDesc root;
+    root.parameter = "Speed";
+    root.thresholds = {0, 1};
+    root.children = {1, 2};
+    BlendNodeDesc slow, fast;
+    slow.clip = 0;
+    fast.clip = 1;
+    idle.motions = {{root, slow, fast}};
+    TransitionDesc toJump;
+    toJump.destination = 1;
+    toJump.conditions = {{kConditionIf, "Jump"}};
+    toJump.interruptionSource = 3;
+    idle.transitions = {toJump};
+    StateDesc jump;
+    jump.name = "Jump";
+    BlendNodeDesc leaf;
+    leaf.clip = 1;
+    jump.motions = {{leaf}};
+    base.states = {idle, jump};
+    StateMachineDesc upper;
+    upper.name = "Upper";
+    StateDesc wave;
+    wave.name = "Wave";
+    upper.states = {wave};
+    desc.stateMachines = {base, upper};
+    desc.layers = {LayerDesc {0, 0, 1}, LayerDesc {1, 0, 0.25f}};
+    return desc;
+}
+
+class AnimatorControllerTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Behaviour::RegisterClass();
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+    }
+
+    AnimatorController& MakeController(const ControllerDesc& desc)
+    {
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetName("Hero");
+        controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->AddString(StateNameID("Idle"), "Idle");
+        return *controller;
+    }
+
+    static dynamic_array<uint8_t> Write(AnimatorController& controller)
+    {
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        controller.TransferWrite(write);
+        return bytes;
+    }
+
+    static void ExpectSameController(const ControllerConstant& a, const ControllerConstant& b)
+    {
+        ASSERT_EQ(a.m_LayerCount, b.m_LayerCount);
+        ASSERT_EQ(a.m_StateMachineCount, b.m_StateMachineCount);
+        EXPECT_EQ(0.25f, b.m_LayerArray[1]->m_DefaultWeight);
+        EXPECT_TRUE(b.m_LayerArray[1]->m_IKPass);
+        EXPECT_EQ(1u, b.m_LayerArray[1]->m_StateMachineIndex);
+        const StateConstant& idle = *b.m_StateMachineArray[0]->m_StateConstantArray[0];
+        EXPECT_EQ(StateNameID("Base.Idle"), idle.m_PathID);
+        ASSERT_EQ(1u, idle.m_TransitionConstantCount);
+        const TransitionConstant& toJump = *idle.m_TransitionConstantArray[0];
+        EXPECT_EQ(3, toJump.m_InterruptionSource);
+        EXPECT_EQ(0.9f, toJump.m_ExitTime);
+        ASSERT_EQ(1u, toJump.m_ConditionConstantCount);
+        EXPECT_EQ(ValueNameID("Jump"), toJump.m_ConditionConstantArray[0]->m_EventID);
+        const BlendTreeConstant* tree = idle.GetBlendTree(0);
+        ASSERT_NE(nullptr, tree);
+        ASSERT_EQ(3u, tree->m_NodeCount);
+        ASSERT_EQ(2u, tree->m_NodeArray[0]->m_Blend1dData->m_ChildCount);
+        EXPECT_EQ(1.0f, tree->m_NodeArray[0]->m_Blend1dData->m_ChildThresholdArray[1]);
+        EXPECT_EQ(1u, tree->m_NodeArray[2]->m_ClipID);
+        ASSERT_EQ(4u, b.m_Values->m_Count);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(a.m_Values->m_ValueArray[i].m_ID, b.m_Values->m_ValueArray[i].m_ID);
+            EXPECT_EQ(a.m_Values->m_ValueArray[i].m_Type, b.m_Values->m_ValueArray[i].m_Type);
+        }
+        EXPECT_EQ(0.5f, b.m_DefaultValues->m_FloatValues[0]);
+        EXPECT_EQ(3, b.m_DefaultValues->m_IntValues[0]);
+        ASSERT_EQ(2u, b.m_DefaultValues->m_BoolCount);
+        EXPECT_TRUE(b.m_DefaultValues->m_BoolValues[0]);
+        EXPECT_FALSE(b.m_DefaultValues->m_BoolValues[1]);
+    }
+};
+
+TEST_F(AnimatorControllerTests, BinaryAndTypeCheckedReadsGiveBackTheWrittenController)
+{
+    AnimatorController& source = MakeController(TwoLayerController());
+    const dynamic_array<uint8_t> bytes = Write(source);
+
+    AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy->TransferRead(read);
+    EXPECT_FALSE(read.HasOverrun());
+    EXPECT_EQ(bytes.size(), read.GetPosition());
+    ASSERT_NE(nullptr, copy->GetAsset());
+    ExpectSameController(*source.GetAsset(), *copy->GetAsset());
+    EXPECT_EQ("Idle", std::string(copy->StringFromID(StateNameID("Idle")).c_str()));
+    EXPECT_EQ("", std::string(copy->StringFromID(12345).c_str()));
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    source.TransferGenerateTypeTree(build);
+    AnimatorController* checked = CreateObjectOfType<AnimatorController>();
+    CheckedReadTransfer safe(tree, bytes.data(), bytes.size(), 0);
+    checked->TransferSafeRead(safe);
+    ASSERT_NE(nullptr, checked->GetAsset());
+    ExpectSameController(*source.GetAsset(), *checked->GetAsset());
+    EXPECT_EQ(4096u, checked->GetControllerSize());
+
+    // The copy is one self-contained blob: runtime state built from it starts in the defaults.
+    memory::ChainedAllocator allocator(kMemAnimation, 4096);
+    ControllerRuntimeState* runtime = CreateControllerRuntimeState(*copy->GetAsset(), allocator);
+    EXPECT_EQ(0.25f, runtime->m_LayerWeights[1]);
+    EXPECT_EQ(0.5f, runtime->m_Values->m_FloatValues[0]);
+    EXPECT_EQ(-1, runtime->m_StateMachineMemory[0]->m_TransitionIndex);
+    EXPECT_EQ(1u, runtime->m_StateMachineMemory[0]->m_TransitionType);
+}
+
+TEST_F(AnimatorControllerTests, ANullSkeletonMaskIsWrittenAsAnEmptyMask)
+{
+    AnimatorController& source = MakeController(TwoLayerController());
+    source.GetAsset()->m_LayerArray[0]->m_SkeletonMask.Set(nullptr);
+    const dynamic_array<uint8_t> bytes = Write(source);
+    AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy->TransferRead(read);
+    ASSERT_NE(nullptr, copy->GetAsset());
+    ASSERT_FALSE(copy->GetAsset()->m_LayerArray[0]->m_SkeletonMask.IsNull());
+    EXPECT_EQ(0u, copy->GetAsset()->m_LayerArray[0]->m_SkeletonMask->m_Count);
+}
+
+TEST_F(AnimatorControllerTests, DamagedControllersAreRefusedWithTheirFault)
+{
+    struct Damage
+    {
+        const char* fault;
+        void (*apply)(ControllerConstant&);
+    };
+    const Damage damages[] = {
+        {"layer 1 plays state machine 7 of 2", [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineIndex = 7; }},
+        {"state machine 0 starts in state 5 of 2", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_DefaultState = 5; }},
+        {"state machine 0 has a transition to state 9, which does not exist",
+            [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 9; }},
+        {"state machine 0 has a transition to state 30004, which does not exist",
+            [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 30004; }},
+        {"blend tree node 0 has child 0, which is not a later node of the tree",
+            [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->GetBlendTree(0)->m_NodeArray[0]->m_ChildIndices[1] = 0; }},
+        {"blend tree node 0 has no threshold for each of its children",
+            [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->GetBlendTree(0)->m_NodeArray[0]->m_Blend1dData->m_ChildCount = 1; }},
+        {"state 0 of state machine 0 names blend tree 4 of 1", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantIndexArray[0] = 4; }},
+        {"parameter 3 is stored at 2, past the values of its type", [](ControllerConstant& c) { c.m_Values->m_ValueArray[3].m_Index = 2; }},
+        {"parameter 0 has the unknown type 2", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Type = 2; }},
+    };
+    for (const Damage& damage : damages)
+    {
+        AnimatorController& source = MakeController(TwoLayerController());
+        damage.apply(*source.GetAsset());
+        const dynamic_array<uint8_t> bytes = Write(source);
+        ScopedLogCapture logs;
+        AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy->TransferRead(read);
+        EXPECT_EQ(nullptr, copy->GetAsset()) << damage.fault;
+        ASSERT_EQ(1u, logs.Errors().size()) << damage.fault;
+        EXPECT_EQ(std::string("The animator controller 'Hero' is damaged (") + damage.fault + "); it is not used.", logs.Errors()[0]);
+    }
+}
+
+TEST_F(AnimatorControllerTests, TruncatedAndOversizedCountsReadSafely)
+{
+    AnimatorController& source = MakeController(TwoLayerController());
+    const dynamic_array<uint8_t> bytes = Write(source);
+    // Every prefix of the data reads without touching memory outside it.
+    for (size_t length = 0; length < bytes.size(); length += 7)
+    {
+        ScopedLogCapture logs;
+        AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+        BinaryReadTransfer read(bytes.data(), length, 0);
+        copy->TransferRead(read);
+        EXPECT_TRUE(read.HasOverrun() || length == bytes.size()) << length;
+        DestroySingleObject(copy);
+    }
+    // A huge layer count after the name and the controller size.
+    dynamic_array<uint8_t> damaged = bytes;
+    const uint32_t huge = 0x7FFFFFF0u;
+    const size_t nameBytes = 4 + 4;
+    std::memcpy(&damaged[nameBytes + 4], &huge, 4);
+    ScopedLogCapture logs;
+    AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+    BinaryReadTransfer read(damaged.data(), damaged.size(), 0);
+    copy->TransferRead(read);
+    EXPECT_TRUE(read.HasOverrun() || copy->GetAsset() == nullptr || copy->GetAsset()->m_LayerCount == 0);
+}
+
+TEST_F(AnimatorControllerTests, StringTableKeepsTheFirstTextOfAKey)
+{
+    AnimatorController& other = MakeController(TwoLayerController());
+    other.AddString(7, "First");
+    dynamic_array<uint8_t> twoKeys = Write(other);
+    AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+    copy->AddString(7, "Stale");
+    BinaryReadTransfer read(twoKeys.data(), twoKeys.size(), 0);
+    copy->TransferRead(read);
+    EXPECT_EQ(std::string("First"), copy->StringFromID(7).c_str());
+    EXPECT_EQ(2u, copy->GetStringCount());
+}
+
+TEST_F(AnimatorControllerTests, ClipListCopiesAreIndependentAndClipsAreLinkedOnce)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    AnimationClip* walk = CreateObjectOfType<AnimationClip>();
+    controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(walk));
+    controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>::FromInstanceID(987654));
+    AnimationClipVector copy = controller.GetAnimationClips();
+    copy.clear();
+    EXPECT_EQ(2u, controller.GetAnimationClipsRef().size());
+
+    controller.RegisterClipUsers();
+    controller.RegisterClipUsers();
+    EXPECT_EQ(1u, walk->GetUsers().GetCount());
+    EXPECT_EQ(1u, controller.GetClipLinks().GetCount());
+    DestroySingleObject(&controller);
+    EXPECT_EQ(0u, walk->GetUsers().GetCount());
+}
+
+class AnimatorTests : public AnimatorControllerTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AnimatorControllerTests::RegisterTestClasses();
+        Animator::RegisterClass();
+    }
+
+    Animator& MakeAnimator(AnimatorController& controller)
+    {
+        Animator& animator = AddComponentOf<Animator>(MakeObject("Hero"));
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
+};
+
+TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash("Speed"), 0.75f));
+    EXPECT_EQ(Animator::kParameterTypeMismatch, animator.SetFloat(Animator::StringToHash("Lives"), 1));
+    EXPECT_EQ(Animator::kParameterNotFound, animator.SetBool(Animator::StringToHash("Nothing"), true));
+    int32_t lives = 0;
+    EXPECT_EQ(Animator::kParameterDone, animator.GetInteger(Animator::StringToHash("Lives"), lives));
+    EXPECT_EQ(3, lives);
+    EXPECT_EQ(2, animator.GetLayerCount());
+
+    animator.UpdatePass(0.125f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_EQ(int32_t(StateNameID("Base.Idle")), info.fullPathHash);
+    EXPECT_EQ(0.25f, animator.GetLayerWeight(1));
+    ASSERT_TRUE(animator.GetCurrentStateInfo(1, info));
+    EXPECT_EQ(int32_t(StateNameID("Upper.Wave")), info.fullPathHash);
+
+    // The trigger fires Idle's transition once and is used up.
+    EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
+    animator.UpdatePass(0.125f);
+    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_EQ(int32_t(StateNameID("Base.Jump")), info.fullPathHash);
+    bool jump = true;
+    EXPECT_EQ(Animator::kParameterDone, animator.GetBool(Animator::StringToHash("Jump"), jump));
+    EXPECT_FALSE(jump);
+
+    // A script cross-fade by path hash.
+    animator.CrossFade(int32_t(StateNameID("Base.Idle")), 0.5f, 0, 0);
+    animator.UpdatePass(0.125f);
+    EXPECT_TRUE(animator.IsInTransition(0));
+    ASSERT_TRUE(animator.GetNextStateInfo(0, info));
+    EXPECT_EQ(int32_t(StateNameID("Idle")), info.shortNameHash);
+}
+
+TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
+{
+    Animator& animator = MakeAnimator(*CreateObjectOfType<AnimatorController>());
+    EXPECT_EQ(Animator::kControllerNotValid, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    animator.UpdatePass(0.1f);
+    AnimatorStateInfo info;
+    EXPECT_FALSE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_FALSE(animator.IsInTransition(0));
+}
+
+TEST_F(AnimatorTests, DestroyingTheControllerUnbindsItsAnimators)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    animator.UpdatePass(0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    EXPECT_EQ(1u, controller.GetUsers().GetCount());
+    DestroySingleObject(&controller);
+    EXPECT_FALSE(animator.IsBound());
+    animator.UpdatePass(0.1f);
+    EXPECT_FALSE(animator.IsBound());
+}
+
+TEST_F(AnimatorTests, SerializedFieldsRoundTrip)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    animator.SetCullingMode(Animator::kCullCompletely);
+    animator.SetUpdateMode(Animator::kUnscaledTime);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    animator.TransferWrite(write);
+    Animator& copy = MakeAnimator(controller);
+    copy.SetRuntimeAnimatorController(nullptr);
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    EXPECT_FALSE(read.HasOverrun());
+    EXPECT_EQ(Animator::kCullCompletely, copy.GetCullingMode());
+    EXPECT_EQ(Animator::kUnscaledTime, copy.GetUpdateMode());
+    EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController());
+}
+}
