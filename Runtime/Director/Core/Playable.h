@@ -112,6 +112,9 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     int32_t GetCreationWord() const { return m_CreationWord; }
+    // 0 mixes its inputs; any other value passes input i through to the playable on its output i.
+    int32_t GetTraversalMode() const { return m_TraversalMode; }
+    void SetTraversalMode(int32_t mode) { m_TraversalMode = mode; }
     void SetTimeCompanion(PlayableTimeCompanion* companion) { m_TimeCompanion = companion; }
 
     ListNode<Playable> m_GraphNode {this};
@@ -136,4 +139,5 @@ private:
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kConnectionsChanged;
     int32_t m_WrapMode = kWrapNone;
+    int32_t m_TraversalMode = 0;
 };
