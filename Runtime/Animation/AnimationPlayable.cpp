@@ -66,6 +66,16 @@ bool AnimationPlayable::IsOfScriptType(const char* name) const
     return name != nullptr && std::strcmp(name, "Playable") == 0;
 }
 
+bool AnimationPlayable::GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
+{
+    name = GetScriptType();
+    if (name == nullptr)
+        return false;
+    assembly = "ZizavEngine.AnimationModule.dll";
+    nameSpace = "ZizavEngine.Animations";
+    return true;
+}
+
 int AnimationPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
 {
     const int connected = Playable::ConnectInput(source, inputPort, sourcePort);

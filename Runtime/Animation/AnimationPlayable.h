@@ -109,6 +109,7 @@ public:
     // The script class the node answers with, null for none.
     virtual const char* GetScriptType() const { return nullptr; }
     virtual bool IsOfScriptType(const char* name) const;
+    bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const override;
 
     virtual void PrepareBindings(const AnimationEvaluationConstant& constant);
     virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);

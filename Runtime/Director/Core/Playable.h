@@ -62,6 +62,14 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsNative() const { return m_ScriptEntry == 0; }
+    // The script class scripts see the playable as; false: the default behaviour class.
+    virtual bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
+    {
+        (void)assembly;
+        (void)nameSpace;
+        (void)name;
+        return false;
+    }
     // Negative counts are refused with the argument message; false then.
     virtual bool SetInputCount(int count);
     virtual bool SetOutputCount(int count);
