@@ -23,6 +23,8 @@ enum : int
     kFirstTranslationSlot = 137,
 };
 
+struct Clip;
+
 struct ValueDelta
 {
     float m_Start;
@@ -37,6 +39,8 @@ struct ClipMuscleConstant
             slot = -1;
     }
 
+    // The sampled curves; null for a clip without curve data.
+    OffsetPtr<Clip> m_Clip;
     human::HumanPose m_DeltaPose;
     math::xform m_LeftFootStartX;
     math::xform m_RightFootStartX;

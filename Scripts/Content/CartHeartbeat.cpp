@@ -16,6 +16,7 @@
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
@@ -142,5 +143,7 @@ void RegisterGarageScripts()
     RegisterZizavEngineWebRequestWWWModule();
     // The speaker's script tunes its sound.
     RegisterZizavEngineAudioModule();
+    // The marker's rig drives it through a playable graph.
+    RegisterZizavEngineAnimationModule();
     RegisterGarageAssembly();
 }

@@ -41,6 +41,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PlayableHandle.h"
+#include "Scripts/Engine/PlayableOutput.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Serialization.h"
@@ -316,6 +317,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Vector2Int>().Reg<Vector3Int>().Reg<RectInt>().Reg<BoundsInt>().Reg<LayerMask>().Reg<PropertyName>().Reg<Gradient>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<Playables::PlayableHandle>();
+    Playables::RegisterPlayableOutputScriptClasses(a);
     a.Reg<AssetBundle>().Reg<Camera>().Reg<Camera::CameraCallback>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
     RegisterInputClasses(a);
     Events::RegisterEventClasses(a);

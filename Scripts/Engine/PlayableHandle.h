@@ -8,6 +8,7 @@
 namespace System
 {
 class Object;
+class Type;
 }
 
 namespace ZizavEngine::Playables
@@ -30,6 +31,20 @@ struct PlayableHandle
     DO2RUR_METHOD(Equals)
     std::int32_t GetHashCode() const;
     DO2RUR_METHOD(GetHashCode)
+    // Names a live playable; never raises.
+    bool IsValid() const;
+    DO2RUR_METHOD(IsValid)
+    // The script class the playable reports; the handle errors for a handle that names nothing.
+    System::Type* GetPlayableType() const;
+    DO2RUR_METHOD(GetPlayableType)
+    void SetInputWeight(std::int32_t inputIndex, float weight) const;
+    DO2RUR_METHOD(SetInputWeight)
+    float GetInputWeight(std::int32_t inputIndex) const;
+    DO2RUR_METHOD(GetInputWeight)
+    void SetTime(double time) const;
+    DO2RUR_METHOD(SetTime)
+    double GetTime() const;
+    DO2RUR_METHOD(GetTime)
     DO2RUR_FIELD(Internal, System::IntPtr, pointer)
     DO2RUR_FIELD(Internal, std::int32_t, version)
     DO2RUR_END

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableBindings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -46,6 +47,7 @@ constexpr PlayerLoopCallback kStageEntries[DirectorManager::kStageCount] = {
 void CreateDirectorAtStartup(void*)
 {
     CreateDirectorManager();
+    RegisterPlayableInternalCalls();
 }
 
 void DestroyDirectorAtCleanup(void*)

@@ -62,6 +62,14 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsNative() const { return m_ScriptEntry == 0; }
+    // The script class scripts see the playable as; false: the default behaviour class.
+    virtual bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
+    {
+        (void)assembly;
+        (void)nameSpace;
+        (void)name;
+        return false;
+    }
     // Negative counts are refused with the argument message; false then.
     virtual bool SetInputCount(int count);
     virtual bool SetOutputCount(int count);
@@ -112,6 +120,9 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     int32_t GetCreationWord() const { return m_CreationWord; }
+    // 0 mixes its inputs; any other value passes input i through to the playable on its output i.
+    int32_t GetTraversalMode() const { return m_TraversalMode; }
+    void SetTraversalMode(int32_t mode) { m_TraversalMode = mode; }
     void SetTimeCompanion(PlayableTimeCompanion* companion) { m_TimeCompanion = companion; }
 
     ListNode<Playable> m_GraphNode {this};
@@ -136,4 +147,5 @@ private:
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kConnectionsChanged;
     int32_t m_WrapMode = kWrapNone;
+    int32_t m_TraversalMode = 0;
 };

@@ -1,0 +1,100 @@
+#pragma once
+
+// The end point of a playable graph that animates a game object: after the graph's stage it
+// evaluates its source's animation subtree and writes the values to the target's transforms
+// and bound properties. The bindings (which value lands where, each clip's curves in the
+// evaluation's layout, the defaults) are built from the clips the subtree plays and rebuilt
+// when the subtree changes.
+
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
+
+#include <memory>
+#include <vector>
+
+class GameObject;
+class Transform;
+
+namespace vuzuriz::animation
+{
+class ClipCurveData;
+}
+
+// The evaluation constant of one target and the places its values are written to.
+class AnimationOutputBinding
+{
+public:
+    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips);
+    ~AnimationOutputBinding();
+    AnimationOutputBinding(const AnimationOutputBinding&) = delete;
+    AnimationOutputBinding& operator=(const AnimationOutputBinding&) = delete;
+
+    const AnimationEvaluationConstant& GetConstant() const { return m_Constant; }
+    // Root motion, then the pose, then the after-evaluation pass, into the binding's result.
+    void Evaluate(AnimationPlayable& source);
+    // The evaluated values where the result's mask is set.
+    void Write() const;
+    const AnimationEvaluationResult& GetResult() const { return *m_Result; }
+
+private:
+    struct FloatTarget
+    {
+        BoundCurve bound;
+        int32_t instanceID = 0;
+    };
+
+    vuzuriz::memory::VuzurizAllocator m_Alloc;
+    std::vector<std::unique_ptr<vuzuriz::animation::ClipCurveData>> m_ClipData;
+    std::vector<AnimationClipBindingEntry> m_ClipTable;
+    std::vector<std::vector<int16_t>> m_IndexStorage;
+    std::vector<std::vector<int8_t>> m_OrderStorage;
+    vuzuriz::animation::ValueArrayConstant* m_Values = nullptr;
+    vuzuriz::animation::ValueArray* m_Defaults = nullptr;
+    vuzuriz::animation::ValueMask* m_Wanted = nullptr;
+    AnimationEvaluationResult* m_Result = nullptr;
+    std::vector<PPtr<Transform>> m_PositionTargets;
+    std::vector<PPtr<Transform>> m_QuaternionTargets;
+    std::vector<PPtr<Transform>> m_ScaleTargets;
+    std::vector<FloatTarget> m_FloatTargets;
+    AnimationEvaluationConstant m_Constant;
+};
+
+class AnimationPlayableOutput : public PlayableOutput
+{
+public:
+    AnimationPlayableOutput(PlayableGraph& graph, const char* name);
+    ~AnimationPlayableOutput() override;
+
+    const char* GetScriptType() const { return "AnimationPlayableOutput"; }
+    bool IsOfScriptType(const char* name) const;
+
+    void Cleanup() override;
+    void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    void SetSourcePlayable(Playable* source, int sourcePort = 0) override;
+
+    void SetTarget(GameObject* target);
+    GameObject* GetTarget() const;
+    // Rebuilds the bindings when the subtree or its clips changed since they were built.
+    void SyncBindings();
+    // The first stage callback's work for this output: evaluate and write.
+    void EvaluateAndWrite();
+    // The second's: the animation events of the frame, gathered from the subtree.
+    void CollectFrameEvents();
+    const std::vector<AnimationEventRecord>& GetFrameEvents() const { return m_FrameEvents; }
+    const AnimationOutputBinding* GetBinding() const { return m_Binding.get(); }
+
+    static void EvaluateOutputs(PlayableOutput* const* outputs, size_t count);
+    static void CollectOutputEvents(PlayableOutput* const* outputs, size_t count);
+
+private:
+    AnimationPlayable* GetAnimationSource() const;
+    void Detach();
+
+    PPtr<GameObject> m_Target;
+    std::unique_ptr<AnimationOutputBinding> m_Binding;
+    HPlayable m_BoundSource;
+    std::vector<AnimationClip*> m_BoundClips;
+    std::vector<AnimationEventRecord> m_FrameEvents;
+};

@@ -1,0 +1,452 @@
+#include "Runtime/Animation/AnimationPlayable.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+using namespace vuzuriz::animation;
+using vuzuriz::memory::VuzurizAllocator;
+
+namespace
+{
+// Passthrough chains longer than this are taken for a cycle.
+constexpr int kMaxPassthroughDepth = 64;
+
+bool IsConnectedSource(const Playable* source)
+{
+    return source != nullptr && source != kPlayablePortMarker;
+}
+}
+
+const AnimationClipBindingEntry* AnimationEvaluationConstant::FindClip(const AnimationClip* clip) const
+{
+    for (uint32_t i = 0; i < clipBindingCount; ++i)
+        if (clipBindings[i].clip == clip)
+            return &clipBindings[i];
+    return nullptr;
+}
+
+AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc)
+{
+    AnimationEvaluationResult* result = new (alloc.Allocate(sizeof(AnimationEvaluationResult), alignof(AnimationEvaluationResult))) AnimationEvaluationResult();
+    result->values = CreateValueArray(constant.values, alloc);
+    result->mask = CreateValueMask(constant.values, alloc);
+    return result;
+}
+
+void DestroyEvaluationResult(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc)
+{
+    if (result == nullptr)
+        return;
+    DestroyValueArray(result->values, alloc);
+    DestroyValueMask(result->mask, alloc);
+    alloc.Deallocate(result);
+}
+
+AnimationPlayable::AnimationPlayable(int32_t kindCode)
+    : Playable(kindCode)
+    , m_Allocator(kMemAnimation)
+{
+}
+
+AnimationPlayable::~AnimationPlayable() = default;
+
+AnimationPlayable* AnimationPlayable::FromPlayable(Playable* playable)
+{
+    return dynamic_cast<AnimationPlayable*>(playable);
+}
+
+bool AnimationPlayable::IsOfScriptType(const char* name) const
+{
+    return name != nullptr && std::strcmp(name, "Playable") == 0;
+}
+
+bool AnimationPlayable::GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
+{
+    name = GetScriptType();
+    if (name == nullptr)
+        return false;
+    assembly = "ZizavEngine.AnimationModule.dll";
+    nameSpace = "ZizavEngine.Animations";
+    return true;
+}
+
+int AnimationPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
+{
+    const int connected = Playable::ConnectInput(source, inputPort, sourcePort);
+    m_InputsChanged = true;
+    return connected;
+}
+
+void AnimationPlayable::OnDestroy()
+{
+    DeallocateBindings();
+    Playable::OnDestroy();
+}
+
+AnimationPlayable* AnimationPlayable::ResolveInput(int index) const
+{
+    const Playable* node = this;
+    for (int depth = 0; depth < kMaxPassthroughDepth; ++depth)
+    {
+        if (index < 0 || index >= node->GetInputCount())
+            return nullptr;
+        const PlayableInputPort& port = node->GetInput(index);
+        if (!IsConnectedSource(port.source))
+            return nullptr;
+        if (port.source->GetTraversalMode() == 0)
+            return FromPlayable(port.source);
+        node = port.source;
+        index = port.sourcePort;
+    }
+    return nullptr;
+}
+
+AnimationPlayable* AnimationPlayable::FindSubtreeRoot()
+{
+    Playable* node = this;
+    for (int depth = 0; depth < kMaxPassthroughDepth; ++depth)
+    {
+        if (node->GetOutputCount() > 1)
+            return nullptr;
+        Playable* next = node->GetOutputCount() == 1 ? node->GetOutput(0).target : nullptr;
+        if (!IsConnectedSource(next))
+            return node->GetTraversalMode() == 0 ? FromPlayable(node) : nullptr;
+        if (next->GetTraversalMode() != 0)
+            return FromPlayable(node);
+        node = next;
+    }
+    return nullptr;
+}
+
+void AnimationPlayable::MarkBindingsDirty()
+{
+    m_BindingsDirty = true;
+    AnimationPlayable* root = FindSubtreeRoot();
+    if (root != nullptr && root != this)
+        root->m_SubtreeDirty = true;
+}
+
+void AnimationPlayable::PrepareBindings(const AnimationEvaluationConstant& constant)
+{
+    AllocateBindings(constant);
+}
+
+void AnimationPlayable::AllocateBindings(const AnimationEvaluationConstant&)
+{
+    m_BindingsAllocated = true;
+    m_BindingsDirty = false;
+}
+
+void AnimationPlayable::DeallocateBindings()
+{
+    m_BindingsAllocated = false;
+}
+
+void AnimationPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->EvaluateRootMotion(constant, input, output);
+}
+
+void AnimationPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->EvaluatePose(constant, input, output);
+}
+
+void AnimationPlayable::CollectClips(std::vector<AnimationClip*>& clips)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->CollectClips(clips);
+}
+
+void AnimationPlayable::AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    m_InputsChanged = false;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->AfterEvaluation(constant, output);
+}
+
+void AnimationPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->CollectEvents(weight * GetInput(i).weight, events);
+}
+
+void AnimationPlayable::CollectControllers(std::vector<AnimationPlayable*>& controllers)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->CollectControllers(controllers);
+}
+
+void AnimationPlayable::CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->CollectClipNodes(nodes);
+}
+
+bool AnimationPlayable::NeedsRebind()
+{
+    bool needed = m_InputsChanged;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            needed = node->NeedsRebind() || needed;
+    return needed;
+}
+
+bool AnimationPlayable::QueryInputsFlag()
+{
+    bool flag = false;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            flag = node->QueryInputsFlag() || flag;
+    return flag;
+}
+
+// Clip node.
+
+AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip)
+    : AnimationPlayable(kKindClip)
+    , m_Clip(clip)
+{
+}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    DeallocateBindings();
+}
+
+bool AnimationClipPlayable::IsOfScriptType(const char* name) const
+{
+    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_PreviousTime = static_cast<float>(GetTime());
+    AnimationPlayable::SetTime(time);
+}
+
+void AnimationClipPlayable::UpdateTime(double delta)
+{
+    if ((GetFlags() & kTimeSetThisFrame) == 0)
+        m_PreviousTime = static_cast<float>(GetTime());
+    AnimationPlayable::UpdateTime(delta);
+}
+
+AnimationClip* AnimationClipPlayable::GetClip() const
+{
+    return m_Clip;
+}
+
+Object* AnimationClipPlayable::GetAsset()
+{
+    return GetClip();
+}
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    if (m_Clip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
+        return;
+    m_Clip = clip;
+    MarkBindingsDirty();
+}
+
+void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips)
+{
+    if (AnimationClip* clip = GetClip())
+        clips.push_back(clip);
+    AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes)
+{
+    nodes.push_back(this);
+    AnimationPlayable::CollectClipNodes(nodes);
+}
+
+void AnimationClipPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
+{
+    m_Evaluated = false;
+    if (m_BindingsAllocated)
+        return;
+    const AnimationClipBindingEntry* entry = constant.FindClip(GetClip());
+    if (entry != nullptr && entry->data != nullptr && entry->data->GetCurveCount() > 0)
+    {
+        m_ClipConstant = &entry->data->GetConstant();
+        m_LastEventWeight = 0;
+        m_ClipBindings = entry;
+        const Clip& clip = entry->data->GetClip();
+        m_ClipMemory = CreateStreamCache(clip, entry->data->GetCurveCount(), m_Allocator);
+        m_ClipOutput = CreateClipOutput(clip, m_Allocator);
+    }
+    m_BindingsAllocated = true;
+    m_BindingsDirty = false;
+}
+
+void AnimationClipPlayable::DeallocateBindings()
+{
+    if (m_BindingsAllocated)
+    {
+        DestroyStreamCache(m_ClipMemory, m_Allocator);
+        DestroyClipOutput(m_ClipOutput, m_Allocator);
+        m_ClipMemory = nullptr;
+        m_ClipOutput = nullptr;
+        m_ClipBindings = nullptr;
+        m_ClipConstant = nullptr;
+    }
+    m_BindingsAllocated = false;
+}
+
+AnimationClipPlayable::TimeRecord AnimationClipPlayable::BuildTimeRecord(const AnimationEvaluationConstant& constant) const
+{
+    TimeRecord record;
+    const float length = m_ClipConstant != nullptr ? m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime : 0.0f;
+    if (length != 0.0f)
+    {
+        record.normalizedTime = static_cast<float>(GetTime()) / length;
+        record.normalizedPreviousTime = m_PreviousTime / length;
+    }
+    record.speed = m_SpeedFactor;
+    record.mirror = m_Mirror;
+    record.cycleOffset = m_CycleOffset;
+    record.firstOption = constant.weightedOutputCleared ? 1 : 0;
+    record.secondOption = m_TimeOption ? 1 : 0;
+    return record;
+}
+
+float AnimationClipPlayable::ClipTimeAt(float normalized, float* cycle) const
+{
+    return ClipTimeFromNormalized(normalized, m_ClipConstant->m_StartTime, m_ClipConstant->m_StopTime, m_CycleOffset + m_ClipConstant->m_CycleOffset,
+        m_ClipConstant->m_LoopTime, m_SpeedFactor, nullptr, cycle, GetTime() < 0);
+}
+
+void AnimationClipPlayable::SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    AnimationEvaluationResult& result = *output.result;
+    const ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
+    const ValueArray* against = m_SampleAgainstDefaults || input.additive || input.reference == nullptr ? defaults : input.reference;
+    const ClipBindings& bindings = m_ClipBindings->bindings;
+    ValuesFromClip(*against, m_ClipOutput->m_Values, bindings, *result.values, *result.mask, false, input.wantedMask);
+    FloatValuesFromClip(*against, m_ClipOutput->m_Values, bindings, *result.values, *result.mask, false, input.wantedMask);
+}
+
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    AnimationEvaluationResult& result = *output.result;
+    result.rootMotionFlag = result.rootMotionFlag || m_NeedsHumanPass;
+    const bool values = input.valuesWanted || constant.hasGenericBindings;
+    if (m_ClipConstant == nullptr)
+    {
+        result.rootMotionFlag = false;
+        if (values)
+        {
+            SetValueMask(*result.mask, 0);
+            if (!m_SampleAgainstDefaults && input.reference != nullptr && input.valuesWanted && input.wantedMask != nullptr)
+            {
+                CopyValueMask(*result.mask, *input.wantedMask);
+                CopyValuesMasked(*input.reference, *result.values, *input.wantedMask);
+            }
+        }
+        return;
+    }
+    const TimeRecord record = BuildTimeRecord(constant);
+    float cycle = 0;
+    const float clipTime = ClipTimeAt(record.normalizedTime, &cycle);
+    SampleClipCurves(m_ClipConstant->m_Clip.Get() != nullptr ? *m_ClipConstant->m_Clip.Get() : m_ClipBindings->data->GetClip(), clipTime,
+        *m_ClipMemory, *m_ClipOutput);
+    m_LoopCount = static_cast<int32_t>(cycle);
+    if (values)
+    {
+        SetValueMask(*result.mask, 0);
+        if (input.valuesWanted)
+            SampleValues(constant, input, output);
+    }
+    m_Evaluated = true;
+}
+
+void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    if (!m_Evaluated)
+        EvaluateRootMotion(constant, input, output);
+    AnimationEvaluationResult& result = *output.result;
+    if (m_ClipConstant == nullptr)
+    {
+        if (m_SampleAgainstDefaults || input.wantedMask == nullptr || input.reference == nullptr)
+            SetValueMask(*result.mask, 0);
+        else
+        {
+            CopyValueMask(*result.mask, *input.wantedMask);
+            CopyValuesMasked(*input.reference, *result.values, *input.wantedMask);
+        }
+    }
+    else
+    {
+        SetValueMask(*result.mask, 0);
+        SampleValues(constant, input, output);
+    }
+    if (constant.humanoid)
+    {
+        output.flags |= m_OutputFlag ? 1 : 0;
+        result.extraPoseFlag = result.extraPoseFlag || m_HumanFlag;
+    }
+    m_Evaluated = false;
+}
+
+void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)
+{
+    AnimationClip* clip = GetClip();
+    if (clip == nullptr || m_ClipConstant == nullptr || clip->GetEvents().empty())
+        return;
+    const bool becameActive = weight > 0 && m_LastEventWeight == 0;
+    const bool becameInactive = weight == 0 && m_LastEventWeight > 0;
+    m_LastEventWeight = weight;
+    if (!(weight > 0 || becameActive || becameInactive))
+        return;
+    AnimationEventRecord record;
+    record.clip = clip;
+    record.clipInstanceID = clip->GetInstanceID();
+    record.weight = weight;
+    record.speed = m_SpeedFactor;
+    record.fireAtEnd = true;
+    const float length = m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime;
+    const float divisor = length == 0.0f ? 1.0f : length;
+    float start, end;
+    if (m_EventWindowStart >= 0)
+    {
+        start = m_EventWindowStart;
+        end = m_EventWindowEnd;
+    }
+    else
+    {
+        start = m_PreviousTime / divisor;
+        end = static_cast<float>(GetTime()) / divisor;
+    }
+    float startCycle = 0, endCycle = 0;
+    start = ClipTimeAt(start, &startCycle);
+    end = ClipTimeAt(end, &endCycle);
+    if (endCycle > startCycle && record.speed > 0)
+        end += length * (endCycle - startCycle);
+    else if (endCycle < startCycle && record.speed < 0)
+        end -= length * (startCycle - endCycle);
+    // A node that just became active also fires an event at its very first time.
+    const float nudge = becameActive ? 1.0e-6f : 0.0f;
+    start -= record.speed < 0 ? -nudge : nudge;
+    record.windowStart = start;
+    record.windowEnd = end;
+    events.push_back(record);
+    AnimationPlayable::CollectEvents(weight, events);
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+// The animation nodes of a playable graph. Asked for a frame, a node writes the values of the
+// animated properties of its output's target into an evaluation result, reading results of the
+// same kind from its inputs: clip nodes sample one clip at their local time, mixers blend their
+// inputs by weight, and the base node only forwards every operation to its inputs.
+
+#include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/Core/Playable.h"
+
+#include <cstdint>
+#include <vector>
+
+class AnimationClip;
+class AnimationClipPlayable;
+class Object;
+
+namespace vuzuriz::animation
+{
+class ClipCurveData;
+}
+
+// One clip of the binding's clip table: its curves and where each of its curves lands in the
+// evaluation's values.
+struct AnimationClipBindingEntry
+{
+    AnimationClip* clip = nullptr;
+    const vuzuriz::animation::ClipCurveData* data = nullptr;
+    vuzuriz::animation::ClipBindings bindings;
+};
+
+// Built once per binding by the owner of the evaluation (the output's target binding).
+struct AnimationEvaluationConstant
+{
+    const vuzuriz::animation::ValueArrayConstant* values = nullptr;
+    const vuzuriz::animation::ValueArray* defaults = nullptr;
+    const AnimationClipBindingEntry* clipBindings = nullptr;
+    uint32_t clipBindingCount = 0;
+    int32_t rootTransformIndex = -1;
+    int32_t weightValueIndex = -1;
+    bool hasGenericBindings = false;
+    bool useTableBindingIndex = true;
+    bool rootMotionWanted = false;
+    bool humanoid = false;
+    bool noSecondHumanPose = true;
+    bool weightedOutputCleared = false;
+
+    const AnimationClipBindingEntry* FindClip(const AnimationClip* clip) const;
+};
+
+// Passed by value down the tree.
+struct AnimationEvaluationInput
+{
+    bool valuesWanted = true;
+    const vuzuriz::animation::ValueMask* wantedMask = nullptr;
+    bool additive = false;
+    const vuzuriz::animation::ValueArray* defaults = nullptr;
+    const vuzuriz::animation::ValueArray* reference = nullptr;
+};
+
+struct AnimationEvaluationResult
+{
+    vuzuriz::animation::ValueArray* values = nullptr;
+    vuzuriz::animation::ValueMask* mask = nullptr;
+    bool rootMotionFlag = false;
+    bool extraPoseFlag = false;
+};
+
+struct AnimationEvaluationOutput
+{
+    AnimationEvaluationResult* result = nullptr;
+    uint8_t flags = 0;
+};
+
+AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc);
+void DestroyEvaluationResult(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc);
+
+// What a clip node reports for the animation events of one frame.
+struct AnimationEventRecord
+{
+    AnimationClip* clip = nullptr;
+    float windowEnd = 0;
+    float windowStart = 0;
+    int32_t clipInstanceID = 0;
+    float weight = 0;
+    float speed = 1;
+    bool fireAtEnd = true;
+};
+
+class AnimationPlayable : public Playable
+{
+public:
+    enum KindCode : int32_t
+    {
+        kKindOther = 0,
+        kKindClip = 1,
+        kKindController = 3,
+        kKindControllerOwned = 7,
+    };
+
+    explicit AnimationPlayable(int32_t kindCode = kKindOther);
+    ~AnimationPlayable() override;
+
+    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
+    void OnDestroy() override;
+
+    // The script class the node answers with, null for none.
+    virtual const char* GetScriptType() const { return nullptr; }
+    virtual bool IsOfScriptType(const char* name) const;
+    bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const override;
+
+    virtual void PrepareBindings(const AnimationEvaluationConstant& constant);
+    virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
+    virtual void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
+    virtual void CollectClips(std::vector<AnimationClip*>& clips);
+    virtual void AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
+    virtual void CollectEvents(float weight, std::vector<AnimationEventRecord>& events);
+    virtual void CollectControllers(std::vector<AnimationPlayable*>& controllers);
+    virtual void CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes);
+    virtual void AllocateBindings(const AnimationEvaluationConstant& constant);
+    virtual void DeallocateBindings();
+    virtual bool NeedsRebind();
+    virtual bool QueryInputsFlag();
+    virtual Object* GetAsset() { return nullptr; }
+    virtual void SetLastEventWeight(float) {}
+
+    // The animation node input i reaches through passthrough nodes; null for none.
+    AnimationPlayable* ResolveInput(int index) const;
+    // Marks the node's evaluation memory for rebuilding, and the root of its subtree.
+    void MarkBindingsDirty();
+    AnimationPlayable* FindSubtreeRoot();
+
+    bool AreInputsChanged() const { return m_InputsChanged; }
+    void ClearInputsChanged() { m_InputsChanged = false; }
+    bool AreBindingsDirty() const { return m_BindingsDirty; }
+    bool IsSubtreeDirty() const { return m_SubtreeDirty; }
+    void ClearSubtreeDirty() { m_SubtreeDirty = false; }
+    bool AreBindingsAllocated() const { return m_BindingsAllocated; }
+
+    static AnimationPlayable* FromPlayable(Playable* playable);
+
+protected:
+    vuzuriz::memory::VuzurizAllocator m_Allocator;
+    bool m_InputsChanged = false;
+    bool m_StateChanged = false;
+    bool m_BindingsDirty = false;
+    bool m_SubtreeDirty = false;
+    bool m_BindingsAllocated = false;
+};
+
+class AnimationClipPlayable : public AnimationPlayable
+{
+public:
+    explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
+    ~AnimationClipPlayable() override;
+
+    const char* GetScriptType() const override { return "AnimationClipPlayable"; }
+    bool IsOfScriptType(const char* name) const override;
+    void SetTime(double time) override;
+    void UpdateTime(double delta) override;
+
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void CollectClips(std::vector<AnimationClip*>& clips) override;
+    void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
+    void CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes) override;
+    void AllocateBindings(const AnimationEvaluationConstant& constant) override;
+    void DeallocateBindings() override;
+    Object* GetAsset() override;
+    void SetLastEventWeight(float weight) override { m_LastEventWeight = weight; }
+
+    // A different clip marks the node's bindings dirty.
+    void SetClip(AnimationClip* clip);
+    AnimationClip* GetClip() const;
+
+    float GetSpeedFactor() const { return m_SpeedFactor; }
+    void SetSpeedFactor(float speed) { m_SpeedFactor = speed; }
+    float GetCycleOffset() const { return m_CycleOffset; }
+    void SetCycleOffset(float offset) { m_CycleOffset = offset; }
+    bool GetSampleAgainstDefaults() const { return m_SampleAgainstDefaults; }
+    void SetSampleAgainstDefaults(bool value) { m_SampleAgainstDefaults = value; }
+    void SetEventWindow(float start, float end)
+    {
+        m_EventWindowStart = start;
+        m_EventWindowEnd = end;
+    }
+    float GetPreviousClipTime() const { return m_PreviousTime; }
+    int32_t GetLoopCount() const { return m_LoopCount; }
+    bool IsEvaluated() const { return m_Evaluated; }
+
+private:
+    struct TimeRecord
+    {
+        float normalizedTime = 0;
+        float normalizedPreviousTime = 0;
+        float speed = 1;
+        bool mirror = false;
+        float cycleOffset = 0;
+        uint8_t firstOption = 0;
+        uint8_t secondOption = 1;
+    };
+    TimeRecord BuildTimeRecord(const AnimationEvaluationConstant& constant) const;
+    // Local time to clip time by the clip's range and loop flag; returns the clip time.
+    float ClipTimeAt(float normalized, float* cycle) const;
+    void SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
+
+    const vuzuriz::animation::ClipMuscleConstant* m_ClipConstant = nullptr;
+    const AnimationClipBindingEntry* m_ClipBindings = nullptr;
+    vuzuriz::animation::StreamCache* m_ClipMemory = nullptr;
+    vuzuriz::animation::ClipOutput* m_ClipOutput = nullptr;
+    int32_t m_LoopCount = 0;
+    bool m_Evaluated = false;
+    float m_PreviousTime = 0;
+    float m_LastEventWeight = 0;
+    float m_SpeedFactor = 1.0f;
+    bool m_Mirror = false;
+    float m_CycleOffset = 0;
+    bool m_SampleAgainstDefaults = true;
+    float m_EventWindowStart = -1.0f;
+    float m_EventWindowEnd = -1.0f;
+    PPtr<AnimationClip> m_Clip;
+    bool m_OutputFlag = true;
+    bool m_TimeOption = false;
+    bool m_HumanFlag = false;
+    bool m_NeedsHumanPass = false;
+};

@@ -1,0 +1,101 @@
+// The native side of the animation playables' script API: creating clip and mixer playables
+// and animation outputs in a graph, and what scripts ask of them. Every handle is checked
+// first; a handle naming a playable of another kind is refused.
+#include "Runtime/Animation/AnimationPlayableBindings.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/PlayableBindings.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace
+{
+template<class T>
+T& PlayableOfKind(const ScriptPlayableHandle* handle, const char* kind)
+{
+    T* typed = dynamic_cast<T*>(&PlayableFromScriptHandle(handle));
+    if (typed == nullptr)
+        Scripting::RaiseInvalidOperationException("The playable passed as an argument is not an %s.", kind);
+    return *typed;
+}
+
+AnimationPlayableOutput& AnimationOutputOf(const ScriptPlayableOutputHandle* handle)
+{
+    AnimationPlayableOutput* output = dynamic_cast<AnimationPlayableOutput*>(&OutputFromScriptHandle(handle));
+    if (output == nullptr)
+        Scripting::RaiseInvalidOperationException("The PlayableOutput passed as an argument is not an AnimationPlayableOutput.");
+    return *output;
+}
+
+// ZizavEngine.Animations.AnimationClipPlayable
+bool AnimationClipPlayable_CreateHandleInternal(const ScriptPlayableGraphHandle* graph, ScriptingObjectPtr clip, ScriptPlayableHandle* out)
+{
+    PlayableGraph& owner = GraphFromScriptHandle(graph);
+    AnimationClip* animationClip = Scripting::OptionalOf<AnimationClip>(clip);
+    AnimationClipPlayable* playable = owner.CreatePlayable<AnimationClipPlayable>(animationClip);
+    playable->SetOutputCount(1);
+    *out = ScriptHandleOf(*playable);
+    return true;
+}
+
+ScriptingObjectPtr AnimationClipPlayable_GetAnimationClipInternal(const ScriptPlayableHandle* handle)
+{
+    return Scripting::ScriptingWrapperFor(PlayableOfKind<AnimationClipPlayable>(handle, "AnimationClipPlayable").GetClip());
+}
+
+void AnimationClipPlayable_SetSpeedInternal(const ScriptPlayableHandle* handle, float speed)
+{
+    PlayableOfKind<AnimationClipPlayable>(handle, "AnimationClipPlayable").SetSpeedFactor(speed);
+}
+
+// ZizavEngine.Animations.AnimationMixerPlayable
+bool AnimationMixerPlayable_CreateHandleInternal(const ScriptPlayableGraphHandle* graph, int32_t inputCount, ScriptPlayableHandle* out)
+{
+    PlayableGraph& owner = GraphFromScriptHandle(graph);
+    if (inputCount < 0)
+        Scripting::RaiseArgumentException("Playable Input Count cannot be a negative number.");
+    AnimationMixerPlayable* playable = owner.CreatePlayable<AnimationMixerPlayable>(inputCount);
+    playable->SetOutputCount(1);
+    *out = ScriptHandleOf(*playable);
+    return true;
+}
+
+// ZizavEngine.Animations.AnimationPlayableOutput
+bool AnimationPlayableOutput_Create(const ScriptPlayableGraphHandle* graph, ScriptingStringPtr name, ScriptPlayableOutputHandle* out)
+{
+    PlayableGraph& owner = GraphFromScriptHandle(graph);
+    const EngineString text = name != nullptr ? scripting_string_to_engine_string(name) : EngineString();
+    *out = ScriptHandleOf(*owner.CreateOutput<AnimationPlayableOutput>(text.c_str()));
+    return true;
+}
+
+ScriptingObjectPtr AnimationPlayableOutput_GetTarget(const ScriptPlayableOutputHandle* handle)
+{
+    return Scripting::ScriptingWrapperFor(AnimationOutputOf(handle).GetTarget());
+}
+
+void AnimationPlayableOutput_SetTarget(const ScriptPlayableOutputHandle* handle, ScriptingObjectPtr target)
+{
+    AnimationOutputOf(handle).SetTarget(Scripting::OptionalOf<GameObject>(target));
+}
+}
+
+void RegisterAnimationPlayableInternalCalls()
+{
+#define ANIMATION_PLAYABLE_ICALL(Name, Function) scripting_add_internal_call(Name, reinterpret_cast<const void*>(&Function))
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationClipPlayable::CreateHandleInternal_Injected", AnimationClipPlayable_CreateHandleInternal);
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationClipPlayable::GetAnimationClipInternal_Injected", AnimationClipPlayable_GetAnimationClipInternal);
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationClipPlayable::SetSpeedInternal_Injected", AnimationClipPlayable_SetSpeedInternal);
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected", AnimationMixerPlayable_CreateHandleInternal);
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationPlayableOutput::Create_Injected", AnimationPlayableOutput_Create);
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationPlayableOutput::InternalGetTarget_Injected", AnimationPlayableOutput_GetTarget);
+    ANIMATION_PLAYABLE_ICALL("ZizavEngine.Animations.AnimationPlayableOutput::InternalSetTarget_Injected", AnimationPlayableOutput_SetTarget);
+#undef ANIMATION_PLAYABLE_ICALL
+}

@@ -1,0 +1,233 @@
+#include "Runtime/Animation/AnimationPlayable.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+
+namespace
+{
+class AnimationPlayableTest : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        CreateDirectorManager();
+    }
+    void TearDown() override
+    {
+        DestroyDirectorManager();
+        GameObjectTest::TearDown();
+    }
+
+    static Vector3Curve Line(const char* path, const Vector3f& from, const Vector3f& to, float length)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(length, to)};
+        keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = (to - from) / length;
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+
+    // Slides the root along x by 2 over one second; wrap mode 2 loops.
+    AnimationClip& Slide(int wrapMode)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetWrapMode(wrapMode);
+        clip->GetPositionCurves().push_back(Line("", Vector3f(0, 0, 0), Vector3f(2, 0, 0), 1.0f));
+        clip->MarkRangeStale();
+        return *clip;
+    }
+    // Holds the root at (0, 4, 0) and its scale at 1, and moves its child "Arm".
+    AnimationClip& Hold()
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->GetPositionCurves().push_back(Line("", Vector3f(0, 4, 0), Vector3f(0, 4, 0), 1.0f));
+        clip->GetScaleCurves().push_back(Line("", Vector3f(1, 1, 1), Vector3f(1, 1, 1), 1.0f));
+        clip->GetPositionCurves().push_back(Line("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 6), 1.0f));
+        clip->MarkRangeStale();
+        return *clip;
+    }
+
+    GameObject& Target()
+    {
+        GameObject& root = MakeObject("Target");
+        root.GetTransform().SetLocalPosition(Vector3f(10, 10, 10));
+        root.GetTransform().SetLocalScale(Vector3f(3, 3, 3));
+        MakeObject("Arm", &root.GetTransform());
+        return root;
+    }
+
+    static void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)
+    {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], actual[k], 1e-4f) << what << " [" << k << "]";
+    }
+};
+}
+
+TEST_F(AnimationPlayableTest, AMixerBlendsItsClipsByWeightAndTopsUpShortWeightsWithTheDefaults)
+{
+    struct Case
+    {
+        float slide, hold;
+        Vector3f position;
+        Vector3f scale;
+        Vector3f arm;
+    };
+    // The slide is at x = 1, the hold at y = 4 with scale 1 and the arm at z = 3; the target
+    // stands at (10, 10, 10) with scale 3.
+    const Case cases[] = {
+        {1.0f, 0.0f, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
+        {0.0f, 1.0f, Vector3f(0, 4, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 3)},
+        {0.0f, 0.0f, Vector3f(10, 10, 10), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
+        {0.25f, 0.25f, Vector3f(0.25f + 5, 1 + 5, 5), Vector3f(2.5f, 2.5f, 2.5f), Vector3f(0, 0, 0.75f)},
+        {0.5f, 0.5f, Vector3f(0.5f, 2, 0), Vector3f(2, 2, 2), Vector3f(0, 0, 1.5f)},
+        // Over 1 in total: no top-up and no normalisation.
+        {0.7f, 0.6f, Vector3f(0.7f, 2.4f, 0), Vector3f(1.8f, 1.8f, 1.8f), Vector3f(0, 0, 1.8f)},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* slide = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+        auto* hold = graph.CreatePlayable<AnimationClipPlayable>(&Hold());
+        slide->SetOutputCount(1);
+        hold->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(slide, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(hold, mixer, 0, 1));
+        mixer->SetInputWeight(0, c.slide);
+        mixer->SetInputWeight(1, c.hold);
+        slide->SetTime(0.5);
+        hold->SetTime(0.5);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&target);
+        output->EvaluateAndWrite();
+        const std::string what = std::to_string(c.slide) + "/" + std::to_string(c.hold);
+        ExpectNear(c.position, target.GetTransform().GetLocalPosition(), what.c_str());
+        ExpectNear(c.scale, target.GetTransform().GetLocalScale(), what.c_str());
+        ExpectNear(c.arm, target.GetTransform().GetChild(0).GetLocalPosition(), what.c_str());
+        graph.Destroy();
+    }
+}
+
+TEST_F(AnimationPlayableTest, ClipNodesLoopOrClampTheirLocalTime)
+{
+    struct Case
+    {
+        int wrapMode;
+        double time;
+        float x;
+    };
+    const Case cases[] = {
+        {1, 0.25, 0.5f},
+        {1, 1.25, 2.0f},
+        {1, -0.5, 0.0f},
+        {2, 0.25, 0.5f},
+        {2, 1.25, 0.5f},
+        {2, 3.75, 1.5f},
+        {2, -0.25, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Slide(c.wrapMode));
+        clip->SetTime(c.time);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(clip);
+        output->SetTarget(&target);
+        output->EvaluateAndWrite();
+        EXPECT_NEAR(c.x, target.GetTransform().GetLocalPosition().x, 1e-4f) << c.wrapMode << " at " << c.time;
+        graph.Destroy();
+    }
+}
+
+TEST_F(AnimationPlayableTest, PassthroughNodesAreTransparentAndANewClipRebindsTheOutput)
+{
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* pass = graph.CreatePlayable<AnimationPlayable>();
+    pass->SetTraversalMode(1);
+    pass->SetInputCount(2);
+    pass->SetOutputCount(2);
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+    clip->SetOutputCount(1);
+    // The mixer reads the passthrough node's output 1, which passes its input 1 through.
+    ASSERT_EQ(1, ConnectPlayables(clip, pass, 0, 1));
+    ASSERT_EQ(1, ConnectPlayables(pass, mixer, 1, 0));
+    EXPECT_EQ(clip, mixer->ResolveInput(0));
+    mixer->SetInputWeight(0, 1.0f);
+    clip->SetTime(0.5);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    output->EvaluateAndWrite();
+    ExpectNear(Vector3f(1, 0, 0), target.GetTransform().GetLocalPosition(), "through");
+    EXPECT_TRUE(clip->AreBindingsAllocated());
+
+    clip->SetClip(&Hold());
+    EXPECT_TRUE(clip->AreBindingsDirty());
+    output->EvaluateAndWrite();
+    ExpectNear(Vector3f(0, 4, 0), target.GetTransform().GetLocalPosition(), "new clip");
+    ExpectNear(Vector3f(0, 0, 3), target.GetTransform().GetChild(0).GetLocalPosition(), "new clip's arm");
+    EXPECT_FALSE(clip->AreBindingsDirty());
+
+    // Without a target nothing is bound and nothing written.
+    output->SetTarget(nullptr);
+    EXPECT_FALSE(clip->AreBindingsAllocated());
+    output->EvaluateAndWrite();
+    EXPECT_EQ(nullptr, output->GetBinding());
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, EventWindowsFollowTheClipTimeAndTheWeightChanges)
+{
+    AnimationClip& slide = Slide(1);
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnSlide");
+    slide.InsertEvent(event);
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+    clip->SetOutputCount(1);
+    ASSERT_EQ(1, ConnectPlayables(clip, mixer, 0, 0));
+    mixer->SetInputWeight(0, 1.0f);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    clip->SetTime(0.2);
+    clip->SetTime(0.6);
+    output->EvaluateAndWrite();
+    output->CollectFrameEvents();
+    ASSERT_EQ(1u, output->GetFrameEvents().size());
+    const AnimationEventRecord& first = output->GetFrameEvents()[0];
+    // Just became active: the window opens a hair early.
+    EXPECT_NEAR(0.2f - 1e-6f, first.windowStart, 1e-7f);
+    EXPECT_NEAR(0.6f, first.windowEnd, 1e-6f);
+    EXPECT_EQ(1.0f, first.weight);
+    // Weight 0: one more record (became inactive), then none.
+    mixer->SetInputWeight(0, 0.0f);
+    output->CollectFrameEvents();
+    EXPECT_EQ(1u, output->GetFrameEvents().size());
+    output->CollectFrameEvents();
+    EXPECT_EQ(0u, output->GetFrameEvents().size());
+    graph.Destroy();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// Sampling a clip's curves at a time. A clip keeps its curves in three forms: streamed cubic
+// segments (a time-ordered stream of key frames, read incrementally through a per-player cache),
+// densely sampled frames, and constants. A sample is one float per curve, streamed curves
+// first, then dense, then constant.
+
+#include "Runtime/Animation/VuzurizMemory.h"
+
+#include <cstdint>
+
+namespace vuzuriz::animation
+{
+// Words: key frames of (time, key count k, k × (curve, c0, c1, c2, c3)) in increasing time; the
+// value from a key frame on is c0·d³ + c1·d² + c2·d + c3 with d the time since the key frame.
+// The last key frame's time exceeds every sampling time.
+struct StreamedClip
+{
+    uint32_t dataSize;
+    OffsetPtr<uint32_t> data;
+    uint32_t curveCount;
+};
+
+struct DenseClip
+{
+    int32_t m_FrameCount;
+    uint32_t m_CurveCount;
+    float m_SampleRate;
+    float m_BeginTime;
+    uint32_t m_SampleArraySize;
+    OffsetPtr<float> m_SampleArray;
+};
+
+struct ConstantClip
+{
+    uint32_t dataSize;
+    OffsetPtr<float> data;
+};
+
+struct Clip
+{
+    StreamedClip m_StreamedClip;
+    DenseClip m_DenseClip;
+    ConstantClip m_ConstantClip;
+};
+
+// Per streamed curve: segment start time and the four coefficients.
+struct StreamCache
+{
+    float* entries;
+    uint32_t curveCount;
+    float time;
+    uint32_t offset;
+    uint32_t constantCount;
+};
+
+struct ClipOutput
+{
+    float* m_Values;
+    uint32_t m_Count;
+};
+
+uint32_t ClipCurveCount(const Clip& clip);
+StreamCache* CreateStreamCache(const Clip& clip, uint32_t totalCurveCount, memory::Allocator& alloc);
+StreamCache* CloneStreamCache(const StreamCache& cache, memory::Allocator& alloc);
+void DestroyStreamCache(StreamCache* cache, memory::Allocator& alloc);
+ClipOutput* CreateClipOutput(const Clip& clip, memory::Allocator& alloc);
+void DestroyClipOutput(ClipOutput* output, memory::Allocator& alloc);
+
+void SampleClipCurves(const Clip& clip, float time, StreamCache& cache, ClipOutput& output);
+void SeekStream(const StreamedClip& stream, StreamCache& cache, float time);
+void EvaluateStream(const StreamedClip& stream, StreamCache& cache, float time, float* destination);
+void DenseFrames(const DenseClip& dense, float time, int32_t& frameA, int32_t& frameB, float& fraction);
+void SampleDense(const DenseClip& dense, float time, float* destination);
+}

@@ -1,0 +1,82 @@
+#include "Scripts/Engine/AnimationPlayables.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine::Animations
+{
+AnimationClipPlayable AnimationClipPlayable::Create(Playables::PlayableGraph graph, AnimationClip* clip)
+{
+    DO2RUR_ICALL(bool (*)(const Playables::PlayableGraph*, AnimationClip*, Playables::PlayableHandle*),
+        "ZizavEngine.Animations.AnimationClipPlayable::CreateHandleInternal_Injected");
+    AnimationClipPlayable playable {};
+    playable.m_Handle = Playables::PlayableHandle::get_Null();
+    icall(&graph, clip, &playable.m_Handle);
+    return playable;
+}
+
+AnimationClip* AnimationClipPlayable::GetAnimationClip() const
+{
+    DO2RUR_ICALL(AnimationClip * (*)(const Playables::PlayableHandle*), "ZizavEngine.Animations.AnimationClipPlayable::GetAnimationClipInternal_Injected");
+    return icall(&m_Handle);
+}
+
+void AnimationClipPlayable::SetSpeed(float speed) const
+{
+    DO2RUR_ICALL(void (*)(const Playables::PlayableHandle*, float), "ZizavEngine.Animations.AnimationClipPlayable::SetSpeedInternal_Injected");
+    icall(&m_Handle, speed);
+}
+
+AnimationMixerPlayable AnimationMixerPlayable::Create(Playables::PlayableGraph graph, std::int32_t inputCount)
+{
+    DO2RUR_ICALL(bool (*)(const Playables::PlayableGraph*, std::int32_t, Playables::PlayableHandle*),
+        "ZizavEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected");
+    AnimationMixerPlayable playable {};
+    playable.m_Handle = Playables::PlayableHandle::get_Null();
+    icall(&graph, inputCount, &playable.m_Handle);
+    return playable;
+}
+
+AnimationPlayableOutput AnimationPlayableOutput::Create(Playables::PlayableGraph graph, System::String* name, GameObject* target)
+{
+    DO2RUR_ICALL(bool (*)(const Playables::PlayableGraph*, System::String*, Playables::PlayableOutputHandle*),
+        "ZizavEngine.Animations.AnimationPlayableOutput::Create_Injected");
+    AnimationPlayableOutput output {};
+    output.m_Handle = Playables::PlayableOutputHandle::get_Null();
+    icall(&graph, name, &output.m_Handle);
+    output.SetTarget(target);
+    return output;
+}
+
+GameObject* AnimationPlayableOutput::GetTarget() const
+{
+    DO2RUR_ICALL(GameObject * (*)(const Playables::PlayableOutputHandle*), "ZizavEngine.Animations.AnimationPlayableOutput::InternalGetTarget_Injected");
+    return icall(&m_Handle);
+}
+
+void AnimationPlayableOutput::SetTarget(GameObject* target) const
+{
+    DO2RUR_ICALL(void (*)(const Playables::PlayableOutputHandle*, GameObject*), "ZizavEngine.Animations.AnimationPlayableOutput::InternalSetTarget_Injected");
+    icall(&m_Handle, target);
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimationClipPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationClipPlayable")
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimationMixerPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationMixerPlayable")
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimationPlayableOutput, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationPlayableOutput")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterAnimationModuleClasses, "ZizavEngine.AnimationModule.dll")
+{
+    using namespace ZizavEngine::Animations;
+    a.Reg<AnimationClipPlayable>().Reg<AnimationMixerPlayable>().Reg<AnimationPlayableOutput>();
+}
+}
+
+void RegisterZizavEngineAnimationModule()
+{
+    RegisterZizavEngineCoreModule();
+    RegisterAnimationModuleClasses();
+}
