@@ -861,11 +861,11 @@ inline constexpr const char* kQuitYesButton = "QuitYes";
 inline constexpr const char* kQuitNoButton = "QuitNo";
 inline constexpr const char* kYesText = "Yes";
 inline constexpr const char* kNoText = "No";
-// The shop and the daily screens are not built yet: each button opens a panel that says so.
+// The shop is not built yet: its button opens a panel that says so.
 inline constexpr const char* kShopPanel = "ShopPanel";
 inline constexpr const char* kShopPanelText = "The shop opens soon";
+// The daily panel holds the daily challenge board.
 inline constexpr const char* kDailyPanel = "DailyPanel";
-inline constexpr const char* kDailyPanelText = "Daily rewards come soon";
 inline constexpr const char* kPlayEvent = "menu_play";
 inline constexpr const char* kStartedBeforeKey = "cobblecart.startedBefore";
 inline constexpr const char* kLaunchCountKey = "cobblecart.launchCount";
@@ -1364,5 +1364,32 @@ inline constexpr const char* kToggleLid = "Lid";
 inline constexpr const char* kTogglePartner = "TogglePartner";
 inline constexpr const char* kToggleClosedSign = "ClosedSign";
 inline constexpr float kToggleClipLength = 0.5f;
+}
+
+// The daily challenges: the manager on the boot scene's flow object with its built-in tuning,
+// the placement table, the collectible by challenge kind (waiting inactive under the flow), and
+// the board on the main menu's daily panel with its three anchors.
+namespace Daily
+{
+inline constexpr const char* kManagerObject = "DailyChallenges";
+inline constexpr const char* kPlacementTableName = "LevelPlacementTable";
+inline constexpr const char* kCollectiblePrefab = "DailyCollectible";
+inline constexpr const char* kBoard = "DailyBoard";
+inline constexpr const char* kAnchor = "DailyAnchor";
+inline constexpr const char* kMarker = "DailyMarker";
+inline constexpr const char* kPending = "DailyPending";
+inline constexpr const char* kLoading = "DailyLoading";
+inline constexpr int kKindCount = 7;
+inline constexpr float kAnchorX[3] = {-3.0f, 0.0f, 3.0f};
+inline constexpr float kAnchorY = 0.6f;
+// The remote weights' built-in values: every column favours the unlocked levels.
+inline constexpr const char* kDefaultConfigs =
+    "{\"unlocked_level_0\":60,\"unlocked_level_1\":50,\"unlocked_level_2\":40,\"next_locked_0\":20,\"next_locked_1\":25,\"next_locked_2\":30,"
+    "\"later_locked_0\":5,\"later_locked_1\":5,\"later_locked_2\":10,\"unlocked_special_0\":10,\"unlocked_special_1\":15,\"unlocked_special_2\":10,"
+    "\"locked_special_0\":5,\"locked_special_1\":5,\"locked_special_2\":10,\"next_locked_count_0\":2,\"next_locked_count_1\":2,"
+    "\"next_locked_count_2\":3,\"scan_limit_0\":4,\"scan_limit_1\":5,\"scan_limit_2\":6}";
+// The kinds of the three slots by weekday, Sunday first.
+inline constexpr const char* kDefaultWeekdayTable =
+    "{\"0\":[6,5,4],\"1\":[0,3,4],\"2\":[1,3,4],\"3\":[0,2,3],\"4\":[5,3,4],\"5\":[2,4,3],\"6\":[1,5,6]}";
 }
 }

@@ -62,6 +62,7 @@
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/ui/MenuScripts.h"
+#include "Scripts/Game/daily/DailyScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -171,6 +172,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
+    RegisterDailyClasses(a);
     RegisterTerrainClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);

@@ -318,7 +318,7 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
     Cobblecart::MainMenu::set_IsBusy(false);
     // Settings, the shop and the daily screens each open their panel; its back button returns.
     const Case cases[] = {{Menus::kSettingsButton, menu->settingsPanel, nullptr}, {Menus::kShopButton, menu->shopPanel, Menus::kShopPanelText},
-        {Menus::kDailyButton, menu->dailyPanel, Menus::kDailyPanelText}};
+        {Menus::kDailyButton, menu->dailyPanel, nullptr}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.button);

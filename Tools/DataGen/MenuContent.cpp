@@ -26,6 +26,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/TitleShine.h"
+#include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
@@ -334,6 +335,24 @@ ZizavEngine::GameObject* MenuWrap(GameObject& object)
 const unsigned char kMenuDark[4] = {40, 35, 30, 255};
 const unsigned char kMenuLight[4] = {255, 255, 245, 255};
 
+// The builder's hands for the daily challenges' content.
+DailyMenuAuthoring MenuDailyAuthoring(MenuBuilder& b)
+{
+    DailyMenuAuthoring a;
+    a.make = [&b](const char* name, const Vector3f& position, GameObject* parent) -> GameObject& { return b.Make(name, position, parent); };
+    a.script = [&b](const plat::do2rur::Class& klass) -> NuboScript& { return b.Script(klass); };
+    a.add = [&b](Object* object) { b.Add(object); };
+    a.asset = [&b](Object* object) {
+        b.Add(object);
+        b.content.assets.push_back(object);
+    };
+    a.label = [&b](const char* name, const char* text, const Vector3f& position, GameObject* parent, float size, bool dark) -> GameObject& {
+        return b.Label(name, text, position, parent, size, dark ? kMenuDark : kMenuLight);
+    };
+    a.spriteLook = &b.spriteLook;
+    return a;
+}
+
 // The boot scene's flow: the catalogue of the episode (the level scene carries the same), the
 // progress store, the clock, the keyboard and the GUI manager, all surviving scene loads.
 void MenuMakeFlow(MenuBuilder& b)
@@ -357,6 +376,8 @@ void MenuMakeFlow(MenuBuilder& b)
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
     b.Attach<Cobblecart::GameTime>(flow);
     b.Attach<Cobblecart::GuiManager>(flow);
+    DailyMenuAuthoring daily = MenuDailyAuthoring(b);
+    AddDailyManager(daily, flow);
 }
 
 void MenuMakeBoot(MenuBuilder& b)
@@ -433,7 +454,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     menu.shopPanel = MenuWrap(shop);
 
     GameObject& daily = MenuPanel(b, Menus::kDailyPanel, Menus::kDailyText, 0.0f);
-    b.Label("Message", Menus::kDailyPanelText, Vector3f(0, 0.5f, -0.1f), &daily, Menus::kLabelCharacterSize, kMenuDark);
+    DailyMenuAuthoring dailyAuthoring = MenuDailyAuthoring(b);
+    AddDailyBoard(dailyAuthoring, daily);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &daily, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.dailyPanel = MenuWrap(daily);
     for (GameObject* panel : {&settings, &quit, &shop, &daily})

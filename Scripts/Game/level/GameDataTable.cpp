@@ -37,6 +37,14 @@ void GameDataTable::SetValue(const std::string& table, const std::string& key, c
     Tables()[{table, key}] = value;
 }
 
+std::map<std::string, std::string> GameDataTable::GetTable(const std::string& table)
+{
+    std::map<std::string, std::string> values;
+    for (auto it = Tables().lower_bound({table, std::string()}); it != Tables().end() && it->first.first == table; ++it)
+        values[it->first.second] = it->second;
+    return values;
+}
+
 void GameDataTable::Clear()
 {
     Tables().clear();

@@ -37,6 +37,10 @@ const LocalizedTextRow kTextRows[] = {
     {"cobblecart.marker_1", "en", "Two part types of the second mark", 1.0f, 1.0f},
     {"cobblecart.marker_2", "en", "Two part types of the third mark", 1.0f, 1.0f},
     {"cobblecart.marker_3", "en", "Two part types of the fourth mark", 1.0f, 1.0f},
+    {"DAILY_LOADING_1", "en", "Loading.", 1.0f, 1.0f},
+    {"DAILY_LOADING_2", "en", "Loading..", 1.0f, 1.0f},
+    {"DAILY_LOADING_3", "en", "Loading...", 1.0f, 1.0f},
+    {"DAILY_TIME_LEFT", "en", "New challenges in {0}", 1.0f, 1.0f},
 };
 }
 

@@ -6,8 +6,8 @@
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The title screen: the main panel (play, settings, shop, daily), the settings panel, the quit
-// confirmation, and the panels of the shop and the daily screens (not built yet: each says
-// so). The back key closes what is open, then asks to quit; enter on the question quits.
+// confirmation, the shop's panel (not built yet: it says so) and the daily panel with the daily
+// challenge board. The back key closes what is open, then asks to quit; enter on the question quits.
 namespace Cobblecart
 {
 class MainMenu : public MenuScreen

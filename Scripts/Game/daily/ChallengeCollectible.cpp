@@ -1,0 +1,36 @@
+#include "Scripts/Game/daily/ChallengeCollectible.h"
+
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+namespace Cobblecart
+{
+void ChallengeCollectible::Init(std::int32_t challengeSlot, bool isRevealed)
+{
+    slot = challengeSlot;
+    revealed = isRevealed;
+}
+
+void ChallengeCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    if (get_Taken() || !IsAlive(other))
+        return;
+    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+        return;
+    Collect();
+}
+
+void ChallengeCollectible::Collect()
+{
+    if (get_Taken())
+        return;
+    OnCollected();
+    if (!IsAlive(manager))
+        return;
+    granted = manager->AwardExperience();
+    manager->MarkCompleted(slot);
+}
+}

@@ -1,0 +1,203 @@
+#include "Scripts/Game/daily/DailyChallengeBoard.h"
+
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/ui/Localization.h"
+
+namespace Cobblecart
+{
+namespace
+{
+std::string BoardText(const char* key)
+{
+    Localization* localization = Localization::get_Instance();
+    LocalizationEntry* entry = IsAlive(localization) ? localization->GetEntry(System::String::New(key)) : nullptr;
+    return entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : std::string(key);
+}
+
+void BoardSetText(ZizavEngine::TextMesh* label, const std::string& text)
+{
+    if (IsAlive(label))
+        label->set_text(System::String::New(text.c_str()));
+}
+}
+
+void DailyChallengeBoard::Awake()
+{
+    container = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DailyMarkers"));
+    ZizavEngine::Transform* held = container->get_transform();
+    held->SetParent(get_transform(), false);
+    held->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+    held->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+    shownMinutes = -1;
+    if (ZizavEngine::Transform* time = get_transform()->Find(System::String::New(kTimeLabelChild)))
+        timeLabel = GetComponentOf<ZizavEngine::TextMesh>(time->get_gameObject());
+    if (IsAlive(loadingObject))
+        if (ZizavEngine::Transform* text = loadingObject->get_transform()->Find(System::String::New(kLoadingTextChild)))
+            loadingLabel = GetComponentOf<ZizavEngine::TextMesh>(text->get_gameObject());
+}
+
+ZizavEngine::Transform* DailyChallengeBoard::get_Container()
+{
+    return IsAlive(container) ? container->get_transform() : nullptr;
+}
+
+void DailyChallengeBoard::OnEnable()
+{
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    if (!subscribed)
+    {
+        subscribed = true;
+        if (IsAlive(manager) && manager->get_IsInitialized())
+            OnManagerReady(this);
+        else
+            DailyChallengeManager::Initialized().Add(this, &DailyChallengeBoard::OnManagerReady);
+    }
+    else
+        RefreshIfIdle();
+    if (!IsAlive(manager) || !manager->get_IsInitialized())
+    {
+        showLoading = true;
+        loadingStep = 0;
+        loadingClock = 0.0f;
+        if (IsAlive(loadingObject))
+            loadingObject->SetActive(true);
+        BoardSetText(loadingLabel, std::string());
+    }
+}
+
+void DailyChallengeBoard::OnDestroy()
+{
+    DailyChallengeManager::Initialized().Remove(this, &DailyChallengeBoard::OnManagerReady);
+    DailyChallengeManager::Refreshed().Remove(this, &DailyChallengeBoard::OnRefreshed);
+}
+
+void DailyChallengeBoard::OnManagerReady(System::Object* target)
+{
+    auto* board = plat::do2rur::As<DailyChallengeBoard>(target);
+    if (!IsAlive(board))
+        return;
+    board->showLoading = false;
+    if (IsAlive(board->loadingObject))
+        board->loadingObject->SetActive(false);
+    board->Rebuild();
+    DailyChallengeManager::Refreshed().Add(board, &DailyChallengeBoard::OnRefreshed);
+}
+
+void DailyChallengeBoard::OnRefreshed(System::Object* target)
+{
+    if (auto* board = plat::do2rur::As<DailyChallengeBoard>(target); IsAlive(board))
+        board->RefreshIfIdle();
+}
+
+void DailyChallengeBoard::RefreshIfIdle()
+{
+    if (!showLoading)
+        Rebuild();
+}
+
+void DailyChallengeBoard::Rebuild()
+{
+    ZizavEngine::Transform* holder = get_Container();
+    if (holder == nullptr)
+        return;
+    // The old markers go at once: a rebuild within one frame must not count them.
+    for (std::int32_t i = holder->get_childCount() - 1; i >= 0; --i)
+        ZizavEngine::Object::DestroyImmediate(holder->GetChild(i)->get_gameObject());
+    markerCount = 0;
+    pendingCount = 0;
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    if (!IsAlive(manager) || !manager->get_HasEntries() || anchors == nullptr || markerPrefabs == nullptr)
+        return;
+    const std::int32_t layer = get_gameObject()->get_layer();
+    for (std::int32_t i = 0; i < anchors->Length() && i < manager->get_Count(); ++i)
+    {
+        ZizavEngine::Transform* anchor = (*anchors)[i];
+        if (!IsAlive(anchor))
+            continue;
+        const std::int32_t kind = manager->GetKind(i);
+        const bool known = kind >= 0 && kind < kKindCount && kind < markerPrefabs->Length();
+        auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate((*markerPrefabs)[known ? kind : 0]));
+        if (!IsAlive(marker))
+            continue;
+        marker->SetActive(true);
+        ZizavEngine::Transform* placed = marker->get_transform();
+        placed->SetParent(holder, false);
+        placed->set_position(anchor->get_position());
+        placed->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+        placed->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+        marker->set_layer(layer);
+        ++markerCount;
+        const ChallengeEntry& entry = manager->get_Entries()[static_cast<std::size_t>(i)];
+        if (ZizavEngine::Transform* description = placed->Find(System::String::New(kDescriptionChild)))
+            BoardSetText(GetComponentOf<ZizavEngine::TextMesh>(description->get_gameObject()), entry.GetDescription());
+        if (entry.completed || !known || pendingPrefabs == nullptr || kind >= pendingPrefabs->Length())
+            continue;
+        auto* pending = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate((*pendingPrefabs)[kind]));
+        if (!IsAlive(pending))
+            continue;
+        pending->SetActive(true);
+        ZizavEngine::Transform* over = pending->get_transform();
+        over->SetParent(holder, false);
+        const ZizavEngine::Vector3 at = placed->get_localPosition();
+        over->set_localPosition(ZizavEngine::Vector3 {at.x, at.y, at.z - 0.1f});
+        over->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+        over->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+        pending->set_layer(layer);
+        ++pendingCount;
+    }
+    RefreshTimeLabel(true);
+}
+
+void DailyChallengeBoard::Update()
+{
+    if (showLoading)
+    {
+        loadingClock += ZizavEngine::Time::get_unscaledDeltaTime();
+        if (loadingClock >= kLoadingStep)
+        {
+            loadingClock -= kLoadingStep;
+            StepLoadingText();
+        }
+        return;
+    }
+    RefreshTimeLabel(false);
+}
+
+void DailyChallengeBoard::StepLoadingText()
+{
+    BoardSetText(loadingLabel, BoardText(kLoadingTexts[loadingStep % 3]));
+    loadingStep = (loadingStep + 1) % 3;
+}
+
+std::string DailyChallengeBoard::FormatTimeLeft(std::int64_t seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    const std::string hours = std::to_string(seconds / 3600);
+    const std::string minutes = std::to_string(seconds / 60 % 60);
+    return hours + ":" + (minutes.size() < 2 ? "0" : "") + minutes;
+}
+
+void DailyChallengeBoard::RefreshTimeLabel(bool force)
+{
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    if (!IsAlive(manager) || !manager->get_HasEntries() || !IsAlive(timeLabel))
+        return;
+    const std::int64_t left = manager->GetTimeUntilRefresh();
+    // The text changes only when the minutes do.
+    const auto minutes = static_cast<std::int32_t>(left / 60);
+    if (!force && minutes == shownMinutes)
+        return;
+    shownMinutes = minutes;
+    std::string text = BoardText("DAILY_TIME_LEFT");
+    if (const std::size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, FormatTimeLeft(left));
+    BoardSetText(timeLabel, text);
+}
+}

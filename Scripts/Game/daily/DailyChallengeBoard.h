@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+// The daily challenge board of the main menu: one marker per anchor, drawn by the slot's
+// challenge kind, with the challenge's level under it, and a pending marker over every
+// challenge not yet done. Until the manager has its challenges it shows an animated loading
+// text; a line under the markers says how long the day's set lasts.
+namespace ZizavEngine
+{
+class TextMesh;
+class Transform;
+}
+
+namespace Cobblecart
+{
+class DailyChallengeBoard : public MenuScreen
+{
+    DO2RUR_CLASS(DailyChallengeBoard, MenuScreen)
+public:
+    static constexpr std::int32_t kKindCount = 7;
+    static constexpr const char* kDescriptionChild = "Description";
+    // The labels, found by name: the loading text under the loading object, the time left
+    // under the board.
+    static constexpr const char* kLoadingTextChild = "Text";
+    static constexpr const char* kTimeLabelChild = "DailyTimeLeft";
+    static constexpr const char* kLoadingTexts[3] = {"DAILY_LOADING_1", "DAILY_LOADING_2", "DAILY_LOADING_3"};
+    static constexpr float kLoadingStep = 0.6f;
+
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, markerPrefabs)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pendingPrefabs)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Transform*>*, anchors)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, loadingObject)
+    DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, loadingLabel)
+    DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, timeLabel)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, container)
+    DO2RUR_FIELD(Private, bool, showLoading)
+    DO2RUR_FIELD(Private, bool, subscribed)
+    DO2RUR_FIELD(Private, float, loadingClock)
+    DO2RUR_FIELD(Private, std::int32_t, loadingStep)
+    DO2RUR_FIELD(Private, std::int32_t, shownMinutes)
+    // How many markers and pending markers the last rebuild placed.
+    DO2RUR_FIELD(Private, std::int32_t, markerCount)
+    DO2RUR_FIELD(Private, std::int32_t, pendingCount)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    void Rebuild();
+    void RefreshIfIdle();
+    ZizavEngine::Transform* get_Container();
+    std::int32_t get_MarkerCount() { return markerCount; }
+    std::int32_t get_PendingCount() { return pendingCount; }
+    bool get_ShowsLoading() { return showLoading; }
+    // The remaining time of the day's set as "hours:minutes".
+    static std::string FormatTimeLeft(std::int64_t seconds);
+    DO2RUR_END
+
+private:
+    static void OnManagerReady(System::Object* target);
+    static void OnRefreshed(System::Object* target);
+    void StepLoadingText();
+    void RefreshTimeLabel(bool force);
+};
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/daily/DailyChallengeData.h"
+#include "Scripts/Game/daily/DailyLayoutTable.h"
+
+// The three daily challenges. The manager on the persistent flow object waits for the synced
+// clock and the layout tables, then loads the saved challenges or draws new ones, keeps the
+// refresh timer that draws the next set at the next midnight of the game clock, and, when a
+// level that one of today's challenges names starts, puts that challenge's collectible at its
+// placement. Listeners hear once when the set is ready and after every new set.
+namespace Cobblecart
+{
+class ChallengeCollectible;
+struct LevelStartedEvent;
+struct ProfileLoadedEvent;
+struct TimersLoadedEvent;
+
+// Parameterless listeners, each an object and its function; kept in static storage, where the
+// collector sees the objects.
+class DailyListenerList
+{
+public:
+    using Handler = void (*)(System::Object* target);
+    void Add(System::Object* target, Handler handler);
+    void Remove(System::Object* target, Handler handler);
+    void Clear() { m_Count = 0; }
+    bool IsEmpty() const { return m_Count == 0; }
+    void Invoke();
+
+private:
+    static constexpr std::int32_t kCapacity = 16;
+    struct Listener
+    {
+        System::Object* target;
+        Handler handler;
+    };
+    Listener m_Listeners[kCapacity] {};
+    std::int32_t m_Count = 0;
+};
+
+class DailyChallengeManager : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(DailyChallengeManager, ZizavEngine::NuboBehaviour)
+public:
+    // The built-in configuration: the weights (a JSON object of the configuration's keys) and
+    // the two layout tables, used where the remote configuration has no value.
+    DO2RUR_FIELD(Public, System::String*, defaultConfigs)
+    DO2RUR_FIELD(Public, System::String*, defaultDateTable)
+    DO2RUR_FIELD(Public, System::String*, defaultWeekdayTable)
+    // Where each level's collectible may wait, and the collectible's prefab by challenge kind.
+    DO2RUR_FIELD(Public, LevelPlacementTable*, placementTable)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)
+    DO2RUR_FIELD(Public, bool, forceKind)
+    DO2RUR_FIELD(Public, std::int32_t, forcedKind)
+    DO2RUR_FIELD(Private, bool, initialized)
+    DO2RUR_FIELD(Private, bool, waiting)
+    // The progress profile the challenges belong to.
+    DO2RUR_FIELD(Private, System::String*, profileName)
+
+    static constexpr const char* kChallengeConfigKey = "daily_challenge";
+    static constexpr const char* kRefreshTimerName = "daily_challenge_refresh";
+    static constexpr const char* kFirstCompletionKey = "daily_first_completion";
+    static constexpr const char* kChallengeKeyFormats[7] = {"daily_%d_name", "daily_%d_episode", "daily_%d_level", "daily_%d_placement",
+        "daily_%d_completed", "daily_%d_seen", "daily_%d_revealed"};
+    static constexpr std::int32_t kSlotCount = 3;
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    // Polls the readiness while waiting.
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    static DailyChallengeManager* get_Instance();
+    static DailyListenerList& Initialized() { return s_Initialized; }
+    static DailyListenerList& Refreshed() { return s_Refreshed; }
+
+    std::int32_t get_Count() { return static_cast<std::int32_t>(s_Entries.size()); }
+    const std::vector<ChallengeEntry>& get_Entries() { return s_Entries; }
+    bool get_HasEntries() { return !s_Entries.empty(); }
+    bool get_IsInitialized() { return initialized; }
+    std::int32_t get_RemainingCount();
+    // Whole seconds to the next set; zero before initialization, -1 without the timer.
+    std::int64_t GetTimeUntilRefresh();
+    bool IsCompleted(std::int32_t slot) { return s_Entries.at(static_cast<std::size_t>(slot)).completed; }
+    bool IsSeen(std::int32_t slot) { return s_Entries.at(static_cast<std::size_t>(slot)).seen; }
+    bool get_AllSeen();
+    void MarkCompleted(std::int32_t slot);
+    void MarkSeen(std::int32_t slot);
+    void MarkAllSeen();
+    void MarkRevealed(std::int32_t slot);
+    bool ContainsEntry(const ChallengeEntry& entry);
+    bool ContainsLevel(std::int32_t episode, std::int32_t level, std::int32_t placement);
+    bool FindByLevel(std::int32_t episode, std::int32_t level, std::int32_t& slot);
+    bool FindByLevelName(const std::string& name, std::int32_t& slot);
+    std::int32_t GetKind(std::int32_t slot);
+    std::int32_t GetKindForTomorrow(std::int32_t slot);
+    std::int32_t AwardExperience();
+    // Today at midnight by the game clock (the device's when the clock is not synced), in
+    // seconds since 1970.
+    static std::int64_t Today();
+    const ChallengeConfigs& get_Configs() { return s_Configs; }
+
+    static bool GetFirstCompletionFlag();
+    static void SetFirstCompletionFlag(bool value);
+    static void SaveEntry(const ChallengeEntry& entry, std::int32_t slot);
+    static void SaveAll(const std::vector<ChallengeEntry>& entries);
+    static ChallengeEntry LoadEntry(std::int32_t slot);
+    static std::vector<ChallengeEntry> LoadAll();
+    static void DeleteEntry(std::int32_t slot);
+    static void DeleteAll();
+
+    bool IsReadyToInitialize();
+    void Initialize();
+    // Draws a new set of three, saves it and times the next.
+    void Generate();
+    void StartRefreshTimer();
+    void Regenerate();
+    // The five candidate lists of the kind: unlocked ordinary, next locked, later locked,
+    // unlocked special and locked special levels.
+    std::array<std::vector<ChallengeEntry>, 5> BuildCandidateLists(std::int32_t kind);
+    ChallengeEntry PickChallenge(std::int32_t kind, std::int32_t depth);
+    ChallengeCollectible* SpawnCollectible(std::int32_t episode, std::int32_t level);
+    DO2RUR_END
+
+private:
+    static void OnRefreshTimer(System::Object* target, std::int32_t secondsLeft);
+    static void OnLevelStarted(System::Object* target, const LevelStartedEvent& event);
+    static void OnReinitialize(System::Object* target, const ProfileLoadedEvent& event);
+    static void OnTimersLoaded(System::Object* target, const TimersLoadedEvent& event);
+    static std::string KeyOf(std::int32_t field, std::int32_t slot);
+    LevelPlacements* FindPlacements(const ChallengeEntry& entry);
+
+    static inline std::vector<ChallengeEntry> s_Entries;
+    static inline ChallengeConfigs s_Configs;
+    static inline std::unique_ptr<DailyLayoutTable> s_Layout;
+    static inline DailyListenerList s_Initialized;
+    static inline DailyListenerList s_Refreshed;
+};
+}
