@@ -34,6 +34,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
+#include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
@@ -172,6 +173,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterTerrainClasses(a);
+    RegisterHangingPartClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
