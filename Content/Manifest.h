@@ -425,8 +425,13 @@ inline constexpr int kSpringLink = 28;
 // The gearbox's 30 is the game's own fixed number too.
 inline constexpr int kGearbox = 30;
 inline constexpr int kImpactExplosive = 27;
+// The rocket, the rope (the gearbox holds the rope's old number) and the hanging weight.
+inline constexpr int kRocket = 26;
+inline constexpr int kRope = 31;
+inline constexpr int kHangingWeight = 33;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive};
+inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
+    kHangingWeight};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -473,8 +478,8 @@ inline constexpr const char* kGoalView = "Goal View";
 // Each part prefab is drawn with a sprite of its own, named like the prefab, one unit across.
 inline constexpr int kPartSpriteSize = 64;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -1276,6 +1281,25 @@ namespace Crates
 {
 inline constexpr const char* kExplosionCountKey = "cobblecart.crateExplosions";
 inline constexpr Achievements::PopAchievement kExplosionAchievements[] = {{"cobblecart.crates_1", 1}, {"cobblecart.crates_10", 10}, {"cobblecart.crates_50", 50}};
+}
+
+// The rocket's shaking body with its cap, the rope's node and second line, and the hanging
+// weight's two looks.
+namespace Rockets
+{
+inline constexpr const char* kBodyChild = "RocketBody";
+inline constexpr const char* kCapChild = "RocketCap";
+inline constexpr const char* kFuseSparks = "RocketFuse";
+inline constexpr const char* kExhaust = "RocketExhaust";
+}
+namespace Ropes
+{
+inline constexpr const char* kNode = "RopeNode";
+inline constexpr const char* kSecondLine = "RopeLineB";
+inline constexpr const char* kBuildMarker = "RopeCoil";
+inline constexpr const char* kLineTexture = "RopeLine";
+inline constexpr const char* kWeightBuilderLook = "WeightBuilder";
+inline constexpr const char* kWeightRunLook = "WeightHanging";
 }
 // The game's dialogs, texts, clock and timers, achievements and collectibles.
 namespace Screens

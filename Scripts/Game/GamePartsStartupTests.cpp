@@ -57,6 +57,10 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
@@ -4247,4 +4251,225 @@ TEST_F(GamePartsStartup, AnImpactExplosiveShowsAnIndicatorOnEachSideThatJoinsANe
     EXPECT_EQ(std::vector<bool>({true, false, true, false}), shown());
     ASSERT_TRUE(s_Harness->Step([&] { machine->RemovePartAtCell(0, 0); }));
     EXPECT_EQ(std::vector<bool>({false, false, true, false}), shown());
+}
+
+TEST_F(GamePartsStartup, ARocketFusesBurnsWithItsThrustThenFadesAndFiresOnce)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kRocket}});
+    ASSERT_NE(nullptr, machine);
+    auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(machine->FindPartAt(0, 1));
+    ASSERT_NE(nullptr, rocket);
+    // A lone rocket shows its down marker; on the box it shows the down side it joins.
+    EXPECT_TRUE(Cobblecart::IsAlive(rocket->sideMarkerDown) && rocket->sideMarkerDown->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::IsAlive(rocket->sideMarkerUp) && rocket->sideMarkerUp->get_activeSelf());
+    ASSERT_TRUE(Run());
+    const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kRocket);
+    EXPECT_EQ(1, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    const float rest = rocket->Position().y;
+    float ignited = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rocket->Activate();
+        ignited = rocket->ignitionTime;
+    }));
+    EXPECT_TRUE(rocket->fired);
+    EXPECT_TRUE(rocket->thrusting);
+    EXPECT_EQ(0, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+    // The fuse: no thrust while the body shakes.
+    float maxFuseThrust = 0.0f;
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime - 0.05f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        maxFuseThrust = std::max(maxFuseThrust, rocket->get_LastThrust());
+    }
+    EXPECT_EQ(0.0f, maxFuseThrust);
+    EXPECT_NEAR(rest, rocket->Position().y, 0.1f);
+    // The burn: full thrust, less once the machine climbs faster than the limit; it lifts off.
+    float maxBurnThrust = 0.0f;
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime + rocket->burnTime - 0.05f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        maxBurnThrust = std::max(maxBurnThrust, rocket->get_LastThrust());
+    }
+    EXPECT_FLOAT_EQ(rocket->thrustForce, maxBurnThrust);
+    EXPECT_GT(rocket->Position().y, rest + 1.0f);
+    EXPECT_TRUE(rocket->IsBurning());
+    // The fade, then the end: no more thrust and no second ignition.
+    float fadeThrust = rocket->thrustForce;
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime + rocket->burnTime + rocket->fadeTime - 0.05f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        fadeThrust = rocket->get_LastThrust();
+    }
+    EXPECT_LT(fadeThrust, rocket->thrustForce * 0.3f);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(rocket->thrusting);
+    EXPECT_FALSE(rocket->IsBurning());
+    EXPECT_EQ(0.0f, rocket->get_LastThrust());
+    ASSERT_TRUE(s_Harness->Step([&] { rocket->Activate(); }));
+    EXPECT_EQ(ignited, rocket->ignitionTime);
+    EXPECT_FALSE(rocket->thrusting);
+    EXPECT_EQ(0, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+}
+
+TEST_F(GamePartsStartup, ARocketThatExplodesAtItsEndPushesItsNeighbourAwayAndGoes)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kRocket}});
+    ASSERT_NE(nullptr, machine);
+    auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, rocket);
+    ASSERT_TRUE(Run());
+    std::int32_t before = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rocket->explodeAtEnd = true;
+        rocket->burnTime = 0.2f;
+        rocket->fadeTime = 0.1f;
+        rocket->explosionForce = 20.0f;
+        before = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+        rocket->Activate();
+    }));
+    for (int frame = 0; frame < 120 && Cobblecart::IsAlive(rocket); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(rocket));
+    // The box below was thrown down and away from the blast.
+    EXPECT_LT(box->GetBody()->get_velocity().y, -1.0f);
+    EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+}
+
+TEST_F(GamePartsStartup, ARopeHangsAWeightOnItsEightNodesDrawsOneLineAndBreaksUnderTooMuchLoad)
+{
+    // A box held still on the left, a rope, and a box on the right that drops and swings.
+    Cobblecart::ContraptionController* machine = Build({{0, 9, PartTypes::kFrameBox}, {1, 9, PartTypes::kRope}, {2, 9, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* rope = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(1, 9));
+    Cobblecart::BasePart* holder = machine->FindPartAt(0, 9);
+    Cobblecart::BasePart* load = machine->FindPartAt(2, 9);
+    ASSERT_NE(nullptr, rope);
+    ASSERT_TRUE(Cobblecart::IsAlive(rope->buildMarker) && rope->buildMarker->get_activeSelf());
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { holder->GetBody()->set_isKinematic(true); }));
+    ASSERT_EQ(Cobblecart::RopePart::kNodeCount, rope->NodeCount());
+    EXPECT_EQ(holder, rope->get_StartNeighbour());
+    EXPECT_EQ(load, rope->get_EndNeighbour());
+    EXPECT_FALSE(rope->buildMarker->get_activeSelf());
+    const float cellX = rope->Position().x;
+    EXPECT_NEAR(cellX - 0.5f, rope->NodeBody(0)->get_position().x, 1e-3f);
+    EXPECT_NEAR(cellX + 0.5f, rope->NodeBody(Cobblecart::RopePart::kNodeCount - 1)->get_position().x, 1e-3f);
+    // Both ends hang on unbreakable hinges on the parts.
+    for (Cobblecart::BasePart* end : {holder, load})
+    {
+        auto* hinge = Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(end->get_gameObject());
+        ASSERT_NE(nullptr, hinge);
+        EXPECT_TRUE(std::isinf(hinge->get_breakForce()));
+        EXPECT_NE(nullptr, hinge->get_connectedBody());
+    }
+    const float top = holder->Position().y;
+    float lowest = top;
+    float leftMost = load->Position().x;
+    for (int frame = 0; frame < 180; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        lowest = std::min(lowest, load->Position().y);
+        leftMost = std::min(leftMost, load->Position().x);
+    }
+    // It fell, held by the rope, and swung in under the holder.
+    EXPECT_LT(lowest, top - 1.5f);
+    EXPECT_GT(lowest, top - 6.0f);
+    EXPECT_LT(leftMost, holder->Position().x + 2.5f);
+    EXPECT_FALSE(rope->get_IsCut());
+    // The line: twenty points from the holder's end to the load's.
+    EXPECT_EQ(nullptr, rope->lineB);
+    // A load far beyond the rope's strength stretches a link past its limit and cuts the rope.
+    const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kRope);
+    EXPECT_EQ(1, machine->GetSlotCount(key, rope->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Step([&] { load->GetBody()->set_mass(400.0f); }));
+    for (int frame = 0; frame < 120 && !rope->get_IsCut(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(rope->get_IsCut());
+    EXPECT_NE(nullptr, rope->lineB);
+    EXPECT_EQ(0, machine->GetSlotCount(key, rope->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_LT(load->Position().y, top - 8.0f);
+}
+
+TEST_F(GamePartsStartup, ATappedRopeIsCutAtItsNearestNodeAndChainedRopesDrawAsOne)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 4, PartTypes::kFrameBox}, {1, 4, PartTypes::kRope}, {2, 4, PartTypes::kRope}, {3, 4, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* first = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(1, 4));
+    auto* second = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(2, 4));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::BasePart* end : {machine->FindPartAt(0, 4), machine->FindPartAt(3, 4)})
+            end->GetBody()->set_isKinematic(true);
+    }));
+    EXPECT_EQ(second, first->get_EndNeighbour());
+    EXPECT_EQ(first, second->get_StartNeighbour());
+    // The first rope's last node is joined to the second rope's first, in the same place.
+    auto* link = Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(first->LastNode());
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(second->NodeBody(0), link->get_connectedBody());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_LT(ZizavEngine::Vector3Math::Distance(first->NodeBody(7)->get_position(), second->NodeBody(0)->get_position()), 0.3f);
+    // A point far from every node is not near the rope, and a point-less cut cuts at node 4.
+    ZizavEngine::Vector3 far {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        far = first->Position() + ZizavEngine::Vector3 {0, 10, 0};
+        EXPECT_FALSE(first->IsNearRope(far));
+        const ZizavEngine::Vector3 firstNode = first->NodeBody(0)->get_position();
+        // The end node is found but clamped to 2.
+        EXPECT_EQ(2, first->FindNearestNode(ZizavEngine::Vector3 {firstNode.x, firstNode.y, 0}));
+        second->Activate();
+    }));
+    EXPECT_TRUE(second->get_IsCut());
+    EXPECT_EQ(4, second->cutIndex);
+    EXPECT_FALSE(first->get_IsCut());
+    const std::int32_t before = second->cutIndex;
+    ASSERT_TRUE(s_Harness->Step([&] { second->Cut(true, far); }));
+    EXPECT_EQ(before, second->cutIndex);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    // The end piece falls away from the start piece.
+    EXPECT_GT(ZizavEngine::Vector3Math::Distance(second->NodeBody(3)->get_position(), second->NodeBody(4)->get_position()), 1.0f);
+}
+
+TEST_F(GamePartsStartup, AWeightHangsOnASpringUnderItsSupportAndDropsWhenTapped)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 4, PartTypes::kFrameBox}, {0, 3, PartTypes::kHangingWeight}, {3, 3, PartTypes::kHangingWeight}});
+    ASSERT_NE(nullptr, machine);
+    auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(0, 3));
+    auto* loose = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(3, 3));
+    Cobblecart::BasePart* support = machine->FindPartAt(0, 4);
+    ASSERT_NE(nullptr, weight);
+    ASSERT_NE(nullptr, loose);
+    ASSERT_TRUE(Cobblecart::IsAlive(weight->builderVisual) && weight->builderVisual->get_activeSelf());
+    const float looseStartY = loose->Position().y;
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { support->GetBody()->set_isKinematic(true); }));
+    EXPECT_TRUE(weight->simulationVisual->get_activeSelf());
+    EXPECT_EQ(support, weight->support);
+    EXPECT_TRUE(weight->IsAttached());
+    ASSERT_NE(nullptr, weight->GetSpring());
+    EXPECT_FLOAT_EQ(0.5f, weight->GetSpring()->get_maxDistance());
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::LineRenderer>(weight->get_gameObject()));
+    // Nothing holds the second weight: it hangs from nothing, moved by its size's offset.
+    EXPECT_FALSE(loose->IsAttached());
+    EXPECT_EQ(nullptr, loose->GetSpring());
+    EXPECT_NEAR(looseStartY - 0.15f, loose->Position().y, 0.05f);
+    const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kHangingWeight);
+    EXPECT_EQ(1, machine->GetSlotCount(key, weight->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(90));
+    // It hangs close under the support.
+    EXPECT_LT(weight->Position().y, support->Position().y);
+    EXPECT_GT(weight->Position().y, support->Position().y - 1.5f);
+    ASSERT_TRUE(s_Harness->Step([&] { weight->Activate(); }));
+    EXPECT_FALSE(weight->IsAttached());
+    EXPECT_EQ(0, machine->GetSlotCount(key, weight->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Step([&] { weight->Activate(); }));
+    EXPECT_EQ(0, machine->GetSlotCount(key, weight->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_EQ(nullptr, weight->GetSpring());
+    EXPECT_LT(weight->Position().y, support->Position().y - 3.0f);
 }

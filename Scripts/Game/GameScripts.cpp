@@ -34,6 +34,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
+#include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
@@ -174,6 +175,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
     RegisterTerrainClasses(a);
+    RegisterHangingPartClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();

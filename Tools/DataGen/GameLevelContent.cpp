@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -37,6 +38,10 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
@@ -129,6 +134,9 @@ enum class PartClass
     kTypeTen,
     kGearbox,
     kImpactExplosive,
+    kRocket,
+    kRope,
+    kHangingWeight,
 };
 
 struct PartPrefabSetup
@@ -163,13 +171,19 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     // The gearbox joins on every side.
     {Level::kPrefabNames[12], PartTypes::kGearbox, PartClass::kGearbox, false, 1, 0, 0, 0, 0, 1},
     {Level::kPrefabNames[13], PartTypes::kImpactExplosive, PartClass::kImpactExplosive, false, 1, 0, 0, 0, 0, 0},
+    // The rocket joins above and below, the rope left and right; the weight hangs under the
+    // part above it.
+    {Level::kPrefabNames[14], PartTypes::kRocket, PartClass::kRocket, false, 1, 6, 0, 0, 0, 1},
+    {Level::kPrefabNames[15], PartTypes::kRope, PartClass::kRope, false, 1, 5, 0, 0, 0, 1},
+    {Level::kPrefabNames[16], PartTypes::kHangingWeight, PartClass::kHangingWeight, false, 2, 2, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f},
+    {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -311,6 +325,12 @@ struct PartScripts
     NuboScript* visualSwitch;
     ZizavEngine::GameObject* explosionEffect;
     ZizavEngine::GameObject* explosionSmoke;
+    NuboScript* rocket;
+    NuboScript* rope;
+    NuboScript* weight;
+    // The rope's node body and the material of its line.
+    GameObject* ropeNode;
+    Material* ropeLine;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -388,6 +408,34 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     case PartClass::kWheel: return AttachContentScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
     case PartClass::kTypeTen: return AttachContentScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
     case PartClass::kGearbox: return AttachContentScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
+    case PartClass::kRocket:
+    {
+        auto& rocket = AttachContentScript<Cobblecart::RocketPart>(prefab, *scripts.rocket, content);
+        rocket.thrustDirection = ZizavEngine::Vector3 {0, 1, 0};
+        rocket.thrustForce = 30.0f;
+        rocket.fuseTime = 0.5f;
+        rocket.burnTime = 2.0f;
+        rocket.fadeTime = 0.5f;
+        rocket.speedLimit = 8.0f;
+        rocket.explosionForce = 10.0f;
+        rocket.explosionRadius = 2.0f;
+        rocket.explosionEffectPrefab = scripts.explosionEffect;
+        return rocket;
+    }
+    case PartClass::kRope:
+    {
+        auto& rope = AttachContentScript<Cobblecart::RopePart>(prefab, *scripts.rope, content);
+        rope.nodePrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.ropeNode));
+        rope.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
+        return rope;
+    }
+    case PartClass::kHangingWeight:
+    {
+        auto& weight = AttachContentScript<Cobblecart::HangingWeightPart>(prefab, *scripts.weight, content);
+        weight.size = 1;
+        weight.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
+        return weight;
+    }
     case PartClass::kPlain: break;
     }
     return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
@@ -460,14 +508,51 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         face.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.15f, -0.2f));
         AttachContentScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
     }
+    GameObject* rocketBody = nullptr;
+    GameObject* ropeCoil = nullptr;
+    GameObject* weightLooks[2] = {};
+    if (setup.partClass == PartClass::kRocket)
+    {
+        // The body shakes on the fuse and throws its cap; the side markers show its joins.
+        rocketBody = &AddPartChild(prefab, Manifest::Rockets::kBodyChild, Vector3f(0.3f, 0.7f, 0.3f), color, spriteLook, content);
+        const float capColor[4] = {0.92f, 0.92f, 0.95f, 1.0f};
+        GameObject& cap = AddPartChild(*rocketBody, Manifest::Rockets::kCapChild, Vector3f(0.8f, 0.3f, 1.0f), capColor, spriteLook, content);
+        cap.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.55f, -0.05f));
+        for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
+        {
+            GameObject& marker = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
+            marker.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
+        }
+    }
+    if (setup.partClass == PartClass::kRope)
+        ropeCoil = &AddPartChild(prefab, Manifest::Ropes::kBuildMarker, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
+    if (setup.partClass == PartClass::kHangingWeight)
+    {
+        weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
+        weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
+    }
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
+    const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
+    if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
+        rocket->body = wrapObject(rocketBody);
+    if (auto* rope = plat::do2rur::As<Cobblecart::RopePart>(&part))
+        rope->buildMarker = wrapObject(ropeCoil);
+    if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(&part))
+    {
+        weight->builderVisual = wrapObject(weightLooks[0]);
+        weight->simulationVisual = wrapObject(weightLooks[1]);
+    }
     part.partType = setup.partType;
     part.mass = 1.0f;
     part.reach = 0.5f;
     part.connectionRule = setup.connectionRule;
     part.primaryConnection = setup.primaryConnection;
     // The spring link's one side is its bottom; the gearbox's axis is horizontal.
-    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : (setup.partType == PartTypes::kGearbox ? 5 : 7);
+    // The rope makes its own joints to both sides, the weight hangs on its own spring.
+    part.secondaryConnection = setup.partType == PartTypes::kSpringLink                                        ? 4
+                               : (setup.partType == PartTypes::kGearbox || setup.partType == PartTypes::kRope) ? 5
+                               : setup.partType == PartTypes::kHangingWeight                                   ? 2
+                                                                                                               : 7;
     part.autoOrientMode = setup.autoOrientMode;
     part.powerDemand = setup.powerDemand;
     part.powerOutput = setup.powerOutput;
@@ -798,6 +883,29 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     ZizavEngine::GameObject* explosionEffect = makeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f));
     ZizavEngine::GameObject* explosionSmoke = makeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f));
+    // The rope's node: a small ball body; its line's material with a twisted-fibre texture.
+    GameObject& ropeNode = MakeLevelObject(Manifest::Ropes::kNode, Vector3f(0, -20, 0));
+    ropeNode.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&ropeNode);
+    AddObjects(content, ropeNode);
+    SphereCollider* nodeBall = static_cast<SphereCollider*>(AddComponent(ropeNode, TypeOf<SphereCollider>()));
+    nodeBall->SetRadius(0.1f);
+    content.objects.push_back(nodeBall);
+    Rigidbody* nodeBody = static_cast<Rigidbody*>(AddComponent(ropeNode, TypeOf<Rigidbody>()));
+    nodeBody->SetMass(0.5f);
+    nodeBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(nodeBody);
+    ropeNode.SetActive(false);
+    Material& ropeLine = makeMaterial(Manifest::Ropes::kLineTexture, Manifest::Shaders::kSprite, white);
+    {
+        Texture2D& fibre = SpriteArt::MakeTexture(Manifest::Ropes::kLineTexture, LevelArt::RopeLinePicture());
+        ropeLine.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = fibre.GetInstanceID();
+        for (Object* object : {static_cast<Object*>(&fibre), static_cast<Object*>(&ropeLine)})
+        {
+            content.objects.push_back(object);
+            content.assets.push_back(object);
+        }
+    }
     const PartScripts scripts {&MakeContentScript(*Cobblecart::BasePart::StaticClass(), content), &MakeContentScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeContentScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeContentScript(*Cobblecart::WingPart::StaticClass(), content),
@@ -806,7 +914,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeContentScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeContentScript(*Cobblecart::WheelPart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeContentScript(*Cobblecart::GearboxPart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeContentScript(*Cobblecart::VisualSwitch::StaticClass(), content),
-        explosionEffect, explosionSmoke};
+        explosionEffect, explosionSmoke, &MakeContentScript(*Cobblecart::RocketPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::RopePart::StaticClass(), content), &MakeContentScript(*Cobblecart::HangingWeightPart::StaticClass(), content), &ropeNode,
+        &ropeLine};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {

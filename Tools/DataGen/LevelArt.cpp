@@ -205,6 +205,34 @@ void Connector(Canvas& c, const Colour& colour)
             Bolt(c, x, y, 0.04f);
 }
 
+// A rocket standing up: a finned, striped tube with a cone on top.
+void Rocket(Canvas& c, const Colour& colour)
+{
+    c.Draw(Polygon({{0.3f, 0.08f}, {0.38f, 0.3f}, {0.38f, 0.08f}}), Detail(Shade(colour, 0.7f), 0.015f));
+    c.Draw(Polygon({{0.7f, 0.08f}, {0.62f, 0.3f}, {0.62f, 0.08f}}), Detail(Shade(colour, 0.7f), 0.015f));
+    c.Draw(RoundedRect(0.5f, 0.45f, 0.14f, 0.33f, 0.04f), Body(colour, 0.78f, 0.12f));
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.14f, 0.04f, 0.01f), Flat(Rgb(245, 240, 230)));
+    c.Draw(Polygon({{0.36f, 0.78f}, {0.64f, 0.78f}, {0.5f, 0.96f}}), Detail(Rgb(235, 235, 240), 0.015f));
+    c.Draw(Disc(0.5f, 0.62f, 0.05f), Glossy(Rgb(120, 190, 240), 0.5f, 0.62f, 0.05f));
+}
+
+// A coil of rope lying in its cell.
+void RopeCoil(Canvas& c, const Colour& colour)
+{
+    for (int i = 0; i < 3; ++i)
+        c.Draw(Difference(Ellipse(0.5f, 0.3f + 0.16f * float(i), 0.36f, 0.12f), Ellipse(0.5f, 0.3f + 0.16f * float(i), 0.26f, 0.06f)),
+            Detail(Shade(colour, 1.0f - 0.1f * float(i)), 0.015f));
+    c.Draw(Capsule(0.78f, 0.62f, 0.9f, 0.86f, 0.035f), Detail(colour, 0.012f));
+}
+
+// A round iron weight with a ring on top.
+void Weight(Canvas& c, const Colour& colour)
+{
+    c.Draw(Difference(Disc(0.5f, 0.8f, 0.11f), Disc(0.5f, 0.8f, 0.06f)), Detail(Rgb(90, 92, 100), 0.015f));
+    c.Draw(Polygon({{0.22f, 0.1f}, {0.78f, 0.1f}, {0.66f, 0.7f}, {0.34f, 0.7f}}), Body(colour, 0.7f, 0.1f));
+    c.Draw(RoundedRect(0.5f, 0.4f, 0.14f, 0.06f, 0.02f), Recess(Shade(colour, 0.7f)));
+}
+
 void SpringLink(Canvas& c, const Colour& colour)
 {
     c.Draw(RoundedRect(0.5f, 0.16f, 0.42f, 0.11f, 0.04f), Body(colour, 0.27f, 0.05f));
@@ -245,6 +273,19 @@ void ImpactExplosive(Canvas& c, const Colour& colour)
 }
 }
 
+Canvas RopeLinePicture()
+{
+    Canvas c(32, 16, 2.0f, 1.0f);
+    const Colour fibre = Rgb(196, 160, 104);
+    c.Draw(RoundedRect(1.0f, 0.5f, 1.0f, 0.38f, 0.0f), Body(fibre, 0.88f, 0.12f, 0.0f));
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = 0.25f + 0.5f * float(i);
+        c.Draw(Capsule(x - 0.18f, 0.2f, x + 0.18f, 0.8f, 0.05f), Flat(Shade(fibre, 0.7f)));
+    }
+    return c;
+}
+
 Canvas PartPicture(int partType, const float colour[4])
 {
     Canvas c(kPartPixels, 1.0f);
@@ -268,6 +309,9 @@ Canvas PartPicture(int partType, const float colour[4])
     case PartTypes::kPusher: Pusher(c, base); break;
     case PartTypes::kGearbox: Gearbox(c, base); break;
     case PartTypes::kImpactExplosive: ImpactExplosive(c, base); break;
+    case PartTypes::kRocket: Rocket(c, base); break;
+    case PartTypes::kRope: RopeCoil(c, base); break;
+    case PartTypes::kHangingWeight: Weight(c, base); break;
     case PartTypes::kFrameBox:
     default: FrameBox(c, base); break;
     }

@@ -15,6 +15,8 @@ inline constexpr int kPartPixels = Manifest::Level::kPartSpriteSize;
 
 // The part type's picture in its colour: a one-unit cell.
 SpriteArt::Canvas PartPicture(int partType, const float colour[4]);
+// The rope line's texture: twisted fibres along its length, repeated along the line.
+SpriteArt::Canvas RopeLinePicture();
 // The picture of a part's child object of the name, `width` by `height` units, in the part's
 // colour.
 SpriteArt::Canvas PartChildPicture(const char* childName, float width, float height, const float colour[4]);

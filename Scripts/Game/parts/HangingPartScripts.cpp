@@ -1,0 +1,17 @@
+#include "Scripts/Game/parts/HangingPartScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+
+DO2RUR_DEFINE(Cobblecart::RocketPart, "Cobblecart.dll", "Cobblecart", "RocketPart")
+DO2RUR_DEFINE(Cobblecart::RopeNode, "Cobblecart.dll", "Cobblecart", "RopeNode")
+DO2RUR_DEFINE(Cobblecart::RopePart, "Cobblecart.dll", "Cobblecart", "RopePart")
+DO2RUR_DEFINE(Cobblecart::HangingWeightPart, "Cobblecart.dll", "Cobblecart", "HangingWeightPart")
+
+void RegisterHangingPartClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<RocketPart>().Reg<RopeNode>().Reg<RopePart>().Reg<HangingWeightPart>();
+}
