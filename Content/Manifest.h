@@ -1416,4 +1416,35 @@ inline constexpr const char* kDefaultConfigs =
 inline constexpr const char* kDefaultWeekdayTable =
     "{\"0\":[6,5,4],\"1\":[0,3,4],\"2\":[1,3,4],\"3\":[0,2,3],\"4\":[5,3,4],\"5\":[2,4,3],\"6\":[1,5,6]}";
 }
+
+// The level's overlay on its camera: one screen per phase of play made from its waiting
+// prefabs, the pause button of the building and running screens, the pause screen that opens
+// the pause dialog, and the intro panel shown while the camera flies the level's path.
+namespace LevelOverlay
+{
+inline constexpr const char* kRoot = "LevelOverlay";
+// In front of the camera, nearer than the dialogs; sizes are those of the building view.
+inline constexpr float kLocalDepth = 9.0f;
+inline constexpr float kReferenceSize = 6.0f;
+// The eight screen prefabs in the order the overlay makes them.
+inline constexpr const char* kScreenNames[8] = {"BuildingScreen", "RunningScreen", "OverviewScreen", "PauseScreen", "ResultScreen", "ObjectiveScreen", "AdRewardScreen",
+    "FinishScreen"};
+inline constexpr const char* kPauseButton = "PauseButton";
+// The pause button: its plate's size in world units and texture pixels, its margin from the
+// view's upper left corner, and its colours.
+inline constexpr float kButtonSize = 1.3f;
+inline constexpr int kButtonPixels = 64;
+inline constexpr float kButtonMargin = 0.95f;
+inline constexpr unsigned char kPlateColour[3] = {236, 168, 52};
+inline constexpr unsigned char kOutlineColour[3] = {92, 52, 16};
+inline constexpr unsigned char kMarkColour[3] = {255, 250, 236};
+// The intro panel: its plate, the level's title, the hint under it, and the text keys.
+inline constexpr const char* kIntroPanel = "IntroPanel";
+inline constexpr const char* kIntroPlate = "IntroPlate";
+inline constexpr const char* kIntroTitle = "IntroTitle";
+inline constexpr const char* kIntroHint = "IntroHint";
+inline constexpr const char* kIntroHintKey = "LEVEL_INTRO_HINT";
+inline constexpr float kIntroPlateSize[2] = {6.4f, 1.9f};
+inline constexpr float kIntroPanelY = -3.6f;
+}
 }

@@ -10,6 +10,7 @@
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/level/AchievementReporter.h"
@@ -178,6 +179,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterHangingPartClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
+    RegisterLevelScreenClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

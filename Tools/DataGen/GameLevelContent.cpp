@@ -3,6 +3,7 @@
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/DialogContent.h"
+#include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
 
 #include "Content/Manifest.h"
@@ -765,6 +766,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeDialogContent(spriteLook, content);
     MakeAchievementContent(spriteLook, content);
     MakeToggleContent(spriteLook, content);
+    MakeLevelOverlay(spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

@@ -1,0 +1,268 @@
+#include "Scripts/Game/level/GameStateScreens.h"
+
+#include <cmath>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+namespace Cobblecart
+{
+using ZizavEngine::GameObject;
+using ZizavEngine::Vector3;
+namespace Overlay = Manifest::LevelOverlay;
+
+namespace
+{
+ZizavEngine::Camera* OverlayCamera()
+{
+    LevelCamera* eye = LevelCamera::Current();
+    return eye != nullptr ? GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject()) : nullptr;
+}
+
+// The narrower of the view and the pointer's screen: the buttons stay inside both.
+float OverlayAspect()
+{
+    float aspect = 0.0f;
+    if (ZizavEngine::Camera* camera = OverlayCamera(); IsAlive(camera))
+        aspect = camera->get_aspect();
+    const PointerRecord& pointer = GetPointerInput();
+    if (pointer.screenWidth > 0.0f && pointer.screenHeight > 0.0f)
+        aspect = aspect > 0.0f ? std::fmin(aspect, pointer.screenWidth / pointer.screenHeight) : pointer.screenWidth / pointer.screenHeight;
+    return aspect > 0.0f ? aspect : 1.0f;
+}
+
+template<class T>
+T* MainComponentOf(GameObject* screen)
+{
+    return IsAlive(screen) ? GetComponentOf<T>(screen) : nullptr;
+}
+}
+
+void OverlayButton::Place()
+{
+    const float reach = Overlay::kReferenceSize - margin;
+    get_transform()->set_localPosition(Vector3 {anchorX * (Overlay::kReferenceSize * OverlayAspect() - margin), anchorY * reach, 0.0f});
+}
+
+bool OverlayButton::Contains(Vector3 world)
+{
+    const Vector3 at = get_transform()->get_position();
+    ZizavEngine::Camera* camera = OverlayCamera();
+    const float half = halfSize * (IsAlive(camera) ? GameStateScreens::ScaleForSize(camera->get_orthographicSize()) : 1.0f);
+    return std::fabs(world.x - at.x) <= half && std::fabs(world.y - at.y) <= half;
+}
+
+void OverlayButton::OnEnable()
+{
+    Place();
+}
+
+void OverlayButton::Update()
+{
+    Place();
+    // Under an open dialog the level's buttons take no taps.
+    if (GuiManager::get_OpenDialogCount() > 0)
+        return;
+    LevelManager* level = LevelManager::Current();
+    const PointerRecord& pointer = GetPointerInput();
+    if (level == nullptr || !pointer.pressed || !Contains(level->ScreenToWorld(pointer)))
+        return;
+    ++pressCount;
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {command});
+}
+
+void PauseScreen::OnEnable()
+{
+    if (!IsAlive(dialog))
+        return;
+    // The dialog stands where the camera looks now, at its own depth.
+    if (LevelCamera* eye = LevelCamera::Current())
+    {
+        const Vector3 view = eye->get_transform()->get_position();
+        ZizavEngine::Transform* place = dialog->get_transform();
+        place->set_position(Vector3 {view.x, view.y, place->get_position().z});
+    }
+    openTime = 0.0f;
+    if (!listening)
+        dialog->add_OnClose(this, &PauseScreen::OnDialogClosed);
+    listening = true;
+    dialog->Open();
+}
+
+void PauseScreen::OnDisable()
+{
+    if (!IsAlive(dialog))
+        return;
+    if (listening)
+        dialog->remove_OnClose(this, &PauseScreen::OnDialogClosed);
+    listening = false;
+    if (dialog->get_IsOpen())
+        dialog->Close();
+}
+
+void PauseScreen::Update()
+{
+    if (!IsAlive(dialog) || !dialog->get_IsOpen())
+        return;
+    // The game's clock stands while paused: the opening runs on the real one.
+    const float length = Manifest::Screens::kDialogOpenLength;
+    const bool opening = openTime < length;
+    openTime = std::fmin(openTime + GameTime::get_RealDeltaTime(), length);
+    if (opening && GameTime::get_IsPaused())
+        if (auto* animation = GetComponentOf<ZizavEngine::Animation>(dialog->get_gameObject()); IsAlive(animation))
+            if (ZizavEngine::AnimationState* state = animation->get_Item(System::String::New(Manifest::Screens::kDialogOpenClip)); state != nullptr)
+            {
+                state->set_time(openTime);
+                animation->Sample();
+            }
+    // A tap once the dialog stands closes it, and play goes on.
+    if (GetPointerInput().pressed && !opening)
+        dialog->Close();
+}
+
+void PauseScreen::OnDialogClosed(System::Object* target, Dialog*)
+{
+    auto* screen = static_cast<PauseScreen*>(target);
+    LevelManager* level = LevelManager::Current();
+    if (!IsAlive(screen) || level == nullptr)
+        return;
+    const std::int32_t state = level->get_GameState();
+    if (state == kStatePausedWhileRunning || state == kStatePausedWhileBuilding)
+        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandResume});
+}
+
+std::int32_t GameStateScreens::ScreenForState(std::int32_t state)
+{
+    switch (state)
+    {
+    case 1:
+    case 14: return 0;
+    case 4:
+    case 5: return 2;
+    case 6:
+    case 7: return 1;
+    case 8: return 4;
+    case 9:
+    case 10: return 3;
+    case 13: return 5;
+    case 18: return 6;
+    case 21: return -1;
+    case 23: return 7;
+    default: return -2;
+    }
+}
+
+float GameStateScreens::ScaleForSize(float size)
+{
+    return size > 0.0f ? size / Overlay::kReferenceSize : 1.0f;
+}
+
+GameObject* GameStateScreens::CreateScreen(GameObject* prefab)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* screen = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    if (!IsAlive(screen))
+        return nullptr;
+    screen->set_name(prefab->get_name());
+    ZizavEngine::Transform* place = screen->get_transform();
+    place->set_position(get_transform()->get_position());
+    place->SetParent(get_transform(), true);
+    screen->SetActive(false);
+    return screen;
+}
+
+void GameStateScreens::Awake()
+{
+    screens = plat::do2rur::NewArray<GameObject*>(kScreenCount);
+    for (std::int32_t i = 0; i < kScreenCount; ++i)
+        (*screens)[i] = CreateScreen(screenPrefabs != nullptr && i < screenPrefabs->Length() ? (*screenPrefabs)[i] : nullptr);
+    buildScreen = MainComponentOf<BuildScreen>((*screens)[0]);
+    runningScreen = MainComponentOf<OverlayScreen>((*screens)[1]);
+    overviewScreen = MainComponentOf<OverlayScreen>((*screens)[2]);
+    screen4 = MainComponentOf<PauseScreen>((*screens)[3]);
+    screen5 = MainComponentOf<OverlayScreen>((*screens)[4]);
+    screen6 = MainComponentOf<OverlayScreen>((*screens)[5]);
+    screen7 = MainComponentOf<OverlayScreen>((*screens)[6]);
+    screen8 = MainComponentOf<OverlayScreen>((*screens)[7]);
+    if (GameObject* running = (*screens)[1]; IsAlive(running))
+        if (auto* found = running->GetComponentsInChildren(TypeOfClass<OverlayButton>(), true); found != nullptr && found->Length() > 0)
+            runningChild = plat::do2rur::As<OverlayButton>((*found)[0]);
+}
+
+void GameStateScreens::OnEnable()
+{
+    if (!listening)
+        EventChannel<GameStateChangedEvent>::AddListener(this, &GameStateScreens::OnStateEvent);
+    listening = true;
+    // A level already past its start shows its screen at once.
+    if (LevelManager* level = LevelManager::Current())
+        OnGameStateChanged(level->get_GameState());
+}
+
+void GameStateScreens::OnDisable()
+{
+    if (listening)
+        EventChannel<GameStateChangedEvent>::RemoveListener(this, &GameStateScreens::OnStateEvent);
+    listening = false;
+}
+
+void GameStateScreens::OnStateEvent(System::Object* target, const GameStateChangedEvent& event)
+{
+    if (auto* self = static_cast<GameStateScreens*>(target); IsAlive(self))
+        self->OnGameStateChanged(event.newState);
+}
+
+void GameStateScreens::OnGameStateChanged(std::int32_t state)
+{
+    const std::int32_t index = ScreenForState(state);
+    if (index == -2)
+        return;
+    if (index == -1)
+    {
+        SetCurrentActive(false);
+        current = nullptr;
+        return;
+    }
+    ShowScreen(GetScreen(index));
+}
+
+void GameStateScreens::ShowScreen(GameObject* screen)
+{
+    if (screen == current)
+        return;
+    if (IsAlive(current))
+        current->SetActive(false);
+    current = screen;
+    if (IsAlive(screen))
+        screen->SetActive(true);
+}
+
+void GameStateScreens::SetCurrentActive(bool active)
+{
+    if (IsAlive(current))
+        current->SetActive(active);
+}
+
+void GameStateScreens::LateUpdate()
+{
+    // The overlay keeps its size on the screen: it grows with the view.
+    ZizavEngine::Transform* parent = get_transform()->get_parent();
+    auto* camera = IsAlive(parent) ? GetComponentOf<ZizavEngine::Camera>(parent->get_gameObject()) : nullptr;
+    if (!IsAlive(camera))
+        return;
+    const float scale = ScaleForSize(camera->get_orthographicSize());
+    get_transform()->set_localScale(Vector3 {scale, scale, 1.0f});
+    get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, Overlay::kLocalDepth});
+}
+}
