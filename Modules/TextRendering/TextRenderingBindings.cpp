@@ -7,7 +7,6 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Runtime/Graphics/Renderer.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -166,16 +165,6 @@ bool Font_get_dynamic(ScriptingObjectPtr self)
 int Font_get_fontSize(ScriptingObjectPtr self)
 {
     return SelfOf<Font>(self).m_FontSize;
-}
-
-// Renderer: the material slot 0 a script label draws with.
-void Renderer_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
-{
-    Renderer& renderer = SelfOf<Renderer>(self);
-    Material* native = material != nullptr ? static_cast<Material*>(Scripting::GetCachedPtrFromScriptingWrapper(material)) : nullptr;
-    if (renderer.GetMaterialCount() < 1)
-        renderer.SetMaterialCount(1);
-    renderer.SetMaterial(native != nullptr ? native->GetInstanceID() : 0, 0);
 }
 
 // TextGenerator
@@ -337,7 +326,6 @@ void RegisterTextRenderingInternalCalls()
     TEXT_ICALL("ZizavEngine.Font::HasCharacter", Font_HasCharacter);
     TEXT_ICALL("ZizavEngine.Font::get_dynamic", Font_get_dynamic);
     TEXT_ICALL("ZizavEngine.Font::get_fontSize", Font_get_fontSize);
-    TEXT_ICALL("ZizavEngine.Renderer::set_sharedMaterial", Renderer_set_sharedMaterial);
     TEXT_ICALL("ZizavEngine.TextGenerator::Init", TextGenerator_Init);
     TEXT_ICALL("ZizavEngine.TextGenerator::Dispose_cpp", TextGenerator_Dispose_cpp);
     TEXT_ICALL("ZizavEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", TextGenerator_Populate);

@@ -210,7 +210,7 @@ Vector4f Sprite::GetOuterUV() const
     const Vector2f texel = texture->GetTexelSize();
     const float d = m_RD.downscaleMultiplier;
     const Rectf& r = m_RD.textureRect;
-    return Vector4f(r.x * d * texel.x, r.y * d * texel.y, (r.x + r.width) * d * texel.x, (r.y + r.height) * d * texel.y);
+    return Vector4f(r.x * texel.x * d, r.y * texel.y * d, (r.x + r.width) * texel.x * d, (r.y + r.height) * texel.y * d);
 }
 
 Vector4f Sprite::GetInnerUV() const
@@ -223,8 +223,8 @@ Vector4f Sprite::GetInnerUV() const
     const Rectf& r = m_RD.textureRect;
     const Vector2f& o = m_RD.textureRectOffset;
     const Vector4f& b = m_Border;
-    return Vector4f(t.x * d * (r.x + b.x - o.x), t.y * d * (r.y + b.y - o.y), t.x * d * (r.x - o.x + m_Rect.width - b.z),
-        t.y * d * (r.y - o.y + m_Rect.height - b.w));
+    return Vector4f((r.x + b.x - o.x) * t.x * d, (r.y + b.y - o.y) * t.y * d, (r.x - o.x + m_Rect.width - b.z) * t.x * d,
+        (r.y - o.y + m_Rect.height - b.w) * t.y * d);
 }
 
 Vector4f Sprite::GetPadding() const

@@ -161,28 +161,6 @@ void SpriteRenderer_set_maskInteraction(ScriptingObjectPtr self, int value)
     SelfOf<SpriteRenderer>(self).SetMaskInteraction(value);
 }
 
-// Renderer
-bool Renderer_get_enabled(ScriptingObjectPtr self)
-{
-    return SelfOf<Renderer>(self).GetEnabled();
-}
-void Renderer_set_enabled(ScriptingObjectPtr self, bool value)
-{
-    SelfOf<Renderer>(self).SetEnabled(value);
-}
-int Renderer_get_sortingOrder(ScriptingObjectPtr self)
-{
-    return SelfOf<Renderer>(self).GetSortingOrder();
-}
-void Renderer_set_sortingOrder(ScriptingObjectPtr self, int value)
-{
-    SelfOf<Renderer>(self).SetSortingOrder(value);
-}
-void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
-{
-    CopyOut(out, SelfOf<Renderer>(self).GetWorldAABB());
-}
-
 // Atlases
 bool SpriteAtlas_CanBindTo(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
 {
@@ -229,11 +207,6 @@ void RegisterSpriteInternalCalls()
     SPRITE_ICALL("ZizavEngine.SpriteRenderer::INTERNAL_set_size", SpriteRenderer_INTERNAL_set_size);
     SPRITE_ICALL("ZizavEngine.SpriteRenderer::get_maskInteraction", SpriteRenderer_get_maskInteraction);
     SPRITE_ICALL("ZizavEngine.SpriteRenderer::set_maskInteraction", SpriteRenderer_set_maskInteraction);
-    SPRITE_ICALL("ZizavEngine.Renderer::get_enabled", Renderer_get_enabled);
-    SPRITE_ICALL("ZizavEngine.Renderer::set_enabled", Renderer_set_enabled);
-    SPRITE_ICALL("ZizavEngine.Renderer::get_sortingOrder", Renderer_get_sortingOrder);
-    SPRITE_ICALL("ZizavEngine.Renderer::set_sortingOrder", Renderer_set_sortingOrder);
-    SPRITE_ICALL("ZizavEngine.Renderer::INTERNAL_get_bounds", Renderer_INTERNAL_get_bounds);
     SPRITE_ICALL("ZizavEngine.U2D.SpriteAtlas::CanBindTo", SpriteAtlas_CanBindTo);
     SPRITE_ICALL("ZizavEngine.U2D.SpriteAtlasManager::Register", SpriteAtlasManager_Register);
 #undef SPRITE_ICALL

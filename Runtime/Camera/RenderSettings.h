@@ -59,6 +59,9 @@ public:
     void ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const;
     // The ambient, indirect specular and shadow colours as built-in values.
     void SetupAmbient(BuiltinShaderParamValues& builtins) const;
+    // The ambient light (the sky colour of the gradient modes); cameras read it on their next
+    // render.
+    void SetAmbientLight(const ColorRGBAf& colour) { m_AmbientSkyColor = colour; }
 
     ColorRGBAf m_AmbientSkyColor;
     ColorRGBAf m_AmbientEquatorColor;

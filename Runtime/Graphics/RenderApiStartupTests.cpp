@@ -11,7 +11,16 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/SpriteAtlasManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -263,6 +272,107 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
         EXPECT_TRUE(journal.fiveEqualsFive);
         EXPECT_TRUE(journal.equalsBoxedName);
         EXPECT_FALSE(journal.equalsBoxedInt);
+
+        // Renderers.
+        EXPECT_TRUE(journal.materialTwiceSame);
+        EXPECT_EQ("Unlit/Color (Instance)", journal.materialName);
+        EXPECT_TRUE(journal.sharedIsInstance);
+        EXPECT_TRUE(journal.materialAfterSharedIsNew);
+        EXPECT_EQ(1, journal.slotsAfterNullShared);
+        EXPECT_TRUE(journal.nullSharedSlotEmpty);
+        EXPECT_EQ(2, journal.slotsAfterArray);
+        EXPECT_TRUE(journal.secondSlotEmpty);
+        EXPECT_EQ(-25536, journal.sortingOrderRead);
+        EXPECT_EQ(0, journal.unknownLayerNameID);
+        EXPECT_EQ("Default", journal.sortingLayerName);
+        EXPECT_TRUE(Logged(log, "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list)."));
+        EXPECT_FALSE(journal.receiveShadows);
+        EXPECT_EQ(3, journal.lightProbeUsage);
+        EXPECT_EQ("ProbeRenderer", journal.filterMeshName);
+        EXPECT_TRUE(journal.filterMeshIsShared);
+        EXPECT_TRUE(journal.filterMeshTwiceSame);
+        EXPECT_EQ((std::vector<float> {0, 0, 0}), journal.emptyBoundsCentre);
+        const std::vector<std::string> rendererRefusals = {
+            "NullReferenceException: material array is null",
+            "NullReferenceException: dest property block is null",
+            "NullReferenceException: ",
+        };
+        EXPECT_EQ(rendererRefusals, journal.rendererExceptions);
+        ASSERT_NE(nullptr, journal.rendererHolder);
+        auto* holder = static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(journal.rendererHolder)));
+        ASSERT_NE(nullptr, holder);
+        MeshRenderer* meshRenderer = holder->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, meshRenderer);
+        EXPECT_EQ(-25536, meshRenderer->GetSortingOrder());
+        EXPECT_EQ(2, meshRenderer->GetCastShadows());
+        EXPECT_EQ(3u, meshRenderer->GetLightProbeUsage());
+        EXPECT_NE(nullptr, meshRenderer->GetPropertyBlock());
+        // The filter's mesh went to the renderer, then the script's quad replaced it.
+        EXPECT_EQ(native->GetInstanceID(), meshRenderer->GetSharedMeshID());
+        auto* skinnedHolder = static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(journal.skinnedHolder)));
+        ASSERT_NE(nullptr, skinnedHolder);
+        SkinnedMeshRenderer* skin = skinnedHolder->QueryComponent<SkinnedMeshRenderer>();
+        ASSERT_NE(nullptr, skin);
+        EXPECT_EQ(native, skin->GetMesh());
+        EXPECT_EQ(2u, skin->GetBoneCount());
+        EXPECT_EQ(skinnedHolder->QueryTransform(), skin->GetBone(0));
+        EXPECT_EQ(nullptr, skin->GetBone(1));
+        EXPECT_TRUE(skin->GetUpdateWhenOffscreen());
+        ASSERT_NE(nullptr, GetRenderSettingsPtr());
+        EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), GetRenderSettingsPtr()->m_AmbientSkyColor);
+
+        // Sprites: the badge's sprite, 64 pixels square at 32 per unit, unpacked.
+        EXPECT_EQ((std::vector<float> {0, 0, 64, 64}), journal.spriteRect);
+        EXPECT_EQ((std::vector<float> {0, 0, 0, 0}), journal.spriteBorder);
+        EXPECT_FLOAT_EQ(32.0f, journal.spritePixelsPerUnit);
+        EXPECT_FALSE(journal.spritePacked);
+        EXPECT_EQ(64, journal.spriteTextureWidth);
+        EXPECT_EQ((std::vector<float> {0, 0, 64, 64}), journal.spriteTextureRect);
+        EXPECT_EQ((std::vector<float> {0, 0, 1, 1}), journal.outerUV);
+        EXPECT_EQ((std::vector<float> {0, 0, 1, 1}), journal.innerUV);
+        EXPECT_EQ((std::vector<float> {0, 0, 0, 0}), journal.padding);
+        EXPECT_EQ((std::vector<float> {0, 0}), journal.minSize);
+        EXPECT_EQ((std::vector<float> {2, 2}), journal.sizeOnFirstSprite);
+        EXPECT_EQ((std::vector<float> {5, 3}), journal.sizeAfterSameSprite);
+        EXPECT_EQ((std::vector<std::string> {"ZizavException: Sprite is not packed.", "ZizavException: Sprite is not packed.", "NullReferenceException: "}),
+            journal.spriteExceptions);
+
+        // A sprite tagged for an atlas that is not loaded: the engine asks the scripts, whose
+        // listener registers the atlas the test made; the sprite is then drawn from the atlas.
+        Sprite* tagged = nullptr;
+        SpriteAtlas* atlas = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            Texture2D* sheet = CreateObjectOfType<Texture2D>();
+            sheet->Reset();
+            sheet->InitTexture(64, 64, 4, 0, 1, -1, nullptr, 2);
+            SpriteRenderDataKey key;
+            key.second = 77;
+            atlas = CreateObjectOfType<SpriteAtlas>();
+            atlas->SetTag("probe");
+            SpriteAtlasData data;
+            data.texture = sheet;
+            data.textureRect = Rectf(32, 16, 16, 16);
+            data.settingsRaw = 3;
+            atlas->AddRenderData(key, data);
+            journal.atlas = reinterpret_cast<ZizavEngine::U2D::SpriteAtlas*>(Scripting::ScriptingWrapperFor(atlas));
+            tagged = CreateObjectOfType<Sprite>();
+            tagged->SetName("ProbeTagged");
+            tagged->Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 16.0f, Vector4f(0, 0, 0, 0));
+            tagged->GenerateRectMesh();
+            tagged->SetRenderDataKey(key);
+            tagged->SetAtlasTags({EngineString("probe")});
+            tagged->OnLoaded(0);
+        }));
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(std::vector<std::string> {"probe"}, journal.requestedTags);
+        EXPECT_FALSE(journal.canBindNull);
+        EXPECT_EQ(1, journal.atlasesRegistered);
+        EXPECT_TRUE(journal.registeredIsTheAtlas);
+        EXPECT_EQ(atlas->GetInstanceID(), tagged->GetSpriteAtlasID());
+        EXPECT_TRUE(tagged->GetRenderData().IsPacked());
+        EXPECT_EQ(32.0f, tagged->GetRenderData().textureRect.x);
+        EXPECT_FALSE(Logged(log, "wasn't listened to"));
+        journal.atlas = nullptr;
 
         // The script's sub-meshes drawn with the script's material: the lower-right triangle,
         // then the upper-left one.

@@ -128,6 +128,13 @@ ShaderPropertySheet& Renderer::GetPropertyBlockWritable()
     return *m_CustomProperties;
 }
 
+void Renderer::ClearPropertyBlock()
+{
+    if (m_CustomProperties != nullptr)
+        m_CustomProperties->Release();
+    m_CustomProperties = nullptr;
+}
+
 void Renderer::Reset()
 {
     Super::Reset();
@@ -358,9 +365,11 @@ void Renderer::SetSortingLayerName(const char* name)
 
 void Renderer::SetSortingOrder(int order)
 {
-    if (order == m_SortingOrder)
+    // Only the low 16 bits are kept: 40000 is stored as -25536.
+    const int16_t stored = static_cast<int16_t>(order);
+    if (stored == m_SortingOrder)
         return;
-    m_SortingOrder = static_cast<int16_t>(order);
+    m_SortingOrder = stored;
     UpdateSortingKey();
 }
 

@@ -182,6 +182,8 @@ public:
     const ShaderPropertySheet* GetPropertyBlock() const { return m_CustomProperties; }
     // A sheet only this renderer holds: made empty on first use, copied when shared.
     ShaderPropertySheet& GetPropertyBlockWritable();
+    // Lets go of the renderer's sheet (others holding it keep theirs).
+    void ClearPropertyBlock();
 
     bool IsVisibleInScene() const { return (m_Flags & kVisibleBit) != 0 && m_SceneHandle != -1; }
     int GetSceneHandle() const { return m_SceneHandle; }
@@ -191,6 +193,7 @@ public:
     bool GetUsesFixedLightProbe() const { return (m_Flags & kFixedLightProbeBit) != 0; }
     void SetUsesFixedLightProbe(bool value) { m_Flags = value ? (m_Flags | kFixedLightProbeBit) : (m_Flags & ~uint32_t(kFixedLightProbeBit)); }
     void SetLightProbeUsage(uint32_t usage) { m_Flags = (m_Flags & ~kLightProbeMask) | ((usage & 3u) << kLightProbeShift); }
+    uint32_t GetLightProbeUsage() const { return (m_Flags & kLightProbeMask) >> kLightProbeShift; }
     // The baked lightmap index in the low half, the realtime one in the high half.
     uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }
     void SetLightmapIndices(uint32_t packed)

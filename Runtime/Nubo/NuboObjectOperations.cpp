@@ -32,9 +32,10 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
     ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
     if (engineObject == nullptr)
         return nullptr;
-    // Most engine classes' scripts are in the engine's namespace; the mixer assets' in its audio one.
+    // Most engine classes' scripts are in the engine's namespace; the mixer assets' in its audio
+    // one, the sprite atlas in its 2D one.
     for (const RuntimeTypeInfo* type = object->GetTypeFromBits(); type != nullptr && type != TypeOf<Object>(); type = type->base)
-        for (const char* nameSpace : {"ZizavEngine", "ZizavEngine.Audio"})
+        for (const char* nameSpace : {"ZizavEngine", "ZizavEngine.Audio", "ZizavEngine.U2D"})
         {
             ScriptingClassPtr klass = FindClass("ZizavEngine.dll", nameSpace, type->className);
             if (klass != nullptr && scripting_class_is_subclass_of(klass, engineObject))

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
+#include "Runtime/Graphics/RendererBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -95,6 +96,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterCullingGroupInternalCalls();
     RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
+    RegisterRendererInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);

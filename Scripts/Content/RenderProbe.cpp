@@ -10,6 +10,8 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/SpriteAtlasManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 
 #include <cstring>
@@ -46,6 +48,13 @@ std::string ProbeRaised(Call call)
     return {};
 }
 
+template<class T>
+T* ProbeAdd(ZizavEngine::GameObject* holder)
+{
+    auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &plat::do2rur::ClassOf<T>()->type));
+    return static_cast<T*>(holder->AddComponent(type));
+}
+
 std::vector<float> ProbeColour(const ZizavEngine::Color& c)
 {
     return {c.r, c.g, c.b, c.a};
@@ -67,6 +76,8 @@ void RenderProbe::Start()
     ProbeMaterials(journal);
     ProbeCamera(journal);
     ProbeLayers(journal);
+    ProbeRenderers(journal);
+    ProbeSprites(journal);
 }
 
 void RenderProbe::ProbeMesh(RenderProbeJournal& journal)
@@ -326,3 +337,162 @@ void RenderProbe::ProbeLayers(RenderProbeJournal& journal)
 }
 
 DO2RUR_DEFINE(Garage::RenderProbe, "Garage.dll", "Garage", "RenderProbe")
+
+namespace Garage
+{
+void RenderProbe::ProbeRenderers(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    GameObject* holder = plat::do2rur::New<GameObject>(System::String::New("ProbeRenderer"));
+    rendererHolder = holder;
+    journal.rendererHolder = holder;
+    MeshFilter* filter = ProbeAdd<MeshFilter>(holder);
+    MeshRenderer* renderer = ProbeAdd<MeshRenderer>(holder);
+
+    // Materials: the first read makes the renderer's own copy, later reads return it.
+    renderer->set_sharedMaterial(redMaterial);
+    Material* own = renderer->get_material();
+    journal.materialTwiceSame = own == renderer->get_material();
+    journal.materialName = own->get_name()->ToUtf8();
+    journal.sharedIsInstance = renderer->get_sharedMaterial() == own;
+    renderer->set_sharedMaterial(redMaterial);
+    journal.materialAfterSharedIsNew = renderer->get_material() != own && renderer->get_sharedMaterial() != redMaterial;
+    renderer->set_sharedMaterial(nullptr);
+    plat::do2rur::Array<Material*>* slots = renderer->get_sharedMaterials();
+    journal.slotsAfterNullShared = slots->Length();
+    journal.nullSharedSlotEmpty = slots->Length() > 0 && (*slots)[0] == nullptr;
+    plat::do2rur::Array<Material*>* two = plat::do2rur::NewArray<Material*>(2);
+    (*two)[0] = redMaterial;
+    (*two)[1] = nullptr;
+    renderer->set_sharedMaterials(two);
+    slots = renderer->get_sharedMaterials();
+    journal.slotsAfterArray = slots->Length();
+    journal.secondSlotEmpty = slots->Length() == 2 && (*slots)[0] == redMaterial && (*slots)[1] == nullptr;
+    journal.rendererExceptions.push_back(ProbeRaised([renderer] { renderer->set_materials(nullptr); }));
+
+    // Sorting, shadows and probes.
+    renderer->set_sortingOrder(40000);
+    journal.sortingOrderRead = renderer->get_sortingOrder();
+    renderer->set_sortingLayerName(System::String::New("No Such Sorting Layer"));
+    journal.unknownLayerNameID = renderer->get_sortingLayerID();
+    journal.sortingLayerName = renderer->get_sortingLayerName()->ToUtf8();
+    renderer->set_sortingLayerID(987654);
+    renderer->set_receiveShadows(false);
+    journal.receiveShadows = renderer->get_receiveShadows();
+    renderer->set_lightProbeUsage(7);
+    journal.lightProbeUsage = renderer->get_lightProbeUsage();
+    renderer->set_shadowCastingMode(2);
+
+    // A property block given and taken back; a null destination is refused.
+    MaterialPropertyBlock* block = plat::do2rur::New<MaterialPropertyBlock>();
+    renderer->SetPropertyBlock(block);
+    renderer->GetPropertyBlock(block);
+    journal.rendererExceptions.push_back(ProbeRaised([renderer] { renderer->GetPropertyBlock(nullptr); }));
+
+    // The filter has no mesh: its own is an empty one named after the object.
+    Mesh* made = filter->get_mesh();
+    journal.filterMeshName = made != nullptr ? made->get_name()->ToUtf8() : std::string();
+    journal.filterMeshIsShared = filter->get_sharedMesh() == made;
+    journal.filterMeshTwiceSame = filter->get_mesh() == made;
+    const Bounds bounds = renderer->get_bounds();
+    journal.emptyBoundsCentre = {bounds.m_Center.x, bounds.m_Center.y, bounds.m_Center.z};
+    filter->set_mesh(builtMesh);
+
+    // A skinned renderer with a bone list that holds a missing bone.
+    GameObject* skinned = plat::do2rur::New<GameObject>(System::String::New("ProbeSkin"));
+    skinnedHolder = skinned;
+    journal.skinnedHolder = skinned;
+    SkinnedMeshRenderer* skin = ProbeAdd<SkinnedMeshRenderer>(skinned);
+    skin->set_sharedMesh(builtMesh);
+    plat::do2rur::Array<Transform*>* bones = plat::do2rur::NewArray<Transform*>(2);
+    (*bones)[0] = skinned->get_transform();
+    (*bones)[1] = nullptr;
+    skin->set_bones(bones);
+    skin->set_updateWhenOffscreen(true);
+
+    RenderSettings::set_ambientLight(Color {0.25f, 0.5f, 0.75f, 1.0f});
+
+    // A destroyed renderer is refused.
+    MeshRenderer* doomed = ProbeAdd<MeshRenderer>(plat::do2rur::New<GameObject>(System::String::New("ProbeDoomed")));
+    Object::DestroyImmediate(doomed);
+    journal.rendererExceptions.push_back(ProbeRaised([doomed] { doomed->set_enabled(false); }));
+}
+}
+
+namespace Garage
+{
+namespace
+{
+std::vector<float> ProbeRectValues(const ZizavEngine::Rect& r)
+{
+    return {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height};
+}
+
+std::vector<float> ProbeVector4Values(const ZizavEngine::Vector4& v)
+{
+    return {v.x, v.y, v.z, v.w};
+}
+
+ZizavEngine::U2D::SpriteAtlasManager::AtlasAction* s_ProbeFirstCallback = nullptr;
+
+void ProbeAtlasRequested(System::String* tag, ZizavEngine::U2D::SpriteAtlasManager::AtlasAction* registerAtlas)
+{
+    RenderProbeJournal& journal = GetRenderProbeJournal();
+    journal.requestedTags.push_back(tag != nullptr ? tag->ToUtf8() : std::string());
+    if (s_ProbeFirstCallback == nullptr)
+        s_ProbeFirstCallback = registerAtlas;
+    else
+        journal.sameRegisterCallback = s_ProbeFirstCallback == registerAtlas;
+    if (journal.atlas == nullptr)
+        return;
+    journal.canBindNull = journal.atlas->CanBindTo(nullptr);
+    registerAtlas->Invoke(journal.atlas);
+}
+
+void ProbeAtlasRegistered(ZizavEngine::U2D::SpriteAtlas* atlas)
+{
+    RenderProbeJournal& journal = GetRenderProbeJournal();
+    ++journal.atlasesRegistered;
+    journal.registeredIsTheAtlas = atlas == journal.atlas;
+}
+}
+
+void RenderProbe::ProbeSprites(RenderProbeJournal& journal)
+{
+    using namespace ZizavEngine;
+    GameObject* badge = GameObject::Find(System::String::New(Manifest::Garage::kBadge));
+    auto* shown = badge != nullptr ? static_cast<SpriteRenderer*>(badge->GetComponentByName(System::String::New("SpriteRenderer"))) : nullptr;
+    Sprite* sprite = shown != nullptr ? shown->get_sprite() : nullptr;
+    if (sprite == nullptr)
+        return;
+    journal.spriteRect = ProbeRectValues(sprite->get_rect());
+    journal.spriteBorder = ProbeVector4Values(sprite->get_border());
+    journal.spritePixelsPerUnit = sprite->get_pixelsPerUnit();
+    journal.spritePacked = sprite->get_packed();
+    Texture2D* texture = sprite->get_texture();
+    journal.spriteTextureWidth = texture != nullptr ? texture->get_width() : -1;
+    journal.spriteTextureRect = ProbeRectValues(sprite->get_textureRect());
+    journal.outerUV = ProbeVector4Values(Sprites::DataUtility::GetOuterUV(sprite));
+    journal.innerUV = ProbeVector4Values(Sprites::DataUtility::GetInnerUV(sprite));
+    journal.padding = ProbeVector4Values(Sprites::DataUtility::GetPadding(sprite));
+    const Vector2 minimum = Sprites::DataUtility::GetMinSize(sprite);
+    journal.minSize = {minimum.x, minimum.y};
+    journal.spriteExceptions.push_back(ProbeRaised([sprite] { sprite->get_packingMode(); }));
+    journal.spriteExceptions.push_back(ProbeRaised([sprite] { sprite->get_packingRotation(); }));
+    journal.spriteExceptions.push_back(ProbeRaised([] { Sprites::DataUtility::GetOuterUV(nullptr); }));
+
+    // A renderer of its own takes the sprite's size once; the same sprite again changes nothing.
+    SpriteRenderer* own = ProbeAdd<SpriteRenderer>(plat::do2rur::New<GameObject>(System::String::New("ProbeSprite")));
+    own->set_sprite(sprite);
+    const Vector2 first = own->get_size();
+    journal.sizeOnFirstSprite = {first.x, first.y};
+    own->set_size(Vector2 {5, 3});
+    own->set_sprite(sprite);
+    const Vector2 after = own->get_size();
+    journal.sizeAfterSameSprite = {after.x, after.y};
+
+    // Atlas requests are answered with the atlas the test handed over.
+    U2D::SpriteAtlasManager::atlasRequested = U2D::SpriteAtlasManager::RequestAtlasCallback::Bind<&ProbeAtlasRequested>();
+    U2D::SpriteAtlasManager::add_atlasRegistered(U2D::SpriteAtlasManager::AtlasAction::Bind<&ProbeAtlasRegistered>());
+}
+}

@@ -8,14 +8,19 @@
 
 namespace ZizavEngine
 {
+class GameObject;
 class Material;
 class Mesh;
 class Texture2D;
+namespace U2D
+{
+class SpriteAtlas;
+}
 }
 
 // A script the render API tests add to an object of the test scene: at its start it builds a
 // mesh from every vertex channel, from lists and arrays, with two sub-meshes; paints a texture
-// pixel by pixel, reads it back and applies it; converts points through the main camera; borrows a temporary render texture; loads the
+// pixel by pixel, reads it back and applies it; converts points through the main camera; sets up renderers; reads sprites and answers atlas requests; borrows a temporary render texture; loads the
 // picture it was handed into a texture; and provokes the API's refusals. It notes what the API
 // answered; the mesh, the textures and the red material it made stay for the test to draw and inspect.
 namespace Garage
@@ -101,6 +106,48 @@ struct RenderProbeJournal
     bool fiveEqualsFive = false;
     bool equalsBoxedName = false;
     bool equalsBoxedInt = true;
+    // Renderers: a mesh renderer, a skinned one and a filter on objects of the probe's own.
+    ZizavEngine::GameObject* rendererHolder = nullptr; // mesh filter and mesh renderer
+    ZizavEngine::GameObject* skinnedHolder = nullptr;  // skinned mesh renderer, bones: itself and none
+    bool materialTwiceSame = false;
+    std::string materialName;
+    bool sharedIsInstance = false;
+    int32_t slotsAfterNullShared = 0;
+    bool nullSharedSlotEmpty = false;
+    int32_t slotsAfterArray = 0;
+    bool secondSlotEmpty = false;
+    bool materialAfterSharedIsNew = false;
+    int32_t sortingOrderRead = 0;    // after 40000
+    int32_t unknownLayerNameID = -1; // ID after naming a layer no layer bears
+    std::string sortingLayerName;    // of that renderer
+    bool receiveShadows = true;      // after setting false
+    int32_t lightProbeUsage = -1;    // after setting 7
+    std::vector<float> emptyBoundsCentre;
+    std::string filterMeshName;      // MeshFilter.mesh of a filter without a mesh
+    bool filterMeshIsShared = false; // sharedMesh is then that mesh
+    bool filterMeshTwiceSame = false;
+    std::vector<std::string> rendererExceptions;
+    // Sprites: the scene badge's sprite, a renderer of the probe's own, and atlas requests.
+    std::vector<float> spriteRect;
+    std::vector<float> spriteBorder;
+    float spritePixelsPerUnit = 0;
+    bool spritePacked = true;
+    int32_t spriteTextureWidth = 0;
+    std::vector<float> spriteTextureRect;
+    std::vector<float> outerUV;
+    std::vector<float> innerUV;
+    std::vector<float> padding;
+    std::vector<float> minSize;
+    std::vector<float> sizeOnFirstSprite;   // a new renderer's size after its first sprite
+    std::vector<float> sizeAfterSameSprite; // after setting a size and the same sprite again
+    bool canBindNull = true;
+    std::vector<std::string> spriteExceptions;
+    // Input: the atlas the request listener answers with (a wrapper the test made).
+    ZizavEngine::U2D::SpriteAtlas* atlas = nullptr;
+    std::vector<std::string> requestedTags;
+    bool sameRegisterCallback = false;
+    int32_t atlasesRegistered = 0;
+    bool registeredIsTheAtlas = false;
 };
 RenderProbeJournal& GetRenderProbeJournal();
 
@@ -115,6 +162,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, canvas)
     DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, loadedPicture)
     DO2RUR_FIELD(Public, ZizavEngine::Material*, redMaterial)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rendererHolder)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, skinnedHolder)
     DO2RUR_END
 
 private:
@@ -123,5 +172,7 @@ private:
     void ProbeMaterials(RenderProbeJournal& journal);
     void ProbeCamera(RenderProbeJournal& journal);
     void ProbeLayers(RenderProbeJournal& journal);
+    void ProbeRenderers(RenderProbeJournal& journal);
+    void ProbeSprites(RenderProbeJournal& journal);
 };
 }

@@ -272,6 +272,12 @@ Mesh* MeshFilter::get_mesh()
     return icall(this);
 }
 
+void MeshFilter::set_mesh(Mesh* value)
+{
+    DO2RUR_ICALL(void (*)(MeshFilter*, Mesh*), "ZizavEngine.MeshFilter::set_mesh");
+    icall(this, value);
+}
+
 void Mesh::CombineMeshesImpl(ArrayOf<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData)
 {
     DO2RUR_ICALL(void (*)(Mesh*, ArrayOf<CombineInstance>*, bool, bool, bool), "ZizavEngine.Mesh::CombineMeshesImpl");

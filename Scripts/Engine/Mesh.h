@@ -255,6 +255,8 @@ public:
     // The filter's own copy of its mesh, made on first use.
     Mesh* get_mesh();
     DO2RUR_METHOD(get_mesh)
+    void set_mesh(Mesh* value);
+    DO2RUR_METHOD(set_mesh)
     DO2RUR_END
 };
 

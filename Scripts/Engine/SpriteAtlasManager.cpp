@@ -4,47 +4,44 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 
+namespace ZizavEngine::Events
+{
+ZIZAV_DEFINE_GENERIC((ZizavAction<ZizavEngine::U2D::SpriteAtlas*>), "ZizavEngine.Events", "ZizavAction`1[ZizavEngine.U2D.SpriteAtlas]")
+ZIZAV_DEFINE_GENERIC((ZizavAction<System::String*, ZizavAction<ZizavEngine::U2D::SpriteAtlas*>*>), "ZizavEngine.U2D", "SpriteAtlasManager/RequestAtlasCallback")
+}
+
 namespace ZizavEngine::U2D
 {
-namespace
-{
-SpriteAtlasManager::AtlasRequestedListener s_AtlasRequested = nullptr;
-SpriteAtlasManager::AtlasRegisteredListener s_AtlasRegistered = nullptr;
-}
+SpriteAtlasManager::RequestAtlasCallback* SpriteAtlasManager::atlasRequested = nullptr;
+SpriteAtlasManager::AtlasAction* SpriteAtlasManager::atlasRegistered = nullptr;
+SpriteAtlasManager::AtlasAction* SpriteAtlasManager::registerCallback = nullptr;
 
 bool SpriteAtlas::CanBindTo(Sprite* sprite)
 {
-    DO2RUR_ICALL(bool (*)(SpriteAtlas*, Sprite*), "ZizavEngine.U2D.SpriteAtlas::CanBindTo");
+    DO2RUR_ICALL(bool (*)(SpriteAtlas*, Sprite*), "ZizavEngine.U2D.SpriteAtlas::CanBindTo(ZizavEngine.Sprite)");
     return icall(this, sprite);
-}
-
-void SpriteAtlasManager::SetAtlasRequestedListener(AtlasRequestedListener listener)
-{
-    s_AtlasRequested = listener;
-}
-
-void SpriteAtlasManager::SetAtlasRegisteredListener(AtlasRegisteredListener listener)
-{
-    s_AtlasRegistered = listener;
 }
 
 bool SpriteAtlasManager::RequestAtlas(System::String* tag)
 {
-    if (s_AtlasRequested == nullptr)
+    RequestAtlasCallback* listeners = atlasRequested;
+    if (listeners == nullptr)
         return false;
-    s_AtlasRequested(tag);
+    if (registerCallback == nullptr)
+        registerCallback = AtlasAction::Bind<&SpriteAtlasManager::Register>();
+    listeners->Invoke(tag, registerCallback);
     return true;
 }
 
 void SpriteAtlasManager::PostRegisteredAtlas(SpriteAtlas* atlas)
 {
-    if (s_AtlasRegistered != nullptr)
-        s_AtlasRegistered(atlas);
+    if (AtlasAction* listeners = atlasRegistered)
+        listeners->Invoke(atlas);
 }
 
 void SpriteAtlasManager::Register(SpriteAtlas* atlas)
 {
-    DO2RUR_ICALL(void (*)(SpriteAtlas*), "ZizavEngine.U2D.SpriteAtlasManager::Register");
+    DO2RUR_ICALL(void (*)(SpriteAtlas*), "ZizavEngine.U2D.SpriteAtlasManager::Register(ZizavEngine.U2D.SpriteAtlas)");
     icall(atlas);
 }
 }

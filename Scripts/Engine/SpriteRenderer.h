@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
@@ -10,12 +11,17 @@ namespace plat::do2rur
 class AssemblyBuilder;
 }
 
-// The script side of sprites in the core module: ZizavEngine.Renderer (the part every renderer
-// shares), ZizavEngine.Sprite and ZizavEngine.SpriteRenderer. Value types cross to the engine
-// by address in their declared layout.
+// The script side of renderers and sprites in the core module: ZizavEngine.Renderer (the part
+// every renderer shares), its skinned and line kinds, the scene's RenderSettings,
+// ZizavEngine.Sprite and ZizavEngine.SpriteRenderer. Value types cross to the engine by address
+// in their declared layout.
 namespace ZizavEngine
 {
 class Material;
+class Texture2D;
+class MaterialPropertyBlock;
+class Mesh;
+class Transform;
 
 class Renderer : public Component
 {
@@ -25,16 +31,88 @@ public:
     DO2RUR_METHOD(get_enabled)
     void set_enabled(bool value);
     DO2RUR_METHOD(set_enabled)
-    std::int32_t get_sortingOrder();
-    DO2RUR_METHOD(get_sortingOrder)
+    // The renderer's own copy of its first material, made on first read (" (Instance)").
+    Material* get_material() { return GetMaterial(); }
+    DO2RUR_METHOD(get_material)
+    void set_material(Material* value) { SetMaterial(value); }
+    DO2RUR_METHOD(set_material)
+    Material* get_sharedMaterial() { return GetSharedMaterial(); }
+    DO2RUR_METHOD(get_sharedMaterial)
     // The first material slot (made when the renderer has none).
-    void set_sharedMaterial(Material* value);
+    void set_sharedMaterial(Material* value) { SetMaterial(value); }
     DO2RUR_METHOD(set_sharedMaterial)
-    void set_sortingOrder(std::int32_t value);
-    DO2RUR_METHOD(set_sortingOrder)
-    // World-space bounds.
+    // A new array on every call.
+    plat::do2rur::Array<Material*>* get_sharedMaterials() { return GetSharedMaterialArray(); }
+    DO2RUR_METHOD(get_sharedMaterials)
+    void set_sharedMaterials(plat::do2rur::Array<Material*>* value) { SetMaterialArray(value); }
+    DO2RUR_METHOD(set_sharedMaterials)
+    void set_materials(plat::do2rur::Array<Material*>* value) { SetMaterialArray(value); }
+    DO2RUR_METHOD(set_materials)
+    void SetPropertyBlock(MaterialPropertyBlock* properties);
+    DO2RUR_METHOD(SetPropertyBlock)
+    void GetPropertyBlock(MaterialPropertyBlock* dest);
+    DO2RUR_METHOD(GetPropertyBlock)
+    // World-space bounds; an empty box sits at the origin.
     Bounds get_bounds();
     DO2RUR_METHOD(get_bounds)
+    // ShadowCastingMode: 0 off, 1 on, 2 two-sided, 3 shadows only.
+    void set_shadowCastingMode(std::int32_t value);
+    DO2RUR_METHOD(set_shadowCastingMode)
+    bool get_receiveShadows();
+    DO2RUR_METHOD(get_receiveShadows)
+    void set_receiveShadows(bool value);
+    DO2RUR_METHOD(set_receiveShadows)
+    // LightProbeUsage: 0 off, 1 blend probes, 2 proxy volume, 3 custom.
+    std::int32_t get_lightProbeUsage();
+    DO2RUR_METHOD(get_lightProbeUsage)
+    void set_lightProbeUsage(std::int32_t value);
+    DO2RUR_METHOD(set_lightProbeUsage)
+    // Layers by unique ID (not position) or name; the order is kept as 16 bits.
+    System::String* get_sortingLayerName();
+    DO2RUR_METHOD(get_sortingLayerName)
+    void set_sortingLayerName(System::String* value);
+    DO2RUR_METHOD(set_sortingLayerName)
+    std::int32_t get_sortingLayerID();
+    DO2RUR_METHOD(get_sortingLayerID)
+    void set_sortingLayerID(std::int32_t value);
+    DO2RUR_METHOD(set_sortingLayerID)
+    std::int32_t get_sortingOrder();
+    DO2RUR_METHOD(get_sortingOrder)
+    void set_sortingOrder(std::int32_t value);
+    DO2RUR_METHOD(set_sortingOrder)
+    DO2RUR_END
+
+private:
+    Material* GetMaterial();
+    Material* GetSharedMaterial();
+    void SetMaterial(Material* material);
+    plat::do2rur::Array<Material*>* GetSharedMaterialArray();
+    void SetMaterialArray(plat::do2rur::Array<Material*>* materials);
+    void SetMaterialArrayImpl(plat::do2rur::Array<Material*>* materials);
+};
+
+// A renderer that skins its mesh with bones; scripts only set them.
+class SkinnedMeshRenderer : public Renderer
+{
+    DO2RUR_CLASS(SkinnedMeshRenderer, Renderer)
+public:
+    void set_sharedMesh(Mesh* value);
+    DO2RUR_METHOD(set_sharedMesh)
+    // Null elements mean no bone; a null array none at all.
+    void set_bones(plat::do2rur::Array<Transform*>* value);
+    DO2RUR_METHOD(set_bones)
+    void set_updateWhenOffscreen(bool value);
+    DO2RUR_METHOD(set_updateWhenOffscreen)
+    DO2RUR_END
+};
+
+// The active scene's lighting settings.
+class RenderSettings : public Object
+{
+    DO2RUR_CLASS(RenderSettings, Object)
+public:
+    static void set_ambientLight(Color value);
+    DO2RUR_METHOD(set_ambientLight)
     DO2RUR_END
 };
 
@@ -76,6 +154,7 @@ public:
     DO2RUR_END
 };
 
+// A sprite asset (made by the engine, read-only here).
 class Sprite : public Object
 {
     DO2RUR_CLASS(Sprite, Object)
@@ -87,8 +166,18 @@ public:
     DO2RUR_METHOD(get_border)
     float get_pixelsPerUnit();
     DO2RUR_METHOD(get_pixelsPerUnit)
+    Texture2D* get_texture();
+    DO2RUR_METHOD(get_texture)
+    Texture2D* get_associatedAlphaSplitTexture();
+    DO2RUR_METHOD(get_associatedAlphaSplitTexture)
     bool get_packed();
     DO2RUR_METHOD(get_packed)
+    // 0 tight, 1 rectangle; an unpacked sprite raises.
+    std::int32_t get_packingMode();
+    DO2RUR_METHOD(get_packingMode)
+    std::int32_t get_packingRotation();
+    DO2RUR_METHOD(get_packingRotation)
+    // The sprite in its (possibly packed) texture; a tight-packed sprite raises.
     Rect get_textureRect();
     DO2RUR_METHOD(get_textureRect)
     // Around the pivot, in units.
@@ -132,6 +221,28 @@ public:
     DO2RUR_METHOD(set_maskInteraction)
     DO2RUR_END
 };
+
+namespace Sprites
+{
+// The UVs and sizes that sliced and tiled images draw with.
+class DataUtility : public System::Object
+{
+    DO2RUR_CLASS(DataUtility, System::Object)
+public:
+    // Outer and inner: (left, bottom, right, top) in texture coordinates; (0, 0, 1, 1) without
+    // a texture. Padding: the transparent margins trimmed by packing, in pixels.
+    static Vector4 GetInnerUV(Sprite* sprite);
+    DO2RUR_METHOD(GetInnerUV)
+    static Vector4 GetOuterUV(Sprite* sprite);
+    DO2RUR_METHOD(GetOuterUV)
+    static Vector4 GetPadding(Sprite* sprite);
+    DO2RUR_METHOD(GetPadding)
+    // The borders' sum in pixels.
+    static Vector2 GetMinSize(Sprite* sprite);
+    DO2RUR_METHOD(GetMinSize)
+    DO2RUR_END
+};
+}
 
 // Adds the classes above to the core module's registration.
 void RegisterSpriteScriptClasses(plat::do2rur::AssemblyBuilder& a);

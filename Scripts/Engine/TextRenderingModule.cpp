@@ -43,12 +43,6 @@ ZIZAV_PROPERTY_SETTER(TextMesh, float, lineSpacing)
 ZIZAV_STRUCT_PROPERTY_GETTER(TextMesh, Color, color)
 ZIZAV_STRUCT_PROPERTY_SETTER(TextMesh, Color, color)
 
-void Renderer::set_sharedMaterial(Material* value)
-{
-    DO2RUR_ICALL(void (*)(Renderer*, Material*), "ZizavEngine.Renderer::set_sharedMaterial");
-    icall(this, value);
-}
-
 void TextGenerator::Ctor()
 {
     DO2RUR_ICALL(void (*)(TextGenerator*), "ZizavEngine.TextGenerator::Init");

@@ -354,5 +354,6 @@ void RegisterMeshInternalCalls()
     MESH_ICALL("ZizavEngine.MeshFilter::get_sharedMesh", MeshFilter_get_sharedMesh);
     MESH_ICALL("ZizavEngine.MeshFilter::set_sharedMesh", MeshFilter_set_sharedMesh);
     MESH_ICALL("ZizavEngine.MeshFilter::get_mesh", MeshFilter_get_mesh);
+    MESH_ICALL("ZizavEngine.MeshFilter::set_mesh", MeshFilter_set_sharedMesh);
 #undef MESH_ICALL
 }

@@ -51,6 +51,8 @@ void MeshFilter::SetSharedMesh(int32_t meshInstanceID)
     {
         renderer->SetSharedMesh(meshInstanceID);
         renderer->UpdateCachedMesh();
+        // The batch range named sub-meshes of the old mesh.
+        renderer->ClearStaticBatchInfo();
     }
     gameObject->SendMessage(kOnMeshFilterChanged);
 }
