@@ -214,16 +214,6 @@ const BlendTreeConstant* StateConstant::GetBlendTree(uint32_t motionSet) const
     return m_BlendTreeConstantArray[uint32_t(index)].Get();
 }
 
-int32_t FindValueIndex(const ValueArrayConstant* values, uint32_t id)
-{
-    if (values == nullptr)
-        return -1;
-    for (uint32_t i = 0; i < values->m_Count; ++i)
-        if (values->m_ValueArray[i].m_ID == id)
-            return int32_t(i);
-    return -1;
-}
-
 bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t, char* error, size_t errorSize)
 {
     ControllerCheck check {error, errorSize};

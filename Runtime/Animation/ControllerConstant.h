@@ -5,6 +5,7 @@
 // In memory one position-independent blob of offset pointers; in a file a tree of named fields.
 
 #include "Runtime/Animation/ControllerConstantTransfer.h"
+#include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 
@@ -12,19 +13,6 @@
 
 namespace vuzuriz::animation
 {
-// Value kinds of parameters and animated values.
-enum ValueType : uint32_t
-{
-    kFloatType = 1,
-    kIntType = 3,
-    kBoolType = 4,
-    kPositionType = 6,
-    kQuaternionType = 7,
-    kScaleType = 8,
-    kTriggerType = 9,
-    kUnassignedType = 10,
-};
-
 enum BlendTreeType : uint32_t
 {
     kBlend1D = 0,
@@ -47,9 +35,6 @@ enum ConditionMode : uint32_t
 // Destinations from this value up name a selector (an entry or exit node of a sub-machine).
 constexpr uint32_t kSelectorStateEncoding = 30000;
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
-
-#define ZZ_BLOB_RECORD(Name) \
-    static const char* GetTypeString() { return #Name; }
 
 struct HumanPoseMaskWords
 {
@@ -351,59 +336,6 @@ struct StateMachineConstant
     }
 };
 
-struct ValueConstant
-{
-    uint32_t m_ID = 0;
-    uint32_t m_Type = 0;
-    uint32_t m_Index = 0;
-    ZZ_BLOB_RECORD(ValueConstant)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_ID, "m_ID");
-        transfer.Transfer(m_Type, "m_Type");
-        transfer.Transfer(m_Index, "m_Index");
-    }
-};
-
-struct ValueArrayConstant
-{
-    uint32_t m_Count = 0;
-    WideOffsetPtr<ValueConstant> m_ValueArray;
-    ZZ_BLOB_RECORD(ValueArrayConstant)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TransferBlobArray(m_Count, m_ValueArray, "m_ValueArray", transfer); }
-};
-
-// One array per value kind; bools and triggers share the bool array.
-struct ValueArray
-{
-    uint32_t m_PositionCount = 0;
-    WideOffsetPtr<math::float4> m_PositionValues;
-    uint32_t m_QuaternionCount = 0;
-    WideOffsetPtr<math::float4> m_QuaternionValues;
-    uint32_t m_ScaleCount = 0;
-    WideOffsetPtr<math::float4> m_ScaleValues;
-    uint32_t m_FloatCount = 0;
-    WideOffsetPtr<float> m_FloatValues;
-    uint32_t m_IntCount = 0;
-    WideOffsetPtr<int32_t> m_IntValues;
-    uint32_t m_BoolCount = 0;
-    WideOffsetPtr<bool> m_BoolValues;
-    ZZ_BLOB_RECORD(ValueArray)
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferFloat3BlobArray(m_PositionCount, m_PositionValues, "m_PositionValues", transfer);
-        TransferBlobArray(m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues", transfer);
-        TransferFloat3BlobArray(m_ScaleCount, m_ScaleValues, "m_ScaleValues", transfer);
-        TransferBlobArray(m_FloatCount, m_FloatValues, "m_FloatValues", transfer);
-        TransferBlobArray(m_IntCount, m_IntValues, "m_IntValues", transfer);
-        TransferBlobArray(m_BoolCount, m_BoolValues, "m_BoolValues", transfer);
-        transfer.Align();
-    }
-};
-
 struct ControllerConstant
 {
     uint32_t m_LayerCount = 0;
@@ -422,11 +354,6 @@ struct ControllerConstant
         TransferOffsetPtr(m_DefaultValues, "m_DefaultValues", transfer);
     }
 };
-
-#undef ZZ_BLOB_RECORD
-
-// The entry of a parameter or value ID: linear search, first match; -1 when absent.
-int32_t FindValueIndex(const ValueArrayConstant* values, uint32_t id);
 
 // Checks every index and count of a constant read from outside against what it refers to,
 // so that evaluation never reads past an array. Answers false with the reason in `error`.

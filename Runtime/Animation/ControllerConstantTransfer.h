@@ -14,6 +14,10 @@
 #include <new>
 #include <type_traits>
 
+// A blob record's type name in the serialized tree.
+#define ZZ_BLOB_RECORD(Name) \
+    static const char* GetTypeString() { return #Name; }
+
 namespace vuzuriz
 {
 // The allocator the reading transfers create blob records from, on this thread.

@@ -58,14 +58,6 @@ struct ControllerRuntimeState
     bool m_InPlayback = false;
 };
 
-// A value array laid out for the constant: one 64-byte aligned block holding the header and
-// every kind's values, with positions (0,0,0,0), rotations (0,0,0,1), scales (1,1,1,0) and the
-// rest zero.
-ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator);
-void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
-// Copies every kind's values, as many as both arrays hold.
-void CopyValueArray(const ValueArray& source, ValueArray& destination);
-
 StateMachineRuntimeState* CreateStateMachineRuntimeState(const StateMachineConstant& constant, memory::Allocator& allocator);
 void DestroyStateMachineRuntimeState(StateMachineRuntimeState* state, memory::Allocator& allocator);
 

@@ -92,7 +92,7 @@ ValueArray* CreateValueArrayFromCounts(const ValueCounts& c, memory::Allocator& 
     values->m_IntCount = c.ints;
     values->m_IntValues.Set(carver.Take<int32_t>(c.ints, 4));
     values->m_BoolCount = c.bools;
-    values->m_BoolValues.Set(carver.Take<uint8_t>(c.bools, 1));
+    values->m_BoolValues.Set(carver.Take<bool>(c.bools, 1));
     for (uint32_t i = 0; i < c.positions; ++i)
         values->m_PositionValues[i] = float4(0, 0, 0, 0);
     for (uint32_t i = 0; i < c.quaternions; ++i)
@@ -104,7 +104,7 @@ ValueArray* CreateValueArrayFromCounts(const ValueCounts& c, memory::Allocator& 
     for (uint32_t i = 0; i < c.ints; ++i)
         values->m_IntValues[i] = 0;
     for (uint32_t i = 0; i < c.bools; ++i)
-        values->m_BoolValues[i] = 0;
+        values->m_BoolValues[i] = false;
     return values;
 }
 

@@ -6,6 +6,7 @@
 // arrays, on their floats alone and on the three values of one transform are the mixers' and
 // clip nodes' primitives; none of them allocates.
 
+#include "Runtime/Animation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/VuzurizMath.h"
 #include "Runtime/Animation/VuzurizMemory.h"
 
@@ -16,6 +17,7 @@ namespace vuzuriz::animation
 struct ClipMuscleConstant;
 using math::float4;
 
+// Value kinds of parameters and animated values.
 enum ValueType : uint32_t
 {
     kFloatType = 1,
@@ -30,31 +32,55 @@ enum ValueType : uint32_t
 
 struct ValueConstant
 {
-    uint32_t m_ID;
-    uint32_t m_Type;
-    uint32_t m_Index;
+    uint32_t m_ID = 0;
+    uint32_t m_Type = 0;
+    uint32_t m_Index = 0;
+    ZZ_BLOB_RECORD(ValueConstant)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_Index, "m_Index");
+    }
 };
 
 struct ValueArrayConstant
 {
-    uint32_t m_Count;
-    OffsetPtr<ValueConstant> m_ValueArray;
+    uint32_t m_Count = 0;
+    WideOffsetPtr<ValueConstant> m_ValueArray;
+    ZZ_BLOB_RECORD(ValueArrayConstant)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { TransferBlobArray(m_Count, m_ValueArray, "m_ValueArray", transfer); }
 };
 
+// One array per value kind; bools and triggers share the bool array.
 struct ValueArray
 {
-    uint32_t m_PositionCount;
-    OffsetPtr<float4> m_PositionValues;
-    uint32_t m_QuaternionCount;
-    OffsetPtr<float4> m_QuaternionValues;
-    uint32_t m_ScaleCount;
-    OffsetPtr<float4> m_ScaleValues;
-    uint32_t m_FloatCount;
-    OffsetPtr<float> m_FloatValues;
-    uint32_t m_IntCount;
-    OffsetPtr<int32_t> m_IntValues;
-    uint32_t m_BoolCount;
-    OffsetPtr<uint8_t> m_BoolValues;
+    uint32_t m_PositionCount = 0;
+    WideOffsetPtr<math::float4> m_PositionValues;
+    uint32_t m_QuaternionCount = 0;
+    WideOffsetPtr<math::float4> m_QuaternionValues;
+    uint32_t m_ScaleCount = 0;
+    WideOffsetPtr<math::float4> m_ScaleValues;
+    uint32_t m_FloatCount = 0;
+    WideOffsetPtr<float> m_FloatValues;
+    uint32_t m_IntCount = 0;
+    WideOffsetPtr<int32_t> m_IntValues;
+    uint32_t m_BoolCount = 0;
+    WideOffsetPtr<bool> m_BoolValues;
+    ZZ_BLOB_RECORD(ValueArray)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferFloat3BlobArray(m_PositionCount, m_PositionValues, "m_PositionValues", transfer);
+        TransferBlobArray(m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues", transfer);
+        TransferFloat3BlobArray(m_ScaleCount, m_ScaleValues, "m_ScaleValues", transfer);
+        TransferBlobArray(m_FloatCount, m_FloatValues, "m_FloatValues", transfer);
+        TransferBlobArray(m_IntCount, m_IntValues, "m_IntValues", transfer);
+        TransferBlobArray(m_BoolCount, m_BoolValues, "m_BoolValues", transfer);
+        transfer.Align();
+    }
 };
 
 struct ValueMask

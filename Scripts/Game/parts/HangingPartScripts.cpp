@@ -1,6 +1,8 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
