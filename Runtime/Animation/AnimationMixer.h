@@ -30,3 +30,66 @@ private:
 
     vuzuriz::animation::ValueMask* m_Mask = nullptr;
 };
+
+// Which transforms a layer may write: elements of path hash and weight.
+struct AnimationSkeletonMask
+{
+    struct Element
+    {
+        uint32_t pathHash;
+        float weight;
+    };
+    uint32_t count;
+    Element* elements;
+};
+
+// Layers stacked over each other in input order, each over the result of those before it:
+// overriding by its weight or added on top, limited to the values its mask lets through.
+class AnimationLayerMixerPlayable : public AnimationPlayable
+{
+public:
+    struct Layer
+    {
+        AnimationSkeletonMask* skeletonMask = nullptr;
+        uint32_t bodyMask[3] = {~0u, ~0u, ~0u};
+        float weight = 0;
+        bool additive = false;
+    };
+
+    explicit AnimationLayerMixerPlayable(int inputCount = 0);
+    ~AnimationLayerMixerPlayable() override;
+
+    const char* GetScriptType() const override { return "AnimationLayerMixerPlayable"; }
+    bool IsOfScriptType(const char* name) const override;
+    bool SetInputCount(int count) override;
+    void SetInputWeight(int index, float weight) override;
+    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
+    void OnDestroy() override;
+
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
+    void AllocateBindings(const AnimationEvaluationConstant& constant) override;
+    void DeallocateBindings() override;
+
+    // Indices at or beyond the layer count are ignored.
+    void SetLayerWeight(int index, float weight);
+    float GetLayerWeight(int index);
+    void SetLayerAdditive(int index, bool additive);
+    // Copies the body mask and the skeleton mask (none: every transform).
+    void SetLayerMask(int index, const uint32_t bodyMask[3], const AnimationSkeletonMask* skeletonMask);
+    // Unchecked.
+    Layer& GetLayer(int index) { return m_Layers[index]; }
+    const Layer& GetLayerConst(int index) const { return m_Layers[index]; }
+    int GetLayerCount() const { return static_cast<int>(m_Layers.size()); }
+
+private:
+    void SyncLayerCount();
+    void FreeSkeletonMasks();
+    void Layered(bool pose, const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
+
+    std::vector<AnimationEvaluationResult*> m_LayerOutputs;
+    std::vector<vuzuriz::animation::ValueMask*> m_LayerMasks;
+    std::vector<uint8_t> m_LayerRootMotion;
+    std::vector<Layer> m_Layers;
+};

@@ -94,6 +94,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
         if (group.type == kFloatType)
             id ^= AnimationBindingHash(group.attribute.c_str());
         m_Values->m_ValueArray[i] = ValueConstant {id, layout[i].type, layout[i].index};
+        m_GenericBindings.push_back(AnimationGenericBindingEntry {AnimationBindingHash(group.path.c_str()), layout[i].type, layout[i].index});
     }
     m_Defaults = CreateValueArray(m_Values, m_Alloc);
     m_Wanted = CreateValueMask(m_Values, m_Alloc);
@@ -192,6 +193,8 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
     m_Constant.defaults = m_Defaults;
     m_Constant.clipBindings = m_ClipTable.data();
     m_Constant.clipBindingCount = static_cast<uint32_t>(m_ClipTable.size());
+    m_Constant.genericBindings = m_GenericBindings.data();
+    m_Constant.genericBindingCount = static_cast<uint32_t>(m_GenericBindings.size());
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
 }
 

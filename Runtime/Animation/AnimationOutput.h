@@ -50,6 +50,7 @@ private:
     std::vector<AnimationClipBindingEntry> m_ClipTable;
     std::vector<std::vector<int16_t>> m_IndexStorage;
     std::vector<std::vector<int8_t>> m_OrderStorage;
+    std::vector<AnimationGenericBindingEntry> m_GenericBindings;
     vuzuriz::animation::ValueArrayConstant* m_Values = nullptr;
     vuzuriz::animation::ValueArray* m_Defaults = nullptr;
     vuzuriz::animation::ValueMask* m_Wanted = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -229,5 +230,68 @@ TEST_F(AnimationPlayableTest, EventWindowsFollowTheClipTimeAndTheWeightChanges)
     EXPECT_EQ(1u, output->GetFrameEvents().size());
     output->CollectFrameEvents();
     EXPECT_EQ(0u, output->GetFrameEvents().size());
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTheirMasks)
+{
+    struct Case
+    {
+        const char* what;
+        float weight;
+        bool additive;
+        const char* maskPath; // null: no skeleton mask
+        float maskWeight;
+        Vector3f position, scale, arm;
+    };
+    // Layer 0 slides the root to x = 1; layer 1 holds it at y = 4 with scale 1 and the arm at
+    // z = 3. The target stands at (10, 10, 10) with scale 3, its arm at 0.
+    const Case cases[] = {
+        {"override half", 0.5f, false, nullptr, 0, Vector3f(0.5f, 2, 0), Vector3f(2, 2, 2), Vector3f(0, 0, 1.5f)},
+        {"additive half", 0.5f, true, nullptr, 0, Vector3f(1, 2, 0), Vector3f(3.5f, 3.5f, 3.5f), Vector3f(0, 0, 1.5f)},
+        {"override, masked to another path", 1.0f, false, "Other", 1.0f, Vector3f(0, 4, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0)},
+        {"override, mask of weight 0", 1.0f, false, "Arm", 0.0f, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
+        {"weight 0", 0.0f, false, nullptr, 0, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+        auto* slide = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+        auto* hold = graph.CreatePlayable<AnimationClipPlayable>(&Hold());
+        slide->SetOutputCount(1);
+        hold->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(slide, layers, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(hold, layers, 0, 1));
+        ASSERT_EQ(2, layers->GetLayerCount());
+        layers->SetInputWeight(0, 1.0f);
+        layers->SetInputWeight(1, c.weight);
+        EXPECT_EQ(c.weight, layers->GetLayerWeight(1));
+        layers->SetLayerAdditive(1, c.additive);
+        if (c.maskPath != nullptr)
+        {
+            AnimationSkeletonMask::Element element {AnimationBindingHash(c.maskPath), c.maskWeight};
+            AnimationSkeletonMask mask {1, &element};
+            layers->SetLayerMask(1, nullptr, &mask);
+            EXPECT_NE(&element, layers->GetLayer(1).skeletonMask->elements);
+        }
+        slide->SetTime(0.5);
+        hold->SetTime(0.5);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(layers);
+        output->SetTarget(&target);
+        output->EvaluateAndWrite();
+        ExpectNear(c.position, target.GetTransform().GetLocalPosition(), c.what);
+        ExpectNear(c.scale, target.GetTransform().GetLocalScale(), c.what);
+        ExpectNear(c.arm, target.GetTransform().GetChild(0).GetLocalPosition(), c.what);
+        graph.Destroy();
+    }
+    // Indices past the layers are ignored.
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(1);
+    layers->SetLayerWeight(3, 1.0f);
+    EXPECT_EQ(0.0f, layers->GetLayerWeight(3));
+    EXPECT_EQ(1, layers->GetLayerCount());
     graph.Destroy();
 }
