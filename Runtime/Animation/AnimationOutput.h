@@ -81,8 +81,10 @@ public:
     void SyncBindings();
     // The first stage callback's work for this output: evaluate and write.
     void EvaluateAndWrite();
-    // The second's: the animation events of the frame, gathered from the subtree.
+    // The second's: the animation events of the frame, gathered from the subtree, then sent to
+    // the target's scripts.
     void CollectFrameEvents();
+    void FireFrameEvents();
     const std::vector<AnimationEventRecord>& GetFrameEvents() const { return m_FrameEvents; }
     const AnimationOutputBinding* GetBinding() const { return m_Binding.get(); }
 
