@@ -392,3 +392,68 @@ void AnimationLayerMixerPlayable::CollectEvents(float weight, std::vector<Animat
             node->CollectEvents(weight * GetInput(i).weight, events);
     }
 }
+
+// Pose node.
+
+AnimationPosePlayable::AnimationPosePlayable() = default;
+
+AnimationPosePlayable::~AnimationPosePlayable()
+{
+    DeallocateBindings();
+}
+
+void AnimationPosePlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
+{
+    if (m_BindingsAllocated)
+        return;
+    m_Pose = CreateEvaluationResult(constant, m_Allocator);
+    AnimationPlayable::AllocateBindings(constant);
+}
+
+void AnimationPosePlayable::DeallocateBindings()
+{
+    DestroyEvaluationResult(m_Pose, m_Allocator);
+    m_Pose = nullptr;
+    AnimationPlayable::DeallocateBindings();
+}
+
+void AnimationPosePlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+    AnimationEvaluationOutput& output)
+{
+    if (m_Pose == nullptr)
+        return;
+    AnimationEvaluationResult& result = *output.result;
+    if (input.valuesWanted)
+    {
+        OrFloatMask(*result.mask, *m_Pose->mask);
+        CopyValuesMasked(*m_Pose->values, *result.values, *m_Pose->mask);
+    }
+    result.rootMotionFlag = constant.rootMotionWanted;
+}
+
+void AnimationPosePlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&, AnimationEvaluationOutput& output)
+{
+    if (m_Pose == nullptr)
+        return;
+    AnimationEvaluationResult& result = *output.result;
+    OrValueMask(*result.mask, *m_Pose->mask);
+    CopyValuesMasked(*m_Pose->values, *result.values, *result.mask);
+    if (constant.humanoid)
+    {
+        result.extraPoseFlag = true;
+        output.flags = m_CaptureMode;
+    }
+}
+
+void AnimationPosePlayable::AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    if (m_CaptureRequested && m_Pose != nullptr && output.result != nullptr)
+    {
+        CopyValues(*output.result->values, *m_Pose->values);
+        CopyValueMask(*m_Pose->mask, *output.result->mask);
+        m_Pose->rootMotionFlag = output.result->rootMotionFlag;
+        m_Pose->extraPoseFlag = output.result->extraPoseFlag;
+    }
+    m_CaptureRequested = false;
+    AnimationPlayable::AfterEvaluation(constant, output);
+}

@@ -93,3 +93,28 @@ private:
     std::vector<uint8_t> m_LayerRootMotion;
     std::vector<Layer> m_Layers;
 };
+
+// Replays a pose captured from an earlier result: the values and which of them were written.
+class AnimationPosePlayable : public AnimationPlayable
+{
+public:
+    AnimationPosePlayable();
+    ~AnimationPosePlayable() override;
+
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    // Captures the result it is handed when a capture was requested.
+    void AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void AllocateBindings(const AnimationEvaluationConstant& constant) override;
+    void DeallocateBindings() override;
+
+    void RequestCapture() { m_CaptureRequested = true; }
+    bool IsCaptureRequested() const { return m_CaptureRequested; }
+    void SetCaptureMode(uint8_t mode) { m_CaptureMode = mode; }
+    uint8_t GetCaptureMode() const { return m_CaptureMode; }
+
+private:
+    AnimationEvaluationResult* m_Pose = nullptr;
+    bool m_CaptureRequested = false;
+    uint8_t m_CaptureMode = 0;
+};

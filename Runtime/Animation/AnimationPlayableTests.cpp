@@ -248,7 +248,8 @@ TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTh
     // z = 3. The target stands at (10, 10, 10) with scale 3, its arm at 0.
     const Case cases[] = {
         {"override half", 0.5f, false, nullptr, 0, Vector3f(0.5f, 2, 0), Vector3f(2, 2, 2), Vector3f(0, 0, 1.5f)},
-        {"additive half", 0.5f, true, nullptr, 0, Vector3f(1, 2, 0), Vector3f(3.5f, 3.5f, 3.5f), Vector3f(0, 0, 1.5f)},
+        // Additive: the hold adds what it moved since its start (the arm's 3, nothing else).
+        {"additive half", 0.5f, true, nullptr, 0, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 1.5f)},
         {"override, masked to another path", 1.0f, false, "Other", 1.0f, Vector3f(0, 4, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0)},
         {"override, mask of weight 0", 1.0f, false, "Arm", 0.0f, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
         {"weight 0", 0.0f, false, nullptr, 0, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
@@ -293,5 +294,40 @@ TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTh
     layers->SetLayerWeight(3, 1.0f);
     EXPECT_EQ(0.0f, layers->GetLayerWeight(3));
     EXPECT_EQ(1, layers->GetLayerCount());
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, APoseNodeReplaysTheResultItCapturedOnRequest)
+{
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+    auto* slide = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+    auto* pose = graph.CreatePlayable<AnimationPosePlayable>();
+    slide->SetOutputCount(1);
+    pose->SetOutputCount(1);
+    ASSERT_EQ(1, ConnectPlayables(slide, mixer, 0, 0));
+    ASSERT_EQ(1, ConnectPlayables(pose, mixer, 0, 1));
+    mixer->SetInputWeight(0, 1.0f);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    slide->SetTime(0.25);
+    pose->RequestCapture();
+    output->EvaluateAndWrite();
+    EXPECT_FALSE(pose->IsCaptureRequested());
+    ExpectNear(Vector3f(0.5f, 0, 0), target.GetTransform().GetLocalPosition(), "captured");
+
+    // The pose alone: the captured x, whatever the clip's time now.
+    mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    slide->SetTime(0.75);
+    output->EvaluateAndWrite();
+    ExpectNear(Vector3f(0.5f, 0, 0), target.GetTransform().GetLocalPosition(), "replayed");
+    // Half and half: between the clip's 1.5 and the pose's 0.5.
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    output->EvaluateAndWrite();
+    ExpectNear(Vector3f(1.0f, 0, 0), target.GetTransform().GetLocalPosition(), "blended");
     graph.Destroy();
 }
