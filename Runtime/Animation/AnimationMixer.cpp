@@ -1,5 +1,8 @@
 #include "Runtime/Animation/AnimationMixer.h"
 
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+
 #include <cstring>
 
 using namespace vuzuriz::animation;
@@ -456,4 +459,124 @@ void AnimationPosePlayable::AfterEvaluation(const AnimationEvaluationConstant& c
     }
     m_CaptureRequested = false;
     AnimationPlayable::AfterEvaluation(constant, output);
+}
+
+// State machine mixer.
+
+AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable()
+    : AnimationMixerPlayable(3)
+{
+}
+
+bool AnimationStateMachineMixerPlayable::IsOfScriptType(const char* name) const
+{
+    return (name != nullptr && std::strcmp(name, "AnimationStateMachineMixerPlayable") == 0) || AnimationMixerPlayable::IsOfScriptType(name);
+}
+
+namespace
+{
+AnimationPlayable* StateMachineInput(const Playable& mixer, int index)
+{
+    if (index < 0 || index >= mixer.GetInputCount())
+        return nullptr;
+    Playable* source = mixer.GetInput(index).source;
+    return source == kPlayablePortMarker ? nullptr : AnimationPlayable::FromPlayable(source);
+}
+
+int StateMachineSourcePort(const Playable& mixer, int index)
+{
+    const int port = mixer.GetInput(index).sourcePort;
+    return port < 0 ? 0 : port;
+}
+}
+
+AnimationMixerPlayable* AnimationStateMachineMixerPlayable::GetStateMixer(bool current) const
+{
+    return dynamic_cast<AnimationMixerPlayable*>(StateMachineInput(*this, current ? 0 : 1));
+}
+
+AnimationPosePlayable* AnimationStateMachineMixerPlayable::GetPoseNode() const
+{
+    return dynamic_cast<AnimationPosePlayable*>(StateMachineInput(*this, m_PoseSlot));
+}
+
+void AnimationStateMachineMixerPlayable::ConnectNode(AnimationPlayable& node, AnimationPlayable& target, int outputPort, int inputIndex)
+{
+    ConnectPlayables(&node, &target, outputPort, inputIndex);
+    node.ClearInputsChanged();
+    target.ClearInputsChanged();
+}
+
+void AnimationStateMachineMixerPlayable::DisconnectNode(AnimationPlayable& node, int inputIndex)
+{
+    DisconnectPlayableInput(node, inputIndex);
+    node.ClearInputsChanged();
+}
+
+void AnimationStateMachineMixerPlayable::SwapStates()
+{
+    if (GetInputCount() < 3)
+        return;
+    AnimationPlayable* old[3] = {StateMachineInput(*this, 0), StateMachineInput(*this, 1), StateMachineInput(*this, 2)};
+    const int ports[3] = {StateMachineSourcePort(*this, 0), StateMachineSourcePort(*this, 1), StateMachineSourcePort(*this, 2)};
+    if (m_PoseSlot == 0)
+    {
+        for (int i = 0; i < 3; ++i)
+            DisconnectNode(*this, i);
+        const int order[3] = {1, 2, 0};
+        for (int i = 0; i < 3; ++i)
+            if (old[order[i]] != nullptr)
+                ConnectNode(*old[order[i]], *this, ports[order[i]], i);
+        m_PoseSlot = 2;
+        if (AnimationPosePlayable* pose = GetPoseNode())
+            pose->SetCaptureMode(0);
+    }
+    else
+    {
+        DisconnectNode(*this, 0);
+        DisconnectNode(*this, 1);
+        if (old[1] != nullptr)
+            ConnectNode(*old[1], *this, ports[1], 0);
+        if (old[0] != nullptr)
+            ConnectNode(*old[0], *this, ports[0], 1);
+        // The state left behind lets go of its clips.
+        if (AnimationPlayable* previous = StateMachineInput(*this, 1))
+            for (int i = 0; i + 1 < previous->GetInputCount(); ++i)
+            {
+                previous->SetInputWeight(i, 0.0f);
+                if (auto* clip = dynamic_cast<AnimationClipPlayable*>(previous->ResolveInput(i)))
+                    clip->SetClip(nullptr);
+            }
+    }
+    SetInputWeight(1, 0.0f);
+    SetInputWeight(2, 0.0f);
+}
+
+void AnimationStateMachineMixerPlayable::BeginInterruption(uint8_t captureMode, bool interrupted)
+{
+    if (GetInputCount() < 3 || m_PoseSlot != 2)
+        return;
+    AnimationPlayable* pose = StateMachineInput(*this, m_PoseSlot);
+    AnimationPlayable* current = StateMachineInput(*this, 0);
+    const int posePort = StateMachineSourcePort(*this, m_PoseSlot);
+    const int currentPort = StateMachineSourcePort(*this, 0);
+    if (auto* poseNode = dynamic_cast<AnimationPosePlayable*>(pose))
+        poseNode->SetCaptureMode(captureMode);
+    m_Interrupted = interrupted;
+    DisconnectNode(*this, 0);
+    DisconnectNode(*this, m_PoseSlot);
+    if (pose != nullptr)
+        ConnectNode(*pose, *this, posePort, 0);
+    if (current != nullptr)
+        ConnectNode(*current, *this, currentPort, 2);
+    SetInputWeight(2, 0.0f);
+    m_PoseSlot = 0;
+}
+
+void AnimationStateMachineMixerPlayable::SyncToMemory(bool interruptionActive, uint8_t captureMode)
+{
+    if (!interruptionActive && m_PoseSlot == 0)
+        SwapStates();
+    else if (interruptionActive && m_PoseSlot != 0)
+        BeginInterruption(captureMode, false);
 }

@@ -118,3 +118,36 @@ private:
     bool m_CaptureRequested = false;
     uint8_t m_CaptureMode = 0;
 };
+
+// The blend of one state machine: input 0 the current state's mixer, 1 the next state's, 2 a
+// pose node; while an interrupted transition plays from the frozen pose, inputs 0 and 2 trade
+// places. Rewiring goes through the graph but does not ask for new bindings.
+class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
+{
+public:
+    AnimationStateMachineMixerPlayable();
+
+    bool IsOfScriptType(const char* name) const override;
+
+    // The current state's mixer (input 0) or the next one's (input 1).
+    AnimationMixerPlayable* GetStateMixer(bool current) const;
+    AnimationPosePlayable* GetPoseNode() const;
+    int GetPoseSlot() const { return m_PoseSlot; }
+    void SetPoseSlot(int slot) { m_PoseSlot = slot; }
+    bool IsInterrupted() const { return m_Interrupted; }
+
+    // A transition completed or an interruption ended.
+    void SwapStates();
+    // Freezes the current blend in the pose node, which plays as input 0 from now on.
+    void BeginInterruption(uint8_t captureMode, bool interrupted);
+    // After the state machine's memory was copied from another instance.
+    void SyncToMemory(bool interruptionActive, uint8_t captureMode);
+
+    // Connects node's output port to target's input (-1: a new one); neither asks for new bindings.
+    static void ConnectNode(AnimationPlayable& node, AnimationPlayable& target, int outputPort, int inputIndex);
+    static void DisconnectNode(AnimationPlayable& node, int inputIndex);
+
+private:
+    int m_PoseSlot = 2;
+    bool m_Interrupted = false;
+};

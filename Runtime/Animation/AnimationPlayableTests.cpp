@@ -331,3 +331,61 @@ TEST_F(AnimationPlayableTest, APoseNodeReplaysTheResultItCapturedOnRequest)
     ExpectNear(Vector3f(1.0f, 0, 0), target.GetTransform().GetLocalPosition(), "blended");
     graph.Destroy();
 }
+
+TEST_F(AnimationPlayableTest, AStateMachineMixerSwapsItsStatesAndFreezesInterruptionsInItsPose)
+{
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* machine = graph.CreatePlayable<AnimationStateMachineMixerPlayable>();
+    auto* a = graph.CreatePlayable<AnimationMixerPlayable>(2);
+    auto* b = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* pose = graph.CreatePlayable<AnimationPosePlayable>();
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+    for (AnimationPlayable* node : {static_cast<AnimationPlayable*>(a), static_cast<AnimationPlayable*>(b), static_cast<AnimationPlayable*>(pose),
+             static_cast<AnimationPlayable*>(clip)})
+        node->SetOutputCount(1);
+    AnimationStateMachineMixerPlayable::ConnectNode(*clip, *a, 0, 0);
+    AnimationStateMachineMixerPlayable::ConnectNode(*a, *machine, 0, 0);
+    AnimationStateMachineMixerPlayable::ConnectNode(*b, *machine, 0, 1);
+    AnimationStateMachineMixerPlayable::ConnectNode(*pose, *machine, 0, 2);
+    // Wiring by the state machine asks for no new bindings.
+    EXPECT_FALSE(machine->AreInputsChanged());
+    EXPECT_FALSE(a->AreInputsChanged());
+    machine->SetInputWeight(1, 0.4f);
+    EXPECT_EQ(a, machine->GetStateMixer(true));
+    EXPECT_EQ(b, machine->GetStateMixer(false));
+    EXPECT_EQ(pose, machine->GetPoseNode());
+
+    // A completed transition: the next state becomes the current one, the old one lets go of
+    // its clips but its last input.
+    machine->SwapStates();
+    EXPECT_EQ(b, machine->GetStateMixer(true));
+    EXPECT_EQ(a, machine->GetStateMixer(false));
+    EXPECT_EQ(pose, machine->GetPoseNode());
+    EXPECT_EQ(1.0f, machine->GetInputWeight(0));
+    EXPECT_EQ(0.0f, machine->GetInputWeight(1));
+    EXPECT_EQ(0.0f, machine->GetInputWeight(2));
+    EXPECT_EQ(nullptr, clip->GetClip());
+    EXPECT_EQ(0.0f, a->GetInputWeight(0));
+
+    // An interruption: the pose plays as input 0, the current state waits at input 2.
+    machine->BeginInterruption(3, true);
+    EXPECT_EQ(0, machine->GetPoseSlot());
+    EXPECT_TRUE(machine->IsInterrupted());
+    EXPECT_EQ(pose, machine->GetPoseNode());
+    EXPECT_EQ(pose, machine->ResolveInput(0));
+    EXPECT_EQ(b, machine->ResolveInput(2));
+    EXPECT_EQ(3, pose->GetCaptureMode());
+    // Its end: the states go back in front of the pose.
+    machine->SyncToMemory(false, 0);
+    EXPECT_EQ(2, machine->GetPoseSlot());
+    EXPECT_EQ(a, machine->ResolveInput(0));
+    EXPECT_EQ(b, machine->ResolveInput(1));
+    EXPECT_EQ(pose, machine->ResolveInput(2));
+    EXPECT_EQ(pose, machine->GetPoseNode());
+    EXPECT_EQ(0, pose->GetCaptureMode());
+    // Memory that says an interruption runs brings it back.
+    machine->SyncToMemory(true, 1);
+    EXPECT_EQ(0, machine->GetPoseSlot());
+    EXPECT_FALSE(machine->IsInterrupted());
+    graph.Destroy();
+}
