@@ -378,10 +378,13 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         return;
     }
     const TimeRecord record = BuildTimeRecord(constant);
+    ClipPlayableTime time;
+    time.normalizedTime = record.normalizedTime;
+    time.cycleOffset = record.cycleOffset;
+    time.speed = record.speed;
+    time.timeIsNegative = GetTime() < 0;
     float cycle = 0;
-    const float clipTime = ClipTimeAt(record.normalizedTime, &cycle);
-    SampleClipCurves(m_ClipConstant->m_Clip.Get() != nullptr ? *m_ClipConstant->m_Clip.Get() : m_ClipBindings->data->GetClip(), clipTime,
-        *m_ClipMemory, *m_ClipOutput);
+    SampleClipAtPlayableTime(*m_ClipConstant, time, *m_ClipMemory, *m_ClipOutput, &cycle);
     m_LoopCount = static_cast<int32_t>(cycle);
     if (values)
     {
