@@ -77,9 +77,12 @@ bool AddParameter(ScriptCall& call, const AnimationEvent& event, ScriptingMethod
 }
 }
 
-bool SendAnimationEvent(const AnimationEvent& event, Animation& owner, AnimationState* state)
+namespace
 {
-    GameObject* gameObject = owner.GetGameObjectPtr();
+// `stillThere` tells whether a handler took the receiver away.
+template<class StillThere>
+bool SendAnimationEventTo(const AnimationEvent& event, GameObject* gameObject, AnimationState* state, StillThere stillThere)
+{
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return false;
     AnimationEvent& delivered = const_cast<AnimationEvent&>(event);
@@ -110,8 +113,21 @@ bool SendAnimationEvent(const AnimationEvent& event, Animation& owner, Animation
         SetExecutionRestrictions(previous);
         delivered.stateSender = nullptr;
         // A handler may have destroyed the game object's other components or deactivated it.
-        if (owner.GetGameObjectPtr() != gameObject)
+        if (!stillThere())
             break;
     }
     return true;
+}
+}
+
+bool SendAnimationEvent(const AnimationEvent& event, Animation& owner, AnimationState* state)
+{
+    GameObject* gameObject = owner.GetGameObjectPtr();
+    return SendAnimationEventTo(event, gameObject, state, [&] { return owner.GetGameObjectPtr() == gameObject; });
+}
+
+bool SendAnimationEvent(const AnimationEvent& event, GameObject& target)
+{
+    const int32_t id = target.GetInstanceID();
+    return SendAnimationEventTo(event, &target, nullptr, [&] { return Object::IDToPointer(id) == &target; });
 }

@@ -1,5 +1,8 @@
 #include "Runtime/Animation/AnimationMixer.h"
 
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+
 #include <cstring>
 
 using namespace vuzuriz::animation;
@@ -126,4 +129,454 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     (void)sum;
     DestroyEvaluationResult(scratch, temp);
     DestroyValueWeights(weights, temp);
+}
+
+// Layer mixer.
+
+AnimationLayerMixerPlayable::AnimationLayerMixerPlayable(int inputCount)
+{
+    if (inputCount > 0)
+        SetInputCount(inputCount);
+}
+
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    DeallocateBindings();
+    FreeSkeletonMasks();
+}
+
+bool AnimationLayerMixerPlayable::IsOfScriptType(const char* name) const
+{
+    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+}
+
+void AnimationLayerMixerPlayable::SyncLayerCount()
+{
+    const size_t count = static_cast<size_t>(GetInputCount());
+    for (size_t i = count; i < m_Layers.size(); ++i)
+        if (m_Layers[i].skeletonMask != nullptr)
+            m_Allocator.Deallocate(m_Layers[i].skeletonMask);
+    m_Layers.resize(count);
+}
+
+void AnimationLayerMixerPlayable::FreeSkeletonMasks()
+{
+    for (Layer& layer : m_Layers)
+    {
+        if (layer.skeletonMask != nullptr)
+            m_Allocator.Deallocate(layer.skeletonMask);
+        layer.skeletonMask = nullptr;
+    }
+}
+
+bool AnimationLayerMixerPlayable::SetInputCount(int count)
+{
+    const bool done = AnimationPlayable::SetInputCount(count);
+    SyncLayerCount();
+    return done;
+}
+
+void AnimationLayerMixerPlayable::SetInputWeight(int index, float weight)
+{
+    AnimationPlayable::SetInputWeight(index, weight);
+    SyncLayerCount();
+    // Kept even where the input refuses it (a negative weight).
+    if (index >= 0 && index < GetLayerCount())
+        m_Layers[index].weight = weight;
+}
+
+int AnimationLayerMixerPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
+{
+    const int connected = AnimationPlayable::ConnectInput(source, inputPort, sourcePort);
+    if (connected != 0)
+        SyncLayerCount();
+    return connected;
+}
+
+void AnimationLayerMixerPlayable::OnDestroy()
+{
+    FreeSkeletonMasks();
+    AnimationPlayable::OnDestroy();
+}
+
+void AnimationLayerMixerPlayable::SetLayerWeight(int index, float weight)
+{
+    SyncLayerCount();
+    if (index >= 0 && index < GetLayerCount())
+        m_Layers[index].weight = weight;
+}
+
+float AnimationLayerMixerPlayable::GetLayerWeight(int index)
+{
+    SyncLayerCount();
+    return index >= 0 && index < GetLayerCount() ? m_Layers[index].weight : 0.0f;
+}
+
+void AnimationLayerMixerPlayable::SetLayerAdditive(int index, bool additive)
+{
+    SyncLayerCount();
+    if (index >= 0 && index < GetLayerCount())
+        m_Layers[index].additive = additive;
+}
+
+void AnimationLayerMixerPlayable::SetLayerMask(int index, const uint32_t bodyMask[3], const AnimationSkeletonMask* skeletonMask)
+{
+    SyncLayerCount();
+    if (index < 0 || index >= GetLayerCount())
+        return;
+    Layer& layer = m_Layers[index];
+    for (int k = 0; k < 3; ++k)
+        layer.bodyMask[k] = bodyMask != nullptr ? bodyMask[k] : ~0u;
+    if (layer.skeletonMask != nullptr)
+        m_Allocator.Deallocate(layer.skeletonMask);
+    layer.skeletonMask = nullptr;
+    if (skeletonMask != nullptr)
+    {
+        // Header and elements in one block.
+        const size_t size = sizeof(AnimationSkeletonMask) + sizeof(AnimationSkeletonMask::Element) * skeletonMask->count;
+        auto* copy = static_cast<AnimationSkeletonMask*>(m_Allocator.Allocate(size, alignof(AnimationSkeletonMask)));
+        copy->count = skeletonMask->count;
+        copy->elements = reinterpret_cast<AnimationSkeletonMask::Element*>(copy + 1);
+        for (uint32_t i = 0; i < skeletonMask->count; ++i)
+            copy->elements[i] = skeletonMask->elements[i];
+        layer.skeletonMask = copy;
+    }
+    MarkBindingsDirty();
+}
+
+void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
+{
+    if (m_BindingsAllocated)
+        return;
+    SyncLayerCount();
+    const size_t count = static_cast<size_t>(GetInputCount());
+    if (m_LayerOutputs.size() != count)
+    {
+        for (AnimationEvaluationResult* result : m_LayerOutputs)
+            DestroyEvaluationResult(result, m_Allocator);
+        m_LayerOutputs.clear();
+        for (size_t i = 0; i < count; ++i)
+            m_LayerOutputs.push_back(CreateEvaluationResult(constant, m_Allocator));
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        CopyValues(*constant.defaults, *m_LayerOutputs[i]->values);
+        ValueMask* mask = CreateValueMask(constant.values, m_Allocator);
+        SetValueMask(*mask, 1);
+        const AnimationSkeletonMask* skeleton = m_Layers[i].skeletonMask;
+        for (uint32_t e = 0; e < constant.genericBindingCount; ++e)
+        {
+            const AnimationGenericBindingEntry& entry = constant.genericBindings[e];
+            bool on = skeleton == nullptr || skeleton->count == 0 || entry.type == kFloatType;
+            for (uint32_t k = 0; !on && k < skeleton->count; ++k)
+                on = skeleton->elements[k].weight > 0 && (entry.pathHash == 0 || skeleton->elements[k].pathHash == entry.pathHash);
+            uint8_t* section = nullptr;
+            uint32_t sectionCount = 0;
+            switch (entry.type)
+            {
+            case kFloatType: section = mask->m_FloatValues.Get(), sectionCount = mask->m_FloatCount; break;
+            case kIntType: section = mask->m_IntValues.Get(), sectionCount = mask->m_IntCount; break;
+            case kPositionType: section = mask->m_PositionValues.Get(), sectionCount = mask->m_PositionCount; break;
+            case kQuaternionType: section = mask->m_QuaternionValues.Get(), sectionCount = mask->m_QuaternionCount; break;
+            case kScaleType: section = mask->m_ScaleValues.Get(), sectionCount = mask->m_ScaleCount; break;
+            default: break;
+            }
+            if (section != nullptr && entry.index < sectionCount)
+                section[entry.index] = on ? 1 : 0;
+        }
+        m_LayerMasks.push_back(mask);
+        // Layer 0 and unmasked layers carry root motion; the rest only over the root transform.
+        m_LayerRootMotion.push_back(i == 0 || skeleton == nullptr || skeleton->count == 0 ? 1 : 0);
+    }
+    AnimationPlayable::AllocateBindings(constant);
+}
+
+void AnimationLayerMixerPlayable::DeallocateBindings()
+{
+    for (ValueMask* mask : m_LayerMasks)
+        DestroyValueMask(mask, m_Allocator);
+    m_LayerMasks.clear();
+    m_LayerRootMotion.clear();
+    for (AnimationEvaluationResult* result : m_LayerOutputs)
+        DestroyEvaluationResult(result, m_Allocator);
+    m_LayerOutputs.clear();
+    AnimationPlayable::DeallocateBindings();
+}
+
+void AnimationLayerMixerPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+    AnimationEvaluationOutput& output)
+{
+    Layered(false, constant, input, output);
+}
+
+void AnimationLayerMixerPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+    AnimationEvaluationOutput& output)
+{
+    Layered(true, constant, input, output);
+}
+
+void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+    AnimationEvaluationOutput& output)
+{
+    AnimationEvaluationResult& result = *output.result;
+    const int count = GetInputCount();
+    if (!m_BindingsAllocated || static_cast<int>(m_LayerOutputs.size()) != count || static_cast<int>(m_Layers.size()) != count)
+        return;
+    const bool values = pose || input.valuesWanted;
+    auto child = [&](AnimationPlayable& node, const AnimationEvaluationInput& in, AnimationEvaluationOutput& into) {
+        if (pose)
+            node.EvaluatePose(constant, in, into);
+        else
+            node.EvaluateRootMotion(constant, in, into);
+    };
+    if (count == 1 && !m_Layers[0].additive)
+    {
+        AnimationPlayable* node = ResolveInput(0);
+        if (node == nullptr)
+            return;
+        AnimationEvaluationInput in = input;
+        in.additive = false;
+        in.reference = m_LayerOutputs[0]->values;
+        child(*node, in, output);
+        if (values)
+        {
+            AndValueMask(*result.mask, *m_LayerMasks[0]);
+            CopyValuesMasked(*result.values, *m_LayerOutputs[0]->values, *result.mask);
+            OrValueMask(*m_LayerOutputs[0]->mask, *result.mask);
+        }
+        return;
+    }
+    // Prepare.
+    result.rootMotionFlag = false;
+    if (values)
+        SetValueMask(*result.mask, 0);
+    if (count == 0)
+        return;
+    const ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
+    vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
+    ValueArray* sofar = CreateValueArray(constant.values, temp);
+    CopyValues(*result.values, *sofar);
+    for (int i = 0; i < count; ++i)
+    {
+        const float weight = GetInput(i).weight;
+        if (!(weight > 0))
+            continue;
+        AnimationPlayable* node = ResolveInput(i);
+        if (node == nullptr || node->GetDelay() > 0)
+            continue;
+        // A layer's reference values are the result of the layers before it.
+        CopyValuesMasked(*result.values, *sofar, *result.mask);
+        AnimationEvaluationInput in = input;
+        in.additive = m_Layers[i].additive;
+        in.reference = sofar;
+        AnimationEvaluationOutput into {m_LayerOutputs[i], 0};
+        child(*node, in, into);
+        // Layer blend.
+        AnimationEvaluationResult& layer = *m_LayerOutputs[i];
+        if (values)
+        {
+            AndValueMask(*layer.mask, *m_LayerMasks[i]);
+            BlendLayer(*layer.values, *layer.mask, weight, m_Layers[i].additive, *defaults, *result.values, *result.mask);
+        }
+        result.rootMotionFlag = result.rootMotionFlag || layer.rootMotionFlag;
+        if (pose)
+            result.extraPoseFlag = result.extraPoseFlag || layer.extraPoseFlag;
+    }
+    DestroyValueArray(sofar, temp);
+}
+
+void AnimationLayerMixerPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)
+{
+    for (int i = 0; i < GetInputCount() && i < GetLayerCount(); ++i)
+    {
+        if (!(m_Layers[i].weight > 0))
+            continue;
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->CollectEvents(weight * GetInput(i).weight, events);
+    }
+}
+
+// Pose node.
+
+AnimationPosePlayable::AnimationPosePlayable() = default;
+
+AnimationPosePlayable::~AnimationPosePlayable()
+{
+    DeallocateBindings();
+}
+
+void AnimationPosePlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
+{
+    if (m_BindingsAllocated)
+        return;
+    m_Pose = CreateEvaluationResult(constant, m_Allocator);
+    AnimationPlayable::AllocateBindings(constant);
+}
+
+void AnimationPosePlayable::DeallocateBindings()
+{
+    DestroyEvaluationResult(m_Pose, m_Allocator);
+    m_Pose = nullptr;
+    AnimationPlayable::DeallocateBindings();
+}
+
+void AnimationPosePlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+    AnimationEvaluationOutput& output)
+{
+    if (m_Pose == nullptr)
+        return;
+    AnimationEvaluationResult& result = *output.result;
+    if (input.valuesWanted)
+    {
+        OrFloatMask(*result.mask, *m_Pose->mask);
+        CopyValuesMasked(*m_Pose->values, *result.values, *m_Pose->mask);
+    }
+    result.rootMotionFlag = constant.rootMotionWanted;
+}
+
+void AnimationPosePlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput&, AnimationEvaluationOutput& output)
+{
+    if (m_Pose == nullptr)
+        return;
+    AnimationEvaluationResult& result = *output.result;
+    OrValueMask(*result.mask, *m_Pose->mask);
+    CopyValuesMasked(*m_Pose->values, *result.values, *result.mask);
+    if (constant.humanoid)
+    {
+        result.extraPoseFlag = true;
+        output.flags = m_CaptureMode;
+    }
+}
+
+void AnimationPosePlayable::AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    if (m_CaptureRequested && m_Pose != nullptr && output.result != nullptr)
+    {
+        CopyValues(*output.result->values, *m_Pose->values);
+        CopyValueMask(*m_Pose->mask, *output.result->mask);
+        m_Pose->rootMotionFlag = output.result->rootMotionFlag;
+        m_Pose->extraPoseFlag = output.result->extraPoseFlag;
+    }
+    m_CaptureRequested = false;
+    AnimationPlayable::AfterEvaluation(constant, output);
+}
+
+// State machine mixer.
+
+AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable()
+    : AnimationMixerPlayable(3)
+{
+}
+
+bool AnimationStateMachineMixerPlayable::IsOfScriptType(const char* name) const
+{
+    return (name != nullptr && std::strcmp(name, "AnimationStateMachineMixerPlayable") == 0) || AnimationMixerPlayable::IsOfScriptType(name);
+}
+
+namespace
+{
+AnimationPlayable* StateMachineInput(const Playable& mixer, int index)
+{
+    if (index < 0 || index >= mixer.GetInputCount())
+        return nullptr;
+    Playable* source = mixer.GetInput(index).source;
+    return source == kPlayablePortMarker ? nullptr : AnimationPlayable::FromPlayable(source);
+}
+
+int StateMachineSourcePort(const Playable& mixer, int index)
+{
+    const int port = mixer.GetInput(index).sourcePort;
+    return port < 0 ? 0 : port;
+}
+}
+
+AnimationMixerPlayable* AnimationStateMachineMixerPlayable::GetStateMixer(bool current) const
+{
+    return dynamic_cast<AnimationMixerPlayable*>(StateMachineInput(*this, current ? 0 : 1));
+}
+
+AnimationPosePlayable* AnimationStateMachineMixerPlayable::GetPoseNode() const
+{
+    return dynamic_cast<AnimationPosePlayable*>(StateMachineInput(*this, m_PoseSlot));
+}
+
+void AnimationStateMachineMixerPlayable::ConnectNode(AnimationPlayable& node, AnimationPlayable& target, int outputPort, int inputIndex)
+{
+    ConnectPlayables(&node, &target, outputPort, inputIndex);
+    node.ClearInputsChanged();
+    target.ClearInputsChanged();
+}
+
+void AnimationStateMachineMixerPlayable::DisconnectNode(AnimationPlayable& node, int inputIndex)
+{
+    DisconnectPlayableInput(node, inputIndex);
+    node.ClearInputsChanged();
+}
+
+void AnimationStateMachineMixerPlayable::SwapStates()
+{
+    if (GetInputCount() < 3)
+        return;
+    AnimationPlayable* old[3] = {StateMachineInput(*this, 0), StateMachineInput(*this, 1), StateMachineInput(*this, 2)};
+    const int ports[3] = {StateMachineSourcePort(*this, 0), StateMachineSourcePort(*this, 1), StateMachineSourcePort(*this, 2)};
+    if (m_PoseSlot == 0)
+    {
+        for (int i = 0; i < 3; ++i)
+            DisconnectNode(*this, i);
+        const int order[3] = {1, 2, 0};
+        for (int i = 0; i < 3; ++i)
+            if (old[order[i]] != nullptr)
+                ConnectNode(*old[order[i]], *this, ports[order[i]], i);
+        m_PoseSlot = 2;
+        if (AnimationPosePlayable* pose = GetPoseNode())
+            pose->SetCaptureMode(0);
+    }
+    else
+    {
+        DisconnectNode(*this, 0);
+        DisconnectNode(*this, 1);
+        if (old[1] != nullptr)
+            ConnectNode(*old[1], *this, ports[1], 0);
+        if (old[0] != nullptr)
+            ConnectNode(*old[0], *this, ports[0], 1);
+        // The state left behind lets go of its clips.
+        if (AnimationPlayable* previous = StateMachineInput(*this, 1))
+            for (int i = 0; i + 1 < previous->GetInputCount(); ++i)
+            {
+                previous->SetInputWeight(i, 0.0f);
+                if (auto* clip = dynamic_cast<AnimationClipPlayable*>(previous->ResolveInput(i)))
+                    clip->SetClip(nullptr);
+            }
+    }
+    SetInputWeight(1, 0.0f);
+    SetInputWeight(2, 0.0f);
+}
+
+void AnimationStateMachineMixerPlayable::BeginInterruption(uint8_t captureMode, bool interrupted)
+{
+    if (GetInputCount() < 3 || m_PoseSlot != 2)
+        return;
+    AnimationPlayable* pose = StateMachineInput(*this, m_PoseSlot);
+    AnimationPlayable* current = StateMachineInput(*this, 0);
+    const int posePort = StateMachineSourcePort(*this, m_PoseSlot);
+    const int currentPort = StateMachineSourcePort(*this, 0);
+    if (auto* poseNode = dynamic_cast<AnimationPosePlayable*>(pose))
+        poseNode->SetCaptureMode(captureMode);
+    m_Interrupted = interrupted;
+    DisconnectNode(*this, 0);
+    DisconnectNode(*this, m_PoseSlot);
+    if (pose != nullptr)
+        ConnectNode(*pose, *this, posePort, 0);
+    if (current != nullptr)
+        ConnectNode(*current, *this, currentPort, 2);
+    SetInputWeight(2, 0.0f);
+    m_PoseSlot = 0;
+}
+
+void AnimationStateMachineMixerPlayable::SyncToMemory(bool interruptionActive, uint8_t captureMode)
+{
+    if (!interruptionActive && m_PoseSlot == 0)
+        SwapStates();
+    else if (interruptionActive && m_PoseSlot != 0)
+        BeginInterruption(captureMode, false);
 }

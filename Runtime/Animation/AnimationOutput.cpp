@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationOutput.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -94,6 +96,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
         if (group.type == kFloatType)
             id ^= AnimationBindingHash(group.attribute.c_str());
         m_Values->m_ValueArray[i] = ValueConstant {id, layout[i].type, layout[i].index};
+        m_GenericBindings.push_back(AnimationGenericBindingEntry {AnimationBindingHash(group.path.c_str()), layout[i].type, layout[i].index});
     }
     m_Defaults = CreateValueArray(m_Values, m_Alloc);
     m_Wanted = CreateValueMask(m_Values, m_Alloc);
@@ -192,6 +195,8 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
     m_Constant.defaults = m_Defaults;
     m_Constant.clipBindings = m_ClipTable.data();
     m_Constant.clipBindingCount = static_cast<uint32_t>(m_ClipTable.size());
+    m_Constant.genericBindings = m_GenericBindings.data();
+    m_Constant.genericBindingCount = static_cast<uint32_t>(m_GenericBindings.size());
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
 }
 
@@ -375,6 +380,43 @@ void AnimationPlayableOutput::CollectFrameEvents()
         source->CollectEvents(1.0f, m_FrameEvents);
 }
 
+void AnimationPlayableOutput::FireFrameEvents()
+{
+    for (const AnimationEventRecord& record : m_FrameEvents)
+    {
+        AnimationClip* clip = record.clip;
+        GameObject* target = GetTarget();
+        if (clip == nullptr || target == nullptr || Object::IDToPointer(record.clipInstanceID) != clip)
+            continue;
+        const std::pair<float, float> range = clip->ComputeRange();
+        const float length = range.second - range.first;
+        // Forward windows are (start, end], backward ones [end, start); each event once per
+        // cycle the window covers.
+        const bool forward = record.speed >= 0;
+        const float low = forward ? record.windowStart : record.windowEnd;
+        const float high = forward ? record.windowEnd : record.windowStart;
+        if (!(high > low))
+            continue;
+        // Handlers may change the clip's events.
+        const dynamic_array<AnimationEvent> events = clip->GetEvents();
+        for (const AnimationEvent& event : events)
+        {
+            float first = event.time;
+            if (length > 0)
+                first += length * std::ceil((low - event.time) / length);
+            constexpr int kMaxCyclesPerWindow = 64;
+            int cycles = 0;
+            for (float t = first; (forward ? t <= high : t < high) && cycles < kMaxCyclesPerWindow; t += length, ++cycles)
+            {
+                if (forward ? t > low : t >= low)
+                    SendAnimationEvent(event, *target);
+                if (!(length > 0) || GetTarget() == nullptr)
+                    break;
+            }
+        }
+    }
+}
+
 void AnimationPlayableOutput::EvaluateOutputs(PlayableOutput* const* outputs, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -384,5 +426,9 @@ void AnimationPlayableOutput::EvaluateOutputs(PlayableOutput* const* outputs, si
 void AnimationPlayableOutput::CollectOutputEvents(PlayableOutput* const* outputs, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        static_cast<AnimationPlayableOutput*>(outputs[i])->CollectFrameEvents();
+    {
+        auto* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
+        output->CollectFrameEvents();
+        output->FireFrameEvents();
+    }
 }

@@ -50,6 +50,7 @@ private:
     std::vector<AnimationClipBindingEntry> m_ClipTable;
     std::vector<std::vector<int16_t>> m_IndexStorage;
     std::vector<std::vector<int8_t>> m_OrderStorage;
+    std::vector<AnimationGenericBindingEntry> m_GenericBindings;
     vuzuriz::animation::ValueArrayConstant* m_Values = nullptr;
     vuzuriz::animation::ValueArray* m_Defaults = nullptr;
     vuzuriz::animation::ValueMask* m_Wanted = nullptr;
@@ -80,8 +81,10 @@ public:
     void SyncBindings();
     // The first stage callback's work for this output: evaluate and write.
     void EvaluateAndWrite();
-    // The second's: the animation events of the frame, gathered from the subtree.
+    // The second's: the animation events of the frame, gathered from the subtree, then sent to
+    // the target's scripts.
     void CollectFrameEvents();
+    void FireFrameEvents();
     const std::vector<AnimationEventRecord>& GetFrameEvents() const { return m_FrameEvents; }
     const AnimationOutputBinding* GetBinding() const { return m_Binding.get(); }
 

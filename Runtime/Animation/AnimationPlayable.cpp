@@ -342,6 +342,20 @@ void AnimationClipPlayable::SampleValues(const AnimationEvaluationConstant& cons
     const ClipBindings& bindings = m_ClipBindings->bindings;
     ValuesFromClip(*against, m_ClipOutput->m_Values, bindings, *result.values, *result.mask, false, input.wantedMask);
     FloatValuesFromClip(*against, m_ClipOutput->m_Values, bindings, *result.values, *result.mask, false, input.wantedMask);
+    // An additive clip gives its values relative to its reference pose (its start without one).
+    if (input.additive && !m_ClipConstant->m_ValueArrayDelta.IsNull())
+    {
+        VuzurizAllocator temp(kMemTempAlloc);
+        ValueArray* start = CreateValueArray(constant.values, temp);
+        ValueArray* stop = CreateValueArray(constant.values, temp);
+        ValueArray* reference = CreateValueArray(constant.values, temp);
+        CopyValues(*against, *reference);
+        ClipStartStopValues(*m_ClipConstant, bindings, *result.mask, *start, *stop, *reference);
+        SubtractReference(*result.values, *reference, *result.mask);
+        DestroyValueArray(reference, temp);
+        DestroyValueArray(stop, temp);
+        DestroyValueArray(start, temp);
+    }
 }
 
 void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
@@ -364,10 +378,13 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         return;
     }
     const TimeRecord record = BuildTimeRecord(constant);
+    ClipPlayableTime time;
+    time.normalizedTime = record.normalizedTime;
+    time.cycleOffset = record.cycleOffset;
+    time.speed = record.speed;
+    time.timeIsNegative = GetTime() < 0;
     float cycle = 0;
-    const float clipTime = ClipTimeAt(record.normalizedTime, &cycle);
-    SampleClipCurves(m_ClipConstant->m_Clip.Get() != nullptr ? *m_ClipConstant->m_Clip.Get() : m_ClipBindings->data->GetClip(), clipTime,
-        *m_ClipMemory, *m_ClipOutput);
+    SampleClipAtPlayableTime(*m_ClipConstant, time, *m_ClipMemory, *m_ClipOutput, &cycle);
     m_LoopCount = static_cast<int32_t>(cycle);
     if (values)
     {

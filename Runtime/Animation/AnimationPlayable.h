@@ -31,11 +31,21 @@ struct AnimationClipBindingEntry
     vuzuriz::animation::ClipBindings bindings;
 };
 
+// One bound value: the hash of its transform path, its value type and its index of that type.
+struct AnimationGenericBindingEntry
+{
+    uint32_t pathHash;
+    uint32_t type;
+    uint32_t index;
+};
+
 // Built once per binding by the owner of the evaluation (the output's target binding).
 struct AnimationEvaluationConstant
 {
     const vuzuriz::animation::ValueArrayConstant* values = nullptr;
     const vuzuriz::animation::ValueArray* defaults = nullptr;
+    const AnimationGenericBindingEntry* genericBindings = nullptr;
+    uint32_t genericBindingCount = 0;
     const AnimationClipBindingEntry* clipBindings = nullptr;
     uint32_t clipBindingCount = 0;
     int32_t rootTransformIndex = -1;

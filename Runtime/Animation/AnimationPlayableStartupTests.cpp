@@ -2,7 +2,8 @@
 // graph (a clip playable into a mixer playable) into an animation playable output aimed at the
 // marker, moves the marker frame by frame through the director's stages: at half weight
 // halfway between the clip and where the marker stood, at full weight on the clip's keys, and
-// not at all once the graph stops. The garage's marker rig script builds the same graph through
+// not at all once the graph stops; the panel's open clip on a graph sends its two events to the
+// panel's script. The garage's marker rig script builds the same graph through
 // the script API: it moves the marker alike, its handles report their script types, and once
 // the graph is gone they raise the handle errors. Runs in a process of its own.
 #include "Classes/PlayerBootTesting.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/MarkerRig.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -130,6 +133,31 @@ TEST(AnimationPlayableStartup, AClipPlayedThroughAGraphMovesTheMarkerAtItsWeight
     ASSERT_TRUE(harness.Frames(10));
     EXPECT_EQ(held.y, transform.GetLocalPosition().y);
     ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(1));
+
+    // The panel's open clip through a graph of its own: both of its events reach the panel's
+    // script once.
+    GameObject* panel = FindSceneRoot(A::kPanel);
+    ASSERT_NE(nullptr, panel);
+    AnimationState* openState = panel->QueryComponent<Animation>()->GetState(A::kPanelOpen);
+    ASSERT_NE(nullptr, openState);
+    std::vector<float>& journal = Garage::GetAnimationEventJournal();
+    journal.clear();
+    PlayableGraph* panelGraph = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        panelGraph = GetDirectorManager().CreateGraph();
+        auto* open = panelGraph->CreatePlayable<AnimationClipPlayable>(openState->GetClip());
+        auto* panelOutput = panelGraph->CreateOutput<AnimationPlayableOutput>("Panel");
+        panelOutput->SetSourcePlayable(open);
+        panelOutput->SetTarget(panel);
+        panelGraph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 60.0f) + 10));
+    ASSERT_EQ(2u, journal.size());
+    EXPECT_EQ(A::kEventValues[0], journal[0]);
+    EXPECT_EQ(A::kEventValues[1], journal[1]);
+    EXPECT_NEAR(1.0f, panel->GetTransform().GetLocalScale().x, kPlayableTolerance);
+    ASSERT_TRUE(harness.Step([&] { panelGraph->Destroy(); }));
     ASSERT_TRUE(harness.Frames(1));
 
     // The same graph from the marker's rig script.

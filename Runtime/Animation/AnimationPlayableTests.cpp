@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -229,5 +230,162 @@ TEST_F(AnimationPlayableTest, EventWindowsFollowTheClipTimeAndTheWeightChanges)
     EXPECT_EQ(1u, output->GetFrameEvents().size());
     output->CollectFrameEvents();
     EXPECT_EQ(0u, output->GetFrameEvents().size());
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTheirMasks)
+{
+    struct Case
+    {
+        const char* what;
+        float weight;
+        bool additive;
+        const char* maskPath; // null: no skeleton mask
+        float maskWeight;
+        Vector3f position, scale, arm;
+    };
+    // Layer 0 slides the root to x = 1; layer 1 holds it at y = 4 with scale 1 and the arm at
+    // z = 3. The target stands at (10, 10, 10) with scale 3, its arm at 0.
+    const Case cases[] = {
+        {"override half", 0.5f, false, nullptr, 0, Vector3f(0.5f, 2, 0), Vector3f(2, 2, 2), Vector3f(0, 0, 1.5f)},
+        // Additive: the hold adds what it moved since its start (the arm's 3, nothing else).
+        {"additive half", 0.5f, true, nullptr, 0, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 1.5f)},
+        {"override, masked to another path", 1.0f, false, "Other", 1.0f, Vector3f(0, 4, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0)},
+        {"override, mask of weight 0", 1.0f, false, "Arm", 0.0f, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
+        {"weight 0", 0.0f, false, nullptr, 0, Vector3f(1, 0, 0), Vector3f(3, 3, 3), Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+        auto* slide = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+        auto* hold = graph.CreatePlayable<AnimationClipPlayable>(&Hold());
+        slide->SetOutputCount(1);
+        hold->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(slide, layers, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(hold, layers, 0, 1));
+        ASSERT_EQ(2, layers->GetLayerCount());
+        layers->SetInputWeight(0, 1.0f);
+        layers->SetInputWeight(1, c.weight);
+        EXPECT_EQ(c.weight, layers->GetLayerWeight(1));
+        layers->SetLayerAdditive(1, c.additive);
+        if (c.maskPath != nullptr)
+        {
+            AnimationSkeletonMask::Element element {AnimationBindingHash(c.maskPath), c.maskWeight};
+            AnimationSkeletonMask mask {1, &element};
+            layers->SetLayerMask(1, nullptr, &mask);
+            EXPECT_NE(&element, layers->GetLayer(1).skeletonMask->elements);
+        }
+        slide->SetTime(0.5);
+        hold->SetTime(0.5);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(layers);
+        output->SetTarget(&target);
+        output->EvaluateAndWrite();
+        ExpectNear(c.position, target.GetTransform().GetLocalPosition(), c.what);
+        ExpectNear(c.scale, target.GetTransform().GetLocalScale(), c.what);
+        ExpectNear(c.arm, target.GetTransform().GetChild(0).GetLocalPosition(), c.what);
+        graph.Destroy();
+    }
+    // Indices past the layers are ignored.
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(1);
+    layers->SetLayerWeight(3, 1.0f);
+    EXPECT_EQ(0.0f, layers->GetLayerWeight(3));
+    EXPECT_EQ(1, layers->GetLayerCount());
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, APoseNodeReplaysTheResultItCapturedOnRequest)
+{
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+    auto* slide = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+    auto* pose = graph.CreatePlayable<AnimationPosePlayable>();
+    slide->SetOutputCount(1);
+    pose->SetOutputCount(1);
+    ASSERT_EQ(1, ConnectPlayables(slide, mixer, 0, 0));
+    ASSERT_EQ(1, ConnectPlayables(pose, mixer, 0, 1));
+    mixer->SetInputWeight(0, 1.0f);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    slide->SetTime(0.25);
+    pose->RequestCapture();
+    output->EvaluateAndWrite();
+    EXPECT_FALSE(pose->IsCaptureRequested());
+    ExpectNear(Vector3f(0.5f, 0, 0), target.GetTransform().GetLocalPosition(), "captured");
+
+    // The pose alone: the captured x, whatever the clip's time now.
+    mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    slide->SetTime(0.75);
+    output->EvaluateAndWrite();
+    ExpectNear(Vector3f(0.5f, 0, 0), target.GetTransform().GetLocalPosition(), "replayed");
+    // Half and half: between the clip's 1.5 and the pose's 0.5.
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    output->EvaluateAndWrite();
+    ExpectNear(Vector3f(1.0f, 0, 0), target.GetTransform().GetLocalPosition(), "blended");
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, AStateMachineMixerSwapsItsStatesAndFreezesInterruptionsInItsPose)
+{
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* machine = graph.CreatePlayable<AnimationStateMachineMixerPlayable>();
+    auto* a = graph.CreatePlayable<AnimationMixerPlayable>(2);
+    auto* b = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* pose = graph.CreatePlayable<AnimationPosePlayable>();
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+    for (AnimationPlayable* node : {static_cast<AnimationPlayable*>(a), static_cast<AnimationPlayable*>(b), static_cast<AnimationPlayable*>(pose),
+             static_cast<AnimationPlayable*>(clip)})
+        node->SetOutputCount(1);
+    AnimationStateMachineMixerPlayable::ConnectNode(*clip, *a, 0, 0);
+    AnimationStateMachineMixerPlayable::ConnectNode(*a, *machine, 0, 0);
+    AnimationStateMachineMixerPlayable::ConnectNode(*b, *machine, 0, 1);
+    AnimationStateMachineMixerPlayable::ConnectNode(*pose, *machine, 0, 2);
+    // Wiring by the state machine asks for no new bindings.
+    EXPECT_FALSE(machine->AreInputsChanged());
+    EXPECT_FALSE(a->AreInputsChanged());
+    machine->SetInputWeight(1, 0.4f);
+    EXPECT_EQ(a, machine->GetStateMixer(true));
+    EXPECT_EQ(b, machine->GetStateMixer(false));
+    EXPECT_EQ(pose, machine->GetPoseNode());
+
+    // A completed transition: the next state becomes the current one, the old one lets go of
+    // its clips but its last input.
+    machine->SwapStates();
+    EXPECT_EQ(b, machine->GetStateMixer(true));
+    EXPECT_EQ(a, machine->GetStateMixer(false));
+    EXPECT_EQ(pose, machine->GetPoseNode());
+    EXPECT_EQ(1.0f, machine->GetInputWeight(0));
+    EXPECT_EQ(0.0f, machine->GetInputWeight(1));
+    EXPECT_EQ(0.0f, machine->GetInputWeight(2));
+    EXPECT_EQ(nullptr, clip->GetClip());
+    EXPECT_EQ(0.0f, a->GetInputWeight(0));
+
+    // An interruption: the pose plays as input 0, the current state waits at input 2.
+    machine->BeginInterruption(3, true);
+    EXPECT_EQ(0, machine->GetPoseSlot());
+    EXPECT_TRUE(machine->IsInterrupted());
+    EXPECT_EQ(pose, machine->GetPoseNode());
+    EXPECT_EQ(pose, machine->ResolveInput(0));
+    EXPECT_EQ(b, machine->ResolveInput(2));
+    EXPECT_EQ(3, pose->GetCaptureMode());
+    // Its end: the states go back in front of the pose.
+    machine->SyncToMemory(false, 0);
+    EXPECT_EQ(2, machine->GetPoseSlot());
+    EXPECT_EQ(a, machine->ResolveInput(0));
+    EXPECT_EQ(b, machine->ResolveInput(1));
+    EXPECT_EQ(pose, machine->ResolveInput(2));
+    EXPECT_EQ(pose, machine->GetPoseNode());
+    EXPECT_EQ(0, pose->GetCaptureMode());
+    // Memory that says an interruption runs brings it back.
+    machine->SyncToMemory(true, 1);
+    EXPECT_EQ(0, machine->GetPoseSlot());
+    EXPECT_FALSE(machine->IsInterrupted());
     graph.Destroy();
 }

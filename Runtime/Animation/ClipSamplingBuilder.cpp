@@ -83,6 +83,16 @@ uint32_t FloatWord(float f)
 }
 }
 
+float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayableTime& time, StreamCache& memory, ClipOutput& output, float* cycle)
+{
+    float normalized = 0;
+    const float clipTime = ClipTimeFromNormalized(time.normalizedTime, clip.m_StartTime, clip.m_StopTime, time.cycleOffset + clip.m_CycleOffset,
+        clip.m_LoopTime, time.speed, &normalized, cycle, time.timeIsNegative);
+    if (const Clip* curves = clip.m_Clip.Get())
+        SampleClipCurves(*curves, clipTime, memory, output);
+    return normalized;
+}
+
 ClipCurveData::ClipCurveData(AnimationClip& clip)
     : m_Alloc(kMemAnimation)
 {

@@ -31,6 +31,20 @@ struct ClipCurveGroup
     int32_t script = 0;
 };
 
+// A playable's time on a clip: normalised time, the cycle offset added to the clip's own, and
+// the speed as the direction of play.
+struct ClipPlayableTime
+{
+    float normalizedTime = 0;
+    float cycleOffset = 0;
+    float speed = 1;
+    bool timeIsNegative = false;
+};
+
+// Maps the time to clip time by the clip's range and loop flag and samples the clip there;
+// returns the normalised time in the cycle, the cycle through `cycle`.
+float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayableTime& time, StreamCache& memory, ClipOutput& output, float* cycle);
+
 class ClipCurveData
 {
 public:
