@@ -475,7 +475,7 @@ bool AnimationStateMachineMixerPlayable::IsOfScriptType(const char* name) const
 
 namespace
 {
-AnimationPlayable* StateMachineInput(const Playable& mixer, int index)
+AnimationPlayable* StateMachineInputNode(const Playable& mixer, int index)
 {
     if (index < 0 || index >= mixer.GetInputCount())
         return nullptr;
@@ -492,12 +492,12 @@ int StateMachineSourcePort(const Playable& mixer, int index)
 
 AnimationMixerPlayable* AnimationStateMachineMixerPlayable::GetStateMixer(bool current) const
 {
-    return dynamic_cast<AnimationMixerPlayable*>(StateMachineInput(*this, current ? 0 : 1));
+    return dynamic_cast<AnimationMixerPlayable*>(StateMachineInputNode(*this, current ? 0 : 1));
 }
 
 AnimationPosePlayable* AnimationStateMachineMixerPlayable::GetPoseNode() const
 {
-    return dynamic_cast<AnimationPosePlayable*>(StateMachineInput(*this, m_PoseSlot));
+    return dynamic_cast<AnimationPosePlayable*>(StateMachineInputNode(*this, m_PoseSlot));
 }
 
 void AnimationStateMachineMixerPlayable::ConnectNode(AnimationPlayable& node, AnimationPlayable& target, int outputPort, int inputIndex)
@@ -517,7 +517,7 @@ void AnimationStateMachineMixerPlayable::SwapStates()
 {
     if (GetInputCount() < 3)
         return;
-    AnimationPlayable* old[3] = {StateMachineInput(*this, 0), StateMachineInput(*this, 1), StateMachineInput(*this, 2)};
+    AnimationPlayable* old[3] = {StateMachineInputNode(*this, 0), StateMachineInputNode(*this, 1), StateMachineInputNode(*this, 2)};
     const int ports[3] = {StateMachineSourcePort(*this, 0), StateMachineSourcePort(*this, 1), StateMachineSourcePort(*this, 2)};
     if (m_PoseSlot == 0)
     {
@@ -540,7 +540,7 @@ void AnimationStateMachineMixerPlayable::SwapStates()
         if (old[0] != nullptr)
             ConnectNode(*old[0], *this, ports[0], 1);
         // The state left behind lets go of its clips.
-        if (AnimationPlayable* previous = StateMachineInput(*this, 1))
+        if (AnimationPlayable* previous = StateMachineInputNode(*this, 1))
             for (int i = 0; i + 1 < previous->GetInputCount(); ++i)
             {
                 previous->SetInputWeight(i, 0.0f);
@@ -556,8 +556,8 @@ void AnimationStateMachineMixerPlayable::BeginInterruption(uint8_t captureMode, 
 {
     if (GetInputCount() < 3 || m_PoseSlot != 2)
         return;
-    AnimationPlayable* pose = StateMachineInput(*this, m_PoseSlot);
-    AnimationPlayable* current = StateMachineInput(*this, 0);
+    AnimationPlayable* pose = StateMachineInputNode(*this, m_PoseSlot);
+    AnimationPlayable* current = StateMachineInputNode(*this, 0);
     const int posePort = StateMachineSourcePort(*this, m_PoseSlot);
     const int currentPort = StateMachineSourcePort(*this, 0);
     if (auto* poseNode = dynamic_cast<AnimationPosePlayable*>(pose))
