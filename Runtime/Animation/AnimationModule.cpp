@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindings.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -50,6 +51,7 @@ void InitializeAnimationModule()
     gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
     RegisterAnimationInternalCalls();
+    RegisterAnimatorInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
 }
