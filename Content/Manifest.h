@@ -1135,6 +1135,33 @@ inline constexpr float kSignalPosition[3] = {-3.0f, 1.5f, -20.0f};
 inline constexpr int kSignalSpriteSize = 48;
 }
 
+// The garage's animator (Tools/DataGen/AnimatorContent.cpp): a signalman whose controller has
+// a body layer (Idle, and Walk while the float "Speed" is above one half) and an arms layer
+// (Down, Up while the bool "Raised" holds, and Waving from any state on the trigger "Wave",
+// back to Up at its end). Its script sets the parameters on fixed updates of its own.
+namespace Signalman
+{
+inline constexpr const char* kObject = "AnimatorSignalman";
+inline constexpr const char* kController = "SignalmanController";
+inline constexpr const char* kDriverScript = "SignalmanDriver";
+inline constexpr const char* kSpeed = "Speed";
+inline constexpr const char* kRaised = "Raised";
+inline constexpr const char* kWave = "Wave";
+inline constexpr const char* kBody = "Body";
+inline constexpr const char* kArms = "Arms";
+inline constexpr const char* kBodyStates[2] = {"Idle", "Walk"};
+inline constexpr const char* kArmsStates[3] = {"Down", "Up", "Waving"};
+// The script's update counts at which it sets each parameter.
+inline constexpr int kSpeedUpdate = 8;
+inline constexpr int kRaiseUpdate = 14;
+inline constexpr int kWaveUpdate = 20;
+// Idle cross-fades to Walk over a quarter of its one-second length.
+inline constexpr float kWalkFade = 0.25f;
+inline constexpr float kArmsWeight = 1.0f;
+// Behind the garage camera like the lamp.
+inline constexpr float kPosition[3] = {-9.0f, 1.5f, -20.0f};
+}
+
 // The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs
 // over the goal in every level; the main menu's title glows and beats.
 namespace GameAnimation

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationPlayableBindings.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -52,6 +53,7 @@ void InitializeAnimationModule()
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
     RegisterAnimationInternalCalls();
     RegisterAnimationPlayableInternalCalls();
+    RegisterAnimatorInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
 }

@@ -151,6 +151,30 @@ TEST_F(AnimatorControllerTests, BinaryAndTypeCheckedReadsGiveBackTheWrittenContr
     EXPECT_EQ(1u, runtime->m_StateMachineMemory[0]->m_TransitionType);
 }
 
+TEST_F(AnimatorControllerTests, StatesStoredBeforeCycleOffsetsExistedReadWithoutOne)
+{
+    AnimatorController& source = MakeController(TwoLayerController());
+    source.GetAsset()->m_StateMachineArray[0]->m_StateConstantArray[0]->m_CycleOffset = 0.5f;
+    const dynamic_array<uint8_t> bytes = Write(source);
+    for (const int16_t version : {int16_t(1), int16_t(3)})
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        source.TransferGenerateTypeTree(build);
+        for (int node = 0; node < tree.NodeCount(); ++node)
+            if (std::strcmp(tree.Type(node), "StateConstant") == 0)
+                tree.Node(node).m_Version = version;
+        AnimatorController* copy = CreateObjectOfType<AnimatorController>();
+        CheckedReadTransfer safe(tree, bytes.data(), bytes.size(), 0);
+        copy->TransferSafeRead(safe);
+        ASSERT_NE(nullptr, copy->GetAsset()) << version;
+        const StateConstant& idle = *copy->GetAsset()->m_StateMachineArray[0]->m_StateConstantArray[0];
+        EXPECT_EQ(version == 1 ? 0.0f : 0.5f, idle.m_CycleOffset) << version;
+        // Clip IDs without leaf infos to renumber them stay as stored.
+        EXPECT_EQ(1u, idle.GetBlendTree(0)->m_NodeArray[2]->m_ClipID) << version;
+    }
+}
+
 TEST_F(AnimatorControllerTests, ANullSkeletonMaskIsWrittenAsAnEmptyMask)
 {
     AnimatorController& source = MakeController(TwoLayerController());

@@ -21,6 +21,7 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/AnimationEventProbe.h"
+#include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -116,6 +117,7 @@ DO2RUR_DEFINE(Garage::ScreenTint, "Garage.dll", "Garage", "ScreenTint")
 DO2RUR_DEFINE(Garage::RenderTally, "Garage.dll", "Garage", "RenderTally")
 DO2RUR_DEFINE(Garage::CameraWatch, "Garage.dll", "Garage", "CameraWatch")
 DO2RUR_DEFINE(Garage::AnimationEventProbe, "Garage.dll", "Garage", "AnimationEventProbe")
+DO2RUR_DEFINE(Garage::SignalmanDriver, "Garage.dll", "Garage", "SignalmanDriver")
 
 namespace
 {
@@ -128,7 +130,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>().Reg<Garage::RadioDial>();
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
-    a.Reg<Garage::AnimationEventProbe>();
+    a.Reg<Garage::AnimationEventProbe>().Reg<Garage::SignalmanDriver>();
     a.Reg<Garage::RenderProbe>();
     a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
 }

@@ -93,9 +93,29 @@ std::int32_t Animation::GetStateCount()
     return icall(this);
 }
 
+void Animator::SetFloatString(System::String* name, float value)
+{
+    DO2RUR_ICALL(void (*)(Animator*, System::String*, float), "ZizavEngine.Animator::SetFloatString");
+    icall(this, name, value);
+}
+void Animator::SetBoolString(System::String* name, bool value)
+{
+    DO2RUR_ICALL(void (*)(Animator*, System::String*, bool), "ZizavEngine.Animator::SetBoolString");
+    icall(this, name, value);
+}
+void Animator::SetTriggerString(System::String* name)
+{
+    DO2RUR_ICALL(void (*)(Animator*, System::String*), "ZizavEngine.Animator::SetTriggerString");
+    icall(this, name);
+}
+bool Animator::GetBoolString(System::String* name)
+{
+    DO2RUR_ICALL(bool (*)(Animator*, System::String*), "ZizavEngine.Animator::GetBoolString");
+    return icall(this, name);
+}
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>();
+    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<Animator>();
 }
 }
 
@@ -103,3 +123,4 @@ DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.CoreModule.dll", "ZizavEngine", 
 DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationClip")
 DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationState")
 DO2RUR_DEFINE(ZizavEngine::Animation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animation")
+DO2RUR_DEFINE(ZizavEngine::Animator, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animator")

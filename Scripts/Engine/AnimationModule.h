@@ -122,4 +122,24 @@ public:
 
 // Adds the classes above to the core module's registration.
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a);
+// The Animator's parameters by name: a missing parameter or one of another kind is reported
+// by the engine as a warning.
+class Animator : public Behaviour
+{
+    DO2RUR_CLASS(Animator, Behaviour)
+public:
+    void SetFloat(System::String* name, float value) { SetFloatString(name, value); }
+    void SetBool(System::String* name, bool value) { SetBoolString(name, value); }
+    void SetTrigger(System::String* name) { SetTriggerString(name); }
+    bool GetBool(System::String* name) { return GetBoolString(name); }
+    void SetFloatString(System::String* name, float value);
+    DO2RUR_METHOD(SetFloatString)
+    void SetBoolString(System::String* name, bool value);
+    DO2RUR_METHOD(SetBoolString)
+    void SetTriggerString(System::String* name);
+    DO2RUR_METHOD(SetTriggerString)
+    bool GetBoolString(System::String* name);
+    DO2RUR_METHOD(GetBoolString)
+    DO2RUR_END
+};
 }

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
 #include "Tools/DataGen/AnimationContent.h"
+#include "Tools/DataGen/AnimatorContent.h"
 
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -967,6 +968,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : animated.objects)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     made.insert(made.end(), animated.assets.begin(), animated.assets.end());
+    const AnimatorContent animator = MakeAnimatorContent();
+    for (Object* object : animator.objects)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    made.insert(made.end(), animator.assets.begin(), animator.assets.end());
 
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
@@ -1093,6 +1098,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         DestroyGameObjectHierarchy(*wheel);
     DestroyGameObjectHierarchy(rover);
     for (GameObject* root : gameLevel.roots)
+        DestroyGameObjectHierarchy(*root);
+    for (GameObject* root : animator.roots)
         DestroyGameObjectHierarchy(*root);
     for (GameObject* root : animated.roots)
         DestroyGameObjectHierarchy(*root);
