@@ -63,6 +63,7 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
+#include "Scripts/Game/shapes/ShapeScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -173,6 +174,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
+    RegisterShapeClasses(a);
     RegisterTerrainClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
