@@ -299,6 +299,10 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
         EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
         EXPECT_FALSE(entry.completed);
     }
+    // No two are the same challenge.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
     // They are saved, and the same day with the same draws gives the same challenges.
     const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
     for (int slot = 0; slot < 3; ++slot)

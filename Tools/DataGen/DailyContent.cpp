@@ -202,8 +202,10 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
         a.label(Cobblecart::DailyChallengeBoard::kDescriptionChild, "", Vector3f(0, -1.15f, -0.1f), &marker, 0.14f, true);
         marker.SetActive(false);
         (*board.markerPrefabs)[kind] = DailyWrap(marker);
+        // The badge sits on the marker's upper right corner.
         GameObject& pending = a.make(Daily::kPending, Vector3f(0, -30, 0), &boardObject);
-        DailyPicture(a, pending, std::string(Daily::kPending) + suffix, DailyPendingPicture(kind), 4);
+        GameObject& badge = a.make("Badge", Vector3f(0.62f, 0.62f, 0), &pending);
+        DailyPicture(a, badge, std::string(Daily::kPending) + suffix, DailyPendingPicture(kind), 4);
         pending.SetActive(false);
         (*board.pendingPrefabs)[kind] = DailyWrap(pending);
     }
