@@ -1431,6 +1431,14 @@ inline constexpr const char* kMarker = "DailyMarker";
 inline constexpr const char* kPending = "DailyPending";
 inline constexpr const char* kLoading = "DailyLoading";
 inline constexpr int kKindCount = 7;
+// Tomorrow's decorations on the main panel: the decorator, its markers, and the base and
+// overlay prefabs by kind (the kind's number follows the name).
+inline constexpr const char* kDecorator = "DailyDecorator";
+inline constexpr const char* kDecorationMarker = "DecorationMarker";
+inline constexpr const char* kDecorationBase = "DecorationBase";
+inline constexpr const char* kDecorationOverlay = "DecorationOverlay";
+inline constexpr float kDecorationX[3] = {-7.0f, 0.0f, 7.0f};
+inline constexpr float kDecorationY = -4.6f;
 inline constexpr float kAnchorX[3] = {-3.0f, 0.0f, 3.0f};
 inline constexpr float kAnchorY = 0.6f;
 // The remote weights' built-in values: every column favours the unlocked levels.

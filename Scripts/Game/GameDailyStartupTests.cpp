@@ -24,6 +24,7 @@
 #include "Scripts/Game/daily/ChallengeCollectible.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,6 +239,22 @@ protected:
                 texts.push_back(TextOf(label));
         return texts;
     }
+    // The decorations the main panel shows for tomorrow: each base's name and whether its
+    // overlay stands 0.1 in front of it.
+    static std::vector<std::string> Decorations(Cobblecart::MainMenu* menu)
+    {
+        std::vector<std::string> names;
+        auto* decorator = Cobblecart::GetComponentOf<Cobblecart::DailyLayoutDecorator>(ChildOf(menu->mainPanel, Daily::kDecorator));
+        ZizavEngine::Transform* made = decorator != nullptr ? decorator->get_Container() : nullptr;
+        for (std::int32_t i = 0; made != nullptr && i + 1 < made->get_childCount(); i += 2)
+        {
+            ZizavEngine::Transform* base = made->GetChild(i);
+            ZizavEngine::Transform* overlay = made->GetChild(i + 1);
+            const bool inFront = std::fabs(overlay->get_localPosition().z - (base->get_localPosition().z - 0.1f)) < 1e-4f;
+            names.push_back(Text(base->get_gameObject()->get_name()) + (inFront ? "" : " (overlay misplaced)"));
+        }
+        return names;
+    }
     static std::vector<std::string> Descriptions(DailyChallengeManager* manager)
     {
         std::vector<std::string> texts;
@@ -299,6 +317,10 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
         EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
         EXPECT_FALSE(entry.completed);
     }
+    // No two are the same challenge.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
     // They are saved, and the same day with the same draws gives the same challenges.
     const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
     for (int slot = 0; slot < 3; ++slot)
@@ -323,6 +345,8 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ("1-1", BoardDescriptions(board)[0]);
     EXPECT_EQ("New challenges in 0:10", TextOf(ChildOf(board->get_gameObject(), Cobblecart::DailyChallengeBoard::kTimeLabelChild)));
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
+    // The main panel's scenery shows tomorrow's kinds (Saturday's).
+    EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));
 
     // The data set's placement table: two places in each level of the episode; a second
     // record of a level is refused.
@@ -416,5 +440,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(3, board->get_PendingCount());
     EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
     EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
+    // The scenery moved on to the day after (Sunday's kinds).
+    EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
 }
 }

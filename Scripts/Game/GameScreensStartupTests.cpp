@@ -34,6 +34,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AdPlacements.h"
@@ -116,6 +117,16 @@ GameObject* FindRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+// The saved timers' names but the daily challenges' own, which starts once the clock syncs.
+std::vector<std::string> TestTimerNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Cobblecart::GameProgress::GetTimerNames())
+        if (name != Cobblecart::DailyChallengeManager::kRefreshTimerName)
+            names.push_back(name);
+    return names;
 }
 
 int s_Expired = 0;
@@ -395,7 +406,7 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
         EXPECT_FLOAT_EQ(-1.0f, clock->GetTimerSecondsLeft(System::String::New("never")));
     }));
     EXPECT_FLOAT_EQ(3.0f, clock->GetTimerSecondsLeft(gift));
-    const std::vector<std::string> saved = Cobblecart::GameProgress::GetTimerNames();
+    const std::vector<std::string> saved = TestTimerNames();
     EXPECT_EQ((std::vector<std::string> {"gift", "chest"}), saved);
     const int askedBeforeTimers = s_NetworkTime.asked;
     ASSERT_TRUE(Seconds(4));
@@ -410,7 +421,7 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
     EXPECT_EQ(1, s_Expired);
     EXPECT_FALSE(clock->HasTimer(gift));
     EXPECT_TRUE(clock->HasTimer(chest));
-    EXPECT_EQ((std::vector<std::string> {"chest"}), Cobblecart::GameProgress::GetTimerNames());
+    EXPECT_EQ((std::vector<std::string> {"chest"}), TestTimerNames());
     // The chest is asked about again only after a minute of the clock's time.
     ASSERT_TRUE(Seconds(59));
     EXPECT_EQ(askedBeforeTimers + 2, s_NetworkTime.asked);

@@ -65,6 +65,7 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
+#include "Scripts/Game/shapes/ShapeScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -175,6 +176,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
+    RegisterShapeClasses(a);
     RegisterTerrainClasses(a);
     RegisterHangingPartClasses(a);
     RegisterZoneClasses(a);

@@ -19,6 +19,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Platform/UI/MusicPlayer.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
@@ -279,5 +280,34 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     EXPECT_EQ(1, PlayingCopiesOf(Level::kFinishSound));
     EXPECT_GT(Mix().rms, 0.01);
     ASSERT_TRUE(s_Harness->Step([&] { music->SetSilenced(false); }));
+}
+
+TEST_F(GameSoundStartup, TheMusicFallsSilentWhileTheDevicesOwnMusicPlays)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::MusicScreenEvent>::Send({1}); }));
+    for (int frame = 0; frame < 120 && music->GetCurrentSource() == nullptr; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::AudioSource* playing = music->GetCurrentSource();
+    ASSERT_NE(nullptr, playing);
+    const float heard = playing->get_volume();
+    ASSERT_GT(heard, 0.0f);
+    // The device's player starts: the next screen event silences the game's music, which goes on.
+    plat::ui::SystemMusicPlayer::SetPlaybackState(plat::ui::SystemMusicPlayer::kPlaying);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::MusicScreenEvent>::Send({1}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(0.0f, music->GetVolumeFactor());
+    ASSERT_EQ(playing, music->GetCurrentSource());
+    EXPECT_EQ(0.0f, playing->get_volume());
+    EXPECT_TRUE(playing->get_isPlaying());
+    // It stops while the game is away: back in focus the music is heard again.
+    plat::ui::SystemMusicPlayer::SetPlaybackState(plat::ui::SystemMusicPlayer::kStopped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->OnApplicationFocus(false);
+        music->OnApplicationFocus(true);
+    }));
+    EXPECT_EQ(1.0f, music->GetVolumeFactor());
+    EXPECT_FLOAT_EQ(heard, playing->get_volume());
 }
 }

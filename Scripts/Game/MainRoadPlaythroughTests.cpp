@@ -17,6 +17,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -340,8 +341,11 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
     ASSERT_TRUE(TapObject(menu->soundToggle));
     EXPECT_EQ(Menus::kSoundOffText, LabelOf(menu->soundToggle));
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Level::kMuteKey, false));
+    // The game's sounds follow it: the sound manager's own setting says so.
+    EXPECT_EQ(1, ZizavEngine::PlayerPrefs::GetInt(System::String::New(Level::kMuteKey), 0));
     ASSERT_TRUE(TapObject(menu->soundToggle));
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Level::kMuteKey, true));
+    EXPECT_EQ(0, ZizavEngine::PlayerPrefs::GetInt(System::String::New(Level::kMuteKey), 1));
     // Back closes the settings; back on the main panel asks to quit; back again cancels.
     ASSERT_TRUE(Key(27));
     EXPECT_FALSE(menu->settingsPanel->get_activeSelf());

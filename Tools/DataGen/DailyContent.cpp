@@ -15,6 +15,7 @@
 #include "Scripts/Game/daily/ChallengeCollectible.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -120,6 +121,39 @@ SpriteArt::Canvas DailyPendingPicture(int kind)
     return canvas;
 }
 
+// A decoration's base: a round plinth in the kind's colour, lit from the top.
+SpriteArt::Canvas DailyPlinthPicture(int kind)
+{
+    using namespace SpriteArt;
+    const float size = 1.2f;
+    Canvas canvas(static_cast<int>(size * kDailyPixelsPerUnit), size);
+    const float c = size * 0.5f;
+    const Colour colour = DailyKindColour(kind);
+    Style plinth;
+    plinth.fill = RadialGradient(c - 0.15f, c + 0.2f, size * 0.6f, Shade(colour, 1.3f), Shade(colour, 0.7f));
+    plinth.outline = Shade(colour, 0.35f);
+    plinth.outlineWidth = 0.05f;
+    plinth.shadowOffsetY = -0.04f;
+    plinth.shadowSoftness = 0.05f;
+    plinth.shadowAlpha = 0.35f;
+    canvas.Draw(Disc(c, c, size * 0.44f), plinth);
+    return canvas;
+}
+
+// A decoration's overlay: the kind's emblem in white with a dark rim.
+SpriteArt::Canvas DailyEmblemPicture(int kind)
+{
+    using namespace SpriteArt;
+    const float size = 0.8f;
+    Canvas canvas(static_cast<int>(size * kDailyPixelsPerUnit), size);
+    Style emblem;
+    emblem.fill = VerticalGradient(Rgb(255, 255, 250), size, Rgb(215, 210, 195), 0.0f);
+    emblem.outline = Shade(DailyKindColour(kind), 0.3f);
+    emblem.outlineWidth = 0.04f;
+    canvas.Draw(DailyKindEmblem(kind, size * 0.5f, size * 0.36f), emblem);
+    return canvas;
+}
+
 // The challenge's collectible in its level: a wrapped gift box with a ribbon and a bow.
 SpriteArt::Canvas DailyCollectiblePicture()
 {
@@ -202,8 +236,10 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
         a.label(Cobblecart::DailyChallengeBoard::kDescriptionChild, "", Vector3f(0, -1.15f, -0.1f), &marker, 0.14f, true);
         marker.SetActive(false);
         (*board.markerPrefabs)[kind] = DailyWrap(marker);
+        // The badge sits on the marker's upper right corner.
         GameObject& pending = a.make(Daily::kPending, Vector3f(0, -30, 0), &boardObject);
-        DailyPicture(a, pending, std::string(Daily::kPending) + suffix, DailyPendingPicture(kind), 4);
+        GameObject& badge = a.make("Badge", Vector3f(0.62f, 0.62f, 0), &pending);
+        DailyPicture(a, badge, std::string(Daily::kPending) + suffix, DailyPendingPicture(kind), 4);
         pending.SetActive(false);
         (*board.pendingPrefabs)[kind] = DailyWrap(pending);
     }
@@ -211,4 +247,30 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     a.label(Cobblecart::DailyChallengeBoard::kLoadingTextChild, "", Vector3f(0, 0, 0), &loading, 0.16f, true);
     board.loadingObject = DailyWrap(loading);
     a.label(Cobblecart::DailyChallengeBoard::kTimeLabelChild, "", Vector3f(0, -1.4f, -0.1f), &boardObject, 0.13f, true);
+}
+
+void AddDailyDecorator(DailyMenuAuthoring& a, GameObject& panel)
+{
+    GameObject& holder = a.make(Daily::kDecorator, Vector3f(0, 0, -0.05f), &panel);
+    Cobblecart::DailyLayoutDecorator& decorator = DailyAttach<Cobblecart::DailyLayoutDecorator>(a, holder);
+    decorator.markers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& marker = a.make(Daily::kDecorationMarker, Vector3f(Daily::kDecorationX[i], Daily::kDecorationY, 0), &holder);
+        (*decorator.markers)[i] = DailyWrap(marker);
+    }
+    decorator.basePrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Daily::kKindCount);
+    decorator.overlayPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Daily::kKindCount);
+    for (int kind = 0; kind < Daily::kKindCount; ++kind)
+    {
+        const std::string suffix = std::to_string(kind);
+        GameObject& base = a.make((std::string(Daily::kDecorationBase) + suffix).c_str(), Vector3f(0, -30, 0), &holder);
+        DailyPicture(a, base, std::string(Daily::kDecorationBase) + suffix, DailyPlinthPicture(kind), 1);
+        base.SetActive(false);
+        (*decorator.basePrefabs)[kind] = DailyWrap(base);
+        GameObject& overlay = a.make((std::string(Daily::kDecorationOverlay) + suffix).c_str(), Vector3f(0, -30, 0), &holder);
+        DailyPicture(a, overlay, std::string(Daily::kDecorationOverlay) + suffix, DailyEmblemPicture(kind), 2);
+        overlay.SetActive(false);
+        (*decorator.overlayPrefabs)[kind] = DailyWrap(overlay);
+    }
 }

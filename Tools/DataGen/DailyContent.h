@@ -31,3 +31,5 @@ struct DailyMenuAuthoring
 
 void AddDailyManager(DailyMenuAuthoring& authoring, GameObject& flow);
 void AddDailyBoard(DailyMenuAuthoring& authoring, GameObject& panel);
+// Tomorrow's decorations along the bottom of the main panel.
+void AddDailyDecorator(DailyMenuAuthoring& authoring, GameObject& panel);

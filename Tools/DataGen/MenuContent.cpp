@@ -433,6 +433,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
     b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
     menu.mainPanel = MenuWrap(main);
+    DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
+    AddDailyDecorator(decorations, main);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);

@@ -1,5 +1,7 @@
 #include "Scripts/Game/audio/MusicPlayer.h"
 
+#include "Libraries/NativeUtilities/NativeUtilities.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -263,10 +265,33 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
     case 23: FadeOut(0.5f); break;
     default: break;
     }
+    CheckDeviceMusic();
+}
+
+bool MusicPlayer::IsDeviceMusicPlaying()
+{
+    return IsOtherMusicPlaying();
+}
+
+void MusicPlayer::CheckDeviceMusic()
+{
+    const bool playing = IsDeviceMusicPlaying();
+    const bool changed = playing != s_DeviceMusicPlaying;
+    s_DeviceMusicPlaying = playing;
+    if (changed)
+        SetSilenced(playing);
+}
+
+void MusicPlayer::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        CheckDeviceMusic();
 }
 
 void MusicPlayer::OnApplicationFocus(bool focused)
 {
     ZizavEngine::AudioListener::set_pause(!focused);
+    if (focused)
+        CheckDeviceMusic();
 }
 }

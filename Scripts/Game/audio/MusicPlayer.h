@@ -59,6 +59,9 @@ public:
     DO2RUR_METHOD(Update)
     void OnApplicationFocus(bool focused);
     DO2RUR_METHOD(OnApplicationFocus)
+    // Back from the background the device's own music may have started or stopped.
+    void OnApplicationPause(bool paused);
+    DO2RUR_METHOD(OnApplicationPause)
 
     // The music player, made on its own object when there is none yet.
     static MusicPlayer* Ensure();
@@ -67,6 +70,10 @@ public:
     void FadeOut(float seconds);
     void StopMusic();
     void SetSilenced(bool silenced);
+    // The game's music goes silent while the device's own music player plays, and comes back
+    // when it stops.
+    void CheckDeviceMusic();
+    static bool IsDeviceMusicPlaying();
     // The flow's previous state first, its new state second.
     void OnGameStateChanged(std::int32_t first, std::int32_t second);
     void OnScreenEvent(std::int32_t screen);
@@ -83,5 +90,7 @@ private:
     void LoadMissingTracks();
     static void OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event);
     static void OnScreen(System::Object* target, const MusicScreenEvent& event);
+    // The last answer of the device's music player.
+    static inline bool s_DeviceMusicPlaying = false;
 };
 }

@@ -17,6 +17,7 @@ namespace Cobblecart
 namespace
 {
 constexpr const char* kRootName = "ContraptionDataset";
+constexpr const char* kListName = "ContraptionDatasetList";
 constexpr const char* kUnitName = "ContraptionDatasetUnit";
 
 class StringWriter : public pugi::xml_writer
@@ -58,10 +59,10 @@ void ContraptionDataset::AddUnit(std::int32_t x, std::int32_t y, std::int32_t pa
 std::string ContraptionDataset::ToXml() const
 {
     pugi::xml_document document;
-    pugi::xml_node root = document.append_child(kRootName);
+    pugi::xml_node list = document.append_child(kRootName).append_child(kListName);
     for (const ContraptionDatasetUnit& unit : m_Units)
     {
-        pugi::xml_node node = root.append_child(kUnitName);
+        pugi::xml_node node = list.append_child(kUnitName);
         node.append_attribute("x").set_value(unit.x);
         node.append_attribute("y").set_value(unit.y);
         node.append_attribute("partType").set_value(unit.partType);
@@ -107,9 +108,18 @@ bool ContraptionDataset::FromXml(std::string_view text, std::span<const int> kno
     if (std::strcmp(root.name(), kRootName) != 0)
         return refuse(std::string("the root element is not ") + kRootName);
 
+    // The units stand in the list element; layouts of earlier builds hold them in the root.
+    pugi::xml_node holder = root;
+    if (pugi::xml_node list = root.child(kListName))
+    {
+        for (const pugi::xml_node& node : root.children())
+            if (node.type() != pugi::node_comment && node != list)
+                return refuse(std::string("unexpected content in ") + kRootName);
+        holder = list;
+    }
     std::vector<ContraptionDatasetUnit> units;
     std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::int32_t>> cells;
-    for (const pugi::xml_node& node : root.children())
+    for (const pugi::xml_node& node : holder.children())
     {
         if (node.type() == pugi::node_comment)
             continue;

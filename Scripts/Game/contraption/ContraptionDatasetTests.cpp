@@ -30,6 +30,7 @@ TEST(ContraptionDataset, RoundTripsThroughXml)
     dataset.AddUnit(-3, 2, Manifest::PartTypes::kMotorWheel, 2, 3, true);
     dataset.AddUnit(-3, 2, Manifest::PartTypes::kBalloon, 1, 7, false);
     const std::string xml = dataset.ToXml();
+    EXPECT_NE(xml.find("<ContraptionDataset>\n  <ContraptionDatasetList>\n    <ContraptionDatasetUnit x=\"0\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<ContraptionDatasetUnit x=\"-3\" y=\"2\" partType=\"13\" customPartIndex=\"2\" rot=\"3\" flipped=\"true\""),
         std::string::npos)
         << xml;
@@ -44,8 +45,25 @@ TEST(ContraptionDataset, EmptyLayoutReadsAsNoUnits)
 {
     ContraptionDataset dataset;
     std::string error;
-    ASSERT_TRUE(dataset.FromXml(ContraptionDataset().ToXml(), &error)) << error;
+    const std::string empty = ContraptionDataset().ToXml();
+    EXPECT_NE(empty.find("<ContraptionDatasetList />"), std::string::npos) << empty;
+    ASSERT_TRUE(dataset.FromXml(empty, &error)) << error;
     EXPECT_TRUE(dataset.GetUnits().empty());
+}
+
+TEST(ContraptionDataset, UnitsInTheListElementOrInTheRootBothRead)
+{
+    const std::string unit = Unit("1", "0", Manifest::PartTypes::kCore);
+    for (const std::string& text : {Layout(unit), Layout("<ContraptionDatasetList>" + unit + "</ContraptionDatasetList>")})
+    {
+        ContraptionDataset dataset;
+        std::string error;
+        ASSERT_TRUE(dataset.FromXml(text, &error)) << error << text;
+        ASSERT_EQ(1u, dataset.GetUnits().size());
+        EXPECT_EQ(1, dataset.GetUnits()[0].x);
+    }
+    ContraptionDataset dataset;
+    EXPECT_FALSE(dataset.FromXml(Layout("<ContraptionDatasetList>" + unit + "</ContraptionDatasetList>" + unit), nullptr));
 }
 
 struct RefusedCase

@@ -395,7 +395,10 @@ std::array<std::vector<ChallengeEntry>, 5> DailyChallengeManager::BuildCandidate
     std::array<std::vector<ChallengeEntry>, 5> lists;
     const std::int32_t next = s_Configs.GetNextLockedCount(kind);
     const std::int32_t limit = s_Configs.GetScanLimit(kind);
-    if (!GetFirstCompletionFlag() && !ContainsLevel(0, 0, 0))
+    // The first level waits for a first-time player once, whatever its placement: the test of
+    // placement 0 alone would offer it again in every slot.
+    std::int32_t firstSlot = -1;
+    if (!GetFirstCompletionFlag() && !FindByLevel(0, 0, firstSlot))
     {
         System::String* first = LevelManager::GetLevelNameOf(0, 0);
         lists[0].emplace_back(DailyText(first), 0, 0);
@@ -485,6 +488,9 @@ ChallengeEntry DailyChallengeManager::PickChallenge(std::int32_t kind, std::int3
         while (!record->IsValidIndex(p));
         picked.placement = p;
     }
+    // The placement drawn may repeat a held challenge: draw again.
+    if (ContainsEntry(picked) && !picked.levelName.empty())
+        return PickChallenge(kind, depth + 1);
     return picked;
 }
 

@@ -94,14 +94,14 @@ AchievementFile::LoadResult AchievementFile::Load(std::map<std::string, Achievem
     std::string document = bytes;
     if (m_Protect)
     {
-        if (bytes.size() < DataCipher::kDigestSize)
-            return LoadResult::kTooShort;
-        const DataCipher::DigestBytes digest = DataCipher::DigestRange(bytes, DataCipher::kDigestSize, bytes.size() - DataCipher::kDigestSize);
-        if (std::memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) != 0)
-            return LoadResult::kBadDigest;
         try
         {
-            document = m_Cipher.Decrypt(bytes, DataCipher::kDigestSize);
+            switch (SealedData::Open(m_Cipher, bytes, document))
+            {
+            case SealedData::OpenResult::kTooShort: return LoadResult::kTooShort;
+            case SealedData::OpenResult::kBadDigest: return LoadResult::kBadDigest;
+            case SealedData::OpenResult::kOpened: break;
+            }
         }
         catch (const plat::do2rur::ManagedException&)
         {
@@ -116,8 +116,6 @@ bool AchievementFile::Save(const std::map<std::string, AchievementProgress>& tab
     const std::string document = ToXml(table);
     if (!m_Protect)
         return WriteFileAtomically(m_Path, document);
-    const std::string sealed = m_Cipher.Encrypt(document);
-    const DataCipher::DigestBytes digest = DataCipher::Digest(sealed);
-    return WriteFileAtomically(m_Path, std::string(reinterpret_cast<const char*>(digest.data()), digest.size()) + sealed);
+    return WriteFileAtomically(m_Path, SealedData::Seal(m_Cipher, document));
 }
 }

@@ -50,7 +50,7 @@ public:
 
 private:
     std::string m_Path;
-    DataCipher m_Cipher;
+    SaveDataCipher m_Cipher;
     bool m_Protect;
 };
 }

@@ -357,9 +357,7 @@ std::string KeyValueStore::BuildFileBytes() const
     const std::string document = BuildDocument();
     if (!m_Encrypted)
         return document;
-    const std::string sealed = m_Cipher.Encrypt(document);
-    const DataCipher::DigestBytes digest = DataCipher::Digest(sealed);
-    return std::string(reinterpret_cast<const char*>(digest.data()), digest.size()) + sealed;
+    return SealedData::Seal(m_Cipher, document);
 }
 
 bool KeyValueStore::Save()
@@ -440,10 +438,9 @@ void KeyValueStore::LoadFile(const std::string& path)
         ParseXml(bytes);
         return;
     }
-    if (bytes.size() < DataCipher::kDigestSize)
+    if (bytes.size() < SaveDataCipher::kDigestSize)
         throw std::runtime_error(kTooShortMessage);
-    const DataCipher::DigestBytes digest = DataCipher::DigestRange(bytes, DataCipher::kDigestSize, bytes.size() - DataCipher::kDigestSize);
-    if (std::memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) != 0)
+    if (!SealedData::DigestMatches(bytes))
     {
         std::map<std::string, Value> earlier;
         if (!ReadEarlierSealedTable(bytes, m_EarlierKey, earlier))
@@ -452,7 +449,7 @@ void KeyValueStore::LoadFile(const std::string& path)
         m_Dirty = true;
         return;
     }
-    ParseXml(m_Cipher.Decrypt(bytes, DataCipher::kDigestSize));
+    ParseXml(m_Cipher.Decrypt(bytes, SaveDataCipher::kDigestSize));
 }
 
 KeyValueStore::Source KeyValueStore::Load()

@@ -86,7 +86,7 @@ private:
     bool m_Encrypted;
     std::map<std::string, Value> m_Entries;
     bool m_Dirty = false;
-    DataCipher m_Cipher;
+    SaveDataCipher m_Cipher;
     // The key of files sealed by earlier builds; the password itself is not kept.
     unsigned char m_EarlierKey[32];
     Source m_LoadSource = Source::kNone;

@@ -2,9 +2,12 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -159,6 +162,18 @@ void MainMenu::ToggleSound()
         return;
     const bool muted = GameProgress::GetBool(Manifest::Level::kMuteKey, false);
     GameProgress::SetBool(Manifest::Level::kMuteKey, !muted);
+    // The sounds and the music follow the switch: through the sound manager when one is loaded,
+    // else in the setting it reads when it comes.
+    if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetStoredInstance())
+    {
+        if (sounds->IsMuted() == muted)
+            sounds->ToggleMute();
+    }
+    else
+    {
+        ZizavEngine::PlayerPrefs::SetInt(System::String::New(Manifest::Level::kMuteKey), muted ? 0 : 1);
+        ZizavEngine::AudioListener::set_volume(muted ? 1.0f : 0.0f);
+    }
     wasToggledByUser = true;
     RefreshSoundToggle(false);
 }
