@@ -10,6 +10,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/2D/Sprite.h"
@@ -439,6 +440,27 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
             keyboard->Destroy();
         }));
         ASSERT_TRUE(harness.Frames(1));
+
+        // A ping holds its round trip until destroyed; then its time is refused.
+        ASSERT_TRUE(harness.Step([] {
+            auto* ping = plat::do2rur::New<ZizavEngine::Ping>(System::String::New(""));
+            EXPECT_NE(nullptr, ping->m_Ptr.m_value);
+            EXPECT_EQ(-1, ping->get_time());
+            ping->DestroyPing();
+            EXPECT_EQ(nullptr, ping->m_Ptr.m_value);
+            EXPECT_FALSE(ping->get_isDone());
+            std::string raised;
+            try
+            {
+                ping->get_time();
+            }
+            catch (plat::do2rur::ManagedException& e)
+            {
+                raised = std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + e.Get()->get_Message()->ToUtf8();
+            }
+            EXPECT_EQ("NullReferenceException: GetRef", raised);
+            ping->DestroyPing();
+        }));
 
         // The script's sub-meshes drawn with the script's material: the lower-right triangle,
         // then the upper-left one.

@@ -192,9 +192,33 @@ bool TouchScreenKeyboard::get_isSupported()
     }
 }
 
+void Ping::Ctor(System::String* address)
+{
+    DO2RUR_ICALL(void (*)(Ping*, System::String*), "ZizavEngine.Ping::.ctor(System.String)");
+    icall(this, address);
+}
+
+void Ping::DestroyPing()
+{
+    DO2RUR_ICALL(void (*)(Ping*), "ZizavEngine.Ping::DestroyPing()");
+    icall(this);
+}
+
+bool Ping::get_isDone()
+{
+    DO2RUR_ICALL(bool (*)(Ping*), "ZizavEngine.Ping::get_isDone()");
+    return icall(this);
+}
+
+std::int32_t Ping::get_time()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Ping*), "ZizavEngine.Ping::get_time()");
+    return icall(this);
+}
+
 void RegisterScreenScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<Resolution>().Reg<Screen>().Reg<Cursor>().Reg<TouchScreenKeyboard_InternalConstructorHelperArguments>().Reg<RangeInt>().Reg<TouchScreenKeyboard>();
+    a.Reg<Resolution>().Reg<Screen>().Reg<Cursor>().Reg<TouchScreenKeyboard_InternalConstructorHelperArguments>().Reg<RangeInt>().Reg<TouchScreenKeyboard>().Reg<Ping>();
 }
 }
 
@@ -204,3 +228,4 @@ DO2RUR_DEFINE(ZizavEngine::Cursor, "ZizavEngine.CoreModule.dll", "ZizavEngine", 
 DO2RUR_DEFINE(ZizavEngine::TouchScreenKeyboard_InternalConstructorHelperArguments, "ZizavEngine.CoreModule.dll", "ZizavEngine", "TouchScreenKeyboard_InternalConstructorHelperArguments")
 DO2RUR_DEFINE(ZizavEngine::RangeInt, "ZizavEngine.CoreModule.dll", "ZizavEngine", "RangeInt")
 DO2RUR_DEFINE(ZizavEngine::TouchScreenKeyboard, "ZizavEngine.CoreModule.dll", "ZizavEngine", "TouchScreenKeyboard", .finalizable())
+DO2RUR_DEFINE(ZizavEngine::Ping, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Ping", .finalizable())

@@ -12,7 +12,7 @@ class AssemblyBuilder;
 
 // ZizavEngine.Screen (the screen's size, density, resolutions and full-screen and sleep
 // settings; sizes are 0 before the screen exists), ZizavEngine.Cursor and
-// ZizavEngine.TouchScreenKeyboard.
+// ZizavEngine.TouchScreenKeyboard, with ZizavEngine.Ping beside them.
 namespace ZizavEngine
 {
 struct Resolution
@@ -142,6 +142,26 @@ public:
 private:
     void TouchScreenKeyboard_InternalConstructorHelper(TouchScreenKeyboard_InternalConstructorHelperArguments* arguments, System::String* text,
         System::String* textPlaceholder);
+};
+
+// One ICMP echo round trip to an address, started at construction; time is -1 until a reply.
+class Ping : public System::Object
+{
+    DO2RUR_CLASS(Ping, System::Object)
+public:
+    void Ctor(System::String* address);
+    DO2RUR_METHOD(Ctor)
+    void Finalize() override { DestroyPing(); }
+    void DestroyPing();
+    DO2RUR_METHOD(DestroyPing)
+    bool get_isDone();
+    DO2RUR_METHOD(get_isDone)
+    // NullReferenceException "GetRef" once destroyed.
+    std::int32_t get_time();
+    DO2RUR_METHOD(get_time)
+
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_END
 };
 
 void RegisterScreenScriptClasses(plat::do2rur::AssemblyBuilder& a);
