@@ -449,6 +449,24 @@ void GetDisplayRenderingSize(plat::ui::Screen* screen, unsigned* width, unsigned
     *height = display->Surface()->targetHeight;
 }
 
+void DisplaySystemResolution(void* display, int32_t* width, int32_t* height)
+{
+    unsigned w = unsigned(*width);
+    unsigned h = unsigned(*height);
+    GetDisplaySystemSize(static_cast<plat::ui::Screen*>(display), &w, &h);
+    *width = int32_t(w);
+    *height = int32_t(h);
+}
+
+void DisplayRenderingResolution(void* display, int32_t* width, int32_t* height)
+{
+    unsigned w = unsigned(*width);
+    unsigned h = unsigned(*height);
+    GetDisplayRenderingSize(static_cast<plat::ui::Screen*>(display), &w, &h);
+    *width = int32_t(w);
+    *height = int32_t(h);
+}
+
 void ActivateDisplay(DisplayConnection* display)
 {
     if (!display->View())

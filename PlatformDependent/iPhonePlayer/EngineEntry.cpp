@@ -11,6 +11,7 @@
 #include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -36,6 +37,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -139,6 +141,19 @@ void CheckMainThread()
         printf("Warning: Calling ZizavPause functions should be done on the main thread!");
         fflush(stdout);
     }
+}
+
+// The placeholder display's zero handle leaves the preset outputs untouched.
+void DisplayGetSystemExtImpl(void* display, int32_t* width, int32_t* height)
+{
+    if (display != nullptr)
+        DisplaySystemResolution(display, Scripting::Required(width), Scripting::Required(height));
+}
+
+void DisplayGetRenderingExtImpl(void* display, int32_t* width, int32_t* height)
+{
+    if (display != nullptr)
+        DisplayRenderingResolution(display, Scripting::Required(width), Scripting::Required(height));
 }
 
 // A static method of the script class ZizavEngine.Display; nothing when the scripts have none.
@@ -247,8 +262,12 @@ void EngineInitRuntime(int argc, const char* const* argv)
     ParseCommandLineSwitches(argc, argv);
     ParseGfxThreadingOptions();
     GameCenter::SetRootViewControllerSource(&ShellRootViewController);
-    // The device generation is the shell's; the rest of the script API registers with its module.
+    // The device generation and the display sizes are the shell's; the rest of the script API
+    // registers with its module.
     scripting_add_internal_call("ZizavEngine.iOS.Device::get_generation", reinterpret_cast<const void*>(&DeviceGeneration));
+    scripting_add_internal_call("ZizavEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&DisplayGetSystemExtImpl));
+    scripting_add_internal_call("ZizavEngine.Display::GetRenderingExtImpl", reinterpret_cast<const void*>(&DisplayGetRenderingExtImpl));
+    RegisterKeyboardInternalCalls();
     PlayerInitializeRuntime();
 }
 

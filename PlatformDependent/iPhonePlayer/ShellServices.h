@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The application shell's plain functions that the engine calls.
 
@@ -38,6 +39,11 @@ float DeviceDPI();
 // The device's generation code from its hardware model (Classes/Zizav/DeviceSettings.h).
 int32_t DeviceGeneration();
 
+// The size in pixels of a display's screen, and of its rendering surface (the display's view
+// and surface are made first when missing); a display the shell does not know leaves both.
+void DisplaySystemResolution(void* display, int32_t* width, int32_t* height);
+void DisplayRenderingResolution(void* display, int32_t* width, int32_t* height);
+
 void NotifyGraphicsInited();
 void NotifyPresent(ZizavFrameStats* stats);
 void NotifyFramerateChange(int32_t framesPerSecond);
@@ -55,8 +61,18 @@ void EndDisplaysFrame();
 void BindMainDisplayEngineBuffers();
 // Destroys the engine surfaces of every display (engine shut-down).
 void ReleaseDisplayBuffers();
-// The on-screen keyboard (Classes/UI/Keyboard.h).
+// The on-screen keyboard (Classes/UI/Keyboard.h): script values in, the shell maps them.
+void KeyboardConfigure(int keyboardType, int autocorrection, int multiline, int secure, int appearance, const char* text, const char* placeholder);
 void KeyboardShow();
+void KeyboardHide();
+void KeyboardSetText(const char* text);
+std::string KeyboardGetText();
+bool KeyboardIsActive();
+bool KeyboardIsDone();
+bool KeyboardWasCanceled();
+void KeyboardSetInputHidden(bool hidden);
+bool KeyboardExists();
+void KeyboardGetSelection(int* location, int* length);
 
 // Motion sensors and game controllers (Classes/iPhone_Sensors.h).
 void StartMotionSensors();

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImmediateMode.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Mesh.h"
 
@@ -92,6 +94,12 @@ std::pair<std::string, std::string> Raised(void (*call)())
     return {};
 }
 
+int s_DisplayUpdates = 0;
+void CountDisplayUpdate()
+{
+    ++s_DisplayUpdates;
+}
+
 void DrawWithScripts(Mesh& cube, Material& material)
 {
     Canvas canvas;
@@ -137,6 +145,45 @@ void DrawWithScripts(Mesh& cube, Material& material)
         for (const auto& [x, y] : c.untouched)
             EXPECT_TRUE(IsBlack(canvas.At(x, y))) << x << "," << y << ": " << Describe(canvas.At(x, y));
     }
+    // A viewport of fractional pixels takes whole ones, (7.6, 0.2, 8, 15.9) the right half: the
+    // unit square covers that half only.
+    Clear(canvas);
+    ZizavEngine::Rect half {};
+    half.m_XMin = 7.6f;
+    half.m_YMin = 0.2f;
+    half.m_Width = 8.0f;
+    half.m_Height = 15.9f;
+    GL::Viewport(half);
+    const RectInt viewport = device.GetViewport();
+    EXPECT_EQ((std::vector<int> {8, 0, 8, 16}), (std::vector<int> {viewport.x, viewport.y, viewport.width, viewport.height}));
+    GL::Begin(GL::QUADS);
+    GL::TexCoord2(0.25f, 0.75f);
+    GL::Vertex3(0, 0, 0);
+    GL::Vertex3(0, 1, 0);
+    GL::Vertex3(1, 1, 0);
+    GL::Vertex3(1, 0, 0);
+    GL::End();
+    GetGfxDevice().SetViewport(RectInt {0, 0, kSize, kSize});
+    ReadBack(canvas);
+    EXPECT_TRUE(IsRed(canvas.At(12, 8))) << Describe(canvas.At(12, 8));
+    EXPECT_TRUE(IsBlack(canvas.At(3, 8))) << Describe(canvas.At(3, 8));
+    // Gizmos draw nothing in the player and raise nothing.
+    Clear(canvas);
+    EXPECT_EQ((std::pair<std::string, std::string> {}), Raised([] {
+        using Gizmos = ZizavEngine::Gizmos;
+        Gizmos::set_color(ZizavEngine::Color {1, 1, 1, 1});
+        Gizmos::DrawLine(ZizavEngine::Vector3 {0, 0, 0}, ZizavEngine::Vector3 {1, 1, 0});
+        Gizmos::DrawRay(ZizavEngine::Vector3 {0, 0, 0}, ZizavEngine::Vector3 {1, 0, 0});
+        Gizmos::DrawCube(ZizavEngine::Vector3 {0.5f, 0.5f, 0}, ZizavEngine::Vector3 {1, 1, 1});
+        Gizmos::DrawWireCube(ZizavEngine::Vector3 {0.5f, 0.5f, 0}, ZizavEngine::Vector3 {1, 1, 1});
+        Gizmos::DrawSphere(ZizavEngine::Vector3 {0.5f, 0.5f, 0}, 2.0f);
+        Gizmos::DrawWireSphere(ZizavEngine::Vector3 {0.5f, 0.5f, 0}, 2.0f);
+        Gizmos::DrawIcon(ZizavEngine::Vector3 {0.5f, 0.5f, 0}, nullptr);
+    }));
+    ReadBack(canvas);
+    EXPECT_TRUE(IsBlack(canvas.At(8, 8))) << Describe(canvas.At(8, 8));
+    EXPECT_EQ(1023, ZizavEngine::Graphics::MaxDrawMeshInstanceCount());
+
     // Modes 3 and 6 are refused with the script exception; nothing is begun.
     EXPECT_EQ((std::pair<std::string, std::string> {"ArgumentException", "Invalid mode for GL.Begin: 3"}), Raised([] { GL::Begin(3); }));
     EXPECT_EQ((std::pair<std::string, std::string> {"ArgumentException", "Invalid mode for GL.Begin: 6"}), Raised([] { GL::Begin(6); }));
@@ -198,6 +245,39 @@ TEST(ImmediateModeStartup, ScriptsDrawQuadsTrianglesLinesAndMeshesWithTheLastPas
         red->SetColor(ShaderLab::GetPropertyID("_Color"), colour);
 
         ASSERT_TRUE(harness.Step([&] { DrawWithScripts(*cube, *red); }));
+
+        // Displays: the engine listed the shell's screen at start-up, sized like the screen.
+        ASSERT_TRUE(harness.Step([] {
+            using Display = ZizavEngine::Display;
+            plat::do2rur::Array<Display*>* displays = Display::get_displays();
+            ASSERT_EQ(1, displays->Length());
+            Display* main = Display::get_main();
+            EXPECT_EQ((*displays)[0], main);
+            EXPECT_NE(nullptr, main->m_NativeDisplay.m_value);
+            EXPECT_GT(main->get_systemWidth(), 0);
+            EXPECT_GT(main->get_systemHeight(), 0);
+            EXPECT_EQ(GetScreenManager().GetWidth(), main->get_renderingWidth());
+            EXPECT_EQ(GetScreenManager().GetHeight(), main->get_renderingHeight());
+            // A display without a handle reads 0 by 0; an empty list keeps the old one.
+            Display* placeholder = plat::do2rur::New<Display>();
+            EXPECT_EQ(0, placeholder->get_systemWidth());
+            EXPECT_EQ(0, placeholder->get_renderingHeight());
+            Display::RecreateDisplayList(plat::do2rur::NewArray<System::IntPtr>(0));
+            EXPECT_EQ(main, Display::get_main());
+            const ZizavEngine::Vector3 relative = Display::RelativeMouseAt(ZizavEngine::Vector3 {123.9f, -4.2f, 0});
+            EXPECT_EQ((std::vector<float> {0, 0, 0}), (std::vector<float> {relative.x, relative.y, relative.z}));
+            // A new list makes new displays, and the event follows.
+            s_DisplayUpdates = 0;
+            Display::onDisplaysUpdated = Display::DisplaysUpdatedDelegate::Bind<&CountDisplayUpdate>();
+            plat::do2rur::Array<System::IntPtr>* handles = plat::do2rur::NewArray<System::IntPtr>(1);
+            (*handles)[0] = main->m_NativeDisplay;
+            Display::RecreateDisplayList(handles);
+            Display::FireDisplaysUpdated();
+            EXPECT_EQ(1, s_DisplayUpdates);
+            EXPECT_NE(main, Display::get_main());
+            EXPECT_EQ(main->get_systemWidth(), Display::get_main()->get_systemWidth());
+            Display::onDisplaysUpdated = nullptr;
+        }));
 
         DestroySingleObject(red);
         harness.Terminate();

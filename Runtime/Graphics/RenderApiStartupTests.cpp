@@ -7,15 +7,20 @@
 // sub-meshes through Graphics.DrawMeshNow and probes the pixels.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
+#include "Classes/UI/Keyboard.h"
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteAtlasManager.h"
+#include "Platform/UI/Application.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -373,6 +378,89 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
         EXPECT_EQ(32.0f, tagged->GetRenderData().textureRect.x);
         EXPECT_FALSE(Logged(log, "wasn't listened to"));
         journal.atlas = nullptr;
+
+        // The screen: its size at 60 Hz, no resolution list on this device, full-screen requests
+        // only when they change something, and the sleep timeout driving the idle timer.
+        ASSERT_TRUE(harness.Step([] {
+            using ZizavEngine::Screen;
+            ScreenManager& screen = GetScreenManager();
+            EXPECT_EQ(screen.GetWidth(), Screen::get_width());
+            EXPECT_GT(Screen::get_dpi(), 0.0f);
+            const ZizavEngine::Resolution current = Screen::get_currentResolution();
+            EXPECT_EQ(screen.GetWidth(), current.get_width());
+            EXPECT_EQ(screen.GetHeight(), current.get_height());
+            EXPECT_EQ(60, current.get_refreshRate());
+            EXPECT_EQ(std::to_string(current.get_width()) + " x " + std::to_string(current.get_height()) + " @ 60Hz", current.ToString()->ToUtf8());
+            EXPECT_EQ(0, Screen::get_resolutions()->Length());
+            EXPECT_EQ(0, ZizavEngine::Cursor::get_lockState());
+            const bool full = Screen::get_fullScreen();
+            EXPECT_EQ(screen.IsFullScreen(), full);
+            Screen::set_fullScreen(full);
+            EXPECT_EQ(-1, screen.GetPendingFullScreen());
+            Screen::set_fullScreen(!full);
+            EXPECT_EQ(full ? 0 : 1, screen.GetPendingFullScreen());
+            Screen::set_fullScreen(full);
+            EXPECT_EQ(full ? 1 : 0, screen.GetPendingFullScreen());
+            Screen::SetResolution(screen.GetWidth(), screen.GetHeight(), full);
+            EXPECT_EQ(0, screen.GetPendingRefreshRate());
+            Screen::set_sleepTimeout(-1);
+            EXPECT_TRUE(plat::ui::Application::Shared().idleTimerDisabled);
+            Screen::set_sleepTimeout(-2);
+            EXPECT_FALSE(plat::ui::Application::Shared().idleTimerDisabled);
+        }));
+        ASSERT_TRUE(harness.Frames(1));
+
+        // The on-screen keyboard: a script keyboard configures the shell's, which comes up at the
+        // next repaint; a destroyed one reads empty.
+        ZizavEngine::TouchScreenKeyboard* keyboard = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            using ZizavEngine::TouchScreenKeyboard;
+            EXPECT_TRUE(TouchScreenKeyboard::get_isSupported());
+            keyboard = TouchScreenKeyboard::Open(System::String::New("hello"), 8, false, false);
+            ASSERT_TRUE(KeyboardExists());
+            EXPECT_EQ(0, KeyboardDelegate::Instance()->keyboardType);
+            EXPECT_FALSE(KeyboardDelegate::Instance()->Multiline());
+        }));
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_TRUE(harness.Step([&] {
+            EXPECT_TRUE(keyboard->get_active());
+            EXPECT_EQ("hello", keyboard->get_text()->ToUtf8());
+            keyboard->set_text(System::String::New("cart"));
+            EXPECT_EQ("cart", keyboard->get_text()->ToUtf8());
+            EXPECT_TRUE(ZizavEngine::TouchScreenKeyboard::get_canGetSelection());
+            EXPECT_FALSE(keyboard->get_done());
+            keyboard->set_active(false);
+            EXPECT_TRUE(keyboard->get_done());
+            EXPECT_FALSE(keyboard->get_wasCanceled());
+            keyboard->Destroy();
+            EXPECT_EQ(nullptr, keyboard->m_Ptr.m_value);
+            EXPECT_EQ("", keyboard->get_text()->ToUtf8());
+            EXPECT_FALSE(keyboard->get_active());
+            EXPECT_FALSE(keyboard->get_done());
+            keyboard->Destroy();
+        }));
+        ASSERT_TRUE(harness.Frames(1));
+
+        // A ping holds its round trip until destroyed; then its time is refused.
+        ASSERT_TRUE(harness.Step([] {
+            auto* ping = plat::do2rur::New<ZizavEngine::Ping>(System::String::New(""));
+            EXPECT_NE(nullptr, ping->m_Ptr.m_value);
+            EXPECT_EQ(-1, ping->get_time());
+            ping->DestroyPing();
+            EXPECT_EQ(nullptr, ping->m_Ptr.m_value);
+            EXPECT_FALSE(ping->get_isDone());
+            std::string raised;
+            try
+            {
+                ping->get_time();
+            }
+            catch (plat::do2rur::ManagedException& e)
+            {
+                raised = std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + e.Get()->get_Message()->ToUtf8();
+            }
+            EXPECT_EQ("NullReferenceException: GetRef", raised);
+            ping->DestroyPing();
+        }));
 
         // The script's sub-meshes drawn with the script's material: the lower-right triangle,
         // then the upper-left one.

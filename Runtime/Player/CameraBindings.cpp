@@ -282,8 +282,6 @@ int32_t Display_RelativeMouseAtImpl(int32_t, int32_t, int32_t* rx, int32_t* ry)
     return 0;
 }
 
-// A zero handle (the placeholder display) leaves the outputs as they are.
-void Display_GetSystemExtImpl(void*, int32_t*, int32_t*) {}
 }
 
 void RegisterCameraInternalCalls()
@@ -329,6 +327,5 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_RaycastTry", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_RaycastTry));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_RaycastTry2D));
     scripting_add_internal_call("ZizavEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&Display_RelativeMouseAtImpl));
-    scripting_add_internal_call("ZizavEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&Display_GetSystemExtImpl));
     scripting_add_internal_call("ZizavEngine.GUILayer::INTERNAL_CALL_HitTest", reinterpret_cast<const void*>(&GUILayer_INTERNAL_CALL_HitTest));
 }

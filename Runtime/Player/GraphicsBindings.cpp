@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 
+#include <cmath>
 #include <utility>
 
 using Scripting::OptionalOf;
@@ -83,6 +85,25 @@ void GL_LoadOrtho()
     GLLoadOrtho();
 }
 
+// Whole pixels: the edges are rounded, the size is what lies between them.
+void GL_Viewport_Injected(const Rectf* rect)
+{
+    const Rectf& r = *Scripting::Required(rect);
+    const int left = int(std::floor(r.x + 0.5f));
+    const int bottom = int(std::floor(r.y + 0.5f));
+    const int right = int(r.x + r.width + 0.5f);
+    const int top = int(r.y + r.height + 0.5f);
+    GetGfxDevice().SetViewport(RectInt {left, bottom, right - left, top - bottom});
+}
+
+int32_t Graphics_Internal_GetMaxDrawMeshInstanceCount()
+{
+    return 1023;
+}
+
+// Gizmos are an editor feature: the player takes the calls and draws nothing.
+void Gizmos_Ignored() {}
+
 void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex, const Matrix4x4f* matrix)
 {
     Mesh& drawn = Scripting::SelfOf<Mesh>(mesh);
@@ -120,7 +141,13 @@ void RegisterGraphicsInternalCalls()
         "ZizavEngine.Graphics::INTERNAL_CALL_Internal_BlitMaterial", reinterpret_cast<const void*>(&Graphics_INTERNAL_CALL_Internal_BlitMaterial));
     scripting_add_internal_call("ZizavEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(ZizavEngine.Mesh,System.Int32,ZizavEngine.Matrix4x4&)",
         reinterpret_cast<const void*>(&Graphics_INTERNAL_CALL_Internal_DrawMeshNow2));
+    scripting_add_internal_call("ZizavEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount", reinterpret_cast<const void*>(&Graphics_Internal_GetMaxDrawMeshInstanceCount));
+    for (const char* gizmo : {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawLine", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawSphere",
+             "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireCube", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawCube", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawIcon",
+             "ZizavEngine.Gizmos::INTERNAL_set_color", "ZizavEngine.Gizmos::INTERNAL_set_matrix"})
+        scripting_add_internal_call(gizmo, reinterpret_cast<const void*>(&Gizmos_Ignored));
     const std::pair<const char*, const void*> gl[] = {
+        {"ZizavEngine.GL::Viewport_Injected(ZizavEngine.Rect&)", reinterpret_cast<const void*>(&GL_Viewport_Injected)},
         {"ZizavEngine.GL::Begin(System.Int32)", reinterpret_cast<const void*>(&GL_Begin)},
         {"ZizavEngine.GL::End()", reinterpret_cast<const void*>(&GL_End)},
         {"ZizavEngine.GL::Vertex3(System.Single,System.Single,System.Single)", reinterpret_cast<const void*>(&GL_Vertex3)},

@@ -8,6 +8,7 @@
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
 #include "Runtime/Graphics/RendererBindings.h"
+#include "Modules/Network/PingBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -97,6 +98,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterRendererInternalCalls();
+    RegisterPingInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);

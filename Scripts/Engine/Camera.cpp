@@ -4,6 +4,8 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/PropertyCalls.h"
 
+#include <utility>
+
 namespace ZizavEngine
 {
 Camera::CameraCallback* Camera::onPreCull = nullptr;
@@ -164,10 +166,39 @@ GameObject* Camera::RaycastTry2D(Ray ray, float distance, std::int32_t layerMask
     return icall(this, &ray, distance, layerMask);
 }
 
+plat::do2rur::Array<Display*>* Display::displays = nullptr;
+Display* Display::mainDisplay = nullptr;
+Display::DisplaysUpdatedDelegate* Display::onDisplaysUpdated = nullptr;
+
 namespace
 {
-// One placeholder display with a zero handle until the engine lists the real ones.
-plat::do2rur::Array<Display*>* s_Displays = nullptr;
+// The placeholder list of the class's first use.
+void EnsureDisplayList()
+{
+    if (Display::displays != nullptr)
+        return;
+    plat::do2rur::Array<Display*>* list = plat::do2rur::NewArray<Display*>(1);
+    (*list)[0] = plat::do2rur::New<Display>();
+    Display::displays = list;
+    Display::mainDisplay = (*list)[0];
+}
+
+std::pair<std::int32_t, std::int32_t> DisplayExtent(bool rendering, System::IntPtr handle)
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (rendering)
+    {
+        DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+        icall(handle, &width, &height);
+    }
+    else
+    {
+        DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+        icall(handle, &width, &height);
+    }
+    return {width, height};
+}
 }
 
 Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
@@ -182,30 +213,51 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
 
 plat::do2rur::Array<Display*>* Display::get_displays()
 {
-    if (s_Displays == nullptr)
-    {
-        s_Displays = plat::do2rur::NewArray<Display*>(1);
-        (*s_Displays)[0] = plat::do2rur::New<Display>();
-    }
-    return s_Displays;
+    EnsureDisplayList();
+    return displays;
+}
+
+Display* Display::get_main()
+{
+    EnsureDisplayList();
+    return mainDisplay;
+}
+
+std::int32_t Display::get_renderingWidth()
+{
+    return DisplayExtent(true, m_NativeDisplay).first;
+}
+
+std::int32_t Display::get_renderingHeight()
+{
+    return DisplayExtent(true, m_NativeDisplay).second;
+}
+
+void Display::RecreateDisplayList(plat::do2rur::Array<System::IntPtr>* nativeDisplay)
+{
+    if (nativeDisplay == nullptr || nativeDisplay->Length() == 0)
+        return;
+    plat::do2rur::Array<Display*>* list = plat::do2rur::NewArray<Display*>(nativeDisplay->Length());
+    for (std::int32_t i = 0; i < nativeDisplay->Length(); ++i)
+        (*list)[i] = plat::do2rur::New<Display>((*nativeDisplay)[i]);
+    displays = list;
+    mainDisplay = (*list)[0];
+}
+
+void Display::FireDisplaysUpdated()
+{
+    if (DisplaysUpdatedDelegate* listeners = onDisplaysUpdated)
+        listeners->Invoke();
 }
 
 std::int32_t Display::get_systemWidth()
 {
-    DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    icall(m_NativeDisplay, &width, &height);
-    return width;
+    return DisplayExtent(false, m_NativeDisplay).first;
 }
 
 std::int32_t Display::get_systemHeight()
 {
-    DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    icall(m_NativeDisplay, &width, &height);
-    return height;
+    return DisplayExtent(false, m_NativeDisplay).second;
 }
 }
 

@@ -117,20 +117,43 @@ public:
     DO2RUR_END
 };
 
+// A display the app drives: the device screen, then any external one. The engine replaces the
+// list wholesale whenever it changes; until its first list, one placeholder (handle 0, size 0).
 class Display : public System::Object
 {
     DO2RUR_CLASS(Display, System::Object)
 public:
+    using DisplaysUpdatedDelegate = Events::ZizavAction<>;
+
+    void Ctor() { m_NativeDisplay = System::IntPtr {}; }
+    DO2RUR_METHOD_AS(Ctor, void (Display::*)())
+    void Ctor(System::IntPtr nativeDisplay) { m_NativeDisplay = nativeDisplay; }
+    DO2RUR_METHOD_AS(Ctor, void (Display::*)(System::IntPtr))
     // x and y relative to the display under the mouse, z that display's index; the zero vector
     // where displays do not map the mouse (this platform).
     static Vector3 RelativeMouseAt(Vector3 inputMouseCoordinates);
     DO2RUR_METHOD(RelativeMouseAt)
     static plat::do2rur::Array<Display*>* get_displays();
     DO2RUR_METHOD(get_displays)
+    static Display* get_main();
+    DO2RUR_METHOD(get_main)
+    std::int32_t get_renderingWidth();
+    DO2RUR_METHOD(get_renderingWidth)
+    std::int32_t get_renderingHeight();
+    DO2RUR_METHOD(get_renderingHeight)
     std::int32_t get_systemWidth();
     DO2RUR_METHOD(get_systemWidth)
     std::int32_t get_systemHeight();
     DO2RUR_METHOD(get_systemHeight)
+    // The engine's: a new display per handle (an empty list keeps the old one), then the event.
+    static void RecreateDisplayList(plat::do2rur::Array<System::IntPtr>* nativeDisplay);
+    DO2RUR_METHOD(RecreateDisplayList)
+    static void FireDisplaysUpdated();
+    DO2RUR_METHOD(FireDisplaysUpdated)
+
+    static plat::do2rur::Array<Display*>* displays;
+    static Display* mainDisplay;
+    static DisplaysUpdatedDelegate* onDisplaysUpdated;
 
     DO2RUR_FIELD(Private, System::IntPtr, m_NativeDisplay)
     DO2RUR_END

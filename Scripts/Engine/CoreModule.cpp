@@ -45,6 +45,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/SystemInfo.h"
@@ -333,6 +334,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterSpriteScriptClasses(a);
     RegisterAnimationScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
+    RegisterScreenScriptClasses(a);
     RegisterLayerScriptClasses(a);
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);

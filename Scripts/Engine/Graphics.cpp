@@ -41,6 +41,75 @@ void Graphics::Internal_DrawMeshNow2(Mesh* mesh, std::int32_t subMeshIndex, Matr
     icall(mesh, subMeshIndex, &matrix);
 }
 
+std::int32_t Graphics::kMaxDrawMeshInstanceCount = 0;
+
+std::int32_t Graphics::MaxDrawMeshInstanceCount()
+{
+    if (kMaxDrawMeshInstanceCount == 0)
+        kMaxDrawMeshInstanceCount = Internal_GetMaxDrawMeshInstanceCount();
+    return kMaxDrawMeshInstanceCount;
+}
+
+std::int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()");
+    return icall();
+}
+
+void GL::Viewport(Rect pixelRect)
+{
+    DO2RUR_ICALL(void (*)(const Rect*), "ZizavEngine.GL::Viewport_Injected(ZizavEngine.Rect&)");
+    icall(&pixelRect);
+}
+
+void Gizmos::DrawLine(Vector3 from, Vector3 to)
+{
+    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawLine(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(&from, &to);
+}
+
+void Gizmos::DrawWireSphere(Vector3 center, float radius)
+{
+    DO2RUR_ICALL(void (*)(const Vector3*, float), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(ZizavEngine.Vector3&,System.Single)");
+    icall(&center, radius);
+}
+
+void Gizmos::DrawSphere(Vector3 center, float radius)
+{
+    DO2RUR_ICALL(void (*)(const Vector3*, float), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawSphere(ZizavEngine.Vector3&,System.Single)");
+    icall(&center, radius);
+}
+
+void Gizmos::DrawWireCube(Vector3 center, Vector3 size)
+{
+    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireCube(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(&center, &size);
+}
+
+void Gizmos::DrawCube(Vector3 center, Vector3 size)
+{
+    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawCube(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(&center, &size);
+}
+
+void Gizmos::DrawIcon(Vector3 center, System::String* name)
+{
+    DO2RUR_ICALL(void (*)(const Vector3*, System::String*, bool), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawIcon(ZizavEngine.Vector3&,System.String,System.Boolean)");
+    icall(&center, name, true);
+}
+
+void Gizmos::set_color(Color value)
+{
+    DO2RUR_ICALL(void (*)(const Color*), "ZizavEngine.Gizmos::INTERNAL_set_color(ZizavEngine.Color&)");
+    icall(&value);
+}
+
+void Gizmos::set_matrix(Matrix4x4 value)
+{
+    DO2RUR_ICALL(void (*)(const Matrix4x4*), "ZizavEngine.Gizmos::INTERNAL_set_matrix(ZizavEngine.Matrix4x4&)");
+    icall(&value);
+}
+
 void GL::Begin(std::int32_t mode)
 {
     DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GL::Begin(System.Int32)");
@@ -87,9 +156,10 @@ void RegisterGraphicsScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
     RegisterTextureScriptClasses(a);
     RegisterMaterialScriptClasses(a);
-    a.Reg<Graphics>().Reg<GL>();
+    a.Reg<Graphics>().Reg<GL>().Reg<Gizmos>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::Graphics, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Graphics")
+DO2RUR_DEFINE(ZizavEngine::Gizmos, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Gizmos")
 DO2RUR_DEFINE(ZizavEngine::GL, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GL")

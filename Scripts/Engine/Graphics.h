@@ -11,8 +11,9 @@ namespace plat::do2rur
 class AssemblyBuilder;
 }
 
-// The blits of ZizavEngine.Graphics: what
-// image effects draw with.
+// ZizavEngine.Graphics (meshes drawn at once, and the blits image effects draw with), GL
+// (immediate-mode primitives and the matrix stack) and Gizmos (the editor's debug drawing,
+// accepted and ignored in the player).
 namespace ZizavEngine
 {
 class Mesh;
@@ -32,6 +33,12 @@ public:
     static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, std::int32_t subMeshIndex);
     static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix) { DrawMeshNow(mesh, matrix, -1); }
     static void Internal_DrawMeshNow2(Mesh* mesh, std::int32_t subMeshIndex, Matrix4x4 matrix);
+    static std::int32_t Internal_GetMaxDrawMeshInstanceCount();
+    DO2RUR_METHOD(Internal_GetMaxDrawMeshInstanceCount)
+    // The class's static field, set from the engine on the class's first use (1023).
+    static std::int32_t MaxDrawMeshInstanceCount();
+
+    static std::int32_t kMaxDrawMeshInstanceCount;
     DO2RUR_END
 };
 
@@ -51,9 +58,28 @@ public:
     static void End();
     static void Vertex3(float x, float y, float z);
     static void TexCoord3(float x, float y, float z);
+    static void TexCoord2(float x, float y) { TexCoord3(x, y, 0.0f); }
+    // The device viewport in whole pixels (edges rounded).
+    static void Viewport(Rect pixelRect);
     static void PushMatrix();
     static void PopMatrix();
     static void LoadOrtho();
+    DO2RUR_END
+};
+
+class Gizmos : public System::Object
+{
+    DO2RUR_CLASS(Gizmos, System::Object)
+public:
+    static void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, Vector3 {from.x + direction.x, from.y + direction.y, from.z + direction.z}); }
+    static void DrawLine(Vector3 from, Vector3 to);
+    static void DrawWireSphere(Vector3 center, float radius);
+    static void DrawSphere(Vector3 center, float radius);
+    static void DrawWireCube(Vector3 center, Vector3 size);
+    static void DrawCube(Vector3 center, Vector3 size);
+    static void DrawIcon(Vector3 center, System::String* name);
+    static void set_color(Color value);
+    static void set_matrix(Matrix4x4 value);
     DO2RUR_END
 };
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// The internal calls of the script TouchScreenKeyboard, over the shell's one keyboard.
+void RegisterKeyboardInternalCalls();
