@@ -24,6 +24,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/zones/EffectPool.h"
@@ -187,6 +189,75 @@ TEST_F(GameTerrainStartup, TheFillCoversThePathsInsideAndTheColliderBandFollowsT
         terrain->InsertPoint(0, 1.0f, 1.0f);
         terrain->Rebuild();
         EXPECT_FALSE(terrain->get_Fill()->HasBuiltMesh());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, TheEdgeStripRunsAlongThePathOnItsOuterSideAndItsStylesComeFromTheLookupPages)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::PathTerrainEdge* edge = terrain->get_Edge();
+        ASSERT_NE(nullptr, edge);
+        ZizavEngine::GameObject* strip = edge->GetGameObject();
+        ASSERT_NE(nullptr, strip);
+        ZizavEngine::Mesh* mesh = GetComponentOf<ZizavEngine::MeshFilter>(strip)->get_sharedMesh();
+        ASSERT_TRUE(IsAlive(mesh));
+        auto* vertices = mesh->get_vertices();
+        auto* uv = mesh->get_uv();
+        // Two vertices a point, two triangles a segment.
+        ASSERT_EQ(8, vertices->Length());
+        EXPECT_EQ(18, mesh->get_triangles()->Length());
+        // The default style is one unit wide; the inner points' outer vertices lie under the
+        // path, one unit from it. The ends stand on the bounds' sides and keep their place.
+        EXPECT_EQ(1, terrain->styles->Count());
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3 on = (*vertices)[2 * i], out = (*vertices)[2 * i + 1];
+            EXPECT_FLOAT_EQ(kHill[i].x, on.x) << i;
+            EXPECT_FLOAT_EQ(kHill[i].y, on.y) << i;
+            if (i == 0 || i == 3)
+                continue;
+            EXPECT_LT(out.y, on.y) << i;
+            EXPECT_NEAR(1.0f, std::hypot(out.x - on.x, out.y - on.y), 1e-4f) << i;
+        }
+        // u runs along the path, v is the point's index.
+        EXPECT_FLOAT_EQ(4.0f, (*uv)[2].x);
+        EXPECT_FLOAT_EQ(1.0f, (*uv)[3].y);
+        EXPECT_NEAR(4.0f + std::hypot(10.0f, 5.0f), (*uv)[4].x, 1e-4f);
+        EXPECT_NE(nullptr, edge->get_PageMaterial());
+        // Four styles to a page: five styles take two lookup textures; a path of 17 points
+        // takes lookups 32 texels wide.
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        for (int i = 0; i < 4; ++i)
+            edge->AddStyle();
+        EXPECT_EQ(2, edge->PageCount());
+        EXPECT_EQ(2, edge->lookupTextures->Count());
+        std::vector<Cobblecart::TerrainPoint> longer;
+        for (int i = 0; i < 17; ++i)
+            longer.push_back({float(i), 20.0f - 0.2f * float(i)});
+        terrain->SetPositions(longer);
+        for (int i = 0; i < 17; ++i)
+            (*terrain->points)[i]->styleIndex = i % 5;
+        terrain->Rebuild();
+        edge->UpdateLookupTextures(true);
+        for (int page = 0; page < 2; ++page)
+            EXPECT_EQ(32, (*edge->lookupTextures)[page]->get_width()) << page;
+        EXPECT_EQ(34, GetComponentOf<ZizavEngine::MeshFilter>(strip)->get_sharedMesh()->get_vertexCount());
+        // A wider style makes a wider strip where its points are.
+        (*terrain->styles)[4]->width = 2.0f;
+        terrain->Rebuild();
+        auto* wide = GetComponentOf<ZizavEngine::MeshFilter>(strip)->get_sharedMesh()->get_vertices();
+        EXPECT_NEAR(2.0f, std::hypot((*wide)[9].x - (*wide)[8].x, (*wide)[9].y - (*wide)[8].y), 1e-3f);
+        EXPECT_NEAR(1.0f, std::hypot((*wide)[7].x - (*wide)[6].x, (*wide)[7].y - (*wide)[6].y), 1e-3f);
+        // Removing style 1: its points go to 0, those of later styles move down one.
+        edge->RemoveStyle(1);
+        EXPECT_EQ(0, (*terrain->points)[1]->styleIndex);
+        EXPECT_EQ(1, (*terrain->points)[2]->styleIndex);
+        EXPECT_EQ(3, (*terrain->points)[4]->styleIndex);
+        EXPECT_EQ(1, edge->PageCount());
+        EXPECT_EQ(1, edge->lookupTextures->Count());
         ZizavEngine::Object::Destroy(terrain->get_gameObject());
     }));
 }
