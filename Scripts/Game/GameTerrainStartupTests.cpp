@@ -25,6 +25,7 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Game/terrain/TerrainGenerator.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
@@ -258,6 +259,92 @@ TEST_F(GameTerrainStartup, TheEdgeStripRunsAlongThePathOnItsOuterSideAndItsStyle
         EXPECT_EQ(3, (*terrain->points)[4]->styleIndex);
         EXPECT_EQ(1, edge->PageCount());
         EXPECT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, TheGeneratorLaysItsProfileAcrossTheQuadAndSplicesItIntoTheGroundThatCrossesIt)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* generator = AddComponentTo<Cobblecart::TerrainGenerator>(terrain->get_gameObject());
+        ASSERT_NE(nullptr, generator);
+        // No weight: the whole path becomes the quad's mid-line, 201 samples half a unit apart.
+        generator->Generate();
+        ASSERT_EQ(201, terrain->points->Count());
+        for (int i : {0, 100, 200})
+        {
+            EXPECT_FLOAT_EQ(0.5f * float(i), (*terrain->points)[i]->x) << i;
+            EXPECT_FLOAT_EQ(50.0f, (*terrain->points)[i]->y) << i;
+        }
+        // A long flat ground through a smaller quad: the noise profile goes in where the ground
+        // crosses the quad, between the points before and after it.
+        terrain->SetPositions({{-50, 10}, {-20, 10}, {120, 10}, {150, 10}});
+        generator->replaceWholePath = false;
+        generator->center = ZizavEngine::Vector2 {50, 10};
+        generator->size = ZizavEngine::Vector2 {40, 20};
+        (*generator->weights)[0] = 1.0f;
+        ZizavEngine::Random::InitState(7);
+        generator->Generate();
+        ASSERT_EQ(4 + 81, terrain->points->Count());
+        EXPECT_FLOAT_EQ(-20.0f, (*terrain->points)[1]->x);
+        EXPECT_FLOAT_EQ(30.0f, (*terrain->points)[2]->x);
+        EXPECT_FLOAT_EQ(70.0f, (*terrain->points)[82]->x);
+        EXPECT_FLOAT_EQ(120.0f, (*terrain->points)[83]->x);
+        float low = 100.0f, high = -100.0f;
+        for (int i = 2; i <= 82; ++i)
+        {
+            low = std::min(low, (*terrain->points)[i]->y);
+            high = std::max(high, (*terrain->points)[i]->y);
+        }
+        // Normalised: the profile spans the quad's height.
+        EXPECT_NEAR(0.0f, low, 1e-3f);
+        EXPECT_NEAR(20.0f, high, 1e-3f);
+        // The ground's collider follows the new hills.
+        for (int i : {20, 40, 60})
+        {
+            const float x = (*terrain->points)[i]->x, y = (*terrain->points)[i]->y;
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {kTerrainX + x, 40.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 100.0f, -5)) << i;
+            EXPECT_NEAR(y, hit.get_point().y, 0.05f) << i;
+        }
+        // Smoothing flattens the stretch's bends; its ends stay. A quad a little larger holds
+        // the whole stretch inside it.
+        generator->size = ZizavEngine::Vector2 {44, 24};
+        EXPECT_EQ(std::make_pair(2, 82), generator->FindRange());
+        const auto roughness = [&] {
+            float sum = 0.0f;
+            for (int i = 3; i < 82; ++i)
+                sum += std::fabs((*terrain->points)[i - 1]->y - 2.0f * (*terrain->points)[i]->y + (*terrain->points)[i + 1]->y);
+            return sum;
+        };
+        const float before = roughness();
+        const float firstY = (*terrain->points)[2]->y;
+        generator->smoothIterations = 30;
+        generator->SmoothRange();
+        EXPECT_LT(roughness(), before * 0.9f);
+        EXPECT_FLOAT_EQ(firstY, (*terrain->points)[2]->y);
+        // Styles by height: the lower half of the quad takes the lighter style 1.
+        terrain->get_Edge()->AddStyle();
+        generator->styleWeights = plat::do2rur::NewArray<float>(2);
+        (*generator->styleWeights)[0] = 1.0f;
+        (*generator->styleWeights)[1] = 0.5f;
+        generator->steepAngle = 90.0f;
+        generator->AssignStyles();
+        for (int i = 2; i <= 82; ++i)
+        {
+            const float t = ((*terrain->points)[i]->y - 10.0f + 12.0f) / 24.0f;
+            if (std::fabs(t - 0.5f) > 1e-3f)
+                EXPECT_EQ(t <= 0.5f ? 1 : 0, (*terrain->points)[i]->styleIndex) << i;
+        }
+        // A path wholly outside the quad gets the profile at its nearer end.
+        generator->size = ZizavEngine::Vector2 {40, 20};
+        terrain->SetPositions({{100, 10}, {150, 10}});
+        generator->Generate();
+        ASSERT_EQ(2 + 81, terrain->points->Count());
+        EXPECT_FLOAT_EQ(30.0f, (*terrain->points)[0]->x);
+        EXPECT_FLOAT_EQ(100.0f, (*terrain->points)[81]->x);
         ZizavEngine::Object::Destroy(terrain->get_gameObject());
     }));
 }
