@@ -2,7 +2,8 @@
 // of frame boxes whose joints are too weak for the load breaks apart and the machine's
 // components are rebuilt over frames; an explosive pushes its neighbours away with its
 // falloff and drops its joints; a balloon lifts the box it is tied to and pops; a switch
-// flips on a tap. Each machine is built through the controller in a fresh load of the level.
+// flips on a tap; a rocket burns and fades, a rope hangs its load and breaks, a weight hangs
+// and drops. Each machine is built through the controller in a fresh load of the level.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"

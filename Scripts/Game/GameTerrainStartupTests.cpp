@@ -5,7 +5,9 @@
 // and bounce those that hit them; explosive crates go off on hard hits and push the bodies
 // around them away; the effect pool plays at most five copies of an effect at once and reuses
 // finished ones; a real-time spinner turns on paused screens and a pair switch shows one of two
-// objects. Runs in a process of its own.
+// objects. The edge strip runs along the path's outer side with its styles from the lookup
+// pages; the generator lays its profile across its quad and splices it into the ground; a
+// slingshot band follows its pull. Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -25,6 +27,7 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Game/parts/SlingshotBand.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
@@ -647,4 +650,60 @@ TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSw
         ZizavEngine::Object::Destroy(holder);
     }));
 }
+}
+
+TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRelaxesUntilReleased)
+{
+    Cobblecart::SlingshotBand* band = nullptr;
+    ZizavEngine::Transform* pouch = nullptr;
+    const Vector3 rest {0.2f, 1.0f, -0.2f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* launcher = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Launcher"));
+        launcher->get_transform()->set_position(Vector3 {kTerrainX - 400.0f, 0, 0});
+        auto* pouchObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Cobblecart::SlingshotBand::kPouchName));
+        pouch = pouchObject->get_transform();
+        pouch->SetParent(launcher->get_transform(), false);
+        pouch->set_localPosition(rest);
+        band = AddComponentTo<Cobblecart::SlingshotBand>(launcher);
+    }));
+    ASSERT_NE(nullptr, band);
+    const auto angleOf = [](ZizavEngine::Quaternion q) { return 2.0f * std::atan2(q.z, q.w) * 57.29578f; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // At rest: the pouch upright where it was, both bands made under the launcher.
+        EXPECT_EQ(pouch->get_gameObject(), band->pouch);
+        EXPECT_NEAR(0.0f, angleOf(pouch->get_rotation()), 1e-3f);
+        EXPECT_NE(nullptr, band->frontBand);
+        EXPECT_NE(nullptr, band->backBand);
+        EXPECT_TRUE(band->IsArmed());
+        // A long pull down and back: the pouch goes with it and points the other way.
+        band->SetPull(Vector3 {-1.0f, -0.5f, 0.0f});
+        EXPECT_FLOAT_EQ(rest.x - 1.0f, pouch->get_localPosition().x);
+        EXPECT_FLOAT_EQ(rest.y - 0.5f, pouch->get_localPosition().y);
+        EXPECT_FLOAT_EQ(rest.z, pouch->get_localPosition().z);
+        EXPECT_NEAR(std::atan2(0.5f, 1.0f) * 57.29578f, angleOf(pouch->get_rotation()), 0.01f);
+    }));
+    // Armed, the pull relaxes by 5 % a frame.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    const float relaxed = std::hypot(band->pull.x, band->pull.y);
+    EXPECT_NEAR(std::hypot(1.0f, 0.5f) * std::pow(0.95f, 10.0f), relaxed, 0.05f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        band->Release();
+        EXPECT_FALSE(band->IsArmed());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FLOAT_EQ(relaxed, std::hypot(band->pull.x, band->pull.y));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        band->ResetBand();
+        EXPECT_TRUE(band->IsArmed());
+        // A small pull leaves the armed pouch about upright.
+        band->SetPull(Vector3 {0.05f, 0.0f, 0.0f});
+        const float turned = std::remainder(angleOf(pouch->get_rotation()), 360.0f);
+        EXPECT_LT(std::fabs(turned), 2.0f);
+        EXPECT_GT(std::fabs(turned), 0.1f);
+    }));
+    // Relaxed to nothing, the pull stops shrinking.
+    ASSERT_TRUE(s_Harness->Frames(200));
+    EXPECT_LE(band->pull.x * band->pull.x, 0.0001f);
+    EXPECT_GT(band->pull.x, 0.0f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(band->get_gameObject()); }));
 }
