@@ -7,7 +7,8 @@
 // finished ones; a real-time spinner turns on paused screens and a pair switch shows one of two
 // objects. The edge strip runs along the path's outer side with its styles from the lookup
 // pages; the generator lays its profile across its quad and splices it into the ground; a
-// slingshot band follows its pull. Runs in a process of its own.
+// slingshot band follows its pull; a drag toggle switch toggles on taps and follows drags. Runs
+// in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -28,6 +29,8 @@
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/ui/DragToggleSwitch.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
@@ -706,4 +709,83 @@ TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRe
     EXPECT_LE(band->pull.x * band->pull.x, 0.0001f);
     EXPECT_GT(band->pull.x, 0.0f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(band->get_gameObject()); }));
+}
+
+TEST_F(GameTerrainStartup, ADragToggleSwitchTogglesOnAFarSideTapFollowsADragAndLetsGoWhenThePointerLeaves)
+{
+    Cobblecart::DragToggleSwitch* toggle = nullptr;
+    Cobblecart::SwitchTarget* target = nullptr;
+    ZizavEngine::Transform* handle = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Toggle"));
+        object->get_transform()->set_position(Vector3 {kTerrainX + 100.0f, 0, 0});
+        for (const char* name : {Cobblecart::DragToggleSwitch::kHandleName, Cobblecart::DragToggleSwitch::kOffMarkerName, Cobblecart::DragToggleSwitch::kOnMarkerName})
+        {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(object->get_transform(), false);
+        }
+        object->get_transform()->Find(System::String::New(Cobblecart::DragToggleSwitch::kHandleName))->set_localPosition(Vector3 {-0.5f, 0.1f, 0.0f});
+        target = AddComponentTo<Cobblecart::SwitchTarget>(object);
+        toggle = AddComponentTo<Cobblecart::DragToggleSwitch>(object);
+        toggle->target = target;
+        toggle->clickSound = Cobblecart::LevelManager::Current()->toggleSound;
+        toggle->guiCamera = nullptr;
+        handle = toggle->handle;
+    }));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_FLOAT_EQ(0.5f, toggle->onPosition.x);
+    EXPECT_FLOAT_EQ(0.1f, toggle->onPosition.y);
+    // Without a GUI camera the switch's screen x is its world x.
+    const float sx = kTerrainX + 100.0f;
+    // A quick tap on the far (right) side of a switch that is off turns it on and clicks; the
+    // handle waits four frames, then slides over.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toggle->OnInput(Cobblecart::kPointerPress, sx + 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerClick, sx + 10.0f, 0, 0);
+    }));
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(1, toggle->get_Clicks());
+    EXPECT_EQ(4, toggle->settleDelay);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FLOAT_EQ(-0.5f, handle->get_localPosition().x);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_NEAR(0.5f, handle->get_localPosition().x, 0.01f);
+    // A tap on the near side does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toggle->OnInput(Cobblecart::kPointerPress, sx + 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerClick, sx + 10.0f, 0, 0);
+    }));
+    EXPECT_TRUE(toggle->IsOn());
+    // A drag to the left past the middle switches it off through the drag fraction, and the
+    // release does not toggle it back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float perUnit = float(ZizavEngine::Screen::get_height()) / 20.0f;
+        toggle->OnInput(Cobblecart::kPointerPress, sx - 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerDrag, sx - 10.0f - 0.8f * perUnit, 0, 0);
+        EXPECT_NEAR(-0.3f, handle->get_localPosition().x, 1e-3f);
+        EXPECT_FALSE(toggle->IsOn());
+        // Dragged beyond its end, the handle stops there.
+        toggle->OnInput(Cobblecart::kPointerDrag, sx - 10.0f - 5.0f * perUnit, 0, 0);
+        EXPECT_FLOAT_EQ(-0.5f, handle->get_localPosition().x);
+        toggle->OnInput(Cobblecart::kPointerClick, sx - 10.0f - 5.0f * perUnit, 0, 0);
+    }));
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_FALSE(toggle->dragging);
+    // A busy target takes no input; a press whose pointer is not on the switch is let go on the
+    // next frame (the GUI's pointer rests left of the switch: a near-side release, no toggle).
+    ASSERT_TRUE(s_Harness->Step([&] {
+        target->busy = true;
+        toggle->OnInput(Cobblecart::kPointerPress, sx, 0, 0);
+        EXPECT_FALSE(toggle->dragging);
+        target->busy = false;
+        toggle->OnInput(Cobblecart::kPointerPress, sx, 0, 0);
+        EXPECT_TRUE(toggle->dragging);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(toggle->dragging);
+    // The off side's marker is the larger one while off.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_NEAR(1.2f, toggle->offMarker->get_localScale().x, 0.01f);
+    EXPECT_NEAR(1.0f, toggle->onMarker->get_localScale().x, 0.01f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
 }
