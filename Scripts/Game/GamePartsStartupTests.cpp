@@ -2,7 +2,8 @@
 // of frame boxes whose joints are too weak for the load breaks apart and the machine's
 // components are rebuilt over frames; an explosive pushes its neighbours away with its
 // falloff and drops its joints; a balloon lifts the box it is tied to and pops; a switch
-// flips on a tap. Each machine is built through the controller in a fresh load of the level.
+// flips on a tap; a rocket burns and fades, a rope hangs its load and breaks, a weight hangs
+// and drops. Each machine is built through the controller in a fresh load of the level.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
@@ -513,6 +514,12 @@ int ActiveObjectsNamed(const char* name)
     return count;
 }
 
+// The level's effect pool plays an effect's particle holder, named after the effect.
+int ActivePooledEffects(const char* effect)
+{
+    return ActiveObjectsNamed((std::string(effect) + "Particles").c_str());
+}
+
 std::string CopyOf(const char* sound)
 {
     return std::string(Level::kSoundCopyPrefix) + sound;
@@ -828,7 +835,7 @@ TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRais
         for (int frame = 0; frame < 200 && !box->get_InContactA(); ++frame)
         {
             ASSERT_TRUE(s_Harness->Frames(1));
-            dust = std::max(dust, ActiveObjectsNamed(Level::kImpactEffect));
+            dust = std::max(dust, ActivePooledEffects(Level::kImpactEffect));
         }
         ASSERT_TRUE(box->get_InContactA()) << drop.row;
         EXPECT_TRUE(box->get_TouchingB()) << drop.row;
@@ -836,7 +843,7 @@ TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRais
         EXPECT_EQ(drop.hard ? 1 : 0, PlayingSourcesNamed(CopyOf(Level::kImpactSounds[1]))) << drop.row;
         EXPECT_EQ(drop.hard, box->get_HardImpactReported()) << drop.row;
         // The dust stands in front of the part, one unit toward the viewer.
-        EXPECT_EQ(1, std::max(dust, ActiveObjectsNamed(Level::kImpactEffect))) << drop.row;
+        EXPECT_EQ(1, std::max(dust, ActivePooledEffects(Level::kImpactEffect))) << drop.row;
     }
 }
 
@@ -896,16 +903,16 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     System::String* key = System::String::New(Level::kBreakCountKey);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::PlayerPrefs::SetInt(key, 0); }));
     ASSERT_TRUE(Run());
-    const int splinters = ActiveObjectsNamed(Level::kBreakEffect);
-    const int sparks = ActiveObjectsNamed(Level::kCoreBreakEffect);
+    const int splinters = ActivePooledEffects(Level::kBreakEffect);
+    const int sparks = ActivePooledEffects(Level::kCoreBreakEffect);
     ASSERT_TRUE(s_Harness->Step([&] {
         box->Break(0.0f, true);
         core->Break(0.0f, true);
         // Without effects the break is only counted.
         wheel->Break(0.0f, false);
     }));
-    EXPECT_EQ(splinters + 1, ActiveObjectsNamed(Level::kBreakEffect));
-    EXPECT_EQ(sparks + 1, ActiveObjectsNamed(Level::kCoreBreakEffect));
+    EXPECT_EQ(splinters + 1, ActivePooledEffects(Level::kBreakEffect));
+    EXPECT_EQ(sparks + 1, ActivePooledEffects(Level::kCoreBreakEffect));
     // Box and core knock with the first sound set: the second break within the repeat guard's
     // interval is not heard.
     EXPECT_EQ(1, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[0])));
@@ -917,7 +924,7 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kPartBreaks[1].id)));
     // The effects go after their lifetime.
     ASSERT_TRUE(s_Harness->Frames(200));
-    EXPECT_EQ(splinters, ActiveObjectsNamed(Level::kBreakEffect));
+    EXPECT_EQ(splinters, ActivePooledEffects(Level::kBreakEffect));
 }
 
 namespace
@@ -4332,6 +4339,8 @@ TEST_F(GamePartsStartup, ARocketThatExplodesAtItsEndPushesItsNeighbourAwayAndGoe
     for (int frame = 0; frame < 120 && Cobblecart::IsAlive(rocket); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::IsAlive(rocket));
+    // Its blast plays from the level's effect pool.
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
     // The box below was thrown down and away from the blast.
     EXPECT_LT(box->GetBody()->get_velocity().y, -1.0f);
     EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));

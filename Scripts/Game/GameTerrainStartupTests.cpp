@@ -5,7 +5,10 @@
 // and bounce those that hit them; explosive crates go off on hard hits and push the bodies
 // around them away; the effect pool plays at most five copies of an effect at once and reuses
 // finished ones; a real-time spinner turns on paused screens and a pair switch shows one of two
-// objects. Runs in a process of its own.
+// objects. The edge strip runs along the path's outer side with its styles from the lookup
+// pages; the generator lays its profile across its quad and splices it into the ground; a
+// slingshot band follows its pull; a drag toggle switch toggles on taps and follows drags. Runs
+// in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -24,6 +27,12 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/ui/DragToggleSwitch.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/terrain/TerrainGenerator.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/zones/EffectPool.h"
@@ -187,6 +196,161 @@ TEST_F(GameTerrainStartup, TheFillCoversThePathsInsideAndTheColliderBandFollowsT
         terrain->InsertPoint(0, 1.0f, 1.0f);
         terrain->Rebuild();
         EXPECT_FALSE(terrain->get_Fill()->HasBuiltMesh());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, TheEdgeStripRunsAlongThePathOnItsOuterSideAndItsStylesComeFromTheLookupPages)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::PathTerrainEdge* edge = terrain->get_Edge();
+        ASSERT_NE(nullptr, edge);
+        ZizavEngine::GameObject* strip = edge->GetGameObject();
+        ASSERT_NE(nullptr, strip);
+        ZizavEngine::Mesh* mesh = GetComponentOf<ZizavEngine::MeshFilter>(strip)->get_sharedMesh();
+        ASSERT_TRUE(IsAlive(mesh));
+        auto* vertices = mesh->get_vertices();
+        auto* uv = mesh->get_uv();
+        // Two vertices a point, two triangles a segment.
+        ASSERT_EQ(8, vertices->Length());
+        EXPECT_EQ(18, mesh->get_triangles()->Length());
+        // The default style is one unit wide; the inner points' outer vertices lie under the
+        // path, one unit from it. The ends stand on the bounds' sides and keep their place.
+        EXPECT_EQ(1, terrain->styles->Count());
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3 on = (*vertices)[2 * i], out = (*vertices)[2 * i + 1];
+            EXPECT_FLOAT_EQ(kHill[i].x, on.x) << i;
+            EXPECT_FLOAT_EQ(kHill[i].y, on.y) << i;
+            if (i == 0 || i == 3)
+                continue;
+            EXPECT_LT(out.y, on.y) << i;
+            EXPECT_NEAR(1.0f, std::hypot(out.x - on.x, out.y - on.y), 1e-4f) << i;
+        }
+        // u runs along the path, v is the point's index.
+        EXPECT_FLOAT_EQ(4.0f, (*uv)[2].x);
+        EXPECT_FLOAT_EQ(1.0f, (*uv)[3].y);
+        EXPECT_NEAR(4.0f + std::hypot(10.0f, 5.0f), (*uv)[4].x, 1e-4f);
+        EXPECT_NE(nullptr, edge->get_PageMaterial());
+        // Four styles to a page: five styles take two lookup textures; a path of 17 points
+        // takes lookups 32 texels wide.
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        for (int i = 0; i < 4; ++i)
+            edge->AddStyle();
+        EXPECT_EQ(2, edge->PageCount());
+        EXPECT_EQ(2, edge->lookupTextures->Count());
+        std::vector<Cobblecart::TerrainPoint> longer;
+        for (int i = 0; i < 17; ++i)
+            longer.push_back({float(i), 20.0f - 0.2f * float(i)});
+        terrain->SetPositions(longer);
+        for (int i = 0; i < 17; ++i)
+            (*terrain->points)[i]->styleIndex = i % 5;
+        terrain->Rebuild();
+        edge->UpdateLookupTextures(true);
+        for (int page = 0; page < 2; ++page)
+            EXPECT_EQ(32, (*edge->lookupTextures)[page]->get_width()) << page;
+        EXPECT_EQ(34, GetComponentOf<ZizavEngine::MeshFilter>(strip)->get_sharedMesh()->get_vertexCount());
+        // A wider style makes a wider strip where its points are.
+        (*terrain->styles)[4]->width = 2.0f;
+        terrain->Rebuild();
+        auto* wide = GetComponentOf<ZizavEngine::MeshFilter>(strip)->get_sharedMesh()->get_vertices();
+        EXPECT_NEAR(2.0f, std::hypot((*wide)[9].x - (*wide)[8].x, (*wide)[9].y - (*wide)[8].y), 1e-3f);
+        EXPECT_NEAR(1.0f, std::hypot((*wide)[7].x - (*wide)[6].x, (*wide)[7].y - (*wide)[6].y), 1e-3f);
+        // Removing style 1: its points go to 0, those of later styles move down one.
+        edge->RemoveStyle(1);
+        EXPECT_EQ(0, (*terrain->points)[1]->styleIndex);
+        EXPECT_EQ(1, (*terrain->points)[2]->styleIndex);
+        EXPECT_EQ(3, (*terrain->points)[4]->styleIndex);
+        EXPECT_EQ(1, edge->PageCount());
+        EXPECT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, TheGeneratorLaysItsProfileAcrossTheQuadAndSplicesItIntoTheGroundThatCrossesIt)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* generator = AddComponentTo<Cobblecart::TerrainGenerator>(terrain->get_gameObject());
+        ASSERT_NE(nullptr, generator);
+        // No weight: the whole path becomes the quad's mid-line, 201 samples half a unit apart.
+        generator->Generate();
+        ASSERT_EQ(201, terrain->points->Count());
+        for (int i : {0, 100, 200})
+        {
+            EXPECT_FLOAT_EQ(0.5f * float(i), (*terrain->points)[i]->x) << i;
+            EXPECT_FLOAT_EQ(50.0f, (*terrain->points)[i]->y) << i;
+        }
+        // A long flat ground through a smaller quad: the noise profile goes in where the ground
+        // crosses the quad, between the points before and after it.
+        terrain->SetPositions({{-50, 10}, {-20, 10}, {120, 10}, {150, 10}});
+        generator->replaceWholePath = false;
+        generator->center = ZizavEngine::Vector2 {50, 10};
+        generator->size = ZizavEngine::Vector2 {40, 20};
+        (*generator->weights)[0] = 1.0f;
+        ZizavEngine::Random::InitState(7);
+        generator->Generate();
+        ASSERT_EQ(4 + 81, terrain->points->Count());
+        EXPECT_FLOAT_EQ(-20.0f, (*terrain->points)[1]->x);
+        EXPECT_FLOAT_EQ(30.0f, (*terrain->points)[2]->x);
+        EXPECT_FLOAT_EQ(70.0f, (*terrain->points)[82]->x);
+        EXPECT_FLOAT_EQ(120.0f, (*terrain->points)[83]->x);
+        float low = 100.0f, high = -100.0f;
+        for (int i = 2; i <= 82; ++i)
+        {
+            low = std::min(low, (*terrain->points)[i]->y);
+            high = std::max(high, (*terrain->points)[i]->y);
+        }
+        // Normalised: the profile spans the quad's height.
+        EXPECT_NEAR(0.0f, low, 1e-3f);
+        EXPECT_NEAR(20.0f, high, 1e-3f);
+        // The ground's collider follows the new hills.
+        for (int i : {20, 40, 60})
+        {
+            const float x = (*terrain->points)[i]->x, y = (*terrain->points)[i]->y;
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {kTerrainX + x, 40.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 100.0f, -5)) << i;
+            EXPECT_NEAR(y, hit.get_point().y, 0.05f) << i;
+        }
+        // Smoothing flattens the stretch's bends; its ends stay. A quad a little larger holds
+        // the whole stretch inside it.
+        generator->size = ZizavEngine::Vector2 {44, 24};
+        EXPECT_EQ(std::make_pair(2, 82), generator->FindRange());
+        const auto roughness = [&] {
+            float sum = 0.0f;
+            for (int i = 3; i < 82; ++i)
+                sum += std::fabs((*terrain->points)[i - 1]->y - 2.0f * (*terrain->points)[i]->y + (*terrain->points)[i + 1]->y);
+            return sum;
+        };
+        const float before = roughness();
+        const float firstY = (*terrain->points)[2]->y;
+        generator->smoothIterations = 30;
+        generator->SmoothRange();
+        EXPECT_LT(roughness(), before * 0.9f);
+        EXPECT_FLOAT_EQ(firstY, (*terrain->points)[2]->y);
+        // Styles by height: the lower half of the quad takes the lighter style 1.
+        terrain->get_Edge()->AddStyle();
+        generator->styleWeights = plat::do2rur::NewArray<float>(2);
+        (*generator->styleWeights)[0] = 1.0f;
+        (*generator->styleWeights)[1] = 0.5f;
+        generator->steepAngle = 90.0f;
+        generator->AssignStyles();
+        for (int i = 2; i <= 82; ++i)
+        {
+            const float t = ((*terrain->points)[i]->y - 10.0f + 12.0f) / 24.0f;
+            if (std::fabs(t - 0.5f) > 1e-3f)
+                EXPECT_EQ(t <= 0.5f ? 1 : 0, (*terrain->points)[i]->styleIndex) << i;
+        }
+        // A path wholly outside the quad gets the profile at its nearer end.
+        generator->size = ZizavEngine::Vector2 {40, 20};
+        terrain->SetPositions({{100, 10}, {150, 10}});
+        generator->Generate();
+        ASSERT_EQ(2 + 81, terrain->points->Count());
+        EXPECT_FLOAT_EQ(30.0f, (*terrain->points)[0]->x);
+        EXPECT_FLOAT_EQ(100.0f, (*terrain->points)[81]->x);
         ZizavEngine::Object::Destroy(terrain->get_gameObject());
     }));
 }
@@ -489,4 +653,139 @@ TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSw
         ZizavEngine::Object::Destroy(holder);
     }));
 }
+}
+
+TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRelaxesUntilReleased)
+{
+    Cobblecart::SlingshotBand* band = nullptr;
+    ZizavEngine::Transform* pouch = nullptr;
+    const Vector3 rest {0.2f, 1.0f, -0.2f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* launcher = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Launcher"));
+        launcher->get_transform()->set_position(Vector3 {kTerrainX - 400.0f, 0, 0});
+        auto* pouchObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Cobblecart::SlingshotBand::kPouchName));
+        pouch = pouchObject->get_transform();
+        pouch->SetParent(launcher->get_transform(), false);
+        pouch->set_localPosition(rest);
+        band = AddComponentTo<Cobblecart::SlingshotBand>(launcher);
+    }));
+    ASSERT_NE(nullptr, band);
+    const auto angleOf = [](ZizavEngine::Quaternion q) { return 2.0f * std::atan2(q.z, q.w) * 57.29578f; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // At rest: the pouch upright where it was, both bands made under the launcher.
+        EXPECT_EQ(pouch->get_gameObject(), band->pouch);
+        EXPECT_NEAR(0.0f, angleOf(pouch->get_rotation()), 1e-3f);
+        EXPECT_NE(nullptr, band->frontBand);
+        EXPECT_NE(nullptr, band->backBand);
+        EXPECT_TRUE(band->IsArmed());
+        // A long pull down and back: the pouch goes with it and points the other way.
+        band->SetPull(Vector3 {-1.0f, -0.5f, 0.0f});
+        EXPECT_FLOAT_EQ(rest.x - 1.0f, pouch->get_localPosition().x);
+        EXPECT_FLOAT_EQ(rest.y - 0.5f, pouch->get_localPosition().y);
+        EXPECT_FLOAT_EQ(rest.z, pouch->get_localPosition().z);
+        EXPECT_NEAR(std::atan2(0.5f, 1.0f) * 57.29578f, angleOf(pouch->get_rotation()), 0.01f);
+    }));
+    // Armed, the pull relaxes by 5 % a frame.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    const float relaxed = std::hypot(band->pull.x, band->pull.y);
+    EXPECT_NEAR(std::hypot(1.0f, 0.5f) * std::pow(0.95f, 10.0f), relaxed, 0.05f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        band->Release();
+        EXPECT_FALSE(band->IsArmed());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FLOAT_EQ(relaxed, std::hypot(band->pull.x, band->pull.y));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        band->ResetBand();
+        EXPECT_TRUE(band->IsArmed());
+        // A small pull leaves the armed pouch about upright.
+        band->SetPull(Vector3 {0.05f, 0.0f, 0.0f});
+        const float turned = std::remainder(angleOf(pouch->get_rotation()), 360.0f);
+        EXPECT_LT(std::fabs(turned), 2.0f);
+        EXPECT_GT(std::fabs(turned), 0.1f);
+    }));
+    // Relaxed to nothing, the pull stops shrinking.
+    ASSERT_TRUE(s_Harness->Frames(200));
+    EXPECT_LE(band->pull.x * band->pull.x, 0.0001f);
+    EXPECT_GT(band->pull.x, 0.0f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(band->get_gameObject()); }));
+}
+
+TEST_F(GameTerrainStartup, ADragToggleSwitchTogglesOnAFarSideTapFollowsADragAndLetsGoWhenThePointerLeaves)
+{
+    Cobblecart::DragToggleSwitch* toggle = nullptr;
+    Cobblecart::SwitchTarget* target = nullptr;
+    ZizavEngine::Transform* handle = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Toggle"));
+        object->get_transform()->set_position(Vector3 {kTerrainX + 100.0f, 0, 0});
+        for (const char* name : {Cobblecart::DragToggleSwitch::kHandleName, Cobblecart::DragToggleSwitch::kOffMarkerName, Cobblecart::DragToggleSwitch::kOnMarkerName})
+        {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(object->get_transform(), false);
+        }
+        object->get_transform()->Find(System::String::New(Cobblecart::DragToggleSwitch::kHandleName))->set_localPosition(Vector3 {-0.5f, 0.1f, 0.0f});
+        target = AddComponentTo<Cobblecart::SwitchTarget>(object);
+        toggle = AddComponentTo<Cobblecart::DragToggleSwitch>(object);
+        toggle->target = target;
+        toggle->clickSound = Cobblecart::LevelManager::Current()->toggleSound;
+        toggle->guiCamera = nullptr;
+        handle = toggle->handle;
+    }));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_FLOAT_EQ(0.5f, toggle->onPosition.x);
+    EXPECT_FLOAT_EQ(0.1f, toggle->onPosition.y);
+    // Without a GUI camera the switch's screen x is its world x.
+    const float sx = kTerrainX + 100.0f;
+    // A quick tap on the far (right) side of a switch that is off turns it on and clicks; the
+    // handle waits four frames, then slides over.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toggle->OnInput(Cobblecart::kPointerPress, sx + 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerClick, sx + 10.0f, 0, 0);
+    }));
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(1, toggle->get_Clicks());
+    EXPECT_EQ(4, toggle->settleDelay);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FLOAT_EQ(-0.5f, handle->get_localPosition().x);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_NEAR(0.5f, handle->get_localPosition().x, 0.01f);
+    // A tap on the near side does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toggle->OnInput(Cobblecart::kPointerPress, sx + 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerClick, sx + 10.0f, 0, 0);
+    }));
+    EXPECT_TRUE(toggle->IsOn());
+    // A drag to the left past the middle switches it off through the drag fraction, and the
+    // release does not toggle it back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float perUnit = float(ZizavEngine::Screen::get_height()) / 20.0f;
+        toggle->OnInput(Cobblecart::kPointerPress, sx - 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerDrag, sx - 10.0f - 0.8f * perUnit, 0, 0);
+        EXPECT_NEAR(-0.3f, handle->get_localPosition().x, 1e-3f);
+        EXPECT_FALSE(toggle->IsOn());
+        // Dragged beyond its end, the handle stops there.
+        toggle->OnInput(Cobblecart::kPointerDrag, sx - 10.0f - 5.0f * perUnit, 0, 0);
+        EXPECT_FLOAT_EQ(-0.5f, handle->get_localPosition().x);
+        toggle->OnInput(Cobblecart::kPointerClick, sx - 10.0f - 5.0f * perUnit, 0, 0);
+    }));
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_FALSE(toggle->dragging);
+    // A busy target takes no input; a press whose pointer is not on the switch is let go on the
+    // next frame (the GUI's pointer rests left of the switch: a near-side release, no toggle).
+    ASSERT_TRUE(s_Harness->Step([&] {
+        target->busy = true;
+        toggle->OnInput(Cobblecart::kPointerPress, sx, 0, 0);
+        EXPECT_FALSE(toggle->dragging);
+        target->busy = false;
+        toggle->OnInput(Cobblecart::kPointerPress, sx, 0, 0);
+        EXPECT_TRUE(toggle->dragging);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(toggle->dragging);
+    // The off side's marker is the larger one while off.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_NEAR(1.2f, toggle->offMarker->get_localScale().x, 0.01f);
+    EXPECT_NEAR(1.0f, toggle->onMarker->get_localScale().x, 0.01f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
 }

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/zones/EffectPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,13 @@ namespace Cobblecart
 {
 namespace
 {
+// The part's effects play from the level's effect pool.
+void PlayPooledEffect(LevelManager* level, ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 at)
+{
+    if (EffectPool* pool = EffectPool::On(level->get_gameObject()); IsAlive(pool))
+        pool->Play(ComponentTools::ParticleSystemOf(prefab), at, false);
+}
+
 ZizavEngine::Quaternion AboutForward(float degrees)
 {
     const float half = degrees * 0.5f * 0.017453292f;
@@ -277,7 +285,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
             continue;
         s_LastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
-            level->SpawnEffect(level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, ZizavEngine::QuaternionMath::Identity());
+            PlayPooledEffect(level, level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f});
         // The speed into the surface before the contact was solved: the body's own velocity is
         // already the solved one here, about 0 along the normal, so no impact would ever count.
         const float intoSurface = std::fabs(Vector3Math::Dot(collision->get_relativeVelocity(), contact.get_normal()));
@@ -422,7 +430,6 @@ void BasePart::Break(float, bool withEffects)
     // Behind the moving part, toward the viewer, at a slant.
     const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
     const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
-    const ZizavEngine::Quaternion slant = ZizavEngine::QuaternionMath::AngleAxis(ZizavEngine::Random::Range(-30.0f, 30.0f), Vector3 {0.0f, 0.0f, 1.0f});
-    level->SpawnEffect(coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, slant);
+    PlayPooledEffect(level, coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f});
 }
 }

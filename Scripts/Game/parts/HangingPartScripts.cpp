@@ -6,14 +6,19 @@
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/ui/DragToggleSwitch.h"
 
 DO2RUR_DEFINE(Cobblecart::RocketPart, "Cobblecart.dll", "Cobblecart", "RocketPart")
 DO2RUR_DEFINE(Cobblecart::RopeNode, "Cobblecart.dll", "Cobblecart", "RopeNode")
 DO2RUR_DEFINE(Cobblecart::RopePart, "Cobblecart.dll", "Cobblecart", "RopePart")
+DO2RUR_DEFINE(Cobblecart::SlingshotBand, "Cobblecart.dll", "Cobblecart", "SlingshotBand")
+DO2RUR_DEFINE(Cobblecart::SwitchTarget, "Cobblecart.dll", "Cobblecart", "SwitchTarget")
+DO2RUR_DEFINE(Cobblecart::DragToggleSwitch, "Cobblecart.dll", "Cobblecart", "DragToggleSwitch")
 DO2RUR_DEFINE(Cobblecart::HangingWeightPart, "Cobblecart.dll", "Cobblecart", "HangingWeightPart")
 
 void RegisterHangingPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<RocketPart>().Reg<RopeNode>().Reg<RopePart>().Reg<HangingWeightPart>();
+    a.Reg<RocketPart>().Reg<RopeNode>().Reg<RopePart>().Reg<HangingWeightPart>().Reg<SlingshotBand>().Reg<SwitchTarget>().Reg<DragToggleSwitch>();
 }

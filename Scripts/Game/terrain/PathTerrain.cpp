@@ -1,4 +1,5 @@
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/PathTerrainEdge.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Mesh.h"
@@ -352,6 +353,11 @@ void PathTerrain::EnsureBuilders()
         collider = plat::do2rur::New<PathTerrainCollider>();
         collider->owner = this;
     }
+    if (edge == nullptr)
+    {
+        edge = plat::do2rur::New<PathTerrainEdge>();
+        edge->owner = this;
+    }
     if (boundsHelper == nullptr)
     {
         boundsHelper = plat::do2rur::New<PathTerrainBounds>();
@@ -438,12 +444,14 @@ void PathTerrain::RebuildMaterials()
 {
     EnsureBuilders();
     fill->EnsureComponents();
+    edge->ApplyMaterials();
 }
 
 void PathTerrain::RebuildMeshes()
 {
     EnsureBuilders();
     fill->Build();
+    edge->Build();
     if (noCollider)
         collider->ClearMesh();
     else
@@ -456,6 +464,7 @@ void PathTerrain::Clear()
     points->Clear();
     bounds = ZizavEngine::Rect {};
     fill->Destroy();
+    edge->Destroy();
     collider->Destroy();
 }
 

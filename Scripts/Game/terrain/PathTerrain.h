@@ -81,6 +81,7 @@ public:
 };
 
 class PathTerrain;
+class PathTerrainEdge;
 
 // What the builders share: the owner and the terrain's child objects.
 class PathTerrainPart : public System::Object
@@ -155,6 +156,7 @@ public:
     DO2RUR_FIELD(Public, bool, flagB)
     DO2RUR_FIELD(Private, PathTerrainFill*, fill)
     DO2RUR_FIELD(Private, PathTerrainCollider*, collider)
+    DO2RUR_FIELD(Private, PathTerrainEdge*, edge)
     DO2RUR_FIELD(Private, PathTerrainBounds*, boundsHelper)
     DO2RUR_FIELD(Private, bool, selfIntersecting)
     DO2RUR_FIELD(Private, System::Object*, startState)
@@ -167,6 +169,7 @@ public:
     bool HasPath() { return points != nullptr && points->Count() > 1; }
     PathTerrainFill* get_Fill() { return fill; }
     PathTerrainCollider* get_Collider() { return collider; }
+    PathTerrainEdge* get_Edge() { return edge; }
     PathTerrainBounds* get_BoundsHelper() { return boundsHelper; }
     bool get_SelfIntersecting() { return selfIntersecting; }
     static std::int32_t MaxPoints() { return kMaxPoints; }

@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Game/terrain/TerrainGenerator.h"
 
 DO2RUR_DEFINE(Cobblecart::MarkerBehaviour, "Cobblecart.dll", "Cobblecart", "MarkerBehaviour")
 DO2RUR_DEFINE(Cobblecart::PathPoint, "Cobblecart.dll", "Cobblecart", "PathPoint", .serializable())
@@ -10,11 +12,13 @@ DO2RUR_DEFINE(Cobblecart::PathTerrainPart, "Cobblecart.dll", "Cobblecart", "Path
 DO2RUR_DEFINE(Cobblecart::PathTerrainBounds, "Cobblecart.dll", "Cobblecart", "PathTerrainBounds")
 DO2RUR_DEFINE(Cobblecart::PathTerrainFill, "Cobblecart.dll", "Cobblecart", "PathTerrainFill")
 DO2RUR_DEFINE(Cobblecart::PathTerrainCollider, "Cobblecart.dll", "Cobblecart", "PathTerrainCollider")
+DO2RUR_DEFINE(Cobblecart::PathTerrainEdge, "Cobblecart.dll", "Cobblecart", "PathTerrainEdge")
+DO2RUR_DEFINE(Cobblecart::TerrainGenerator, "Cobblecart.dll", "Cobblecart", "TerrainGenerator")
 DO2RUR_DEFINE(Cobblecart::PathTerrain, "Cobblecart.dll", "Cobblecart", "PathTerrain")
 
 void RegisterTerrainClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<MarkerBehaviour>().Reg<PathPoint>().Reg<EdgeStyle>().Reg<PathTerrainPart>().Reg<PathTerrainBounds>().Reg<PathTerrainFill>().Reg<PathTerrainCollider>();
-    a.Reg<PathTerrain>();
+    a.Reg<MarkerBehaviour>().Reg<PathPoint>().Reg<EdgeStyle>().Reg<PathTerrainPart>().Reg<PathTerrainBounds>().Reg<PathTerrainFill>().Reg<PathTerrainCollider>().Reg<PathTerrainEdge>();
+    a.Reg<PathTerrain>().Reg<TerrainGenerator>();
 }

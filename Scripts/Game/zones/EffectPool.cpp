@@ -56,6 +56,7 @@ ZizavEngine::ParticleSystem* EffectPoolEntry::Spawn(ZizavEngine::Vector3 positio
         return system;
     }
     ZizavEngine::ParticleSystem* reused = TakeOldest(finished);
+    reused->get_gameObject()->SetActive(true);
     reused->get_transform()->set_position(position);
     reused->set_time(0.0f);
     reused->Play(true);
@@ -71,7 +72,11 @@ void EffectPoolEntry::Recycle()
     if (!IsAlive(oldest))
         TakeOldest(playing);
     else if (!oldest->get_isPlaying())
+    {
+        // A finished copy waits out of sight until it plays again.
+        oldest->get_gameObject()->SetActive(false);
         finished->Add(TakeOldest(playing));
+    }
 }
 
 void EffectPool::Ctor()
@@ -117,8 +122,17 @@ ZizavEngine::ParticleSystem* ComponentTools::ApplyToComponent(EffectPool* pool, 
 {
     if (!IsAlive(pool) || !IsAlive(effect))
         return nullptr;
-    auto* system = GetComponentOf<ZizavEngine::ParticleSystem>(effect->get_gameObject());
-    return pool->Play(system, ZizavEngine::Vector3 {x, y, z}, force);
+    return pool->Play(ParticleSystemOf(effect->get_gameObject()), ZizavEngine::Vector3 {x, y, z}, force);
+}
+
+ZizavEngine::ParticleSystem* ComponentTools::ParticleSystemOf(ZizavEngine::GameObject* effect)
+{
+    if (!IsAlive(effect))
+        return nullptr;
+    // An effect prefab may carry its system on a child beside its other looks.
+    if (auto* own = GetComponentOf<ZizavEngine::ParticleSystem>(effect); IsAlive(own))
+        return own;
+    return plat::do2rur::As<ZizavEngine::ParticleSystem>(effect->GetComponentInChildren(TypeOfClass<ZizavEngine::ParticleSystem>(), true));
 }
 
 void RegisterEffectPoolClasses(plat::do2rur::AssemblyBuilder& a)

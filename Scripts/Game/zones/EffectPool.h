@@ -58,6 +58,8 @@ struct ComponentTools
 {
     // Plays a pooled copy of the particle system on the effect's object at (x, y, z).
     static ZizavEngine::ParticleSystem* ApplyToComponent(EffectPool* pool, ZizavEngine::Component* effect, float x, float y, float z, bool force);
+    // The effect's particle system: its own, else the first of its children's.
+    static ZizavEngine::ParticleSystem* ParticleSystemOf(ZizavEngine::GameObject* effect);
 };
 
 void RegisterEffectPoolClasses(plat::do2rur::AssemblyBuilder& a);
