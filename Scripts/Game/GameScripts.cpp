@@ -61,6 +61,7 @@
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
+#include "Scripts/Game/shop/ShopScripts.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
@@ -174,6 +175,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterTerrainClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
+    RegisterShopClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

@@ -37,6 +37,14 @@ void GameDataTable::SetValue(const std::string& table, const std::string& key, c
     Tables()[{table, key}] = value;
 }
 
+std::vector<std::pair<std::string, std::string>> GameDataTable::GetTable(const std::string& table)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (auto it = Tables().lower_bound({table, std::string()}); it != Tables().end() && it->first.first == table; ++it)
+        entries.emplace_back(it->first.second, it->second);
+    return entries;
+}
+
 void GameDataTable::Clear()
 {
     Tables().clear();

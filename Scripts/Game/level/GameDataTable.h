@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The game's remotely tuned tables: named tables of keyed values as texts, read by typed
 // lookups that fall back to the caller's default when a value is missing or does not read as
@@ -17,6 +19,8 @@ public:
     static float GetFloat(const std::string& table, const std::string& key, float defaultValue);
     static std::string GetString(const std::string& table, const std::string& key, const std::string& defaultValue);
     static bool HasValue(const std::string& table, const std::string& key);
+    // The table's key/value pairs in key order; empty for a missing table.
+    static std::vector<std::pair<std::string, std::string>> GetTable(const std::string& table);
     // The typed read: the default of T (0, false, empty) for a missing table or key; an integer
     // or a number that does not read whole gives 0; a flag is true only for the word "true" in
     // any case. Made for std::int32_t, float, bool and std::string.

@@ -6,8 +6,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The title screen: the main panel (play, settings, shop, daily), the settings panel, the quit
-// confirmation, and the panels of the shop and the daily screens (not built yet: each says
-// so). The back key closes what is open, then asks to quit; enter on the question quits.
+// confirmation, the shop panel and the panel of the daily screen (not built yet: it says so). The back key closes what is open, then asks to quit; enter on the question quits.
 namespace Cobblecart
 {
 class MainMenu : public MenuScreen
@@ -49,6 +48,8 @@ public:
     void CloseSettings();
     void ShowMainPanel();
     void OpenPlaceholder(ZizavEngine::GameObject* panel);
+    // The shop panel through the purchase manager; it comes back to the main panel on close.
+    void OpenShop();
     void ToggleSound();
     void RefreshSoundToggle(bool forceOn);
     static bool get_IsBusy() { return s_IsBusy; }
