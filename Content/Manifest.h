@@ -1470,4 +1470,19 @@ inline constexpr const char* kReminderAnalyticsEvent = "shop_event_reminder";
 inline constexpr const char* kReminderEventKey = "event";
 inline constexpr const char* kReminderActionKey = "action";
 }
+// The cross-promotion panel's content: its cache folder and content file, the content's member
+// names, the sheet description's versions.
+namespace Promo
+{
+inline constexpr const char* kCacheFolder = "promo";
+inline constexpr const char* kContentFile = "content.json";
+inline constexpr const char* kLayoutKey = "layout";
+inline constexpr const char* kItemsKey = "items";
+inline constexpr const char* kResourcesKey = "resources";
+inline constexpr const char* kLayoutSpriteKeys[3] = {"backgroundSprite", "tabSprite", "badgeSprite"};
+inline constexpr const char* kSheetVersionA = "1.0";
+inline constexpr const char* kSheetVersionFragments[2] = {"2.", "sheet-b"};
+inline constexpr const char* kUniqueSeparator = "_";
+inline constexpr const char* kEmptyDownloadError = "empty download";
+}
 }

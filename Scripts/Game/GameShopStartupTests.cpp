@@ -9,6 +9,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/Testing/LocalHttpServer.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -31,6 +32,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -38,9 +40,12 @@
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -454,5 +459,183 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     EXPECT_EQ(200, scheduled[0].category);
     EXPECT_EQ(100, scheduled[1].category);
     Cobblecart::GameDataTable::Clear();
+}
+
+// A PNG of the size, shaded so that every pixel differs from its neighbours.
+std::string PromoPng(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
+    for (int i = 0; i < width * height; ++i)
+    {
+        pixels[i * 4 + 0] = static_cast<std::uint8_t>(i * 7);
+        pixels[i * 4 + 1] = static_cast<std::uint8_t>(255 - i * 3);
+        pixels[i * 4 + 2] = 180;
+        pixels[i * 4 + 3] = 255;
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+    bytes.resize(size);
+    return bytes;
+}
+
+// A font file of the ten digits, 6 by 10 pixels each, in a row of the atlas.
+std::string PromoDigitsFont()
+{
+    std::string bytes;
+    const auto i32 = [&](std::int32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
+    };
+    const auto i16 = [&](std::int32_t v) {
+        bytes += static_cast<char>((v >> 8) & 0xFF);
+        bytes += static_cast<char>(v & 0xFF);
+    };
+    i32(Cobblecart::PromoFont::kMagic);
+    i32(0);
+    i32(Cobblecart::PromoFont::kFontChunk);
+    i32(0);
+    i16(1);
+    i16(0);
+    i16(0);
+    i16(1);
+    i16(10);
+    for (int digit = 0; digit < 10; ++digit)
+    {
+        i16('0' + digit);
+        i16(digit * 6);
+        i16(0);
+        i16(6);
+        i16(10);
+        i16(8);
+    }
+    return bytes;
+}
+
+TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)
+{
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    const std::string sheetDescription = R"({"meta": {"version": "1.0"}, "frames": [
+        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
+    const std::string content = std::string(R"({"layout": {"columns": 3, "rows": 2, "tabSprite": "tab", "badgeSprite": "tab"},
+        "items": [{"id": "one", "installed": "icon_a", "new": "icon_a"}, {"id": "two", "installed": "icon_b", "new": "icon_a"}],
+        "resources": {"sheets": [{"description": ")") +
+                                server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
+                                R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
+                                server->URL("/promo/font.png") + R"("}}}})";
+    const std::string sheetPng = PromoPng(32, 32);
+    const std::string fontPng = PromoPng(60, 10);
+    const std::string fontFile = PromoDigitsFont();
+    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
+        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
+            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
+        });
+    };
+    serve("/promo/content.json", "application/json", content);
+    serve("/promo/sheet.json", "application/json", sheetDescription);
+    serve("/promo/sheet.png", "image/png", sheetPng);
+    serve("/promo/font.bin", "application/octet-stream", fontFile);
+    serve("/promo/font.png", "image/png", fontPng);
+    const std::string contentUrl = server->URL("/promo/content.json");
+    std::error_code ignored;
+    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+
+    // A new panel each time, as a new start of the game makes one.
+    const auto load = [&]() -> Cobblecart::PromoPanel* {
+        Cobblecart::PromoPanel* panel = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
+            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
+            panel->contentUrl = System::String::New(contentUrl.c_str());
+        }));
+        for (int frame = 0; frame < 3000 && panel != nullptr && !panel->contentReady && !panel->loadFailed; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.001);
+        }
+        return panel;
+    };
+    const auto done = [&](Cobblecart::PromoPanel* panel) {
+        EXPECT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+
+    Cobblecart::PromoPanel* first = load();
+    ASSERT_NE(nullptr, first);
+    ASSERT_TRUE(first->contentReady);
+    EXPECT_FALSE(first->loadFailed || first->loadIncomplete || first->contentBlocked);
+    EXPECT_EQ(5, first->networkFetches);
+    EXPECT_EQ(0, first->cacheHits);
+    EXPECT_EQ(5u, server->Requests().size());
+    ASSERT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    EXPECT_EQ("two", Cobblecart::PromoPanel::get_Items()[1].id);
+    // The picture two apps show gets a sprite each.
+    const auto& sprites = Cobblecart::PromoPanel::get_Sprites();
+    for (const char* name : {"icon_a", "icon_a_1", "icon_a_2", "icon_b", "tab"})
+        EXPECT_EQ(1u, sprites.count(name)) << name;
+    EXPECT_FLOAT_EQ(0.5f, sprites.at("icon_b").uv[0]);
+    EXPECT_FLOAT_EQ(0.5f, sprites.at("tab").uv[1]);
+    EXPECT_EQ(8.0f, sprites.at("tab").offset[1]);
+    // The badge writes the count of listed apps in the content's font.
+    EXPECT_EQ(10u, Cobblecart::PromoPanel::get_Font().get_Glyphs().size());
+    Cobblecart::PromoTextMesh badge;
+    ASSERT_TRUE(Cobblecart::PromoPanel::BuildBadgeMesh(100.0f, 20.0f, badge));
+    ASSERT_EQ(12u, badge.vertices.size());
+    EXPECT_EQ(97.0f, badge.vertices[0]);
+    EXPECT_FLOAT_EQ(0.2f, badge.uvs[0]);
+    done(first);
+
+    // The next start fetches only the content: its sheets and font come from the cache.
+    Cobblecart::PromoPanel* second = load();
+    ASSERT_TRUE(second->contentReady);
+    EXPECT_EQ(1, second->networkFetches);
+    EXPECT_EQ(4, second->cacheHits);
+    done(second);
+
+    // A damaged cached picture is refused and fetched again.
+    const std::string sheetFile = Cobblecart::PromoPanel::Cache().PathOf(Cobblecart::PromoCache::FileNameForUrl(server->URL("/promo/sheet.png")));
+    {
+        std::fstream file(sheetFile, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(60);
+        file.put('\x5a');
+    }
+    Cobblecart::PromoPanel* third = load();
+    ASSERT_TRUE(third->contentReady);
+    EXPECT_EQ(2, third->networkFetches);
+    EXPECT_EQ(3, third->cacheHits);
+    done(third);
+
+    // Without the server the cached content and files serve.
+    server.reset();
+    Cobblecart::PromoPanel* fourth = load();
+    ASSERT_TRUE(fourth->contentReady);
+    EXPECT_FALSE(fourth->loadFailed);
+    EXPECT_EQ(4, fourth->cacheHits);
+    EXPECT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    done(fourth);
+
+    // A damaged cached content with the server gone: nothing to show, and the panel says so.
+    {
+        const std::string contentFile = Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile);
+        std::fstream file(contentFile, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(40);
+        file.put('#');
+    }
+    Cobblecart::PromoPanel* fifth = load();
+    EXPECT_TRUE(fifth->loadFailed);
+    EXPECT_FALSE(fifth->contentReady);
+    EXPECT_FALSE(fifth->contentBlocked);
+    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile)));
+    done(fifth);
 }
 }

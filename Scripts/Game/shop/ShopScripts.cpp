@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 
@@ -11,9 +12,10 @@ DO2RUR_DEFINE(Cobblecart::PanelHost, "Cobblecart.dll", "Cobblecart", "PanelHost"
 DO2RUR_DEFINE(Cobblecart::ShopProductButton, "Cobblecart.dll", "Cobblecart", "ShopProductButton")
 DO2RUR_DEFINE(Cobblecart::ShopBadgeEntry, "Cobblecart.dll", "Cobblecart", "ShopBadgeEntry")
 DO2RUR_DEFINE(Cobblecart::ShopPanel, "Cobblecart.dll", "Cobblecart", "ShopPanel")
+DO2RUR_DEFINE(Cobblecart::PromoPanel, "Cobblecart.dll", "Cobblecart", "PromoPanel")
 
 void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>();
+    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoPanel>();
 }
