@@ -1484,5 +1484,12 @@ inline constexpr const char* kSheetVersionA = "1.0";
 inline constexpr const char* kSheetVersionFragments[2] = {"2.", "sheet-b"};
 inline constexpr const char* kUniqueSeparator = "_";
 inline constexpr const char* kEmptyDownloadError = "empty download";
+// The badge font the data tool draws: its files in the data set, its size and characters.
+inline constexpr const char* kBadgeFontFile = "Promo/badge-font.bin";
+inline constexpr const char* kBadgeFontImage = "Promo/badge-font.png";
+inline constexpr const char* kBadgeFontName = "DejaVu Sans Bold";
+inline constexpr const char* kBadgeFontCharacters = "0123456789+";
+inline constexpr int kBadgeFontPixels = 18;
+inline constexpr int kBadgeFontSpacing = 1;
 }
 }

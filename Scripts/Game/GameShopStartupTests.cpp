@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -485,37 +486,10 @@ std::string PromoPng(int width, int height)
     return bytes;
 }
 
-// A font file of the ten digits, 6 by 10 pixels each, in a row of the atlas.
-std::string PromoDigitsFont()
+std::string ReadDataFile(const std::filesystem::path& path)
 {
-    std::string bytes;
-    const auto i32 = [&](std::int32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    };
-    const auto i16 = [&](std::int32_t v) {
-        bytes += static_cast<char>((v >> 8) & 0xFF);
-        bytes += static_cast<char>(v & 0xFF);
-    };
-    i32(Cobblecart::PromoFont::kMagic);
-    i32(0);
-    i32(Cobblecart::PromoFont::kFontChunk);
-    i32(0);
-    i16(1);
-    i16(0);
-    i16(0);
-    i16(1);
-    i16(10);
-    for (int digit = 0; digit < 10; ++digit)
-    {
-        i16('0' + digit);
-        i16(digit * 6);
-        i16(0);
-        i16(6);
-        i16(10);
-        i16(8);
-    }
-    return bytes;
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)
@@ -532,8 +506,11 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
                                 R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
                                 server->URL("/promo/font.png") + R"("}}}})";
     const std::string sheetPng = PromoPng(32, 32);
-    const std::string fontPng = PromoPng(60, 10);
-    const std::string fontFile = PromoDigitsFont();
+    // The badge font the data tool drew from DejaVu Sans Bold.
+    const std::string fontPng = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage);
+    const std::string fontFile = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile);
+    ASSERT_FALSE(fontPng.empty());
+    ASSERT_FALSE(fontFile.empty());
     const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
         server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
             return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
@@ -584,13 +561,18 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_FLOAT_EQ(0.5f, sprites.at("icon_b").uv[0]);
     EXPECT_FLOAT_EQ(0.5f, sprites.at("tab").uv[1]);
     EXPECT_EQ(8.0f, sprites.at("tab").offset[1]);
-    // The badge writes the count of listed apps in the content's font.
-    EXPECT_EQ(10u, Cobblecart::PromoPanel::get_Font().get_Glyphs().size());
+    // The badge writes the count of listed apps in the content's font, centred on the point.
+    const Cobblecart::PromoFont& font = Cobblecart::PromoPanel::get_Font();
+    EXPECT_EQ(Manifest::Promo::kBadgeFontName, font.get_Name());
+    EXPECT_EQ(std::string(Manifest::Promo::kBadgeFontCharacters).size(), font.get_Glyphs().size());
+    const Cobblecart::PromoFrameInfo& two = font.get_Glyphs().at(u'2');
+    EXPECT_GT(two.rect[2], 4.0f);
+    EXPECT_GT(two.rect[3], 8.0f);
     Cobblecart::PromoTextMesh badge;
     ASSERT_TRUE(Cobblecart::PromoPanel::BuildBadgeMesh(100.0f, 20.0f, badge));
     ASSERT_EQ(12u, badge.vertices.size());
-    EXPECT_EQ(97.0f, badge.vertices[0]);
-    EXPECT_FLOAT_EQ(0.2f, badge.uvs[0]);
+    EXPECT_EQ(100.0f - static_cast<float>(static_cast<int>(two.rect[2]) >> 1), badge.vertices[0]);
+    EXPECT_FLOAT_EQ(two.uv[0], badge.uvs[0]);
     done(first);
 
     // The next start fetches only the content: its sheets and font come from the cache.
