@@ -383,6 +383,19 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
 
+    // The extra pages' object shows on pages 6 and 7 only.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
+        panel->extraPagesObject = extra;
+        for (const auto& [page, shown] : std::vector<std::pair<int, bool>> {{6, true}, {5, false}, {7, true}, {8, false}})
+        {
+            panel->SetCurrentPage(page);
+            EXPECT_EQ(shown, extra->get_activeSelf()) << page;
+        }
+        panel->extraPagesObject = nullptr;
+        ZizavEngine::Object::Destroy(extra);
+        panel->SetCurrentPage(1);
+    }));
     // Two opens before a close run both close callbacks once each; the menu comes back.
     s_ShopClosed = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
