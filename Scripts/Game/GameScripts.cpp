@@ -63,6 +63,7 @@
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
+#include "Scripts/Game/shop/ShopScripts.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
@@ -182,6 +183,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
     RegisterLevelScreenClasses(a);
+    RegisterShopClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

@@ -318,7 +318,7 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     Cobblecart::MainMenu::set_IsBusy(false);
     // Settings, the shop and the daily screens each open their panel; its back button returns.
-    const Case cases[] = {{Menus::kSettingsButton, menu->settingsPanel, nullptr}, {Menus::kShopButton, menu->shopPanel, Menus::kShopPanelText},
+    const Case cases[] = {{Menus::kSettingsButton, menu->settingsPanel, nullptr}, {Menus::kShopButton, menu->shopPanel, nullptr},
         {Menus::kDailyButton, menu->dailyPanel, nullptr}};
     for (const Case& c : cases)
     {

@@ -77,6 +77,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuContent.h"
+#include "Tools/DataGen/PromoFontContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
 
@@ -1076,6 +1077,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, streamedPixels, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
+    // The promotion panel's badge font, served to the panel like its other files.
+    if (std::string promoError; succeeded && !MakePromoFontFiles(gameLevel.dataFiles, promoError))
+    {
+        succeeded = false;
+        if (error != nullptr)
+            *error = promoError.c_str();
+    }
     // The levels' solutions, for the tests that drive every level to its goal.
     for (const auto& [path, text] : gameLevel.dataFiles)
         if (succeeded)

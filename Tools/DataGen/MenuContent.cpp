@@ -31,6 +31,7 @@
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/ShopContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,6 +328,50 @@ struct MenuBuilder
     }
 };
 
+// The shop's content drawn through the menus' builder.
+struct MenuShopAuthoring : ShopAuthoring
+{
+    explicit MenuShopAuthoring(MenuBuilder& builder)
+        : b(builder)
+    {
+    }
+    MenuBuilder& b;
+    GameObject& Make(const char* name, const Vector3f& position, GameObject* parent) override { return b.Make(name, position, parent); }
+    System::Object* Attach(GameObject& gameObject, const plat::do2rur::Class& klass) override
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        gameObject.AttachComponentQuietly(behaviour);
+        behaviour->SetScript(PPtr<NuboScript>(&b.Script(klass)), nullptr);
+        b.Add(behaviour);
+        return behaviour->GetInstance();
+    }
+    GameObject& Label(const char* name, const char* text, const Vector3f& position, GameObject* parent, float size, const unsigned char (&colour)[4]) override
+    {
+        return b.Label(name, text, position, parent, size, colour);
+    }
+    void Picture(GameObject& gameObject, Sprite& sprite, int order) override
+    {
+        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(gameObject, TypeOf<SpriteRenderer>()));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(b.spriteLook.GetInstanceID(), 0);
+        renderer.SetSprite(&sprite);
+        renderer.SetSortingOrder(order + b.orderBase);
+        b.Add(&renderer);
+    }
+    void Collider(GameObject& gameObject, float width, float height) override
+    {
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(gameObject, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(width, height, 0.2f));
+        b.Add(&box);
+    }
+    void Asset(Object& object) override
+    {
+        b.Add(&object);
+        b.content.assets.push_back(&object);
+    }
+    void SetOrderBase(int base) override { b.orderBase = base; }
+};
+
 ZizavEngine::GameObject* MenuWrap(GameObject& object)
 {
     return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
@@ -406,6 +451,8 @@ void MenuMakeBoot(MenuBuilder& b)
     (*sequence.splashes)[0] = entry;
     sequence.progressPrefab = MenuWrap(progressScreen);
     sequence.progressKey = System::String::New("");
+    MenuShopAuthoring shop(b);
+    MakeShopBootContent(shop);
 }
 
 // A panel of the main menu: a plate with a title, waiting inactive.
@@ -450,9 +497,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.orderBase = 0;
     menu.quitConfirm = MenuWrap(quit);
 
-    GameObject& shop = MenuPanel(b, Menus::kShopPanel, Menus::kShopText, 0.0f);
-    b.Label("Message", Menus::kShopPanelText, Vector3f(0, 0.5f, -0.1f), &shop, Menus::kLabelCharacterSize, kMenuDark);
-    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &shop, &menu, Cobblecart::MainMenu::kClosePanel);
+    MenuShopAuthoring shopAuthoring(b);
+    GameObject& shop = MakeShopPanelContent(shopAuthoring, menu);
     menu.shopPanel = MenuWrap(shop);
 
     GameObject& daily = MenuPanel(b, Menus::kDailyPanel, Menus::kDailyText, 0.0f);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The game's remotely tuned tables: named tables of keyed values as texts, read by typed
 // lookups that fall back to the caller's default when a value is missing or does not read as

@@ -11,6 +11,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 
 namespace Cobblecart
 {
@@ -69,6 +71,9 @@ void MainMenu::OnKey(std::int32_t keyCode)
     }
     if (keyCode != 27)
         return;
+    // The shop closes itself and then returns here.
+    if (IsActive(shopPanel) && GetComponentOf<ShopPanel>(shopPanel) != nullptr)
+        return;
     if (IsActive(shopPanel) || IsActive(dailyPanel))
         ShowMainPanel();
     else if (IsActive(settingsPanel))
@@ -91,7 +96,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t)
     case kPlay: Play(); break;
     case kOpenSettings: OpenSettings(); break;
     case kCloseSettings: CloseSettings(); break;
-    case kShop: OpenPlaceholder(shopPanel); break;
+    case kShop: OpenShop(); break;
     case kDaily: OpenPlaceholder(dailyPanel); break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;
@@ -154,6 +159,28 @@ void MainMenu::OpenPlaceholder(ZizavEngine::GameObject* panel)
     if (IsAlive(mainPanel))
         mainPanel->SetActive(false);
     panel->SetActive(true);
+}
+
+void MainMenu::OpenShop()
+{
+    ShopPanel* panel = GetComponentOf<ShopPanel>(shopPanel);
+    if (panel == nullptr)
+    {
+        OpenPlaceholder(shopPanel);
+        return;
+    }
+    if (s_IsBusy)
+        return;
+    if (IsAlive(mainPanel))
+        mainPanel->SetActive(false);
+    auto* onClose = ZizavEngine::Events::ZizavAction<>::Bind<&MainMenu::ShowMainPanel>(this);
+    if (PanelHost* host = PanelHost::get_Instance())
+    {
+        host->panelObject = shopPanel;
+        host->ForwardToPanel(onClose, System::String::New(""));
+    }
+    else
+        panel->Open(onClose, System::String::New(""));
 }
 
 void MainMenu::ToggleSound()

@@ -6,8 +6,8 @@
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The title screen: the main panel (play, settings, shop, daily), the settings panel, the quit
-// confirmation, the shop's panel (not built yet: it says so) and the daily panel with the daily
-// challenge board. The back key closes what is open, then asks to quit; enter on the question quits.
+// confirmation, the shop panel and the daily panel with the daily challenge board. The back key
+// closes what is open, then asks to quit; enter on the question quits.
 namespace Cobblecart
 {
 class MainMenu : public MenuScreen
@@ -49,6 +49,8 @@ public:
     void CloseSettings();
     void ShowMainPanel();
     void OpenPlaceholder(ZizavEngine::GameObject* panel);
+    // The shop panel through the purchase manager; it comes back to the main panel on close.
+    void OpenShop();
     void ToggleSound();
     void RefreshSoundToggle(bool forceOn);
     static bool get_IsBusy() { return s_IsBusy; }

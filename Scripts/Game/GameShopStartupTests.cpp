@@ -1,0 +1,636 @@
+// The start-up bootstrap and the shop on the player and the default data set: the boot scene
+// prepares the process once (frame rate, exception hook, one purchase manager across scene
+// loads); the main menu's Shop button opens the shop, whose products show the simulated
+// store's prices and coin costs, the badges the data table marks, and buy through the store or
+// with coins; the shop's timed events run by the game clock's dates.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/Testing/LocalHttpServer.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+namespace Shop = Manifest::Shop;
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+template<class T>
+std::vector<T*> AllOf()
+{
+    std::vector<T*> all;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        all.push_back(plat::do2rur::As<T>((*found)[i]));
+    return all;
+}
+
+ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+ZizavEngine::GameObject* Product(Cobblecart::ShopPanel* panel, int page, int code)
+{
+    const std::string name = "Product" + std::to_string(code);
+    return ChildOf(ChildOf(ChildOf(panel->get_gameObject(), Shop::kPagesObject), Shop::kPageNames[page]), name.c_str());
+}
+
+std::string LabelOf(ZizavEngine::GameObject* object, const char* name = Menus::kButtonLabel)
+{
+    ZizavEngine::GameObject* label = ChildOf(object, name);
+    ZizavEngine::TextMesh* mesh = label != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
+    return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
+}
+
+// What the product's price anchor shows: "price:TEXT", "unavailable", "owned" or "".
+std::string PriceShown(ZizavEngine::GameObject* product)
+{
+    ZizavEngine::GameObject* anchor = ChildOf(product, Shop::kPriceAnchor);
+    for (const char* name : {Shop::kPriceLabel, Shop::kUnavailableLabel, Shop::kOwnedLabel})
+    {
+        ZizavEngine::GameObject* label = ChildOf(anchor, name);
+        if (!IsAlive(label) || !label->get_activeSelf())
+            continue;
+        if (std::string(name) == Shop::kPriceLabel)
+        {
+            auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label);
+            return "price:" + (mesh != nullptr ? Text(mesh->get_text()) : std::string());
+        }
+        return std::string(name) == Shop::kUnavailableLabel ? "unavailable" : "owned";
+    }
+    return "";
+}
+
+// The network-time service of the tests: requests wait until the test answers them.
+class ShopNetworkTime : public Cobblecart::NetworkTimeService
+{
+public:
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler) override
+    {
+        handles.push_back(do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0));
+        successes.push_back(onSuccess);
+    }
+    bool Answer(std::int64_t seconds)
+    {
+        if (handles.empty())
+            return false;
+        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handles.front()));
+        successes.front()(target, seconds);
+        do2rur_gchandle_free(handles.front());
+        handles.erase(handles.begin());
+        successes.erase(successes.begin());
+        return true;
+    }
+    std::vector<std::uint32_t> handles;
+    std::vector<SuccessHandler> successes;
+};
+ShopNetworkTime s_ShopTime;
+
+std::vector<Cobblecart::LoggedExceptionEvent> s_Exceptions;
+void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& event)
+{
+    s_Exceptions.push_back(event);
+}
+
+int s_ShopClosed = 0;
+void CountShopClosed()
+{
+    ++s_ShopClosed;
+}
+
+class GameShopStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-shop-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        Cobblecart::NetworkTimeService::set_Current(&s_ShopTime);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    static Cobblecart::MainMenu* WaitForMenu(int maxFrames = 1200)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame)
+        {
+            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
+                if (std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>(); !menus.empty())
+                    return s_Harness->Frames(1) ? menus[0] : nullptr;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    static bool LoadScene(const char* name)
+    {
+        LoadSceneOperation* load = nullptr;
+        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+            return false;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
+    }
+
+    static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
+        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+        const float pixels = height / (2.0f * size);
+        return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
+    }
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
+    {
+        if (!IsAlive(object))
+            return ::testing::AssertionFailure() << "no object to tap";
+        if (!object->get_activeInHierarchy())
+            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
+        s_Pointer.position = GuiPointOf(object->get_transform()->get_position());
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        if (!s_Harness->Frames(1))
+            return ::testing::AssertionFailure() << "frames stopped";
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        if (!s_Harness->Frames(2))
+            return ::testing::AssertionFailure() << "frames stopped";
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameShopStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameShopStartup::s_Harness = nullptr;
+
+TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachManagerAcrossScenes)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    EXPECT_TRUE(Cobblecart::StartupBootstrap::get_IsInitialised());
+    EXPECT_EQ(60, ZizavEngine::Application::get_targetFrameRate());
+    ASSERT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
+    Cobblecart::PanelHost* host = AllOf<Cobblecart::PanelHost>()[0];
+    EXPECT_EQ(Shop::kPanelHostObject, Text(host->get_gameObject()->get_name()));
+    // Three scene loads, the boot scene with its second bootstrap among them: still one
+    // manager, the same, and the frame rate a script set in between stays.
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Application::set_targetFrameRate(30); }));
+    for (const char* scene : {Menus::kEpisodeSelectScene, Menus::kBootScene, Menus::kLevelSelectScene})
+    {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(LoadScene(scene));
+        const std::vector<Cobblecart::PanelHost*> hosts = AllOf<Cobblecart::PanelHost>();
+        ASSERT_EQ(1u, hosts.size());
+        EXPECT_EQ(host, hosts[0]);
+        EXPECT_EQ(30, ZizavEngine::Application::get_targetFrameRate());
+    }
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Application::set_targetFrameRate(60); }));
+
+    // The spawning step: a prefab named like a live object makes no copy; a platform entry
+    // of another platform is never made; one of this platform is.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraManager"));
+        extra->SetActive(false);
+        auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+        (*list)[0] = host->get_gameObject();
+        auto* elsewhere = plat::do2rur::New<Cobblecart::PlatformPrefab>();
+        elsewhere->platforms = plat::do2rur::NewArray<std::int32_t>(1);
+        (*elsewhere->platforms)[0] = 5;
+        elsewhere->prefab = extra;
+        auto* platforms = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(1);
+        (*platforms)[0] = elsewhere;
+        EXPECT_EQ(0, Cobblecart::StartupBootstrap::SpawnMissing(list, platforms));
+        EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New("ExtraManager")));
+        (*elsewhere->platforms)[0] = Cobblecart::GamePlatform::get_Current();
+        EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(nullptr, platforms));
+        ZizavEngine::GameObject* made = ZizavEngine::GameObject::Find(System::String::New("ExtraManager"));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(0, Cobblecart::StartupBootstrap::SpawnMissing(nullptr, platforms));
+        ZizavEngine::Object::Destroy(made);
+        ZizavEngine::Object::Destroy(extra);
+    }));
+    EXPECT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
+
+    // Only exceptions become the game's event.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
+        for (std::int32_t type : {0, 1, 2, 3})
+            ZizavEngine::Application::CallLogCallback(System::String::New("not an exception"), System::String::New(""), type, true);
+        ZizavEngine::Application::CallLogCallback(System::String::New("NullReferenceException: boom"), System::String::New("at Shop.Buy"), 4, true);
+        Cobblecart::EventChannel<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
+    }));
+    ASSERT_EQ(1u, s_Exceptions.size());
+    EXPECT_EQ("NullReferenceException: boom", s_Exceptions[0].message);
+    EXPECT_EQ("at Shop.Buy", s_Exceptions[0].stackTrace);
+}
+
+TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    const int purchasesBefore = billing.get_PurchaseCount();
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
+                 {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
+            Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
+        Cobblecart::GameProgress::AddToCounter(4, 100 - Cobblecart::GameProgress::GetCounterE());
+    }));
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(menu->shopPanel->get_activeSelf());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    // The default page is the coins page; its tab counts the coins.
+    EXPECT_EQ(0, panel->currentPage);
+    ZizavEngine::GameObject* tabs = ChildOf(ChildOf(panel->get_gameObject(), "TabBar"), Shop::kTabsList);
+    EXPECT_EQ("100", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
+    EXPECT_EQ("price:$0.99", PriceShown(Product(panel, 0, 36)));
+    EXPECT_EQ("price:$4.99", PriceShown(Product(panel, 0, 37)));
+    EXPECT_EQ("price:$2.99", PriceShown(Product(panel, 0, 23)));
+    EXPECT_EQ("price:120 coins", PriceShown(Product(panel, 1, 3)));
+    EXPECT_EQ("price:200 coins", PriceShown(Product(panel, 1, 8)));
+    // A cost of int max is no price.
+    EXPECT_EQ("unavailable", PriceShown(Product(panel, 1, 13)));
+    // Badges: kind 1 the new badge, kind 2 the sale badge; kind 0, a bad value, a key of one
+    // part or of another word none.
+    const auto badgeOf = [&](int page, int code, const char* badge) {
+        const std::string anchor = std::string(Shop::kBadgeAnchorPrefix) + "Product" + std::to_string(code);
+        ZizavEngine::GameObject* shown = ChildOf(ChildOf(Product(panel, page, code), anchor.c_str()), badge);
+        return IsAlive(shown) && shown->get_activeInHierarchy();
+    };
+    EXPECT_TRUE(badgeOf(0, 36, Shop::kBadgeNameA));
+    EXPECT_TRUE(badgeOf(1, 3, Shop::kBadgeNameB));
+    EXPECT_FALSE(badgeOf(1, 8, Shop::kBadgeNameA) || badgeOf(1, 8, Shop::kBadgeNameB));
+    EXPECT_FALSE(badgeOf(0, 37, Shop::kBadgeNameA) || badgeOf(0, 37, Shop::kBadgeNameB));
+    EXPECT_FALSE(badgeOf(0, 23, Shop::kBadgeNameA) || badgeOf(0, 23, Shop::kBadgeNameB));
+
+    // A store product: bought, consumed and paid into the coins; the counter follows.
+    ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
+    EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_TRUE(billing.GetConsumables().empty());
+    EXPECT_EQ("600", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
+    EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
+    // A permanent product: owned once bought, its card takes no more taps.
+    ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
+    EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(23));
+    EXPECT_EQ("owned", PriceShown(Product(panel, 0, 23)));
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Collider>(Product(panel, 0, 23)));
+    const int purchasesAfter = billing.get_PurchaseCount();
+    ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
+    EXPECT_EQ(purchasesAfter, billing.get_PurchaseCount());
+
+    // The rockets tab: coin items spend coins.
+    ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
+    EXPECT_EQ(1, panel->currentPage);
+    const int rockets = Cobblecart::GameProgress::GetCounterA();
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
+    // The unavailable one does nothing.
+    ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
+    EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
+
+    // The extra pages' object shows on pages 6 and 7 only.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
+        panel->extraPagesObject = extra;
+        for (const auto& [page, shown] : std::vector<std::pair<int, bool>> {{6, true}, {5, false}, {7, true}, {8, false}})
+        {
+            panel->SetCurrentPage(page);
+            EXPECT_EQ(shown, extra->get_activeSelf()) << page;
+        }
+        panel->extraPagesObject = nullptr;
+        ZizavEngine::Object::Destroy(extra);
+        panel->SetCurrentPage(1);
+    }));
+    // Two opens before a close run both close callbacks once each; the menu comes back.
+    s_ShopClosed = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* count = ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>();
+        panel->Open(count, System::String::New(""));
+        panel->Open(count, System::String::New("Rockets"));
+    }));
+    EXPECT_EQ(1, panel->currentPage);
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    EXPECT_EQ(2, s_ShopClosed);
+    EXPECT_FALSE(menu->shopPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    // Escape closes the shop too.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    ASSERT_TRUE(menu->shopPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(menu->shopPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNotifications)
+{
+    constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "spring_sale", "20270115-20270115");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "summer_sale", "20270116-20270110");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "coin_week", "20270114-20270101");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "part_week", "");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "anniversary", "20270120");
+    }));
+    // Unsynchronised, nothing runs.
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
+    EXPECT_EQ(-1, Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115"));
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    for (int frame = 0; frame < 400 && s_ShopTime.handles.empty(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(kNow)); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(clock->IsSynced());
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        bool running;
+    };
+    // The end day counts whole; an end before the start runs one day from the start.
+    const Case cases[] = {{"20270115", "20270115", true}, {"20270114", "20270101", false}, {"20270115", "20270101", true}, {"20270116", "20270120", false},
+        {"15.01.2027", "16.01.2027", true}, {"2027-01-15", "2027-01-15", false}, {"", "20270120", true}, {"20270110", "", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.running, Cobblecart::ShopPanel::EventSecondsLeft(c.start, c.end) >= 1) << c.start << " " << c.end;
+    const std::int64_t left = Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115");
+    EXPECT_GT(left, 57600 - 60);
+    EXPECT_LE(left, 57600);
+    EXPECT_TRUE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("summer_sale"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("coin_week"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("part_week"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning(""));
+    // Dismissed by the player, it no longer runs.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(std::string("spring_sale") + Shop::kEventSeenSuffix, true); }));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
+    // Notifications only for events still to start, 12 hours after their start.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::NotificationService::Clear();
+        Cobblecart::ShopPanel::ScheduleEventNotifications();
+    }));
+    const auto& scheduled = Cobblecart::NotificationService::get_Scheduled();
+    ASSERT_EQ(2u, scheduled.size());
+    EXPECT_EQ(1800446400, scheduled[0].time);
+    EXPECT_EQ(1800100800, scheduled[1].time);
+    EXPECT_EQ(200, scheduled[0].category);
+    EXPECT_EQ(100, scheduled[1].category);
+    Cobblecart::GameDataTable::Clear();
+}
+
+// A PNG of the size, shaded so that every pixel differs from its neighbours.
+std::string PromoPng(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
+    for (int i = 0; i < width * height; ++i)
+    {
+        pixels[i * 4 + 0] = static_cast<std::uint8_t>(i * 7);
+        pixels[i * 4 + 1] = static_cast<std::uint8_t>(255 - i * 3);
+        pixels[i * 4 + 2] = 180;
+        pixels[i * 4 + 3] = 255;
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string ReadDataFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)
+{
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    const std::string sheetDescription = R"({"meta": {"version": "1.0"}, "frames": [
+        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
+    const std::string content = std::string(R"({"layout": {"columns": 3, "rows": 2, "tabSprite": "tab", "badgeSprite": "tab"},
+        "items": [{"id": "one", "installed": "icon_a", "new": "icon_a"}, {"id": "two", "installed": "icon_b", "new": "icon_a"}],
+        "resources": {"sheets": [{"description": ")") +
+                                server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
+                                R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
+                                server->URL("/promo/font.png") + R"("}}}})";
+    const std::string sheetPng = PromoPng(32, 32);
+    // The badge font the data tool drew from DejaVu Sans Bold.
+    const std::string fontPng = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage);
+    const std::string fontFile = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile);
+    ASSERT_FALSE(fontPng.empty());
+    ASSERT_FALSE(fontFile.empty());
+    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
+        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
+            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
+        });
+    };
+    serve("/promo/content.json", "application/json", content);
+    serve("/promo/sheet.json", "application/json", sheetDescription);
+    serve("/promo/sheet.png", "image/png", sheetPng);
+    serve("/promo/font.bin", "application/octet-stream", fontFile);
+    serve("/promo/font.png", "image/png", fontPng);
+    const std::string contentUrl = server->URL("/promo/content.json");
+    std::error_code ignored;
+    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+
+    // A new panel each time, as a new start of the game makes one.
+    const auto load = [&]() -> Cobblecart::PromoPanel* {
+        Cobblecart::PromoPanel* panel = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
+            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
+            panel->contentUrl = System::String::New(contentUrl.c_str());
+        }));
+        for (int frame = 0; frame < 3000 && panel != nullptr && !panel->contentReady && !panel->loadFailed; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.001);
+        }
+        return panel;
+    };
+    const auto done = [&](Cobblecart::PromoPanel* panel) {
+        EXPECT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+
+    Cobblecart::PromoPanel* first = load();
+    ASSERT_NE(nullptr, first);
+    ASSERT_TRUE(first->contentReady);
+    EXPECT_FALSE(first->loadFailed || first->loadIncomplete || first->contentBlocked);
+    EXPECT_EQ(5, first->networkFetches);
+    EXPECT_EQ(0, first->cacheHits);
+    EXPECT_EQ(5u, server->Requests().size());
+    ASSERT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    EXPECT_EQ("two", Cobblecart::PromoPanel::get_Items()[1].id);
+    // The picture two apps show gets a sprite each.
+    const auto& sprites = Cobblecart::PromoPanel::get_Sprites();
+    for (const char* name : {"icon_a", "icon_a_1", "icon_a_2", "icon_b", "tab"})
+        EXPECT_EQ(1u, sprites.count(name)) << name;
+    EXPECT_FLOAT_EQ(0.5f, sprites.at("icon_b").uv[0]);
+    EXPECT_FLOAT_EQ(0.5f, sprites.at("tab").uv[1]);
+    EXPECT_EQ(8.0f, sprites.at("tab").offset[1]);
+    // The badge writes the count of listed apps in the content's font, centred on the point.
+    const Cobblecart::PromoFont& font = Cobblecart::PromoPanel::get_Font();
+    EXPECT_EQ(Manifest::Promo::kBadgeFontName, font.get_Name());
+    EXPECT_EQ(std::string(Manifest::Promo::kBadgeFontCharacters).size(), font.get_Glyphs().size());
+    const Cobblecart::PromoFrameInfo& two = font.get_Glyphs().at(u'2');
+    EXPECT_GT(two.rect[2], 4.0f);
+    EXPECT_GT(two.rect[3], 8.0f);
+    Cobblecart::PromoTextMesh badge;
+    ASSERT_TRUE(Cobblecart::PromoPanel::BuildBadgeMesh(100.0f, 20.0f, badge));
+    ASSERT_EQ(12u, badge.vertices.size());
+    EXPECT_EQ(100.0f - static_cast<float>(static_cast<int>(two.rect[2]) >> 1), badge.vertices[0]);
+    EXPECT_FLOAT_EQ(two.uv[0], badge.uvs[0]);
+    done(first);
+
+    // The next start fetches only the content: its sheets and font come from the cache.
+    Cobblecart::PromoPanel* second = load();
+    ASSERT_TRUE(second->contentReady);
+    EXPECT_EQ(1, second->networkFetches);
+    EXPECT_EQ(4, second->cacheHits);
+    done(second);
+
+    // A damaged cached picture is refused and fetched again.
+    const std::string sheetFile = Cobblecart::PromoPanel::Cache().PathOf(Cobblecart::PromoCache::FileNameForUrl(server->URL("/promo/sheet.png")));
+    {
+        std::fstream file(sheetFile, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(60);
+        file.put('\x5a');
+    }
+    Cobblecart::PromoPanel* third = load();
+    ASSERT_TRUE(third->contentReady);
+    EXPECT_EQ(2, third->networkFetches);
+    EXPECT_EQ(3, third->cacheHits);
+    done(third);
+
+    // Without the server the cached content and files serve.
+    server.reset();
+    Cobblecart::PromoPanel* fourth = load();
+    ASSERT_TRUE(fourth->contentReady);
+    EXPECT_FALSE(fourth->loadFailed);
+    EXPECT_EQ(4, fourth->cacheHits);
+    EXPECT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    done(fourth);
+
+    // A damaged cached content with the server gone: nothing to show, and the panel says so.
+    {
+        const std::string contentFile = Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile);
+        std::fstream file(contentFile, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(40);
+        file.put('#');
+    }
+    Cobblecart::PromoPanel* fifth = load();
+    EXPECT_TRUE(fifth->loadFailed);
+    EXPECT_FALSE(fifth->contentReady);
+    EXPECT_FALSE(fifth->contentBlocked);
+    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile)));
+    done(fifth);
+}
+}

@@ -1,0 +1,198 @@
+#include "Scripts/Game/shop/PanelHost.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+
+#include <climits>
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Shop = Manifest::Shop;
+
+const Shop::StoreProduct* HostStoreEntryOf(std::int32_t itemCode)
+{
+    for (const Shop::StoreProduct& entry : Shop::kStoreProducts)
+        if (entry.itemCode == itemCode)
+            return &entry;
+    return nullptr;
+}
+
+const Shop::StoreProduct* HostStoreEntryNamed(const std::string& name)
+{
+    for (const Shop::StoreProduct& entry : Shop::kStoreProducts)
+        if (name == entry.virtualName)
+            return &entry;
+    return nullptr;
+}
+
+void HostSendEnded(std::int32_t itemCode, bool delivered)
+{
+    EventChannel<ShopPurchaseEndedEvent>::Send(ShopPurchaseEndedEvent {itemCode, delivered});
+}
+}
+
+PanelHost* PanelHost::get_Instance()
+{
+    return GenericSingleton<PanelHost>::GetStoredInstance();
+}
+
+void PanelHost::Awake()
+{
+    if (PanelHost* other = GenericSingleton<PanelHost>::GetStoredInstance(); other != nullptr && other != this)
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    GenericSingleton<PanelHost>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    if (Billing::get_Current() == nullptr)
+        Billing::set_Current(&SimulatedBilling::Default());
+    s_Store = std::make_unique<StoreManager>(Billing::get_Current());
+    // The store's callbacks reach the stored host: no managed pointer is kept in them.
+    s_Store->ProductsLoaded.Add([](const std::vector<ProductInfo>&) {
+        if (PanelHost* host = get_Instance())
+        {
+            host->productsKnown = true;
+            host->requestState = kRequestDone;
+        }
+        EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
+    });
+    s_Store->ItemDelivered.Add([](const std::string& name) {
+        if (PanelHost* host = get_Instance())
+            host->Grant(name);
+    });
+    s_Store->PurchaseFailed.Add([](const std::string& message) {
+        s_LastFailure = message;
+        HostSendEnded(0, false);
+    });
+    s_Store->Start();
+}
+
+void PanelHost::OnDestroy()
+{
+    if (GenericSingleton<PanelHost>::GetStoredInstance() == this)
+        s_Store.reset();
+}
+
+void PanelHost::ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName)
+{
+    if (ShopPanel* panel = GetComponentOf<ShopPanel>(panelObject))
+        panel->Open(onClose, pageName);
+}
+
+bool PanelHost::IsSilentInput(std::int32_t itemCode)
+{
+    switch (itemCode)
+    {
+    case 2:
+    case 23:
+    case 42:
+    case 49:
+    case 50: return false;
+    default: break;
+    }
+    if ((itemCode >= 36 && itemCode <= 40) || (itemCode >= 52 && itemCode <= 59))
+        return false;
+    return true;
+}
+
+bool PanelHost::IsOwned(std::int32_t itemCode)
+{
+    switch (itemCode)
+    {
+    case 1:
+    case 2:
+    case 23:
+    case 42: return GameProgress::GetBool(std::string(Shop::kOwnedKeyPrefix) + std::to_string(itemCode), false);
+    default: return false;
+    }
+}
+
+bool PanelHost::IsDefinedItem(std::int32_t itemCode)
+{
+    return itemCode >= 0 && itemCode <= Shop::kLastItemCode;
+}
+
+std::int32_t PanelHost::CostOf(std::int32_t itemCode)
+{
+    for (const Shop::CoinItem& item : Shop::kCoinItems)
+        if (item.itemCode == itemCode)
+            return item.cost;
+    return INT_MAX;
+}
+
+std::string PanelHost::ProductNameOf(std::int32_t itemCode)
+{
+    const Shop::StoreProduct* entry = HostStoreEntryOf(itemCode);
+    return entry != nullptr ? entry->virtualName : std::string();
+}
+
+void PanelHost::LoadProducts()
+{
+    if (s_Store == nullptr)
+        return;
+    requestState = kRequestLoading;
+    s_Store->LoadProducts();
+    if (requestState == kRequestLoading && !productsKnown)
+        requestState = kRequestIdle;
+}
+
+std::string PanelHost::LocalizedPriceOf(std::int32_t itemCode)
+{
+    if (!productsKnown || s_Store == nullptr)
+        return std::string();
+    const BillingProduct* product = s_Store->FindProduct(ProductNameOf(itemCode));
+    return product != nullptr ? product->localizedPrice : std::string();
+}
+
+void PanelHost::Buy(std::int32_t itemCode)
+{
+    if (!IsDefinedItem(itemCode))
+        return;
+    if (IsSilentInput(itemCode))
+    {
+        const std::int32_t cost = CostOf(itemCode);
+        const bool affordable = cost != INT_MAX && cost >= 0 && GameProgress::GetCounterE() >= cost;
+        if (affordable)
+        {
+            GameProgress::AddToCounter(4, -cost);
+            for (const Shop::CoinItem& item : Shop::kCoinItems)
+                if (item.itemCode == itemCode)
+                    GameProgress::AddToCounter(item.counter, item.amount);
+            ++deliveredCount;
+        }
+        HostSendEnded(itemCode, affordable);
+        EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {1});
+        return;
+    }
+    if (s_Store == nullptr)
+        return;
+    s_Store->Purchase(ProductNameOf(itemCode));
+}
+
+void PanelHost::Grant(const std::string& productName)
+{
+    const Shop::StoreProduct* entry = HostStoreEntryNamed(productName);
+    if (entry == nullptr)
+        return;
+    if (entry->permanent)
+    {
+        // A permanent item is granted once, however often the store reports it.
+        const std::string key = std::string(Shop::kOwnedKeyPrefix) + std::to_string(entry->itemCode);
+        if (GameProgress::GetBool(key, false))
+            return;
+        GameProgress::SetBool(key, true);
+    }
+    if (entry->coins > 0)
+        GameProgress::AddToCounter(4, entry->coins);
+    ++deliveredCount;
+    HostSendEnded(entry->itemCode, true);
+    EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
+}
+}

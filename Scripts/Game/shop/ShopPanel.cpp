@@ -1,0 +1,583 @@
+#include "Scripts/Game/shop/ShopPanel.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/shop/PanelHost.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Shop = Manifest::Shop;
+
+ZizavEngine::GameObject* ShopChildNamed(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+// The first descendant of the name, depth first.
+ZizavEngine::Transform* ShopFindDeep(ZizavEngine::Transform* parent, System::String* name)
+{
+    if (parent == nullptr)
+        return nullptr;
+    if (ZizavEngine::Transform* direct = parent->Find(name))
+        return direct;
+    for (std::int32_t i = 0; i < parent->get_childCount(); ++i)
+        if (ZizavEngine::Transform* found = ShopFindDeep(parent->GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+void ShopSetText(ZizavEngine::GameObject* holder, const std::string& text)
+{
+    if (!IsAlive(holder))
+        return;
+    plat::do2rur::Array<ZizavEngine::Component*>* meshes = holder->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
+    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+        if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]))
+            mesh->set_text(System::String::New(text.c_str()));
+}
+
+std::string ShopText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+ZizavEngine::Vector3 ShopCameraPosition()
+{
+    if (ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent())
+        return camera->get_transform()->get_position();
+    return ZizavEngine::Vector3 {0, 0, 0};
+}
+
+// The clone of the template under the anchor, by name: an existing one is reused.
+ZizavEngine::GameObject* ShopCloneUnder(ZizavEngine::GameObject* prefab, ZizavEngine::Transform* anchor, const char* name, ZizavEngine::Vector3 at)
+{
+    if (!IsAlive(prefab) || anchor == nullptr)
+        return nullptr;
+    if (ZizavEngine::Transform* existing = anchor->Find(System::String::New(name)))
+        return existing->get_gameObject();
+    auto* clone = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, anchor->get_rotation()));
+    if (!IsAlive(clone))
+        return nullptr;
+    clone->set_name(System::String::New(name));
+    clone->get_transform()->SetParent(anchor);
+    clone->get_transform()->set_position(at);
+    return clone;
+}
+}
+
+void NotificationService::ScheduleIfEnabled(const LocalNotification& notification)
+{
+    if (s_Enabled)
+        s_Scheduled.push_back(notification);
+}
+
+void ShopPanel::Ctor()
+{
+    currentPage = -1;
+}
+
+void ShopPanel::EnsureStarted()
+{
+    if (started)
+        return;
+    started = true;
+    if (IsAlive(startHidden))
+        startHidden->SetActive(false);
+    if (pages != nullptr)
+    {
+        currentPage = 0;
+        HighlightTab(-1, 0);
+    }
+    for (ZizavEngine::GameObject* prefab : {badgePrefabB, badgePrefabA})
+        if (IsAlive(prefab))
+            prefab->SetActive(false);
+    if (!typedListenersAdded)
+    {
+        EventChannel<ShopCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
+        typedListenersAdded = true;
+    }
+    if (NotificationService::get_Enabled())
+        ScheduleEventNotifications();
+}
+
+void ShopPanel::Start()
+{
+    EnsureStarted();
+}
+
+void ShopPanel::OnEnable()
+{
+    if (pendingShow)
+        SubscribeStore();
+    if (!inputListenersAdded)
+    {
+        EventChannel<ShopPurchaseEndedEvent>::AddListener(this, &ShopPanel::OnPurchaseEnded);
+        inputListenersAdded = true;
+    }
+    InputBlocker::add_OnBlockChanged(this, &ShopPanel::OnBlockCode);
+    InputBlocker::Register(this);
+    SetCurrentPage(GameProgress::GetInt(Shop::kPageKey, 0));
+    BuildBadges();
+}
+
+void ShopPanel::OnDisable()
+{
+    if (storeListenersAdded)
+    {
+        EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &ShopPanel::OnProductsChanged);
+        storeListenersAdded = false;
+    }
+    if (inputListenersAdded)
+    {
+        EventChannel<ShopPurchaseEndedEvent>::RemoveListener(this, &ShopPanel::OnPurchaseEnded);
+        inputListenersAdded = false;
+    }
+    InputBlocker::remove_OnBlockChanged(this, &ShopPanel::OnBlockCode);
+    InputBlocker::Unregister(this);
+}
+
+void ShopPanel::OnDestroy()
+{
+    if (typedListenersAdded)
+    {
+        EventChannel<ShopCodeEvent>::RemoveListener(this, &ShopPanel::OnCodeEvent);
+        typedListenersAdded = false;
+    }
+    if (IsAlive(purchaseOverlay))
+        ZizavEngine::Object::Destroy(purchaseOverlay);
+}
+
+void ShopPanel::OnCodeEvent(System::Object* target, const ShopCodeEvent& event)
+{
+    OnCode(target, event.code);
+}
+
+void ShopPanel::OnCode(System::Object* target, std::int32_t code)
+{
+    ShopPanel* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    switch (code)
+    {
+    case 1: panel->OnShopEvent(code); break;
+    case 5: panel->UpdateCounters(); break;
+    case 27:
+        if (!IsAlive(panel->purchaseOverlay) || !panel->purchaseOverlay->get_activeSelf())
+            panel->Close();
+        break;
+    case 47:
+        panel->wasActiveBeforeHide = panel->get_gameObject()->get_activeInHierarchy();
+        panel->get_gameObject()->SetActive(false);
+        break;
+    case 48:
+        if (panel->wasActiveBeforeHide)
+            panel->get_gameObject()->SetActive(true);
+        panel->wasActiveBeforeHide = false;
+        break;
+    default: break;
+    }
+}
+
+void ShopPanel::OnBlockCode(System::Object* target, const KeyPressedEvent& event)
+{
+    OnCode(target, event.keyCode);
+}
+
+void ShopPanel::OnProductsChanged(System::Object* target, const ShopProductsChangedEvent& event)
+{
+    ShopPanel* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    panel->restorePending = false;
+    panel->UpdateCounters();
+    if (panel->get_gameObject()->get_activeInHierarchy())
+        panel->RefreshProducts(event.kind, false);
+}
+
+void ShopPanel::OnPurchaseEnded(System::Object* target, const ShopPurchaseEndedEvent&)
+{
+    ShopPanel* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    panel->HidePurchaseOverlay();
+    panel->UpdateCounters();
+}
+
+void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
+{
+    switch (action)
+    {
+    case kSelectTab:
+        if (pages != nullptr && argument >= 0 && argument < pages->Length() && IsAlive((*pages)[argument]))
+            SelectPage(ShopText((*pages)[argument]->get_name()), false);
+        break;
+    case kBuyItem: Buy(argument); break;
+    case kCloseShop: Close(); break;
+    default: break;
+    }
+}
+
+void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName)
+{
+    EnsureStarted();
+    const std::string page = ShopText(pageName);
+    if (IsAlive(contentPrefab) && page == ShopText(contentPrefab->get_name()))
+    {
+        SetCurrentPage(0);
+        return;
+    }
+    if (onClose != nullptr)
+        closeCallbacks = ZizavEngine::Events::ZizavAction<>::Combine(closeCallbacks, onClose);
+    if (!get_gameObject()->get_activeSelf())
+    {
+        EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {19});
+        get_gameObject()->SetActive(true);
+    }
+    OnShow();
+    LayoutPages();
+    SelectPage(page.empty() ? std::string(Shop::kDefaultPage) : page, true);
+}
+
+void ShopPanel::Close()
+{
+    if (get_gameObject()->get_activeSelf())
+    {
+        EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {20});
+        get_gameObject()->SetActive(false);
+    }
+    ZizavEngine::Events::ZizavAction<>* callbacks = closeCallbacks;
+    closeCallbacks = nullptr;
+    if (callbacks != nullptr)
+        callbacks->Invoke();
+}
+
+void ShopPanel::LayoutPages()
+{
+    if (pages == nullptr)
+        return;
+    float size = Manifest::Menus::kViewHalfHeight;
+    if (ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent())
+        size = camera->get_orthographicSize();
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float aspect = height > 0.0f ? static_cast<float>(ZizavEngine::Screen::get_width()) / height : 4.0f / 3.0f;
+    for (std::int32_t i = 0; i < pages->Length(); ++i)
+        if (ZizavEngine::GameObject* page = (*pages)[i]; IsAlive(page))
+        {
+            ZizavEngine::Vector3 at = page->get_transform()->get_localPosition();
+            at.x = size * 2.0f * aspect * static_cast<float>(i);
+            page->get_transform()->set_localPosition(at);
+            page->SetActive(true);
+        }
+}
+
+void ShopPanel::SelectPage(const std::string& name, bool)
+{
+    if (pages == nullptr)
+        return;
+    const bool wantsDefault = name == Shop::kDefaultPage;
+    bool onResource = false;
+    if (currentPage >= 0 && currentPage < pages->Length() && IsAlive((*pages)[currentPage]))
+    {
+        const std::string shown = ShopText((*pages)[currentPage]->get_name());
+        for (const Shop::Resource& resource : Shop::kResources)
+            onResource = onResource || shown == resource.name;
+    }
+    const std::string wanted = wantsDefault && !onResource ? std::string(Shop::kResources[0].name) : wantsDefault ? ShopText((*pages)[currentPage]->get_name())
+                                                                                                                  : name;
+    for (std::int32_t i = 0; i < pages->Length(); ++i)
+        if (IsAlive((*pages)[i]) && ShopText((*pages)[i]->get_name()) == wanted)
+        {
+            HighlightTab(currentPage, i);
+            return;
+        }
+}
+
+ZizavEngine::GameObject* ShopPanel::TabsList()
+{
+    return ShopChildNamed(tabsRoot, Shop::kTabsList);
+}
+
+void ShopPanel::HighlightTab(std::int32_t oldIndex, std::int32_t newIndex)
+{
+    // The chosen tab stands raised; the page shown is the chosen one, the camera looks at it.
+    if (ZizavEngine::GameObject* list = TabsList())
+    {
+        ZizavEngine::Transform* tabs = list->get_transform();
+        for (const auto& [index, y] : {std::pair {oldIndex, 0.0f}, std::pair {newIndex, Shop::kRaisedTabY}})
+            if (index >= 0 && index < tabs->get_childCount())
+            {
+                ZizavEngine::Transform* tab = tabs->GetChild(index);
+                ZizavEngine::Vector3 at = tab->get_localPosition();
+                at.y = y;
+                tab->set_localPosition(at);
+            }
+    }
+    // The pages stand one screen apart; their holder moves the chosen one into view.
+    if (pages != nullptr && newIndex >= 0 && newIndex < pages->Length() && IsAlive((*pages)[newIndex]))
+        if (ZizavEngine::Transform* holder = (*pages)[newIndex]->get_transform()->get_parent())
+        {
+            ZizavEngine::Vector3 at = holder->get_localPosition();
+            at.x = -(*pages)[newIndex]->get_transform()->get_localPosition().x;
+            holder->set_localPosition(at);
+        }
+    SetCurrentPage(newIndex);
+    if (newIndex >= 0)
+        GameProgress::SetInt(Shop::kPageKey, newIndex);
+}
+
+void ShopPanel::SetCurrentPage(std::int32_t index)
+{
+    if (IsAlive(extraPagesObject))
+        extraPagesObject->SetActive(GamePlatform::get_Current() == 0 && (index == 6 || index == 7));
+    currentPage = index;
+}
+
+void ShopPanel::UpdateCounters()
+{
+    ZizavEngine::GameObject* list = TabsList();
+    if (list == nullptr)
+        return;
+    ZizavEngine::Transform* tabs = list->get_transform();
+    for (std::int32_t i = tabs->get_childCount() - 1; i >= 0; --i)
+    {
+        ZizavEngine::Transform* tab = tabs->GetChild(i);
+        ZizavEngine::GameObject* counter = ShopChildNamed(tab->get_gameObject(), Shop::kCounterLabel);
+        const std::string name = ShopText(tab->get_gameObject()->get_name());
+        for (const Shop::Resource& resource : Shop::kResources)
+            if (counter != nullptr && name == resource.name)
+                ShopSetText(counter, std::to_string(GameProgress::GetCounter(resource.counter)));
+    }
+}
+
+void ShopPanel::OnShow()
+{
+    pendingShow = true;
+    LayoutPages();
+    if (IsAlive(cameraAnchor))
+    {
+        ZizavEngine::Vector3 at = ShopCameraPosition();
+        at.z += 5.0f;
+        cameraAnchor->get_transform()->set_position(at);
+    }
+    SubscribeStore();
+}
+
+void ShopPanel::SubscribeStore()
+{
+    if (!storeListenersAdded)
+    {
+        EventChannel<ShopProductsChangedEvent>::AddListener(this, &ShopPanel::OnProductsChanged);
+        storeListenersAdded = true;
+    }
+    PanelHost* host = PanelHost::get_Instance();
+    if (host != nullptr && !host->get_HasProductList() && host->get_RequestState() != PanelHost::kRequestLoading)
+        host->LoadProducts();
+    RefreshProducts(0, true);
+    UpdateCounters();
+}
+
+std::string ShopPanel::PriceText(std::int32_t itemCode)
+{
+    if (PanelHost::IsSilentInput(itemCode))
+    {
+        const std::int32_t cost = PanelHost::CostOf(itemCode);
+        if (cost == INT_MAX || cost < 0)
+            return std::string();
+        char text[32];
+        std::snprintf(text, sizeof text, Shop::kCoinPriceFormat, cost);
+        return text;
+    }
+    PanelHost* host = PanelHost::get_Instance();
+    return host != nullptr ? host->LocalizedPriceOf(itemCode) : std::string();
+}
+
+void ShopPanel::RefreshProducts(std::int32_t kind, bool force)
+{
+    if (!force && PanelHost::get_Instance() == nullptr)
+        return;
+    plat::do2rur::Array<ZizavEngine::Component*>* buttons = get_gameObject()->GetComponentsInChildren(TypeOfClass<ShopProductButton>(), true);
+    for (std::int32_t i = 0; buttons != nullptr && i < buttons->Length(); ++i)
+    {
+        auto* button = plat::do2rur::As<ShopProductButton>((*buttons)[i]);
+        if (!IsAlive(button) || (!force && button->kind != kind))
+            continue;
+        const std::string price = PriceText(button->itemCode);
+        const std::string second = button->showSecond ? PriceText(button->secondItemCode) : std::string();
+        SetupProductButton(button, price, second);
+    }
+}
+
+void ShopPanel::SetupProductButton(ShopProductButton* button, const std::string& price, const std::string& secondPrice)
+{
+    if (button->itemCode == 0 && !button->showSecond)
+    {
+        button->ResetLayout();
+        return;
+    }
+    ZizavEngine::Transform* anchor = ShopFindDeep(button->get_transform(), System::String::New(Shop::kPriceAnchor));
+    if (anchor == nullptr)
+        return;
+    ZizavEngine::GameObject* marker = ShopChildNamed(button->get_gameObject(), Shop::kMarkerChild);
+    if (IsAlive(marker))
+        marker->SetActive(false);
+    ZizavEngine::Vector3 at = anchor->get_position();
+    ZizavEngine::GameObject* priceLabel = ShopCloneUnder(priceLabelPrefab, anchor, Shop::kPriceLabel, at);
+    ZizavEngine::GameObject* unavailable = ShopCloneUnder(unavailableLabelPrefab, anchor, Shop::kUnavailableLabel, at);
+    ZizavEngine::GameObject* owned = ShopCloneUnder(ownedLabelPrefab, anchor, Shop::kOwnedLabel, at);
+    for (ZizavEngine::GameObject* clone : {priceLabel, unavailable, owned})
+        if (IsAlive(clone))
+            clone->SetActive(false);
+    const bool isOwned = PanelHost::IsOwned(button->itemCode);
+    PanelHost* host = PanelHost::get_Instance();
+    if (host != nullptr && host->get_RequestState() == PanelHost::kRequestLoading)
+        return;
+    if (isOwned)
+    {
+        button->purchasable = false;
+        if (IsAlive(owned))
+            owned->SetActive(true);
+        // An owned item takes no more taps.
+        if (auto* collider = GetComponentOf<ZizavEngine::Collider>(button->get_gameObject()))
+            ZizavEngine::Object::Destroy(collider);
+        return;
+    }
+    if (price.empty() && secondPrice.empty())
+    {
+        button->purchasable = false;
+        if (IsAlive(unavailable))
+            unavailable->SetActive(true);
+        return;
+    }
+    button->purchasable = true;
+    if (IsAlive(priceLabel))
+    {
+        priceLabel->SetActive(true);
+        ShopSetText(priceLabel, price);
+    }
+    if (button->showSecond && !secondPrice.empty() && IsAlive(marker))
+    {
+        ShopSetText(marker, secondPrice);
+        marker->SetActive(true);
+    }
+}
+
+void ShopPanel::ShowPurchaseOverlay()
+{
+    if (!IsAlive(purchaseOverlay))
+        return;
+    purchaseOverlay->SetActive(true);
+    EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {58});
+}
+
+void ShopPanel::HidePurchaseOverlay()
+{
+    if (!IsAlive(purchaseOverlay) || !purchaseOverlay->get_activeSelf())
+        return;
+    purchaseOverlay->SetActive(false);
+    EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {59});
+}
+
+void ShopPanel::Buy(std::int32_t itemCode)
+{
+    if (!PanelHost::IsDefinedItem(itemCode))
+        return;
+    PanelHost* host = PanelHost::get_Instance();
+    if (host == nullptr)
+        return;
+    if (PriceText(itemCode).empty())
+    {
+        host->LoadProducts();
+        RefreshProducts(0, false);
+        return;
+    }
+    ShowPurchaseOverlay();
+    host->Buy(itemCode);
+}
+
+std::string ShopPanel::CategoryText(std::int32_t code)
+{
+    const auto in = [code](int from, int to, int extra) { return (code >= from && code <= to) || code == extra; };
+    int category = 0;
+    if (in(3, 7, 43))
+        category = 1;
+    else if (in(8, 12, 44))
+        category = 2;
+    else if (in(13, 17, 45))
+        category = 3;
+    else if (in(18, 22, 46))
+        category = 4;
+    else if (in(24, 26, 41))
+        category = 5;
+    else if (in(31, 35, 47))
+        category = 6;
+    else if (code == 48 || code == 51)
+        category = 7;
+    return category == 0 ? std::string() : std::string(Shop::kCategoryTexts[category - 1]);
+}
+
+void ShopPanel::BuildBadges()
+{
+    badges = nullptr;
+    badgeCount = 0;
+    const auto table = GameDataTable::GetTable(Shop::kBadgeTable);
+    for (const auto& [key, value] : table)
+    {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        for (std::size_t slash; (slash = key.find('/', from)) != std::string::npos; from = slash + 1)
+            parts.push_back(key.substr(from, slash - from));
+        parts.push_back(key.substr(from));
+        if (parts.size() < 2 || parts[0] != Shop::kBadgeWord)
+            continue;
+        std::string name = parts[1];
+        for (std::size_t i = 2; i < parts.size(); ++i)
+            name += std::string(Shop::kBadgeSeparator) + parts[i];
+        char* end = nullptr;
+        const long kind = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || end == nullptr || *end != '\0' || kind < 0 || kind > Shop::kLastBadgeKind)
+            continue;
+        auto* entry = plat::do2rur::New<ShopBadgeEntry>();
+        entry->kind = static_cast<std::int32_t>(kind);
+        entry->name = System::String::New(name.c_str());
+        badges = Append(badges, badgeCount, entry);
+    }
+    for (std::int32_t i = 0; i < badgeCount; ++i)
+        (*badges)[i]->panelBadge = MakeBadge(badgeRoot, (*badges)[i]);
+}
+
+ZizavEngine::GameObject* ShopPanel::MakeBadge(ZizavEngine::GameObject* root, ShopBadgeEntry* entry)
+{
+    if (!IsAlive(root) || entry->kind == 0)
+        return nullptr;
+    const std::string anchorName = std::string(Shop::kBadgeAnchorPrefix) + ShopText(entry->name);
+    ZizavEngine::Transform* anchor = ShopFindDeep(root->get_transform(), System::String::New(anchorName.c_str()));
+    if (anchor == nullptr || !anchor->get_gameObject()->get_activeInHierarchy())
+        return nullptr;
+    ZizavEngine::GameObject* prefab = entry->kind == 1 ? badgePrefabA : badgePrefabB;
+    const char* name = entry->kind == 1 ? Shop::kBadgeNameA : Shop::kBadgeNameB;
+    ZizavEngine::Vector3 at = anchor->get_position();
+    at.z -= 1.0f;
+    ZizavEngine::GameObject* badge = ShopCloneUnder(prefab, anchor, name, at);
+    if (IsAlive(badge))
+        badge->SetActive(true);
+    return badge;
+}
+}

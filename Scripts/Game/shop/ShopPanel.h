@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <vector>
+
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+// The shop screen: pages chosen by tabs, each holding product buttons that show their price
+// (the store's localized price, or a coin cost), an unavailable or an owned label, and badges
+// the remote data table marks; counters of the player's resources on the tabs; an overlay while
+// a purchase runs; and the shop's timed events, whose dates come from the remote data table.
+namespace Cobblecart
+{
+class Dialog;
+
+// A product of a page: its item code, the second code whose price shows in its marker, whose
+// manager sells it (0 the store, 1 coins) and how its price shows.
+class ShopProductButton : public MenuButton
+{
+    DO2RUR_CLASS(ShopProductButton, MenuButton)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, itemCode)
+    DO2RUR_FIELD(Public, std::int32_t, secondItemCode)
+    DO2RUR_FIELD(Public, std::int32_t, kind)
+    DO2RUR_FIELD(Public, bool, textPrice)
+    DO2RUR_FIELD(Public, bool, showSecond)
+    DO2RUR_FIELD(Public, bool, purchasable)
+    // Clears what a previous layout showed.
+    void ResetLayout() { purchasable = false; }
+    DO2RUR_END
+};
+
+class ShopBadgeEntry : public System::Object
+{
+    DO2RUR_CLASS(ShopBadgeEntry, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, kind)
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, panelBadge)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contentBadge)
+    DO2RUR_END
+};
+
+class ShopPanel : public MenuScreen
+{
+    DO2RUR_CLASS(ShopPanel, MenuScreen)
+public:
+    // The buttons' actions: a tab (argument: the page index), a product (argument: its item
+    // code), close.
+    static constexpr std::int32_t kSelectTab = 1;
+    static constexpr std::int32_t kBuyItem = 2;
+    static constexpr std::int32_t kCloseShop = 3;
+
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabB)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgeRoot)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tabsRoot)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, priceLabelPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unavailableLabelPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, ownedLabelPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cameraAnchor)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, purchaseOverlay)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contentPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, reminderPrefabB)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, reminderPrefabA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, startHidden)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extraPagesObject)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ShopBadgeEntry*>*, badges)
+    DO2RUR_FIELD(Public, std::int32_t, badgeCount)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pages)
+    DO2RUR_FIELD(Public, std::int32_t, currentPage)
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, closeCallbacks)
+    DO2RUR_FIELD(Private, bool, storeListenersAdded)
+    DO2RUR_FIELD(Private, bool, pendingShow)
+    DO2RUR_FIELD(Private, bool, restorePending)
+    DO2RUR_FIELD(Private, bool, wasActiveBeforeHide)
+    DO2RUR_FIELD(Private, bool, inputListenersAdded)
+    DO2RUR_FIELD(Public, bool, reminderShown)
+    DO2RUR_FIELD(Private, bool, started)
+    DO2RUR_FIELD(Private, bool, typedListenersAdded)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shownReminder)
+
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
+    void Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName);
+    void Close();
+    void SelectPage(const std::string& name, bool immediate);
+    void SetCurrentPage(std::int32_t index);
+    void HighlightTab(std::int32_t oldIndex, std::int32_t newIndex);
+    void LayoutPages();
+    void UpdateCounters();
+    void OnShow();
+    void SubscribeStore();
+
+    // Products, badges and purchases.
+    void RefreshProducts(std::int32_t kind, bool force);
+    static std::string PriceText(std::int32_t itemCode);
+    void ShowPurchaseOverlay();
+    void HidePurchaseOverlay();
+    void Buy(std::int32_t itemCode);
+    void BuildBadges();
+    void SetupProductButton(ShopProductButton* button, const std::string& price, const std::string& secondPrice);
+    static std::string CategoryText(std::int32_t itemCode);
+
+    // Timed events.
+    static std::int32_t EventSecondsLeft(const std::string& start, const std::string& end);
+    static bool IsEventRunning(const std::string& name);
+    static void ScheduleEventNotifications();
+    static void ScheduleEventNotification(const std::string& name, std::int64_t start, std::int32_t index);
+    void OnShopEvent(std::int32_t code);
+    void LogReminderClosed(const std::string& eventName, const char* action);
+    // Seconds since 1970 of a date text in one of the shop's formats; the minimum (0) for an
+    // empty or unreadable text.
+    static std::int64_t ParseEventDate(const std::string& text);
+    static std::int64_t NowSeconds();
+    DO2RUR_END
+
+private:
+    void EnsureStarted();
+    ZizavEngine::GameObject* TabsList();
+    ZizavEngine::GameObject* MakeBadge(ZizavEngine::GameObject* root, ShopBadgeEntry* entry);
+    static void OnCode(System::Object* target, std::int32_t code);
+    static void OnCodeEvent(System::Object* target, const struct ShopCodeEvent& event);
+    static void OnProductsChanged(System::Object* target, const struct ShopProductsChangedEvent& event);
+    static void OnPurchaseEnded(System::Object* target, const struct ShopPurchaseEndedEvent& event);
+    static void OnBlockCode(System::Object* target, const struct KeyPressedEvent& event);
+    static void OnReminderClosed(System::Object* target, Dialog* dialog);
+    static inline std::string s_ReminderEvent;
+};
+
+// The game's typed code notification of the shop (1 shop start, 5 counters changed, 19 and 20
+// shop opened and closed, 47 and 48 content opened and closed, 58 and 59 overlay shown and
+// hidden).
+struct ShopCodeEvent
+{
+    std::int32_t code;
+};
+
+// The local notifications of this build: scheduled entries are kept for the game to read.
+struct LocalNotification
+{
+    std::string title;
+    std::string body;
+    std::int64_t time;
+    std::int32_t category;
+    std::int32_t index;
+};
+class NotificationService
+{
+public:
+    static bool get_Enabled() { return s_Enabled; }
+    static void set_Enabled(bool enabled) { s_Enabled = enabled; }
+    static void ScheduleIfEnabled(const LocalNotification& notification);
+    static const std::vector<LocalNotification>& get_Scheduled() { return s_Scheduled; }
+    static void Clear() { s_Scheduled.clear(); }
+
+private:
+    static inline bool s_Enabled = true;
+    static inline std::vector<LocalNotification> s_Scheduled;
+};
+}

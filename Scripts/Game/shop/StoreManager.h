@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Scripts/Game/shop/Billing.h"
+
+// The game's layer over the billing service: it initialises billing, keeps the store's
+// products by virtual name, starts purchases and restores, delivers what the player owns
+// (consuming consumables unless their product keeps them) and reports through its callback
+// lists. A plain object of the purchase manager, on the main thread.
+namespace Cobblecart
+{
+struct ProductInfo
+{
+    std::string virtualName;
+    std::string storeName;
+    std::string localizedPrice;
+    double price = 0.0;
+    std::map<std::string, std::string> properties;
+    std::int32_t type = 0;
+};
+
+// A list of callbacks of one form: added in order, removed by the id their add returned.
+template<class... A>
+class CallbackList
+{
+public:
+    using Callback = std::function<void(A...)>;
+    std::int32_t Add(Callback callback)
+    {
+        m_Entries.push_back({++m_NextId, std::move(callback)});
+        return m_NextId;
+    }
+    void Remove(std::int32_t id)
+    {
+        for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+            if (it->first == id)
+            {
+                m_Entries.erase(it);
+                return;
+            }
+    }
+    bool Empty() const { return m_Entries.empty(); }
+    void Raise(A... args) const
+    {
+        // A callback may add or remove others while the list runs.
+        const auto snapshot = m_Entries;
+        for (const auto& entry : snapshot)
+            entry.second(args...);
+    }
+
+private:
+    std::vector<std::pair<std::int32_t, Callback>> m_Entries;
+    std::int32_t m_NextId = 0;
+};
+
+class StoreManager
+{
+public:
+    explicit StoreManager(Billing* billing)
+        : m_Billing(billing)
+    {
+    }
+
+    CallbackList<bool> AvailabilityChanged;
+    CallbackList<const std::string&> ItemDelivered;
+    CallbackList<const std::string&> PurchaseFailed;
+    CallbackList<const std::string&> PurchaseEventC;
+    CallbackList<> RestoreCompleted;
+    CallbackList<const std::string&> RestoreFailed;
+    CallbackList<const std::vector<ProductInfo>&> ProductsLoaded;
+    CallbackList<const std::string&> PurchaseEventH;
+    CallbackList<std::int32_t, const std::string&> PurchaseEventI;
+    CallbackList<bool> PurchaseEventJ;
+    // When set, only names it accepts are delivered.
+    std::function<bool(const std::string&)> DeliveryFilter;
+
+    void Start();
+    void Initialise();
+    void SetAvailable(bool value);
+    void OnPurchaseUpdate(std::int32_t status);
+    void DeliverOwnedItems();
+    void DeliverConsumed(const std::string& name);
+    void LoadProducts();
+    void OnProductList(const std::vector<std::string>& names);
+    void Purchase(const std::string& productName);
+    void OnPurchaseFailed(std::int32_t code, const std::string& message);
+    void RestorePurchases();
+    void OnRestored();
+    void OnRestoreFailed(std::int32_t code, const std::string& message);
+    bool CanPurchase() const { return m_Available && m_Billing != nullptr && m_Billing->IsEnabled(); }
+    bool NeedsManualRestore() const { return m_Billing != nullptr && !m_Billing->PurchasesRestoredAutomatically(); }
+    bool IsPurchaseStateTwo() const { return m_PurchaseState == 2; }
+    bool IsAvailable() const { return m_Available; }
+    void ReportConsumable(const std::string& virtualName) { ItemDelivered.Raise(virtualName); }
+    const BillingProduct* FindProduct(const std::string& virtualName) const;
+    static ProductInfo ToProductInfo(const BillingProduct& product);
+
+private:
+    bool Accepts(const std::string& name) const { return !DeliveryFilter || DeliveryFilter(name); }
+
+    Billing* m_Billing;
+    std::map<std::string, BillingProduct> m_ProductsByName;
+    bool m_Available = false;
+    std::int32_t m_PurchaseState = 0;
+    bool m_AvailabilityKnown = false;
+};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+class GameObject;
+class Material;
+class Object;
+class Sprite;
+struct Vector3f;
+namespace System
+{
+class Object;
+}
+namespace plat::do2rur
+{
+struct Class;
+}
+namespace Cobblecart
+{
+class MainMenu;
+}
+
+// The shop's content in the front screens: the boot scene's bootstrap with the purchase
+// manager's prefab, and the main menu's shop panel (tabs, product cards, price labels, badges,
+// the purchase overlay), drawn through the menus' builder.
+class ShopAuthoring
+{
+public:
+    virtual ~ShopAuthoring() = default;
+    virtual GameObject& Make(const char* name, const Vector3f& position, GameObject* parent) = 0;
+    virtual System::Object* Attach(GameObject& gameObject, const plat::do2rur::Class& klass) = 0;
+    virtual GameObject& Label(const char* name, const char* text, const Vector3f& position, GameObject* parent, float size, const unsigned char (&colour)[4]) = 0;
+    virtual void Picture(GameObject& gameObject, Sprite& sprite, int order) = 0;
+    virtual void Collider(GameObject& gameObject, float width, float height) = 0;
+    // An asset of the scene: written with it and destroyed after.
+    virtual void Asset(Object& object) = 0;
+    virtual void SetOrderBase(int base) = 0;
+};
+
+void MakeShopBootContent(ShopAuthoring& authoring);
+// The shop panel, inactive; its close button returns to the menu.
+GameObject& MakeShopPanelContent(ShopAuthoring& authoring, Cobblecart::MainMenu& menu);
