@@ -62,6 +62,7 @@
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/ui/MenuScripts.h"
+#include "Scripts/Game/rewards/RewardScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -174,6 +175,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterTerrainClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
+    RegisterRewardClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }
