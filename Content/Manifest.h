@@ -1473,6 +1473,13 @@ inline constexpr const char* kWheelValueC = "priceFactor";
 inline constexpr const char* kWheelShownChild = "Shown";
 inline constexpr const char* kWheelHighlightChild = "Highlight";
 inline constexpr const char* kWheelUnlockLabel = "wheel";
+// The data set's reward pieces: their holder under the flow object, the box models' name
+// prefix, the slot, the collectibles a box grants (the last the special one), the hint's text.
+inline constexpr const char* kPrefabHolder = "RewardPrefabs";
+inline constexpr const char* kBoxModelPrefix = "RewardBox";
+inline constexpr const char* kSlotPrefab = "RewardSlot";
+inline constexpr const char* kCollectibleNames[] = {"Acorn", "Pinecone", "GoldenLeaf"};
+inline constexpr const char* kContinueText = "Tap to continue";
 inline constexpr int kScreenShownCode = 49;
 inline constexpr int kScreenHiddenCode = 50;
 }

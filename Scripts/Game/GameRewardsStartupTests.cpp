@@ -19,6 +19,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTesting.h"
@@ -219,47 +220,21 @@ protected:
         return ArrayOf(texts);
     }
 
-    // The reward screen, its stage and icons, the slot and the box models, waiting inactive,
-    // and the asset holder pointing at them.
+    // The data set's reward pieces under the flow object, by name.
+    static ZizavEngine::GameObject* DataSetPiece(const char* name)
+    {
+        ZizavEngine::Transform* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_transform();
+        ZizavEngine::Transform* holder = flow->Find(System::String::New(Texts::kPrefabHolder));
+        ZizavEngine::Transform* piece = holder != nullptr ? holder->Find(System::String::New(name)) : nullptr;
+        return piece != nullptr ? piece->get_gameObject() : nullptr;
+    }
+
+    // The asset holder's parts a box can grant: one common part.
     static void MakeRewardAssets()
     {
         Cobblecart::LevelCatalog* holder = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_LevelData();
-        ZizavEngine::GameObject* frame = NewPrefab("RewardFrame");
-        ZizavEngine::GameObject* text = NewObject(Texts::kFrameTextChild, frame);
-        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(text);
-        auto icon = [](const char* name) { return NewPrefab(name); };
-        ZizavEngine::GameObject* stage = NewPrefab("RewardStage");
-        for (int i = 1; i <= 8; ++i)
-            NewObject(("StageSlot" + std::to_string(i)).c_str(), stage);
-        auto* stageScript = Cobblecart::AddComponentTo<Cobblecart::RewardBoxStage>(stage);
-        stageScript->framePrefabs = ArrayOf<ZizavEngine::GameObject*>({frame, frame, frame, frame});
-        stageScript->tapAnimations = Names({"tap1", "tap2"});
-        stageScript->openingAnimations = Names({"open1", "open2", "open3"});
-        stageScript->introAnimation = System::String::New(Texts::kStageIntro);
-        stageScript->idleAnimation = System::String::New(Texts::kStageIdle);
-        stageScript->openingSeconds = 0.5f;
-
-        ZizavEngine::GameObject* screen = NewPrefab("RewardScreen");
-        ZizavEngine::GameObject* firstHint = NewObject("FirstHint", screen);
-        ZizavEngine::GameObject* secondHint = NewObject("SecondHint", screen);
-        auto* screenScript = Cobblecart::AddComponentTo<Cobblecart::RewardBoxScreen>(screen);
-        screenScript->stagePrefab = stage;
-        screenScript->firstHint = firstHint;
-        screenScript->secondHint = secondHint;
-        screenScript->powerUpIcons = ArrayOf<ZizavEngine::GameObject*>({icon("PowerUp1"), icon("PowerUp2"), icon("PowerUp3"), icon("PowerUp4"), icon("PowerUp5")});
-        screenScript->currencyAIcons = ArrayOf<ZizavEngine::GameObject*>({icon("GemIcon")});
-        screenScript->collectibleIcons = ArrayOf<ZizavEngine::GameObject*>({icon("ItemIcon"), icon("SpecialIcon")});
-        screenScript->currencyBIcons = ArrayOf<ZizavEngine::GameObject*>({icon("CoinIcon")});
-        screenScript->partIcons = ArrayOf<ZizavEngine::GameObject*>({icon("PartIcon1"), icon("PartIcon2"), icon("PartIcon3")});
-        screenScript->closingAnimation = System::String::New(Texts::kScreenClosing);
-        holder->rewardBoxScreenPrefab = screen;
-        holder->rewardParts = ArrayOf<ZizavEngine::GameObject*>({icon("RewardPartA")});
+        holder->rewardParts = ArrayOf<ZizavEngine::GameObject*>({NewPrefab("RewardPartA")});
         holder->rewardPartCategories = ArrayOf<std::int32_t>({1});
-        holder->rewardCollectibles = ArrayOf<ZizavEngine::GameObject*>({icon("Acorn"), icon("Pinecone"), icon("GoldenLeaf")});
-        std::vector<ZizavEngine::GameObject*> models;
-        for (int type = 0; type < 7; ++type)
-            models.push_back(icon(("BoxModel" + std::to_string(type)).c_str()));
-        holder->rewardBoxModels = ArrayOf(models);
     }
 
     // A slot bar of four slots in the menu, started.
@@ -267,21 +242,9 @@ protected:
     {
         Cobblecart::RewardBoxSlotBar* bar = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
-            ZizavEngine::GameObject* slot = NewPrefab("RewardSlotPrefab");
-            ZizavEngine::GameObject* occupied = NewObject("Occupied", slot);
-            NewObject(Texts::kSlotUnlockingPanel, occupied);
-            NewObject(Texts::kSlotWaitingPanel, occupied);
-            NewObject(Texts::kSlotBoxHolder, occupied);
-            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Texts::kSlotTimeText, occupied));
-            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Texts::kSlotCostText, occupied));
-            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Texts::kSlotStatusText, occupied));
-            ZizavEngine::GameObject* empty = NewObject("Empty", slot);
-            ZizavEngine::GameObject* ready = NewObject("Ready", slot);
-            auto* slotScript = Cobblecart::AddComponentTo<Cobblecart::RewardBoxSlot>(slot);
-            slotScript->occupiedRoot = occupied;
-            slotScript->emptyVisual = empty;
-            slotScript->readyVisual = ready;
-            slotScript->statusTextKey = System::String::New(Texts::kUnlockingTextKey);
+            ZizavEngine::GameObject* slot = DataSetPiece(Texts::kSlotPrefab);
+            ASSERT_NE(nullptr, slot);
+            ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::RewardBoxSlot>(slot));
             ZizavEngine::GameObject* barObject = NewObject("RewardSlotBar");
             barObject->SetActive(false);
             bar = Cobblecart::AddComponentTo<Cobblecart::RewardBoxSlotBar>(barObject);
@@ -325,6 +288,33 @@ protected:
 };
 std::filesystem::path* GameRewardsStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameRewardsStartup::s_Harness = nullptr;
+
+TEST_F(GameRewardsStartup, TheDataSetDrawsTheBoxesTheSlotAndTheRewardScreen)
+{
+    Cobblecart::LevelCatalog* holder = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_LevelData();
+    ASSERT_NE(nullptr, holder->rewardBoxScreenPrefab);
+    ASSERT_NE(nullptr, holder->rewardBoxModels);
+    ASSERT_EQ(7, holder->rewardBoxModels->Length());
+    for (int type = 0; type < 7; ++type)
+    {
+        ZizavEngine::GameObject* model = (*holder->rewardBoxModels)[type];
+        ASSERT_NE(nullptr, model);
+        EXPECT_EQ(std::string(Texts::kBoxModelPrefix) + Texts::kBoxTypeNames[type], Text(model->get_name()));
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(model));
+    }
+    ASSERT_NE(nullptr, holder->rewardCollectibles);
+    EXPECT_EQ(3, holder->rewardCollectibles->Length());
+    auto* screen = Cobblecart::GetComponentOf<Cobblecart::RewardBoxScreen>(holder->rewardBoxScreenPrefab);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->stagePrefab);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::RewardBoxStage>(screen->stagePrefab));
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(screen->currencyAIcons == nullptr ? nullptr : (*screen->currencyAIcons)[0]));
+    ZizavEngine::GameObject* slot = DataSetPiece(Texts::kSlotPrefab);
+    ASSERT_NE(nullptr, slot);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(slot));
+    // The pieces wait: nothing of them is shown.
+    EXPECT_FALSE(DataSetPiece(Texts::kSlotPrefab)->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
+}
 
 TEST_F(GameRewardsStartup, TheContentsTableDrawsItsRewardsByWeight)
 {
