@@ -16,7 +16,11 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -32,7 +36,9 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/rewards/LootWheel.h"
@@ -626,6 +632,57 @@ TEST_F(GameRewardsStartup, AchievementsReachGameCenterOnlySignedInAndStoredProgr
     EXPECT_EQ(100.0, kept.percent);
     EXPECT_TRUE(kept.isAnnounced);
     Cobblecart::GameCenterService::remove_Authenticated(nullptr, &OnGameCenterSignedIn);
+}
+
+TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
+{
+    // The level, loaded from the menu.
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        level = Cobblecart::LevelManager::Current();
+    }
+    ASSERT_NE(nullptr, level);
+    Cobblecart::RewardBoxPickup* pickup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup = Cobblecart::AddComponentTo<Cobblecart::RewardBoxPickup>(NewObject("RewardBoxPickup"));
+        pickup->SetBox(0, 2);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    EXPECT_TRUE(pickup->get_Collecting());
+    EXPECT_TRUE(pickup->get_Collected());
+    // A second touch while the box opens is ignored.
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    // The game slows to a stop, then the box opens over the level and is granted.
+    for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(coins + 50, Cobblecart::GameProgress::GetCurrencyB());
+    Cobblecart::RewardBoxScreen* screen = Cobblecart::RewardBoxScreen::get_Instance();
+    ASSERT_NO_FATAL_FAILURE(TapOpen(screen->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    // Closed: the game runs again and the pickup can be reset and taken once more.
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(0, screen->get_ClosedHandlerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
+    EXPECT_FALSE(pickup->get_Collecting());
+    EXPECT_FALSE(pickup->get_Collected());
 }
 
 class GameRewardsRestart : public GameRewardsStartup
