@@ -67,6 +67,7 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
+#include "Scripts/Game/rewards/RewardScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -184,6 +185,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterScreenClasses(a);
     RegisterLevelScreenClasses(a);
     RegisterShopClasses(a);
+    RegisterRewardClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

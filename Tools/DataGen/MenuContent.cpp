@@ -32,6 +32,7 @@
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/RewardContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -423,6 +424,26 @@ void MenuMakeFlow(MenuBuilder& b)
     b.Attach<Cobblecart::GuiManager>(flow);
     DailyMenuAuthoring daily = MenuDailyAuthoring(b);
     AddDailyManager(daily, flow);
+    // The reward boxes' pieces wait under the flow, which outlives the scene loads.
+    RewardContentKit rewards;
+    rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };
+    rewards.attach = [&b](GameObject& gameObject, const plat::do2rur::Class& klass) -> System::Object* {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        gameObject.AttachComponentQuietly(behaviour);
+        behaviour->SetScript(PPtr<NuboScript>(&b.Script(klass)), nullptr);
+        b.Add(behaviour);
+        return behaviour->GetInstance();
+    };
+    rewards.label = [&b](const char* name, const char* text, const Vector3f& at, GameObject* parent) -> GameObject& {
+        return b.Label(name, text, at, parent, Menus::kLabelCharacterSize, kMenuLight);
+    };
+    rewards.add = [&b](Object* object) { b.Add(object); };
+    rewards.asset = [&b](Object* object) {
+        b.Add(object);
+        b.content.assets.push_back(object);
+    };
+    rewards.spriteLook = &b.spriteLook;
+    MakeRewardContent(rewards, flow, *catalog);
 }
 
 void MenuMakeBoot(MenuBuilder& b)

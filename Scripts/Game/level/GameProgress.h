@@ -131,6 +131,15 @@ public:
     // with no cloud storage on this device, none.
     static std::int32_t MergeCloudProgress() { return 0; }
 
+    // The reward feature's accessors (defined with the rewards): the second currency, added
+    // with a notification; coins paid only when the balance covers them; saved item counts,
+    // whose first grant marks the collectibles unlocked.
+    static std::int32_t GetCurrencyA();
+    static void AddToCounterAndNotify(std::int32_t amount);
+    static bool AddClampedToCounter(std::int32_t amount);
+    static std::int32_t GetItemCount(const std::string& itemName);
+    static void AddItemCount(const std::string& itemName, std::int32_t amount);
+
     // A value under the fixed prefix followed by the two names (the saved timers' end times).
     static std::int32_t GetPrefixedValue(const std::string& first, const std::string& second);
     static void SetPrefixedValue(const std::string& first, const std::string& second, std::int32_t value);

@@ -75,6 +75,16 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<EpisodeData*>*, episodes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, customLevels)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, sequenceLevels)
+    // The reward boxes' assets: the opening screen and the box library, one box model per box
+    // type, the collectibles a box grants (the last one the special one), the parts a box can
+    // grant with their categories, and the dialog offering a box that found no free slot.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardBoxScreenPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardBoxLibraryPrefab)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardBoxModels)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardCollectibles)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardParts)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, rewardPartCategories)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardFullDialogPrefab)
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);

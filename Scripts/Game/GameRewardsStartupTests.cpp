@@ -1,0 +1,798 @@
+// The reward boxes on the player and the default data set: the contents table draws its
+// rewards by weight; a won box opens on its screen in front of the main menu, grants its
+// rewards to the progress at once and shows them on the stage, with further boxes waiting in
+// the queue; the slots keep won boxes, unlock one at a time on the game's clock with a
+// notification, or open at once for coins. The restart phases run each in a process of its own
+// on one home folder (COBBLE_REWARDS_HOME): an opening interrupted by the end of the process is
+// granted once, and a running unlock goes on after the new start.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Platform/GameKit/GameKitClasses.h"
+#include "Platform/GameKit/LocalPlayer.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/RewardBoxPickup.h"
+#include "Scripts/Game/rewards/RewardBoxScreen.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/rewards/RewardBoxTable.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+namespace Texts = Manifest::Rewards;
+using Cobblecart::IsAlive;
+using namespace PointerTesting;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+template<class T>
+T* FirstOf()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
+}
+
+// The network-time service of the tests: requests wait until the test answers them.
+class RewardNetworkTime : public Cobblecart::NetworkTimeService
+{
+public:
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
+    {
+        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
+    }
+    bool Answer(std::int64_t seconds)
+    {
+        if (requests.empty())
+            return false;
+        const Request request = requests.front();
+        requests.erase(requests.begin());
+        request.onSuccess(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), seconds);
+        do2rur_gchandle_free(request.handle);
+        return true;
+    }
+    struct Request
+    {
+        std::uint32_t handle;
+        SuccessHandler onSuccess;
+        ErrorHandler onError;
+    };
+    std::vector<Request> requests;
+};
+RewardNetworkTime s_RewardTime;
+std::int64_t s_RewardDeviceSeconds = 1800000000;
+std::int64_t RewardDeviceNow()
+{
+    return s_RewardDeviceSeconds;
+}
+constexpr std::int64_t kRewardServerStart = 1800000000;
+
+// The boxes of type 0 hold 50 coins, 100 gems and a common part; type 1 mixes every kind.
+constexpr const char* kTableText = R"({"entries": [
+  {"coinWeight": 10, "coins": [{"key": 50, "weight": 1}], "boxMask": 1},
+  {"gemWeight": 10, "gems": [{"key": 100, "weight": 1}], "gemSpread": 0, "boxMask": 1},
+  {"partWeight": 10, "parts": [{"key": 1, "weight": 1}], "boxMask": 1},
+  {"partWeight": 10, "powerUpWeight": 30, "collectibleWeight": 20, "gemWeight": 40, "specialWeight": 5,
+   "parts": [{"key": 1, "weight": 1}, {"key": 2, "weight": 3}],
+   "powerUps": [{"key": 1, "weight": 1}, {"key": 2, "weight": 1}, {"key": 3, "weight": 2}],
+   "collectibles": [{"key": 3, "weight": 1}], "gems": [{"key": 100, "weight": 1}], "gemSpread": 20, "boxMask": 66},
+  {"coinWeight": 5, "coins": [{"key": 1, "weight": 1}], "boxMask": 0}
+]})";
+
+int s_ClosedCount = 0;
+void OnRewardScreenClosed(System::Object*)
+{
+    ++s_ClosedCount;
+}
+std::vector<int> s_OpenedTypes;
+void OnRewardBoxOpened(System::Object*, const Cobblecart::RewardBoxOpenedEvent& event)
+{
+    s_OpenedTypes.push_back(event.get_BoxType());
+}
+
+class GameRewardsStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-rewards-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        Cobblecart::NetworkTimeService::set_Current(&s_RewardTime);
+        Cobblecart::ServerClock::set_DeviceClock(&RewardDeviceNow);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        options.profile.frameworks.insert(plat::gamekit::kGameKitFramework);
+        plat::gamekit::GameCenterFake::Reset();
+        plat::gamekit::LocalPlayerFake::Reset();
+        if (const char* home = std::getenv("COBBLE_REWARDS_HOME"))
+            options.homeFolder = home;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        for (int frame = 0; frame < 1200 && !(ActiveScene() == Menus::kMainMenuScene && FirstOf<Cobblecart::MainMenu>() != nullptr); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0002);
+        }
+        ASSERT_EQ(Menus::kMainMenuScene, ActiveScene());
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([] {
+            Cobblecart::RewardBoxTable::Reset();
+            Cobblecart::RewardBoxTable::Load(kTableText);
+            Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
+            MakeRewardAssets();
+        }));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+        plat::gamekit::GameCenterFake::Reset();
+        plat::gamekit::LocalPlayerFake::Reset();
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    static ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::GameObject* parent = nullptr)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        if (parent != nullptr)
+            object->get_transform()->SetParent(parent->get_transform(), false);
+        return object;
+    }
+    static ZizavEngine::GameObject* NewPrefab(const char* name)
+    {
+        ZizavEngine::GameObject* object = NewObject(name);
+        object->SetActive(false);
+        ZizavEngine::Object::DontDestroyOnLoad(object);
+        return object;
+    }
+    template<class T>
+    static plat::do2rur::Array<T>* ArrayOf(std::vector<T> items)
+    {
+        auto* array = plat::do2rur::NewArray<T>(static_cast<std::int32_t>(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            (*array)[static_cast<std::int32_t>(i)] = items[i];
+        return array;
+    }
+    static plat::do2rur::Array<System::String*>* Names(std::vector<const char*> names)
+    {
+        std::vector<System::String*> texts;
+        for (const char* name : names)
+            texts.push_back(System::String::New(name));
+        return ArrayOf(texts);
+    }
+
+    // The data set's reward pieces under the flow object, by name.
+    static ZizavEngine::GameObject* DataSetPiece(const char* name)
+    {
+        ZizavEngine::Transform* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_transform();
+        ZizavEngine::Transform* holder = flow->Find(System::String::New(Texts::kPrefabHolder));
+        ZizavEngine::Transform* piece = holder != nullptr ? holder->Find(System::String::New(name)) : nullptr;
+        return piece != nullptr ? piece->get_gameObject() : nullptr;
+    }
+
+    // The asset holder's parts a box can grant: one common part.
+    static void MakeRewardAssets()
+    {
+        Cobblecart::LevelCatalog* holder = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_LevelData();
+        holder->rewardParts = ArrayOf<ZizavEngine::GameObject*>({NewPrefab("RewardPartA")});
+        holder->rewardPartCategories = ArrayOf<std::int32_t>({1});
+    }
+
+    // A slot bar of four slots in the menu, started.
+    static Cobblecart::RewardBoxSlotBar* MakeSlotBar()
+    {
+        Cobblecart::RewardBoxSlotBar* bar = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* slot = DataSetPiece(Texts::kSlotPrefab);
+            ASSERT_NE(nullptr, slot);
+            ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::RewardBoxSlot>(slot));
+            ZizavEngine::GameObject* barObject = NewObject("RewardSlotBar");
+            barObject->SetActive(false);
+            bar = Cobblecart::AddComponentTo<Cobblecart::RewardBoxSlotBar>(barObject);
+            bar->slotPrefab = slot;
+            bar->fullIndicator = NewObject("FullIndicator", barObject);
+            barObject->SetActive(true);
+        }));
+        EXPECT_TRUE(s_Harness->Frames(2));
+        return bar;
+    }
+
+    static ::testing::AssertionResult PressKey(int code)
+    {
+        const bool pressed = s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+                             s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+        return pressed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the frames of key " << code << " did not run";
+    }
+    // Taps the stage open: one tap per tap step, then the opening, which runs half a second.
+    static void TapOpen(Cobblecart::RewardBoxStage* stage)
+    {
+        ASSERT_NE(nullptr, stage);
+        ASSERT_TRUE(s_Harness->Frames(3));
+        ASSERT_TRUE(stage->get_Ready());
+        for (int tap = 0; tap < 3; ++tap)
+            ASSERT_TRUE(s_Harness->Step([&] { stage->OnTap(false); }));
+        ASSERT_TRUE(s_Harness->Frames(5, 0.25));
+    }
+    static Cobblecart::ServerClock* SyncedClock(std::int64_t serverSeconds)
+    {
+        Cobblecart::ServerClock* clock = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+        for (int second = 0; second < 10 && s_RewardTime.requests.empty(); ++second)
+            EXPECT_TRUE(s_Harness->Frames(4, 0.25));
+        EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_RewardTime.Answer(serverSeconds)); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return clock;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameRewardsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameRewardsStartup::s_Harness = nullptr;
+
+TEST_F(GameRewardsStartup, TheDataSetDrawsTheBoxesTheSlotAndTheRewardScreen)
+{
+    Cobblecart::LevelCatalog* holder = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_LevelData();
+    ASSERT_NE(nullptr, holder->rewardBoxScreenPrefab);
+    ASSERT_NE(nullptr, holder->rewardBoxModels);
+    ASSERT_EQ(7, holder->rewardBoxModels->Length());
+    for (int type = 0; type < 7; ++type)
+    {
+        ZizavEngine::GameObject* model = (*holder->rewardBoxModels)[type];
+        ASSERT_NE(nullptr, model);
+        EXPECT_EQ(std::string(Texts::kBoxModelPrefix) + Texts::kBoxTypeNames[type], Text(model->get_name()));
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(model));
+    }
+    ASSERT_NE(nullptr, holder->rewardCollectibles);
+    EXPECT_EQ(3, holder->rewardCollectibles->Length());
+    auto* screen = Cobblecart::GetComponentOf<Cobblecart::RewardBoxScreen>(holder->rewardBoxScreenPrefab);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->stagePrefab);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::RewardBoxStage>(screen->stagePrefab));
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(screen->currencyAIcons == nullptr ? nullptr : (*screen->currencyAIcons)[0]));
+    ZizavEngine::GameObject* slot = DataSetPiece(Texts::kSlotPrefab);
+    ASSERT_NE(nullptr, slot);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(slot));
+    // The pieces wait: nothing of them is shown.
+    EXPECT_FALSE(DataSetPiece(Texts::kSlotPrefab)->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(GameRewardsStartup, TheContentsTableDrawsItsRewardsByWeight)
+{
+    // Box type 1's one entry: parts 10, power-ups 30, collectibles 20, gems 40; a box type
+    // without entries rolls nothing, the last box type gets none, and box type -1 is no box.
+    std::map<int, int> kinds;
+    std::map<int, int> collectibles;
+    int lowestGems = 1000;
+    int highestGems = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::RewardBoxTable::IsLoaded());
+        EXPECT_FALSE(Cobblecart::RewardBoxTable::RollRewards(-1).has_value());
+        EXPECT_TRUE(Cobblecart::RewardBoxTable::RollRewards(5)->empty());
+        EXPECT_EQ(0u, Cobblecart::RewardBoxTable::GetEntries().count(6));
+        EXPECT_EQ(1u, Cobblecart::RewardBoxTable::RollRewards(1)->size());
+        EXPECT_EQ(3u, Cobblecart::RewardBoxTable::RollRewards(0)->size());
+        ZizavEngine::Random::InitState(20261220);
+        Cobblecart::GameProgress::SetBool(Texts::kCollectiblesUnlockedKey, false);
+        for (int i = 0; i < 20000; ++i)
+            ++kinds[(*Cobblecart::RewardBoxTable::RollRewards(1))[0].Kind];
+    }));
+    // Without the collectibles unlocked: parts 1/8, power-ups 3/8, gems 1/2.
+    EXPECT_EQ(0, kinds[Cobblecart::kRewardCollectible]);
+    EXPECT_NEAR(0.125, kinds[Cobblecart::kRewardPart] / 20000.0, 0.012);
+    EXPECT_NEAR(0.375, kinds[Cobblecart::kRewardPowerUp] / 20000.0, 0.012);
+    EXPECT_NEAR(0.5, kinds[Cobblecart::kRewardCurrencyA] / 20000.0, 0.012);
+    kinds.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetBool(Texts::kCollectiblesUnlockedKey, true);
+        for (int i = 0; i < 20000; ++i)
+        {
+            const Cobblecart::Reward reward = (*Cobblecart::RewardBoxTable::RollRewards(1))[0];
+            ++kinds[reward.Kind];
+            if (reward.Kind == Cobblecart::kRewardCollectible)
+                ++collectibles[reward.Value];
+            if (reward.Kind == Cobblecart::kRewardCurrencyA)
+            {
+                lowestGems = std::min(lowestGems, reward.Value);
+                highestGems = std::max(highestGems, reward.Value);
+            }
+        }
+        Cobblecart::GameProgress::DeleteKey(Texts::kCollectiblesUnlockedKey);
+    }));
+    // With them: parts 0.1, power-ups 0.3, collectibles 0.2 (of them the special one 5 in 6),
+    // gems 0.4 spread by up to 20 percent either way.
+    EXPECT_NEAR(0.1, kinds[Cobblecart::kRewardPart] / 20000.0, 0.012);
+    EXPECT_NEAR(0.3, kinds[Cobblecart::kRewardPowerUp] / 20000.0, 0.012);
+    EXPECT_NEAR(0.2, kinds[Cobblecart::kRewardCollectible] / 20000.0, 0.012);
+    EXPECT_NEAR(0.4, kinds[Cobblecart::kRewardCurrencyA] / 20000.0, 0.012);
+    EXPECT_NEAR(5.0 / 6.0, collectibles[0] / static_cast<double>(kinds[Cobblecart::kRewardCollectible]), 0.03);
+    EXPECT_EQ(80, lowestGems);
+    EXPECT_EQ(119, highestGems);
+}
+
+TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBoxesFollow)
+{
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
+    s_ClosedCount = 0;
+    s_OpenedTypes.clear();
+    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::RewardBoxScreen* screen = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Nothing shows before the flow has a state.
+        ZizavEngine::GameObject* anchor = FirstOf<Cobblecart::MainMenu>()->get_gameObject();
+        screen = Cobblecart::RewardBoxPickup::OpenScreen(0, 3, anchor, nullptr, &OnRewardScreenClosed, "x3", Texts::kSourceSlot, 2);
+    }));
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(screen));
+    // The first box is granted at once, before any animation; the other two wait.
+    EXPECT_EQ(3, screen->get_QueueCount());
+    EXPECT_EQ(coins + 50, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(gems + 100, Cobblecart::GameProgress::GetCurrencyA());
+    EXPECT_TRUE(Cobblecart::ObjectNameFlags::IsSetByName("RewardPartA"));
+    EXPECT_EQ((std::vector<int> {0}), s_OpenedTypes);
+    Cobblecart::RewardBoxStage* stage = screen->get_Stage();
+    ASSERT_NE(nullptr, stage);
+    EXPECT_EQ(3, stage->get_PlacedFrameCount());
+    EXPECT_EQ(2, stage->get_PlacedIndex());
+    // Escape before the rewards are shown does nothing.
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    ASSERT_NO_FATAL_FAILURE(TapOpen(stage));
+    EXPECT_EQ("open3", Text(stage->get_CurrentAnimation()));
+    EXPECT_TRUE(screen->get_CanContinue());
+    EXPECT_EQ(Texts::kScreenClosing, Text(screen->get_QueuedAnimation()));
+
+    // The second box: its part is a duplicate, paid as 25 gems, its gem icon waiting hidden in
+    // the part's slot until the opening has run.
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_FALSE(screen->get_CanContinue());
+    EXPECT_EQ(coins + 100, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(gems + 225, Cobblecart::GameProgress::GetCurrencyA());
+    EXPECT_EQ(1, Cobblecart::RewardBoxScreen::get_LastDuplicates());
+    stage = screen->get_Stage();
+    ASSERT_NO_FATAL_FAILURE(TapOpen(stage));
+    int hiddenShown = 0;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        ZizavEngine::Transform* anchor = stage->GetSlotAnchor(slot);
+        if (anchor->get_childCount() == 2)
+            hiddenShown += anchor->GetChild(1)->get_gameObject()->get_activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(1, hiddenShown);
+
+    // The third, then the screen closes and says so once.
+    ASSERT_TRUE(PressKey(27));
+    ASSERT_NO_FATAL_FAILURE(TapOpen(screen->get_Stage()));
+    EXPECT_EQ(0, s_ClosedCount);
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_FALSE(screen->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(1, s_ClosedCount);
+    EXPECT_EQ(0, screen->get_QueueCount());
+    EXPECT_EQ((std::vector<int> {0, 0, 0}), s_OpenedTypes);
+    EXPECT_EQ(coins + 150, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(gems + 350, Cobblecart::GameProgress::GetCurrencyA());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(std::string(Texts::kOpenedPrefix) + "Wooden" + Texts::kOpenedSuffix, 0));
+    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->remove_Closed(nullptr, &OnRewardScreenClosed); }));
+}
+
+TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCostAndGrantsItsPrizes)
+{
+    // Gems on one segment of weight 1, a power-up on one of weight 3, a part on one never drawn.
+    Cobblecart::LootWheel* wheel = nullptr;
+    std::vector<Cobblecart::LootWheelSegment*> segments;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* root = NewObject("PrizeWheel");
+        root->SetActive(false);
+        ZizavEngine::GameObject* disc = NewObject("Disc", root);
+        struct Segment
+        {
+            float weight;
+            int display;
+            int kind;
+            int amount;
+            int powerUp;
+        };
+        const Segment made[] = {{1.0f, 1, 2, 40, 0}, {3.0f, 2, 3, 1, 2}, {0.0f, 3, 4, 1, 0}};
+        std::vector<ZizavEngine::GameObject*> displays;
+        std::vector<ZizavEngine::Transform*> anchors;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* segment = Cobblecart::AddComponentTo<Cobblecart::LootWheelSegment>(NewObject(("Segment" + std::to_string(i)).c_str(), disc));
+            segment->weight = made[i].weight;
+            segment->firstValue = i == 2 ? 0 : 5;
+            segment->displayIndex = made[i].display;
+            segment->rewardKind = made[i].kind;
+            segment->rewardAmount = made[i].amount;
+            segment->rewardPowerUpType = made[i].powerUp;
+            segment->rewardPart = i == 2 ? NewPrefab("WheelPart") : nullptr;
+            segment->angle = 120.0f * static_cast<float>(i);
+            segments.push_back(segment);
+            ZizavEngine::GameObject* holder = NewObject(("Display" + std::to_string(i)).c_str(), root);
+            ZizavEngine::GameObject* display = NewObject("Prize", holder);
+            NewObject(Texts::kWheelShownChild, display);
+            NewObject(Texts::kWheelHighlightChild, holder);
+            displays.push_back(display);
+            anchors.push_back(NewObject(("Anchor" + std::to_string(i)).c_str(), root)->get_transform());
+        }
+        wheel = Cobblecart::AddComponentTo<Cobblecart::LootWheel>(root);
+        wheel->wheelTransform = disc->get_transform();
+        wheel->segments = ArrayOf(segments);
+        wheel->prizeDisplays = ArrayOf(displays);
+        wheel->prizeAnchors = ArrayOf(anchors);
+        wheel->spinButton = NewObject("SpinButton", root);
+        wheel->spinButtonText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(wheel->spinButton);
+        wheel->freeSpinLabel = NewObject("FreeLabel", root);
+        wheel->costLabel = NewObject("CostLabel", root);
+        wheel->currencyIconPrefab = NewPrefab("WheelGem");
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(wheel->IsReady());
+    // The first spin is free.
+    EXPECT_EQ(0, wheel->get_SpinCost());
+    EXPECT_TRUE(wheel->get_FreeLook());
+    EXPECT_EQ(Texts::kWheelFreeText, Text(wheel->spinButtonText->get_text()));
+    EXPECT_TRUE(wheel->freeSpinLabel->get_activeSelf());
+    EXPECT_FALSE(wheel->costLabel->get_activeSelf());
+    // Spin 1 of segments summing 10 with A 100, B 0.5, C 1 costs 10 x round(6); spin 2 70.
+    EXPECT_EQ(60, wheel->GetSpinCost(1));
+    EXPECT_EQ(70, wheel->GetSpinCost(2));
+
+    std::map<Cobblecart::LootWheelSegment*, int> picks;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Random::InitState(77);
+        for (int i = 0; i < 8000; ++i)
+            ++picks[wheel->PickSegment(0)];
+    }));
+    EXPECT_NEAR(0.25, picks[segments[0]] / 8000.0, 0.015);
+    EXPECT_NEAR(0.75, picks[segments[1]] / 8000.0, 0.015);
+    EXPECT_EQ(0, picks[segments[2]]);
+    EXPECT_EQ(0, picks[nullptr]);
+
+    // A free spin turns the wheel and grants the segment's prize when it stops.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100); }));
+    const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
+    const std::int32_t powerUps = Cobblecart::GameProgress::GetCounterA();
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
+    EXPECT_TRUE(wheel->get_Spinning());
+    EXPECT_TRUE(wheel->get_ButtonBusy());
+    for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_FALSE(wheel->get_Spinning());
+    EXPECT_EQ(1, wheel->get_SpinCount());
+    EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
+    const bool gotGems = Cobblecart::GameProgress::GetCurrencyA() == gems + 40;
+    const bool gotPowerUp = Cobblecart::GameProgress::GetCounterA() == powerUps + 1;
+    EXPECT_NE(gotGems, gotPowerUp);
+    EXPECT_EQ(gotGems ? 1 : 2, wheel->get_LastDisplay());
+    // The next spin costs 60, shown on the button.
+    EXPECT_EQ(60, wheel->get_SpinCost());
+    EXPECT_EQ("Spin 60", Text(wheel->spinButtonText->get_text()));
+    EXPECT_FALSE(wheel->freeSpinLabel->get_activeSelf());
+    EXPECT_TRUE(wheel->costLabel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
+    for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    EXPECT_EQ(40, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(70, wheel->get_SpinCost());
+    // Too few coins: the coin panel is asked for and the button goes; nothing is paid.
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
+    EXPECT_FALSE(wheel->get_Spinning());
+    EXPECT_EQ(1, wheel->get_PanelRequests());
+    EXPECT_FALSE(wheel->spinButton->get_activeSelf());
+    EXPECT_EQ(40, Cobblecart::GameProgress::GetCurrencyB());
+    // No weight on any segment: the same.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::LootWheelSegment* segment : segments)
+            segment->weight = 0.0f;
+        Cobblecart::GameProgress::AddToCounterF(1000);
+        wheel->Spin();
+    }));
+    EXPECT_EQ(2, wheel->get_PanelRequests());
+    EXPECT_EQ(1040, Cobblecart::GameProgress::GetCurrencyB());
+}
+
+int s_SignIns = 0;
+void OnGameCenterSignedIn(System::Object*, bool success)
+{
+    s_SignIns += success ? 1 : 0;
+}
+
+TEST_F(GameRewardsStartup, AchievementsReachGameCenterOnlySignedInAndStoredProgressIsResentAfterSignIn)
+{
+    using plat::gamekit::GameCenterFake;
+    using plat::gamekit::LocalPlayerFake;
+    const std::string stored = "cobblecart.achievement.storedWhileAway";
+    const std::string later = "cobblecart.achievement.reportedLater";
+    Cobblecart::GameCenterService* service = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (Cobblecart::AchievementStore::get_Instance() == nullptr)
+            Cobblecart::AddComponentTo<Cobblecart::AchievementStore>(NewObject("Achievements"));
+        ASSERT_NE(nullptr, Cobblecart::AchievementStore::get_Instance());
+        Cobblecart::AchievementStore::get_Instance()->SetProgress(stored, 40.0, false, false);
+        service = Cobblecart::AddComponentTo<Cobblecart::GameCenterService>(NewObject("GameCenter"));
+        Cobblecart::GameCenterService::add_Authenticated(nullptr, &OnGameCenterSignedIn);
+        // Signed out: nothing is sent, and showing the achievements asks for a sign-in.
+        service->ReportProgress(later, 10.0);
+        EXPECT_EQ(0, service->get_QueueCount());
+    }));
+    EXPECT_EQ(0, LocalPlayerFake::AuthenticationsStarted());
+    // Only the first record of the first menu's flow state starts the sign-in.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(service->get_SignInStarted());
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
+        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(service->get_SignInStarted());
+    EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
+    ASSERT_TRUE(s_Harness->Step([] { LocalPlayerFake::FinishSignIn(true); }));
+    GameCenterFake::WaitForCompletions();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, s_SignIns);
+    ASSERT_TRUE(Cobblecart::GameCenterService::get_IsAuthenticated());
+    // The progress stored while signed out goes out after the sign-in, one report at a time.
+    for (int frame = 0; frame < 20 && GameCenterFake::Reported().empty(); ++frame)
+    {
+        GameCenterFake::WaitForCompletions();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_FALSE(GameCenterFake::Reported().empty());
+    EXPECT_EQ(stored, GameCenterFake::Reported().back().identifier);
+    EXPECT_EQ(40.0, GameCenterFake::Reported().back().percentComplete);
+
+    // A completed achievement is kept at its highest value and announced once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->ReportProgress(later, 100.0);
+        service->ReportProgress(later, 30.0);
+    }));
+    for (int frame = 0; frame < 40 && service->get_QueueCount() > 0; ++frame)
+    {
+        GameCenterFake::WaitForCompletions();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    // Both reports were answered (the platform itself sends no lower value after a higher one).
+    EXPECT_EQ(0, service->get_QueueCount());
+    ASSERT_LE(2u, GameCenterFake::Reported().size());
+    EXPECT_EQ(later, GameCenterFake::Reported()[1].identifier);
+    EXPECT_EQ(100.0, GameCenterFake::Reported()[1].percentComplete);
+    const Cobblecart::AchievementProgress kept = Cobblecart::AchievementStore::get_Instance()->GetProgress(later);
+    EXPECT_EQ(100.0, kept.percent);
+    EXPECT_TRUE(kept.isAnnounced);
+    Cobblecart::GameCenterService::remove_Authenticated(nullptr, &OnGameCenterSignedIn);
+}
+
+TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
+{
+    // The level, loaded from the menu.
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        level = Cobblecart::LevelManager::Current();
+    }
+    ASSERT_NE(nullptr, level);
+    Cobblecart::RewardBoxPickup* pickup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup = Cobblecart::AddComponentTo<Cobblecart::RewardBoxPickup>(NewObject("RewardBoxPickup"));
+        pickup->SetBox(0, 2);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    EXPECT_TRUE(pickup->get_Collecting());
+    EXPECT_TRUE(pickup->get_Collected());
+    // A second touch while the box opens is ignored.
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    // The game slows to a stop, then the box opens over the level and is granted.
+    for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(coins + 50, Cobblecart::GameProgress::GetCurrencyB());
+    Cobblecart::RewardBoxScreen* screen = Cobblecart::RewardBoxScreen::get_Instance();
+    ASSERT_NO_FATAL_FAILURE(TapOpen(screen->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    // Closed: the game runs again and the pickup can be reset and taken once more.
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(0, screen->get_ClosedHandlerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
+    EXPECT_FALSE(pickup->get_Collecting());
+    EXPECT_FALSE(pickup->get_Collected());
+}
+
+class GameRewardsRestart : public GameRewardsStartup
+{
+};
+
+TEST_F(GameRewardsRestart, FirstStartFillsTheSlotsUnlocksOneAndOpensAnotherForCoins)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_REWARDS_HOME"));
+    // Five boxes for four slots: the fifth waits as the pending box.
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (int i = 0; i < 5; ++i)
+            Cobblecart::RewardBoxSlotBar::AddBox(0);
+    }));
+    EXPECT_EQ(0, Cobblecart::RewardBoxSlotBar::get_PendingBox());
+    EXPECT_TRUE(Cobblecart::RewardBoxSlotBar::AreAllSlotsOccupied());
+    EXPECT_EQ("Locked,Wooden,new", Cobblecart::GameProgress::GetString(Cobblecart::RewardBoxSlotBar::SlotKey(0), ""));
+    Cobblecart::ServerClock* clock = SyncedClock(kRewardServerStart);
+    ASSERT_NE(nullptr, clock);
+    ASSERT_TRUE(clock->IsSynced());
+    Cobblecart::RewardBoxSlotBar* bar = MakeSlotBar();
+    ASSERT_NE(nullptr, bar);
+    Cobblecart::RewardBoxSlot* first = bar->GetSlot(0);
+    ASSERT_NE(nullptr, first);
+    // Each new box arrives once; the marker is gone from its saved value.
+    EXPECT_EQ(1, first->get_Arrivals());
+    EXPECT_EQ(Cobblecart::kSlotLocked, first->get_State());
+    EXPECT_EQ("Locked,Wooden", Cobblecart::GameProgress::GetString(Cobblecart::RewardBoxSlotBar::SlotKey(0), ""));
+    EXPECT_EQ("8h", Text(first->get_TimeText()));
+    EXPECT_EQ("120", Text(first->get_CostText()));
+
+    // The first unlocks: its timer ends eight hours on, with a notification then.
+    ASSERT_TRUE(s_Harness->Step([&] { first->ConfirmDialog(2, 0); }));
+    EXPECT_EQ(Cobblecart::kSlotUnlocking, first->get_State());
+    EXPECT_TRUE(Cobblecart::RewardBoxSlotBar::IsUnlockRunning());
+    EXPECT_TRUE(clock->HasTimer(System::String::New(Cobblecart::RewardBoxSlotBar::SlotKey(0).c_str())));
+    EXPECT_TRUE(Cobblecart::RewardNotifications::IsScheduled(Texts::kNotificationKind, 0));
+    EXPECT_NEAR(static_cast<double>(clock->GetGameTime() + 8 * 3600), static_cast<double>(Cobblecart::RewardNotifications::FireTime(Texts::kNotificationKind, 0)), 2.0);
+    // A second one waits while the first unlocks.
+    ASSERT_TRUE(s_Harness->Step([&] { bar->GetSlot(1)->ConfirmDialog(2, 0); }));
+    EXPECT_EQ(Cobblecart::kSlotLocked, bar->GetSlot(1)->get_State());
+
+    // The third opens at once for coins: not with too few, then with enough.
+    Cobblecart::RewardBoxSlot* third = bar->GetSlot(2);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100);
+        third->ConfirmDialog(1, 120);
+    }));
+    EXPECT_EQ(Cobblecart::kSlotLocked, third->get_State());
+    EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
+    const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(900);
+        third->ConfirmDialog(1, 120);
+    }));
+    EXPECT_EQ(Cobblecart::kSlotEmpty, third->get_State());
+    EXPECT_FALSE(Cobblecart::RewardBoxSlotBar::IsSlotOccupied(2));
+    // Its rewards are in the progress at once, while the screen still shows the box: the
+    // process ends here, before the player continues.
+    EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_EQ(1000 - 120 + 50, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(gems + 100, Cobblecart::GameProgress::GetCurrencyA());
+    Cobblecart::GameProgress::SetInt("cobblecart.test.gemsAfterOpening", gems + 100);
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameRewardsRestart, SecondStartKeepsTheGrantedBoxOnceAndTheRunningUnlock)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_REWARDS_HOME"));
+    const std::int32_t gems = Cobblecart::GameProgress::GetInt("cobblecart.test.gemsAfterOpening", -1);
+    EXPECT_EQ(930, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(gems, Cobblecart::GameProgress::GetCurrencyA());
+    // The pending box did not survive the restart; the opened slot stays empty.
+    EXPECT_EQ(-1, Cobblecart::RewardBoxSlotBar::get_PendingBox());
+    EXPECT_FALSE(Cobblecart::RewardBoxSlotBar::IsSlotOccupied(2));
+    // The unlocking slot waits for the clock's timers, then goes on unlocking.
+    Cobblecart::RewardBoxSlotBar* bar = MakeSlotBar();
+    ASSERT_NE(nullptr, bar);
+    Cobblecart::RewardBoxSlot* first = bar->GetSlot(0);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(0, first->get_Arrivals());
+    Cobblecart::ServerClock* clock = SyncedClock(kRewardServerStart + 3600);
+    ASSERT_NE(nullptr, clock);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::kSlotUnlocking, first->get_State());
+    EXPECT_EQ(Cobblecart::kSlotLocked, bar->GetSlot(1)->get_State());
+    EXPECT_EQ(Cobblecart::kSlotEmpty, bar->GetSlot(2)->get_State());
+    EXPECT_EQ(Cobblecart::kSlotLocked, bar->GetSlot(3)->get_State());
+    EXPECT_EQ(930, Cobblecart::GameProgress::GetCurrencyB());
+    // Seven hours left: opening now costs 105.
+    EXPECT_NEAR(7 * 3600.0f, first->SecondsLeft(), 2.0f);
+    EXPECT_EQ("105", Text(first->get_CostText()));
+
+    // Seven hours on by the clock's count, and once the server says the end has come, the box
+    // is ready; a tap opens it.
+    ASSERT_TRUE(s_Harness->Frames(8, 3600.0f));
+    for (int second = 0; second < 70 && first->get_State() != Cobblecart::kSlotReady; ++second)
+    {
+        ASSERT_TRUE(s_Harness->Frames(4, 0.25));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            while (!s_RewardTime.requests.empty())
+                s_RewardTime.Answer(kRewardServerStart + 9 * 3600);
+        }));
+    }
+    ASSERT_EQ(Cobblecart::kSlotReady, first->get_State());
+    EXPECT_FALSE(Cobblecart::RewardBoxSlotBar::IsUnlockRunning());
+    ASSERT_TRUE(s_Harness->Step([&] { first->OnTap(); }));
+    EXPECT_EQ(Cobblecart::kSlotEmpty, first->get_State());
+    EXPECT_FALSE(Cobblecart::RewardNotifications::IsScheduled(Texts::kNotificationKind, 0));
+    EXPECT_EQ(930 + 50, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(gems + 100 + 25, Cobblecart::GameProgress::GetCurrencyA());
+}
+}

@@ -1,0 +1,297 @@
+#include "Scripts/Game/leagues/GameCenterService.h"
+
+#include <algorithm>
+
+#include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+
+namespace Cobblecart
+{
+namespace GC = ZizavEngine::SocialPlatforms::GameCenter;
+
+namespace
+{
+// The Authenticated event's handlers (plain function pointers with their targets, the targets
+// kept where the collector sees them).
+constexpr std::int32_t kAuthenticatedSlots = 16;
+System::Object* s_AuthenticatedTargets[kAuthenticatedSlots] {};
+AuthenticatedHandler s_AuthenticatedHandlers[kAuthenticatedSlots] {};
+
+// The leaderboards whose loads run; their results are read when any load ends.
+plat::do2rur::Array<GC::GcLeaderboard*>* s_Boards = nullptr;
+
+void GameCenterSignedIn(bool success)
+{
+    if (GameCenterService* service = GameCenterService::get_Instance())
+        service->OnAuthenticated(success);
+}
+void GameCenterReportSent(bool success)
+{
+    if (GameCenterService* service = GameCenterService::get_Instance())
+        service->OnReportSent(success);
+}
+void GameCenterAchievementsLoaded(bool success)
+{
+    if (GameCenterService* service = GameCenterService::get_Instance())
+        service->OnAchievementsLoaded(success);
+}
+void GameCenterDescriptionsLoaded(bool success)
+{
+    if (GameCenterService* service = GameCenterService::get_Instance())
+        service->OnDescriptionsLoaded(success);
+}
+void GameCenterScoresLoaded(bool success)
+{
+    GameCenterService* service = GameCenterService::get_Instance();
+    for (std::int32_t i = 0; s_Boards != nullptr && i < s_Boards->Length(); ++i)
+        if (GC::GcLeaderboard* board = (*s_Boards)[i]; board != nullptr && !board->Loading())
+        {
+            if (service != nullptr && board->m_ID != nullptr)
+                service->OnScoresLoaded(board->m_ID->ToUtf8(), success && board->m_HasLocalUserScore);
+            board->Dispose();
+            (*s_Boards)[i] = nullptr;
+        }
+}
+void GameCenterScoreSent(bool)
+{
+}
+}
+
+GameCenterService* GameCenterService::get_Instance()
+{
+    return IsAlive(s_Instance) ? s_Instance : nullptr;
+}
+
+void GameCenterService::Awake()
+{
+    s_Instance = this;
+}
+
+void GameCenterService::OnDestroy()
+{
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+void GameCenterService::OnEnable()
+{
+    EventChannel<FlowStateChangedEvent>::AddListener(this, &GameCenterService::OnFlowState);
+}
+
+void GameCenterService::OnDisable()
+{
+    EventChannel<FlowStateChangedEvent>::RemoveListener(this, &GameCenterService::OnFlowState);
+}
+
+bool GameCenterService::get_IsAuthenticated()
+{
+    return GC::GameCenterPlatform::get_authenticated();
+}
+
+void GameCenterService::Authenticate()
+{
+    GC::GameCenterPlatform::Authenticate(GC::BoolCallback::Bind<&GameCenterSignedIn>());
+}
+
+void GameCenterService::ShowAchievements()
+{
+    if (get_IsAuthenticated())
+        GC::GameCenterPlatform::ShowAchievementsUI();
+    else if (GameCenterService* service = get_Instance())
+        service->Authenticate();
+}
+
+void GameCenterService::ShowLeaderboards()
+{
+    if (get_IsAuthenticated())
+        GC::GameCenterPlatform::ShowLeaderboardUI();
+    else if (GameCenterService* service = get_Instance())
+        service->Authenticate();
+}
+
+void GameCenterService::LoadAchievements()
+{
+    if (get_IsAuthenticated())
+        GC::GameCenterPlatform::LoadAchievements(GC::BoolCallback::Bind<&GameCenterAchievementsLoaded>());
+}
+
+void GameCenterService::OnAchievementsLoaded(bool success)
+{
+    if (success && GC::GameCenterPlatform::s_Achievements != nullptr)
+        for (std::int32_t i = 0; i < GC::GameCenterPlatform::s_Achievements->Length(); ++i)
+        {
+            const GC::GcAchievementData& data = (*GC::GameCenterPlatform::s_Achievements)[i];
+            if (data.m_Identifier == nullptr)
+                continue;
+            GameCenterAchievementState& state = m_States[data.m_Identifier->ToUtf8()];
+            state.percentCompleted = data.m_PercentCompleted;
+            state.completed = data.m_Completed != 0;
+            state.hidden = data.m_Hidden != 0;
+        }
+    if (get_IsAuthenticated())
+        GC::GameCenterPlatform::LoadAchievementDescriptions(GC::BoolCallback::Bind<&GameCenterDescriptionsLoaded>());
+}
+
+void GameCenterService::OnDescriptionsLoaded(bool success)
+{
+    if (!success || GC::GameCenterPlatform::s_AchievementDescriptions == nullptr)
+        return;
+    for (std::int32_t i = 0; i < GC::GameCenterPlatform::s_AchievementDescriptions->Length(); ++i)
+    {
+        const GC::GcAchievementDescriptionData& data = (*GC::GameCenterPlatform::s_AchievementDescriptions)[i];
+        if (data.m_Identifier == nullptr)
+            continue;
+        const auto it = m_States.find(data.m_Identifier->ToUtf8());
+        if (it != m_States.end() && data.m_Title != nullptr)
+            it->second.title = data.m_Title->ToUtf8();
+    }
+}
+
+void GameCenterService::ReportProgress(const std::string& id, double progress)
+{
+    if (!get_IsAuthenticated())
+        return;
+    if (AchievementStore* store = AchievementStore::get_Instance())
+    {
+        const AchievementProgress stored = store->GetProgress(id);
+        const double kept = std::max(stored.percent, progress);
+        // A lower report keeps the higher value, and with it the reached flag.
+        store->SetProgress(id, kept, kept >= 100.0, stored.isAnnounced);
+    }
+    m_Queue.emplace_back(id, progress);
+}
+
+void GameCenterService::PumpQueue()
+{
+    if (m_Queue.empty() || sending || currentReport != nullptr)
+        return;
+    currentReport = System::String::New(m_Queue.front().first.c_str());
+    sending = true;
+    GC::GameCenterPlatform::ReportProgress(currentReport, m_Queue.front().second, GC::BoolCallback::Bind<&GameCenterReportSent>());
+}
+
+void GameCenterService::OnReportSent(bool success)
+{
+    if (m_Queue.empty() || currentReport == nullptr || m_Queue.front().first != currentReport->ToUtf8())
+        return;
+    const std::string id = m_Queue.front().first;
+    if (success)
+        if (AchievementStore* store = AchievementStore::get_Instance())
+        {
+            const AchievementProgress stored = store->GetProgress(id);
+            if (!stored.isAnnounced && stored.percent >= 100.0)
+            {
+                if (AchievementBanner* banner = AchievementBanner::get_Instance())
+                    banner->Show(System::String::New(id.c_str()));
+                store->SetProgress(id, stored.percent, stored.isComplete, true);
+            }
+        }
+    sending = false;
+    currentReport = nullptr;
+    m_Queue.pop_front();
+}
+
+void GameCenterService::ReportScore(std::int64_t score, const std::string& board)
+{
+    if (get_IsAuthenticated())
+        GC::GameCenterPlatform::ReportScore(score, System::String::New(board.c_str()), GC::BoolCallback::Bind<&GameCenterScoreSent>());
+}
+
+void GameCenterService::LoadLeaderboardScores()
+{
+    if (!get_IsAuthenticated() || leaderboardIds == nullptr)
+        return;
+    s_Boards = plat::do2rur::NewArray<GC::GcLeaderboard*>(leaderboardIds->Length());
+    for (std::int32_t i = 0; i < leaderboardIds->Length(); ++i)
+    {
+        auto* board = plat::do2rur::New<GC::GcLeaderboard>();
+        board->Ctor((*leaderboardIds)[i]);
+        (*s_Boards)[i] = board;
+        board->LoadScores(GC::BoolCallback::Bind<&GameCenterScoresLoaded>());
+    }
+}
+
+void GameCenterService::OnScoresLoaded(const std::string& board, bool success)
+{
+    if (!success || s_Boards == nullptr)
+        return;
+    for (std::int32_t i = 0; i < s_Boards->Length(); ++i)
+        if (GC::GcLeaderboard* loaded = (*s_Boards)[i]; loaded != nullptr && loaded->m_ID != nullptr && loaded->m_ID->ToUtf8() == board)
+        {
+            const GC::GcScoreData& score = loaded->m_LocalUserScore;
+            m_Scores[board] = GameCenterScore {score.Value(), score.m_Rank, score.m_FormattedValue != nullptr ? score.m_FormattedValue->ToUtf8() : std::string()};
+        }
+}
+
+void GameCenterService::OnAuthenticated(bool success)
+{
+    if (success)
+        ResendStoredProgress();
+    for (std::int32_t i = 0; i < kAuthenticatedSlots; ++i)
+        if (s_AuthenticatedHandlers[i] != nullptr)
+            s_AuthenticatedHandlers[i](s_AuthenticatedTargets[i], success);
+}
+
+void GameCenterService::ResendStoredProgress()
+{
+    AchievementStore* store = AchievementStore::get_Instance();
+    if (store == nullptr)
+        return;
+    for (const auto& [id, progress] : store->GetAllProgress())
+        if (progress.percent > 0.0)
+            ReportProgress(id, progress.percent);
+}
+
+void GameCenterService::add_Authenticated(System::Object* target, AuthenticatedHandler handler)
+{
+    for (std::int32_t i = 0; i < kAuthenticatedSlots; ++i)
+        if (s_AuthenticatedHandlers[i] == nullptr)
+        {
+            s_AuthenticatedHandlers[i] = handler;
+            s_AuthenticatedTargets[i] = target;
+            return;
+        }
+}
+
+void GameCenterService::remove_Authenticated(System::Object* target, AuthenticatedHandler handler)
+{
+    for (std::int32_t i = 0; i < kAuthenticatedSlots; ++i)
+        if (s_AuthenticatedHandlers[i] == handler && s_AuthenticatedTargets[i] == target)
+        {
+            s_AuthenticatedHandlers[i] = nullptr;
+            s_AuthenticatedTargets[i] = nullptr;
+            return;
+        }
+}
+
+void GameCenterService::OnFlowState(System::Object* target, const FlowStateChangedEvent& event)
+{
+    auto* service = plat::do2rur::As<GameCenterService>(target);
+    if (service == nullptr || event.newState != kFlowScreen1 || service->signInStarted)
+        return;
+    service->signInStarted = true;
+    service->signInPending = true;
+    service->signInWait = GameConfig::get_Flag2() ? 2.0f : 0.0f;
+}
+
+void GameCenterService::Update()
+{
+    if (signInPending)
+    {
+        signInWait -= GameTime::get_RealDeltaTime();
+        if (signInWait <= 0.0f && !GameTime::get_IsPaused())
+        {
+            signInPending = false;
+            Authenticate();
+            queueRunning = true;
+        }
+    }
+    if (queueRunning)
+        PumpQueue();
+}
+}

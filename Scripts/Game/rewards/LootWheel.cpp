@@ -1,0 +1,351 @@
+#include "Scripts/Game/rewards/LootWheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+
+namespace Cobblecart
+{
+namespace Texts = Manifest::Rewards;
+
+bool LootWheelSegment::GetReward(LootWheelReward** reward)
+{
+    if (reward == nullptr || rewardKind < 1 || rewardKind > 4)
+        return false;
+    auto* made = plat::do2rur::New<LootWheelReward>();
+    made->kind = rewardKind;
+    made->amount = rewardAmount;
+    made->powerUpType = rewardPowerUpType;
+    made->m_part = rewardPart;
+    *reward = made;
+    return true;
+}
+
+void LootWheelSpinner::Start(LootWheelSegment* segment, float runUp, float slowDown, float degreesPerSecond, float rounds)
+{
+    target = segment;
+    fromAngle = std::fmod(toAngle, 360.0f);
+    const float stop = segment != nullptr ? segment->angle : 0.0f;
+    float turn = std::fmod(stop - fromAngle, 360.0f);
+    if (turn < 0.0f)
+        turn += 360.0f;
+    toAngle = fromAngle + turn + 360.0f * std::max(0.0f, std::floor(rounds));
+    duration = std::max(0.1f, runUp + slowDown + (toAngle - fromAngle) / std::max(1.0f, degreesPerSecond));
+    elapsed = 0.0f;
+    busy = true;
+}
+
+LootWheelSegment* LootWheelSpinner::Advance(float seconds)
+{
+    if (!busy)
+        return nullptr;
+    elapsed += seconds;
+    const float t = std::min(1.0f, elapsed / duration);
+    // Fast at first, slow at the end.
+    const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+    if (IsAlive(wheel))
+    {
+        const float half = (fromAngle + (toAngle - fromAngle) * eased) * 3.14159265f / 360.0f;
+        wheel->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, std::sin(half), std::cos(half)});
+    }
+    if (t < 1.0f)
+        return nullptr;
+    busy = false;
+    return target;
+}
+
+void LootWheelConfig::Ctor()
+{
+    valueA = GameDataTable::GetFloat(Texts::kWheelTable, Texts::kWheelValueA, 100.0f);
+    valueB = GameDataTable::GetFloat(Texts::kWheelTable, Texts::kWheelValueB, 0.5f);
+    valueC = GameDataTable::GetFloat(Texts::kWheelTable, Texts::kWheelValueC, 1.0f);
+    ready = true;
+}
+
+void LootWheel::Ctor()
+{
+    tuningA = 0.75f;
+    tuningB = 0.15f;
+    tuningC = 30.0f;
+    tuningD = 5.0f;
+}
+
+void LootWheel::Awake()
+{
+    spinner = plat::do2rur::New<LootWheelSpinner>();
+    spinner->Ctor(wheelTransform);
+    config = plat::do2rur::New<LootWheelConfig>();
+    config->Ctor();
+    ready = false;
+    shownPrizes = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+}
+
+void LootWheel::OnConfigReady()
+{
+    ready = false;
+    if (config != nullptr && config->ready)
+        Setup();
+}
+
+ZizavEngine::GameObject* LootWheel::DisplayObject(std::int32_t display)
+{
+    // Display 1 is the third object, 3 the first.
+    const std::int32_t index = 3 - display;
+    if (prizeDisplays == nullptr || index < 0 || index >= prizeDisplays->Length())
+        return nullptr;
+    return (*prizeDisplays)[index];
+}
+
+void LootWheel::PlacePrize(std::int32_t anchor, LootWheelReward* reward)
+{
+    if (prizeAnchors == nullptr || anchor < 0 || anchor >= prizeAnchors->Length() || !IsAlive((*prizeAnchors)[anchor]))
+        return;
+    ZizavEngine::Transform* at = (*prizeAnchors)[anchor];
+    if (IsAlive((*shownPrizes)[anchor]))
+        ZizavEngine::Object::Destroy((*shownPrizes)[anchor]);
+    (*shownPrizes)[anchor] = nullptr;
+    ZizavEngine::GameObject* icon = nullptr;
+    if (reward->kind == 4)
+        icon = reward->m_part;
+    else if (reward->kind == 2)
+        icon = currencyIconPrefab;
+    if (!IsAlive(icon))
+        return;
+    auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(icon));
+    if (made == nullptr)
+        return;
+    made->SetActive(true);
+    made->get_transform()->SetParent(at, false);
+    made->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+    made->set_layer(get_gameObject()->get_layer());
+    if (reward->kind == 2 && IsAlive(amountTextPrefab))
+        if (auto* text = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(amountTextPrefab)))
+        {
+            text->SetActive(true);
+            text->get_transform()->SetParent(made->get_transform(), false);
+            text->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -0.05f, -0.1f});
+            text->get_transform()->set_localScale(ZizavEngine::Vector3 {0.1f, 0.1f, 1.0f});
+            if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(text))
+                mesh->set_text(System::String::New(std::to_string(reward->amount).c_str()));
+        }
+    (*shownPrizes)[anchor] = made;
+}
+
+void LootWheel::Setup()
+{
+    for (std::int32_t i = 0; segments != nullptr && i < segments->Length(); ++i)
+    {
+        LootWheelSegment* segment = (*segments)[i];
+        LootWheelReward* reward = nullptr;
+        if (!IsAlive(segment) || segment->special || !segment->GetReward(&reward))
+            continue;
+        // The segment's prize beside the wheel, at the anchor of its display.
+        PlacePrize(std::clamp(3 - segment->displayIndex, 0, 2), reward);
+    }
+    for (std::int32_t display = 1; display <= 3; ++display)
+    {
+        ShowPrizeDisplay(display, false);
+        SetHighlight(display, false);
+    }
+    spinCount = 0;
+    spinCost = GetSpinCost(0);
+    SetCostText(spinCost);
+    SetCostLabels(spinCount);
+    buttonBusy = false;
+    ready = true;
+}
+
+std::int32_t LootWheel::GetSpinCost(std::int32_t spin)
+{
+    if (spin < 1 || GameConfig::get_Text2IsFixedValue() || config == nullptr)
+        return 0;
+    std::int32_t sum = 0;
+    std::int32_t second = 0;
+    SumSegmentValues(&sum, &second);
+    if (sum <= 0)
+        return 0;
+    const float a = config->valueA;
+    const float b = config->valueB;
+    const float c = config->valueC;
+    const float price = (a * (1.0f - b) + 2.0f * a * b * static_cast<float>(spin) / static_cast<float>(sum)) * c / 10.0f;
+    return 10 * ZizavEngine::Mathf::RoundToInt(price);
+}
+
+void LootWheel::SumSegmentValues(std::int32_t* first, std::int32_t* second)
+{
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    for (std::int32_t i = 0; segments != nullptr && i < segments->Length(); ++i)
+        if (IsAlive((*segments)[i]))
+        {
+            a += (*segments)[i]->firstValue;
+            b += (*segments)[i]->secondValue;
+        }
+    if (first != nullptr)
+        *first = a;
+    if (second != nullptr)
+        *second = b;
+}
+
+void LootWheel::SetCostText(std::int32_t cost)
+{
+    freeLook = cost <= 0;
+    if (IsAlive(spinButtonText))
+        spinButtonText->set_text(System::String::New(cost > 0 ? RewardFormat(Texts::kWheelCostFormat, std::to_string(cost)).c_str() : Texts::kWheelFreeText));
+}
+
+void LootWheel::SetCostLabels(std::int32_t spins)
+{
+    if (IsAlive(freeSpinLabel))
+        freeSpinLabel->SetActive(spins < 1);
+    if (IsAlive(costLabel))
+        costLabel->SetActive(spins > 0);
+}
+
+LootWheelSegment* LootWheel::PickSegment(std::int32_t attempt)
+{
+    for (; attempt <= 10; ++attempt)
+    {
+        float sum = 0.0f;
+        for (std::int32_t i = 0; segments != nullptr && i < segments->Length(); ++i)
+            if (IsAlive((*segments)[i]))
+                sum += (*segments)[i]->weight;
+        if (sum <= 0.0f)
+            return nullptr;
+        const float r = ZizavEngine::Random::Range(0.0f, 1.0f) * sum;
+        float walked = 0.0f;
+        for (std::int32_t i = 0; i < segments->Length(); ++i)
+        {
+            LootWheelSegment* segment = (*segments)[i];
+            if (!IsAlive(segment))
+                continue;
+            walked += segment->weight;
+            if (walked >= r && segment->weight > 0.0f)
+                return segment;
+        }
+    }
+    return nullptr;
+}
+
+void LootWheel::AskForCoins()
+{
+    // The coin shop's panel; the spin button goes until the player is back.
+    ++panelRequests;
+    if (IsAlive(spinButton))
+        spinButton->SetActive(false);
+}
+
+void LootWheel::Spin()
+{
+    if (!ready || get_Spinning())
+        return;
+    LootWheelSegment* segment = PickSegment(0);
+    if (segment == nullptr || !GameProgress::AddClampedToCounter(-spinCost))
+    {
+        AskForCoins();
+        return;
+    }
+    buttonBusy = true;
+    spinner->Start(segment, tuningA, tuningB, tuningC * 10.0f, tuningD);
+    LootWheelReward* reward = nullptr;
+    if (AnalyticsReporter* reporter = GameConfig::get_AnalyticsEnabled() ? AnalyticsReporter::GetEnabled() : nullptr)
+        if (segment->GetReward(&reward))
+        {
+            AnalyticsParameters* values = AnalyticsParameters::Make();
+            values->Set("spin", std::to_string(spinCount + 1));
+            values->Set("cost", std::to_string(spinCost));
+            values->Set("kind", std::to_string(reward->kind));
+            values->Set("amount", std::to_string(reward->amount));
+            reporter->LogEvent(Texts::kWheelSpinEvent, values);
+        }
+}
+
+void LootWheel::Update()
+{
+    if (spinner == nullptr || !spinner->get_Busy())
+        return;
+    if (LootWheelSegment* reached = spinner->Advance(ZizavEngine::Time::get_unscaledDeltaTime()))
+    {
+        OnSegmentReached(reached);
+        // The next spin's price.
+        spinCost = GetSpinCost(spinCount);
+        SetCostText(spinCost);
+        SetCostLabels(spinCount);
+        buttonBusy = false;
+    }
+}
+
+void LootWheel::OnSegmentReached(LootWheelSegment* segment)
+{
+    ++spinCount;
+    LootWheelReward* reward = nullptr;
+    if (!IsAlive(segment) || !segment->GetReward(&reward))
+        return;
+    switch (reward->kind)
+    {
+    case 1:
+    {
+        LevelCatalog* holder = GenericSingleton<LevelFlowManager>::GetStoredInstance() != nullptr ? get_sceneRef4() : nullptr;
+        plat::do2rur::Array<ZizavEngine::GameObject*>* items = holder != nullptr ? holder->rewardCollectibles : nullptr;
+        const std::int32_t ordinary = items != nullptr ? items->Length() - 1 : 0;
+        for (std::int32_t i = 0; i < reward->amount && ordinary > 0; ++i)
+            if (ZizavEngine::GameObject* item = (*items)[ZizavEngine::Random::Range(0, ordinary)]; IsAlive(item))
+                GameProgress::AddItemCount(item->get_name()->ToUtf8(), 1);
+        break;
+    }
+    case 2:
+        GameProgress::AddToCounterAndNotify(reward->amount);
+        break;
+    case 3:
+    {
+        static const std::int32_t letters[] = {1, 0, 2, 4, 3};
+        if (reward->powerUpType >= 1 && reward->powerUpType <= 5)
+            GameProgress::AddToCounter(letters[reward->powerUpType - 1], 1);
+        break;
+    }
+    case 4:
+        if (IsAlive(reward->m_part))
+            ObjectNameFlags::Set(reward->m_part, Texts::kWheelUnlockLabel);
+        break;
+    default:
+        break;
+    }
+    lastDisplay = segment->special ? 0 : segment->displayIndex;
+    if (!segment->special)
+        ShowPrizeDisplay(segment->displayIndex, true);
+}
+
+void LootWheel::ShowPrizeDisplay(std::int32_t display, bool active)
+{
+    ZizavEngine::GameObject* object = DisplayObject(display);
+    if (!IsAlive(object))
+        return;
+    if (ZizavEngine::Transform* shown = object->get_transform()->Find(System::String::New(Texts::kWheelShownChild)))
+        shown->get_gameObject()->SetActive(active);
+}
+
+void LootWheel::SetHighlight(std::int32_t display, bool active)
+{
+    ZizavEngine::GameObject* object = DisplayObject(display);
+    if (!IsAlive(object))
+        return;
+    ZizavEngine::Transform* parent = object->get_transform()->get_parent();
+    if (ZizavEngine::Transform* highlight = IsAlive(parent) ? parent->Find(System::String::New(Texts::kWheelHighlightChild)) : nullptr)
+        highlight->get_gameObject()->SetActive(active);
+}
+}

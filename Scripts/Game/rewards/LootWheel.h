@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+
+// The prize wheel: segments with weights and prizes; a spin costs coins (the first is free and
+// each further one costs more), turns the wheel onto a segment drawn by weight, grants the
+// segment's prize and shows it beside the wheel.
+namespace ZizavEngine
+{
+class TextMesh;
+}
+
+namespace Cobblecart
+{
+class LootWheelSegment;
+
+// A segment's prize: 1 collectibles, 2 gems, 3 a power-up, 4 a part.
+class LootWheelReward : public System::Object
+{
+    DO2RUR_CLASS(LootWheelReward, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, kind)
+    DO2RUR_FIELD(Public, std::int32_t, amount)
+    DO2RUR_FIELD(Public, std::int32_t, powerUpType)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, m_part)
+    DO2RUR_END
+};
+
+class LootWheelSegment : public CachedBehaviour
+{
+    DO2RUR_CLASS(LootWheelSegment, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, float, weight)
+    // The segment's two values the wheel sums (the first one prices the spins).
+    DO2RUR_FIELD(Public, std::int32_t, firstValue)
+    DO2RUR_FIELD(Public, std::int32_t, secondValue)
+    // Which prize display shows its prize (1 to 3).
+    DO2RUR_FIELD(Public, std::int32_t, displayIndex)
+    DO2RUR_FIELD(Public, bool, special)
+    DO2RUR_FIELD(Public, std::int32_t, rewardKind)
+    DO2RUR_FIELD(Public, std::int32_t, rewardAmount)
+    DO2RUR_FIELD(Public, std::int32_t, rewardPowerUpType)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardPart)
+    // Where the wheel stops for it, in degrees.
+    DO2RUR_FIELD(Public, float, angle)
+
+    // False when the segment has no prize.
+    bool GetReward(LootWheelReward** reward);
+    DO2RUR_END
+};
+
+// Turns the wheel onto a segment: a run-up, a turn of whole rounds, and a slow end.
+class LootWheelSpinner : public System::Object
+{
+    DO2RUR_CLASS(LootWheelSpinner, System::Object)
+public:
+    DO2RUR_FIELD(Private, ZizavEngine::Transform*, wheel)
+    DO2RUR_FIELD(Private, LootWheelSegment*, target)
+    DO2RUR_FIELD(Private, float, fromAngle)
+    DO2RUR_FIELD(Private, float, toAngle)
+    DO2RUR_FIELD(Private, float, elapsed)
+    DO2RUR_FIELD(Private, float, duration)
+    DO2RUR_FIELD(Private, bool, busy)
+
+    void Ctor(ZizavEngine::Transform* wheelTransform) { wheel = wheelTransform; }
+    bool get_Busy() { return busy; }
+    void Start(LootWheelSegment* segment, float runUp, float slowDown, float degreesPerSecond, float rounds);
+    // Advances the turn; the segment reached once it ends, else null.
+    LootWheelSegment* Advance(float seconds);
+    DO2RUR_END
+};
+
+// The wheel's prices from the game data: values A, B and C.
+class LootWheelConfig : public System::Object
+{
+    DO2RUR_CLASS(LootWheelConfig, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, valueA)
+    DO2RUR_FIELD(Public, float, valueB)
+    DO2RUR_FIELD(Public, float, valueC)
+    DO2RUR_FIELD(Public, bool, ready)
+    void Ctor();
+    DO2RUR_END
+};
+
+class LootWheel : public CachedBehaviour
+{
+    DO2RUR_CLASS(LootWheel, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, wheelTransform)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<LootWheelSegment*>*, segments)
+    DO2RUR_FIELD(Public, System::String*, prizeAnimation)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Transform*>*, prizeAnchors)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, prizeDisplays)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, spinButton)
+    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, spinButtonText)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, freeSpinLabel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, costLabel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, currencyIconPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, amountTextPrefab)
+    DO2RUR_FIELD(Private, float, tuningA)
+    DO2RUR_FIELD(Private, float, tuningB)
+    DO2RUR_FIELD(Private, float, tuningC)
+    DO2RUR_FIELD(Private, float, tuningD)
+    DO2RUR_FIELD(Private, LootWheelSpinner*, spinner)
+    DO2RUR_FIELD(Private, LootWheelConfig*, config)
+    DO2RUR_FIELD(Private, bool, ready)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, shownPrizes)
+    DO2RUR_FIELD(Private, std::int32_t, spinCount)
+    DO2RUR_FIELD(Private, std::int32_t, spinCost)
+    DO2RUR_FIELD(Private, bool, buttonBusy)
+    DO2RUR_FIELD(Private, bool, freeLook)
+    DO2RUR_FIELD(Private, std::int32_t, panelRequests)
+    DO2RUR_FIELD(Private, std::int32_t, lastDisplay)
+
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start() { OnConfigReady(); }
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    void OnConfigReady();
+    void Setup();
+    void Spin();
+    LootWheelSegment* PickSegment(std::int32_t attempt);
+    std::int32_t GetSpinCost(std::int32_t spin);
+    void SetCostText(std::int32_t cost);
+    void SetCostLabels(std::int32_t spins);
+    void OnSegmentReached(LootWheelSegment* segment);
+    void ShowPrizeDisplay(std::int32_t display, bool active);
+    void SetHighlight(std::int32_t display, bool active);
+    bool IsReady() { return ready; }
+    bool HasSpun() { return spinCount > 0; }
+    void SumSegmentValues(std::int32_t* first, std::int32_t* second);
+    LootWheelConfig* get_Config() { return config; }
+    bool get_Spinning() { return spinner != nullptr && spinner->get_Busy(); }
+    bool get_FreeLook() { return freeLook; }
+    bool get_ButtonBusy() { return buttonBusy; }
+    std::int32_t get_SpinCount() { return spinCount; }
+    std::int32_t get_SpinCost() { return spinCost; }
+    // How many times the wheel asked for the coin shop's panel.
+    std::int32_t get_PanelRequests() { return panelRequests; }
+    std::int32_t get_LastDisplay() { return lastDisplay; }
+    DO2RUR_END
+
+private:
+    ZizavEngine::GameObject* DisplayObject(std::int32_t display);
+    void PlacePrize(std::int32_t anchor, LootWheelReward* reward);
+    void AskForCoins();
+};
+}

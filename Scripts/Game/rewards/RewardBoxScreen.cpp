@@ -1,0 +1,626 @@
+#include "Scripts/Game/rewards/RewardBoxScreen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/RewardBoxTable.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+
+namespace Cobblecart
+{
+namespace Texts = Manifest::Rewards;
+
+namespace
+{
+constexpr std::int32_t kEscapeCode = 27;
+constexpr std::int32_t kStatePausedForReward = 21;
+
+ZizavEngine::Quaternion RewardIdentity()
+{
+    return ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+// The asset holder, or null before the level flow is there.
+LevelCatalog* RewardAssetHolder()
+{
+    if (GenericSingleton<LevelFlowManager>::GetStoredInstance() == nullptr)
+        return nullptr;
+    return CachedBehaviour::get_sceneRef4();
+}
+
+ZizavEngine::GameObject* RewardPrefabAt(plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs, std::int32_t index)
+{
+    if (prefabs == nullptr || index < 0 || index >= prefabs->Length())
+        return nullptr;
+    return (*prefabs)[index];
+}
+
+ZizavEngine::GameObject* RewardInstantiate(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 at)
+{
+    auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, RewardIdentity()));
+    if (made != nullptr)
+        made->SetActive(true);
+    return made;
+}
+
+std::string RewardOpenedKey(std::int32_t boxType)
+{
+    return std::string(Texts::kOpenedPrefix) + RewardBoxTypeName(boxType) + Texts::kOpenedSuffix;
+}
+}
+
+void RewardBoxOpenRequest::MarkOpened()
+{
+    opened = true;
+    const std::string key = RewardFormat(Texts::kUnopenedFormat, RewardBoxTypeName(boxType));
+    GameProgress::SetInt(key, std::max(0, GameProgress::GetInt(key, 0) - 1));
+}
+
+// ---- The stage.
+
+void RewardBoxStage::Ctor()
+{
+    slotCount = 8;
+    placedIndex = -1;
+    openingSeconds = 1.0f;
+}
+
+void RewardBoxStage::Awake()
+{
+    slotAnchors = plat::do2rur::NewArray<ZizavEngine::Transform*>(std::max(0, slotCount));
+    for (std::int32_t i = 1; i <= slotCount; ++i)
+        (*slotAnchors)[i - 1] = get_transform()->Find(System::String::New(RewardFormat(Texts::kStageSlotFormat, std::to_string(i)).c_str()));
+}
+
+void RewardBoxStage::Setup(std::int32_t type)
+{
+    tapCount = 0;
+    placedIndex = -1;
+    ready = false;
+    opening = false;
+    boxType = type;
+    if (auto* collider = get_collider())
+        collider->set_enabled(true);
+}
+
+void RewardBoxStage::PlayIntro()
+{
+    currentAnimation = introAnimation;
+    // The intro is done once it has shown a frame.
+    introPending = true;
+}
+
+void RewardBoxStage::OnIntroComplete()
+{
+    introPending = false;
+    currentAnimation = idleAnimation;
+    ready = true;
+}
+
+void RewardBoxStage::OnTap(bool ignored)
+{
+    if (ignored || !ready)
+        return;
+    const std::int32_t taps = tapAnimations != nullptr ? tapAnimations->Length() : 0;
+    if (tapCount < taps)
+    {
+        currentAnimation = (*tapAnimations)[tapCount];
+        ++tapCount;
+        return;
+    }
+    const std::int32_t openings = openingAnimations != nullptr ? openingAnimations->Length() : 0;
+    if (openings > 0)
+    {
+        if (placedIndex < 0 || placedIndex >= openings)
+            placedIndex = 0;
+        currentAnimation = (*openingAnimations)[placedIndex];
+        opening = true;
+        openingLeft = openingSeconds;
+        ready = false;
+        if (auto* collider = get_collider())
+            collider->set_enabled(false);
+        return;
+    }
+    ready = false;
+    if (IsAlive(finishedTarget))
+        finishedTarget->OnStageFinished();
+}
+
+void RewardBoxStage::Update()
+{
+    if (introPending)
+    {
+        OnIntroComplete();
+        return;
+    }
+    if (!opening)
+        return;
+    openingLeft -= ZizavEngine::Time::get_unscaledDeltaTime();
+    if (openingLeft <= 0.0f)
+        OnOpeningEnd();
+}
+
+void RewardBoxStage::OnOpeningEnd()
+{
+    opening = false;
+    if (IsAlive(finishedTarget))
+        finishedTarget->OnStageFinished();
+    RevealConversions();
+}
+
+ZizavEngine::Transform* RewardBoxStage::GetSlotAnchor(std::int32_t slot)
+{
+    if (slotAnchors == nullptr || slot < 0 || slot >= slotAnchors->Length())
+        return nullptr;
+    return (*slotAnchors)[slot];
+}
+
+ZizavEngine::GameObject* RewardBoxStage::PlaceReward(std::int32_t slot, ZizavEngine::GameObject* iconPrefab, const std::string& text, std::int32_t frameIndex, std::int32_t value, bool registerView)
+{
+    ZizavEngine::Transform* anchor = GetSlotAnchor(slot);
+    ZizavEngine::GameObject* framePrefab = RewardPrefabAt(framePrefabs, frameIndex);
+    if (!IsAlive(anchor) || !IsAlive(iconPrefab) || !IsAlive(framePrefab))
+        return nullptr;
+    ZizavEngine::GameObject* frame = RewardInstantiate(framePrefab, anchor->get_position());
+    if (frame == nullptr)
+        return nullptr;
+    ZizavEngine::Transform* frameTransform = frame->get_transform();
+    frameTransform->SetParent(anchor, false);
+    frameTransform->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+    frameTransform->set_localScale(framePrefab->get_transform()->get_localScale());
+    if (registerView)
+    {
+        placedValues = AppendValue(placedValues, placedValueCount, value);
+        placedFrames = Append(placedFrames, placedFrameCount, frame);
+    }
+    if (ZizavEngine::Transform* textChild = frameTransform->Find(System::String::New(Texts::kFrameTextChild)))
+    {
+        if (text.empty())
+            textChild->get_gameObject()->SetActive(false);
+        else if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(textChild->get_gameObject()))
+            mesh->set_text(System::String::New(text.c_str()));
+    }
+    ZizavEngine::GameObject* icon = RewardInstantiate(iconPrefab, frameTransform->get_position());
+    if (icon != nullptr)
+    {
+        icon->get_transform()->SetParent(frameTransform, false);
+        icon->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.5f});
+        icon->get_transform()->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+    }
+    if (registerView)
+        ++placedIndex;
+    return frame;
+}
+
+void RewardBoxStage::PlaceHiddenReward(std::int32_t slot, ZizavEngine::GameObject* iconPrefab, const std::string& text)
+{
+    if (slot < 0 || slot >= placedFrameCount)
+        return;
+    if (ZizavEngine::GameObject* frame = PlaceReward(slot, iconPrefab, text, 0, 0, false))
+        frame->SetActive(false);
+}
+
+void RewardBoxStage::RevealConversions()
+{
+    for (std::int32_t i = 0; i < placedValueCount; ++i)
+    {
+        if ((*placedValues)[i] == 0)
+            continue;
+        ZizavEngine::Transform* anchor = GetSlotAnchor(i);
+        if (!IsAlive(anchor))
+            continue;
+        for (std::int32_t child = anchor->get_childCount() - 1; child >= 0; --child)
+            anchor->GetChild(child)->get_gameObject()->SetActive(true);
+    }
+}
+
+// ---- The screen.
+
+RewardBoxScreen* RewardBoxScreen::get_Instance()
+{
+    if (IsAlive(s_Instance))
+        return s_Instance;
+    LevelCatalog* holder = RewardAssetHolder();
+    if (holder == nullptr || !IsAlive(holder->rewardBoxScreenPrefab))
+        return nullptr;
+    auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder->rewardBoxScreenPrefab, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, RewardIdentity()));
+    s_Instance = GetComponentOf<RewardBoxScreen>(made);
+    return s_Instance;
+}
+
+void RewardBoxScreen::Awake()
+{
+    s_Instance = this;
+    if (IsAlive(stagePrefab) && !IsAlive(stageInstance))
+    {
+        stageInstance = RewardInstantiate(stagePrefab, ZizavEngine::Vector3 {0.0f, 1000.0f, 0.0f});
+        if (stageInstance != nullptr)
+            stageInstance->SetActive(false);
+    }
+}
+
+void RewardBoxScreen::add_Closed(System::Object* target, RewardClosedHandler handler)
+{
+    std::int32_t handlerCount = closedCount;
+    closedHandlers = AppendValue(closedHandlers, handlerCount, reinterpret_cast<std::intptr_t>(handler));
+    closedTargets = Append(closedTargets, closedCount, target);
+}
+
+void RewardBoxScreen::remove_Closed(System::Object* target, RewardClosedHandler handler)
+{
+    for (std::int32_t i = closedCount - 1; i >= 0; --i)
+        if ((*closedTargets)[i] == target && (*closedHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
+        {
+            for (std::int32_t j = i + 1; j < closedCount; ++j)
+            {
+                (*closedTargets)[j - 1] = (*closedTargets)[j];
+                (*closedHandlers)[j - 1] = (*closedHandlers)[j];
+            }
+            --closedCount;
+            (*closedTargets)[closedCount] = nullptr;
+            return;
+        }
+}
+
+void RewardBoxScreen::RaiseClosed()
+{
+    // A handler may remove itself while the event runs.
+    std::vector<std::pair<System::Object*, std::intptr_t>> handlers;
+    for (std::int32_t i = 0; i < closedCount; ++i)
+        handlers.emplace_back((*closedTargets)[i], (*closedHandlers)[i]);
+    auto* targets = plat::do2rur::NewArray<System::Object*>(std::max<std::int32_t>(1, static_cast<std::int32_t>(handlers.size())));
+    for (std::size_t i = 0; i < handlers.size(); ++i)
+        (*targets)[static_cast<std::int32_t>(i)] = handlers[i].first; // kept where the collector sees them
+    for (std::size_t i = 0; i < handlers.size(); ++i)
+        reinterpret_cast<RewardClosedHandler>(handlers[i].second)((*targets)[static_cast<std::int32_t>(i)]);
+}
+
+RewardBoxStage* RewardBoxScreen::get_Stage()
+{
+    return IsAlive(stageInstance) ? GetComponentOf<RewardBoxStage>(stageInstance) : nullptr;
+}
+
+void RewardBoxScreen::Open(std::int32_t boxType, const std::string& secondArgument, std::int32_t count, const std::string& sourceObject, std::int32_t sourceKind, bool fromQueue, std::int32_t experiencePoints)
+{
+    if (!IsAlive(stagePrefab))
+        return;
+    if (!IsAlive(stageInstance))
+        stageInstance = RewardInstantiate(stagePrefab, ZizavEngine::Vector3 {0.0f, 1000.0f, 0.0f});
+    else
+        stageInstance->SetActive(true);
+    stageInstance->get_transform()->SetParent(get_transform(), true);
+
+    RewardBoxOpenRequest* request = nullptr;
+    if (fromQueue)
+    {
+        if (s_Queue.empty())
+            return;
+        request = &s_Queue.front();
+    }
+    else
+    {
+        const bool waiting = !s_Queue.empty();
+        for (std::int32_t i = 0; i < count; ++i)
+            s_Queue.push_back(RewardBoxOpenRequest {boxType, secondArgument, sourceObject, sourceKind, false, experiencePoints});
+        if (waiting)
+            return;
+        if (s_Queue.empty())
+            return;
+        request = &s_Queue.back();
+    }
+    if (IsAlive(firstHint))
+        firstHint->SetActive(false);
+    if (IsAlive(secondHint))
+        secondHint->SetActive(false);
+    canContinue = false;
+    hintStep = 0;
+    GrantAndPlace(request, request->boxType);
+}
+
+void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t boxType)
+{
+    const std::optional<std::vector<Reward>> rolled = RewardBoxTable::RollRewards(boxType);
+    if (!rolled)
+        return;
+    RewardBoxStage* stage = get_Stage();
+    if (stage == nullptr)
+        plat::do2rur::RaiseNullReference();
+    stage->set_ExperiencePoints(request->experiencePoints);
+    stage->Setup(boxType);
+    stage->set_FinishedTarget(this);
+    introStep = 2;
+
+    LevelCatalog* holder = RewardAssetHolder();
+    const std::string boxName = RewardBoxTypeName(boxType);
+    const std::vector<Reward>& rewards = *rolled;
+    const std::int32_t n = static_cast<std::int32_t>(rewards.size());
+    std::vector<bool> used(rewards.size(), false);
+    std::vector<ZizavEngine::GameObject*> drawnParts;
+    auto* drawnKeep = plat::do2rur::NewArray<ZizavEngine::GameObject*>(std::max(1, n)); // seen by the collector
+    std::int32_t slot = 0;
+    std::int32_t currencyATotal = 0;
+    std::int32_t collectibleTotal = 0;
+    std::int32_t duplicates = 0;
+    std::int32_t partCounts[4] = {};
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        std::int32_t index = RewardBoxTable::Draw(0, n);
+        std::int32_t steps = 0;
+        while (used[static_cast<std::size_t>(index)] && steps < n)
+        {
+            index = (index + 1) % n;
+            ++steps;
+        }
+        if (used[static_cast<std::size_t>(index)])
+            continue;
+        used[static_cast<std::size_t>(index)] = true;
+        const Reward reward = rewards[static_cast<std::size_t>(index)];
+        switch (reward.Kind)
+        {
+        case kRewardPart:
+        {
+            // A part of the category among those a box can grant, a new one where ten tries find it.
+            std::vector<ZizavEngine::GameObject*> pool;
+            if (holder != nullptr && holder->rewardParts != nullptr)
+                for (std::int32_t p = 0; p < holder->rewardParts->Length(); ++p)
+                {
+                    const std::int32_t category = holder->rewardPartCategories != nullptr && p < holder->rewardPartCategories->Length() ? (*holder->rewardPartCategories)[p] : 1;
+                    if (category == reward.Value && IsAlive((*holder->rewardParts)[p]))
+                        pool.push_back((*holder->rewardParts)[p]);
+                }
+            ZizavEngine::GameObject* part = nullptr;
+            for (std::int32_t attempt = 0; attempt < 10 && !pool.empty(); ++attempt)
+            {
+                part = pool[static_cast<std::size_t>(RewardBoxTable::Draw(0, static_cast<std::int32_t>(pool.size())))];
+                if (std::find(drawnParts.begin(), drawnParts.end(), part) == drawnParts.end())
+                    break;
+            }
+            if (part == nullptr)
+                break;
+            (*drawnKeep)[static_cast<std::int32_t>(drawnParts.size()) % std::max(1, n)] = part;
+            drawnParts.push_back(part);
+            const std::string partName = part->get_name()->ToUtf8();
+            const bool duplicate = ObjectNameFlags::IsSet(part);
+            std::int32_t amount = 0;
+            if (duplicate)
+            {
+                amount = GameDataTable::GetValueAs<std::int32_t>(Texts::kDuplicateTable, Texts::kDuplicateKeyPrefix + partName);
+                GameProgress::AddToCounterAndNotify(amount);
+                LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, amount);
+                currencyATotal += amount;
+                ++duplicates;
+            }
+            else
+                ObjectNameFlags::Set(part, boxName + Texts::kUnlockLabelSuffix);
+            if (reward.Value >= 1 && reward.Value <= 3)
+                ++partCounts[reward.Value];
+            ZizavEngine::GameObject* icon = RewardPrefabAt(partIcons, reward.Value - 1);
+            if (stage->PlaceReward(slot, icon, std::string(), reward.Value, duplicate ? 1 : 0, true) != nullptr)
+            {
+                stage->PlaceHiddenReward(slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(amount));
+                ++slot;
+            }
+            break;
+        }
+        case kRewardPowerUp:
+        {
+            static const std::int32_t letters[] = {1, 0, 2, 4, 3};
+            if (reward.Value >= 1 && reward.Value <= 5)
+                GameProgress::AddToCounter(letters[reward.Value - 1], 1);
+            if (stage->PlaceReward(slot, RewardPrefabAt(powerUpIcons, reward.Value - 1), std::string(), 0, 0, true) != nullptr)
+                ++slot;
+            break;
+        }
+        case kRewardCollectible:
+        {
+            plat::do2rur::Array<ZizavEngine::GameObject*>* items = holder != nullptr ? holder->rewardCollectibles : nullptr;
+            const std::int32_t itemCount = items != nullptr ? items->Length() : 0;
+            if (itemCount == 0)
+                break;
+            ZizavEngine::GameObject* item = nullptr;
+            std::int32_t quantity = reward.Value;
+            if (reward.IsSpecialCollectible())
+            {
+                item = (*items)[itemCount - 1];
+                quantity = 1;
+            }
+            else if (itemCount > 1)
+                item = (*items)[RewardBoxTable::Draw(0, itemCount - 1)];
+            if (!IsAlive(item))
+                break;
+            GameProgress::AddItemCount(item->get_name()->ToUtf8(), quantity);
+            collectibleTotal += quantity;
+            const bool special = reward.IsSpecialCollectible();
+            if (stage->PlaceReward(slot, RewardPrefabAt(collectibleIcons, special ? 1 : 0), special ? std::string() : std::to_string(quantity), 0, 0, true) != nullptr)
+                ++slot;
+            break;
+        }
+        case kRewardCurrencyA:
+            GameProgress::AddToCounterAndNotify(reward.Value);
+            LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, reward.Value);
+            currencyATotal += reward.Value;
+            if (stage->PlaceReward(slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(reward.Value), 0, 0, true) != nullptr)
+                ++slot;
+            break;
+        case kRewardCurrencyB:
+            GameProgress::AddToCounterF(reward.Value);
+            if (stage->PlaceReward(slot, RewardPrefabAt(currencyBIcons, 0), std::to_string(reward.Value), 0, 0, true) != nullptr)
+                ++slot;
+            break;
+        default:
+            break;
+        }
+    }
+    if (request != nullptr && slot > 0)
+    {
+        request->MarkOpened();
+        GameProgress::SetInt(RewardOpenedKey(boxType), GameProgress::GetInt(RewardOpenedKey(boxType), 0) + 1);
+    }
+    EventChannel<RewardBoxOpenedEvent>::Send(RewardBoxOpenedEvent {boxType});
+    const std::int32_t partTotal = partCounts[1] + partCounts[2] + partCounts[3];
+    GameProgress::SetInt(Texts::kDuplicateCountKey, GameProgress::GetInt(Texts::kDuplicateCountKey, 0) + duplicates);
+    GameProgress::SetInt(Texts::kPartCountKey, GameProgress::GetInt(Texts::kPartCountKey, 0) + partTotal);
+    s_LastCurrencyA = currencyATotal;
+    s_LastDuplicates = duplicates;
+    s_LastRewardCount = slot;
+    if (AnalyticsReporter* reporter = GameConfig::get_AnalyticsEnabled() ? AnalyticsReporter::GetEnabled() : nullptr)
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set("boxType", boxName);
+        values->Set("label", request != nullptr ? request->secondArgument : std::string());
+        values->Set("source", request != nullptr ? request->sourceObject : std::string());
+        values->Set("sourceKind", std::to_string(request != nullptr ? request->sourceKind : 0));
+        values->Set("currencyA", std::to_string(currencyATotal));
+        values->Set("collectibles", std::to_string(collectibleTotal));
+        values->Set("parts1", std::to_string(partCounts[1]));
+        values->Set("parts2", std::to_string(partCounts[2]));
+        values->Set("parts3", std::to_string(partCounts[3]));
+        values->Set("duplicates", std::to_string(duplicates));
+        reporter->LogEvent(Texts::kOpenedEvent, values);
+        AnalyticsParameters* totals = AnalyticsParameters::Make();
+        static const std::int32_t readings[] = {0, 1, 2, 0, 1, 2, 2};
+        static const char* const names[] = {"opened1", "opened2", "opened3", "opened4", "opened5", "opened6", "opened7"};
+        std::int32_t sum = 0;
+        for (std::int32_t r = 0; r < 7; ++r)
+        {
+            const std::int32_t value = GameProgress::GetInt(RewardOpenedKey(readings[r]), 0);
+            sum += value;
+            totals->Set(names[r], std::to_string(value));
+        }
+        totals->Set("openedTotal", std::to_string(sum));
+        totals->Set("duplicatesTotal", std::to_string(GameProgress::GetInt(Texts::kDuplicateCountKey, 0)));
+        totals->Set("partsTotal", std::to_string(GameProgress::GetInt(Texts::kPartCountKey, 0)));
+        reporter->LogEvent(Texts::kOpenedTotalsEvent, totals);
+    }
+    for (std::int32_t category = 1; category <= 3; ++category)
+        if (partCounts[category] > 0)
+            LogResourceEvent(PartCategoryName(category), Texts::kSourceBox, partCounts[category]);
+}
+
+void RewardBoxScreen::LogResourceEvent(const std::string& name, const std::string& source, std::int32_t amount)
+{
+    AnalyticsReporter* reporter = GameConfig::get_AnalyticsEnabled() ? AnalyticsReporter::GetEnabled() : nullptr;
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set("name", name);
+    values->Set("place", std::string("rewardBoxScreen"));
+    values->Set("amount", std::to_string(amount));
+    values->Set("source", source);
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    const std::int32_t state = flow != nullptr ? flow->get_State() : 0;
+    values->Set("state", std::to_string(state));
+    System::String* level = state == 4 && flow != nullptr ? flow->GetCurrentLevelName() : nullptr;
+    values->Set("level", level != nullptr ? level->ToUtf8() : std::string("menu"));
+    reporter->LogEvent("resource", values);
+}
+
+void RewardBoxScreen::Update()
+{
+    if (introStep > 0)
+    {
+        --introStep;
+        RewardBoxStage* stage = get_Stage();
+        if (introStep == 1 && stage != nullptr)
+            stage->PlayIntro();
+        if (introStep == 0 && IsAlive(stageInstance))
+            stageInstance->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -1.0f});
+    }
+    if (hintStep == 1)
+    {
+        hintStep = 0;
+        if (IsAlive(secondHint))
+            secondHint->SetActive(true);
+    }
+}
+
+void RewardBoxScreen::OnStageFinished()
+{
+    if (IsAlive(firstHint))
+        firstHint->SetActive(true);
+    queuedAnimation = closingAnimation;
+    canContinue = true;
+    hintStep = 1;
+}
+
+void RewardBoxScreen::PauseLevel()
+{
+    if (LevelManager* level = LevelManager::Current())
+    {
+        levelPaused = true;
+        level->SetGameState(kStatePausedForReward);
+    }
+}
+
+void RewardBoxScreen::Continue()
+{
+    if (IsAlive(stageInstance))
+        ZizavEngine::Object::Destroy(stageInstance);
+    stageInstance = nullptr;
+    while (!s_Queue.empty())
+    {
+        const RewardBoxOpenRequest head = s_Queue.front();
+        if (!head.opened)
+        {
+            Open(head.boxType, head.secondArgument, 1, head.sourceObject, head.sourceKind, true, head.experiencePoints);
+            return;
+        }
+        s_Queue.pop_front();
+    }
+    if (levelPaused)
+        if (LevelManager* level = LevelManager::Current())
+            level->SetGameState(kStateResumeRunning);
+    levelPaused = false;
+    get_gameObject()->SetActive(false);
+    RaiseClosed();
+}
+
+void RewardBoxScreen::OnInputCode(std::int32_t code)
+{
+    if (code == kEscapeCode && canContinue)
+        Continue();
+}
+
+void RewardBoxScreen::OnKeyThunk(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* screen = plat::do2rur::As<RewardBoxScreen>(target))
+        screen->OnInputCode(event.keyCode);
+}
+
+void RewardBoxScreen::OnEnable()
+{
+    if (IsAlive(firstHint))
+        firstHint->SetActive(false);
+    if (IsAlive(secondHint))
+        secondHint->SetActive(false);
+    InputBlocker::Register(this);
+    InputBlocker::add_OnBlockChanged(this, &RewardBoxScreen::OnKeyThunk);
+    EventChannel<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenShownCode});
+    s_Showing = true;
+}
+
+void RewardBoxScreen::OnDisable()
+{
+    InputBlocker::Unregister(this);
+    InputBlocker::remove_OnBlockChanged(this, &RewardBoxScreen::OnKeyThunk);
+    EventChannel<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenHiddenCode});
+    s_Showing = false;
+}
+}

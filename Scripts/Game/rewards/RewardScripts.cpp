@@ -1,0 +1,31 @@
+#include "Scripts/Game/rewards/RewardScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/RewardBoxPickup.h"
+#include "Scripts/Game/rewards/RewardBoxScreen.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+
+DO2RUR_DEFINE(Cobblecart::RewardBoxStage, "Cobblecart.dll", "Cobblecart", "RewardBoxStage")
+DO2RUR_DEFINE(Cobblecart::RewardBoxScreen, "Cobblecart.dll", "Cobblecart", "RewardBoxScreen")
+DO2RUR_DEFINE(Cobblecart::RewardBoxPickup, "Cobblecart.dll", "Cobblecart", "RewardBoxPickup")
+DO2RUR_DEFINE(Cobblecart::RewardBoxPrefabs, "Cobblecart.dll", "Cobblecart", "RewardBoxPrefabs")
+DO2RUR_DEFINE(Cobblecart::RewardSlotDialogCallback, "Cobblecart.dll", "Cobblecart", "RewardSlotDialogCallback")
+DO2RUR_DEFINE(Cobblecart::RewardBoxSlot, "Cobblecart.dll", "Cobblecart", "RewardBoxSlot")
+DO2RUR_DEFINE(Cobblecart::RewardBoxSlotBar, "Cobblecart.dll", "Cobblecart", "RewardBoxSlotBar")
+DO2RUR_DEFINE(Cobblecart::LootWheelReward, "Cobblecart.dll", "Cobblecart", "LootWheelReward")
+DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "LootWheelSegment")
+DO2RUR_DEFINE(Cobblecart::LootWheelSpinner, "Cobblecart.dll", "Cobblecart", "LootWheelSpinner")
+DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
+DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel")
+DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
+
+void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
+    a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
+    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();
+    a.Reg<GameCenterService>();
+}
