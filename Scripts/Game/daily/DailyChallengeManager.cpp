@@ -8,6 +8,7 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 
 // Chains of cubic Bézier segments: the nodes with their tangents, the point at a parameter along
