@@ -19,6 +19,7 @@ const LocalizedTextRow kTextRows[] = {
     {"DIALOG_CLOSE", "en", "Close", 1.0f, 1.0f},
     {"DIALOG_CONFIRM", "en", "OK", 1.0f, 1.0f},
     {"LABEL_COLLECTED", "en", "Collected", 1.0f, 1.0f},
+    {"LEVEL_INTRO_HINT", "en", "Tap to start building", 1.0f, 1.0f},
     {"LABEL_TAP_TO_CONTINUE", "en", "Tap to continue", 1.0f, 1.0f},
     {"ACHIEVEMENT_UNLOCKED", "en", "Achievement unlocked", 1.0f, 1.0f},
     {"cobblecart.connectors", "en", "Connected on every side", 1.0f, 1.0f},
