@@ -450,6 +450,26 @@ TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
     EXPECT_TRUE(counters->get_gameObject()->get_activeSelf());
 }
 
+// The depth the GUI manager stacks panels by: the furthest toward -z a panel's content reaches.
+TEST_F(LevelPlayStartup, APanelsDepthIsTheFurthestItsContentReaches)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* lone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LonePanel"));
+        lone->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 2.0f});
+        EXPECT_FLOAT_EQ(-2.0f, Cobblecart::PanelShortcuts::PanelDepth(lone->get_transform(), 0.0f));
+        // A child nearer the camera reaches further; one behind it does not count.
+        auto* front = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Front"));
+        auto* back = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Back"));
+        back->get_transform()->SetParent(lone->get_transform(), false);
+        back->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f});
+        front->get_transform()->SetParent(lone->get_transform(), false);
+        front->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -3.0f});
+        EXPECT_FLOAT_EQ(1.0f, Cobblecart::PanelShortcuts::PanelDepth(lone->get_transform(), 0.0f));
+        EXPECT_FLOAT_EQ(1.0f + 2.0f, Cobblecart::PanelShortcuts::GetPanelDepth(lone->get_transform()));
+        ZizavEngine::Object::Destroy(lone);
+    }));
+}
+
 // The state table of the screens: unlisted states keep the screen, 21 hides it.
 TEST(LevelPlayScreens, EachGameStateNamesItsScreen)
 {

@@ -13,12 +13,13 @@ DO2RUR_DEFINE(Cobblecart::PartInventory, "Cobblecart.dll", "Cobblecart", "PartIn
 DO2RUR_DEFINE(Cobblecart::LevelIntroPanel, "Cobblecart.dll", "Cobblecart", "LevelIntroPanel")
 DO2RUR_DEFINE(Cobblecart::CounterLabel, "Cobblecart.dll", "Cobblecart", "CounterLabel")
 DO2RUR_DEFINE(Cobblecart::ProgressCounterPanel, "Cobblecart.dll", "Cobblecart", "ProgressCounterPanel")
+DO2RUR_DEFINE(Cobblecart::PanelShortcuts, "Cobblecart.dll", "Cobblecart", "PanelShortcuts")
 DO2RUR_DEFINE(Cobblecart::GameStateScreens, "Cobblecart.dll", "Cobblecart", "GameStateScreens")
 
 void RegisterLevelScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>();
+    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>();
     a.Reg<ChildGridLayout>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
     a.Reg<CounterLabel>().Reg<ProgressCounterPanel>();
 }
