@@ -21,7 +21,7 @@ inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget"};
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};
 
@@ -593,6 +593,8 @@ inline constexpr const char* kMachinePartTag = "MachinePart";
 // it, impacts on tag C raise the impact effect. The level has one surface, its ground, for
 // all three.
 inline constexpr const char* kGroundTag = "Ground";
+// The running view keeps the objects of this tag (of kTags) in its framing: the pickup.
+inline constexpr const char* kFrameTargetTag = "FrameTarget";
 inline constexpr int kContactLayerA = kGroundLayer;
 inline constexpr int kContactLayerB = kGroundLayer;
 inline constexpr const char* kContactTagA = kGroundTag;
@@ -1479,6 +1481,41 @@ inline constexpr const char* kIntroHint = "IntroHint";
 inline constexpr const char* kIntroHintKey = "LEVEL_INTRO_HINT";
 inline constexpr float kIntroPlateSize[2] = {6.4f, 1.9f};
 inline constexpr float kIntroPanelY = -3.6f;
+// The intro's slots of the parts the level offers, each with its part's picture, and the badges
+// of the play mode (the first of the slots' row) and of the challenge mode.
+inline constexpr const char* kIntroSlots = "IntroSlots";
+inline constexpr const char* kIntroSlot = "IntroSlot";
+inline constexpr const char* kIntroSlotIcon = "Icon";
+inline constexpr const char* kIntroPlayBadge = "IntroPlayBadge";
+inline constexpr const char* kIntroChallengeBadge = "IntroChallengeBadge";
+inline constexpr float kIntroSlotSize = 0.6f;
+inline constexpr float kIntroSlotSpacing = 0.7f;
+inline constexpr float kIntroIconScale = 0.5f;
+// The results screen's star rating beside its result panel: its root, the rosette behind it,
+// one picture per star count, the holder of its sparkles, and its clips (the root grows in, a
+// picture pops, the rosette glows for three stars).
+inline constexpr const char* kRatingPanel = "StarRating";
+inline constexpr const char* kRatingBackground = "RatingRosette";
+inline constexpr const char* kRatingImages[3] = {"RatingOneStar", "RatingTwoStars", "RatingThreeStars"};
+inline constexpr const char* kRatingParticles = "RatingSparkles";
+inline constexpr const char* kRatingInClip = "RatingIn";
+inline constexpr const char* kRatingPopClip = "RatingPop";
+inline constexpr const char* kRatingGlowClip = "RatingGlow";
+inline constexpr float kRatingPosition[3] = {-5.7f, 1.5f, -1.0f};
+inline constexpr float kRatingSize = 2.4f;
+// The results screen's progress counters beside its result panel: the panel, one row per
+// counter (A, B, C, E, D) with its gem, number and lock, and the ribbons of its closed and open
+// states.
+inline constexpr const char* kCounterPanel = "ProgressCounters";
+inline constexpr const char* kCounterRows[5] = {"CounterA", "CounterB", "CounterC", "CounterE", "CounterD"};
+inline constexpr const char* kCounterGem = "Gem";
+inline constexpr const char* kCounterNumber = "Number";
+inline constexpr const char* kCounterLock = "Lock";
+inline constexpr const char* kCountersClosed = "CountersClosed";
+inline constexpr const char* kCountersOpen = "CountersOpen";
+inline constexpr float kCounterPanelPosition[3] = {5.6f, 1.5f, -1.0f};
+inline constexpr float kCounterPanelSize[2] = {1.9f, 3.4f};
+inline constexpr unsigned char kCounterGemColours[5][3] = {{220, 70, 60}, {70, 150, 220}, {90, 190, 90}, {240, 190, 50}, {170, 100, 210}};
 }
 
 // The start-up bootstrap, the purchase manager and the shop screen of the main menu.

@@ -14,6 +14,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -94,6 +95,11 @@ protected:
         for (int frame = 0; frame < 600; ++frame)
         {
             Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            // A player's tap skips the level's intro.
+            if (level != nullptr && level->get_Contraption() != nullptr)
+            {
+                ASSERT_TRUE(PointerTesting::SkipIntro(*s_Harness, level));
+            }
             if (level != nullptr && level->get_GameState() == Cobblecart::kStateBuilding)
                 break;
             ASSERT_TRUE(s_Harness->Frames(1));
@@ -244,6 +250,11 @@ TEST_F(GameLookStartup, EveryLevelOfTheEpisodeShowsItsSkyGrassAndStoneBlocks)
         for (int frame = 0; frame < 3000 && level == nullptr; ++frame)
         {
             Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
+            // A player's tap skips the level's intro once the loading screen is gone.
+            if (current != nullptr && current != before && current->get_Contraption() != nullptr && !Cobblecart::LoadingScreen::get_IsLoading())
+            {
+                ASSERT_TRUE(PointerTesting::SkipIntro(*s_Harness, current));
+            }
             if (current != nullptr && current != before && current->get_GameState() == Cobblecart::kStateBuilding && !Cobblecart::LoadingScreen::get_IsLoading())
                 level = current;
             ASSERT_TRUE(s_Harness->Frames(1));

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -302,6 +303,8 @@ protected:
         }
         if (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr)
             return nullptr;
+        // A player's tap skips the level's intro.
+        EXPECT_TRUE(PointerTesting::SkipIntro(*s_Harness, m_Level));
         s_LastLevel = m_Level;
         Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
         EXPECT_TRUE(s_Harness->Step([&] {

@@ -225,6 +225,8 @@ protected:
             if (level != nullptr && level != s_LastLevel && level->get_Contraption() != nullptr)
                 break;
         }
+        // A player's tap skips the level's intro.
+        EXPECT_TRUE(PointerTesting::SkipIntro(*s_Harness, level));
         s_LastLevel = level;
         return level;
     }

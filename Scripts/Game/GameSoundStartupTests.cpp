@@ -101,7 +101,14 @@ protected:
             ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
         for (int frame = 0; frame < 300 && (Level() == nullptr || Level()->get_Contraption() == nullptr || Level()->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+        {
+            // A player's tap skips the level's intro.
+            if (Level() != nullptr && Level()->get_Contraption() != nullptr)
+            {
+                ASSERT_TRUE(PointerTesting::SkipIntro(*s_Harness, Level()));
+            }
             ASSERT_TRUE(s_Harness->Frames(1));
+        }
     }
     static void TearDownTestSuite()
     {

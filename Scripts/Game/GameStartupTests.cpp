@@ -236,10 +236,11 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
             ASSERT_TRUE(harness.Frames(1));
         }
 
-        // The level built itself from its data and waits in its building state; the level flow
-        // plays it.
+        // The level built itself from its data and, once a tap skips its intro, waits in its
+        // building state; the level flow plays it.
         Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
         ASSERT_NE(nullptr, level);
+        ASSERT_TRUE(PointerTesting::SkipIntro(harness, level));
         Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
         ASSERT_NE(nullptr, flow);
         EXPECT_TRUE(flow->get_IsState4());

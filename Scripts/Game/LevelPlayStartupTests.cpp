@@ -22,6 +22,17 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelIntroPanel.h"
+#include "Scripts/Game/level/ProgressCounterPanel.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -29,7 +40,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 
 namespace
@@ -73,7 +87,7 @@ protected:
         delete s_Bundle;
     }
 
-    // The level scene opened by itself, once it builds.
+    // The level scene opened by itself, once its level has started (its intro playing).
     static Cobblecart::LevelManager* OpenLevel()
     {
         Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
@@ -87,15 +101,25 @@ protected:
             Thread::Sleep(0.0005);
         }
         EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 3000; ++frame)
+        for (int frame = 0; frame < 300; ++frame)
         {
             Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != before && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+            if (level != nullptr && level != before && level->get_Contraption() != nullptr)
                 return level;
             if (!s_Harness->Frames(1))
                 return nullptr;
         }
         return nullptr;
+    }
+
+    // The level opened, its intro skipped by a tap, building.
+    static Cobblecart::LevelManager* OpenLevelBuilding()
+    {
+        Cobblecart::LevelManager* level = OpenLevel();
+        if (level == nullptr || !SkipIntro(*s_Harness, level))
+            return nullptr;
+        // The overlay's buttons take their places in their first frame.
+        return s_Harness->Frames(1) ? level : nullptr;
     }
 
     // The overlay on the level's camera.
@@ -139,7 +163,7 @@ plat::testing::LifecycleHarness* LevelPlayStartup::s_Harness = nullptr;
 
 TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPausesBuildingAndRuns)
 {
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
     ASSERT_NE(nullptr, level);
     Cobblecart::GameStateScreens* screens = Screens();
     ASSERT_NE(nullptr, screens);
@@ -216,6 +240,234 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+}
+
+TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsIt)
+{
+    Cobblecart::LevelManager* level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::kStateIntro, level->get_GameState());
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    Cobblecart::GameStateScreens* screens = Screens();
+    ASSERT_NE(nullptr, screens);
+    // No phase screen during the intro; the intro panel shows the level's title and the parts it
+    // offers (the first level's frame, motor wheel, wheel and connector), in two rows' worth.
+    EXPECT_EQ(nullptr, screens->get_Current());
+    ZizavEngine::Transform* panelPlace = screens->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
+    ASSERT_NE(nullptr, panelPlace);
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::LevelIntroPanel>(panelPlace->get_gameObject());
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, panel->titleLabel);
+    ASSERT_NE(nullptr, panel->titleLabel->text);
+    Cobblecart::LevelRecord* record = level->get_LevelRecord();
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(record->title->ToUtf8(), panel->titleLabel->text->ToUtf8());
+    EXPECT_FALSE(panel->titleLabel->text->ToUtf8().empty());
+    Cobblecart::PartInventory* inventory = panel->get_Inventory();
+    ASSERT_NE(nullptr, inventory);
+    int filled = 0;
+    for (int i = 0; i < inventory->slots->Length(); ++i)
+    {
+        Cobblecart::InventorySlot* slot = (*inventory->slots)[i];
+        bool offered = false;
+        for (int type : Level::kTrayTypes)
+            offered = offered || type == slot->partType;
+        EXPECT_EQ(offered, slot->filled) << slot->partType;
+        EXPECT_EQ(offered, slot->display->get_activeSelf()) << slot->partType;
+        if (!offered)
+            continue;
+        ++filled;
+        // The slot shows the level's own picture of the part.
+        auto* icon = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(slot->display->get_transform()->GetChild(0)->get_gameObject());
+        auto* part = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(level->PrefabFor(slot->partType)->get_gameObject());
+        ASSERT_NE(nullptr, icon);
+        ASSERT_NE(nullptr, part);
+        EXPECT_EQ(part->get_sprite(), icon->get_sprite()) << slot->partType;
+    }
+    EXPECT_EQ(static_cast<int>(std::size(Level::kTrayTypes)), filled);
+    EXPECT_FLOAT_EQ(2.0f, inventory->get_Rows());
+
+    // The camera holds the path's first point, then flies the path to the building view.
+    const float firstSize = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject())->get_orthographicSize();
+    int frames = 0;
+    while (level->get_GameState() == Cobblecart::kStateIntro && frames < 600)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ++frames;
+    }
+    EXPECT_GT(frames, 60);
+    ASSERT_EQ(Cobblecart::kStateIntroTransition, level->get_GameState());
+    float largest = firstSize;
+    float travelled = 0.0f;
+    ZizavEngine::Vector3 last = eye->get_transform()->get_position();
+    for (frames = 0; level->get_GameState() == Cobblecart::kStateIntroTransition && frames < 1200; ++frames)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Vector3 at = eye->get_transform()->get_position();
+        travelled += std::hypot(at.x - last.x, at.y - last.y);
+        last = at;
+        largest = std::max(largest, Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject())->get_orthographicSize());
+    }
+    EXPECT_GT(frames, 30);
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_GT(travelled, 1.0f);
+    // On its way the view widens over the level's middle.
+    EXPECT_GT(largest, firstSize + 1.0f);
+    // The intro panel is gone and the building screen shows.
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+    for (int i = 0; i < 240 && !eye->IsSettled(0.05f); ++i)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(eye->IsSettled(0.05f));
+
+    // Opened again, a tap skips the intro at once, in its hold and during its flight alike.
+    for (const int skipIn : {Cobblecart::kStateIntro, Cobblecart::kStateIntroTransition})
+    {
+        Cobblecart::LevelManager* again = OpenLevel();
+        ASSERT_NE(nullptr, again);
+        for (int i = 0; i < 600 && again->get_GameState() != skipIn; ++i)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_EQ(skipIn, again->get_GameState());
+        ASSERT_TRUE(SkipIntro(*s_Harness, again));
+        EXPECT_EQ(Cobblecart::kStateBuilding, again->get_GameState());
+        ZizavEngine::Transform* place = Screens()->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
+        ASSERT_NE(nullptr, place);
+        EXPECT_FALSE(place->get_gameObject()->get_activeSelf());
+    }
+}
+
+TEST_F(LevelPlayStartup, ADoubleTapTakesTheOverviewBackAndBringsTheRunningViewBackToTheMachine)
+{
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    const ZizavEngine::Vector3 field {kScreenWidth * 0.5f, kScreenHeight * 0.3f, 0.0f};
+
+    // The overview: a single tap keeps it, a double tap on the play field goes back to building.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(Tap(field));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(Tap(field));
+    ASSERT_TRUE(Tap(field));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // A run: the player drags the view away from the machine; a double tap brings it back.
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_EQ(Cobblecart::LevelCamera::kModeFollow, eye->GetMode());
+    s_Pointer.position = field;
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int i = 0; i < 20; ++i)
+    {
+        s_Pointer.position.x -= 12.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(eye->IsDragging());
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 away = eye->GetDragOffset();
+    EXPECT_GT(std::hypot(away.x, away.y), 2.0f);
+    ASSERT_TRUE(Tap(field));
+    ASSERT_TRUE(Tap(field));
+    EXPECT_TRUE(eye->IsRecentring());
+    for (int i = 0; i < 180 && eye->IsRecentring(); ++i)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(eye->IsRecentring());
+    const ZizavEngine::Vector3 back = eye->GetDragOffset();
+    EXPECT_LT(std::hypot(back.x, back.y), 0.05f);
+    EXPECT_FALSE(eye->IsDragging());
+    EXPECT_TRUE(eye->IsAutoFrame());
+}
+
+TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
+{
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* complete = level->completeScreen;
+    ASSERT_NE(nullptr, complete);
+    ZizavEngine::Transform* rating = complete->get_transform()->Find(System::String::New(Overlay::kRatingPanel));
+    ASSERT_NE(nullptr, rating);
+    const auto rendererOn = [&](const char* name) {
+        ZizavEngine::Transform* place = rating->Find(System::String::New(name));
+        auto* renderer = place != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(place->get_gameObject()) : nullptr;
+        return renderer != nullptr && renderer->get_enabled();
+    };
+    ASSERT_TRUE(s_Harness->Step([&] { complete->SetActive(true); }));
+    auto* screen = Cobblecart::GetComponentOf<Cobblecart::LevelCompleteScreen>(complete);
+    ASSERT_NE(nullptr, screen);
+    // Drawn off until the stars are in; then the rosette and the picture of the count alone.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(0, screen->get_RatingShown());
+    EXPECT_FALSE(rendererOn(Overlay::kRatingBackground));
+    for (int i = 0; i < 600 && screen->get_RatingShown() == 0; ++i)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    const int stars = screen->get_Stars();
+    ASSERT_GE(stars, 1);
+    EXPECT_EQ(stars, screen->get_RatingShown());
+    EXPECT_TRUE(rendererOn(Overlay::kRatingBackground));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(k + 1 == stars, rendererOn(Overlay::kRatingImages[k])) << k;
+    // It grows in, and more than one star sparkles.
+    auto* grow = Cobblecart::GetComponentOf<ZizavEngine::Animation>(rating->get_gameObject());
+    ASSERT_NE(nullptr, grow);
+    EXPECT_TRUE(grow->IsPlaying(System::String::New(Overlay::kRatingInClip)));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(1.0f, rating->get_localScale().x, 1e-3f);
+    EXPECT_EQ(stars > 1, screen->get_RatingSparkles() > 0);
+
+    // The progress counters beside it show the store's counters in the game's font, each locked
+    // since the level offers none of their rewards; the level's commands hide and show them.
+    Cobblecart::ProgressCounterPanel* counters = screen->levelUiPanel;
+    ASSERT_NE(nullptr, counters);
+    const std::pair<Cobblecart::CounterLabel*, int> shown[] = {{counters->labelA, Cobblecart::GameProgress::GetCounterA()}, {counters->labelB, Cobblecart::GameProgress::GetCounterB()},
+        {counters->labelC, Cobblecart::GameProgress::GetCounterC()}, {counters->labelE, Cobblecart::GameProgress::GetCounterE()}, {counters->labelD, Cobblecart::GameProgress::GetCounterD()}};
+    for (const auto& [label, value] : shown)
+    {
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ(std::to_string(value), label->get_Text());
+        EXPECT_TRUE(label->get_Locked());
+        EXPECT_TRUE(label->lockMarker->get_activeSelf());
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->number->get_gameObject()));
+    }
+    // A change announced for a counter shows on its label, highlighted.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::CounterChangedB>::Send({7, true}); }));
+    EXPECT_EQ("7", counters->labelB->get_Text());
+    EXPECT_TRUE(counters->labelB->get_Highlighted());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kHideCode}); }));
+    EXPECT_FALSE(counters->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
+    EXPECT_TRUE(counters->get_gameObject()->get_activeSelf());
+}
+
+// The depth the GUI manager stacks panels by: the furthest toward -z a panel's content reaches.
+TEST_F(LevelPlayStartup, APanelsDepthIsTheFurthestItsContentReaches)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* lone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LonePanel"));
+        lone->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 2.0f});
+        EXPECT_FLOAT_EQ(-2.0f, Cobblecart::PanelShortcuts::PanelDepth(lone->get_transform(), 0.0f));
+        // A child nearer the camera reaches further; one behind it does not count.
+        auto* front = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Front"));
+        auto* back = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Back"));
+        back->get_transform()->SetParent(lone->get_transform(), false);
+        back->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f});
+        front->get_transform()->SetParent(lone->get_transform(), false);
+        front->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -3.0f});
+        EXPECT_FLOAT_EQ(1.0f, Cobblecart::PanelShortcuts::PanelDepth(lone->get_transform(), 0.0f));
+        EXPECT_FLOAT_EQ(1.0f + 2.0f, Cobblecart::PanelShortcuts::GetPanelDepth(lone->get_transform()));
+        ZizavEngine::Object::Destroy(lone);
+    }));
 }
 
 // The state table of the screens: unlisted states keep the screen, 21 hides it.

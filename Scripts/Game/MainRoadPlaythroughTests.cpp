@@ -165,6 +165,9 @@ protected:
         for (int frame = 0; frame < 3000; ++frame)
         {
             Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            // A player skips the level's intro with a tap.
+            if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
+                return nullptr;
             if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
                 return level;
             if (!s_Harness->Frames(1))

@@ -9,6 +9,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/LevelManager.h"
 
 namespace PointerTesting
 {
@@ -55,5 +56,32 @@ inline ZizavEngine::Vector3 ScreenOfCell(int x, int y)
 inline ZizavEngine::Vector3 ScreenOfSlot(int index)
 {
     return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
+}
+
+// Skips the level's intro the way a player does, while it plays: a tap (a press and a release,
+// a frame each) at the middle of the screen through the scripted pointer; the pointer in place
+// before is put back. True when the level builds afterwards (or was past its intro).
+template<class Harness>
+inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
+{
+    if (level == nullptr)
+        return false;
+    const std::int32_t state = level->get_GameState();
+    if (state != Cobblecart::kStateIntro && state != Cobblecart::kStateIntroTransition)
+        return true;
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    const Cobblecart::PointerRecord kept = s_Pointer;
+    Cobblecart::SetPointerProvider(&ScriptedPointer);
+    s_Pointer = Cobblecart::PointerRecord {};
+    s_Pointer.position = ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    bool ran = harness.Frames(1);
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ran = ran && harness.Frames(1);
+    s_Pointer = kept;
+    Cobblecart::SetPointerProvider(before);
+    return ran && level->get_GameState() == Cobblecart::kStateBuilding;
 }
 }

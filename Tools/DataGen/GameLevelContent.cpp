@@ -71,6 +71,8 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 
+#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -1050,6 +1052,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     {
         // The pickup: a small drawn trigger box the machine drives through.
         GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
+        // The running view's framing keeps the pickup ahead in sight.
+        pickup.SetTag(TagManager::kFirstUserTag + int(std::find_if(std::begin(Manifest::kTags), std::end(Manifest::kTags), [](const char* tag) { return std::strcmp(tag, Level::kFrameTargetTag) == 0; }) - std::begin(Manifest::kTags)));
         pickup.GetTransform().SetLocalScale(Vector3f(Level::kPickupSize, Level::kPickupSize, Level::kPickupSize));
         content.roots.push_back(&pickup);
         AddObjects(content, pickup);

@@ -1,4 +1,5 @@
 #include "Tools/DataGen/LevelCompleteContent.h"
+#include "Tools/DataGen/LevelOverlayContent.h"
 
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -210,6 +211,8 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.retryButton = ContentWrap(*made[1]);
     screen.menuButton = ContentWrap(*made[2]);
     screen.newRecordBadge = ContentWrap(badge);
+    AddStarRating(complete, spriteLook, content);
+    screen.levelUiPanel = &AddProgressCounters(complete, spriteLook, content);
     screen.buttonHalfSize = 0.75f;
     // The title above the stars, the stars' count and the coins below them.
     screen.titleLabel = ScreenLabel(Episode::kTitleLabel, result, ScreenLabelAt(Episode::kTitleLabelAt), textScript, content);

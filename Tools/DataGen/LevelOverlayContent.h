@@ -1,10 +1,25 @@
 #pragma once
 
+class GameObject;
 class Material;
 struct GameLevelContent;
+namespace Cobblecart
+{
+class ProgressCounterPanel;
+}
 
 // The level's overlay on its camera: the screens of the phases of play waiting inactive as the
 // overlay's prefabs (the building and running screens with their pause button, a drawn orange
 // plate with two bars; the pause screen that opens the pause dialog), and the overlay object
 // that makes them when the level loads. Needs the camera and the pause dialog made first.
 void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content);
+
+// The results screen's star rating under its root: a drawn rosette, one picture of one, two and
+// three stars (all drawn off; the screen switches on the rosette and the picture of the count),
+// the holder of its sparkles, and the clips that grow it in, pop a picture and make the rosette
+// glow.
+void AddStarRating(GameObject& screenRoot, Material& spriteLook, GameLevelContent& content);
+
+// The results screen's progress counters under its root: a drawn plate with a row per counter
+// (a gem, the number in the game's font and a lock), and the closed and open ribbons.
+Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Material& spriteLook, GameLevelContent& content);

@@ -47,6 +47,11 @@ void SetPointerProvider(PointerProvider provider)
     s_RecordFrame = -1;
 }
 
+PointerProvider GetPointerProvider()
+{
+    return s_Provider;
+}
+
 const PointerRecord& GetPointerInput()
 {
     const int frame = ZizavEngine::Time::get_frameCount();

@@ -26,6 +26,7 @@ using PointerProvider = PointerRecord (*)();
 
 // Null restores the engine's input.
 void SetPointerProvider(PointerProvider provider);
+PointerProvider GetPointerProvider();
 // The record of the current frame; every reader in a frame sees the same one.
 const PointerRecord& GetPointerInput();
 }

@@ -13,6 +13,7 @@ public:
     static bool get_AnalyticsEnabled() { return s_AnalyticsEnabled; }
     static void set_AnalyticsEnabled(bool value) { s_AnalyticsEnabled = value; }
     static bool get_Flag2() { return s_Flag2; }
+    static bool get_Flag4() { return s_Flag4; }
     static bool get_Flag7() { return s_Flag7; }
     static bool get_Flag8() { return s_Flag8; }
     static bool get_Flag10() { return s_Flag10; }
@@ -23,6 +24,7 @@ public:
 
     static inline bool s_AnalyticsEnabled = true;
     static inline bool s_Flag2 = false;
+    static inline bool s_Flag4 = false;
     static inline bool s_Flag7 = false;
     static inline bool s_Flag8 = false;
     static inline bool s_Flag10 = false;

@@ -168,8 +168,6 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
 
 void PlayGameMode::Update()
 {
-    if (levelManager != nullptr && levelManager->get_GameState() == kStateIntro)
-        levelManager->SetGameState(kStateBuilding);
     AccumulateTime();
 }
 

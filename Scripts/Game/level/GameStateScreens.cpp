@@ -141,6 +141,33 @@ void PauseScreen::OnDialogClosed(System::Object* target, Dialog*)
         EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandResume});
 }
 
+float PanelShortcuts::PanelDepth(ZizavEngine::Transform* transform, float start)
+{
+    const float value = start - transform->get_localPosition().z;
+    float deepest = value;
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        deepest = std::fmax(deepest, PanelDepth(transform->GetChild(i), value));
+    return deepest;
+}
+
+float PanelShortcuts::GetPanelDepth(ZizavEngine::Component* component)
+{
+    ZizavEngine::Transform* place = component->get_transform();
+    return PanelDepth(place, place->get_position().z);
+}
+
+void PanelShortcuts::PushPanel(ZizavEngine::Transform* panel)
+{
+    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+        gui->PushPanel(panel);
+}
+
+void PanelShortcuts::PopPanel(ZizavEngine::Transform* panel)
+{
+    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+        gui->PopPanel(panel);
+}
+
 std::int32_t GameStateScreens::ScreenForState(std::int32_t state)
 {
     switch (state)

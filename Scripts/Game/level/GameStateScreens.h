@@ -105,6 +105,21 @@ private:
     static void OnDialogClosed(System::Object* target, Dialog* closed);
 };
 
+// Shortcuts to the GUI manager's panel stack, and the depth it stacks panels by: the furthest a
+// panel's content reaches toward -z.
+class PanelShortcuts : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PanelShortcuts, ZizavEngine::NuboBehaviour)
+public:
+    // The start value less the transform's local z, or what a child reaches from there when that
+    // is larger, over every child in order.
+    static float PanelDepth(ZizavEngine::Transform* transform, float start);
+    static float GetPanelDepth(ZizavEngine::Component* component);
+    static void PushPanel(ZizavEngine::Transform* panel);
+    static void PopPanel(ZizavEngine::Transform* panel);
+    DO2RUR_END
+};
+
 class GameStateScreens : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GameStateScreens, ZizavEngine::NuboBehaviour)

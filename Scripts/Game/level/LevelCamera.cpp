@@ -16,6 +16,8 @@
 #include "Scripts/Game/level/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart
@@ -248,6 +250,8 @@ void LevelCamera::UpdateCamera()
             frameZoom = 0.0f;
             dragging = false;
             mode = kModeFollow;
+            taggedObjects = nullptr;
+            taggedLookedUp = false;
             zoomVelocity = 0.0f;
             dragOffset = Vector3 {0, 0, 0};
         }
@@ -336,6 +340,14 @@ void LevelCamera::StepOverview(float deltaTime)
         size = std::clamp(size + z, zoomRunning ? targetSize : kOverviewSize, std::max(maxSize, kOverviewSize));
         ZoomTowardsPointer(oldSize);
     }
+    // A double tap on the play field takes the view back to the building.
+    PointerInput* gui = GuiManager::GetPointerInput();
+    if (LevelManager* level = LevelManager::Current(); level != nullptr && gui->doubleTap && !gui->overTarget)
+    {
+        zoomRunning = false;
+        level->SetGameState(kStateBuilding);
+        level->PlayLevelSound(level->buildViewSound);
+    }
 }
 
 void LevelCamera::FrameContraption(float deltaTime, ContraptionController* machine)
@@ -358,6 +370,7 @@ void LevelCamera::FrameContraption(float deltaTime, ContraptionController* machi
     }
     if (!any)
         return;
+    FrameTaggedObjects(left, right, bottom, top);
     left = std::max(left, boundsX);
     right = std::min(right, boundsX + boundsWidth);
     top = std::min(top, boundsY);
@@ -384,6 +397,31 @@ void LevelCamera::FrameContraption(float deltaTime, ContraptionController* machi
         const float shrunk = std::max(size - step, defaultSize);
         frameZoom -= size - shrunk;
         size = shrunk;
+    }
+}
+
+void LevelCamera::FrameTaggedObjects(float& left, float& right, float& bottom, float& top)
+{
+    if (!taggedLookedUp)
+    {
+        taggedLookedUp = true;
+        taggedObjects = ZizavEngine::GameObject::FindGameObjectsWithTag(System::String::New(Manifest::Level::kFrameTargetTag));
+    }
+    const float aspect = Aspect();
+    for (std::int32_t i = 0; taggedObjects != nullptr && i < taggedObjects->Length(); ++i)
+    {
+        ZizavEngine::GameObject* object = (*taggedObjects)[i];
+        // The marker of a pickup is active until the pickup is taken.
+        LevelPickup* marker = IsAlive(object) ? GetComponentOf<LevelPickup>(object) : nullptr;
+        if (marker == nullptr || marker->get_Collected())
+            continue;
+        const Vector3 at = object->get_transform()->get_position();
+        if (std::fabs(at.y - position.y) > 20.0f || std::fabs(at.x - position.x) > 20.0f * aspect)
+            continue;
+        left = std::min(left, at.x - 8.0f);
+        right = std::max(right, at.x + 4.0f);
+        bottom = std::min(bottom, at.y - 2.0f);
+        top = std::max(top, at.y + 2.0f);
     }
 }
 
@@ -437,8 +475,17 @@ void LevelCamera::StepFollow(float deltaTime, ContraptionController* machine)
     size = std::clamp(size + z, defaultSize, std::max(maxSize, defaultSize));
     ZoomTowardsPointer(oldSize);
 
+    // A double tap on the play field brings the view back to the machine; a pointer held again
+    // gives it back to the player.
+    PointerInput* gui = GuiManager::GetPointerInput();
+    if (gui->doubleTap && !gui->overTarget)
+    {
+        recentring = true;
+        if (dragging)
+            panSpeed = 50.0f;
+    }
     const PointerRecord& pointer = GetPointerInput();
-    const bool pointerActive = pointer.held || pointer.touchCount > 0;
+    const bool pointerActive = pointer.held;
     if (pointerActive)
         recentring = false;
     if (recentring && !pointerActive)

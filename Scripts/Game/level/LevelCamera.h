@@ -58,6 +58,9 @@ public:
     DO2RUR_FIELD(Private, float, flingSpeed)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, flingDirection)
     DO2RUR_FIELD(Private, bool, recentring)
+    // The objects the framing keeps in view besides the machine, looked up on first need.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, taggedObjects)
+    DO2RUR_FIELD(Private, bool, taggedLookedUp)
     // The pointer's screen position of the previous frame, for its world movement.
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, lastPointer)
     // The level's bounds and the path are set up (once the level object is there).
@@ -97,6 +100,9 @@ public:
     std::int32_t GetMode() { return mode; }
     bool IsDragging() { return dragging; }
     bool IsDragActive() { return dragActive; }
+    bool IsRecentring() { return recentring; }
+    bool IsAutoFrame() { return autoFrame; }
+    float GetFrameZoom() { return frameZoom; }
     ZizavEngine::Vector3 GetDragOffset() { return dragOffset; }
     float GetMaxSize() { return maxSize; }
     DO2RUR_END
@@ -113,6 +119,8 @@ private:
     void Fling(float deltaTime);
     void TakeBackOffset(float deltaTime);
     void FrameContraption(float deltaTime, ContraptionController* machine);
+    // Widens the rectangle by the tagged objects near the view whose marker is active.
+    void FrameTaggedObjects(float& left, float& right, float& bottom, float& top);
     void ZoomTowardsPointer(float oldSize);
     void SetUp(LevelManager* level);
     void SetUpBounds(LevelManager* level);

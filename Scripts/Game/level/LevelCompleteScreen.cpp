@@ -3,6 +3,8 @@
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -265,10 +267,71 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
         ++starsShown;
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kStarInterval);
     }
+    StartCoroutine(ShowStarRating(kRatingDelay, stars, true));
     SetupNextButtons();
     if (IsAlive(buttonsPanel))
         StartCoroutine(Slide(buttonsPanel, Offset(buttonsPanelRest, -kButtonsDrop), buttonsPanelRest, kSlideSeconds));
     buttonsShown = true;
+    if (IsAlive(levelUiPanel))
+        levelUiPanel->RefreshAll();
+}
+
+void LevelCompleteScreen::PlayRatingSparkles(ZizavEngine::Transform* holder)
+{
+    if (!IsAlive(holder))
+        return;
+    ++ratingSparkles;
+    if (auto* systems = holder->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::ParticleSystem>(), true))
+        for (std::int32_t i = 0; i < systems->Length(); ++i)
+            if (auto* system = plat::do2rur::As<ZizavEngine::ParticleSystem>((*systems)[i]); IsAlive(system))
+                system->Play(false);
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::ShowStarRating(float delay, std::int32_t shownStars, bool animate)
+{
+    namespace Overlay = Manifest::LevelOverlay;
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    ZizavEngine::Transform* root = get_transform()->Find(System::String::New(Overlay::kRatingPanel));
+    if (!IsAlive(root) || shownStars < 1 || shownStars > 3)
+        co_return;
+    ZizavEngine::Transform* background = root->Find(System::String::New(Overlay::kRatingBackground));
+    ZizavEngine::Transform* holder = root->Find(System::String::New(Overlay::kRatingParticles));
+    ZizavEngine::Transform* images[3] = {};
+    for (int k = 0; k < 3; ++k)
+        images[k] = root->Find(System::String::New(Overlay::kRatingImages[k]));
+    const auto showRenderer = [](ZizavEngine::Transform* place, bool on) {
+        if (auto* renderer = IsAlive(place) ? GetComponentOf<ZizavEngine::Renderer>(place->get_gameObject()) : nullptr)
+            renderer->set_enabled(on);
+    };
+    const auto play = [](ZizavEngine::Transform* place, const char* clip) {
+        if (auto* animation = IsAlive(place) ? GetComponentOf<ZizavEngine::Animation>(place->get_gameObject()) : nullptr)
+            animation->Play(System::String::New(clip));
+    };
+    showRenderer(background, true);
+    for (int k = 0; k < 3; ++k)
+        showRenderer(images[k], k + 1 == shownStars);
+    ratingShown = shownStars;
+    if (animate)
+    {
+        play(root, Overlay::kRatingInClip);
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.65f);
+    }
+    if (shownStars > 1)
+        PlayRatingSparkles(holder);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.1f);
+    if (shownStars < 3)
+    {
+        play(images[shownStars - 1], Overlay::kRatingPopClip);
+        co_return;
+    }
+    play(background, Overlay::kRatingGlowClip);
+    play(images[2], Overlay::kRatingPopClip);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.73f);
+    while (IsAlive(holder))
+    {
+        PlayRatingSparkles(holder);
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.7f);
+    }
 }
 
 void LevelCompleteScreen::OnEnable()

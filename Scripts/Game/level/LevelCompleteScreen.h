@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/level/ProgressCounterPanel.h"
 
 // The results screen after a finished run. When it starts it records the results in the
 // progress store (the completion, the objectives' states, the stars, the best time, the coins
@@ -46,6 +47,8 @@ public:
     DO2RUR_FIELD(Public, LevelText*, menuLabel)
     // Half the size of a button's touch area, in world units.
     DO2RUR_FIELD(Public, float, buttonHalfSize)
+    // The progress counters beside the result panel, refreshed once the sequence is over.
+    DO2RUR_FIELD(Public, ProgressCounterPanel*, levelUiPanel)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, buttonsPanelRest)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, resultPanelRest)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, recordPanelRest)
@@ -67,6 +70,9 @@ public:
     DO2RUR_FIELD(Private, System::String*, newStarsText)
     DO2RUR_FIELD(Private, std::int32_t, nextMode)
     DO2RUR_FIELD(Private, bool, listening)
+    // The star count the rating shows once it came in; 0 before.
+    DO2RUR_FIELD(Private, std::int32_t, ratingShown)
+    DO2RUR_FIELD(Private, std::int32_t, ratingSparkles)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
@@ -97,6 +103,9 @@ public:
     bool get_IsNewBestTime() { return newBestTime; }
     bool get_ButtonsShown() { return buttonsShown; }
     std::int32_t get_StarsShown() { return starsShown; }
+    std::int32_t get_RatingShown() { return ratingShown; }
+    // How many times the rating's sparkles were started.
+    std::int32_t get_RatingSparkles() { return ratingSparkles; }
     // The button handlers: the next level, and the same level again.
     void OnAdvanceCode(std::int32_t code);
     void OnBackCode(std::int32_t code);
@@ -118,10 +127,16 @@ public:
 
     static constexpr float kStarInterval = 0.7f;
     static constexpr float kFirstStarDelay = 0.5f;
+    // The rating comes in this long after the last star.
+    static constexpr float kRatingDelay = 0.3f;
     DO2RUR_END
 
 private:
     plat::do2rur::Iterator Sequence();
+    // The rating beside the result panel: the rosette and the picture of the star count, grown in
+    // when animated; three stars glow and sparkle for as long as the screen is up.
+    plat::do2rur::Iterator ShowStarRating(float delay, std::int32_t shownStars, bool animate);
+    void PlayRatingSparkles(ZizavEngine::Transform* holder);
     plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
     static void OnKey(System::Object* target, const KeyPressedEvent& event);

@@ -1,6 +1,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 
 #include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/common/PointerInput.h"
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -194,8 +196,9 @@ void LevelManager::Update()
     case kStateIntro: UpdateIntro(); break;
     case kStateIntroTransition:
         introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
-        // No camera controller flies the intro here: its move ends at once.
-        FinishIntro();
+        // The camera flies the path and ends the intro; without one it ends at once.
+        if (LevelCamera::Current() == nullptr || SkipIntroTapped())
+            FinishIntro();
         break;
     case kStateRunning: UpdateRunning(); break;
     case kStateBlueprintAssembly:
@@ -210,8 +213,17 @@ void LevelManager::Update()
 void LevelManager::UpdateIntro()
 {
     introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
-    if (introDuration < introTime)
+    if (SkipIntroTapped())
+        FinishIntro();
+    else if (introDuration < introTime)
         SetGameState(kStateIntroTransition);
+}
+
+bool LevelManager::SkipIntroTapped()
+{
+    // A tap anywhere skips the intro, unless a dialog holds the pointer; on its release, so
+    // that the building screen never sees its press.
+    return GetPointerInput().released && GuiManager::get_OpenDialogCount() == 0;
 }
 
 void LevelManager::UpdateRunning()

@@ -197,6 +197,13 @@ public:
     DO2RUR_FIELD(Public, bool, requirePartType42)
     // A core part carrying a partner goes to its own layer when the run starts.
     DO2RUR_FIELD(Public, bool, separateCarriedCore)
+    // The item rewards of kinds A to D the level offers (the results screen locks the counters of
+    // the others) and whether a finished run of it can be continued; none in this game.
+    DO2RUR_FIELD(Public, bool, rewardOfferedA)
+    DO2RUR_FIELD(Public, bool, rewardOfferedB)
+    DO2RUR_FIELD(Public, bool, rewardOfferedC)
+    DO2RUR_FIELD(Public, bool, rewardOfferedD)
+    DO2RUR_FIELD(Public, bool, canContinue)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -428,6 +435,7 @@ private:
     void ApplyLevelRecord(LevelRecord* record);
     void PlaceSceneObjects();
     void UpdateIntro();
+    bool SkipIntroTapped();
     void UpdateRunning();
     static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
     void BuildLevel();

@@ -1,14 +1,25 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelIntroPanel.h"
+#include "Scripts/Game/level/ProgressCounterPanel.h"
 
 DO2RUR_DEFINE(Cobblecart::BuildScreen, "Cobblecart.dll", "Cobblecart", "BuildScreen")
 DO2RUR_DEFINE(Cobblecart::OverlayScreen, "Cobblecart.dll", "Cobblecart", "OverlayScreen")
 DO2RUR_DEFINE(Cobblecart::OverlayButton, "Cobblecart.dll", "Cobblecart", "OverlayButton")
 DO2RUR_DEFINE(Cobblecart::PauseScreen, "Cobblecart.dll", "Cobblecart", "PauseScreen")
+DO2RUR_DEFINE(Cobblecart::ChildGridLayout, "Cobblecart.dll", "Cobblecart", "ChildGridLayout")
+DO2RUR_DEFINE(Cobblecart::InventorySlot, "Cobblecart.dll", "Cobblecart", "InventorySlot", .serializable())
+DO2RUR_DEFINE(Cobblecart::PartInventory, "Cobblecart.dll", "Cobblecart", "PartInventory")
+DO2RUR_DEFINE(Cobblecart::LevelIntroPanel, "Cobblecart.dll", "Cobblecart", "LevelIntroPanel")
+DO2RUR_DEFINE(Cobblecart::CounterLabel, "Cobblecart.dll", "Cobblecart", "CounterLabel")
+DO2RUR_DEFINE(Cobblecart::ProgressCounterPanel, "Cobblecart.dll", "Cobblecart", "ProgressCounterPanel")
+DO2RUR_DEFINE(Cobblecart::PanelShortcuts, "Cobblecart.dll", "Cobblecart", "PanelShortcuts")
 DO2RUR_DEFINE(Cobblecart::GameStateScreens, "Cobblecart.dll", "Cobblecart", "GameStateScreens")
 
 void RegisterLevelScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>();
+    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>();
+    a.Reg<ChildGridLayout>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
+    a.Reg<CounterLabel>().Reg<ProgressCounterPanel>();
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 
 namespace Cobblecart
 {
@@ -287,24 +288,7 @@ HierarchyNotifier* GuiManager::HitTest(float x, float y)
 
 float GuiManager::PanelDepth(ZizavEngine::Transform* panel)
 {
-    // The furthest extent toward -z: the smallest of the panel's and its descendants' values.
-    struct Walk
-    {
-        static float Deepest(ZizavEngine::Transform* node, float value)
-        {
-            float deepest = value;
-            for (std::int32_t i = 0; i < node->get_childCount(); ++i)
-            {
-                ZizavEngine::Transform* child = node->GetChild(i);
-                const float childValue = value - child->get_localPosition().z;
-                const float below = Deepest(child, childValue);
-                deepest = below > deepest ? below : deepest;
-            }
-            return deepest;
-        }
-    };
-    const float v = panel->get_position().z - panel->get_localPosition().z;
-    return Walk::Deepest(panel, v);
+    return PanelShortcuts::GetPanelDepth(panel);
 }
 
 float GuiManager::get_FrontDepth()

@@ -19,6 +19,7 @@ const LocalizedTextRow kTextRows[] = {
     {"DIALOG_CLOSE", "en", "Close", 1.0f, 1.0f},
     {"DIALOG_CONFIRM", "en", "OK", 1.0f, 1.0f},
     {"LABEL_COLLECTED", "en", "Collected", 1.0f, 1.0f},
+    {"LEVEL_INTRO_HINT", "en", "Tap to start building", 1.0f, 1.0f},
     {"LABEL_TAP_TO_CONTINUE", "en", "Tap to continue", 1.0f, 1.0f},
     {"REWARD_SLOT_UNLOCKING", "en", "Unlocking", 1.0f, 1.0f},
     {"REWARD_SLOT_READY_TITLE", "en", "Your box is ready", 1.0f, 1.0f},
