@@ -4,6 +4,7 @@
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The on-screen two-position switch of a controllable part: a handle tapped or dragged sideways
