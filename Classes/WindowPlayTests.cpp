@@ -279,10 +279,11 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     play << build.str();
     play << tapFrame << " down " << first[0].x << " " << first[0].y << "\n"
          << tapFrame + 1 << " up " << first[0].x << " " << first[0].y << "\n";
-    play << tapFrame + 2 << " down " << second[1].x << " " << second[1].y << "\n"
-         << tapFrame + 3 << " up " << second[1].x << " " << second[1].y << "\n";
+    // Half a second apart: two taps this close within the double-tap time would re-centre the view.
+    play << tapFrame + 30 << " down " << second[1].x << " " << second[1].y << "\n"
+         << tapFrame + 31 << " up " << second[1].x << " " << second[1].y << "\n";
     // Then a drag across the sky pans the view with the pointer.
-    const int panFrame = tapFrame + 20;
+    const int panFrame = tapFrame + 45;
     play << panFrame - 1 << " shot " << Shot("unpanned") << "\n"
          << panFrame << " down 480 60\n";
     for (int i = 1; i <= 10; ++i)
@@ -290,9 +291,9 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     play << panFrame + 11 << " shot " << Shot("panned") << "\n"
          << panFrame + 12 << " up 330 60\n";
     // Three notches of the wheel toward the user widen the view.
-    play << tapFrame + 40 << " wheel -3\n"
-         << tapFrame + 55 << " shot " << Shot("wide") << "\n";
-    play << tapFrame + 60 << " shot " << Shot("running") << "\n";
+    play << tapFrame + 65 << " wheel -3\n"
+         << tapFrame + 80 << " shot " << Shot("wide") << "\n";
+    play << tapFrame + 85 << " shot " << Shot("running") << "\n";
     play << tapFrame + 500 << " shot " << Shot("goal") << "\n";
     ASSERT_EQ(0, Play("play", play.str(), tapFrame + 520)) << (m_Work / "play.out");
 

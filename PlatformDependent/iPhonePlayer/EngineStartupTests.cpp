@@ -93,6 +93,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Animation::kMarker);
         expected.insert(Manifest::Animation::kLamp);
         expected.insert(Manifest::Animation::kSignal);
+        expected.insert(Manifest::Signalman::kObject);
         expected.insert(Manifest::Garage::kSign);
         expected.insert(Manifest::ParticleRendering::kEmbers);
         std::set<std::string> names;

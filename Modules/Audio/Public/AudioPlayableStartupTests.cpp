@@ -62,7 +62,10 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
 
         PlayableGraph* graph = nullptr;
         AudioClipPlayable* clip = nullptr;
+        // The scene's own graphs (its animators') play beside this one.
+        size_t scenePlaying = 0;
         ASSERT_TRUE(harness.Step([&] {
+            scenePlaying = GetDirectorManager().GetPlayingGraphs().size_slow();
             graph = GetDirectorManager().CreateGraph();
             auto* mixer = graph->CreatePlayable<AudioMixerPlayable>(1);
             clip = graph->CreatePlayable<AudioClipPlayable>(tone, true);
@@ -105,7 +108,7 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
         ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
         EXPECT_FALSE(handle.IsValid());
         ASSERT_TRUE(harness.Frames(1));
-        EXPECT_TRUE(GetDirectorManager().GetPlayingGraphs().empty());
+        EXPECT_EQ(scenePlaying, GetDirectorManager().GetPlayingGraphs().size_slow());
         MixPlayableFrames(harness, 4800);
         EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixPlayableFrames(harness, 4800)));
         harness.Terminate();
