@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/ui/TitleShine.h"
 
@@ -76,16 +77,7 @@ TEST(GameAnimationStartup, TheTitleGlowsAndBeatsAndTheGoalMarkerBobs)
     harnessOptions.bundlePath = bundle.string();
     {
         plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
-        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(BootPlayer(harness));
 
         // The main menu's title: its colour dims and comes back each loop.
         ASSERT_TRUE(LoadScene(harness, Manifest::Menus::kMainMenuScene, Manifest::Menus::kMainPanel));

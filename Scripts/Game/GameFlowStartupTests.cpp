@@ -26,6 +26,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
@@ -200,9 +201,7 @@ class GameFlowStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/cobble-flow-XXXXXX";
-        s_Bundle = new std::filesystem::path(mkdtemp(folder));
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-flow-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         plat::testing::HarnessOptions options("ZizavAppController");
         options.bundlePath = s_Bundle->string();
@@ -212,16 +211,7 @@ protected:
         if (const char* home = std::getenv("COBBLE_FLOW_HOME"))
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(s_Harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(s_Harness->Launch());
-        ASSERT_TRUE(s_Harness->BecomeActive());
-        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(BootPlayer(*s_Harness));
         Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);
         Cobblecart::EventChannel<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HeardReady);
         Cobblecart::EventChannel<Cobblecart::LevelStartedEvent>::AddListener(nullptr, &HeardStarted);
@@ -231,13 +221,9 @@ protected:
         Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::RemoveListener(nullptr, &HeardLoading);
         Cobblecart::EventChannel<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HeardReady);
         Cobblecart::EventChannel<Cobblecart::LevelStartedEvent>::RemoveListener(nullptr, &HeardStarted);
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
+        EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
-        DisplayManager::Destroy();
-        std::filesystem::remove_all(*s_Bundle);
-        delete s_Bundle;
+        RemoveBundle(s_Bundle);
     }
 
     static std::filesystem::path DataFolder() { return *s_Bundle / "Data"; }

@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -246,34 +247,18 @@ class GamePartsStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/cobble-parts-XXXXXX";
-        s_Bundle = new std::filesystem::path(mkdtemp(folder));
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-parts-XXXXXX");
         plat::testing::HarnessOptions options("ZizavAppController");
         options.bundlePath = s_Bundle->string();
         // The suite outlives each test: their failures must reach the output at once.
         options.captureStdout = false;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(s_Harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-            RegisterGameTestScripts();
-        }));
-        ASSERT_TRUE(s_Harness->Launch());
-        ASSERT_TRUE(s_Harness->BecomeActive());
-        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterGameTestScripts));
     }
     static void TearDownTestSuite()
     {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
-        DisplayManager::Destroy();
-        std::filesystem::remove_all(*s_Bundle);
-        delete s_Bundle;
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
     }
 
     // A fresh load of the level; its stored machine is cleared and this one built instead.

@@ -26,6 +26,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/EventChannel.h"
@@ -143,9 +144,7 @@ class GameRewardsStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/cobble-rewards-XXXXXX";
-        s_Bundle = new std::filesystem::path(mkdtemp(folder));
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-rewards-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_RewardTime);
         Cobblecart::ServerClock::set_DeviceClock(&RewardDeviceNow);
@@ -158,16 +157,7 @@ protected:
         if (const char* home = std::getenv("COBBLE_REWARDS_HOME"))
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(s_Harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(s_Harness->Launch());
-        ASSERT_TRUE(s_Harness->BecomeActive());
-        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(BootPlayer(*s_Harness));
         for (int frame = 0; frame < 1200 && !(ActiveScene() == Menus::kMainMenuScene && FirstOf<Cobblecart::MainMenu>() != nullptr); ++frame)
         {
             ASSERT_TRUE(s_Harness->Frames(1));
@@ -184,16 +174,12 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
+        EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         Cobblecart::NetworkTimeService::set_Current(nullptr);
         plat::gamekit::GameCenterFake::Reset();
         plat::gamekit::LocalPlayerFake::Reset();
-        DisplayManager::Destroy();
-        std::filesystem::remove_all(*s_Bundle);
-        delete s_Bundle;
+        RemoveBundle(s_Bundle);
     }
 
     static ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::GameObject* parent = nullptr)

@@ -26,6 +26,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
@@ -170,9 +171,7 @@ class GameScreensStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/cobble-screens-XXXXXX";
-        s_Bundle = new std::filesystem::path(mkdtemp(folder));
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-screens-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_NetworkTime);
         Cobblecart::ServerClock::set_DeviceClock(&DeviceNow);
@@ -182,25 +181,12 @@ protected:
         if (const char* home = std::getenv("COBBLE_SCREENS_HOME"))
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(s_Harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(s_Harness->Launch());
-        ASSERT_TRUE(s_Harness->BecomeActive());
-        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
-        DisplayManager::Destroy();
-        std::filesystem::remove_all(*s_Bundle);
-        delete s_Bundle;
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
         Cobblecart::NetworkTimeService::set_Current(nullptr);
     }
 

@@ -20,6 +20,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Platform/UI/MusicPlayer.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
@@ -75,25 +76,14 @@ class GameSoundStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/cobble-sound-XXXXXX";
-        s_Bundle = new std::filesystem::path(mkdtemp(folder));
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-sound-XXXXXX");
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         plat::testing::HarnessOptions options("ZizavAppController");
         options.bundlePath = s_Bundle->string();
         options.captureStdout = false;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(s_Harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(s_Harness->Launch());
-        ASSERT_TRUE(s_Harness->BecomeActive());
-        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(BootPlayer(*s_Harness));
         LoadSceneOperation* load = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
         ASSERT_NE(nullptr, load);
@@ -112,14 +102,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
+        EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
-        DisplayManager::Destroy();
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
-        std::filesystem::remove_all(*s_Bundle);
-        delete s_Bundle;
+        RemoveBundle(s_Bundle);
     }
 
     static Cobblecart::LevelManager* Level() { return ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject)); }

@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -210,16 +211,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
     harnessOptions.bundlePath = bundle.string();
     {
         plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
-        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(BootPlayer(harness));
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &HeardCount);
         Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &HeardPlaced);
         Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::AddListener(nullptr, &HeardRemoved);

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
@@ -102,9 +103,7 @@ class MainRoad : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char folder[] = "/tmp/cobble-mainroad-XXXXXX";
-        s_Bundle = new std::filesystem::path(mkdtemp(folder));
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-mainroad-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         plat::testing::HarnessOptions options("ZizavAppController");
         options.bundlePath = s_Bundle->string();
@@ -112,26 +111,13 @@ protected:
         if (const char* home = std::getenv("COBBLE_MAINROAD_HOME"))
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(s_Harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(s_Harness->Launch());
-        ASSERT_TRUE(s_Harness->BecomeActive());
-        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
+        EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
-        DisplayManager::Destroy();
-        std::filesystem::remove_all(*s_Bundle);
-        delete s_Bundle;
+        RemoveBundle(s_Bundle);
     }
 
     static std::filesystem::path DataFolder() { return *s_Bundle / "Data"; }

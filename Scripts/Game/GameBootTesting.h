@@ -1,0 +1,61 @@
+#pragma once
+
+// The game's booted suites: the player on a copy of the data set in a folder of its own, booted
+// on the shell's harness, and its end.
+
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// A new folder from the mkdtemp template `folderTemplate` holding the data set as "Data"; the
+// player may change its files without touching the build's copy.
+inline std::filesystem::path* CopyDataSetBundle(const char* folderTemplate)
+{
+    std::string folder = folderTemplate;
+    auto* bundle = new std::filesystem::path(mkdtemp(folder.data()));
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, *bundle / "Data", std::filesystem::copy_options::recursive);
+    return bundle;
+}
+
+// The shell's classes, the engine's runtime and the script modules (then `registerMore`, when
+// given, in the same step), the launch, the activation and a first frame; false at the first
+// step that fails.
+inline bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr)
+{
+    RegisterShellClasses();
+    ComputeSystemVersionFlags();
+    return harness.Step([registerMore] {
+        const char* argv[] = {"cobblecart"};
+        EngineInitRuntime(1, argv);
+        RegisterScriptModules();
+        if (registerMore != nullptr)
+            registerMore();
+    }) && harness.Launch() &&
+           harness.BecomeActive() && harness.Frames(1);
+}
+
+// Ends the player, which must not have aborted, and the displays it made.
+inline void EndPlayer(plat::testing::LifecycleHarness*& harness)
+{
+    harness->Terminate();
+    EXPECT_FALSE(harness->AbortReason().has_value());
+    delete harness;
+    harness = nullptr;
+    DisplayManager::Destroy();
+}
+
+inline void RemoveBundle(std::filesystem::path*& bundle)
+{
+    std::filesystem::remove_all(*bundle);
+    delete bundle;
+    bundle = nullptr;
+}
