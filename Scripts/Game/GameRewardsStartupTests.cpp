@@ -350,8 +350,8 @@ TEST_F(GameRewardsStartup, TheContentsTableDrawsItsRewardsByWeight)
         }
         Cobblecart::GameProgress::DeleteKey(Texts::kCollectiblesUnlockedKey);
     }));
-    // With them: parts 0.1, power-ups 0.3, collectibles 0.2 (of them the special one 5 in 6),
-    // gems 0.4 spread by up to 20 percent either way.
+    // With them: a tenth machine parts, three tenths power-ups, a fifth collectibles (of them the
+    // special one 5 in 6), two fifths gems spread by up to 20 percent either way.
     EXPECT_NEAR(0.1, kinds[Cobblecart::kRewardPart] / 20000.0, 0.012);
     EXPECT_NEAR(0.3, kinds[Cobblecart::kRewardPowerUp] / 20000.0, 0.012);
     EXPECT_NEAR(0.2, kinds[Cobblecart::kRewardCollectible] / 20000.0, 0.012);

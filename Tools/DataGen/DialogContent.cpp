@@ -29,20 +29,6 @@ namespace
 namespace Screens = Manifest::Screens;
 namespace Level = Manifest::Level;
 
-// A picture of the canvas at the sprite scale of the game, centred on the object.
-void AttachDialogPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, Material& spriteLook, GameLevelContent& content)
-{
-    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, Screens::kSpritePixelsPerUnit);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
-    {
-        content.objects.push_back(object);
-        content.assets.push_back(object);
-    }
-    content.objects.push_back(&renderer);
-}
-
 int DialogPixels(float units)
 {
     return static_cast<int>(units * Screens::kSpritePixelsPerUnit + 0.5f);
@@ -127,9 +113,9 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     GameObject& root = MakeContentObject(Screens::kPauseDialog, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], Screens::kDialogDepth), content);
     MakeContentObject(Screens::kDialogAnchorName, &root, Vector3f(0, 0, 0), content);
     GameObject& frame = MakeContentObject(Screens::kDialogFrame, &root, Vector3f(0, 0, 0), content);
-    AttachDialogPicture(frame, Screens::kDialogFrame, FramePicture(width, height), spriteLook, content);
+    AttachContentPicture(frame, Screens::kDialogFrame, FramePicture(width, height), Screens::kSpritePixelsPerUnit, spriteLook, content);
     GameObject& banner = MakeContentObject(Screens::kDialogBanner, &root, Vector3f(0, height * 0.5f - 0.15f, -0.05f), content);
-    AttachDialogPicture(banner, Screens::kDialogBanner, BannerPicture(width * 0.6f, 0.8f), spriteLook, content);
+    AttachContentPicture(banner, Screens::kDialogBanner, BannerPicture(width * 0.6f, 0.8f), Screens::kSpritePixelsPerUnit, spriteLook, content);
 
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
     GameObject& body = MakeContentObject(Screens::kDialogContent, &root, Vector3f(0, 0, -0.1f), content);
@@ -238,9 +224,9 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     GameObject& holder = MakeContentObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
     GameObject& banner = MakeContentObject(Screens::kBannerRoot, &holder, Vector3f(0, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
     GameObject& plate = MakeContentObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
-    AttachDialogPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), spriteLook, content);
+    AttachContentPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), Screens::kSpritePixelsPerUnit, spriteLook, content);
     GameObject& star = MakeContentObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);
-    AttachDialogPicture(star, Screens::kBannerSprite, BannerStarPicture(1.0f), spriteLook, content);
+    AttachContentPicture(star, Screens::kBannerSprite, BannerStarPicture(1.0f), Screens::kSpritePixelsPerUnit, spriteLook, content);
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
     DialogLabel(Screens::kBannerTitle, "ACHIEVEMENT_UNLOCKED", 0.11f, banner, Vector3f(0.5f, 0, -0.1f), labelScript, content);
     AttachContentScript<Cobblecart::AchievementBanner>(holder, MakeContentScript(*Cobblecart::AchievementBanner::StaticClass(), content), content);
@@ -283,7 +269,7 @@ void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
 {
     // The coin the levels place: waiting inactive below the level.
     GameObject& coin = MakeContentObject(Screens::kCollectiblePrefab, nullptr, Vector3f(0, -30, 0), content);
-    AttachDialogPicture(coin, Screens::kCollectiblePrefab, CoinPicture(0.8f), spriteLook, content);
+    AttachContentPicture(coin, Screens::kCollectiblePrefab, CoinPicture(0.8f), Screens::kSpritePixelsPerUnit, spriteLook, content);
     SphereCollider* trigger = static_cast<SphereCollider*>(AddComponent(coin, TypeOf<SphereCollider>()));
     trigger->SetRadius(0.4f);
     trigger->SetIsTrigger(true);
@@ -301,7 +287,7 @@ void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
     const float halfHeight = Level::kViewHalfHeight;
     GameObject& counter = MakeContentObject(Screens::kCollectedCounter, camera, Vector3f(halfHeight * 4.0f / 3.0f - 2.2f, halfHeight - 0.55f, 6.0f), content);
     GameObject& icon = MakeContentObject("CounterCoin", &counter, Vector3f(0, 0, 0), content);
-    AttachDialogPicture(icon, "CounterCoin", CoinPicture(0.6f), spriteLook, content);
+    AttachContentPicture(icon, "CounterCoin", CoinPicture(0.6f), Screens::kSpritePixelsPerUnit, spriteLook, content);
     MakeContentObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
     MakeContentObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
     AttachContentScript<Cobblecart::CollectedCounter>(counter, MakeContentScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
@@ -357,14 +343,14 @@ void MakeToggleContent(Material& spriteLook, GameLevelContent& content)
     GameObject& toggle = MakeContentObject(Screens::kToggleObject, &set, Vector3f(0, 0, 0), content);
     GameObject& lid = MakeContentObject(Screens::kToggleLid, &toggle, Vector3f(0, 0.3f, 0), content);
     lid.GetTransform().SetLocalScale(Vector3f(0.2f, 0.2f, 0.2f));
-    AttachDialogPicture(lid, Screens::kToggleLid, TogglePicture(1.2f, 0.5f, SpriteArt::Rgb(160, 110, 60)), spriteLook, content);
+    AttachContentPicture(lid, Screens::kToggleLid, TogglePicture(1.2f, 0.5f, SpriteArt::Rgb(160, 110, 60)), Screens::kSpritePixelsPerUnit, spriteLook, content);
     AttachClips(toggle, ToggleClip(Screens::kToggleClip, Screens::kToggleLid, Vector3f(0.2f, 0.2f, 0.2f), Vector3f(1, 1, 1), true), content);
     GameObject& partner = MakeContentObject(Screens::kTogglePartner, &set, Vector3f(0, -0.3f, 0), content);
     GameObject& hinge = MakeContentObject(Screens::kTogglePartnerChild, &partner, Vector3f(0, 0, 0), content);
-    AttachDialogPicture(hinge, Screens::kTogglePartnerChild, TogglePicture(0.3f, 0.3f, SpriteArt::Rgb(90, 90, 100)), spriteLook, content);
+    AttachContentPicture(hinge, Screens::kTogglePartnerChild, TogglePicture(0.3f, 0.3f, SpriteArt::Rgb(90, 90, 100)), Screens::kSpritePixelsPerUnit, spriteLook, content);
     AttachClips(partner, ToggleClip(Screens::kTogglePartnerClip, Screens::kTogglePartnerChild, Vector3f(0, 0, 0), Vector3f(0, 0.4f, 0), false), content);
     GameObject& sign = MakeContentObject(Screens::kToggleClosedSign, &set, Vector3f(0.9f, 0, 0), content);
-    AttachDialogPicture(sign, Screens::kToggleClosedSign, TogglePicture(0.35f, 0.35f, SpriteArt::Rgb(240, 200, 60)), spriteLook, content);
+    AttachContentPicture(sign, Screens::kToggleClosedSign, TogglePicture(0.35f, 0.35f, SpriteArt::Rgb(240, 200, 60)), Screens::kSpritePixelsPerUnit, spriteLook, content);
     Cobblecart::AnimatedToggle& script = AttachContentScript<Cobblecart::AnimatedToggle>(toggle, MakeContentScript(*Cobblecart::AnimatedToggle::StaticClass(), content), content);
     script.partner = ContentWrap(partner);
     script.hiddenWhenOpen = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);

@@ -1135,6 +1135,19 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
 }
 
+void AttachContentPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content)
+{
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit);
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+}
+
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
 {
     GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);

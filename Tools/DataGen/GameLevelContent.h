@@ -27,6 +27,10 @@ namespace Cobblecart
 {
 class LevelCatalog;
 }
+namespace SpriteArt
+{
+class Canvas;
+}
 
 // The first playable level ("level2"): the level object with the level's data, the sound
 // manager, the camera, the part prefabs and the sound prefabs, in their file's order.
@@ -64,6 +68,9 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
 // class, a script component whose instance exists (so its field values are written with it), and
 // an object's script wrapper.
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content);
+// A sprite of the canvas at `pixelsPerUnit`, centred on the object: its texture and sprite as
+// assets of the content, then its renderer.
+void AttachContentPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content);
 NuboScript& MakeContentScript(const plat::do2rur::Class& klass, GameLevelContent& content);
 System::Object* AttachContentScriptInstance(GameObject& gameObject, NuboScript& script, GameLevelContent& content);
 template<class T>

@@ -95,19 +95,6 @@ GameObject& AddPauseButton(GameObject& screen, Material& spriteLook, Sprite& spr
     return button;
 }
 
-// A picture of the canvas at its own scale on the object.
-void AttachOverlayPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content)
-{
-    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit);
-    content.objects.push_back(&SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook));
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
-    {
-        content.objects.push_back(object);
-        content.assets.push_back(object);
-    }
-}
-
 constexpr float kOverlayPixelsPerUnit = 64.0f;
 
 int OverlayPixels(float units)
@@ -179,7 +166,7 @@ void MakeIntroPanel(GameObject& overlay, Material& spriteLook, GameLevelContent&
     const float width = Overlay::kIntroPlateSize[0], height = Overlay::kIntroPlateSize[1];
     GameObject& panel = MakeContentObject(Overlay::kIntroPanel, &overlay, Vector3f(0, Overlay::kIntroPanelY, -0.5f), content);
     GameObject& plate = MakeContentObject(Overlay::kIntroPlate, &panel, Vector3f(0, 0, 0), content);
-    AttachOverlayPicture(plate, Overlay::kIntroPlate, IntroPlatePicture(width, height), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(plate, Overlay::kIntroPlate, IntroPlatePicture(width, height), kOverlayPixelsPerUnit, spriteLook, content);
     GameObject& title = MakeContentObject(Overlay::kIntroTitle, &panel, Vector3f(0, height * 0.5f - 0.35f, -0.1f), content);
     auto& titleText = AttachContentScript<Cobblecart::LevelText>(title, MakeContentScript(*Cobblecart::LevelText::StaticClass(), content), content);
     titleText.text = System::String::New("");
@@ -192,7 +179,7 @@ void MakeIntroPanel(GameObject& overlay, Material& spriteLook, GameLevelContent&
     grid.spacingY = Overlay::kIntroSlotSpacing;
     grid.alignment = 2;
     GameObject& badge = MakeContentObject(Overlay::kIntroPlayBadge, &slots, Vector3f(0, 0, 0), content);
-    AttachOverlayPicture(badge, Overlay::kIntroPlayBadge, BadgePicture(Overlay::kIntroSlotSize, SpriteArt::Rgb(70, 170, 80)), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(badge, Overlay::kIntroPlayBadge, BadgePicture(Overlay::kIntroSlotSize, SpriteArt::Rgb(70, 170, 80)), kOverlayPixelsPerUnit, spriteLook, content);
     const std::vector<int> types = OfferedPartTypes();
     auto* inventorySlots = plat::do2rur::NewArray<Cobblecart::InventorySlot*>(static_cast<std::int32_t>(types.size()));
     Texture2D& slotTexture = SpriteArt::MakeTexture(Overlay::kIntroSlot, SlotPicture(Overlay::kIntroSlotSize));
@@ -221,7 +208,7 @@ void MakeIntroPanel(GameObject& overlay, Material& spriteLook, GameLevelContent&
     inventory.slots = inventorySlots;
 
     GameObject& challenge = MakeContentObject(Overlay::kIntroChallengeBadge, &panel, Vector3f(-width * 0.5f + 0.45f, height * 0.5f - 0.35f, -0.1f), content);
-    AttachOverlayPicture(challenge, Overlay::kIntroChallengeBadge, BadgePicture(Overlay::kIntroSlotSize, SpriteArt::Rgb(200, 60, 50)), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(challenge, Overlay::kIntroChallengeBadge, BadgePicture(Overlay::kIntroSlotSize, SpriteArt::Rgb(200, 60, 50)), kOverlayPixelsPerUnit, spriteLook, content);
     GameObject& hint = MakeContentObject(Overlay::kIntroHint, &panel, Vector3f(0, -height * 0.5f + 0.3f, -0.1f), content);
     Cobblecart::LocalizedText& hintText = AttachContentScript<Cobblecart::LocalizedText>(hint, MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content), content);
     hintText.key = System::String::New(Overlay::kIntroHintKey);
@@ -369,14 +356,14 @@ void AddStarRating(GameObject& screenRoot, Material& spriteLook, GameLevelConten
     GameObject& root = MakeContentObject(Overlay::kRatingPanel, &screenRoot, Vector3f(at[0], at[1], at[2]), content);
     AttachRatingClip(root, RatingScaleClip(Overlay::kRatingInClip, {{0.0f, 0.0f}, {0.4f, 1.12f}, {0.6f, 1.0f}}), content);
     GameObject& rosette = MakeContentObject(Overlay::kRatingBackground, &root, Vector3f(0, 0, 0), content);
-    AttachOverlayPicture(rosette, Overlay::kRatingBackground, RosettePicture(size), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(rosette, Overlay::kRatingBackground, RosettePicture(size), kOverlayPixelsPerUnit, spriteLook, content);
     RatingRendererOff(rosette);
     AttachRatingClip(rosette, RatingScaleClip(Overlay::kRatingGlowClip, {{0.0f, 1.0f}, {0.35f, 1.1f}, {0.7f, 1.0f}}), content);
     AnimationClip& pop = RatingScaleClip(Overlay::kRatingPopClip, {{0.0f, 1.5f}, {0.2f, 0.9f}, {0.3f, 1.0f}});
     for (int k = 0; k < 3; ++k)
     {
         GameObject& image = MakeContentObject(Overlay::kRatingImages[k], &root, Vector3f(0, 0, -0.05f), content);
-        AttachOverlayPicture(image, Overlay::kRatingImages[k], RatingStarsPicture(size * 0.62f, k + 1), kOverlayPixelsPerUnit, spriteLook, content);
+        AttachContentPicture(image, Overlay::kRatingImages[k], RatingStarsPicture(size * 0.62f, k + 1), kOverlayPixelsPerUnit, spriteLook, content);
         RatingRendererOff(image);
         if (k == 0)
             AttachRatingClip(image, pop, content);
@@ -458,7 +445,7 @@ Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Ma
     const float* at = Overlay::kCounterPanelPosition;
     const float width = Overlay::kCounterPanelSize[0], height = Overlay::kCounterPanelSize[1];
     GameObject& panel = MakeContentObject(Overlay::kCounterPanel, &screenRoot, Vector3f(at[0], at[1], at[2]), content);
-    AttachOverlayPicture(panel, Overlay::kCounterPanel, IntroPlatePicture(width, height), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(panel, Overlay::kCounterPanel, IntroPlatePicture(width, height), kOverlayPixelsPerUnit, spriteLook, content);
     NuboScript& labelScript = MakeContentScript(*Cobblecart::CounterLabel::StaticClass(), content);
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
     Texture2D& lockTexture = SpriteArt::MakeTexture(Overlay::kCounterLock, LockPicture(0.42f));
@@ -476,7 +463,7 @@ Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Ma
         GameObject& row = MakeContentObject(Overlay::kCounterRows[i], &panel, Vector3f(0, y, -0.05f), content);
         GameObject& gem = MakeContentObject(Overlay::kCounterGem, &row, Vector3f(-0.45f, 0, 0), content);
         const std::string gemName = std::string(Overlay::kCounterRows[i]) + Overlay::kCounterGem;
-        AttachOverlayPicture(gem, gemName.c_str(), GemPicture(0.4f, OverlayColour(Overlay::kCounterGemColours[i])), kOverlayPixelsPerUnit, spriteLook, content);
+        AttachContentPicture(gem, gemName.c_str(), GemPicture(0.4f, OverlayColour(Overlay::kCounterGemColours[i])), kOverlayPixelsPerUnit, spriteLook, content);
         GameObject& number = MakeContentObject(Overlay::kCounterNumber, &row, Vector3f(0.3f, 0, -0.05f), content);
         auto& text = AttachContentScript<Cobblecart::LevelText>(number, textScript, content);
         text.text = System::String::New("");
@@ -489,9 +476,9 @@ Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Ma
         labels[i] = &label;
     }
     GameObject& closed = MakeContentObject(Overlay::kCountersClosed, &panel, Vector3f(0, height * 0.5f - 0.28f, -0.05f), content);
-    AttachOverlayPicture(closed, Overlay::kCountersClosed, CounterRibbonPicture(width - 0.3f, 0.32f, false), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(closed, Overlay::kCountersClosed, CounterRibbonPicture(width - 0.3f, 0.32f, false), kOverlayPixelsPerUnit, spriteLook, content);
     GameObject& open = MakeContentObject(Overlay::kCountersOpen, &panel, Vector3f(0, height * 0.5f - 0.28f, -0.06f), content);
-    AttachOverlayPicture(open, Overlay::kCountersOpen, CounterRibbonPicture(width - 0.3f, 0.32f, true), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(open, Overlay::kCountersOpen, CounterRibbonPicture(width - 0.3f, 0.32f, true), kOverlayPixelsPerUnit, spriteLook, content);
     open.SetActive(false);
     auto& counters = AttachContentScript<Cobblecart::ProgressCounterPanel>(panel, MakeContentScript(*Cobblecart::ProgressCounterPanel::StaticClass(), content), content);
     counters.labelA = labels[0];
