@@ -151,6 +151,13 @@ bool ShowInWindow(plat::ui::DesktopWindow& window)
     return true;
 }
 
+// True when the scene of the name has loaded and is the active one.
+bool IsActiveScene(const std::string& name)
+{
+    const RuntimeScene* active = GetSceneManager().GetActiveScene();
+    return active != nullptr && active->IsLoaded() && active->GetName() == EngineString(name.c_str());
+}
+
 // The events file's events due at this refresh (counted from the start point) go to the window:
 // pointer events into its queue before it handles them, shots of what it shows after.
 struct EventReplay
@@ -161,7 +168,13 @@ struct EventReplay
 
     void Before(plat::ui::DesktopWindow& window)
     {
-        for (size_t i = next; i < events.size() && events[i].frame == frame; ++i)
+        // A due scene line: once its scene is the active one, the next stretch counts from here.
+        while (next < events.size() && events[next].kind == PlayerEvent::kScene && frame >= events[next].frame && IsActiveScene(events[next].path))
+        {
+            ++next;
+            frame = 0;
+        }
+        for (size_t i = next; i < events.size() && events[i].frame == frame && events[i].kind != PlayerEvent::kScene; ++i)
         {
             const PlayerEvent& event = events[i];
             switch (event.kind)
@@ -171,7 +184,8 @@ struct EventReplay
             case PlayerEvent::kUp: window.PushPointer(plat::ui::kTouchPhaseEnded, event.x, event.y); break;
             case PlayerEvent::kWheel: window.PushWheel(event.x); break;
             case PlayerEvent::kResize: window.Resize(event.x, event.y); break;
-            case PlayerEvent::kShot: break;
+            case PlayerEvent::kShot:
+            case PlayerEvent::kScene: break;
             }
         }
     }
@@ -179,7 +193,7 @@ struct EventReplay
     // False when a shot cannot be written (said on standard error).
     bool After(plat::ui::DesktopWindow& window)
     {
-        for (; next < events.size() && events[next].frame == frame; ++next)
+        for (; next < events.size() && events[next].frame == frame && events[next].kind != PlayerEvent::kScene; ++next)
         {
             const PlayerEvent& event = events[next];
             if (event.kind != PlayerEvent::kShot)
@@ -455,8 +469,7 @@ int CobblecartMain(int argc, char** argv)
             }
             // The events' frames count from the refresh where the scene became the active one.
             if (!s_ReplayStarted)
-                if (const RuntimeScene* active = GetSceneManager().GetActiveScene(); active != nullptr && active->IsLoaded() && active->GetName() == EngineString(scene.c_str()))
-                    s_ReplayStarted = true;
+                s_ReplayStarted = IsActiveScene(scene);
             return next ? next() : true;
         };
     }

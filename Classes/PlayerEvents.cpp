@@ -29,6 +29,7 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
     std::vector<PlayerEvent> events;
     std::istringstream lines(text);
     std::string line;
+    int stretch = 0;
     for (int64_t number = 1; std::getline(lines, line); ++number)
     {
         const size_t first = line.find_first_not_of(" \t\r");
@@ -36,6 +37,7 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             continue;
         std::istringstream in(line);
         PlayerEvent event;
+        event.stretch = stretch;
         std::string what;
         const auto fail = [&](const char* why) {
             if (error != nullptr)
@@ -73,6 +75,13 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             if (!(in >> event.path))
                 return fail("a shot wants a file path");
         }
+        else if (what == "scene")
+        {
+            event.kind = PlayerEvent::kScene;
+            if (!(in >> event.path))
+                return fail("a scene line wants the scene's name");
+            ++stretch;
+        }
         else
             return fail("unknown event");
         std::string rest;
@@ -80,7 +89,14 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             return fail("more than the event");
         events.push_back(event);
     }
-    std::stable_sort(events.begin(), events.end(), [](const PlayerEvent& a, const PlayerEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(), [](const PlayerEvent& a, const PlayerEvent& b) {
+        if (a.stretch != b.stretch)
+            return a.stretch < b.stretch;
+        // A scene line closes its stretch: it comes after the stretch's last event.
+        if ((a.kind == PlayerEvent::kScene) != (b.kind == PlayerEvent::kScene))
+            return b.kind == PlayerEvent::kScene;
+        return a.frame < b.frame;
+    });
     return events;
 }
 

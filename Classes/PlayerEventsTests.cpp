@@ -23,6 +23,31 @@ TEST(PlayerEvents, LinesBecomeEventsInFrameOrder)
     EXPECT_EQ("/tmp/a.png", (*events)[4].path);
 }
 
+TEST(PlayerEvents, SceneLinesCloseStretchesThatKeepTheirOwnFrameOrder)
+{
+    // The second stretch's frames count from the scene line's scene, so its frame 2 comes after
+    // the first stretch's frame 40, and the scene line after every event of its own stretch.
+    std::string error;
+    const auto events = ParsePlayerEvents("40 down 1 1\n5 scene MainMenu\n30 up 1 1\n2 shot /tmp/b.png\n0 scene Meadow\n1 move 3 3\n", &error);
+    ASSERT_TRUE(events) << error;
+    const struct
+    {
+        PlayerEvent::Kind kind;
+        int64_t frame;
+        int stretch;
+    } expected[] = {{PlayerEvent::kDown, 40, 0}, {PlayerEvent::kScene, 5, 0}, {PlayerEvent::kShot, 2, 1}, {PlayerEvent::kUp, 30, 1}, {PlayerEvent::kScene, 0, 1},
+        {PlayerEvent::kMove, 1, 2}};
+    ASSERT_EQ(std::size(expected), events->size());
+    for (size_t i = 0; i < events->size(); ++i)
+    {
+        EXPECT_EQ(expected[i].kind, (*events)[i].kind) << i;
+        EXPECT_EQ(expected[i].frame, (*events)[i].frame) << i;
+        EXPECT_EQ(expected[i].stretch, (*events)[i].stretch) << i;
+    }
+    EXPECT_EQ("MainMenu", (*events)[1].path);
+    EXPECT_EQ("Meadow", (*events)[4].path);
+}
+
 TEST(PlayerEvents, TheFarthestNumbersAreTaken)
 {
     std::string error;
@@ -59,6 +84,8 @@ TEST(PlayerEvents, ALineThatIsNoEventIsRefusedByItsNumber)
         {"3 wheel 2.5\n", "line 1: a wheel turn wants a number of notches (-100 to 100, not 0)"},
         {"1.5 down 1 2\n", "line 1: no frame number (a whole number from 0)"},
         {"3 shot\n", "line 1: a shot wants a file path"},
+        {"3 scene\n", "line 1: a scene line wants the scene's name"},
+        {"3 scene Menu Extra\n", "line 1: more than the event"},
         {"3 wheel 0\n", "line 1: a wheel turn wants a number of notches (-100 to 100, not 0)"},
         {"3 up 1 2 3\n", "line 1: more than the event"},
         {"99999999999999999999 up 1 2\n", "line 1: no frame number"},

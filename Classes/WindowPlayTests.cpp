@@ -36,13 +36,29 @@ struct Point
     int x, y;
 };
 
+// The window point of a frame point.
+Point WindowOfFrame(float frameX, float frameY)
+{
+    return Point {static_cast<int>(frameX * kWindowWidth / kFrameWidth), static_cast<int>(frameY * kWindowHeight / kFrameHeight)};
+}
+
+// The window point of a world point under an orthographic camera at the centre.
+Point WindowOfView(float x, float y, const float* centre, float halfHeight)
+{
+    const float pixelsPerUnit = kFrameHeight / (2.0f * halfHeight);
+    return WindowOfFrame(kFrameWidth * 0.5f + (x - centre[0]) * pixelsPerUnit, kFrameHeight * 0.5f - (y - centre[1]) * pixelsPerUnit);
+}
+
 // The window point of a world point in the building view.
 Point WindowOf(float x, float y)
 {
-    const float pixelsPerUnit = kFrameHeight / (2.0f * Level::kViewHalfHeight);
-    const float frameX = kFrameWidth * 0.5f + (x - Level::kViewCenter[0]) * pixelsPerUnit;
-    const float frameY = kFrameHeight * 0.5f - (y - Level::kViewCenter[1]) * pixelsPerUnit;
-    return Point {static_cast<int>(frameX * kWindowWidth / kFrameWidth), static_cast<int>(frameY * kWindowHeight / kFrameHeight)};
+    return WindowOfView(x, y, Level::kViewCenter, Level::kViewHalfHeight);
+}
+
+// The window point of a world point of the menu screens.
+Point MenuWindowOf(float x, float y)
+{
+    return WindowOfView(x, y, Manifest::Menus::kCameraPosition, Manifest::Menus::kViewHalfHeight);
 }
 
 Point CellOf(int x, int y)
@@ -160,14 +176,15 @@ protected:
     }
 
     // Runs the player on the events; its exit status.
-    int Play(const std::string& name, const std::string& events, int frames)
+    int Play(const std::string& name, const std::string& events, int frames, const char* scene = Level::kSceneName)
     {
         const std::filesystem::path file = m_Work / (name + ".events");
         std::ofstream(file) << events;
         const std::string framesText = std::to_string(frames), size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
         const std::string home = (m_Work / (name + "-home")).string(), eventsPath = file.string(), out = (m_Work / (name + ".out")).string();
-        std::vector<std::string> args = {m_Player, "--window", "--deterministic", "--fast", "--size", size, "--frames", framesText, "--home", home, "--scene",
-            Level::kSceneName, "--events", eventsPath};
+        std::vector<std::string> args = {m_Player, "--window", "--deterministic", "--fast", "--size", size, "--frames", framesText, "--home", home, "--events", eventsPath};
+        if (scene != nullptr)
+            args.insert(args.end(), {"--scene", scene});
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -196,46 +213,94 @@ protected:
         return frame;
     }
 
+    // The parts of the first level's stored solution that its starting machine lacks.
+    std::vector<Cobblecart::ContraptionDatasetUnit> MissingParts() const
+    {
+        const std::filesystem::path solutionPath = std::filesystem::path(m_Player).parent_path() / "Data" / Manifest::Episode::kSolutionFolder /
+                                                   (std::string(Level::kSceneName) + Manifest::Episode::kSolutionSuffix);
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_file(solutionPath.c_str())) << solutionPath;
+        Cobblecart::ContraptionDataset solution;
+        std::string error;
+        EXPECT_TRUE(solution.FromXml(document.child("solution").child("layout").text().as_string(), &error)) << error;
+        std::vector<Cobblecart::ContraptionDatasetUnit> missing;
+        for (const Cobblecart::ContraptionDatasetUnit& unit : solution.GetUnits())
+            if (std::none_of(std::begin(Level::kDefaultLayout), std::end(Level::kDefaultLayout), [&](const Manifest::Level::LayoutUnit& u) { return u.x == unit.x && u.y == unit.y; }))
+                missing.push_back(unit);
+        return missing;
+    }
+
+    // Each part is dragged from its tray slot to its cell in the building view (the level's scene
+    // active for a while), then the run button is pressed; the frame for the first tap after.
+    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing) const
+    {
+        int frame = kFirstEvent;
+        build << frame - 1 << " shot " << Shot("before") << "\n";
+        for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
+        {
+            const Point from = SlotOf(unit.partType), to = CellOf(unit.x, unit.y);
+            build << frame << " down " << from.x << " " << from.y << "\n";
+            build << frame + 2 << " move " << (from.x + to.x) / 2 << " " << (from.y + to.y) / 2 << "\n";
+            build << frame + 4 << " move " << to.x << " " << to.y << "\n";
+            build << frame + 6 << " up " << to.x << " " << to.y << "\n";
+            frame += 10;
+        }
+        build << frame << " shot " << Shot("built") << "\n";
+        const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
+        const int runFrame = frame + 2;
+        build << runFrame << " down " << run.x << " " << run.y << "\n";
+        build << runFrame + 1 << " up " << run.x << " " << run.y << "\n";
+        return runFrame + 4;
+    }
+
+    // The wheels landed in the cells under the pointer, which were empty before.
+    void ExpectBuilt(const std::vector<Cobblecart::ContraptionDatasetUnit>& missing) const
+    {
+        const plat::CapturedFrame before = Read("before");
+        const plat::CapturedFrame built = Read("built");
+        ASSERT_EQ(static_cast<uint32_t>(kWindowWidth), built.width);
+        ASSERT_EQ(static_cast<uint32_t>(kWindowHeight), built.height);
+        for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
+        {
+            const Point cell = CellOf(unit.x, unit.y);
+            EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
+            EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
+        }
+    }
+
+    // Taps on both wheels, half a second apart: two taps this close within the double-tap time
+    // would re-centre the view.
+    static void TapWheels(std::ostream& play, int tapFrame, const std::vector<Point>& wheels)
+    {
+        play << tapFrame << " down " << wheels[0].x << " " << wheels[0].y << "\n"
+             << tapFrame + 1 << " up " << wheels[0].x << " " << wheels[0].y << "\n";
+        play << tapFrame + 30 << " down " << wheels[1].x << " " << wheels[1].y << "\n"
+             << tapFrame + 31 << " up " << wheels[1].x << " " << wheels[1].y << "\n";
+    }
+
+    // At the goal the results screen faces the window: its light panel above its buttons (the
+    // probe between its title and its stars).
+    void ExpectResults(const std::string& shot) const
+    {
+        const plat::CapturedFrame goal = Read(shot);
+        const Rgb panel = At(goal, Point {kWindowWidth / 2, kWindowHeight * 5 / 18});
+        EXPECT_GT(panel.r, 200) << panel.g << " " << panel.b;
+        EXPECT_GT(panel.g, 190);
+        EXPECT_GT(panel.b, 140);
+    }
+
     std::string m_Player;
     std::filesystem::path m_Work;
 };
 
 TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
 {
-    // The parts of the level's stored solution that its starting machine lacks.
-    const std::filesystem::path solutionPath = std::filesystem::path(m_Player).parent_path() / "Data" / Manifest::Episode::kSolutionFolder /
-                                               (std::string(Level::kSceneName) + Manifest::Episode::kSolutionSuffix);
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_file(solutionPath.c_str())) << solutionPath;
-    Cobblecart::ContraptionDataset solution;
-    std::string error;
-    ASSERT_TRUE(solution.FromXml(document.child("solution").child("layout").text().as_string(), &error)) << error;
-    std::vector<Cobblecart::ContraptionDatasetUnit> missing;
-    for (const Cobblecart::ContraptionDatasetUnit& unit : solution.GetUnits())
-        if (std::none_of(std::begin(Level::kDefaultLayout), std::end(Level::kDefaultLayout), [&](const Manifest::Level::LayoutUnit& u) { return u.x == unit.x && u.y == unit.y; }))
-            missing.push_back(unit);
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
     ASSERT_FALSE(missing.empty());
-
-    // Each part is dragged from its tray slot to its cell; then the run button is pressed.
     std::ostringstream build;
     build << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
-    int frame = kFirstEvent;
-    build << frame - 1 << " shot " << Shot("before") << "\n";
-    for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
-    {
-        const Point from = SlotOf(unit.partType), to = CellOf(unit.x, unit.y);
-        build << frame << " down " << from.x << " " << from.y << "\n";
-        build << frame + 2 << " move " << (from.x + to.x) / 2 << " " << (from.y + to.y) / 2 << "\n";
-        build << frame + 4 << " move " << to.x << " " << to.y << "\n";
-        build << frame + 6 << " up " << to.x << " " << to.y << "\n";
-        frame += 10;
-    }
-    build << frame << " shot " << Shot("built") << "\n";
+    const int tapFrame = BuildEvents(build, missing);
     const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
-    const int runFrame = frame + 2;
-    build << runFrame << " down " << run.x << " " << run.y << "\n";
-    build << runFrame + 1 << " up " << run.x << " " << run.y << "\n";
-    const int tapFrame = runFrame + 4;
 
     // A first run finds the wheels where a person would see them when tapping them: the camera
     // is on its way to the machine.
@@ -243,17 +308,8 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     look << build.str() << tapFrame << " shot " << Shot("look0") << "\n"
          << tapFrame + 2 << " shot " << Shot("look1") << "\n";
     ASSERT_EQ(0, Play("look", look.str(), tapFrame + 40)) << (m_Work / "look.out");
-    const plat::CapturedFrame before = Read("before");
+    ExpectBuilt(missing);
     const plat::CapturedFrame built = Read("built");
-    ASSERT_EQ(static_cast<uint32_t>(kWindowWidth), built.width);
-    ASSERT_EQ(static_cast<uint32_t>(kWindowHeight), built.height);
-    // The wheels landed in the cells under the pointer, which were empty before.
-    for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
-    {
-        const Point cell = CellOf(unit.x, unit.y);
-        EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
-        EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
-    }
     // The run button is drawn green, and its label is light text under it: light strokes, not a
     // light plate.
     const Rgb button = At(built, Point {run.x - 20, run.y + 8});
@@ -277,11 +333,7 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     // The run: taps on both wheels switch them on and they drive the machine to the goal.
     std::ostringstream play;
     play << build.str();
-    play << tapFrame << " down " << first[0].x << " " << first[0].y << "\n"
-         << tapFrame + 1 << " up " << first[0].x << " " << first[0].y << "\n";
-    // Half a second apart: two taps this close within the double-tap time would re-centre the view.
-    play << tapFrame + 30 << " down " << second[1].x << " " << second[1].y << "\n"
-         << tapFrame + 31 << " up " << second[1].x << " " << second[1].y << "\n";
+    TapWheels(play, tapFrame, {first[0], second[1]});
     // Then a drag across the sky pans the view with the pointer.
     const int panFrame = tapFrame + 45;
     play << panFrame - 1 << " shot " << Shot("unpanned") << "\n"
@@ -319,12 +371,65 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     const int edge = GoalEdge(running, driving[1].y - 60);
     ASSERT_NE(-1, edge);
     EXPECT_LT(edge - driving[1].x, startGap - 20);
-    // At the goal the results screen faces the window: its light panel above its buttons (the
-    // probe between its title and its stars).
-    const plat::CapturedFrame goal = Read("goal");
-    const Rgb panel = At(goal, Point {kWindowWidth / 2, kWindowHeight * 5 / 18});
-    EXPECT_GT(panel.r, 200) << panel.g << " " << panel.b;
-    EXPECT_GT(panel.g, 190);
-    EXPECT_GT(panel.b, 140);
+    ExpectResults("goal");
+}
+
+// The road a person takes in the window from the game's first screen: the boot scene's splash,
+// the main menu's Play, the episode's button, the first level's button, then the level built,
+// run and won by the mouse, as above.
+TEST_F(WindowPlay, TheMouseGoesFromTheMainMenuThroughTheEpisodeAndLevelSelectsToTheFirstLevelsGoal)
+{
+    namespace Menus = Manifest::Menus;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    ASSERT_FALSE(missing.empty());
+    // The episode selection's one button stands at its page's centre, a unit up; the level
+    // select's first button in its grid's first cell, a quarter down the frame and two button
+    // widths left of the middle (a button is a seventh of the frame wide, at most 160/768 of its
+    // height).
+    const float buttonSize = std::min(kFrameWidth / 7.0f, kFrameHeight * 160.0f / 768.0f);
+    const struct
+    {
+        const char* scene;
+        Point press;
+        const char* shot;
+    } screens[] = {
+        {Menus::kMainMenuScene, MenuWindowOf(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1]), "menu"},
+        {Menus::kEpisodeSelectScene, MenuWindowOf(0.0f, 1.0f), "episodes"},
+        {Menus::kLevelSelectScene, WindowOfFrame(kFrameWidth * 0.5f - 2.0f * buttonSize, kFrameHeight * 0.25f), "levels"},
+    };
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
+    for (const auto& screen : screens)
+        road << "0 scene " << screen.scene << "\n"
+             << "30 shot " << Shot(screen.shot) << "\n"
+             << "31 down " << screen.press.x << " " << screen.press.y << "\n"
+             << "32 up " << screen.press.x << " " << screen.press.y << "\n";
+    road << "0 scene " << Level::kSceneName << "\n";
+    const int tapFrame = BuildEvents(road, missing);
+    // The boot scene's splash and the three scenes' loads before the level's own frames.
+    constexpr int kLoadFrames = 600;
+
+    std::ostringstream look;
+    look << road.str() << tapFrame << " shot " << Shot("look0") << "\n";
+    ASSERT_EQ(0, Play("menu-look", look.str(), kLoadFrames + tapFrame + 10, nullptr)) << (m_Work / "menu-look.out");
+    // Each screen showed its button under the pointer: the press point is not the screens'
+    // background.
+    const Rgb background {static_cast<int>(Menus::kBackground[0] * 255.0f + 0.5f), static_cast<int>(Menus::kBackground[1] * 255.0f + 0.5f),
+        static_cast<int>(Menus::kBackground[2] * 255.0f + 0.5f)};
+    for (const auto& screen : screens)
+    {
+        const Rgb c = At(Read(screen.shot), screen.press);
+        EXPECT_GT(std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b), 60) << screen.scene;
+    }
+    ExpectBuilt(missing);
+    const std::vector<Point> wheels = Wheels(Read("look0"));
+    ASSERT_EQ(2u, wheels.size());
+
+    std::ostringstream play;
+    play << road.str();
+    TapWheels(play, tapFrame, wheels);
+    play << tapFrame + 500 << " shot " << Shot("menu-goal") << "\n";
+    ASSERT_EQ(0, Play("menu-play", play.str(), kLoadFrames + tapFrame + 510, nullptr)) << (m_Work / "menu-play.out");
+    ExpectResults("menu-goal");
 }
 }

@@ -849,6 +849,7 @@ inline constexpr const char* kMainPanel = "MainPanel";
 inline constexpr const char* kTitle = "Title";
 inline constexpr const char* kTitleText = "Cobblecart";
 inline constexpr const char* kPlayButton = "PlayButton";
+inline constexpr float kPlayButtonAt[2] = {0.0f, 1.2f};
 inline constexpr const char* kPlayText = "Play";
 inline constexpr const char* kSettingsButton = "SettingsButton";
 inline constexpr const char* kSettingsText = "Settings";

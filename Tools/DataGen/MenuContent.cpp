@@ -496,7 +496,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& title = b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
     b.Attach<Cobblecart::TitleShine>(title);
     AddTitleGlow(title, b.scene->objects, b.content.assets);
-    b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(0, 1.2f, 0), &main, &menu, Cobblecart::MainMenu::kPlay);
+    b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPlay);
     b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
     b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
