@@ -14,6 +14,8 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -29,9 +31,12 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
@@ -274,6 +279,8 @@ struct FrameRecipe
     int quads = 0;
     // Enabled renderers of other kinds, which the raw program does not draw.
     int others = 0;
+    // Particles among the quads.
+    int particles = 0;
 };
 
 struct LevelInPlay
@@ -371,6 +378,34 @@ FrameRecipe CaptureRecipe(const Camera& camera)
                 draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
             }
         }
+        else if (dynamic_cast<ParticleSystemRenderer*>(renderer) != nullptr)
+        {
+            // Each live particle as a square facing the camera, of its size, with the
+            // material's texture.
+            auto* system = renderer->GetGameObject().QueryComponent<ParticleSystem>();
+            if (system == nullptr || system->GetParticleCount() == 0)
+                continue;
+            auto* material = renderer->GetMaterialCount() > 0 ? dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(0))) : nullptr;
+            Texture* picture = material != nullptr ? dynamic_cast<Texture*>(Object::IDToPointer(material->GetTexture(ShaderLab::GetPropertyID("_MainTex")))) : nullptr;
+            draw.texture = AddTexture(recipe, seen, picture);
+            draw.blend = true;
+            const ParticleData& particles = system->GetParticles();
+            const ParticleData::FloatArray* sizes = particles.UsesCurrentSize() ? particles.currentSize : particles.startSize;
+            const bool world = system->GetSettings().moveWithTransform == kSimulationSpaceWorld;
+            const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+            const float pixelsPerUnit = view.height / (2.0f * camera.GetOrthographicSize());
+            for (size_t i = 0; i < particles.Count(); ++i)
+            {
+                const Vector3f local(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+                const Vector3f at = onScreen(world ? local : toWorld.MultiplyPoint3(local));
+                const float half = 0.5f * sizes[0][i] * pixelsPerUnit;
+                const float corners[6][4] = {{at.x - half, at.y - half, 0, 0}, {at.x + half, at.y - half, 1, 0}, {at.x + half, at.y + half, 1, 1},
+                    {at.x - half, at.y - half, 0, 0}, {at.x + half, at.y + half, 1, 1}, {at.x - half, at.y + half, 0, 1}};
+                for (const auto& corner : corners)
+                    draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
+            }
+            recipe.particles += int(particles.Count());
+        }
         else
         {
             ++recipe.others;
@@ -450,6 +485,20 @@ const char* EnterLevelInPlay(Player& player)
     return nullptr;
 }
 
+// The level's impact dust, a puff every this many frames of the run.
+constexpr int kDustInterval = 10;
+
+void RaiseDust()
+{
+    Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Manifest::Level::kLevelObject));
+    Cobblecart::ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
+    if (machine == nullptr || level->impactEffect == nullptr)
+        return;
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kMotorWheel)
+            level->SpawnEffect(level->impactEffect, part->get_transform()->get_position(), ZizavEngine::QuaternionMath::Identity());
+}
+
 void Frames_LevelPlayer(benchmark::State& state)
 {
     Player& player = ThePlayer();
@@ -461,8 +510,12 @@ void Frames_LevelPlayer(benchmark::State& state)
         if (const char* failed = EnterLevelInPlay(player))
             return state.SkipWithError(failed);
         state.ResumeTiming();
-        if (!player.harness->Frames(kLevelFrames))
-            return state.SkipWithError("the player ended");
+        // Dust rises where the machine's wheels meet the ground, as its impacts raise it.
+        for (int frame = 0; frame < kLevelFrames; frame += kDustInterval)
+        {
+            if (!player.harness->Step(RaiseDust) || !player.harness->Frames(kDustInterval))
+                return state.SkipWithError("the player ended");
+        }
         ContextScopeGLES scope(GetMainDisplayContextGLES());
         glFinish();
         state.PauseTiming();
@@ -616,6 +669,7 @@ public:
             kLevelFrames, Manifest::Level::kSceneName, ThePlayer().width, ThePlayer().height, s_Level.playerDraws, s_Level.recipe.quads, s_Level.recipe.draws.size(),
             s_Level.recipe.textures.size(), kLevelFrames / level, kLevelFrames / levelRaw);
         std::printf("level player / raw GL time: %.2fx (goal: at most 2x)\n", level / levelRaw);
+        std::printf("(of the quads, %d are particles of the level's dust)\n", s_Level.recipe.particles);
         if (s_Level.recipe.others > 0)
             std::printf("(%d enabled renderers of other kinds are not in the raw program)\n", s_Level.recipe.others);
     }
