@@ -1,10 +1,10 @@
 // The player's frame loop on the default data set, headless on the software rasterizer, for
-// 300 frames of the first scene, and in the same run a raw GL program that clears a target of
-// the same size and draws as many textured quads per frame as the player's camera draws.
-// Then the first level in play (its stored solution running to the goal: sprites, text and
-// whatever else it draws) beside a raw GL program that draws the quads of that level's last
-// frame: the same count and sizes, textures of the same sizes and pixels, blended where the
-// player blends. After the table it prints frames per second of each pair and the player's
+// 300 frames of the engine's test scene, and in the same run a raw GL program that clears a
+// target of the same size and draws the triangles of the meshes, sprites, texts and particles
+// the player's camera drew in that scene's frame. Then the first level in play (its stored
+// solution running to the goal: sprites, text, the dust its wheels raise) beside a raw GL
+// program that draws the quads of that level's last frame the same way: the same count and
+// sizes, textures of the same sizes and pixels, blended where the player blends. After the table it prints frames per second of each pair and the player's
 // time over the raw program's (goal: at most 2x on llvmpipe).
 #include "BestTimeReporter.h"
 
@@ -116,35 +116,6 @@ Player& ThePlayer()
     return *s_Player;
 }
 
-void Frames_Player(benchmark::State& state)
-{
-    Player& player = ThePlayer();
-    if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    for (auto _ : state)
-    {
-        if (!player.harness->Frames(kFrames))
-            return state.SkipWithError("the player ended");
-        // The frames are drawn in the display's context: wait there for the last of them.
-        ContextScopeGLES scope(GetMainDisplayContextGLES());
-        glFinish();
-    }
-    state.counters["draws/frame"] = player.drawsPerFrame;
-    state.SetItemsProcessed(state.iterations() * kFrames);
-}
-
-const char* const kQuadVertex = "#version 300 es\n"
-                                "in vec2 position;\n"
-                                "uniform vec4 placement;\n"
-                                "out vec2 uv;\n"
-                                "void main() { uv = position; gl_Position = vec4(placement.xy + position * placement.zw, 0.5, 1.0); }\n";
-const char* const kQuadFragment = "#version 300 es\n"
-                                  "precision mediump float;\n"
-                                  "uniform sampler2D tex;\n"
-                                  "in vec2 uv;\n"
-                                  "out vec4 color;\n"
-                                  "void main() { color = texture(tex, uv); }\n";
-
 GLuint Compile(GLenum kind, const char* text)
 {
     const GLuint shader = glCreateShader(kind);
@@ -152,95 +123,6 @@ GLuint Compile(GLenum kind, const char* text)
     glCompileShader(shader);
     return shader;
 }
-
-// The baseline: the same number of textured quads a frame, each about a crate's size, on a
-// target of the player's size with a depth and stencil buffer, flushed every frame as the
-// player's present does.
-void Frames_RawGL(benchmark::State& state)
-{
-    Player& player = ThePlayer();
-    if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
-    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
-    if (!context || !plat::SetCurrentGLESContext(context))
-        return state.SkipWithError("no OpenGL ES 3 context");
-
-    GLuint framebuffer = 0, color = 0, depth = 0, texture = 0, buffer = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, player.width, player.height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, player.width, player.height);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, player.width, player.height);
-
-    std::vector<uint8_t> pixels(64 * 64 * 4);
-    for (int i = 0; i < 64 * 64; ++i)
-    {
-        const uint8_t v = ((i % 64) / 8 + (i / 64) / 8) % 2 == 0 ? 255 : 0;
-        pixels[size_t(i) * 4] = pixels[size_t(i) * 4 + 1] = pixels[size_t(i) * 4 + 2] = v;
-        pixels[size_t(i) * 4 + 3] = 255;
-    }
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, kQuadVertex));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kQuadFragment));
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "tex"), 0);
-    const GLint placement = glGetUniformLocation(program, "placement");
-    const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
-
-    // Each quad about the size of a crate in the player's view: 70 pixels square.
-    const float quadWidth = 140.0f / float(player.width);
-    const float quadHeight = 140.0f / float(player.height);
-    for (auto _ : state)
-    {
-        for (int frame = 0; frame < kFrames; ++frame)
-        {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            for (int quad = 0; quad < player.drawsPerFrame; ++quad)
-            {
-                glUniform4f(placement, -0.9f + 0.45f * float(quad), -0.6f, quadWidth, quadHeight);
-                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            }
-            glFlush();
-        }
-        glFinish();
-    }
-    state.counters["draws/frame"] = player.drawsPerFrame;
-    state.SetItemsProcessed(state.iterations() * kFrames);
-
-    glDeleteProgram(program);
-    glDeleteBuffers(1, &buffer);
-    glDeleteTextures(1, &texture);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    plat::SetCurrentGLESContext(previous);
-}
-
-// The software rasterizer shares the machine: the best of a few repetitions is compared.
-BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
-BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
 
 // The first level in play: frames of its run timed after an untimed load, build and start.
 constexpr int kLevelFrames = 60;
@@ -253,6 +135,8 @@ GameObject* FindRoot(const char* name)
 
 // One draw of a frame: its triangles on the screen (pixels from the lower left) with their
 // texture coordinates, the texture they sample, and whether they blend.
+constexpr size_t kCornerFloats = 6;
+
 struct FrameDraw
 {
     int texture = 0;
@@ -260,7 +144,7 @@ struct FrameDraw
     float depth = 0.0f;
     // Text draws after the sprites of its depth, as the player's label over its button.
     bool text = false;
-    std::vector<float> vertices; // x, y, u, v per corner, three corners a triangle
+    std::vector<float> vertices; // clip x, y, z, w, then u, v per corner; three corners a triangle
 };
 
 struct FrameTexture
@@ -283,13 +167,15 @@ struct FrameRecipe
     int particles = 0;
 };
 
-struct LevelInPlay
+// A frame the player drew, as the raw program draws it.
+struct CapturedScene
 {
     bool captured = false;
     FrameRecipe recipe;
     int playerDraws = 0;
 };
-LevelInPlay s_Level;
+CapturedScene s_TestScene;
+CapturedScene s_Level;
 
 // The texture's pixels for the raw program: its own where the player kept them, else a pattern
 // of the same size.
@@ -314,7 +200,7 @@ int AddTexture(FrameRecipe& recipe, std::map<const Texture*, int>& seen, Texture
 }
 
 // The drawn renderers the camera sees, back to front as it sorts them, each as its triangles
-// on the screen.
+// in the camera's clip space.
 FrameRecipe CaptureRecipe(const Camera& camera)
 {
     FrameRecipe recipe;
@@ -322,12 +208,25 @@ FrameRecipe CaptureRecipe(const Camera& camera)
     dynamic_array<Object*> found(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Renderer>(), found);
     const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
-    const Rectf view = camera.GetScreenViewportRect();
-    const auto onScreen = [&](const Vector3f& world) { return camera.WorldToScreenPoint(world); };
+    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f right = cameraToWorld.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
+    const Vector3f up = cameraToWorld.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
+    const auto corner = [&](FrameDraw& draw, const Vector3f& world, float u, float v) {
+        const Vector4f clip = worldToClip.MultiplyVector4(Vector4f(world.x, world.y, world.z, 1.0f));
+        const float values[kCornerFloats] = {clip.x, clip.y, clip.z, clip.w, u, v};
+        draw.vertices.insert(draw.vertices.end(), std::begin(values), std::end(values));
+    };
+    // Two triangles over a rectangle of the world, from its lower left along two sides.
+    const auto rectangle = [&](FrameDraw& draw, const Vector3f& low, const Vector3f& across, const Vector3f& along) {
+        corner(draw, low, 0, 0), corner(draw, low + across, 1, 0), corner(draw, low + across + along, 1, 1);
+        corner(draw, low, 0, 0), corner(draw, low + across + along, 1, 1), corner(draw, low + along, 0, 1);
+    };
     for (Object* object : found)
     {
         auto* renderer = dynamic_cast<Renderer*>(object);
-        if (renderer == nullptr || !renderer->GetEnabled() || renderer->GetGameObjectPtr() == nullptr || !renderer->GetGameObject().IsActiveInHierarchy())
+        if (renderer == nullptr || !renderer->GetEnabled() || renderer->GetGameObjectPtr() == nullptr || !renderer->GetGameObject().IsActiveInHierarchy() ||
+            (camera.GetCullingMask() & (1u << renderer->GetGameObject().GetLayer())) == 0)
             continue;
         FrameDraw draw;
         draw.depth = -worldToCamera.MultiplyPoint3(renderer->GetWorldAABB().m_Center).z;
@@ -340,11 +239,8 @@ FrameRecipe CaptureRecipe(const Camera& camera)
             draw.blend = true;
             // The sprite's rectangle, as its bounds show it.
             const AABB& box = renderer->GetWorldAABB();
-            const Vector3f low = onScreen(box.m_Center - box.m_Extent);
-            const Vector3f high = onScreen(box.m_Center + box.m_Extent);
-            const float corners[6][4] = {{low.x, low.y, 0, 0}, {high.x, low.y, 1, 0}, {high.x, high.y, 1, 1}, {low.x, low.y, 0, 0}, {high.x, high.y, 1, 1}, {low.x, high.y, 0, 1}};
-            for (const auto& corner : corners)
-                draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
+            const Vector3f low = box.m_Center - box.m_Extent;
+            rectangle(draw, low, Vector3f(2.0f * box.m_Extent.x, 0.0f, 0.0f), Vector3f(0.0f, 2.0f * box.m_Extent.y, 0.0f));
         }
         else if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
         {
@@ -372,11 +268,7 @@ FrameRecipe CaptureRecipe(const Camera& camera)
             mesh->GetTrianglesAll(triangles);
             const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
             for (uint32_t index : triangles)
-            {
-                const Vector3f at = onScreen(toWorld.MultiplyPoint3(positions[index]));
-                const float corner[4] = {at.x, at.y, uvs[size_t(index) * 2], uvs[size_t(index) * 2 + 1]};
-                draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
-            }
+                corner(draw, toWorld.MultiplyPoint3(positions[index]), uvs[size_t(index) * 2], uvs[size_t(index) * 2 + 1]);
         }
         else if (dynamic_cast<ParticleSystemRenderer*>(renderer) != nullptr)
         {
@@ -393,16 +285,12 @@ FrameRecipe CaptureRecipe(const Camera& camera)
             const ParticleData::FloatArray* sizes = particles.UsesCurrentSize() ? particles.currentSize : particles.startSize;
             const bool world = system->GetSettings().moveWithTransform == kSimulationSpaceWorld;
             const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
-            const float pixelsPerUnit = view.height / (2.0f * camera.GetOrthographicSize());
             for (size_t i = 0; i < particles.Count(); ++i)
             {
                 const Vector3f local(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
-                const Vector3f at = onScreen(world ? local : toWorld.MultiplyPoint3(local));
-                const float half = 0.5f * sizes[0][i] * pixelsPerUnit;
-                const float corners[6][4] = {{at.x - half, at.y - half, 0, 0}, {at.x + half, at.y - half, 1, 0}, {at.x + half, at.y + half, 1, 1},
-                    {at.x - half, at.y - half, 0, 0}, {at.x + half, at.y + half, 1, 1}, {at.x - half, at.y + half, 0, 1}};
-                for (const auto& corner : corners)
-                    draw.vertices.insert(draw.vertices.end(), std::begin(corner), std::end(corner));
+                const Vector3f place = world ? local : toWorld.MultiplyPoint3(local);
+                const float size = sizes[0][i];
+                rectangle(draw, place - (right + up) * (0.5f * size), right * size, up * size);
             }
             recipe.particles += int(particles.Count());
         }
@@ -411,16 +299,22 @@ FrameRecipe CaptureRecipe(const Camera& camera)
             ++recipe.others;
             continue;
         }
-        // Only what reaches the screen.
-        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-        for (size_t i = 0; i < draw.vertices.size(); i += 4)
-        {
-            left = std::min(left, draw.vertices[i]), right = std::max(right, draw.vertices[i]);
-            bottom = std::min(bottom, draw.vertices[i + 1]), top = std::max(top, draw.vertices[i + 1]);
-        }
-        if (draw.vertices.empty() || right < view.x || left > view.x + view.width || top < view.y || bottom > view.y + view.height)
+        // Only what reaches the screen: a draw whose corners all lie beyond one side of the
+        // view is left out, as the camera culls it.
+        if (draw.vertices.empty())
             continue;
-        recipe.quads += int(draw.vertices.size() / 24);
+        bool outside = false;
+        for (int axis = 0; axis < 3 && !outside; ++axis)
+            for (float side : {-1.0f, 1.0f})
+            {
+                bool allBeyond = true;
+                for (size_t i = 0; i < draw.vertices.size() && allBeyond; i += kCornerFloats)
+                    allBeyond = side * draw.vertices[i + size_t(axis)] > draw.vertices[i + 3];
+                outside = outside || allBeyond;
+            }
+        if (outside)
+            continue;
+        recipe.quads += int(draw.vertices.size() / (6 * kCornerFloats));
         recipe.draws.push_back(std::move(draw));
     }
     std::stable_sort(recipe.draws.begin(), recipe.draws.end(), [](const FrameDraw& a, const FrameDraw& b) {
@@ -537,10 +431,10 @@ void Frames_LevelPlayer(benchmark::State& state)
 }
 
 const char* const kLevelVertex = "#version 300 es\n"
-                                 "in vec4 corner;\n"
-                                 "uniform vec2 screen;\n"
+                                 "in vec4 clip;\n"
+                                 "in vec2 texcoord;\n"
                                  "out vec2 uv;\n"
-                                 "void main() { uv = corner.zw; gl_Position = vec4(corner.xy / screen * 2.0 - 1.0, 0.5, 1.0); }\n";
+                                 "void main() { uv = texcoord; gl_Position = clip; }\n";
 const char* const kLevelFragment = "#version 300 es\n"
                                    "precision mediump float;\n"
                                    "uniform sampler2D tex;\n"
@@ -548,14 +442,12 @@ const char* const kLevelFragment = "#version 300 es\n"
                                    "out vec4 color;\n"
                                    "void main() { color = texture(tex, uv); }\n";
 
-// The baseline of the level: the recipe's triangles from one buffer, each draw with its own
-// texture and blending, on a target of the player's size with a depth and stencil buffer.
-void Frames_LevelRawGL(benchmark::State& state)
+// The baseline of a frame: the recipe's triangles from one buffer, each draw with its own
+// texture and blending, on a target of the player's size with a depth and stencil buffer,
+// flushed every frame as the player's present does.
+void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
 {
     Player& player = ThePlayer();
-    if (!s_Level.captured)
-        return state.SkipWithError("the level's frame was not captured");
-    const FrameRecipe& recipe = s_Level.recipe;
     std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
     std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
     if (!context || !plat::SetCurrentGLESContext(context))
@@ -590,22 +482,24 @@ void Frames_LevelRawGL(benchmark::State& state)
     std::vector<std::pair<GLint, GLsizei>> ranges;
     for (const FrameDraw& draw : recipe.draws)
     {
-        ranges.emplace_back(GLint(vertices.size() / 4), GLsizei(draw.vertices.size() / 4));
+        ranges.emplace_back(GLint(vertices.size() / kCornerFloats), GLsizei(draw.vertices.size() / kCornerFloats));
         vertices.insert(vertices.end(), draw.vertices.begin(), draw.vertices.end());
     }
     const GLuint program = glCreateProgram();
     glAttachShader(program, Compile(GL_VERTEX_SHADER, kLevelVertex));
     glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kLevelFragment));
-    glBindAttribLocation(program, 0, "corner");
+    glBindAttribLocation(program, 0, "clip");
+    glBindAttribLocation(program, 1, "texcoord");
     glLinkProgram(program);
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "tex"), 0);
-    glUniform2f(glGetUniformLocation(program, "screen"), float(player.width), float(player.height));
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), reinterpret_cast<const void*>(4 * sizeof(float)));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -613,7 +507,7 @@ void Frames_LevelRawGL(benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (int frame = 0; frame < kLevelFrames; ++frame)
+        for (int frame = 0; frame < frames; ++frame)
         {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             for (size_t i = 0; i < recipe.draws.size(); ++i)
@@ -633,7 +527,7 @@ void Frames_LevelRawGL(benchmark::State& state)
     }
     state.counters["draws/frame"] = double(recipe.draws.size());
     state.counters["quads/frame"] = recipe.quads;
-    state.SetItemsProcessed(state.iterations() * kLevelFrames);
+    state.SetItemsProcessed(state.iterations() * frames);
 
     glDeleteProgram(program);
     glDeleteBuffers(1, &buffer);
@@ -643,6 +537,64 @@ void Frames_LevelRawGL(benchmark::State& state)
     glDeleteRenderbuffers(1, &depth);
     plat::SetCurrentGLESContext(previous);
 }
+
+// The test scene's camera: the enabled one drawing to the screen.
+const Camera* ScreenCamera()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Camera>(), found);
+    for (Object* object : found)
+        if (auto* camera = dynamic_cast<Camera*>(object); camera != nullptr && camera->GetEnabled() && camera->GetTargetTextureInstanceID() == 0)
+            return camera;
+    return nullptr;
+}
+
+void Frames_Player(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    for (auto _ : state)
+    {
+        if (!player.harness->Frames(kFrames))
+            return state.SkipWithError("the player ended");
+        // The frames are drawn in the display's context: wait there for the last of them.
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        glFinish();
+        state.PauseTiming();
+        if (!s_TestScene.captured)
+        {
+            const Camera* camera = ScreenCamera();
+            if (camera == nullptr)
+                return state.SkipWithError("the test scene has no camera on the screen");
+            s_TestScene.recipe = CaptureRecipe(*camera);
+            s_TestScene.playerDraws = GetRenderManager().GetLastDrawCount();
+            s_TestScene.captured = true;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["draws/frame"] = player.drawsPerFrame;
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+// The baseline of the test scene: the triangles of the renderers its camera saw.
+void Frames_RawGL(benchmark::State& state)
+{
+    if (!s_TestScene.captured)
+        return state.SkipWithError("the test scene's frame was not captured");
+    DrawRecipeFrames(state, s_TestScene.recipe, kFrames);
+}
+
+void Frames_LevelRawGL(benchmark::State& state)
+{
+    if (!s_Level.captured)
+        return state.SkipWithError("the level's frame was not captured");
+    DrawRecipeFrames(state, s_Level.recipe, kLevelFrames);
+}
+
+// The software rasterizer shares the machine: the best of a few repetitions is compared.
+BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
 
 // After the first scene's pair: loading the level leaves the first scene behind. A run of the
 // level is short, so the best of more repetitions is compared.
@@ -660,7 +612,10 @@ public:
             return;
         std::printf("\n%d frames of the test scene at %dx%d, %d draws each: player %.1f frames/s, raw GL %.1f frames/s\n", kFrames,
             ThePlayer().width, ThePlayer().height, ThePlayer().drawsPerFrame, kFrames / player, kFrames / raw);
-        std::printf("player / raw GL time: %.2fx (goal: at most 2x)\n", player / raw);
+        std::printf("player / raw GL time: %.2fx (goal: at most 2x; the raw program drew its %d quads in %zu draws of %zu textures)\n", player / raw,
+            s_TestScene.recipe.quads, s_TestScene.recipe.draws.size(), s_TestScene.recipe.textures.size());
+        if (s_TestScene.recipe.others > 0)
+            std::printf("(%d enabled renderers of other kinds in the test scene are not in the raw program)\n", s_TestScene.recipe.others);
         const double level = Seconds("Frames_LevelPlayer");
         const double levelRaw = Seconds("Frames_LevelRawGL");
         if (level <= 0 || levelRaw <= 0)
