@@ -746,6 +746,21 @@ TEST_F(GameScreensStartup, ATapLeavesTheScreenOnlyAfterItsFirstSecondAndOnlyOnce
     EXPECT_TRUE(label->get_Continued());
 }
 
+TEST_F(GameScreensStartup, AValueSetJustBeforeAnotherSceneOpensTheProgressStoreIsKept)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    // A value set in the frame a scene's own progress object wakes, before any per-frame save:
+    // the waking object opens the store from its file again.
+    const std::string key = "cobblecart.test.lateValue";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(key, 41);
+        Cobblecart::AddComponentTo<Cobblecart::GameProgress>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SecondProgress")));
+        EXPECT_EQ(41, Cobblecart::GameProgress::GetInt(key, 0));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(41, Cobblecart::GameProgress::GetInt(key, 0));
+}
+
 // Both phases on one home folder, each in a process of its own.
 class GameScreensRestart : public GameScreensStartup
 {

@@ -106,6 +106,9 @@ void GameProgress::SetProfile(const std::string& profileName)
         return;
     s_HasProfile = true;
     s_ProfileName = profileName;
+    // The store is opened from its file again: what the open one holds unsaved goes there first.
+    if (s_Store != nullptr && s_Store == OpenStore().get() && s_Store->get_IsDirty())
+        s_LastSaveSucceeded = s_Store->Save();
     OpenStore() = std::make_unique<KeyValueStore>(StorePath(profileName), true, PassText(profileName, s_Secret));
     s_Store = OpenStore().get();
     s_LoadMessage.clear();
