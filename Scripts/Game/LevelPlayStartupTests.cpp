@@ -34,6 +34,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -453,6 +454,38 @@ TEST_F(LevelPlayStartup, APanelsDepthIsTheFurthestItsContentReaches)
         EXPECT_FLOAT_EQ(1.0f, Cobblecart::PanelShortcuts::PanelDepth(lone->get_transform(), 0.0f));
         EXPECT_FLOAT_EQ(1.0f + 2.0f, Cobblecart::PanelShortcuts::GetPanelDepth(lone->get_transform()));
         ZizavEngine::Object::Destroy(lone);
+    }));
+}
+
+TEST_F(LevelPlayStartup, OnANarrowScreenAPointMapsThroughThePictureBetweenTheBars)
+{
+    ASSERT_NE(nullptr, OpenLevelBuilding());
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject());
+        ASSERT_NE(nullptr, camera);
+        const ZizavEngine::Rect before = camera->get_rect();
+        // A square screen: the picture keeps the full width and three quarters of the height.
+        camera->set_rect(Cobblecart::CameraLetterbox::LetterboxRect(before, 1.0f));
+        const ZizavEngine::Vector3 at = eye->get_transform()->get_position();
+        const float half = camera->get_orthographicSize();
+        const struct
+        {
+            float x, y, worldX, worldY;
+        } cases[] = {
+            {500.0f, 500.0f, at.x, at.y},
+            {500.0f, 875.0f, at.x, at.y + half},
+            {500.0f, 125.0f, at.x, at.y - half},
+            {1000.0f, 500.0f, at.x + half * 1000.0f / 750.0f, at.y},
+        };
+        for (const auto& c : cases)
+        {
+            const ZizavEngine::Vector3 world = eye->ScreenToWorld(ZizavEngine::Vector3 {c.x, c.y, 0.0f}, 1000.0f, 1000.0f);
+            EXPECT_NEAR(c.worldX, world.x, 1e-3f) << c.x << "," << c.y;
+            EXPECT_NEAR(c.worldY, world.y, 1e-3f) << c.x << "," << c.y;
+        }
+        camera->set_rect(before);
     }));
 }
 

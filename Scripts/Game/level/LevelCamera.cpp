@@ -5,6 +5,7 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
@@ -137,10 +138,14 @@ Vector3 LevelCamera::ScreenToWorld(Vector3 screen, float screenWidth, float scre
 {
     const Vector3 at = get_transform()->get_position();
     const float half = IsAlive(camera) ? camera->get_orthographicSize() : size;
-    if (screenHeight <= 0.0f)
+    // The picture fills only the camera's viewport: on narrow screens bars lie above and below.
+    const ZizavEngine::Rect view = IsAlive(camera) ? camera->get_rect() : ZizavEngine::RectMath::Make(0.0f, 0.0f, 1.0f, 1.0f);
+    const float pictureHeight = screenHeight * view.m_Height;
+    if (pictureHeight <= 0.0f)
         return Vector3 {at.x, at.y, 0.0f};
-    const float unitsPerPixel = 2.0f * half / screenHeight;
-    return Vector3 {at.x + (screen.x - screenWidth * 0.5f) * unitsPerPixel, at.y + (screen.y - screenHeight * 0.5f) * unitsPerPixel, 0.0f};
+    const float unitsPerPixel = 2.0f * half / pictureHeight;
+    const float centreX = screenWidth * (view.m_XMin + view.m_Width * 0.5f), centreY = screenHeight * (view.m_YMin + view.m_Height * 0.5f);
+    return Vector3 {at.x + (screen.x - centreX) * unitsPerPixel, at.y + (screen.y - centreY) * unitsPerPixel, 0.0f};
 }
 
 bool LevelCamera::IsSettled(float tolerance)
