@@ -153,7 +153,7 @@ public:
             return;
         std::printf("\n%d boxes, %d steps: physics manager %.0f steps/s, bare Bullet %.0f steps/s\n", kSide * kSide * kLayers, kSteps, kSteps / engine,
             kSteps / bare);
-        std::printf("physics manager / bare Bullet time: %.2fx (goal: at most 1.3x)\n", engine / bare);
+        std::printf("physics manager / bare Bullet time: %.2fx (goal: at most 1.2x)\n", engine / bare);
     }
 };
 }

@@ -274,7 +274,10 @@ void PhysicsManager::Simulate(float step)
         for (ListNode<Rigidbody>* node = list.begin(); node != list.end(); node = node->GetNext())
             if (const Rigidbody* body = node->GetData(); body->GetActor() != nullptr && !body->GetIsKinematic())
                 m_StepStartVelocities.emplace_back(body, body->GetVelocity());
-    std::sort(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Bodies made one after another usually lie in ascending addresses already.
+    auto byBody = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), byBody))
+        std::sort(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), byBody);
 
     RunPhysicsStep(*scene, step);
     scene->fetchResults(true);

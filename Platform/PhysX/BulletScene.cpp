@@ -193,7 +193,16 @@ void SceneBackend::RefineContacts()
         // A static coefficient below the dynamic one gives way at once to the dynamic one.
         const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
         // Points that do not slip hold with static friction; slipping ones use dynamic friction.
+        // Between two bodies at rest (a box asleep on the ground) no point slips.
         constexpr float kSlipSpeed = 0.02f;
+        const btVector3 still(0.0f, 0.0f, 0.0f);
+        if (body0->getLinearVelocity() == still && body0->getAngularVelocity() == still && body1->getLinearVelocity() == still &&
+            body1->getAngularVelocity() == still)
+        {
+            for (int c = 0; c < manifold->getNumContacts(); ++c)
+                manifold->getContactPoint(c).m_combinedFriction = staticFriction;
+            continue;
+        }
         for (int c = 0; c < manifold->getNumContacts(); ++c)
         {
             btManifoldPoint& point = manifold->getContactPoint(c);

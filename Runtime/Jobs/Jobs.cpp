@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 
 #include <algorithm>
+#include <sched.h>
 
 namespace
 {
@@ -15,6 +16,19 @@ BackgroundJobQueue* s_BackgroundJobQueue = 0;
 JobFence ScheduleGroup(JobGroup* group, int flags)
 {
     return s_JobQueue->SubmitGroup(group, static_cast<uint32_t>(flags & ~kJobFlagNoDefaultDependency));
+}
+
+// The processors this process may run on: workers beyond them only take turns on the same
+// processors, and a worker put aside while it holds a job keeps every waiter waiting.
+int UsableProcessorCount()
+{
+    const int processors = GetProcessorCount();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return processors;
+    const int count = CPU_COUNT(&allowed);
+    return count > 0 ? std::min(processors, count) : processors;
 }
 
 // Without a queue the work runs on the calling thread, once its dependency is done.
@@ -38,7 +52,7 @@ int ComputeJobWorkerCount(int requested, int processorCount)
 JobQueue* CreateJobQueue(const char* name, const char* threadName, int workerCount)
 {
     CreateJobFreeLists();
-    s_JobQueue = new JobQueue(name, threadName, ComputeJobWorkerCount(workerCount, GetProcessorCount()), kJobQueueTempAllocatorSize);
+    s_JobQueue = new JobQueue(name, threadName, ComputeJobWorkerCount(workerCount, UsableProcessorCount()), kJobQueueTempAllocatorSize);
     return s_JobQueue;
 }
 

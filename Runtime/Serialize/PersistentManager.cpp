@@ -759,18 +759,25 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
         return nullptr;
     if (!started)
         m_HasUnstartedEntries = true;
-    const IntegrationEntry entry {instanceID, object, nullptr, false, false, started};
     if (slot != nullptr)
     {
         // As the table's insert does, an entry that producing the object put there stays.
+        // Field by field: a copy of an entry built on the stack reads it back in wider pieces
+        // than it was written, which stalls each store.
         if (slot->object == nullptr)
         {
-            *slot = entry;
+            slot->instanceID = instanceID;
+            slot->object = object;
+            slot->tree = nullptr;
+            slot->readWithTypeTree = false;
+            slot->readComplete = false;
+            slot->readStarted = started;
             ++m_RunCount;
         }
         ++m_IntegrationChanges;
         return slot;
     }
+    const IntegrationEntry entry {instanceID, object, nullptr, false, false, started};
     // Still absent unless producing the object changed the table.
     IntegrationEntry* inserted = changes == m_IntegrationChanges ? &m_Integration.InsertAbsentStored(instanceID, hash, entry) : m_Integration.Insert(instanceID, entry).first;
     ++m_IntegrationChanges;
