@@ -26,7 +26,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
-#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -23,7 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

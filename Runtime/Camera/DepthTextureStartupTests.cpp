@@ -16,7 +16,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

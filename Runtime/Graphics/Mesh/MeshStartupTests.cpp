@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
