@@ -9,6 +9,7 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DepthPass.h"
