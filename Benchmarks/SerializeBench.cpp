@@ -6,6 +6,7 @@
 // of the object table copying each object's bytes into a plain struct, and the same walk with
 // one malloc per object. A memcpy of a buffer past the cache gives the machine's scale.
 #include "Benchmarks/BestTimeReporter.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"

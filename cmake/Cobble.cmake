@@ -280,10 +280,7 @@ endfunction()
 set(COBBLE_KNOWN_CYCLES
     # The object model: objects, their serialization and script wrappers, transforms and scenes,
     # which create, load and find one another.
-    "RuntimeBaseClasses RuntimeGameCode RuntimeInput RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeTransform"
-    # The cameras, meshes, sprites and drawing helpers: the cameras draw meshes and sprites, which
-    # blit and draw procedurally through the cameras and the helpers.
-    "Runtime2D RuntimeCamera RuntimeGraphicsDrawing RuntimeGraphicsMesh")
+    "RuntimeBaseClasses RuntimeGameCode RuntimeInput RuntimeModules RuntimeSceneManager RuntimeScripting RuntimeSerialize RuntimeSettings RuntimeTransform")
 
 # Checks the DEPS of every cobble_library for cycles once the whole tree is configured: each
 # library's strongly connected set (the libraries it reaches that reach it back) must lie within

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
@@ -144,10 +145,6 @@ struct HugePageSpan
     size_t length;
 };
 HugePageSpan WholeHugePagesOf(const void* ptr, size_t size);
-// Asks the system to back the whole huge pages of a block with huge pages. For large tables
-// reached at random, where a miss in the address translation cache on every probe costs more
-// than the cache miss itself; nothing happens where the system offers none.
-void MemAdviseHugePages(void* ptr, size_t size);
 
 // A zeroed block straight from the system heap, or null; refuses counts whose product does not
 // fit in 32 bits.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/HashMap.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
@@ -282,7 +283,7 @@ struct ObjectClassOptions
 template<class T>
 Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
 {
-    void* memory = MemAlloc(sizeof(T), 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = LabelledAlloc(sizeof(T), 16, label, __FILE__, __LINE__);
     return new (memory) T(label, mode);
 }
 

@@ -31,7 +31,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Camera/LightmapSource.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -748,7 +748,7 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     loop->camera = &camera;
     loop->shared = &GetSharedRenderData(visible);
     loop->shared->AddRef();
-    if (LightmapSettings* lightmapSettings = FindLightmapSettings())
+    if (LightmapSource* lightmapSettings = FindLightmapSource())
         loop->lightmaps = lightmapSettings->AcquireRenderData();
     loop->opaque = set != kForwardTransparentObjects;
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);

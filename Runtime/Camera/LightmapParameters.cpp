@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Camera/LightmapSource.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -137,12 +137,12 @@ void ClearLightmapKeywords(ShaderKeywordSet& keywords)
 void SetLightmapDecodeProperties(ShaderPropertySheet& sheet)
 {
     float baked[4] = {1, 1, 0, 0};
-    LightmapSettings* settings = FindLightmapSettings();
+    LightmapSource* settings = FindLightmapSource();
     if (settings != nullptr)
         settings->GetLightmapDecodeValues(baked);
     // No realtime GI manager runs here, so no realtime lightmap is kept in a linear format.
     float realtime[4];
-    LightmapSettings::GetRealtimeLightmapDecodeValues(false, realtime);
+    GetRealtimeLightmapDecodeValues(false, realtime);
     static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
     static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
     sheet.SetVector(s_LightmapHDR, baked);

@@ -133,13 +133,6 @@ void RenderNodeQueue::Clear()
     cursor.owner = &pages;
 }
 
-void* RenderNodeQueue::AllocateNodeData(size_t bytes)
-{
-    // Draw data holds pointers and matrices: it starts 16-byte aligned.
-    cursor.usedBytes = std::min(cursor.pageSize, (cursor.usedBytes + 15) & ~size_t(15));
-    return cursor.Allocate(bytes);
-}
-
 Material* FindLoadedMaterial(int32_t instanceID)
 {
     if (instanceID == 0)

@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -158,8 +159,14 @@ struct RenderNodeQueue
 
     // Runs the nodes' clean-ups, drops their material references and frees the pages.
     void Clear();
-    // Bytes for a node's draw data from the frame's pages, freed with them.
-    void* AllocateNodeData(size_t bytes);
+    // Bytes for a node's draw data from the frame's pages, freed with them. Inline: the renderers
+    // below the cameras fill their nodes' draw data.
+    void* AllocateNodeData(size_t bytes)
+    {
+        // Draw data holds pointers and matrices: it starts 16-byte aligned.
+        cursor.usedBytes = std::min(cursor.pageSize, (cursor.usedBytes + 15) & ~size_t(15));
+        return cursor.Allocate(bytes);
+    }
     // Jobs that must be done before the queue is used or destroyed.
     void AddFence(const JobFence& fence);
     void WaitForJobs();

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ScriptableRenderContext.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"

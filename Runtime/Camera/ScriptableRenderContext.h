@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/PageAllocator.h"
-#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

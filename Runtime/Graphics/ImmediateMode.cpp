@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/MeshDrawing.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 

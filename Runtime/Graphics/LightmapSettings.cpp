@@ -73,17 +73,6 @@ void GISettings::Transfer(TransferFunction& transfer)
         }
 }
 
-LightmapRenderData::LightmapRenderData(const LightmapRenderData& other)
-    : refCount(1), lightmapsMode(other.lightmapsMode), hasShadowMask(other.hasShadowMask), lightmapTextures(other.lightmapTextures), realtimeLightmapTextures(other.realtimeLightmapTextures), giSettings(other.giSettings)
-{
-}
-
-void LightmapRenderData::Release()
-{
-    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
-}
-
 namespace
 {
 LightProbes* SceneLightProbes()
@@ -395,16 +384,6 @@ void LightmapSettings::GetLightmapDecodeValues(float out[4]) const
         memcpy(values, v, sizeof(v));
     }
     memcpy(out, values, sizeof(values));
-}
-
-void LightmapSettings::GetRealtimeLightmapDecodeValues(bool sharedExponentOutput, float out[4])
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    const bool gammaSpace = settings != nullptr && settings->GetActiveColorSpace() == 0;
-    out[0] = sharedExponentOutput ? 1.0f : 5.0f;
-    out[1] = gammaSpace ? 0.45454547f : 1.0f;
-    out[2] = 0.0f;
-    out[3] = 0.0f;
 }
 
 LightmapSettings* FindLightmapSettings()

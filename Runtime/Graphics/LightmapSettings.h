@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LightmapSource.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightProbes.h"
@@ -29,55 +30,10 @@ struct LightmapData
     void Transfer(TransferFunction& transfer);
 };
 
-struct GISettings
-{
-    float m_BounceScale = 1.0f;
-    float m_IndirectOutputScale = 1.0f;
-    float m_AlbedoBoost = 1.0f;
-    float m_TemporalCoherenceThreshold = 1.0f;
-    // 0 realtime, 1 baked environment lighting.
-    uint32_t m_EnvironmentLightingMode = 0;
-    bool m_EnableBakedLightmaps = true;
-    bool m_EnableRealtimeLightmaps = true;
-
-    void Reset() { *this = GISettings(); }
-    bool IsRealtimeEnvironment() const { return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == 0 || !m_EnableBakedLightmaps); }
-
-    static const char* GetTypeString() { return "GISettings"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-// The device textures of one lightmap index.
-struct LightmapTextureIDs
-{
-    TextureID lightmap;
-    TextureID directional;
-    TextureID shadowMask;
-};
-
-// What rendering reads of the lightmap settings: shared by count with render jobs, copied by
-// the settings before a change while shared.
-struct LightmapRenderData
-{
-    std::atomic<int32_t> refCount {1};
-    // 0 "Non-Directional", 1 "Directional".
-    int32_t lightmapsMode = 1;
-    bool hasShadowMask = false;
-    std::vector<LightmapTextureIDs> lightmapTextures;
-    std::vector<LightmapTextureIDs> realtimeLightmapTextures;
-    GISettings giSettings;
-
-    LightmapRenderData() = default;
-    LightmapRenderData(const LightmapRenderData& other);
-    LightmapRenderData& operator=(const LightmapRenderData&) = delete;
-    void Release();
-};
-
 // The per-scene manager of baked lightmaps, the lightmaps mode, the GI settings and the
 // realtime GI scene mapping of all loaded scenes; it keeps renderers' lightmap indices pointing
 // at the right lightmaps when scenes come and go.
-class LightmapSettings : public LevelGameManager
+class LightmapSettings : public LevelGameManager, public LightmapSource
 {
     DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
     DECLARE_OBJECT_SERIALIZE()
@@ -107,13 +63,12 @@ public:
     // Never null; not counted.
     LightmapRenderData& GetRenderData();
     // Counted: the caller releases it.
-    LightmapRenderData* AcquireRenderData();
+    LightmapRenderData* AcquireRenderData() override;
     void MakeRenderDataUnique();
     GISettings& GetGISettings();
     int GetLightmapsMode() const { return m_RenderData->lightmapsMode; }
     void SetLightmapsMode(int mode);
-    void GetLightmapDecodeValues(float out[4]) const;
-    static void GetRealtimeLightmapDecodeValues(bool sharedExponentOutput, float out[4]);
+    void GetLightmapDecodeValues(float out[4]) const override;
     void SetRealtimeLightmapTextures(const LightmapTextureIDs* textures, size_t count);
 
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }

@@ -337,9 +337,9 @@ TEST_F(LightmapSettingsTests, DecodeValuesFollowTheFirstLightmapsUsage)
     float values[4];
     settings.GetLightmapDecodeValues(values);
     EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), std::vector<float>(values, values + 4));
-    LightmapSettings::GetRealtimeLightmapDecodeValues(true, values);
+    GetRealtimeLightmapDecodeValues(true, values);
     EXPECT_EQ(1.0f, values[0]);
-    LightmapSettings::GetRealtimeLightmapDecodeValues(false, values);
+    GetRealtimeLightmapDecodeValues(false, values);
     EXPECT_EQ(5.0f, values[0]);
 }
 }

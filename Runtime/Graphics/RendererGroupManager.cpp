@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RendererGroupManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -278,7 +278,7 @@ public:
         const uint32_t oldCount = BucketCount();
         Bucket* oldBuckets = m_Buckets;
 
-        Bucket* buckets = static_cast<Bucket*>(MemAlloc(sizeof(Bucket) * bucketCount, alignof(Bucket) < 16 ? 16 : alignof(Bucket), m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+        Bucket* buckets = static_cast<Bucket*>(LabelledAlloc(sizeof(Bucket) * bucketCount, alignof(Bucket) < 16 ? 16 : alignof(Bucket), m_Label, __FILE__, __LINE__));
         // Before the buckets are first written, so that the system can back them with huge pages
         // from the start.
         if (sizeof(Bucket) * bucketCount >= kHugePageAdviceBytes)
@@ -300,7 +300,7 @@ public:
         }
         m_FreeBuckets = CapacityFor(bucketCount) - static_cast<uint32_t>(m_Count);
         if (oldBuckets != EmptyBucket())
-            MemFree(oldBuckets, m_Label);
+            LabelledFree(oldBuckets, m_Label);
     }
 
 private:
@@ -367,7 +367,7 @@ private:
     void FreeBuckets()
     {
         if (m_Buckets != EmptyBucket())
-            MemFree(m_Buckets, m_Label);
+            LabelledFree(m_Buckets, m_Label);
     }
 
     Bucket* m_Buckets;

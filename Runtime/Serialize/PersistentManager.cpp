@@ -1,4 +1,5 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Serialize/PersistentManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Core/Process.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -230,7 +230,7 @@ public:
         {
             DestroyTail(0);
             if (m_Data)
-                MemFree(m_Data, m_Label);
+                LabelledFree(m_Data, m_Label);
         }
         m_Data = nullptr;
         m_Size = 0;
@@ -272,14 +272,14 @@ private:
         const size_t bytes = count * sizeof(T);
         if (owns_data() && std::is_trivially_copyable_v<T>)
         {
-            void* block = MemRealloc(m_Data, bytes, Align, m_Label, kAllocateOptionNone, __FILE__, __LINE__);
+            void* block = LabelledRealloc(m_Data, bytes, Align, m_Label, __FILE__, __LINE__);
             if (!block)
                 plat::Abort("dynamic_array: out of memory");
             m_Data = static_cast<T*>(block);
             m_Capacity = count;
             return;
         }
-        T* block = static_cast<T*>(MemAlloc(bytes, Align, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+        T* block = static_cast<T*>(LabelledAlloc(bytes, Align, m_Label, __FILE__, __LINE__));
         if (!block)
             plat::Abort("dynamic_array: out of memory");
         if constexpr (std::is_trivially_copyable_v<T>)
@@ -304,7 +304,7 @@ private:
             DestroyTail(0);
             m_Size = size;
             if (m_Data)
-                MemFree(m_Data, m_Label);
+                LabelledFree(m_Data, m_Label);
         }
         m_Data = block;
         m_Capacity = count;

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
 

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/MeshDrawing.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
 
 #include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"

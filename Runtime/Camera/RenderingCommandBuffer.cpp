@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Graphics/GraphicsHelperClear.h"
-#include "Runtime/Graphics/MeshDrawing.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureCopy.h"

@@ -1,0 +1,639 @@
+// Building the machine on the player and the default data set: the arrow keys and arrows that
+// shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
+// process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/MachineTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/AudioFader.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/IntervalSoundPlayer.h"
+#include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
+#include "Scripts/Game/parts/PartVariants.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/AutoCreateSingleton.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/TimedEffects.h"
+#include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/AchievementTracker.h"
+#include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/common/PartBehaviourBase.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/TrayView.h"
+#include "Platform/GameKit/Achievement.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace MachineTesting;
+
+namespace
+{
+class GameBuildStartup : public MachineStartup
+{
+};
+
+TEST_F(GameBuildStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOne)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, box);
+    using ZizavEngine::KeyCode;
+    const struct
+    {
+        KeyCode key;
+        int x, y;
+    } steps[] = {{KeyCode::RightArrow, 2, 1}, {KeyCode::UpArrow, 2, 2}, {KeyCode::LeftArrow, 1, 2}, {KeyCode::DownArrow, 1, 1}};
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(PressKey(static_cast<int>(step.key)));
+        EXPECT_EQ(box, machine->FindPartAt(step.x, step.y)) << static_cast<int>(step.key);
+    }
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(PressKey(static_cast<int>(KeyCode::RightArrow)));
+    EXPECT_EQ(box, machine->FindPartAt(1, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 1));
+}
+
+bool ArrowShown(Cobblecart::PartTrayController* tray, int dx, int dy)
+{
+    ZizavEngine::GameObject* arrow = tray->GetArrow(dx, dy);
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(arrow);
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(arrow);
+    EXPECT_EQ(drawn->get_enabled(), trigger->get_enabled());
+    return drawn->get_enabled();
+}
+
+TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfterEachEdit)
+{
+    // Two boxes in the corner of the build area, placed past the build screen.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int directions[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    for (size_t i = 0; i < std::size(directions); ++i)
+    {
+        ZizavEngine::GameObject* arrow = tray->GetArrow(directions[i][0], directions[i][1]);
+        ASSERT_NE(nullptr, arrow) << i;
+        EXPECT_EQ(std::string(Level::kArrowNames[i]), arrow->get_name()->ToUtf8());
+        EXPECT_TRUE(ArrowShown(tray, directions[i][0], directions[i][1])) << i;
+    }
+    EXPECT_EQ(nullptr, tray->GetArrow(1, 1));
+
+    // A cell in the first column of the bottom row refreshes the left and the down arrows only.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RefreshArrowsAfter(0, 0); }));
+    EXPECT_FALSE(ArrowShown(tray, -1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, -1));
+    EXPECT_TRUE(ArrowShown(tray, 1, 0));
+    EXPECT_TRUE(ArrowShown(tray, 0, 1));
+
+    // Shifting right shows the left arrow again; up, the down arrow. Each shift is an action.
+    const int actions = tray->get_ActionCount();
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+    }));
+    ASSERT_NE(nullptr, machine->FindPartAt(2, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(actions + 2, tray->get_ActionCount());
+    for (const auto& direction : directions)
+        EXPECT_TRUE(ArrowShown(tray, direction[0], direction[1])) << direction[0] << "," << direction[1];
+
+    // Up against the top and the last column those arrows hide; a further shift that way is
+    // refused and keeps every part on its cell.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+    }));
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, 1));
+    EXPECT_TRUE(ArrowShown(tray, -1, 0));
+    EXPECT_TRUE(ArrowShown(tray, 0, -1));
+    const int before = tray->get_ActionCount();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
+    EXPECT_EQ(before, tray->get_ActionCount());
+    EXPECT_EQ(2, machine->GetPartCount());
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn - 1, Level::kBuildHeight - 1));
+
+    // A removal through the build screen refreshes the arrows; with at most one part left, only
+    // the right one.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RemovePartAt(Level::kBuildLastColumn - 1, Level::kBuildHeight - 1); }));
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RemovePartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1); }));
+    EXPECT_EQ(0, machine->GetPartCount());
+    // An empty machine cannot shift.
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, 1));
+    EXPECT_TRUE(ArrowShown(tray, -1, 0));
+}
+
+namespace
+{
+struct CountRecorder
+{
+    static void OnCount(System::Object*, const Cobblecart::PartCountEvent& event)
+    {
+        s_Type = event.partType;
+        s_Remaining = event.remaining;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Remaining = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCountAgainOnRequest)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    CountRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &CountRecorder::OnCount);
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
+            ASSERT_NE(nullptr, part);
+            EXPECT_EQ(tray->FindEntry(part->partType), tray->IndexOfType(part)) << i;
+            EXPECT_LE(tray->IndexOfType(part), i);
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+        }
+        // A type the tray does not offer, and no part at all.
+        Cobblecart::BasePart* balloon = m_Level->SpawnPartObject(PartTypes::kBalloon);
+        ASSERT_NE(nullptr, balloon);
+        EXPECT_EQ(-1, tray->IndexOfType(balloon));
+        EXPECT_EQ(-1, tray->IndexOfType(nullptr));
+        ZizavEngine::Object::Destroy(balloon->get_gameObject());
+
+        const int entry = tray->FindEntry(PartTypes::kMotorWheel);
+        ASSERT_GE(entry, 0);
+        tray->RefreshCount(PartTypes::kMotorWheel);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        EXPECT_EQ(PartTypes::kMotorWheel, CountRecorder::s_Type);
+        EXPECT_EQ(tray->GetRemaining(entry), CountRecorder::s_Remaining);
+        tray->RefreshCount(PartTypes::kBalloon);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
+    }));
+}
+
+namespace
+{
+int s_Rebuilt = 0;
+void CountRebuilt()
+{
+    ++s_Rebuilt;
+}
+}
+
+TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildCountsPlacedPartsAndTakesTheSavedBonus)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::TrayView* view = tray->GetTrayView();
+    ASSERT_NE(nullptr, view);
+    const auto indexOf = [](int type) {
+        return static_cast<int>(std::find(std::begin(Level::kTrayTypes), std::end(Level::kTrayTypes), type) - std::begin(Level::kTrayTypes));
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The tray's types in order, each counting its allowance, none in use.
+        ASSERT_EQ(static_cast<int>(std::size(Level::kTrayTypes)), tray->GetEntryCount());
+        int allowed = 0;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::PartCounter* entry = tray->GetEntry(i);
+            EXPECT_EQ(Level::kTrayTypes[i], entry->PartType()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], entry->count) << i;
+            EXPECT_EQ(0, entry->used) << i;
+            EXPECT_EQ(i, entry->column) << i;
+            EXPECT_EQ(0, entry->row) << i;
+            EXPECT_NE(nullptr, entry->icon) << i;
+            // The entry's part is a copy that waits inactive under the screen.
+            EXPECT_FALSE(entry->part->get_gameObject()->get_activeSelf()) << i;
+            EXPECT_EQ(tray->get_transform(), entry->part->get_transform()->get_parent()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], view->GetLabel(i)->GetValue()) << i;
+            allowed += Level::kTrayCounts[i];
+        }
+        EXPECT_EQ(allowed, m_Level->totalPartCount);
+        EXPECT_EQ(0, tray->GetBonusEntryCount());
+
+        // New allowances: five boxes and no connectors; balloons are always shown; a saved
+        // bonus of three boxes and one of a wheel in this scene; two entries a row.
+        (*m_Level->trayCounts)[indexOf(PartTypes::kFrameBox)] = 5;
+        (*m_Level->trayCounts)[indexOf(PartTypes::kConnector)] = 0;
+        tray->AddAlwaysShownPart(m_Level->PrefabFor(PartTypes::kBalloon)->get_transform());
+        m_Level->bonusFlag = true;
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        tray->columnsPerRow = 2;
+        s_Rebuilt = 0;
+        tray->set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>::Bind<&CountRebuilt>());
+        tray->RebuildTray();
+    }));
+    EXPECT_EQ(1, s_Rebuilt);
+    const struct
+    {
+        int type, count, used, column, row;
+    } expected[] = {{PartTypes::kFrameBox, 2, 1, 0, 0}, {PartTypes::kMotorWheel, 2, 0, 1, 0}, {PartTypes::kWheel, 1, 0, 0, 1}, {PartTypes::kBalloon, 0, 0, 1, 1}};
+    ASSERT_EQ(static_cast<int>(std::size(expected)), tray->GetEntryCount());
+    ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        Cobblecart::PartCounter* entry = tray->GetEntry(i);
+        EXPECT_EQ(expected[i].type, entry->PartType()) << i;
+        EXPECT_EQ(expected[i].count, entry->count) << i;
+        EXPECT_EQ(expected[i].used, entry->used) << i;
+        EXPECT_EQ(expected[i].column, entry->column) << i;
+        EXPECT_EQ(expected[i].row, entry->row) << i;
+        EXPECT_EQ(expected[i].count - expected[i].used, view->GetLabel(i)->GetValue()) << i;
+        const ZizavEngine::Vector3 slot = tray->GetSlotPosition(i);
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(expected[i].column), slot.x) << i;
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[1] - Level::kTraySpacing * static_cast<float>(expected[i].row), slot.y) << i;
+    }
+    // The bonuses became entries of their own and were taken from the saved counters; only
+    // they were added to the total.
+    ASSERT_EQ(2, tray->GetBonusEntryCount());
+    EXPECT_EQ(PartTypes::kFrameBox, tray->GetBonusEntry(0)->PartType());
+    EXPECT_EQ(3, tray->GetBonusEntry(0)->count);
+    EXPECT_EQ(PartTypes::kWheel, tray->GetBonusEntry(1)->PartType());
+    EXPECT_EQ(1, tray->GetBonusEntry(1)->count);
+    int allowed = 0;
+    for (int count : Level::kTrayCounts)
+        allowed += count;
+    EXPECT_EQ(allowed + 4, m_Level->totalPartCount);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name()));
+        // A placement is counted on the rebuilt entry and shown on its label.
+        ASSERT_TRUE(tray->TryPlaceFromTray(2, 1, 0));
+    }));
+    EXPECT_EQ(2, tray->GetEntryUsed(0));
+    EXPECT_EQ(0, view->GetLabel(0)->GetValue());
+}
+
+TEST_F(GameBuildStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakesTheScenesOne)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        m_Level->bonusFlag = true;
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        // A build screen set up in each mode, on an object of its own.
+        const auto setUpScreen = [&](Cobblecart::GameMode* mode) {
+            m_Level->set_GameMode(mode);
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Screen"));
+            Cobblecart::PartTrayController* screen = Cobblecart::AddComponentTo<Cobblecart::PartTrayController>(object);
+            screen->SetUp(m_Level, m_Level->get_Contraption());
+            return screen;
+        };
+        Cobblecart::PartTrayController* challenge = setUpScreen(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        ASSERT_EQ(1, challenge->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kWheel, challenge->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(Level::kTrayCounts[0], challenge->GetEntry(challenge->FindEntry(PartTypes::kFrameBox))->count);
+        Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
+        ASSERT_EQ(1, standard->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kFrameBox, standard->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(3, standard->GetBonusEntry(0)->count);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, boxName));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, wheelName));
+        ZizavEngine::Object::Destroy(challenge->get_gameObject());
+        ZizavEngine::Object::Destroy(standard->get_gameObject());
+        m_Level->bonusFlag = false;
+    }));
+}
+
+namespace
+{
+constexpr float kTrayScreenWidth = 1024.0f;
+constexpr float kTrayScreenHeight = 768.0f;
+Cobblecart::PointerRecord s_TrayPointer;
+
+Cobblecart::PointerRecord TrayPointer()
+{
+    Cobblecart::PointerRecord record = s_TrayPointer;
+    record.screenWidth = kTrayScreenWidth;
+    record.screenHeight = kTrayScreenHeight;
+    s_TrayPointer.pressed = false;
+    s_TrayPointer.released = false;
+    return record;
+}
+
+ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
+{
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kTrayScreenHeight;
+    return ZizavEngine::Vector3 {kTrayScreenWidth * 0.5f + (Level::kContraptionOrigin[0] + x - Level::kViewCenter[0]) / unitsPerPixel,
+        kTrayScreenHeight * 0.5f + (Level::kContraptionOrigin[1] + y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+}
+
+struct PlacedRecorder
+{
+    static void OnPlaced(System::Object*, const Cobblecart::PartPlacedEvent& event)
+    {
+        s_Type = event.partType;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAnyOtherReplyOnlyEndsTheWait)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    ASSERT_GE(box, 0);
+    // The tray counts the box already on the machine.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(1, tray->GetEntryUsed(box));
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    PlacedRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    // A press on the box and a move past the pick-up distance take it off its cell.
+    const auto pickUp = [&] {
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = 1;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(tray->get_PendingPlace());
+        ASSERT_EQ(nullptr, machine->FindPartAt(1, 1));
+    };
+    // The drop lands far off the buildable cells: it is refused and the drag ends.
+    const auto dropOutside = [&] {
+        s_TrayPointer.position = TrayScreenOfCell(static_cast<float>(Level::kBuildLastColumn + 4), 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        s_TrayPointer.touchCount = 0;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(tray->IsDragging());
+    };
+
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox}); }));
+    EXPECT_FALSE(tray->get_PendingPlace());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(1, 1)->partType);
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    EXPECT_EQ(PartTypes::kFrameBox, PlacedRecorder::s_Type);
+    dropOutside();
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A wait cleared on its own takes no reply; the part dropped back on its cell (the drag
+    // floats it three quarters of a cell above the finger) is placed again.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tray->ClearPending();
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    s_TrayPointer.position = TrayScreenOfCell(1.0f, 0.25f);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.released = true;
+    s_TrayPointer.held = false;
+    s_TrayPointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A reply for another type only ends the wait: a later right one finds nothing waiting.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kWheel});
+        EXPECT_FALSE(tray->get_PendingPlace());
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    dropOutside();
+    EXPECT_EQ(0, machine->GetPartCount());
+    EXPECT_EQ(0, tray->GetEntryUsed(box));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    Cobblecart::SetPointerProvider(nullptr);
+}
+
+// A part dragged by a finger floats above it (three quarters of a cell for a placed part) so
+// the finger does not hide it; one dragged by the mouse stays under the pointer.
+TEST_F(GameBuildStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDraggedByAFingerAboveIt)
+{
+    const struct
+    {
+        int touchCount;
+        int landingY;
+    } cases[] = {{0, 1}, {1, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.touchCount);
+        Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        Cobblecart::SetPointerProvider(&TrayPointer);
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = c.touchCount;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(s_Harness->Step([&] { tray->ClearPending(); }));
+        s_TrayPointer.position = TrayScreenOfCell(3, 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.touchCount = 0;
+        ASSERT_FALSE(tray->IsDragging());
+        Cobblecart::BasePart* landed = machine->FindPartAt(3, c.landingY);
+        ASSERT_NE(nullptr, landed);
+        EXPECT_EQ(PartTypes::kFrameBox, landed->partType);
+        EXPECT_EQ(1, machine->GetPartCount());
+        Cobblecart::SetPointerProvider(nullptr);
+    }
+}
+
+TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesItsPartBack)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::TrayView* view = tray->GetTrayView();
+    ASSERT_NE(nullptr, view);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    const int wheel = tray->FindEntry(PartTypes::kMotorWheel);
+    ASSERT_GE(box, 0);
+    ASSERT_GE(wheel, 0);
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(2, tray->GetEntryUsed(box));
+    ASSERT_EQ(0, tray->GetEntryUsed(wheel));
+    // A drag of a wheel from the tray, with the view showing the box's entry.
+    const auto dragWheel = [&] {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            view->ShowEntry(PartTypes::kFrameBox);
+            tray->TakeFromTray(wheel);
+        }));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_EQ(1, tray->GetEntryUsed(wheel));
+    };
+
+    // The pause breaks the drag off; leaving the pause does nothing more.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStatePaused); }));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+
+    // A second finger ends a drag from the tray without placing anything.
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    dragWheel();
+    s_TrayPointer.position = TrayScreenOfCell(2, 0);
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 0));
+    EXPECT_EQ(3, machine->GetPartCount());
+
+    // A second finger during a drag from the grid puts the part back on its own cell.
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    s_TrayPointer.position = TrayScreenOfCell(0, 0);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.position.x += 30.0f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tray->IsDragging());
+    ASSERT_EQ(nullptr, machine->FindPartAt(0, 0));
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(0, 0)->partType);
+    EXPECT_EQ(2, tray->GetEntryUsed(box));
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(nullptr);
+
+    // Only a starting run breaks a drag off; then the run's start does.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::RunStartingEvent>::Send(Cobblecart::RunStartingEvent {false}); }));
+    EXPECT_TRUE(tray->IsDragging());
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+}
+}

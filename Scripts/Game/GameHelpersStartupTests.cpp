@@ -1,0 +1,567 @@
+// The game's helper behaviours on the player and the default data set: managers found by
+// their accessor or made on first use, achievement reports and trackers, capture zones,
+// pickups, timed effects and the alive check. Runs in a process of its own (the engine starts
+// once).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/MachineTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/AudioFader.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/IntervalSoundPlayer.h"
+#include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
+#include "Scripts/Game/parts/PartVariants.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/AutoCreateSingleton.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/TimedEffects.h"
+#include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/AchievementTracker.h"
+#include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/common/PartBehaviourBase.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/TrayView.h"
+#include "Platform/GameKit/Achievement.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace MachineTesting;
+
+namespace
+{
+// A manager made on first use; it counts its set-ups and can be told to fail the next one.
+class AutoMadeProbe : public Cobblecart::AutoCreateSingleton<AutoMadeProbe>
+{
+    DO2RUR_CLASS(AutoMadeProbe, Cobblecart::AutoCreateSingleton<AutoMadeProbe>)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, setUps)
+    DO2RUR_FIELD(Public, bool, failNextSetUp)
+    DO2RUR_END
+
+protected:
+    void InitializeInstance() override
+    {
+        ++setUps;
+        if (failNextSetUp)
+        {
+            failNextSetUp = false;
+            plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "set-up failed"));
+        }
+    }
+};
+}
+
+template<>
+void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::AutoCreateSingleton<AutoMadeProbe>> b(builder, "CobblecartTests.dll", "Cobblecart", "AutoCreateSingleton`1[AutoMadeProbe]");
+    b.Finish();
+}
+DO2RUR_DEFINE(AutoMadeProbe, "CobblecartTests.dll", "", "AutoMadeProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterHelperTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
+}
+
+class GameHelpersStartup : public MachineStartup
+{
+protected:
+    static void SetUpTestSuite() { BootSuite(&RegisterHelperTestScripts); }
+};
+
+TEST_F(GameHelpersStartup, OnlyTheAccessorSearchesTheScenesForAManager)
+{
+    ASSERT_NE(nullptr, Build({}));
+    using Reporters = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>;
+    Cobblecart::AchievementReporter* loaded = Reporters::GetInstance();
+    ASSERT_NE(nullptr, loaded);
+    // Forgotten but still in the level: asking whether it exists must not find it.
+    Reporters::SetPersistentInstance(nullptr);
+    EXPECT_FALSE(Reporters::IsInstantiated());
+    EXPECT_EQ(nullptr, Reporters::GetStoredInstance());
+    EXPECT_EQ(loaded, Reporters::GetInstance());
+    EXPECT_TRUE(Reporters::IsInstantiated());
+}
+
+TEST_F(GameHelpersStartup, TheAchievementReporterKeepsTheHighestValidProgress)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New("test.progress");
+        EXPECT_TRUE(achievements->ReportProgress(id, 40.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 25.0));
+        EXPECT_EQ(40.0, achievements->GetProgress(id));
+        const double refused[] = {-1.0, 100.5, std::nan("")};
+        for (double value : refused)
+            EXPECT_FALSE(achievements->ReportProgress(id, value)) << value;
+        EXPECT_FALSE(achievements->ReportProgress(System::String::New(""), 50.0));
+        EXPECT_FALSE(achievements->ReportProgress(nullptr, 50.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 100.0));
+        EXPECT_EQ(100.0, achievements->GetProgress(id));
+        EXPECT_EQ(0.0, achievements->GetProgress(System::String::New("test.never")));
+    }));
+}
+
+int LiveObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    int count = 0;
+    for (Object* object : objects)
+        if (std::string(static_cast<GameObject*>(object)->GetName()) == name && static_cast<GameObject*>(object)->IsActiveInHierarchy())
+            ++count;
+    return count;
+}
+
+TEST_F(GameHelpersStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoOther)
+{
+    // Two machines apart: a box with the core on it at column 0, a lone box at column 3.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* zone = ScriptOn<Cobblecart::CaptureZone>(Level::kCaptureZone);
+    ASSERT_NE(nullptr, zone);
+    EXPECT_EQ(-1, zone->GetCapturedCount());
+    auto* core = plat::do2rur::As<Cobblecart::TypeTenPart>(machine->FindPartAt(0, 1));
+    ASSERT_NE(nullptr, core);
+    EXPECT_TRUE(core->get_BoundsCheck());
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* lone = machine->FindPartAt(3, 0);
+    // The zone is moved over column 0 only. The clip lasts a fifth of a second of real mixing
+    // time, which a loaded machine can spend within the frame that plays it: the copy loops so
+    // that it still plays when it is counted (it lives for the clip's length of game time).
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->soundLibrary->get_CaptureSound()->set_loop(true);
+        zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
+        zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
+    }));
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 30 && !zone->HasCaptured(core); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(zone->HasCaptured(box));
+    EXPECT_TRUE(zone->HasCaptured(core));
+    EXPECT_FALSE(zone->HasCaptured(lone));
+    // The group, then the entering part once more.
+    EXPECT_EQ(3, zone->GetCapturedCount());
+    EXPECT_FALSE(core->get_BoundsCheck());
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    EXPECT_EQ(100.0, achievements->GetProgress(System::String::New(Manifest::Achievements::kCaptureZone)));
+    EXPECT_EQ(1, LiveObjectsNamed((std::string(Level::kCaptureEffect) + "(Clone)").c_str()) + LiveObjectsNamed(Level::kCaptureEffect));
+    EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kSoundCopyPrefix) + Level::kCaptureSound));
+
+    // A new run forgets what was taken in.
+    ASSERT_TRUE(s_Harness->Step([&] { zone->OnGameStateChanged(Cobblecart::kStateRunning, Cobblecart::kStateBuilding); }));
+    EXPECT_EQ(0, zone->GetCapturedCount());
+}
+
+TEST_F(GameHelpersStartup, EveryValidAchievementReportReachesTheGameServices)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    plat::gamekit::GameCenterFake::Reset();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New("test.services");
+        EXPECT_TRUE(achievements->ReportProgress(id, 30.0));
+        EXPECT_FALSE(achievements->ReportProgress(id, 130.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 100.0));
+    }));
+    plat::gamekit::GameCenterFake::WaitForCompletions();
+    const std::vector<plat::gamekit::Achievement> reported = plat::gamekit::GameCenterFake::Reported();
+    ASSERT_EQ(2u, reported.size());
+    EXPECT_EQ("test.services", reported[0].identifier);
+    EXPECT_EQ(30.0, reported[0].percentComplete);
+    EXPECT_TRUE(reported[1].IsCompleted());
+    plat::gamekit::GameCenterFake::Reset();
+}
+
+// A tracker made inactive, given its names, then woken.
+Cobblecart::AchievementTracker* MakeTracker(const char* targetName, const char* key)
+{
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Tracker"));
+    holder->SetActive(false);
+    auto* tracker = Cobblecart::AddComponentTo<Cobblecart::AchievementTracker>(holder);
+    tracker->targetName = System::String::New(targetName);
+    tracker->achievementKey = System::String::New(key);
+    holder->SetActive(true);
+    return tracker;
+}
+
+TEST_F(GameHelpersStartup, AnAchievementTrackerReportsWhenEveryTargetIsDoneCountingTheSavedOnes)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::AchievementTable>::GetInstance());
+    System::String* key = System::String::New("test.tracker");
+    System::String* scene = System::String::New(Level::kSceneName);
+    Cobblecart::AchievementTarget* targets[3] = {};
+    Cobblecart::AchievementTracker* tracker = nullptr;
+    Cobblecart::AchievementTracker* lost = nullptr;
+    Cobblecart::AchievementTracker* finished = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Three targets under the root; the second was done in an earlier play.
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Level::kTargetRoot));
+        const char* names[] = {"TargetA", "TargetB", "TargetC"};
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* target = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[i]));
+            target->get_transform()->SetParent(root->get_transform(), false);
+            targets[i] = Cobblecart::AddComponentTo<Cobblecart::AchievementTarget>(target);
+        }
+        ZizavEngine::PlayerPrefs::SetInt(Cobblecart::GameProgress::SceneObjectKey(scene, System::String::New("TargetB")), 1);
+        tracker = MakeTracker(Level::kEveryTargetMarker, "test.tracker");
+        // One that finds nothing to watch, and one whose achievement is complete already.
+        lost = MakeTracker("Nowhere", "test.lost");
+        achievements->ReportProgress(System::String::New("test.finished"), 100.0);
+        finished = MakeTracker("TargetA", "test.finished");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(tracker));
+    EXPECT_FALSE(Cobblecart::IsAlive(lost));
+    EXPECT_FALSE(Cobblecart::IsAlive(finished));
+    // The root and its three children are named; the root carries no target.
+    ASSERT_EQ(4, tracker->GetNameCount());
+    EXPECT_EQ(std::string(Level::kTargetRoot), tracker->GetName(0)->ToUtf8());
+    EXPECT_EQ("TargetC", tracker->GetName(3)->ToUtf8());
+    EXPECT_EQ(3, tracker->get_Total());
+    EXPECT_EQ(1, tracker->get_Done());
+    EXPECT_EQ(0, targets[1]->GetHandlerCount());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        targets[0]->Complete();
+        targets[0]->Complete();
+    }));
+    EXPECT_EQ(2, tracker->get_Done());
+    EXPECT_EQ(0.0, achievements->GetProgress(key));
+    ASSERT_TRUE(s_Harness->Step([&] { targets[2]->Complete(); }));
+    EXPECT_EQ(3, tracker->get_Done());
+    EXPECT_EQ(100.0, achievements->GetProgress(key));
+
+    // A destroyed tracker leaves no handler behind.
+    Cobblecart::AchievementTracker* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { other = MakeTracker("TargetC", "test.other"); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, targets[2]->GetHandlerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(other->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, targets[2]->GetHandlerCount());
+    ZizavEngine::PlayerPrefs::SetInt(Cobblecart::GameProgress::SceneObjectKey(scene, System::String::New("TargetB")), 0);
+}
+
+int g_PickupEvents = 0;
+void CountPickup(System::Object*, const Cobblecart::PickupCollectedEvent&)
+{
+    ++g_PickupEvents;
+}
+
+TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
+    ASSERT_NE(nullptr, pickup);
+    Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::AddListener(nullptr, &CountPickup);
+    g_PickupEvents = 0;
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Looping, the copy still plays when counted however long the machine takes.
+        m_Level->soundLibrary->get_PickupSound()->set_loop(true);
+        pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
+        pickup->OnTriggerEnter(nullptr);
+        pickup->OnTriggerEnter(nullptr);
+    }));
+    EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_TRUE(pickup->get_Hidden());
+    EXPECT_EQ(1, g_PickupEvents);
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(pickup->get_gameObject());
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(pickup->get_gameObject());
+    ASSERT_NE(nullptr, drawn);
+    ASSERT_NE(nullptr, trigger);
+    EXPECT_FALSE(drawn->get_enabled());
+    EXPECT_FALSE(trigger->get_enabled());
+
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
+    EXPECT_FALSE(pickup->get_Collected());
+    EXPECT_FALSE(pickup->get_Hidden());
+    EXPECT_TRUE(drawn->get_enabled());
+    EXPECT_TRUE(trigger->get_enabled());
+    EXPECT_NEAR(Level::kPickupPosition[1], pickup->get_transform()->get_position().y, 1e-5f);
+
+    // At the level's end a touch takes nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->SetGameState(Cobblecart::kStateLevelEnd);
+        pickup->OnTriggerEnter(nullptr);
+    }));
+    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+    EXPECT_FALSE(pickup->get_Collected());
+    EXPECT_EQ(1, g_PickupEvents);
+    Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
+}
+
+TEST_F(GameHelpersStartup, TheDebugAliveCheckAnswersFalseForADestroyedObjectWithoutRaising)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ZizavEngine::GameObject* doomed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        doomed = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("doomed"));
+        EXPECT_TRUE(Cobblecart::DebugCheck::IsAlive(doomed));
+        ZizavEngine::Object::DestroyImmediate(doomed);
+        EXPECT_FALSE(Cobblecart::DebugCheck::IsAlive(doomed));
+        EXPECT_FALSE(Cobblecart::DebugCheck::IsAlive(nullptr));
+        Cobblecart::DebugCheck::Check(false);
+        Cobblecart::DebugCheck::Fail(nullptr);
+    }));
+}
+
+namespace
+{
+using ProbeSingleton = Cobblecart::AutoCreateSingleton<AutoMadeProbe>;
+
+int LoadedProbes()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<AutoMadeProbe>());
+    return found != nullptr ? found->Length() : 0;
+}
+
+void RemoveProbes()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<AutoMadeProbe>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        ZizavEngine::Object::DestroyImmediate(plat::do2rur::As<AutoMadeProbe>((*found)[i])->get_gameObject());
+}
+
+// A probe on a new game object of the name; null when its object removed itself on waking.
+AutoMadeProbe* PlaceProbe(const char* name)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    AutoMadeProbe* probe = Cobblecart::AddComponentTo<AutoMadeProbe>(object);
+    return Cobblecart::IsAlive(object) ? probe : nullptr;
+}
+
+std::string ObjectNameOf(AutoMadeProbe* probe)
+{
+    return probe->get_gameObject()->get_name()->ToUtf8();
+}
+}
+
+TEST_F(GameHelpersStartup, AnAutoMadeManagerIsCreatedOnceSetUpOnceAndLaterCopiesRemoveThemselves)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        RemoveProbes();
+        ASSERT_EQ(0, LoadedProbes());
+        AutoMadeProbe* made = ProbeSingleton::get_Instance();
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ("AutoMadeProbe", ObjectNameOf(made));
+        EXPECT_EQ(1, made->setUps);
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+        EXPECT_EQ(1, made->setUps);
+        EXPECT_EQ(1, LoadedProbes());
+
+        // A copy that wakes once an instance is stored takes its whole game object with it.
+        EXPECT_EQ(nullptr, PlaceProbe("late copy"));
+        EXPECT_EQ(1, LoadedProbes());
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+
+        // Once the stored one is gone, a loaded one is found before any is made, and set up.
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        AutoMadeProbe* placed = PlaceProbe("placed");
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(0, placed->setUps);
+        EXPECT_EQ(placed, ProbeSingleton::get_Instance());
+        EXPECT_EQ("placed", ObjectNameOf(placed));
+        EXPECT_EQ(1, placed->setUps);
+        EXPECT_EQ(1, LoadedProbes());
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GameHelpersStartup, AFailedSetUpOfAnAutoMadeManagerReachesTheCallerAndRunsAgainOnTheNextUse)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        RemoveProbes();
+        AutoMadeProbe* placed = PlaceProbe("placed");
+        ASSERT_NE(nullptr, placed);
+        placed->failNextSetUp = true;
+        std::string raised;
+        try
+        {
+            ProbeSingleton::get_Instance();
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            raised = do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+        }
+        EXPECT_EQ("InvalidOperationException", raised);
+        EXPECT_EQ(1, placed->setUps);
+        EXPECT_EQ(placed, ProbeSingleton::get_Instance());
+        EXPECT_EQ(2, placed->setUps);
+        ProbeSingleton::get_Instance();
+        EXPECT_EQ(2, placed->setUps);
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GameHelpersStartup, AnAutoMadeManagerOutlivesALevelLoad)
+{
+    AutoMadeProbe* made = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        RemoveProbes();
+        made = ProbeSingleton::get_Instance();
+    }));
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::IsAlive(made));
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+        EXPECT_EQ(1, made->setUps);
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GameHelpersStartup, ASelfDestructRemovesItsObjectOnceItsDelayOfGameTimeHasPassed)
+{
+    ZizavEngine::GameObject* prompt = nullptr;
+    ZizavEngine::GameObject* later = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prompt = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("prompt"));
+        auto* now = Cobblecart::AddComponentTo<Cobblecart::SelfDestruct>(prompt);
+        ASSERT_NE(nullptr, now);
+        EXPECT_FLOAT_EQ(1.0f, now->delay);
+        now->delay = 0.0f;
+        later = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("later"));
+        Cobblecart::AddComponentTo<Cobblecart::SelfDestruct>(later)->delay = 0.5f;
+    }));
+    // The frame it starts in leaves it standing, even without a delay.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(s_Harness->Frames(24));
+    EXPECT_TRUE(Cobblecart::IsAlive(later));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(Cobblecart::IsAlive(later));
+}
+
+TEST_F(GameHelpersStartup, ARendererFlashHidesItsRendererAfterItsDurationAndTheEarliestShowEndsIt)
+{
+    ZizavEngine::GameObject* object = nullptr;
+    ZizavEngine::Renderer* renderer = nullptr;
+    Cobblecart::RendererFlash* flash = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("flash"));
+        renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        flash = Cobblecart::AddComponentTo<Cobblecart::RendererFlash>(object);
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_NE(nullptr, flash);
+        EXPECT_FLOAT_EQ(1.0f, flash->duration);
+        flash->duration = 0.5f;
+    }));
+    auto shown = [&] {
+        bool enabled = false;
+        EXPECT_TRUE(s_Harness->Step([&] { enabled = renderer->get_enabled(); }));
+        return enabled;
+    };
+    // Its start hides the renderer after one duration without showing it first.
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_FALSE(shown());
+
+    ASSERT_TRUE(s_Harness->Step([&] { flash->Show(); }));
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(s_Harness->Frames(15));
+    ASSERT_TRUE(s_Harness->Step([&] { flash->Show(); }));
+    ASSERT_TRUE(s_Harness->Frames(12));
+    EXPECT_TRUE(shown());
+    // Half a second after the first show it is hidden, though the second has time left.
+    ASSERT_TRUE(s_Harness->Frames(8));
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
+}
+}
