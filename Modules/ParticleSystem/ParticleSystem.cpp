@@ -175,8 +175,17 @@ ParticleSystem::~ParticleSystem()
     if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
     {
         CompleteAllJobs();
+        struct Unlink
+        {
+            static void From(ParticleSystem& system, const ParticleSystem* gone)
+            {
+                std::erase_if(system.m_SubEmitters, [gone](const SubEmitterLink& link) { return link.system == gone; });
+                for (const SubEmitterLink& link : system.m_SubEmitters)
+                    From(*link.system, gone);
+            }
+        };
         for (ParticleSystem* system : s_Active->systems)
-            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
+            Unlink::From(*system, this);
     }
     RemoveFromActiveList();
     delete m_Playback;
@@ -795,6 +804,8 @@ void ParticleSystem::UpdateChannels()
     }
     if (modules.lights.enabled)
         m_Particles->SetUsesLightFlags();
+    if (modules.trail.enabled && modules.trail.mode != kTrailPerParticle && modules.trail.splitSubEmitterRibbons)
+        m_Particles->SetUsesSubEmitterParent();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != CustomDataModule::kModeDisabled)
@@ -1529,8 +1540,18 @@ void ParticleSystem::FinishFrame()
 void ParticleSystem::PrepareSubEmitters()
 {
     m_SubEmitters.clear();
+    if (m_Playback->drivenByParent)
+        return;
+    PrepareSubEmitterChain();
+}
+
+void ParticleSystem::PrepareSubEmitterChain()
+{
+    // Sub-emitters this system took earlier in the frame (before its own parent took it) are
+    // released and taken again.
+    ClearSubEmitters();
     const SubModule& sub = m_Modules->sub;
-    if (!sub.enabled || m_Playback->drivenByParent)
+    if (!sub.enabled)
         return;
     const int capacity = sub.GetSubEmittersCount();
     if (capacity == 0)
@@ -1539,11 +1560,15 @@ void ParticleSystem::PrepareSubEmitters()
     std::vector<int32_t> properties(static_cast<size_t>(capacity));
     int births = 0, collisions = 0, deaths = 0;
     const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    // Marks this system as part of the chain being prepared, so that no loop of sub-emitters
+    // drives a system twice.
+    m_InSubEmitterChain = true;
     for (int i = 0; i < n; ++i)
     {
         ParticleSystem* child = systems[static_cast<size_t>(i)];
-        // A system drives no sub-emitter that is itself or already driven this frame.
-        if (child == this || child->m_Playback->drivenByParent)
+        // A system drives no sub-emitter that is itself, one of its parents or already driven
+        // this frame.
+        if (child == this || child->m_InSubEmitterChain || child->m_Playback->drivenByParent)
             continue;
         child->CompleteJob();
         ParticleSystemPlayback& playback = *child->m_Playback;
@@ -1555,17 +1580,23 @@ void ParticleSystem::PrepareSubEmitters()
         playback.previousEmitterPosition = playback.emitterPosition;
         child->RefreshMatrices();
         child->m_Modules->shape.PrepareSurface(*child);
-        child->m_SubEmitters.clear();
         const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
                                                                                      : kSubEmitterDeath;
         m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
     }
+    // Each sub-emitter drives its own, one level further down.
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->PrepareSubEmitterChain();
+    m_InSubEmitterChain = false;
 }
 
 void ParticleSystem::ClearSubEmitters()
 {
     for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        link.system->ClearSubEmitters();
         link.system->m_Playback->drivenByParent = false;
+    }
     m_SubEmitters.clear();
 }
 
@@ -1638,8 +1669,13 @@ void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const 
         frame.Get(a, 3) = origin[a];
     InitialModule& initial = m_Modules->initial;
     initial.SetInheritedStartValues(inherited);
-    EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
+    ParticleData& p = *m_Particles;
+    const size_t before = p.Count();
+    const size_t emitted = EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
     initial.SetInheritedStartValues(InheritedStartValues());
+    if (p.UsesSubEmitterParent())
+        for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
+            p.subEmitterParent[k] = parent.randomSeed[i];
 }
 
 void ParticleSystem::EmitBirthSubEmitters(float dt)

@@ -136,6 +136,7 @@ private:
     static void SpawnCollisionSubEmitters(void* context, size_t particle, float normalizedAge);
     // The sub-emitters this system drives during its next update; main thread.
     void PrepareSubEmitters();
+    void PrepareSubEmitterChain();
     void ClearSubEmitters();
     // Birth sub-emitters of the live particles over the step dt, death ones of the dying.
     void EmitBirthSubEmitters(float dt);
@@ -152,6 +153,7 @@ private:
         int32_t type;
     };
     std::vector<SubEmitterLink> m_SubEmitters;
+    bool m_InSubEmitterChain = false;
 
     template<class Visitor>
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
