@@ -93,7 +93,7 @@ void ParticleGeometryJob(void*, unsigned index)
     if (record.isMesh)
     {
         if (instruction.indices != nullptr)
-            WriteMeshParticles(record.mesh, record.constants, record.settings, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
+            WriteMeshParticles(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
                 static_cast<uint16_t*>(instruction.indices));
     }
     else
