@@ -365,12 +365,18 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
             {
                 // Mesh particles take the channels their first mesh has.
                 const Mesh* mesh = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh ? settings.m_CachedMeshes[0] : nullptr;
-                const int uvSets = mesh != nullptr && mesh->IsAvailable(kShaderChannelTexCoord0) ? 1 : 0;
+                int uvSets = 0;
+                for (int set = 0; mesh != nullptr && set < 4; ++set)
+                    if (mesh->IsAvailable(kShaderChannelTexCoord0 + set))
+                        uvSets = set + 1;
                 const bool normals = mesh != nullptr && mesh->IsAvailable(kShaderChannelNormal);
-                BuildParticleVertexFormat(settings, uvSets, normals, false, renderer.GetInstanceID());
+                const bool tangents = mesh != nullptr && mesh->IsAvailable(kShaderChannelTangent);
+                BuildParticleVertexFormat(settings, uvSets, normals, tangents, renderer.GetInstanceID());
                 prepared.vertexFormat = GetParticleVertexFormat(settings);
             }
         }
+        if (system != nullptr)
+            system->GetModules().uv.PrepareSprites(renderer);
         prepared.vertexStride = settings.vertexStride;
         prepared.meshIndexTotal = 0;
         prepared.meshVertexTotal = 0;
