@@ -319,16 +319,45 @@ void UpdateParticleRendererTransform(Renderer& renderer)
     renderer.UpdateTransformInfo();
 }
 
+// The node of a visible particle renderer, filled in a node-building job when its materials are
+// ready (their shared data built); otherwise the main thread fills it, loading what it needs.
+void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
+{
+    const SceneNodeListView& view = context.lists[list];
+    if (view.nodes == nullptr)
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    const SceneNode& entry = view.nodes[index];
+    if ((entry.flags & SceneNode::kRemovedWhileLocked) != 0)
+        return;
+    if (entry.renderer == nullptr || !AreMaterialsReady(*entry.renderer))
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    Renderer& renderer = *entry.renderer;
+    RenderNode& node = context.AppendNode();
+    FillNodeBase(renderer, 0.0f, node);
+    FillNodeMaterialsLoaded(renderer, context.pages, node);
+    // Draw data holds pointers and matrices: it starts 16-byte aligned.
+    context.pages.usedBytes = std::min(context.pages.pageSize, (context.pages.usedBytes + 15) & ~size_t(15));
+    static_cast<const ParticleSystemRenderer&>(renderer).FillNodeDraw(node, context.pages.Allocate(ParticleSystemRenderer::kRenderRecordBytes));
+}
+
 void InitializeParticleSystemRendererClass()
 {
     GetRendererUpdateManager().RegisterRendererType(kRendererParticleSystem, &UpdateParticleRendererTransform);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, &PrepareVisibleParticleRenderers);
+    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &ExtractParticleNodeInJob, nullptr, nullptr);
 }
 
 void CleanupParticleSystemRendererClass()
 {
     GetRendererUpdateManager().UnregisterRendererType(kRendererParticleSystem);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, nullptr);
+    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, nullptr, nullptr, nullptr);
 }
 
 void BoxByMatrix(const Vector3f& centre, const Vector3f& extent, const Vector3f a[3], const Vector3f& t, AABB& out)
@@ -678,10 +707,16 @@ void ParticleSystemRenderer::UpdateTransformInfo()
         GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;
 }
 
+const size_t ParticleSystemRenderer::kRenderRecordBytes = sizeof(ParticleRenderRecord);
+
 void ParticleSystemRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
 {
     void* memory = queue.AllocateNodeData(sizeof(ParticleRenderRecord));
-    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    FillNodeDraw(queue.nodes[size_t(nodeIndex)], memory);
+}
+
+void ParticleSystemRenderer::FillNodeDraw(RenderNode& node, void* memory) const
+{
     ParticleRenderRecord* record = new (memory) ParticleRenderRecord {m_Prepared, m_Settings.m_RenderMode, m_MaskInteraction};
     node.drawData = record;
     node.draw.single = &DrawParticleNode;
