@@ -431,3 +431,53 @@ int SolveCubic(double a, double b, double c, double d, float roots[3])
     roots[2] = static_cast<float>((-B - std::sqrt(discriminant)) / (2.0 * A));
     return 3;
 }
+
+void CurveIntegrals::Prepare(const MinMaxCurve& curve)
+{
+    used = true;
+    split = curve.IsSplitCubic();
+    two = curve.minMaxState == kMMCTwoCurves;
+    for (int k = 0; k < (two ? 2 : 1); ++k)
+    {
+        const MinMaxCurve::Holder* holder = k == 0 ? curve.GetMaxCurve() : curve.GetMinCurve();
+        if (split)
+        {
+            splitSingle[k] = splitDouble[k] = holder->split;
+            IntegrateSplitCubic(splitSingle[k]);
+            DoubleIntegrateSplitCubic(splitDouble[k]);
+        }
+        else
+        {
+            segmentedSingle[k] = segmentedDouble[k] = SegmentedCubicCurve::Build(holder->curve, curve.scalar);
+            segmentedSingle[k].Integrate();
+            segmentedDouble[k].DoubleIntegrate();
+        }
+    }
+}
+
+void CurveIntegrals::At(int k, float u, float& single, float& twice) const
+{
+    if (split)
+    {
+        single = EvaluateSplitIntegral(splitSingle[k], u);
+        twice = EvaluateSplitDoubleIntegral(splitDouble[k], u);
+        return;
+    }
+    const float t[4] = {u, u, u, u};
+    float a[4], b[4];
+    segmentedSingle[k].EvaluateIntegral(t, a);
+    segmentedDouble[k].EvaluateDoubleIntegral(t, b);
+    single = a[0];
+    twice = b[0];
+}
+
+void CurveIntegrals::Lerped(float u, float r, float& single, float& twice) const
+{
+    At(0, u, single, twice);
+    if (!two)
+        return;
+    float lo1, lo2;
+    At(1, u, lo1, lo2);
+    single = lo1 + (single - lo1) * r;
+    twice = lo2 + (twice - lo2) * r;
+}

@@ -52,3 +52,33 @@ void ExactRange(const AnimationCurve& curve, FloatRange& range);
 
 // The real roots of a x^3 + b x^2 + c x + d; the first is the largest of a cubic's.
 int SolveCubic(double a, double b, double c, double d, float roots[3]);
+
+// The single and double integrals over normalized age of a MinMaxCurve in a curve mode, in the
+// polynomial form the curve fits (split cubics, else the segmented form).
+struct CurveIntegrals
+{
+    bool used = false;
+    bool split = false;
+    bool two = false;
+    SplitCubicCurve splitSingle[2], splitDouble[2];
+    SegmentedCubicCurve segmentedSingle[2], segmentedDouble[2];
+
+    void Prepare(const MinMaxCurve& curve);
+    // Member k (0 max, 1 min) at age u.
+    void At(int k, float u, float& single, float& twice) const;
+    // Both members lerped by r (the max member alone for one curve).
+    void Lerped(float u, float r, float& single, float& twice) const;
+};
+
+// The integrals over [0, u] of the curve at random r, in any mode (curves must fit).
+inline void IntegrateAt(const MinMaxCurve& curve, const CurveIntegrals& integrals, float u, float r, float& single, float& twice)
+{
+    if (integrals.used)
+    {
+        integrals.Lerped(u, r, single, twice);
+        return;
+    }
+    const float f = curve.minMaxState == kMMCTwoConstants ? curve.minScalar + (curve.scalar - curve.minScalar) * r : curve.scalar;
+    single = f * u;
+    twice = f * u * u * 0.5f;
+}

@@ -106,6 +106,58 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
     }
 }
 
+TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfTheirAge)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float value, minimum;
+    };
+    // Lifetime 2 s at age 50 %: a constant v moves v x 1 s; the default ramp (0 to v) is at
+    // v / 2 and has moved v x 0.5^2 / 2 x 2 s.
+    const Case cases[] = {
+        {"constant", kMMCScalar, 2.0f, 0.0f},
+        {"two constants", kMMCTwoConstants, 3.0f, 1.0f},
+        {"curve", kMMCCurve, 4.0f, 0.0f},
+        {"two curves", kMMCTwoCurves, 4.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        VelocityModule module(kMemParticles);
+        module.enabled = true;
+        for (MinMaxCurve* axis : {&module.x, &module.y, &module.z})
+        {
+            axis->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
+            axis->minScalar = c.minimum;
+            axis->UpdateSplitCubic();
+        }
+        ParticleSystemSettings settings;
+        settings.moveWithTransform = kSimulationSpaceLocal;
+        ParticleSystemPlayback playback;
+        ParticleData p;
+        FillModuleParticles(p, 50.0f);
+        for (int a = 0; a < 3; ++a)
+            for (size_t i = 0; i < kModuleCount; ++i)
+                p.position[a][i] = 1.0f;
+        module.IntegrateFromBirth(settings, playback, p);
+        for (size_t i = 0; i < kModuleCount; ++i)
+        {
+            XorShift128 seeded = XorShift128::FromSeed(kModuleSeeds[i] + 0xE0FBD834u);
+            for (int a = 0; a < 3; ++a)
+            {
+                const float r = seeded.NextFloat();
+                const bool curve = c.mode == kMMCCurve || c.mode == kMMCTwoCurves;
+                const float f = c.mode == kMMCTwoConstants ? c.minimum + r * (c.value - c.minimum) : c.value;
+                const float velocity = curve ? 0.5f * f : f;
+                const float moved = curve ? f * 0.125f * 2.0f : f;
+                EXPECT_NEAR(velocity, p.animatedVelocity[a][i], 1e-5f) << c.name << " " << i << " axis " << a;
+                EXPECT_NEAR(1.0f + moved, p.position[a][i], 1e-5f) << c.name << " " << i << " axis " << a;
+            }
+        }
+    }
+}
+
 TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCurve)
 {
     VelocityModule module(kMemParticles);
@@ -211,6 +263,34 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
         {
             for (size_t i = 0; i < kModuleCount; ++i)
                 EXPECT_LT(p.angularVelocity[2][i], 0.0f);
+        }
+    }
+    // Created with an age: the rotation the spin gave them, without touching the spin. Lifetime
+    // 2 s at age 50 %: a constant 2 turns by 2 rad, the default ramp to 4 by 4 x 0.5^2 / 2 x 2.
+    for (const RotationCase& c : cases)
+    {
+        RotationModule age(kMemParticles);
+        age.separateAxes = c.separateAxes;
+        for (MinMaxCurve* curve : {&age.x, &age.y, &age.curve})
+        {
+            curve->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
+            curve->minScalar = c.minimum;
+            curve->UpdateSplitCubic();
+        }
+        ParticleData p;
+        p.SetUsesRotation3D(true);
+        p.SetUsesAngularVelocity();
+        FillModuleParticles(p, 50.0f);
+        age.IntegrateFromBirth(p, c.threshold);
+        for (size_t i = 0; i < kModuleCount; ++i)
+        {
+            const float sign = ParticleRandom01(kModuleSeeds[i], 0xFF2BB1A4u) > c.threshold ? 1.0f : -1.0f;
+            const float r = ParticleRandom01(kModuleSeeds[i], 0x6AED452Eu);
+            const float turned = c.mode == kMMCScalar ? c.value : c.mode == kMMCTwoConstants ? c.minimum + r * (c.value - c.minimum)
+                                                                                             : c.value * 0.25f;
+            EXPECT_NEAR(sign * turned, p.rotation[2][i], 1e-5f) << c.name << " " << i;
+            EXPECT_NEAR(c.separateAxes ? sign * turned : 0.0f, p.rotation[0][i], 1e-5f) << c.name << " " << i;
+            EXPECT_EQ(0.0f, p.angularVelocity[2][i]);
         }
     }
     // Without the rotational-speed channel nothing is written.

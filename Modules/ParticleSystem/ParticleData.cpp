@@ -23,6 +23,7 @@ ParticleData::ParticleData(MemLabelId label)
         for (FloatArray& channel : stream)
             channel = FloatArray(label);
     lightFlags = WordArray(label);
+    subEmitterParent = WordArray(label);
     triggerInside = WordArray(label);
     for (dynamic_array<int32_t>& list : triggerParticles)
         list = dynamic_array<int32_t>(label);
@@ -77,6 +78,8 @@ void ParticleData::GrowTo(size_t capacity)
     randomSeed.reserve(capacity);
     if (m_UsesLightFlags)
         lightFlags.reserve(capacity);
+    if (m_UsesSubEmitterParent)
+        subEmitterParent.reserve(capacity);
     if (m_UsesTriggerInside)
         triggerInside.reserve(capacity);
     m_Capacity = capacity;
@@ -99,6 +102,8 @@ void ParticleData::Resize(size_t count)
     randomSeed.resize_initialized(count, 0u);
     if (m_UsesLightFlags)
         lightFlags.resize_initialized(count, 0u);
+    if (m_UsesSubEmitterParent)
+        subEmitterParent.resize_initialized(count, 0u);
     if (m_UsesTriggerInside)
         triggerInside.resize_initialized(count, 0u);
     // New slots start without a trail.
@@ -235,6 +240,15 @@ void ParticleData::SetUsesCustomData(int stream)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
+void ParticleData::SetUsesSubEmitterParent()
+{
+    if (m_UsesSubEmitterParent)
+        return;
+    m_UsesSubEmitterParent = true;
+    subEmitterParent.reserve(m_Capacity);
+    subEmitterParent.resize_initialized(m_Count, 0u);
+}
+
 void ParticleData::SetUsesLightFlags()
 {
     if (m_UsesLightFlags)
@@ -302,6 +316,8 @@ void ParticleData::CopyParticle(size_t to, size_t from)
     randomSeed[to] = randomSeed[from];
     if (m_UsesLightFlags)
         lightFlags[to] = lightFlags[from];
+    if (m_UsesSubEmitterParent)
+        subEmitterParent[to] = subEmitterParent[from];
     if (m_UsesTriggerInside)
         triggerInside[to] = triggerInside[from];
     if (m_UsesTrails)
@@ -358,6 +374,8 @@ void ParticleData::PadToFour()
     randomSeed.resize_uninitialized(count);
     if (m_UsesLightFlags)
         lightFlags.resize_uninitialized(count);
+    if (m_UsesSubEmitterParent)
+        subEmitterParent.resize_uninitialized(count);
     if (m_UsesTriggerInside)
         triggerInside.resize_uninitialized(count);
     m_Count = count;

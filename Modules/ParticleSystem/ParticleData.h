@@ -61,6 +61,8 @@ public:
     // Custom data stream 0 or 1, four floats per particle.
     void SetUsesCustomData(int stream);
     void SetUsesLightFlags();
+    // The parent particle a sub-emitter's particle was spawned for (ribbons split by it).
+    void SetUsesSubEmitterParent();
     // The trigger module's inside state of each particle after its previous test.
     void SetUsesTriggerInside(bool on);
     // On collects the collision events of each update; off also empties them.
@@ -77,6 +79,7 @@ public:
     bool UsesNoiseSumB() const { return m_UsesNoiseSumB; }
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
+    bool UsesSubEmitterParent() const { return m_UsesSubEmitterParent; }
     bool UsesTriggerInside() const { return m_UsesTriggerInside; }
     bool UsesCollisionEvents() const { return m_UsesCollisionEvents; }
 
@@ -124,7 +127,8 @@ public:
     FloatArray noiseSumA[3];
     FloatArray noiseSumB[3];
     FloatArray customData[2][4];
-    WordArray lightFlags; // 1 for a particle that carries a light
+    WordArray lightFlags;       // 1 for a particle that carries a light
+    WordArray subEmitterParent; // the parent particle's seed; 0 for the system's own emission
     WordArray triggerInside;
     // The particles inside, outside, entering and leaving the trigger colliders.
     dynamic_array<int32_t> triggerParticles[4];
@@ -151,6 +155,7 @@ private:
     bool m_UsesNoiseSumB = false;
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
+    bool m_UsesSubEmitterParent = false;
     bool m_UsesTriggerInside = false;
     bool m_UsesCollisionEvents = false;
     std::atomic<int> m_References {1};

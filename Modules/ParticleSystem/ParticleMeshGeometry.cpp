@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/UVModule.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -21,29 +22,63 @@ Vector3f UnitOr(const Vector3f& v, const Vector3f& fallback)
     return length > 1e-5f ? v / length : fallback;
 }
 
-// One mesh's channels as the writer reads them: missing normals are zero, missing colours white.
+// One mesh's channels as the writer reads them: missing normals and tangents are zero, missing
+// colours white, and a missing texture-coordinate set repeats the set below it (zeros for the
+// first).
 struct MeshSource
 {
     std::vector<Vector3f> positions, normals;
+    std::vector<float> tangents;
     std::vector<ColorRGBA32> colors;
-    std::vector<float> uvs;
+    std::vector<float> uvs[4];
 
     void Load(const Mesh& mesh)
     {
         const uint32_t n = mesh.GetVertexCount();
         positions.assign(n, Vector3f(0, 0, 0));
         normals.assign(n, Vector3f(0, 0, 0));
+        tangents.assign(size_t(n) * 4, 0.0f);
         colors.assign(n, ColorRGBA32(255, 255, 255, 255));
-        uvs.assign(size_t(n) * 2, 0.0f);
         mesh.ExtractPositions(positions.data());
         if (mesh.IsAvailable(kShaderChannelNormal))
             mesh.ExtractNormals(normals.data());
+        if (mesh.IsAvailable(kShaderChannelTangent))
+            mesh.ExtractChannelAsFloats(kShaderChannelTangent, tangents.data(), 4);
         if (mesh.IsAvailable(kShaderChannelColor))
             mesh.ExtractColors32(colors.data());
-        if (mesh.IsAvailable(kShaderChannelTexCoord0))
-            mesh.ExtractTexCoords(0, uvs.data(), 2);
+        for (int k = 0; k < 4; ++k)
+        {
+            if (mesh.IsAvailable(kShaderChannelTexCoord0 + k))
+            {
+                uvs[k].assign(size_t(n) * 2, 0.0f);
+                mesh.ExtractTexCoords(k, uvs[k].data(), 2);
+            }
+            else if (k > 0)
+                uvs[k] = uvs[k - 1];
+            else
+                uvs[k].assign(size_t(n) * 2, 0.0f);
+        }
     }
 };
+
+// The (u, v) of stream k mapped into the particle's texture-sheet frame, the frame being n for
+// stream 0 and n + 1 for later ones.
+void MapToSheetFrame(const ParticleRenderConstants& c, const UVModule& uv, uint32_t n, int k, float& u, float& v)
+{
+    uint32_t frame = k == 0 ? n : n + 1;
+    if (uv.mode == 1 && !uv.spriteFrames.empty())
+    {
+        const uint32_t last = uint32_t(std::max(int(c.frameCount) - 1, 0));
+        const ParticleSpriteFrame& sprite = uv.spriteFrames[std::min<size_t>(std::min(frame, last), uv.spriteFrames.size() - 1)];
+        u = sprite.uMin + (sprite.uMax - sprite.uMin) * u;
+        v = sprite.vMin + (sprite.vMax - sprite.vMin) * v;
+        return;
+    }
+    const uint32_t tilesX = std::max(c.sheetInfo & 0xFFFu, 1u);
+    const float column = float(frame % tilesX), row = float(frame / tilesX);
+    u = u * c.inverseTilesX + column * c.inverseTilesX;
+    v = v * c.inverseTilesY + (1.0f - c.inverseTilesY) - row * c.inverseTilesY;
+}
 
 uint32_t ModulateMeshColor(uint32_t particle, const ColorRGBA32& mesh)
 {
@@ -99,6 +134,9 @@ Matrix4x4f MeshBaseOrientation(const ParticleRenderConstants& c, const ParticleR
 
 bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings)
 {
+    // Custom lists are written through the per-particle staging records.
+    if (settings.m_UseCustomVertexStreams != 0)
+        return settings.vertexStride != 0;
     uint32_t stride = 0;
     for (int k = 0; k < kParticleMaxVertexStreams && settings.activeStreams[k] != kParticleStreamListEnd; ++k)
     {
@@ -112,7 +150,13 @@ bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings)
             stride += 4;
             break;
         case kStreamUV0:
+        case kStreamUV2:
+        case kStreamUV3:
             stride += 8;
+            break;
+        case kStreamUV1:
+            // The second set is followed by the sheet blend and frame.
+            stride += 16;
             break;
         case kStreamTangent:
             stride += 16;
@@ -121,7 +165,7 @@ bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings)
             return false;
         }
     }
-    return settings.m_UseCustomVertexStreams == 0 && stride != 0 && stride == settings.vertexStride;
+    return stride != 0 && stride == settings.vertexStride;
 }
 
 int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
@@ -178,9 +222,20 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
     return vertices != 0;
 }
 
-void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const ParticleData& p,
-    const ParticleScratchArrays& scratch, uint8_t* vertexDest, uint16_t* indexDest)
+void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, uint16_t* indexDest)
 {
+    // The per-particle staging records of the texture-coordinate area and the slot table that
+    // says which channels the layout has.
+    const bool custom = s.m_UseCustomVertexStreams != 0;
+    const uint32_t recordStride = custom ? s.texcoordStride : 1;
+    std::vector<uint8_t> staging(RoundUp4(p.Count()) * recordStride + 16);
+    uint8_t* slots[45] = {};
+    WriteCustomStreams(s.activeStreams, staging.data(), recordStride, p.UsesRotation3D(), c, p, scratch, slots);
+    const bool hasNormal = slots[kStreamNormal] != nullptr, hasTangent = slots[kStreamTangent] != nullptr, hasColor = slots[kStreamColor] != nullptr;
+    const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
+    const uint32_t uvMask = animated ? (c.sheetInfo >> 24) & 63u : 0u;
+    const int uvStreams = std::min<int>(s.uvStreamCount, 4);
     MeshSource sources[4];
     for (int m = 0; m < draw.meshCount; ++m)
         sources[m].Load(*draw.meshes[m].mesh);
@@ -238,48 +293,72 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
                 m.Get(row, col) *= columnScale[col];
         const uint32_t particleColor = scratch.colors != nullptr ? scratch.colors[i] : p.color[i];
         const MeshSource& source = sources[chosen];
+        uint8_t* record = custom ? staging.data() + i * recordStride : nullptr;
+        const auto putSlot = [&](int stream, const float* values, int count) {
+            if (custom && slots[stream] != nullptr)
+                std::memcpy(slots[stream] + i * recordStride, values, size_t(count) * 4);
+        };
+        if (custom)
+        {
+            const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
+            const Vector3f moving = normalMatrix.MultiplyVector3(velocity * modifier);
+            const float speed = Magnitude(moving);
+            putSlot(kStreamVelocity, &moving.x, 3);
+            putSlot(kStreamSpeed, &speed, 1);
+            putSlot(kStreamCenter, &centre.x, 3);
+        }
+        const float frames = animated ? scratch.animationFrames[i] * c.frameCount : 0.0f;
+        const uint32_t frame = uint32_t(std::max(frames, 0.0f));
         for (uint32_t v = 0; v < entry.vertexCount; ++v)
         {
             uint8_t* out = vertexDest + size_t(written + v) * s.vertexStride;
-            for (int k = 0; k < kParticleMaxVertexStreams && s.activeStreams[k] != kParticleStreamListEnd; ++k)
+            const Vector3f world = m.MultiplyPoint3(source.positions[v] + offset);
+            std::memcpy(out, &world, 12);
+            out += 12;
+            if (hasNormal)
             {
-                switch (s.activeStreams[k])
+                const Vector3f normal = normalMatrix.MultiplyVector3(source.normals[v]);
+                std::memcpy(out, &normal, 12);
+                out += 12;
+            }
+            if (hasColor)
+            {
+                const uint32_t color = ModulateMeshColor(particleColor, source.colors[v]);
+                std::memcpy(out, &color, 4);
+                out += 4;
+            }
+            for (int k = 0; k < uvStreams; ++k)
+            {
+                float uvk[2] = {source.uvs[k][2 * v], source.uvs[k][2 * v + 1]};
+                if ((uvMask & (1u << k)) != 0)
+                    MapToSheetFrame(c, uv, frame, k, uvk[0], uvk[1]);
+                if (custom)
+                    putSlot(kStreamUV0 + k, uvk, 2);
+                else
                 {
-                case kStreamPosition:
-                {
-                    const Vector3f world = m.MultiplyPoint3(source.positions[v] + offset);
-                    std::memcpy(out, &world, 12);
-                    out += 12;
-                    break;
-                }
-                case kStreamNormal:
-                {
-                    const Vector3f normal = normalMatrix.MultiplyVector3(source.normals[v]);
-                    std::memcpy(out, &normal, 12);
-                    out += 12;
-                    break;
-                }
-                case kStreamColor:
-                {
-                    const uint32_t color = ModulateMeshColor(particleColor, source.colors[v]);
-                    std::memcpy(out, &color, 4);
-                    out += 4;
-                    break;
-                }
-                case kStreamUV0:
-                    std::memcpy(out, &source.uvs[2 * v], 8);
+                    std::memcpy(out, uvk, 8);
                     out += 8;
-                    break;
-                default:
-                {
-                    // The tangent: the mesh's are not kept, so along the copy's x axis.
-                    const Vector3f x = normalMatrix.GetAxisX();
-                    const float tangent[4] = {x.x, x.y, x.z, 1.0f};
-                    std::memcpy(out, tangent, 16);
-                    out += 16;
-                    break;
+                    if (k == 1)
+                    {
+                        const float blend[2] = {(uvMask & 2u) != 0 ? frames - std::trunc(frames) : 0.0f, (uvMask & 2u) != 0 ? frames : 0.0f};
+                        std::memcpy(out, blend, 8);
+                        out += 8;
+                    }
                 }
-                }
+            }
+            if (custom)
+            {
+                const float index = float(v);
+                putSlot(kStreamVertexIndex, &index, 1);
+                std::memcpy(out, record, s.texcoordStride);
+                out += s.texcoordStride;
+            }
+            if (hasTangent)
+            {
+                const Vector3f t = normalMatrix.MultiplyVector3(Vector3f(source.tangents[4 * v], source.tangents[4 * v + 1], source.tangents[4 * v + 2]));
+                const float tangent[4] = {t.x, t.y, t.z, source.tangents[4 * v + 3]};
+                std::memcpy(out, tangent, 16);
+                out += 16;
             }
         }
         // Whole triangles only, each index past the copies before this one.

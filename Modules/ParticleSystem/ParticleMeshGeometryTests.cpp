@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/UVModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
@@ -103,7 +104,7 @@ TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByIts
         ParticleScratchArrays scratch;
         std::vector<uint8_t> vertices(stride * 3);
         std::vector<uint16_t> indices(3);
-        WriteMeshParticles(draw, constants, settings, p, scratch, vertices.data(), indices.data());
+        WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
         for (size_t v = 0; v < 3; ++v)
         {
             for (int a = 0; a < 3; ++a)
@@ -137,9 +138,67 @@ TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
     ParticleScratchArrays scratch;
     std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 6);
     std::vector<uint16_t> indices(6);
-    WriteMeshParticles(draw, constants, settings, p, scratch, vertices.data(), indices.data());
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
     EXPECT_EQ((std::vector<uint16_t> {0, 1, 2, 3, 4, 5}), indices);
     EXPECT_FLOAT_EQ(11.0f, At(vertices, size_t(settings.vertexStride) * 4));
+}
+
+TEST_F(MeshParticleTests, CustomStreamsAndSheetFramesReachEveryVertexOfACopy)
+{
+    // The triangle with texture coordinates at its corners.
+    Mesh& mesh = Triangle();
+    const float uvs[] = {0, 0, 1, 0, 0, 1};
+    ASSERT_TRUE(mesh.SetUVs(0, uvs, 2, 3));
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t streams[] = {kStreamPosition, kStreamColor, kStreamUV0, kStreamCenter, kStreamVertexIndex, kStreamCustomData1X + 1, kStreamListEnd};
+    std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
+    BuildParticleVertexFormat(settings);
+    ASSERT_TRUE(MeshParticleLayoutSupported(settings));
+    // 12 + 4, then the record: uv (2), centre (3), vertex index (1), custom data xy (2).
+    const size_t stride = settings.vertexStride;
+    ASSERT_EQ(48u, stride);
+    ParticleData p;
+    p.SetUsesCustomData(0);
+    Particles(p, 2);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        p.position[0][i] = 10.0f * float(i);
+        p.customData[0][0][i] = 7.0f + float(i);
+        p.customData[0][1][i] = -1.0f;
+    }
+    // A 2 x 2 sheet animating set 0: halfway through its four frames is frame 2, the lower left;
+    // the second particle at the start shows frame 0, the upper left.
+    ParticleRenderConstants constants;
+    constants.sheetInfo = 2u | (2u << 12) | (1u << 24) | (1u << 30);
+    constants.frameCount = 4.0f;
+    constants.inverseTilesX = constants.inverseTilesY = 0.5f;
+    float frames[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+    ParticleScratchArrays scratch;
+    scratch.animationFrames = frames;
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    std::vector<uint8_t> vertices(stride * 6);
+    std::vector<uint16_t> indices(6);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    struct Expected
+    {
+        float u, v, centreX, index, custom;
+    } const expected[6] = {
+        {0.0f, 0.0f, 0, 0, 7}, {0.5f, 0.0f, 0, 1, 7}, {0.0f, 0.5f, 0, 2, 7}, {0, 0.5f, 10, 0, 8}, {0.5f, 0.5f, 10, 1, 8}, {0, 1.0f, 10, 2, 8}};
+    for (size_t v = 0; v < 6; ++v)
+    {
+        const size_t base = stride * v;
+        EXPECT_NEAR(expected[v].u, At(vertices, base + 16), 1e-6f) << v;
+        EXPECT_NEAR(expected[v].v, At(vertices, base + 20), 1e-6f) << v;
+        EXPECT_NEAR(expected[v].centreX, At(vertices, base + 24), 1e-6f) << v;
+        EXPECT_EQ(expected[v].index, At(vertices, base + 36)) << v;
+        EXPECT_EQ(expected[v].custom, At(vertices, base + 40)) << v;
+        EXPECT_EQ(-1.0f, At(vertices, base + 44)) << v;
+    }
 }
 
 TEST_F(MeshParticleTests, TheVertexLimitDropsTheParticlesPastItWithAWarning)

@@ -571,59 +571,6 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
     }
 }
 
-namespace
-{
-// The single and double integrals of one axis curve over normalized age, in the polynomial
-// form the curve fits.
-struct AxisIntegrals
-{
-    bool used = false;
-    bool split = false;
-    bool two = false;
-    SplitCubicCurve splitSingle[2], splitDouble[2];
-    SegmentedCubicCurve segmentedSingle[2], segmentedDouble[2];
-
-    void Prepare(const MinMaxCurve& curve)
-    {
-        used = true;
-        split = curve.IsSplitCubic();
-        two = curve.minMaxState == kMMCTwoCurves;
-        for (int k = 0; k < (two ? 2 : 1); ++k)
-        {
-            const MinMaxCurve::Holder* holder = k == 0 ? curve.GetMaxCurve() : curve.GetMinCurve();
-            if (split)
-            {
-                splitSingle[k] = splitDouble[k] = holder->split;
-                IntegrateSplitCubic(splitSingle[k]);
-                DoubleIntegrateSplitCubic(splitDouble[k]);
-            }
-            else
-            {
-                segmentedSingle[k] = segmentedDouble[k] = SegmentedCubicCurve::Build(holder->curve, curve.scalar);
-                segmentedSingle[k].Integrate();
-                segmentedDouble[k].DoubleIntegrate();
-            }
-        }
-    }
-    // Member k (0 max, 1 min) at age u.
-    void At(int k, float u, float& single, float& twice) const
-    {
-        if (split)
-        {
-            single = EvaluateSplitIntegral(splitSingle[k], u);
-            twice = EvaluateSplitDoubleIntegral(splitDouble[k], u);
-            return;
-        }
-        const float t[4] = {u, u, u, u};
-        float a[4], b[4];
-        segmentedSingle[k].EvaluateIntegral(t, a);
-        segmentedDouble[k].EvaluateDoubleIntegral(t, b);
-        single = a[0];
-        twice = b[0];
-    }
-};
-}
-
 void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const
 {
     const MinMaxCurve* axes[3] = {&x, &y, &z};
@@ -659,7 +606,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
     const int mode = x.minMaxState;
     const bool curves = mode == kMMCCurve || mode == kMMCTwoCurves;
     // Curves are integrated once for all particles; the axes follow x's mode.
-    AxisIntegrals integrals[3];
+    CurveIntegrals integrals[3];
     if (curves)
         for (int a = 0; a < 3; ++a)
             if (axes[a]->minMaxState == mode)
@@ -676,14 +623,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
             const float r = seeded.NextFloat();
             if (integrals[a].used)
             {
-                integrals[a].At(0, u, i1[a], i2[a]);
-                if (integrals[a].two)
-                {
-                    float lo1, lo2;
-                    integrals[a].At(1, u, lo1, lo2);
-                    i1[a] = lo1 + (i1[a] - lo1) * r;
-                    i2[a] = lo2 + (i2[a] - lo2) * r;
-                }
+                integrals[a].Lerped(u, r, i1[a], i2[a]);
                 continue;
             }
             // Constants, and axes whose mode differs from x's: their scalar.

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/CurveIntegration.h"
+
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
@@ -173,8 +175,17 @@ ParticleSystem::~ParticleSystem()
     if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
     {
         CompleteAllJobs();
+        struct Unlink
+        {
+            static void From(ParticleSystem& system, const ParticleSystem* gone)
+            {
+                std::erase_if(system.m_SubEmitters, [gone](const SubEmitterLink& link) { return link.system == gone; });
+                for (const SubEmitterLink& link : system.m_SubEmitters)
+                    From(*link.system, gone);
+            }
+        };
         for (ParticleSystem* system : s_Active->systems)
-            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
+            Unlink::From(*system, this);
     }
     RemoveFromActiveList();
     delete m_Playback;
@@ -428,7 +439,8 @@ void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
         else
         {
             playback.delayRemaining = 0.0f;
-            AdvanceOnMainThread(span, kFixedTimeStep);
+            const bool closedForm = playback.proceduralOk && !playback.proceduralBroken;
+            AdvanceOnMainThread(span, kFixedTimeStep | (closedForm ? kFastForward : 0));
             if (m_Settings->looping && t != 0.0f)
                 AdvanceOnMainThread(t, flags);
         }
@@ -670,6 +682,21 @@ int ParticleSystem::EstimateParticleCount() const
     return static_cast<int>(std::min(estimate, 1e9));
 }
 
+namespace
+{
+// Constants always integrate exactly; curves when their polynomial form holds them.
+bool IntegratesExactly(const MinMaxCurve& curve)
+{
+    if (curve.minMaxState != kMMCCurve && curve.minMaxState != kMMCTwoCurves)
+        return true;
+    if (curve.IsSplitCubic())
+        return true;
+    if (curve.GetMaxCurve() == nullptr || SegmentedFitCheck(curve.GetMaxCurve()->curve) != 0)
+        return false;
+    return curve.minMaxState != kMMCTwoCurves || (curve.GetMinCurve() != nullptr && SegmentedFitCheck(curve.GetMinCurve()->curve) == 0);
+}
+}
+
 bool ParticleSystem::ComputeProceduralOk() const
 {
     if (m_Settings->moveWithTransform != kSimulationSpaceLocal || m_Settings->stopAction != kStopActionNone)
@@ -679,11 +706,18 @@ bool ParticleSystem::ComputeProceduralOk() const
     const InitialModule& initial = m_Modules->initial;
     if (initial.gravityModifier.minMaxState != kMMCScalar || std::isinf(initial.startLifetime.scalar))
         return false;
-    const ForceModule& force = m_Modules->force;
-    if (force.enabled && (force.randomizePerFrame || (force.x.minMaxState != kMMCScalar && force.x.minMaxState != kMMCTwoConstants)))
-        return false;
     const ParticleSystemModuleBlock& m = *m_Modules;
-    if (m.externalForces.enabled || m.collision.enabled || m.noise.enabled || m.trigger.enabled)
+    if (m.externalForces.enabled || m.clampVelocity.enabled || m.rotationBySpeed.enabled || m.collision.enabled || m.trigger.enabled || m.sub.enabled ||
+        m.noise.enabled || m.trail.RecordsPerParticle())
+        return false;
+    if (m.shape.enabled && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
+        return false;
+    if (m.rotation.enabled && (!IntegratesExactly(m.rotation.curve) || (m.rotation.separateAxes && (!IntegratesExactly(m.rotation.x) || !IntegratesExactly(m.rotation.y)))))
+        return false;
+    if (m.velocity.enabled && (!IntegratesExactly(m.velocity.x) || !IntegratesExactly(m.velocity.y) || !IntegratesExactly(m.velocity.z)))
+        return false;
+    const ForceModule& force = m.force;
+    if (force.enabled && (force.randomizePerFrame || !IntegratesExactly(force.x) || !IntegratesExactly(force.y) || !IntegratesExactly(force.z)))
         return false;
     return true;
 }
@@ -770,6 +804,8 @@ void ParticleSystem::UpdateChannels()
     }
     if (modules.lights.enabled)
         m_Particles->SetUsesLightFlags();
+    if (modules.trail.enabled && modules.trail.mode != kTrailPerParticle && modules.trail.splitSubEmitterRibbons)
+        m_Particles->SetUsesSubEmitterParent();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != CustomDataModule::kModeDisabled)
@@ -940,6 +976,24 @@ void ParticleSystem::DeliverCollisionMessages()
     p.collisionEvents.clear();
 }
 
+namespace
+{
+// Ages every record by the step; a record older than the longest lifetime holds only dead
+// particles and leaves, so that the recorded counts stay within the particle budget.
+void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float longestLifetime)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < playback.pendingEmissions.size(); ++i)
+    {
+        PendingEmission record = playback.pendingEmissions[i];
+        record.age += step;
+        if (record.age <= longestLifetime)
+            playback.pendingEmissions[kept++] = record;
+    }
+    playback.pendingEmissions.resize_uninitialized(kept);
+}
+}
+
 void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
 {
     ParticleSystemPlayback& playback = *m_Playback;
@@ -969,6 +1023,10 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
     // The sub-emitters' particles move first; this update's spawns then start fresh.
     for (const SubEmitterLink& link : m_SubEmitters)
         link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
+    const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
+    // Records describe the particles only until the particles are stepped.
+    if (!fastForward)
+        playback.pendingEmissions.clear();
     playback.accumulatedTime += scaledDt;
     const EmissionModule& emission = m_Modules->emission;
     if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
@@ -978,11 +1036,13 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         const uint32_t n = emission.EmitOverDistance(playback.emission, playback.emitterVelocity, t, scaledDt, settings.lengthInSec);
         EmitParticles(n, t, scaledDt, 0.0f);
     }
-    StepLoop(step, flags, fixedStep);
+    StepLoop(step, fastForward ? flags : flags & ~kFastForward, fixedStep);
+    if (fastForward)
+        RebuildFromPendingEmissions();
     RecomputeBounds();
 }
 
-void ParticleSystem::StepLoop(float s, int, float)
+void ParticleSystem::StepLoop(float s, int flags, float)
 {
     ParticleSystemPlayback& playback = *m_Playback;
     const ParticleSystemSettings& settings = *m_Settings;
@@ -1006,7 +1066,11 @@ void ParticleSystem::StepLoop(float s, int, float)
             playback.AdvanceTime(settings, step);
         if (!settings.looping && playback.time >= settings.lengthInSec && !playback.stopEmitting)
             StopSelf(kStopEmitting);
-        SimulateStep(0, m_Particles->Count(), step);
+        const bool fastForward = (flags & kFastForward) != 0;
+        if (fastForward)
+            AgePendingEmissions(playback, step, m_Modules->initial.startLifetime.FindMaxValue());
+        else
+            SimulateStep(0, m_Particles->Count(), step);
         if (!playback.stopEmitting)
         {
             float emitTime = step;
@@ -1021,7 +1085,10 @@ void ParticleSystem::StepLoop(float s, int, float)
             {
                 uint32_t rateCount = 0;
                 const uint32_t n = emission.EmitOverTime(playback.emission, rateCount, before, playback.time, settings.lengthInSec);
-                EmitParticles(n, playback.time, emitTime, 0.0f);
+                if (fastForward)
+                    RecordEmission(n, playback.time, emitTime);
+                else
+                    EmitParticles(n, playback.time, emitTime, 0.0f);
             }
         }
         playback.accumulatedTime -= step;
@@ -1145,6 +1212,97 @@ void ParticleSystem::RunSizeStage(size_t first, size_t end)
         modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
     if (modules.noise.enabled)
         modules.noise.ApplySize(*m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
+}
+
+void ParticleSystem::RecordEmission(size_t n, float t, float d)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    size_t recorded = 0;
+    for (const PendingEmission& record : playback.pendingEmissions)
+        recorded += record.count;
+    const size_t limit = static_cast<size_t>(std::max(m_Modules->initial.maxNumParticles, 0));
+    n = std::min(n, limit > recorded ? limit - recorded : 0);
+    if (n == 0)
+        return;
+    PendingEmission record;
+    record.time = t;
+    record.age = 0.0f;
+    record.accumulator = playback.emission.accumulator;
+    record.spacing = playback.emission.interval * d;
+    record.count = static_cast<uint32_t>(n);
+    record.span = d;
+    playback.pendingEmissions.push_back(record);
+}
+
+void ParticleSystem::RebuildFromPendingEmissions()
+{
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    size_t total = 0;
+    for (const PendingEmission& record : playback.pendingEmissions)
+        total += record.count;
+    p.Clear();
+    p.Reserve(RoundUp32(total));
+    Vector3f gravity = modules.initial.GetGravity() * modules.initial.gravityModifier.scalar;
+    if (settings.moveWithTransform != kSimulationSpaceWorld)
+        gravity = playback.inverseSimulationMatrix.MultiplyVector3(gravity);
+    const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
+    ParticleEmissionFrame emission;
+    emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
+    size_t kept = 0;
+    for (size_t r = 0; r < playback.pendingEmissions.size(); ++r)
+    {
+        const PendingEmission record = playback.pendingEmissions[r];
+        const size_t oldCount = p.Count();
+        size_t n = record.count;
+        const size_t start = p.BeginAdd(n, limit);
+        if (n == 0)
+        {
+            p.EndAdd(start, oldCount, 0);
+            continue;
+        }
+        const size_t end = start + n;
+        emission.normalizedTime = record.time / settings.lengthInSec;
+        modules.initial.Start(p, emission, start, end);
+        if (modules.shape.enabled)
+            modules.shape.Emit(p, playback.shapeScale, start, end, emission.frame, 0.0f, 0.0f, true, static_cast<uint32_t>(n));
+        for (size_t i = start; i < end; ++i)
+        {
+            const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
+            const float age = record.age + std::clamp((record.accumulator + static_cast<float>(i - start)) * record.spacing, 0.0f, record.span);
+            p.aliveTimePercent[i] = age * 100.0f * p.invStartLifetime[i];
+            for (int a = 0; a < 3; ++a)
+            {
+                p.velocity[a][i] *= speed;
+                p.position[a][i] += p.velocity[a][i] * age + 0.5f * gravity[a] * age * age;
+                p.velocity[a][i] += gravity[a] * age;
+            }
+        }
+        size_t alive = n;
+        for (size_t i = end; i-- > start;)
+            if (p.aliveTimePercent[i] > 100.0f)
+            {
+                const size_t last = start + alive - 1;
+                if (i != last)
+                    p.CopyParticle(i, last);
+                --alive;
+            }
+        p.EndAdd(start, oldCount, alive);
+        if (modules.lights.enabled)
+            modules.lights.SelectParticles(p, oldCount, alive);
+        if (alive != 0)
+            playback.pendingEmissions[kept++] = record;
+    }
+    playback.pendingEmissions.resize_uninitialized(kept);
+    if (modules.rotation.enabled)
+        modules.rotation.IntegrateFromBirth(p, modules.initial.randomizeRotationDirection);
+    if (modules.velocity.enabled)
+        modules.velocity.IntegrateFromBirth(settings, playback, p);
+    if (modules.force.enabled)
+        modules.force.ApplyClosedForm(settings, playback, p);
+    RunSizeStage(0, p.Count());
 }
 
 size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
@@ -1382,8 +1540,18 @@ void ParticleSystem::FinishFrame()
 void ParticleSystem::PrepareSubEmitters()
 {
     m_SubEmitters.clear();
+    if (m_Playback->drivenByParent)
+        return;
+    PrepareSubEmitterChain();
+}
+
+void ParticleSystem::PrepareSubEmitterChain()
+{
+    // Sub-emitters this system took earlier in the frame (before its own parent took it) are
+    // released and taken again.
+    ClearSubEmitters();
     const SubModule& sub = m_Modules->sub;
-    if (!sub.enabled || m_Playback->drivenByParent)
+    if (!sub.enabled)
         return;
     const int capacity = sub.GetSubEmittersCount();
     if (capacity == 0)
@@ -1392,11 +1560,15 @@ void ParticleSystem::PrepareSubEmitters()
     std::vector<int32_t> properties(static_cast<size_t>(capacity));
     int births = 0, collisions = 0, deaths = 0;
     const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    // Marks this system as part of the chain being prepared, so that no loop of sub-emitters
+    // drives a system twice.
+    m_InSubEmitterChain = true;
     for (int i = 0; i < n; ++i)
     {
         ParticleSystem* child = systems[static_cast<size_t>(i)];
-        // A system drives no sub-emitter that is itself or already driven this frame.
-        if (child == this || child->m_Playback->drivenByParent)
+        // A system drives no sub-emitter that is itself, one of its parents or already driven
+        // this frame.
+        if (child == this || child->m_InSubEmitterChain || child->m_Playback->drivenByParent)
             continue;
         child->CompleteJob();
         ParticleSystemPlayback& playback = *child->m_Playback;
@@ -1408,17 +1580,23 @@ void ParticleSystem::PrepareSubEmitters()
         playback.previousEmitterPosition = playback.emitterPosition;
         child->RefreshMatrices();
         child->m_Modules->shape.PrepareSurface(*child);
-        child->m_SubEmitters.clear();
         const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
                                                                                      : kSubEmitterDeath;
         m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
     }
+    // Each sub-emitter drives its own, one level further down.
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->PrepareSubEmitterChain();
+    m_InSubEmitterChain = false;
 }
 
 void ParticleSystem::ClearSubEmitters()
 {
     for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        link.system->ClearSubEmitters();
         link.system->m_Playback->drivenByParent = false;
+    }
     m_SubEmitters.clear();
 }
 
@@ -1491,8 +1669,13 @@ void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const 
         frame.Get(a, 3) = origin[a];
     InitialModule& initial = m_Modules->initial;
     initial.SetInheritedStartValues(inherited);
-    EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
+    ParticleData& p = *m_Particles;
+    const size_t before = p.Count();
+    const size_t emitted = EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
     initial.SetInheritedStartValues(InheritedStartValues());
+    if (p.UsesSubEmitterParent())
+        for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
+            p.subEmitterParent[k] = parent.randomSeed[i];
 }
 
 void ParticleSystem::EmitBirthSubEmitters(float dt)

@@ -119,6 +119,10 @@ private:
     // The per-update module stages over [first, end), with one step per particle or dt.
     void RunModulePass(size_t first, size_t end, const float* steps, float dt);
     void RunSizeStage(size_t first, size_t end);
+    // Fast-forward: records n particles due at playback time t over span d, and rebuilds the
+    // particles from the records in closed form.
+    void RecordEmission(size_t n, float t, float d);
+    void RebuildFromPendingEmissions();
     // Emits n at playback time t over span d with offset e.
     size_t EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame = nullptr);
 
@@ -132,6 +136,7 @@ private:
     static void SpawnCollisionSubEmitters(void* context, size_t particle, float normalizedAge);
     // The sub-emitters this system drives during its next update; main thread.
     void PrepareSubEmitters();
+    void PrepareSubEmitterChain();
     void ClearSubEmitters();
     // Birth sub-emitters of the live particles over the step dt, death ones of the dying.
     void EmitBirthSubEmitters(float dt);
@@ -148,6 +153,7 @@ private:
         int32_t type;
     };
     std::vector<SubEmitterLink> m_SubEmitters;
+    bool m_InSubEmitterChain = false;
 
     template<class Visitor>
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);

@@ -93,7 +93,7 @@ void ParticleGeometryJob(void*, unsigned index)
     if (record.isMesh)
     {
         if (instruction.indices != nullptr)
-            WriteMeshParticles(record.mesh, record.constants, record.settings, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
+            WriteMeshParticles(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
                 static_cast<uint16_t*>(instruction.indices));
     }
     else
@@ -319,16 +319,45 @@ void UpdateParticleRendererTransform(Renderer& renderer)
     renderer.UpdateTransformInfo();
 }
 
+// The node of a visible particle renderer, filled in a node-building job when its materials are
+// ready (their shared data built); otherwise the main thread fills it, loading what it needs.
+void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
+{
+    const SceneNodeListView& view = context.lists[list];
+    if (view.nodes == nullptr)
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    const SceneNode& entry = view.nodes[index];
+    if ((entry.flags & SceneNode::kRemovedWhileLocked) != 0)
+        return;
+    if (entry.renderer == nullptr || !AreMaterialsReady(*entry.renderer))
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    Renderer& renderer = *entry.renderer;
+    RenderNode& node = context.AppendNode();
+    FillNodeBase(renderer, 0.0f, node);
+    FillNodeMaterialsLoaded(renderer, context.pages, node);
+    // Draw data holds pointers and matrices: it starts 16-byte aligned.
+    context.pages.usedBytes = std::min(context.pages.pageSize, (context.pages.usedBytes + 15) & ~size_t(15));
+    static_cast<const ParticleSystemRenderer&>(renderer).FillNodeDraw(node, context.pages.Allocate(ParticleSystemRenderer::kRenderRecordBytes));
+}
+
 void InitializeParticleSystemRendererClass()
 {
     GetRendererUpdateManager().RegisterRendererType(kRendererParticleSystem, &UpdateParticleRendererTransform);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, &PrepareVisibleParticleRenderers);
+    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &ExtractParticleNodeInJob, nullptr, nullptr);
 }
 
 void CleanupParticleSystemRendererClass()
 {
     GetRendererUpdateManager().UnregisterRendererType(kRendererParticleSystem);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, nullptr);
+    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, nullptr, nullptr, nullptr);
 }
 
 void BoxByMatrix(const Vector3f& centre, const Vector3f& extent, const Vector3f a[3], const Vector3f& t, AABB& out)
@@ -365,12 +394,18 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
             {
                 // Mesh particles take the channels their first mesh has.
                 const Mesh* mesh = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh ? settings.m_CachedMeshes[0] : nullptr;
-                const int uvSets = mesh != nullptr && mesh->IsAvailable(kShaderChannelTexCoord0) ? 1 : 0;
+                int uvSets = 0;
+                for (int set = 0; mesh != nullptr && set < 4; ++set)
+                    if (mesh->IsAvailable(kShaderChannelTexCoord0 + set))
+                        uvSets = set + 1;
                 const bool normals = mesh != nullptr && mesh->IsAvailable(kShaderChannelNormal);
-                BuildParticleVertexFormat(settings, uvSets, normals, false, renderer.GetInstanceID());
+                const bool tangents = mesh != nullptr && mesh->IsAvailable(kShaderChannelTangent);
+                BuildParticleVertexFormat(settings, uvSets, normals, tangents, renderer.GetInstanceID());
                 prepared.vertexFormat = GetParticleVertexFormat(settings);
             }
         }
+        if (system != nullptr)
+            system->GetModules().uv.PrepareSprites(renderer);
         prepared.vertexStride = settings.vertexStride;
         prepared.meshIndexTotal = 0;
         prepared.meshVertexTotal = 0;
@@ -672,10 +707,16 @@ void ParticleSystemRenderer::UpdateTransformInfo()
         GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;
 }
 
+const size_t ParticleSystemRenderer::kRenderRecordBytes = sizeof(ParticleRenderRecord);
+
 void ParticleSystemRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
 {
     void* memory = queue.AllocateNodeData(sizeof(ParticleRenderRecord));
-    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    FillNodeDraw(queue.nodes[size_t(nodeIndex)], memory);
+}
+
+void ParticleSystemRenderer::FillNodeDraw(RenderNode& node, void* memory) const
+{
     ParticleRenderRecord* record = new (memory) ParticleRenderRecord {m_Prepared, m_Settings.m_RenderMode, m_MaskInteraction};
     node.drawData = record;
     node.draw.single = &DrawParticleNode;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Mesh;
+struct RenderNode;
 class MeshVertexFormat;
 class ParticleSystem;
 
@@ -98,6 +99,10 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
+    // The node's draw callbacks and particle record, the record placed at recordMemory (room for
+    // kRenderRecordBytes, 16-byte aligned); any thread, while the prepared geometry stands.
+    static const size_t kRenderRecordBytes;
+    void FillNodeDraw(RenderNode& node, void* recordMemory) const;
     void UpdateTransformInfo() override;
 
     void UpdateCachedMeshes();

@@ -76,7 +76,8 @@ struct EmissionState
     }
 };
 
-// One emission recorded while fast-forwarding.
+// One emission recorded while fast-forwarding: its k-th particle had lived
+// min((accumulator + k) * spacing, span) when the emission was recorded, age ago.
 struct PendingEmission
 {
     float time;
@@ -84,7 +85,7 @@ struct PendingEmission
     float accumulator;
     float spacing;
     uint32_t count;
-    int32_t laneCount;
+    float span;
 };
 
 // The run-time state of one system; never serialized.

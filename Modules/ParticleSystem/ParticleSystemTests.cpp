@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -432,6 +433,114 @@ TEST_F(ParticleSystemTests, PrewarmStartsALoopingSystemFull)
     system.Play(false);
     // About lifetime x rate particles live at once.
     EXPECT_NEAR(20, system.GetParticleCount(), 2);
+}
+
+TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
+{
+    // Gravity, velocity, force and spin over lifetime, all constants: each prewarmed particle
+    // sits where the exact integrals over its age put it (stepping would miss the quadratic
+    // terms by about g dt age / 2).
+    ParticleSystem& system = System(20.0f);
+    system.GetSettings().prewarm = true;
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 3.0f);
+    modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.5f);
+    modules.velocity.enabled = true;
+    modules.velocity.x.ResetToMode(kMMCScalar, 2.0f);
+    modules.force.enabled = true;
+    modules.force.x.ResetToMode(kMMCScalar, 4.0f);
+    modules.rotation.enabled = true;
+    modules.rotation.curve.ResetToMode(kMMCScalar, 1.5f);
+    system.Play(false);
+    ASSERT_TRUE(system.GetPlayback().proceduralOk);
+    const ParticleData& p = system.GetParticles();
+    ASSERT_GT(p.Count(), 15u);
+    EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float age = p.aliveTimePercent[i] * 0.01f / p.invStartLifetime[i];
+        ASSERT_GT(age, 0.0f);
+        ASSERT_LE(age, 1.0f);
+        EXPECT_NEAR(2.0f * age + 0.5f * 4.0f * age * age, p.position[0][i], 1e-4f) << i;
+        EXPECT_NEAR(-0.5f * 9.81f * 0.5f * age * age, p.position[1][i], 1e-4f) << i;
+        EXPECT_NEAR(3.0f * age, p.position[2][i], 1e-4f) << i;
+        EXPECT_NEAR(4.0f * age, p.velocity[0][i], 1e-4f) << i;
+        EXPECT_NEAR(-9.81f * 0.5f * age, p.velocity[1][i], 1e-4f) << i;
+        EXPECT_NEAR(1.5f * age, std::fabs(p.rotation[2][i]), 1e-4f) << i;
+    }
+
+    // The same system stepped (a spin by speed of zero makes it ineligible) keeps as many
+    // particles of the same ages.
+    ParticleSystem& stepped = System(20.0f);
+    stepped.GetSettings().prewarm = true;
+    stepped.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+    stepped.GetModules().rotationBySpeed.enabled = true;
+    stepped.GetModules().rotationBySpeed.curve.ResetToMode(kMMCScalar, 0.0f);
+    stepped.Play(false);
+    ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
+    const ParticleData& q = stepped.GetParticles();
+    ASSERT_EQ(p.Count(), q.Count());
+    for (size_t i = 0; i < q.Count(); ++i)
+        EXPECT_NEAR(p.aliveTimePercent[i], q.aliveTimePercent[i], 0.01f) << i;
+}
+
+TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarded)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&)> setup;
+        bool eligible;
+    };
+    AnimationCurve ramp;
+    Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    keys[0].outSlope = keys[1].inSlope = 1.0f;
+    ramp.Assign(keys, keys + 2);
+    const Case cases[] = {
+        {"plain local", [](ParticleSystem&) {}, true},
+        {"world space", [](ParticleSystem& s) { s.GetSettings().moveWithTransform = kSimulationSpaceWorld; }, false},
+        {"stop action", [](ParticleSystem& s) { s.GetSettings().stopAction = kStopActionDisable; }, false},
+        {"rate over distance", [](ParticleSystem& s) { s.GetModules().emission.rateOverDistance.ResetToMode(kMMCScalar, 1.0f); }, false},
+        {"limit velocity", [](ParticleSystem& s) { s.GetModules().clampVelocity.enabled = true; }, false},
+        {"rotation by speed", [](ParticleSystem& s) { s.GetModules().rotationBySpeed.enabled = true; }, false},
+        {"sub-emitters", [](ParticleSystem& s) { s.GetModules().sub.enabled = true; }, false},
+        {"noise", [](ParticleSystem& s) { s.GetModules().noise.enabled = true; }, false},
+        {"random gravity", [](ParticleSystem& s) { s.GetModules().initial.gravityModifier.ResetToMode(kMMCTwoConstants, 1.0f); }, false},
+        {"walking radius", [](ParticleSystem& s) {
+             s.GetModules().shape.enabled = true;
+             s.GetModules().shape.radius.mode = 1;
+         },
+            false},
+        {"force per frame", [](ParticleSystem& s) {
+             s.GetModules().force.enabled = true;
+             s.GetModules().force.randomizePerFrame = true;
+         },
+            false},
+        {"force constants", [](ParticleSystem& s) {
+             s.GetModules().force.enabled = true;
+             s.GetModules().force.y.ResetToMode(kMMCTwoConstants, 1.0f);
+         },
+            true},
+        {"velocity curve", [&ramp](ParticleSystem& s) {
+             VelocityModule& v = s.GetModules().velocity;
+             v.enabled = true;
+             for (MinMaxCurve* c : {&v.x, &v.y, &v.z})
+             {
+                 c->ResetToMode(kMMCCurve, 1.0f);
+                 c->AcquireMaxCurve().curve = ramp;
+                 c->UpdateSplitCubic();
+             }
+         },
+            true},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(10.0f);
+        c.setup(system);
+        system.Play(false);
+        EXPECT_EQ(c.eligible, system.GetPlayback().proceduralOk) << c.name;
+    }
 }
 
 TEST_F(ParticleSystemTests, TheStepRuleSplitsLongFramesByTheMaximumParticleTimestep)

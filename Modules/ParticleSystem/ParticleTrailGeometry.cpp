@@ -169,6 +169,7 @@ struct RibbonEntry
 {
     uint32_t index;
     float age;
+    uint32_t group; // the sub-emitter parent when ribbons split by it, else 0
 };
 }
 
@@ -230,28 +231,40 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
         return;
     }
 
-    // Ribbons join the particles oldest first, in lanes of every ribbonCount-th particle.
+    // Ribbons join the particles oldest first, in lanes of every ribbonCount-th particle; split
+    // ribbons keep the particles of one sub-emitter parent together.
+    const bool split = trail.splitSubEmitterRibbons && p.UsesSubEmitterParent();
     std::vector<RibbonEntry> entries(n);
     for (size_t i = 0; i < n; ++i)
-        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i]};
-    std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) { return a.age > b.age; });
+        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
+    std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) {
+        return a.group != b.group ? a.group > b.group : a.age > b.age;
+    });
     const float sizeFactor = trail.sizeAffectsWidth ? record.startSizeFactor : 1.0f;
     const float ribbonWidth = widthScale * trail.widthOverTrail.GetScalar() * sizeFactor;
     const size_t lanes = size_t(std::max(trail.ribbonCount, 1));
+    const auto writePiece = [&] {
+        if (points.size() >= 2)
+            writer.Strip(points, ribbonWidth, owners, widthScale);
+        else if (!points.empty())
+            writer.Degenerate();
+        points.clear();
+        owners.clear();
+    };
     for (size_t lane = 0; lane < lanes && lane < n; ++lane)
     {
         points.clear();
         owners.clear();
         for (size_t e = lane; e < n; e += lanes)
         {
+            // A new piece at each change of parent.
+            if (split && e >= lane + lanes && entries[e].group != entries[e - lanes].group)
+                writePiece();
             const uint32_t i = entries[e].index;
             points.push_back(Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
             owners.push_back(i);
         }
-        if (points.size() >= 2)
-            writer.Strip(points, ribbonWidth, owners, widthScale);
-        else
-            writer.Degenerate();
+        writePiece();
     }
     // The reserve of split ribbons that the pieces did not take draws nothing.
     uint8_t* end = dest + size_t(vertexCount) * TrailVertexStride(trail);

@@ -99,6 +99,33 @@ TEST(ParticleTrailGeometry, RibbonLanesTakeEveryNthParticleAndLoneParticlesKeepO
     }
 }
 
+TEST(ParticleTrailGeometry, SplitRibbonsJoinOnlyTheParticlesOfOneSubEmitterParent)
+{
+    // Alternate particles from two parent particles: one strip per parent, the larger parent
+    // key first, each oldest first; the rest of the split reserve is zero bytes.
+    TrailScene scene(6, kTrailRibbon);
+    scene.trail.splitSubEmitterRibbons = true;
+    scene.particles.SetUsesSubEmitterParent();
+    for (size_t i = 0; i < 6; ++i)
+        scene.particles.subEmitterParent[i] = i % 2 == 0 ? 5u : 9u;
+    const std::vector<LineVertex> v = scene.Write(28);
+    const float stripX[16] = {1, 1, 1, 3, 3, 5, 5, 5, 0, 0, 0, 2, 2, 4, 4, 4};
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(stripX[i], v[size_t(i)].x, 1e-4f) << i;
+        EXPECT_NEAR(0.5f, std::fabs(v[size_t(i)].y), 1e-4f) << i;
+    }
+    const LineVertex zero {};
+    for (size_t i = 16; i < v.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(&zero, &v[i], sizeof(LineVertex))) << i;
+
+    // Without the split every particle is on one ribbon.
+    scene.trail.splitSubEmitterRibbons = false;
+    const std::vector<LineVertex> joined = scene.Write(14);
+    EXPECT_NEAR(0.0f, joined[0].x, 1e-4f);
+    EXPECT_NEAR(5.0f, joined.back().x, 1e-4f);
+}
+
 TEST(ParticleTrailGeometry, TextureModesRunUAlongTheStrip)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/RotationModules.h"
 
+#include "Modules/ParticleSystem/CurveIntegration.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
@@ -101,6 +102,27 @@ void RotationModule::Reset()
 void RotationModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
 {
     ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+}
+
+void RotationModule::IntegrateFromBirth(ParticleData& p, float threshold) const
+{
+    const bool all = separateAxes && p.UsesRotation3D();
+    const MinMaxCurve* const axes[3] = {&x, &y, &curve};
+    for (int a = all ? 0 : 2; a < 3; ++a)
+    {
+        const MinMaxCurve& c = *axes[a];
+        CurveIntegrals integrals;
+        if (c.minMaxState == kMMCCurve || c.minMaxState == kMMCTwoCurves)
+            integrals.Prepare(c);
+        float* rotation = p.rotation[a].data();
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
+            float turned, twice;
+            IntegrateAt(c, integrals, p.aliveTimePercent[i] * 0.01f, r, turned, twice);
+            rotation[i] += Sign(p.randomSeed[i], threshold) * turned / p.invStartLifetime[i];
+        }
+    }
 }
 
 RotationBySpeedModule::RotationBySpeedModule(MemLabelId label)

@@ -23,6 +23,9 @@ public:
     // Adds to angularVelocity of [first, end); threshold is the initial module's
     // randomizeRotationDirection.
     void Update(ParticleData& particles, float threshold, size_t first, size_t end) const;
+    // For particles created with an age: adds the rotation the module turned them by since
+    // birth.
+    void IntegrateFromBirth(ParticleData& particles, float threshold) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,7 @@ ShapeMeshSurface::ShapeMeshSurface(MemLabelId label)
     : primitives(label)
     , buckets(label)
     , subMeshColors(label)
+    , subMeshOfSlot(label)
     , positions(label)
     , normals(label)
     , colors(label)
@@ -114,6 +117,7 @@ void ShapeModule::ForgetMesh()
     surface->primitives.clear();
     surface->buckets.clear();
     surface->subMeshColors.clear();
+    surface->subMeshOfSlot.clear();
     surface->positions.clear();
     surface->normals.clear();
     surface->colors.clear();
@@ -168,6 +172,7 @@ void ShapeModule::BuildSurface()
     s.primitives.clear();
     s.buckets.clear();
     s.subMeshColors.clear();
+    s.subMeshOfSlot.clear();
     s.totalWeight = 0.0f;
     if (mesh == nullptr)
         return;
@@ -253,9 +258,10 @@ void ShapeModule::BuildSurface()
             s.corners = 2;
             break;
         }
+        s.subMeshOfSlot.push_back(sub);
         ++slot;
     }
-    // Renderer material tints are not read here: every used sub-mesh is white.
+    // White until the renderer's materials tint them (each update).
     s.subMeshColors.resize_initialized(slot, ColorRGBA32(255, 255, 255, 255));
     std::stable_sort(s.primitives.begin(), s.primitives.end(), [](const SurfacePrimitive& a, const SurfacePrimitive& b) { return a.weight > b.weight; });
     if (placementMode != 0)
@@ -270,6 +276,31 @@ void ShapeModule::BuildSurface()
                 c += s.primitives[j++].weight;
             s.buckets.push_back({c, static_cast<uint32_t>(j)});
         }
+    }
+}
+
+void ShapeModule::UpdateSubMeshColors()
+{
+    ShapeMeshSurface& s = *surface;
+    if (!m_UseMeshColors || s.subMeshColors.empty())
+        return;
+    static const ShaderLab::FastPropertyName kColor("_Color");
+    static const ShaderLab::FastPropertyName kTintColor("_TintColor");
+    const Renderer* renderer = nullptr;
+    if (type == kShapeMeshRenderer)
+        renderer = Resolve<MeshRenderer>(m_MeshRenderer.GetInstanceID());
+    else if (type == kShapeSkinnedMeshRenderer)
+        renderer = Resolve<SkinnedMeshRenderer>(m_SkinnedMeshRenderer.GetInstanceID());
+    for (size_t slot = 0; slot < s.subMeshColors.size(); ++slot)
+    {
+        const int index = slot < s.subMeshOfSlot.size() ? static_cast<int>(s.subMeshOfSlot[slot]) : -1;
+        Material* material = renderer != nullptr && index >= 0 && index < renderer->GetMaterialCount() ? Resolve<Material>(renderer->GetMaterial(index)) : nullptr;
+        float c[4] = {1, 1, 1, 1};
+        if (material != nullptr && material->HasProperty(kColor.index))
+            material->GetColor(kColor.index, c);
+        else if (material != nullptr && material->HasProperty(kTintColor.index))
+            material->GetColor(kTintColor.index, c);
+        s.subMeshColors[slot] = ColorRGBA32::FromColorf(ColorRGBAf(c[0], c[1], c[2], c[3]));
     }
 }
 
@@ -289,6 +320,7 @@ void ShapeModule::PrepareSurface(ParticleSystem& owner)
         }
         ResolveMesh(owner);
     }
+    UpdateSubMeshColors();
     if (surface->totalWeight == 0.0f && placementMode != 0)
         LogString("Particle System is trying to spawn on a mesh with zero surface area", 0, "", 1229, 0x200, owner.GetInstanceID());
 }

@@ -42,6 +42,8 @@ struct ShapeMeshSurface
     int32_t corners = 3;
     dynamic_array<SurfaceBucket> buckets;
     dynamic_array<ColorRGBA32> subMeshColors;
+    // The sub-mesh each colour slot stands for (the renderer's material of that index tints it).
+    dynamic_array<uint32_t> subMeshOfSlot;
     dynamic_array<Vector3f> positions;
     dynamic_array<Vector3f> normals;
     dynamic_array<ColorRGBA32> colors; // empty without a colour channel

@@ -4,6 +4,9 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 
 #include <cmath>
 #include <string>
@@ -24,6 +27,8 @@ protected:
     {
         MeshTests::RegisterTestClasses();
         ParticleSystem::RegisterClass();
+        Shader::RegisterClass();
+        Material::RegisterClass();
     }
 
     // A local-space system at the origin whose shape is the mesh.
@@ -98,6 +103,40 @@ TEST_F(ShapeMeshTests, TrianglePlacementSpreadsParticlesByAreaAlongTheNormals)
     EXPECT_EQ(2u, surface->buckets.size());
     EXPECT_FLOAT_EQ(3.5f, surface->totalWeight);
     EXPECT_FLOAT_EQ(3.0f, surface->primitives[0].weight);
+}
+
+TEST_F(ShapeMeshTests, AMeshRenderersMaterialTintsTheParticlesOfItsSubMesh)
+{
+    Mesh& mesh = TwoTriangles();
+    // The renderer's material carries "_TintColor" only; its colour reaches the start colours.
+    Material& material = *CreateObjectOfType<Material>();
+    const float tint[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    material.SetColor(ShaderLab::FastPropertyName("_TintColor").index, tint);
+    GameObject& holder = CreateGameObjectWithComponents("Source", "Transform", "MeshRenderer", nullptr);
+    MeshRenderer& renderer = *holder.QueryComponent<MeshRenderer>();
+    renderer.SetSharedMesh(mesh.GetInstanceID());
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material.GetInstanceID(), 0);
+    ParticleSystem& system = System(mesh, 2);
+    ShapeModule& shape = system.GetModules().shape;
+    shape.type = kShapeMeshRenderer;
+    shape.m_MeshRenderer.SetInstanceID(renderer.GetInstanceID());
+    shape.m_UseMeshColors = true;
+    system.Stop(false, kStopEmittingAndClear);
+    system.Play(false);
+    system.Emit(20);
+    const ParticleData& p = system.GetParticles();
+    ASSERT_EQ(20u, p.Count());
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_EQ(0xFF0000FFu, p.color[i]) << std::hex << p.color[i];
+
+    // Without mesh colours the material is not read.
+    shape.m_UseMeshColors = false;
+    system.Stop(false, kStopEmittingAndClear);
+    system.Play(false);
+    system.Emit(4);
+    for (size_t i = 0; i < system.GetParticles().Count(); ++i)
+        EXPECT_EQ(0xFFFFFFFFu, system.GetParticles().color[i]);
 }
 
 TEST_F(ShapeMeshTests, TheSurfaceIsRebuiltWhenTheMeshChanges)

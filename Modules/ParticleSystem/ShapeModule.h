@@ -132,6 +132,9 @@ public:
     // (on load); before an update, rebuilds it when the source or its filters changed.
     void ResolveMesh(ParticleSystem& owner);
     void PrepareSurface(ParticleSystem& owner);
+    // The used sub-meshes' colours from the source renderer's materials ("_Color", else
+    // "_TintColor", else white); white for a plain mesh.
+    void UpdateSubMeshColors();
     void BuildSurface();
     void ForgetMesh();
     void ClampMaterialIndex();

@@ -5,7 +5,9 @@
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -156,6 +158,48 @@ TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSize
         // The parent had nothing left of its life: the shortest lifetime there is.
         EXPECT_LE(p.StartLifetime(i), 0.05f);
     }
+}
+
+TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
+    child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    child.GetModules().emission.burstCount = 1;
+    child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+    ParticleSystem& grandchild = System("Grandchild", Vector3f(0, 0, 0));
+    grandchild.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    grandchild.GetModules().emission.burstCount = 1;
+    grandchild.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 2.0f);
+    // The child's ribbons split by parent particle: its particles carry their parent's key.
+    child.GetModules().trail.enabled = true;
+    child.GetModules().trail.mode = kTrailRibbon;
+    child.GetModules().trail.splitSubEmitterRibbons = true;
+    Link(parent, child, kSubEmitterDeath, 0);
+    Link(child, grandchild, kSubEmitterDeath, 0);
+    // A loop back to the top is not followed.
+    Link(grandchild, parent, kSubEmitterDeath, 0);
+    parent.Play(false);
+    parent.Emit(2);
+    int most = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        parent.Simulate(0.02f, false, false, true);
+        if (child.GetParticleCount() == 8)
+        {
+            const ParticleData& p = child.GetParticles();
+            ASSERT_TRUE(p.UsesSubEmitterParent());
+            std::set<uint32_t> parents(p.subEmitterParent.begin(), p.subEmitterParent.end());
+            EXPECT_EQ(2u, parents.size());
+        }
+        most = std::max(most, child.GetParticleCount());
+    }
+    // Two parent deaths of four each, and two grandchild particles where each of those died.
+    EXPECT_EQ(8, most);
+    EXPECT_EQ(0, child.GetParticleCount());
+    EXPECT_EQ(16, grandchild.GetParticleCount());
+    EXPECT_EQ(0, parent.GetParticleCount());
 }
 
 TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)

@@ -5,6 +5,13 @@
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderData.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <cmath>
 
 namespace
@@ -95,6 +102,81 @@ void UVModule::ComputeFrames(const ParticleData& p, float* frames) const
                 WriteFrames<decltype(frame)::value, decltype(start)::value, false>(*this, p, frames);
         });
     });
+}
+
+void UVModule::PrepareSprites(Renderer& renderer)
+{
+    static const ShaderLab::FastPropertyName kMainTex("_MainTex");
+    const Sprite* first = nullptr;
+    if (enabled && mode == 1)
+    {
+        spriteFrames.resize_uninitialized(sprites.size());
+        size_t n = 0;
+        const Texture2D* firstTexture = nullptr;
+        float firstWidth = -1.0f;
+        bool shared = true;
+        for (const SpriteData& entry : sprites)
+        {
+            Object* object = entry.sprite;
+            if (object == nullptr || !object->Is<Sprite>())
+                continue;
+            const Sprite& sprite = *static_cast<const Sprite*>(object);
+            if (first == nullptr)
+                first = &sprite;
+            const SpriteRenderData& data = sprite.GetRenderData();
+            const Texture2D* texture = data.texture;
+            if (texture == nullptr)
+            {
+                shared = false;
+                continue;
+            }
+            const float W = float(texture->GetDataWidth()), H = float(texture->GetDataHeight());
+            const Rectf& r = data.textureRect;
+            const float scale = firstWidth >= 0.0f ? firstWidth : r.width;
+            ParticleSpriteFrame& frame = spriteFrames[n];
+            frame.uMin = W != 0.0f ? r.x / W : 0.0f;
+            frame.vMin = H != 0.0f ? r.y / H : 0.0f;
+            frame.uMax = W != 0.0f ? (r.x + r.width) / W : 0.0f;
+            frame.vMax = H != 0.0f ? (r.y + r.height) / H : 0.0f;
+            frame.pivotX = 0.5f - sprite.GetPivot().x;
+            frame.pivotY = 0.5f - sprite.GetPivot().y;
+            frame.scaleX = scale != 0.0f ? r.width / scale : 1.0f;
+            frame.scaleY = scale != 0.0f ? r.height / scale : 1.0f;
+            if (firstWidth < 0.0f)
+                firstTexture = texture;
+            else if (texture != firstTexture)
+                shared = false;
+            firstWidth = scale;
+            ++n;
+        }
+        if (n > 0)
+        {
+            spriteFrames.resize_uninitialized(n);
+            // Sprites of several textures cannot share one draw: every particle shows the first.
+            if (!shared)
+                for (size_t k = 1; k < n; ++k)
+                    spriteFrames[k] = spriteFrames[0];
+        }
+        else
+        {
+            spriteFrames.resize_uninitialized(1);
+            spriteFrames[0] = ParticleSpriteFrame {0, 0, 0, 0, 0, 0, 1, 1};
+        }
+        if (first != nullptr)
+        {
+            const Texture2D* texture = first->GetRenderData().texture;
+            ShaderPropertySheet& sheet = renderer.GetPropertyBlockWritable();
+            sheet.SetTextureProperty(kMainTex.index, texture != nullptr ? texture->GetTextureID() : TextureID(), 2);
+            sheet.ComputeHash();
+            mainTexOverridden = true;
+            return;
+        }
+    }
+    if (mainTexOverridden)
+    {
+        renderer.ClearPropertyBlock();
+        mainTexOverridden = false;
+    }
 }
 
 void UVModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 class ParticleData;
+class Renderer;
 
 // One entry of the sprite list of sprite mode.
 struct SpriteData
@@ -40,6 +41,10 @@ public:
 
     // One frame per particle into frames (room for the count raised to a multiple of four).
     void ComputeFrames(const ParticleData& particles, float* frames) const;
+    // In sprite mode, rebuilds spriteFrames from the sprite list and draws the renderer with the
+    // first sprite's texture; out of it, gives the renderer its own texture back. Main thread,
+    // once per rendered frame.
+    void PrepareSprites(Renderer& renderer);
 
     int32_t mode;
     MinMaxCurve frameOverTime;
@@ -57,6 +62,8 @@ public:
     // The sprites' rectangles, pivots and scales as the renderer draws them in sprite mode; not
     // serialized, and empty until something resolves the sprite list.
     dynamic_array<ParticleSpriteFrame> spriteFrames;
+    // The renderer's property block holds the first sprite's texture as "_MainTex".
+    bool mainTexOverridden = false;
 
     // Whether the particles carry animation frames.
     bool AnimationInUse() const { return enabled && (tilesX > 1 || tilesY > 1 || mode == 1); }

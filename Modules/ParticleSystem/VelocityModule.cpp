@@ -92,6 +92,64 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
     });
 }
 
+void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
+{
+    // Mixed modes are reported by the per-step stage.
+    if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
+        return;
+    Vector3f m[3];
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+        playback.simulationScale, m);
+    const MinMaxCurve* const axes[3] = {&x, &y, &z};
+    const bool curves = x.minMaxState == kMMCCurve || x.minMaxState == kMMCTwoCurves;
+    CurveIntegrals integrals[3];
+    if (curves)
+        for (int a = 0; a < 3; ++a)
+            integrals[a].Prepare(*axes[a]);
+    const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
+    const CurveForm form = !curves ? FormOf(x) : !polynomial                  ? CurveForm::kGeneric
+                                             : x.minMaxState == kMMCTwoCurves ? CurveForm::kTwoCurvesPolynomial
+                                                                              : CurveForm::kCurvePolynomial;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
+        const float t = p.aliveTimePercent[i] * 0.01f;
+        float v[3], d[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            const float r = seeded.NextFloat();
+            switch (form)
+            {
+            case CurveForm::kTwoConstants:
+                v[a] = CurveValue<CurveForm::kTwoConstants>(*axes[a], t, r);
+                break;
+            case CurveForm::kConstant:
+                v[a] = CurveValue<CurveForm::kConstant>(*axes[a], t, r);
+                break;
+            case CurveForm::kTwoCurvesPolynomial:
+                v[a] = CurveValue<CurveForm::kTwoCurvesPolynomial>(*axes[a], t, r);
+                break;
+            case CurveForm::kCurvePolynomial:
+                v[a] = CurveValue<CurveForm::kCurvePolynomial>(*axes[a], t, r);
+                break;
+            case CurveForm::kGeneric:
+                v[a] = CurveValue<CurveForm::kGeneric>(*axes[a], t, r);
+                break;
+            }
+            float twice;
+            IntegrateAt(*axes[a], integrals[a], t, r, d[a], twice);
+            d[a] /= p.invStartLifetime[i];
+        }
+        const Vector3f dp = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+        const Vector3f dv = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+        for (int a = 0; a < 3; ++a)
+        {
+            p.position[a][i] += dp[a];
+            p.animatedVelocity[a][i] += dv[a];
+        }
+    }
+}
+
 void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const
 {
     const MinMaxCurve* const axes[3] = {&x, &y, &z};

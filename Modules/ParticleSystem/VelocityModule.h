@@ -23,6 +23,9 @@ public:
 
     // Adds to animatedVelocity and writes speedModifier for [first, end).
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
+    // For particles created with an age: adds the displacement the module's velocity gave them
+    // since birth to position and the velocity at their age to animatedVelocity.
+    void IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
     // The box of the displacement over a span of time; with inWorldSpace, of its corners turned
     // by matrix without its translation.
     void CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const;
