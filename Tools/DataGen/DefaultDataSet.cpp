@@ -78,6 +78,7 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
+#include "Tools/DataGen/PromoSheetContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
 
@@ -1079,6 +1080,12 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
     // The promotion panel's badge font, served to the panel like its other files.
     if (std::string promoError; succeeded && !MakePromoFontFiles(gameLevel.dataFiles, promoError))
+    {
+        succeeded = false;
+        if (error != nullptr)
+            *error = promoError.c_str();
+    }
+    if (std::string promoError; succeeded && !MakePromoSheetFiles(gameLevel.dataFiles, promoError))
     {
         succeeded = false;
         if (error != nullptr)

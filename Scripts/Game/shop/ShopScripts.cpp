@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -12,10 +13,13 @@ DO2RUR_DEFINE(Cobblecart::PanelHost, "Cobblecart.dll", "Cobblecart", "PanelHost"
 DO2RUR_DEFINE(Cobblecart::ShopProductButton, "Cobblecart.dll", "Cobblecart", "ShopProductButton")
 DO2RUR_DEFINE(Cobblecart::ShopBadgeEntry, "Cobblecart.dll", "Cobblecart", "ShopBadgeEntry")
 DO2RUR_DEFINE(Cobblecart::ShopPanel, "Cobblecart.dll", "Cobblecart", "ShopPanel")
+DO2RUR_DEFINE(Cobblecart::PromoSprite, "Cobblecart.dll", "Cobblecart", "PromoSprite")
+DO2RUR_DEFINE(Cobblecart::PromoLayer, "Cobblecart.dll", "Cobblecart", "PromoLayer")
 DO2RUR_DEFINE(Cobblecart::PromoPanel, "Cobblecart.dll", "Cobblecart", "PromoPanel")
+DO2RUR_DEFINE(Cobblecart::StateToggleHost, "Cobblecart.dll", "Cobblecart", "StateToggleHost")
 
 void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoPanel>();
+    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>();
 }
