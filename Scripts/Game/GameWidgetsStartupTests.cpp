@@ -1,0 +1,264 @@
+// The touch button and the drag scroller on the player and the default data set, driven by
+// the scripted pointer through the GUI manager on the main menu: a held button grows,
+// highlights and drags its visual under the finger, and calls the method bound to it by name;
+// a scroller follows the finger along its axis and eases back inside its range.
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+
+std::string WidgetText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+class GameWidgetsStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-widgets-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static bool WaitForMenu()
+    {
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            if (WidgetText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
+                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
+                return s_Harness->Frames(2);
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0002);
+        }
+        return false;
+    }
+
+    // The pointer position (1024 × 768 reference) of a world point under the GUI camera.
+    static ZizavEngine::Vector3 PointerOf(float x, float y)
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        const float pixels = height / (2.0f * camera->get_orthographicSize());
+        return ZizavEngine::Vector3 {(width * 0.5f + (x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
+    }
+    // Reference pointer pixels across one world unit.
+    static float PointerPerWorld()
+    {
+        return PointerOf(1.0f, 0.0f).x - PointerOf(0.0f, 0.0f).x;
+    }
+
+    // A hit box on the GUI camera's layer, in front of the menu.
+    static ZizavEngine::GameObject* MakeTarget(const char* name, float x, float y, float size)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->set_layer(Cobblecart::GuiManager::FindTaggedComponent()->get_gameObject()->get_layer());
+        object->get_transform()->set_position(ZizavEngine::Vector3 {x, y, -5.0f});
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+        box->set_size(ZizavEngine::Vector3 {size, size, 1.0f});
+        return object;
+    }
+
+    static void Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+    }
+    static void Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameWidgetsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameWidgetsStartup::s_Harness = nullptr;
+
+TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsBoundMethod)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::TouchButton* button = nullptr;
+    ZizavEngine::GameObject* visual = nullptr;
+    Cobblecart::DragScroller* scroller = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = MakeTarget("TestTouchButton", 3.0f, -3.0f, 2.0f);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        auto* highlight = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Highlight"));
+        highlight->get_transform()->set_parent(object->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(highlight);
+        auto* prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDragVisual"));
+        prefab->SetActive(false);
+        visual = prefab;
+        // The method it calls: a scroller's reset, found by the component's and method's names.
+        ZizavEngine::GameObject* list = MakeTarget("TestScroller", -20.0f, 0.0f, 1.0f);
+        scroller = Cobblecart::AddComponentTo<Cobblecart::DragScroller>(list);
+        button = Cobblecart::AddComponentTo<Cobblecart::TouchButton>(object);
+        button->set_DragVisualPrefab(prefab);
+        button->set_DragVisualScale(0.5f);
+        button->set_TargetObject(list);
+        button->set_ComponentName(System::String::New("DragScroller"));
+        EXPECT_FALSE(button->get_HasBinding());
+        button->set_MethodName(System::String::New("NoSuchMethod"));
+        EXPECT_FALSE(button->get_HasBinding());
+        button->set_MethodName(System::String::New("ResetPosition"));
+        EXPECT_TRUE(button->get_HasBinding());
+        EXPECT_FALSE(button->passArgument);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(IsAlive(button->dragVisual));
+    EXPECT_FALSE(button->dragVisual->get_activeSelf());
+    EXPECT_FLOAT_EQ(0.5f, button->dragVisual->get_transform()->get_localScale().x);
+    auto* own = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->get_gameObject());
+    auto* lit = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->highlight);
+    ASSERT_TRUE(IsAlive(lit));
+    EXPECT_FALSE(lit->get_enabled());
+
+    // Pressed: highlighted, the visual shown and following the finger, growing to 1.2.
+    Press(PointerOf(3.0f, -3.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const float grown = button->get_transform()->get_localScale().x;
+    EXPECT_GT(grown, 1.0f);
+    EXPECT_LT(grown, 1.2f);
+    EXPECT_TRUE(button->held);
+    EXPECT_TRUE(button->get_IsDragging());
+    EXPECT_TRUE(lit->get_enabled());
+    EXPECT_FALSE(own->get_enabled());
+    EXPECT_TRUE(button->dragVisual->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(4));
+    EXPECT_FLOAT_EQ(1.2f, button->get_transform()->get_localScale().x);
+    EXPECT_FLOAT_EQ(1.0f, button->get_transform()->get_localScale().z);
+    // Off the button the finger still drags the visual, and the button shrinks back.
+    s_Pointer.position = PointerOf(1.0f, -2.0f);
+    ASSERT_TRUE(s_Harness->Frames(6));
+    EXPECT_FALSE(button->held);
+    EXPECT_FLOAT_EQ(1.0f, button->get_transform()->get_localScale().x);
+    EXPECT_TRUE(button->get_IsDragging());
+    const ZizavEngine::Vector3 under = button->dragVisual->get_transform()->get_position();
+    EXPECT_NEAR(1.0f, under.x, 0.05f);
+    EXPECT_NEAR(-2.0f, under.y, 0.05f);
+    EXPECT_FLOAT_EQ(-6.0f, under.z);
+
+    // Released: the visual drops and hides, and the button shrinks back to its size.
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(button->get_IsDragging());
+    EXPECT_FALSE(button->dragVisual->get_activeSelf());
+
+    // The bound method runs on the component it names.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        scroller->maxPosition = ZizavEngine::Vector3 {5.0f, 0.0f, 0.0f};
+        scroller->get_transform()->set_localPosition(ZizavEngine::Vector3 {-18.0f, 1.0f, -5.0f});
+        button->InvokeBinding();
+    }));
+    EXPECT_FLOAT_EQ(-20.0f, scroller->get_transform()->get_localPosition().x);
+    EXPECT_FLOAT_EQ(-20.0f, scroller->maxPosition.x);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(button->get_gameObject());
+        ZizavEngine::Object::Destroy(scroller->get_gameObject());
+        ZizavEngine::Object::Destroy(visual);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBackIntoItsRange)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::DragScroller* scroller = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* list = MakeTarget("TestList", 0.0f, -3.0f, 3.0f);
+        scroller = Cobblecart::AddComponentTo<Cobblecart::DragScroller>(list);
+        scroller->axis = Cobblecart::DragScroller::kAxisX;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The filling code widens the range to the left.
+    scroller->minPosition.x = -6.0f;
+    const float step = 0.5f * PointerPerWorld();
+
+    // Dragged left by 3 units (and a little down, which the axis ignores): it follows and stays.
+    Press(PointerOf(0.0f, -3.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(scroller->dragging);
+    for (int i = 1; i <= 6; ++i)
+    {
+        s_Pointer.position.x -= step;
+        s_Pointer.position.y -= 2.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_NEAR(-3.0f, scroller->targetPosition.x, 0.01f);
+    EXPECT_FLOAT_EQ(-3.0f, scroller->targetPosition.y);
+    // Held still, the content catches up with the finger before the release.
+    ASSERT_TRUE(s_Harness->Frames(40));
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(scroller->dragging);
+    EXPECT_NEAR(-3.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
+    EXPECT_FLOAT_EQ(-3.0f, scroller->get_transform()->get_localPosition().y);
+
+    // Pulled right past its range, it is held at the bound and settles there after the release,
+    // although the finger was let go off the content.
+    Press(PointerOf(-3.0f, -3.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int i = 1; i <= 12; ++i)
+    {
+        s_Pointer.position.x += step;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_NEAR(3.0f, scroller->targetPosition.x, 0.01f);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.001f);
+    s_Pointer.position = PointerOf(8.0f, 5.0f);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(scroller->dragging);
+    EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
+    EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
+
+    // A drag without a press does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { scroller->OnInput(Cobblecart::kPointerDrag, 100.0f, 100.0f, 0.0f); }));
+    EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(scroller->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+}
