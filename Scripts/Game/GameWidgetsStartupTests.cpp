@@ -1,4 +1,5 @@
-// The touch button and the drag scroller on the player and the default data set, driven by
+// The touch button, the drag scroller and the main-thread dispatcher of the notification
+// bridge on the player and the default data set, driven by
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
@@ -14,12 +15,17 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -260,5 +266,125 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(scroller->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+Cobblecart::NotificationPluginCalls::TokenCallback s_NotifyToken = nullptr;
+Cobblecart::NotificationPluginCalls::ErrorCallback s_NotifyError = nullptr;
+Cobblecart::NotificationPluginCalls::NotificationCallback s_NotifyPayload = nullptr;
+int s_NotifyRegistrations = 0;
+void NotifySetCallbacks(Cobblecart::NotificationPluginCalls::TokenCallback token, Cobblecart::NotificationPluginCalls::ErrorCallback error,
+    Cobblecart::NotificationPluginCalls::NotificationCallback payload)
+{
+    s_NotifyToken = token;
+    s_NotifyError = error;
+    s_NotifyPayload = payload;
+}
+void NotifyTryRegister()
+{
+    ++s_NotifyRegistrations;
+}
+// The plug-in hands over texts it allocated.
+char* NotifyCopy(const char* text)
+{
+    char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+    std::strcpy(copy, text);
+    return copy;
+}
+
+std::vector<std::string> s_NotifyHeard;
+std::thread::id s_MainThread;
+void NotifyHeard(const std::string& what)
+{
+    s_NotifyHeard.push_back(what + (std::this_thread::get_id() == s_MainThread ? "" : " (off the main thread)"));
+}
+void NotifyRegistered(System::String* token, bool granted)
+{
+    NotifyHeard("token " + WidgetText(token) + (granted ? " granted" : " refused"));
+}
+void NotifyReceived(System::String* payload)
+{
+    NotifyHeard("payload " + WidgetText(payload));
+}
+void NotifyFailed(std::int32_t code, System::String* message)
+{
+    NotifyHeard("failed " + std::to_string(code) + " " + WidgetText(message));
+}
+void NotifyResumed()
+{
+    NotifyHeard("resumed");
+}
+
+TEST_F(GameWidgetsStartup, NativeNotificationAnswersReachTheGameOnTheMainThreadInTheOrderTheyCame)
+{
+    using Bridge = Cobblecart::RemoteNotificationBridge;
+    ASSERT_TRUE(WaitForMenu());
+    s_MainThread = std::this_thread::get_id();
+    Cobblecart::NotificationPluginCalls plugin;
+    plugin.setCallbacks = &NotifySetCallbacks;
+    plugin.tryRegister = &NotifyTryRegister;
+    Bridge::SetPlugin(plugin);
+    s_NotifyHeard.clear();
+    Cobblecart::RegistrationSucceeded* onToken = nullptr;
+    Cobblecart::NotificationReceived* onPayload = nullptr;
+    Cobblecart::RegistrationFailed* onFailed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        onToken = Cobblecart::RegistrationSucceeded::Bind<&NotifyRegistered>();
+        onPayload = Cobblecart::NotificationReceived::Bind<&NotifyReceived>();
+        onFailed = Cobblecart::RegistrationFailed::Bind<&NotifyFailed>();
+        Bridge::Register(onToken, onPayload, onFailed);
+        // A second registration while the first runs fails at once.
+        Bridge::Register(onToken, onPayload, onFailed);
+    }));
+    EXPECT_EQ(Bridge::kRegistering, Bridge::get_State());
+    EXPECT_EQ(1, s_NotifyRegistrations);
+    ASSERT_NE(nullptr, s_NotifyToken);
+    Cobblecart::MainThreadDispatcher* dispatcher = Cobblecart::MainThreadDispatcher::get_Instance();
+    ASSERT_NE(nullptr, dispatcher);
+    EXPECT_EQ(std::string("MainThreadDispatcher"), WidgetText(dispatcher->get_gameObject()->get_name()));
+    EXPECT_EQ((std::vector<std::string> {"failed 0 A registration for remote notifications is already running"}), s_NotifyHeard);
+    s_NotifyHeard.clear();
+
+    // The plug-in answers from a thread of its own: the token and two notifications wait for the
+    // dispatcher's next frame, then arrive in order on the main thread.
+    std::thread native([] {
+        s_NotifyToken(NotifyCopy("tok-123"), 1);
+        s_NotifyPayload(NotifyCopy("{\"n\": 1}"));
+        s_NotifyPayload(NotifyCopy("{\"n\": 2}"));
+    });
+    native.join();
+    EXPECT_TRUE(s_NotifyHeard.empty());
+    EXPECT_EQ(3, dispatcher->get_QueuedCount());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"token tok-123 granted", "payload {\"n\": 1}", "payload {\"n\": 2}"}), s_NotifyHeard);
+    EXPECT_EQ(Bridge::kTokenReceived, Bridge::get_State());
+    s_NotifyHeard.clear();
+
+    // Registering again answers at once with the known token, without asking the plug-in.
+    ASSERT_TRUE(s_Harness->Step([&] { Bridge::Register(onToken, onPayload, onFailed); }));
+    EXPECT_EQ((std::vector<std::string> {"token tok-123 granted"}), s_NotifyHeard);
+    EXPECT_EQ(1, s_NotifyRegistrations);
+    s_NotifyHeard.clear();
+
+    // A plug-in error reaches the failure callback and lets a new registration start.
+    std::thread failing([] { s_NotifyError(NotifyCopy("no permission")); });
+    failing.join();
+    EXPECT_EQ(Bridge::kIdle, Bridge::get_State());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"failed 1 no permission"}), s_NotifyHeard);
+    ASSERT_TRUE(s_Harness->Step([&] { Bridge::Register(onToken, onPayload, onFailed); }));
+    EXPECT_EQ(2, s_NotifyRegistrations);
+    s_NotifyHeard.clear();
+
+    // After a pause every regained focus raises the resumed event.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dispatcher->add_Resumed(Cobblecart::DispatcherEvent::Bind<&NotifyResumed>());
+        dispatcher->OnApplicationFocus(true);
+        dispatcher->OnApplicationPause(true);
+        dispatcher->OnApplicationFocus(true);
+        dispatcher->OnApplicationFocus(true);
+    }));
+    EXPECT_EQ((std::vector<std::string> {"resumed", "resumed"}), s_NotifyHeard);
+    Bridge::Reset();
+    Bridge::SetPlugin(Cobblecart::NotificationPluginCalls {});
 }
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
 DO2RUR_DEFINE(Cobblecart::PlatformPrefab, "Cobblecart.dll", "Cobblecart", "PlatformPrefab", .serializable())
@@ -21,10 +22,27 @@ DO2RUR_DEFINE(Cobblecart::StateToggleHost, "Cobblecart.dll", "Cobblecart", "Stat
 DO2RUR_DEFINE(Cobblecart::TouchButtonListener, "Cobblecart.dll", "Cobblecart", "TouchButtonListener")
 DO2RUR_DEFINE(Cobblecart::TouchButton, "Cobblecart.dll", "Cobblecart", "TouchButton")
 DO2RUR_DEFINE(Cobblecart::DragScroller, "Cobblecart.dll", "Cobblecart", "DragScroller")
+DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
+DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
+
+// The bridge's two callback types of their own.
+template<>
+void Cobblecart::RegistrationSucceeded::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::RegistrationSucceeded> b(builder, "Cobblecart.dll", "Cobblecart", "RemoteNotificationBridge/RegistrationSucceeded");
+    b.Finish();
+}
+template<>
+void Cobblecart::RegistrationFailed::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::RegistrationFailed> b(builder, "Cobblecart.dll", "Cobblecart", "RemoteNotificationBridge/RegistrationFailed");
+    b.Finish();
+}
 
 void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>();
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
+    a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
 }
