@@ -1,5 +1,5 @@
-// The touch button, the drag scroller and the main-thread dispatcher of the notification
-// bridge on the player and the default data set, driven by
+// The touch button, the drag scroller, the screen-fitting behaviours and the main-thread
+// dispatcher of the notification bridge on the player and the default data set, driven by
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
@@ -17,7 +17,9 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Engine/MatrixMath.h"
 
 #include <gtest/gtest.h>
 
@@ -386,5 +388,93 @@ TEST_F(GameWidgetsStartup, NativeNotificationAnswersReachTheGameOnTheMainThreadI
     EXPECT_EQ((std::vector<std::string> {"resumed", "resumed"}), s_NotifyHeard);
     Bridge::Reset();
     Bridge::SetPlugin(Cobblecart::NotificationPluginCalls {});
+}
+
+TEST_F(GameWidgetsStartup, SceneObjectsFitTheScreenEdgesCamerasCropAndListsFillTheirScroller)
+{
+    ASSERT_TRUE(WaitForMenu());
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    EXPECT_EQ(width / height < 4.0f / 3.0f - 0.01f, Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(4, 3));
+    EXPECT_TRUE(Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(width / height + 0.1f, 1));
+    EXPECT_FALSE(Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(width / height, 1));
+
+    Cobblecart::ScreenEdgeAnchor* right = nullptr;
+    Cobblecart::ScreenEdgeAnchor* left = nullptr;
+    Cobblecart::ScrollListFiller* filler = nullptr;
+    ZizavEngine::SpriteRenderer* sorted = nullptr;
+    ZizavEngine::GameObject* eye = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* a = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRightAnchor"));
+        right = Cobblecart::AddComponentTo<Cobblecart::ScreenEdgeAnchor>(a);
+        right->side = Cobblecart::ScreenEdgeAnchor::kRight;
+        right->edgeOffset = -100.0f;
+        auto* b = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLeftAnchor"));
+        left = Cobblecart::AddComponentTo<Cobblecart::ScreenEdgeAnchor>(b);
+        left->edgeOffset = 0.0f;
+        // A list of rows two units high, six of which show at once.
+        ZizavEngine::GameObject* list = MakeTarget("TestFilledList", 0.0f, 0.0f, 1.0f);
+        Cobblecart::AddComponentTo<Cobblecart::DragScroller>(list)->axis = Cobblecart::DragScroller::kAxisY;
+        filler = Cobblecart::AddComponentTo<Cobblecart::ScrollListFiller>(list);
+        filler->rowHeight = 2.0f;
+        filler->visibleLength = 6.0f;
+        auto* picture = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSorted"));
+        sorted = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(picture);
+        Cobblecart::AddComponentTo<Cobblecart::RendererSortingSetter>(picture)->sortingOrder = 7;
+        eye = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCroppedCamera"));
+        Cobblecart::AddComponentTo<ZizavEngine::Camera>(eye)->set_enabled(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The anchors stand at the screen's edges, the right one 100 reference pixels inside.
+    ZizavEngine::Camera* gui = Cobblecart::GuiManager::FindTaggedComponent();
+    EXPECT_NEAR(width - 100.0f * height / 768.0f, gui->WorldToScreenPoint(right->get_transform()->get_position()).x, 0.5f);
+    EXPECT_NEAR(0.0f, gui->WorldToScreenPoint(left->get_transform()->get_position()).x, 0.5f);
+    EXPECT_EQ(7, sorted->get_sortingOrder());
+
+    // Five rows fill the list: each below the last, the hit box as long as the rows, and a
+    // scroll range of the four units that do not show.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < 5; ++i)
+            filler->AddEntry(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("TestRow" + std::to_string(i)).c_str())));
+    }));
+    Cobblecart::DragScroller* list = filler->scroller;
+    ASSERT_NE(nullptr, list);
+    EXPECT_FLOAT_EQ(-8.0f, (*filler->entries)[4]->get_transform()->get_localPosition().y);
+    EXPECT_FLOAT_EQ(-10.0f, filler->cursor.y);
+    EXPECT_FLOAT_EQ(4.0f, list->maxPosition.y);
+    EXPECT_FLOAT_EQ(-10.0f, filler->box->get_size().y);
+    EXPECT_FLOAT_EQ(-5.0f, filler->box->get_center().y);
+    ASSERT_EQ(5, list->snapPointCount);
+    EXPECT_FLOAT_EQ(-1.0f, (*list->snapPoints)[0].y);
+    EXPECT_FLOAT_EQ(7.0f, (*list->snapPoints)[4].y);
+    ASSERT_TRUE(s_Harness->Step([&] { filler->Clear(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, filler->entryCount);
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New("TestRow0")));
+    EXPECT_FLOAT_EQ(0.0f, list->maxPosition.y);
+
+    // A viewport partly off the screen is clamped, and the cropped camera keeps the full
+    // screen's scale: its projection is the full one stretched over the narrower rectangle.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* camera = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye);
+        camera->ResetProjectionMatrix();
+        const ZizavEngine::Matrix4x4 full = camera->get_projectionMatrix();
+        const ZizavEngine::Rect clamped = Cobblecart::CroppedViewport::Apply(camera, ZizavEngine::Rect {-0.1f, 0.0f, 0.5f, 1.0f});
+        EXPECT_FLOAT_EQ(0.0f, clamped.m_XMin);
+        EXPECT_FLOAT_EQ(0.4f, clamped.m_Width);
+        EXPECT_FLOAT_EQ(1.0f, clamped.m_Height);
+        EXPECT_FLOAT_EQ(0.4f, camera->get_rect().m_Width);
+        const ZizavEngine::Matrix4x4 cropped = camera->get_projectionMatrix();
+        EXPECT_NEAR(ZizavEngine::Matrix4x4Math::At(full, 0, 0) / 0.4f, ZizavEngine::Matrix4x4Math::At(cropped, 0, 0), 1e-4f);
+        EXPECT_NEAR(ZizavEngine::Matrix4x4Math::At(full, 1, 1), ZizavEngine::Matrix4x4Math::At(cropped, 1, 1), 1e-4f);
+        // The screen's left edge stays the cropped rectangle's left edge.
+        const ZizavEngine::Vector4 edge = ZizavEngine::Matrix4x4Math::Multiply(cropped, ZizavEngine::Matrix4x4Math::Multiply(ZizavEngine::Matrix4x4Math::Inverse(full), ZizavEngine::Vector4 {-1, 0, 0.5f, 1}));
+        EXPECT_NEAR(-1.0f, edge.x / edge.w, 1e-4f);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* name : {"TestRightAnchor", "TestLeftAnchor", "TestFilledList", "TestSorted", "TestCroppedCamera"})
+            ZizavEngine::Object::Destroy(ZizavEngine::GameObject::Find(System::String::New(name)));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }
