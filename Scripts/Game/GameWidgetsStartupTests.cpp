@@ -1,5 +1,5 @@
-// The touch button, the drag scroller, the screen-fitting behaviours and the main-thread
-// dispatcher of the notification bridge on the player and the default data set, driven by
+// The touch button, the drag scroller, the screen-fitting behaviours, the main-thread
+// dispatcher of the notification bridge and the configuration section loader on the player and the default data set, driven by
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
@@ -15,6 +15,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
@@ -26,6 +27,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 #include <filesystem>
@@ -476,5 +479,128 @@ TEST_F(GameWidgetsStartup, SceneObjectsFitTheScreenEdgesCamerasCropAndListsFillT
             ZizavEngine::Object::Destroy(ZizavEngine::GameObject::Find(System::String::New(name)));
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+std::vector<std::string> s_SectionHeard;
+void SectionLoaded(System::String* text)
+{
+    s_SectionHeard.push_back("loaded " + WidgetText(text));
+}
+void SectionFailed(System::String* message)
+{
+    s_SectionHeard.push_back("failed " + WidgetText(message));
+}
+
+// The content service of the tests: it keeps the request for the test to answer.
+class TestContentLoader : public Cobblecart::GameServices::ContentLoader
+{
+public:
+    void Load(System::String* assetName, Cobblecart::PlatformServiceListener* listener) override
+    {
+        asked = WidgetText(assetName);
+        pending = listener;
+    }
+    std::string asked;
+    Cobblecart::PlatformServiceListener* pending = nullptr;
+};
+
+TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheContentServiceOrTheSealedLocalCopy)
+{
+    namespace Sections = Manifest::Sections;
+    using Cobblecart::GameServices;
+    ASSERT_TRUE(WaitForMenu());
+    const auto make = [](const char* name) {
+        return plat::do2rur::New<Cobblecart::PlatformServiceListener>(System::String::New(name), System::String::New(Sections::kPassword));
+    };
+    Cobblecart::PlatformServiceListener::TextCallback* loaded = nullptr;
+    Cobblecart::PlatformServiceListener::TextCallback* failed = nullptr;
+    Cobblecart::PlatformServiceListener* listener = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        loaded = Cobblecart::PlatformServiceListener::TextCallback::Bind<&SectionLoaded>();
+        failed = Cobblecart::PlatformServiceListener::TextCallback::Bind<&SectionFailed>();
+        // Before any login nothing happens; a failed login while offline reads the local copy.
+        listener = make(Sections::kPromotionSection);
+        listener->Begin(loaded, failed);
+        EXPECT_TRUE(s_SectionHeard.empty());
+        GameServices::ReportLoginFailure();
+    }));
+    ASSERT_EQ(1u, s_SectionHeard.size());
+    EXPECT_EQ(0u, s_SectionHeard[0].find("loaded {\"columns\": 2"));
+    EXPECT_NE(std::string::npos, s_SectionHeard[0].find("\"panel_background\""));
+    s_SectionHeard.clear();
+
+    // A login document holding the section's first name part answers at once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameServices::ReportLogin(System::String::New(R"({"promotion": {"columns": 3}, "other": 1})"));
+        make("promotion.extra")->Begin(loaded, failed);
+    }));
+    EXPECT_EQ((std::vector<std::string> {"loaded {\"columns\":3}"}), s_SectionHeard);
+    s_SectionHeard.clear();
+
+    // Without it the content service is asked; its sealed download is read, a damaged one
+    // falls back to the local copy, and its other errors fail with its message.
+    TestContentLoader service;
+    GameServices::set_ContentLoader(&service);
+    GameServices::set_IsReady(true);
+    const std::string folder = std::filesystem::temp_directory_path() / "cobble-sections";
+    std::filesystem::create_directories(folder);
+    const Cobblecart::SaveDataCipher cipher(Sections::kPassword);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        return folder + "/" + name;
+    };
+    const std::string good = write("good", Cobblecart::SealedData::Seal(cipher, R"({"from": "service"})"));
+    std::string damagedBytes = Cobblecart::SealedData::Seal(cipher, R"({"from": "service"})");
+    damagedBytes[25] ^= 0x40;
+    const std::string damaged = write("damaged", damagedBytes);
+    const auto answer = [&](const std::string& path) {
+        auto* names = plat::do2rur::NewArray<System::String*>(1);
+        auto* paths = plat::do2rur::NewArray<System::String*>(1);
+        (*names)[0] = System::String::New("shop");
+        (*paths)[0] = System::String::New(path.c_str());
+        service.pending->OnSectionFiles(names, paths);
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameServices::ReportLogin(System::String::New(R"({"other": 1})"));
+        make("shop")->Begin(loaded, failed);
+        EXPECT_EQ("shop", service.asked);
+        answer(good);
+        make("shop")->Begin(loaded, failed);
+        answer(damaged);
+        make("shop")->Begin(loaded, failed);
+        service.pending->OnSectionError(nullptr, nullptr, 5, System::String::New("boom"));
+        // A fetch completing after its creator went away tells no one.
+        Cobblecart::PlatformServiceListener* gone = make("shop");
+        gone->Begin(loaded, failed);
+        gone->ClearCallbacks();
+        answer(good);
+    }));
+    // The damaged download fell back to the local copy of "shop", which the data set lacks: no
+    // callback for it.
+    EXPECT_EQ((std::vector<std::string> {"loaded {\"from\": \"service\"}", "failed boom"}), s_SectionHeard);
+    s_SectionHeard.clear();
+
+    // Sealed files: 19 bytes read as nothing; a damaged local copy calls neither callback.
+    const Cobblecart::SealedFileReader reader(Sections::kPassword);
+    EXPECT_EQ("", reader.ReadVerified(write("short", std::string(19, 'x'))));
+    EXPECT_EQ("{\"from\": \"service\"}", reader.ReadVerified(good));
+    EXPECT_EQ("", reader.ReadVerified(damaged));
+    EXPECT_EQ("", reader.ReadVerified(folder + "/missing"));
+    const std::string local = Cobblecart::PlatformServiceListener::LocalCopyPath(Sections::kPromotionSection);
+    std::string original;
+    {
+        std::ifstream in(local, std::ios::binary);
+        original.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(original.size(), 20u);
+    std::string broken = original;
+    broken[30] ^= 0x01;
+    std::ofstream(local, std::ios::binary) << broken;
+    GameServices::set_IsReady(false);
+    ASSERT_TRUE(s_Harness->Step([&] { make(Sections::kPromotionSection)->Begin(loaded, failed); }));
+    EXPECT_TRUE(s_SectionHeard.empty());
+    std::ofstream(local, std::ios::binary) << original;
+    GameServices::set_ContentLoader(nullptr);
+    std::filesystem::remove_all(folder);
 }
 }

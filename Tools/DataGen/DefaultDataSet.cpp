@@ -83,6 +83,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1097,7 +1098,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         {
             const EngineString full = EngineString(folder) + "/" + path.c_str();
             const EngineString parent = full.substr(0, full.rfind('/'));
-            mkdir(parent.c_str(), 0755);
+            std::error_code ignored;
+            std::filesystem::create_directories(parent.c_str(), ignored);
             succeeded = WriteBytes(full, std::vector<uint8_t>(text.begin(), text.end()), error);
         }
     if (succeeded)

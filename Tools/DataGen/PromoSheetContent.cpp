@@ -1,6 +1,7 @@
 #include "Tools/DataGen/PromoSheetContent.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Game/common/DataCipher.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <png.h>
@@ -145,5 +146,12 @@ bool MakePromoSheetFiles(std::vector<std::pair<std::string, std::string>>& files
     png.resize(size);
     files.emplace_back(Promo::kPanelSheetImage, png);
     files.emplace_back(Promo::kPanelSheetFile, description);
+    // The panel's layout as a configuration section, sealed, in the streaming-assets folder.
+    const std::string layout = R"({"columns": 2, "rowSpacing": 1.0, "rows": 1, "slideTime": 0.3, "spareA": 0.0, "dimColor": "#00000099", "heightFraction": 0.5, )"
+                               R"("verticalPlacement": 1.0, "backgroundSprite": "panel_background", "tabDecorationPrefix": "panel_tab_stripe", "tabSprite": "panel_tab", )"
+                               R"("badgeSprite": "panel_badge", "newOverlaySprite": "overlay_new", "otherVersionOverlaySprite": "overlay_update", "spareSprite": null, )"
+                               R"("pageDotSprite": "page_dot", "currentPageDotSprite": "page_dot_current", "pageDotSpacing": 1.5, "scrollEasing": 12.0, "spareB": 0.0})";
+    const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
+    files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Sections::kPromotionSection, Cobblecart::SealedData::Seal(cipher, layout));
     return true;
 }
