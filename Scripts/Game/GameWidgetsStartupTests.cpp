@@ -1,5 +1,6 @@
 // The touch button, the drag scroller, the screen-fitting behaviours, the main-thread
-// dispatcher of the notification bridge and the configuration section loader on the player and the default data set, driven by
+// dispatcher of the notification bridge, the configuration section loader and the posed part
+// group on the player and the default data set, driven by
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
@@ -18,6 +19,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 #include "Scripts/Engine/MatrixMath.h"
@@ -602,5 +604,59 @@ TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheConte
     std::ofstream(local, std::ios::binary) << original;
     GameServices::set_ContentLoader(nullptr);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(GameWidgetsStartup, APosedGroupTurnsAndShrinksItsPartsFromTheirFirstPoseEachTime)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::PosedPartGroup* group = nullptr;
+    ZizavEngine::Transform* wing = nullptr;
+    ZizavEngine::Transform* tail = nullptr;
+    ZizavEngine::Transform* locked = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPosedGroup"));
+        const auto child = [](ZizavEngine::Transform* parent, const char* name, ZizavEngine::Vector3 at) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            object->get_transform()->set_parent(parent);
+            object->get_transform()->set_localPosition(at);
+            return object->get_transform();
+        };
+        wing = child(root->get_transform(), "Wing", ZizavEngine::Vector3 {2, 0, 0});
+        tail = child(child(root->get_transform(), "Body", ZizavEngine::Vector3 {0, 0, 0}), "Tail", ZizavEngine::Vector3 {-3, 1, 0});
+        locked = child(root->get_transform(), "Locked", ZizavEngine::Vector3 {1, 1, 0});
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(locked->get_gameObject())->set_enabled(false);
+        group = Cobblecart::AddComponentTo<Cobblecart::PosedPartGroup>(root);
+        group->partNames = plat::do2rur::NewArray<System::String*>(4);
+        const char* names[4] = {"Wing", "Tail", "Locked", "Missing"};
+        for (int i = 0; i < 4; ++i)
+            (*group->partNames)[i] = System::String::New(names[i]);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Turned half a turn about the view axis, the way of its side of the screen, and shrunk.
+    EXPECT_EQ(2, group->get_SavedCount());
+    EXPECT_FLOAT_EQ(0.1f, wing->get_localScale().x);
+    EXPECT_FLOAT_EQ(0.1f, tail->get_localScale().y);
+    EXPECT_NEAR(1.0f, std::fabs(wing->get_localRotation().z), 1e-5f);
+    EXPECT_NEAR(0.0f, wing->get_localRotation().w, 1e-5f);
+    const ZizavEngine::Quaternion first = wing->get_localRotation();
+    const ZizavEngine::Quaternion tailTurn = tail->get_localRotation();
+    EXPECT_NEAR(-first.z, tailTurn.z, 1e-5f);
+    // A part whose collider is off keeps its pose.
+    EXPECT_FLOAT_EQ(1.0f, locked->get_localScale().x);
+
+    // Again: back to the first pose before turning, so nothing adds up.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        wing->set_localPosition(ZizavEngine::Vector3 {5, 5, 5});
+        wing->set_localScale(ZizavEngine::Vector3 {3, 3, 3});
+        group->ApplyPose();
+    }));
+    EXPECT_FLOAT_EQ(2.0f, wing->get_localPosition().x);
+    EXPECT_FLOAT_EQ(0.0f, wing->get_localPosition().y);
+    EXPECT_FLOAT_EQ(0.1f, wing->get_localScale().x);
+    EXPECT_NEAR(first.z, wing->get_localRotation().z, 1e-5f);
+    EXPECT_NEAR(first.w, wing->get_localRotation().w, 1e-5f);
+    EXPECT_EQ(2, group->get_SavedCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(group->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
@@ -28,6 +29,7 @@ DO2RUR_DEFINE(Cobblecart::ScreenEdgeAnchor, "Cobblecart.dll", "Cobblecart", "Scr
 DO2RUR_DEFINE(Cobblecart::CroppedViewport, "Cobblecart.dll", "Cobblecart", "CroppedViewport")
 DO2RUR_DEFINE(Cobblecart::ScrollListFiller, "Cobblecart.dll", "Cobblecart", "ScrollListFiller")
 DO2RUR_DEFINE(Cobblecart::RendererSortingSetter, "Cobblecart.dll", "Cobblecart", "RendererSortingSetter")
+DO2RUR_DEFINE(Cobblecart::PosedPartGroup, "Cobblecart.dll", "Cobblecart", "PosedPartGroup")
 DO2RUR_DEFINE(Cobblecart::PlatformServiceListener, "Cobblecart.dll", "Cobblecart", "PlatformServiceListener")
 DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
 DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
@@ -52,6 +54,6 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>();
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
-    a.Reg<PlatformServiceListener>();
+    a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
 }
