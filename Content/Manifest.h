@@ -1626,6 +1626,17 @@ inline constexpr const char* kReminderActionKey = "action";
 }
 // The cross-promotion panel's content: its cache folder and content file, the content's member
 // names, the sheet description's versions.
+// Configuration sections: the sealed copies under the streaming-assets folder, the password
+// their seal is made with (a setting with this default), the loader's offline text, and the
+// section the data set carries.
+namespace Sections
+{
+inline constexpr const char* kLocalFolder = "Sections/";
+inline constexpr const char* kPassword = "cobblecart-sections";
+inline constexpr const char* kOfflineMessage = "The content service is offline";
+inline constexpr const char* kPromotionSection = "promotion";
+}
+
 namespace Promo
 {
 inline constexpr const char* kCacheFolder = "promo";
@@ -1633,7 +1644,40 @@ inline constexpr const char* kContentFile = "content.json";
 inline constexpr const char* kLayoutKey = "layout";
 inline constexpr const char* kItemsKey = "items";
 inline constexpr const char* kResourcesKey = "resources";
-inline constexpr const char* kLayoutSpriteKeys[3] = {"backgroundSprite", "tabSprite", "badgeSprite"};
+// The layout record's keys in their order (columns, row spacing, rows, slide time, a spare
+// number, dim colour, height fraction, vertical placement, nine sprite names, page dot
+// spacing, scroll easing, a spare number) and the keys of an item.
+inline constexpr const char* kLayoutKeys[20] = {"columns", "rowSpacing", "rows", "slideTime", "spareA", "dimColor", "heightFraction", "verticalPlacement",
+    "backgroundSprite", "tabDecorationPrefix", "tabSprite", "badgeSprite", "newOverlaySprite", "otherVersionOverlaySprite", "spareSprite", "pageDotSprite",
+    "currentPageDotSprite", "pageDotSpacing", "scrollEasing", "spareB"};
+inline constexpr const char* kItemKeys[8] = {"id", "installed", "other", "new", "scheme", "suffix", "store", "click"};
+inline constexpr const char* kSheetShader = "Sprites/Default";
+inline constexpr const char* kTintProperty = "_Color";
+inline constexpr const char* kDimShader = "Hidden/Internal-Colored";
+inline constexpr const char* kDimProperty = "_Color";
+// Device versions whose depth runs from 0 to 1.
+inline constexpr const char* kZeroToOneDepthMarkers[2] = {"Direct3D 11", "Metal"};
+inline constexpr const char* kShownEvent = "promo_shown";
+inline constexpr const char* kBadgeKey = "badge";
+inline constexpr const char* kOpenedEvent = "promo_opened";
+inline constexpr const char* kClosedEvent = "promo_closed";
+inline constexpr const char* kOpenAppEvent = "promo_open_app";
+inline constexpr const char* kSchemeKey = "scheme";
+inline constexpr const char* kStoreNewEvent = "promo_store_new";
+inline constexpr const char* kStoreOtherEvent = "promo_store_update";
+inline constexpr const char* kStoreIdKey = "app";
+inline constexpr const char* kLoadFailedEvent = "promo_load_failed";
+inline constexpr const char* kReasonKey = "reason";
+inline constexpr const char* kFailedText = "failed";
+inline constexpr const char* kIncompleteText = "incomplete";
+// The panel's host: the scene that shows the panel, and its log texts.
+inline constexpr const char* kHostObject = "PromoHost";
+inline constexpr const char* kHostCreateLog = "Promotion panel created";
+inline constexpr const char* kHostReleaseLog = "Promotion panel released";
+inline constexpr const char* kHostModeLog = "Promotion panel mode: ";
+// The panel's sheet the data tool draws, served to the panel like any content.
+inline constexpr const char* kPanelSheetImage = "Promo/panel-sheet.png";
+inline constexpr const char* kPanelSheetFile = "Promo/panel-sheet.json";
 inline constexpr const char* kSheetVersionA = "1.0";
 inline constexpr const char* kSheetVersionFragments[2] = {"2.", "sheet-b"};
 inline constexpr const char* kUniqueSeparator = "_";

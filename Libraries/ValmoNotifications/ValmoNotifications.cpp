@@ -1,11 +1,13 @@
 #include "Libraries/ValmoNotifications/ValmoNotifications.h"
 
 #include "Classes/SystemVersionFlags.h"
+#include "Libraries/ValmoNotifications/NotificationsExports.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/UI/Selectors.h"
+#include "Scripts/Game/notify/RemoteNotificationBridge.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,11 @@ bool ValmoNotifications::DidFinishLaunching(plat::ui::Application& app, const pl
 {
     bool result = ZizavAppController::DidFinishLaunching(app, options);
     s_Instance = this;
+    // The game's bridge reaches the plug-in through these two.
+    Cobblecart::NotificationPluginCalls calls;
+    calls.setCallbacks = &NotificationsSetCallbacks;
+    calls.tryRegister = &NotificationsRegisterForRemote;
+    Cobblecart::RemoteNotificationBridge::SetPlugin(calls);
     _launchNotifications = plat::PropertyValue();
     if (IsSystemVersionAtLeast(kSystemVersion10_0))
         if (const plat::PropertyValue* remote = options.Find(plat::ui::kLaunchOptionsRemoteNotificationKey))

@@ -10,12 +10,14 @@
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Core/OpenURL.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
@@ -33,6 +35,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
@@ -43,7 +46,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -258,6 +263,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
         const std::vector<Cobblecart::PanelHost*> hosts = AllOf<Cobblecart::PanelHost>();
         ASSERT_EQ(1u, hosts.size());
         EXPECT_EQ(host, hosts[0]);
+        EXPECT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
         EXPECT_EQ(30, ZizavEngine::Application::get_targetFrameRate());
     }
     ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Application::set_targetFrameRate(60); }));
@@ -485,6 +491,23 @@ std::string PromoPng(int width, int height)
     return bytes;
 }
 
+// A layout record with every key: two columns on one row, and the sprites by role.
+std::string PromoLayoutJson(const char* background, const char* tab, const char* badge, const char* newOverlay, const char* otherOverlay, const char* dot, const char* currentDot)
+{
+    const auto quoted = [](const char* text) { return std::string("\"") + text + "\""; };
+    return std::string(R"({"columns": 2, "rowSpacing": 1.0, "rows": 1, "slideTime": 0.3, "spareA": 0.0, "dimColor": "#00000099", "heightFraction": 0.5,
+        "verticalPlacement": 1.0, "backgroundSprite": )") +
+           quoted(background) + R"(, "tabDecorationPrefix": "panel_tab_stripe", "tabSprite": )" + quoted(tab) + R"(, "badgeSprite": )" + quoted(badge) +
+           R"(, "newOverlaySprite": )" + quoted(newOverlay) + R"(, "otherVersionOverlaySprite": )" + quoted(otherOverlay) + R"(, "spareSprite": null, "pageDotSprite": )" +
+           quoted(dot) + R"(, "currentPageDotSprite": )" + quoted(currentDot) + R"(, "pageDotSpacing": 1.5, "scrollEasing": 12.0, "spareB": 0.0})";
+}
+
+std::string PromoItemJson(const char* id, const char* installed, const char* other, const char* fresh, const char* scheme, const char* suffix, const char* store)
+{
+    return std::string(R"({"id": ")") + id + R"(", "installed": ")" + installed + R"(", "other": ")" + other + R"(", "new": ")" + fresh + R"(", "scheme": ")" +
+           scheme + R"(", "suffix": ")" + suffix + R"(", "store": ")" + store + R"(", "click": "click-)" + id + R"("})";
+}
+
 std::string ReadDataFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -498,9 +521,10 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
         {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
         {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
         {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
-    const std::string content = std::string(R"({"layout": {"columns": 3, "rows": 2, "tabSprite": "tab", "badgeSprite": "tab"},
-        "items": [{"id": "one", "installed": "icon_a", "new": "icon_a"}, {"id": "two", "installed": "icon_b", "new": "icon_a"}],
-        "resources": {"sheets": [{"description": ")") +
+    const std::string content = std::string(R"({"layout": )") + PromoLayoutJson("tab", "tab", "tab", "tab", "icon_b", "tab", "tab") + R"(,
+        "items": [)" + PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") +
+                                ", " + PromoItemJson("two", "icon_b", "icon_b", "icon_a", "two", "", "2") + R"(],
+        "resources": {"sheets": [{"description": ")" +
                                 server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
                                 R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
                                 server->URL("/promo/font.png") + R"("}}}})";
@@ -618,5 +642,194 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_FALSE(fifth->contentBlocked);
     EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile)));
     done(fifth);
+}
+
+std::vector<std::string> s_PromoOpened;
+bool PromoRecordOpen(const char* url)
+{
+    s_PromoOpened.push_back(url != nullptr ? url : "");
+    return true;
+}
+// The gear app is installed in the listed version, the star app in another one.
+bool PromoProbe(const char* url)
+{
+    const std::string text = url != nullptr ? url : "";
+    return text == "gear://open" || text == "star://open";
+}
+
+// The pointer position (1024 × 768, origin bottom left) of a point in the panel's space.
+ZizavEngine::Vector3 PromoPointerAt(Cobblecart::PromoPanel* panel, float x, float y)
+{
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float screenX = (x + width / panel->scale + panel->shownSlidePosition) * panel->scale;
+    const float screenTop = (y + panel->verticalOffset / panel->scale) * panel->scale;
+    return ZizavEngine::Vector3 {screenX * kScreenWidth / width, (height - screenTop) * kScreenHeight / height, 0.0f};
+}
+
+// The centre of a sprite's last quad, on the page now shown.
+ZizavEngine::Vector3 PromoCentre(Cobblecart::PromoPanel* panel, Cobblecart::PromoSprite* sprite, bool onPage)
+{
+    return PromoPointerAt(panel, sprite->rect.m_XMin + sprite->rect.m_Width * 0.5f + (onPage ? panel->shownScroll : 0.0f), sprite->rect.m_YMin + sprite->rect.m_Height * 0.5f);
+}
+
+TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
+{
+    namespace Promo = Manifest::Promo;
+    ASSERT_NE(nullptr, WaitForMenu());
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
+        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
+            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
+        });
+    };
+    // The sheet and the badge font the data tool drew.
+    serve("/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
+    serve("/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
+    serve("/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
+    serve("/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
+    const std::string content = std::string(R"({"layout": )") +
+                                PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") +
+                                R"(, "items": [)" + PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
+                                PromoItemJson("star", "app_star", "app_star", "app_star", "star", "v2", "102") + ", " +
+                                PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103") + R"(],
+        "resources": {"sheets": [{"description": ")" +
+                                server->URL("/promo/sheet.json") +
+                                R"(", "image": ")" + server->URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") +
+                                R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
+    serve("/promo/content.json", "application/json", content);
+    std::error_code ignored;
+    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&PromoRecordOpen);
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&PromoProbe);
+    s_PromoOpened.clear();
+
+    // One host across scenes; it made its panel when the main menu loaded.
+    ASSERT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    EXPECT_EQ(Promo::kHostObject, Text(host->get_gameObject()->get_name()));
+    EXPECT_TRUE(host->get_HasPanel());
+    EXPECT_FALSE(host->get_AwaitingPanel());
+    // With content to show, a new panel loads it and slides its tab in.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::StateToggleHost::set_ContentUrl(server->URL("/promo/content.json"));
+        host->EnsurePanel(true);
+    }));
+    Cobblecart::StateToggleHost::set_ContentUrl("");
+    Cobblecart::PromoPanel* panel = host->panel;
+    ASSERT_TRUE(IsAlive(panel));
+    std::vector<std::int32_t> modes;
+    const auto runUntil = [&](const std::function<bool()>& done, int maxFrames) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            if (modes.empty() || modes.back() != panel->mode)
+                modes.push_back(panel->mode);
+            Thread::Sleep(0.0005);
+        }
+        return done();
+    };
+    using P = Cobblecart::PromoPanel;
+    ASSERT_TRUE(runUntil([&] { return panel->contentReady && panel->mode == P::kClosed; }, 4000)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kWaiting, P::kAppearing, P::kClosed}), modes);
+    // The gear app is installed as listed, the star app in another version, the cart app not.
+    EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), P::get_ItemStates());
+    EXPECT_EQ(2, panel->badgeCount);
+    EXPECT_EQ(1, panel->lastPage);
+    EXPECT_FLOAT_EQ(-600.0f, panel->openExtreme);
+    // Closed: only the tab, its stripe, the badge and its count are drawn.
+    EXPECT_EQ(4, panel->drawnMeshes);
+    EXPECT_TRUE(IsAlive(panel->badgeText));
+
+    // A tap on the tab slides the panel open; open, it counts as a dialog.
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    const auto tap = [&](ZizavEngine::Vector3 at) {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        bool ok = s_Harness->Frames(1);
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return ok && s_Harness->Frames(1);
+    };
+    modes.clear();
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("panel_tab")), false)));
+    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kOpen; }, 600)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kOpening, P::kOpen}), modes);
+    EXPECT_TRUE(host->dialogRegistered);
+    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Open on the first page: the dimming, the background, the two icons of the page and the
+    // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
+    EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+
+    // The installed app opens; the other version's app offers its store page.
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_star")), true)));
+    ASSERT_EQ(2u, s_PromoOpened.size());
+    EXPECT_EQ("gear://open", s_PromoOpened[0]);
+    EXPECT_NE(std::string::npos, s_PromoOpened[1].find("102")) << s_PromoOpened[1];
+    EXPECT_EQ(P::kOpen, panel->mode);
+
+    // A quick swipe to the left turns to the second page.
+    ZizavEngine::Vector3 from = PromoCentre(panel, panel->FindSprite(std::string("app_star")), true);
+    s_Pointer.position = from;
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int step = 1; step <= 3; ++step)
+    {
+        s_Pointer.position.x = from.x - 60.0f * static_cast<float>(step);
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, panel->targetPage);
+    ASSERT_TRUE(runUntil([&] { return std::fabs(panel->scroll - panel->targetScroll) < 0.5f; }, 600));
+    EXPECT_EQ(1, panel->get_CurrentPage());
+    EXPECT_EQ(2u, s_PromoOpened.size());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The second page shows the cart app and its overlay only.
+    EXPECT_EQ(1 + 1 + 1 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+    // The app not installed shows its new picture, a sprite of its own, and offers its store page.
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_cart_1")), true)));
+    ASSERT_EQ(3u, s_PromoOpened.size());
+    EXPECT_NE(std::string::npos, s_PromoOpened[2].find("103")) << s_PromoOpened[2];
+
+    // A tap beside the pages closes the panel, back on the first page, and the dialog ends.
+    modes.clear();
+    ASSERT_TRUE(tap(PromoPointerAt(panel, -300.0f, 300.0f)));
+    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kClosing, P::kClosed}), modes);
+    EXPECT_EQ(0, panel->get_CurrentPage());
+    EXPECT_FALSE(host->dialogRegistered);
+    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+
+    // Hidden by its host the panel draws nothing; shown again it slides its tab in anew.
+    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(host->get_IsShowing());
+    EXPECT_EQ(0, panel->drawnMeshes);
+    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
+    EXPECT_EQ(P::kAppearing, panel->mode);
+    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600));
+    EXPECT_TRUE(host->get_IsShowing());
+
+    // Loading another scene hides it; the main menu's load makes no second panel.
+    ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
+    EXPECT_FALSE(panel->visible);
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    EXPECT_EQ(panel, host->panel);
+    EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
+    plat::SetURLOpener(openerBefore);
+    plat::SetURLProbe(probeBefore);
 }
 }

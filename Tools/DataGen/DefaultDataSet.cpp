@@ -78,10 +78,12 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
+#include "Tools/DataGen/PromoSheetContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1084,13 +1086,20 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         if (error != nullptr)
             *error = promoError.c_str();
     }
+    if (std::string promoError; succeeded && !MakePromoSheetFiles(gameLevel.dataFiles, promoError))
+    {
+        succeeded = false;
+        if (error != nullptr)
+            *error = promoError.c_str();
+    }
     // The levels' solutions, for the tests that drive every level to its goal.
     for (const auto& [path, text] : gameLevel.dataFiles)
         if (succeeded)
         {
             const EngineString full = EngineString(folder) + "/" + path.c_str();
             const EngineString parent = full.substr(0, full.rfind('/'));
-            mkdir(parent.c_str(), 0755);
+            std::error_code ignored;
+            std::filesystem::create_directories(parent.c_str(), ignored);
             succeeded = WriteBytes(full, std::vector<uint8_t>(text.begin(), text.end()), error);
         }
     if (succeeded)

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -132,8 +133,13 @@ void MakeShopBootContent(ShopAuthoring& a)
     manager.SetActive(false);
     GameObject& startup = a.Make(Shop::kBootstrapObject, Vector3f(0, 0, 0), nullptr);
     auto& bootstrap = ShopAttach<Cobblecart::StartupBootstrap>(a, startup);
-    bootstrap.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    // The promotion panel's host, persistent like the purchase manager.
+    GameObject& promoHost = a.Make(Manifest::Promo::kHostObject, Vector3f(0, 0, 0), nullptr);
+    ShopAttach<Cobblecart::StateToggleHost>(a, promoHost);
+    promoHost.SetActive(false);
+    bootstrap.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
     (*bootstrap.prefabs)[0] = ShopWrap(manager);
+    (*bootstrap.prefabs)[1] = ShopWrap(promoHost);
     bootstrap.platformPrefabs = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(0);
 }
 

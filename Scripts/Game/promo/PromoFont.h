@@ -17,6 +17,8 @@ struct PromoFrameInfo
     float uv[4] = {0, 0, 0, 0};
     float rect[4] = {0, 0, 0, 0};
     float offset[2] = {0, 0};
+    // The sheet the frame is on, in content order.
+    std::int32_t sheet = 0;
 };
 
 PromoFrameInfo MakePromoFrame(float x, float y, float width, float height, float offsetX, float offsetY, float textureWidth, float textureHeight);

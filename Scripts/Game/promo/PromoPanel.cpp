@@ -1,16 +1,33 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 
 #include "Content/Manifest.h"
+#include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <set>
 
 namespace Cobblecart
 {
@@ -35,10 +52,21 @@ std::string PromoBaseName(const std::string& fileName)
 }
 
 // What a content text names, read before anything is downloaded.
+struct PromoParsedLayout
+{
+    std::int32_t columns = 0, rows = 0;
+    float rowSpacingFactor = 0, slideTime = 0, spareA = 0, heightFraction = 0, verticalPlacement = 0, pageDotSpacing = 0, scrollEasing = 0, spareB = 0;
+    float dim[4] = {1, 1, 1, 1};
+    // Background, tab decoration prefix, tab, badge, new and other-version overlays, spare,
+    // page dot, current page dot; empty for none.
+    std::string names[9];
+    bool hasName[9] = {};
+};
+
 struct PromoParsedContent
 {
     std::vector<PromoItemData> items;
-    std::vector<std::string> layoutSprites;
+    PromoParsedLayout layout;
     std::vector<std::pair<std::string, std::string>> sheets; // description URL, image URL
     std::vector<std::pair<std::string, std::string>> fonts;  // data URL, image URL
     bool itemsIsArray = false;
@@ -52,21 +80,69 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
         if (!root.is_object())
             return false;
         const PromoJson& layout = root.at(Promo::kLayoutKey);
-        for (const char* key : Promo::kLayoutSpriteKeys)
-            if (layout.contains(key) && !layout.at(key).get<std::string>().empty())
-                out.layoutSprites.push_back(layout.at(key).get<std::string>());
+        (void)layout.at(Promo::kLayoutKeys[0]);
+        PromoParsedLayout& l = out.layout;
+        const auto integer = [&](int key) {
+            const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
+            if (!value.is_number_integer())
+                throw std::invalid_argument("not an integer");
+            return value.get<std::int32_t>();
+        };
+        const auto number = [&](int key) {
+            const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
+            if (!value.is_number())
+                throw std::invalid_argument("not a number");
+            return static_cast<float>(value.get<double>());
+        };
+        l.columns = integer(0);
+        l.rowSpacingFactor = number(1);
+        l.rows = integer(2);
+        l.slideTime = number(3);
+        l.spareA = number(4);
+        const PromoJson& colour = layout.at(Promo::kLayoutKeys[5]);
+        if (colour.is_string() && colour.get<std::string>().size() == 9 && colour.get<std::string>()[0] == '#')
+        {
+            const std::string text = colour.get<std::string>();
+            for (int i = 0; i < 4; ++i)
+                l.dim[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+        }
+        l.heightFraction = number(6);
+        l.verticalPlacement = number(7);
+        for (int i = 0; i < 9; ++i)
+        {
+            const PromoJson& name = layout.at(Promo::kLayoutKeys[8 + i]);
+            l.hasName[i] = name.is_string();
+            l.names[i] = name.is_string() ? name.get<std::string>() : std::string();
+        }
+        l.pageDotSpacing = number(17);
+        l.scrollEasing = number(18);
+        l.spareB = number(19);
         out.itemsIsArray = root.contains(Promo::kItemsKey) && root.at(Promo::kItemsKey).is_array();
         if (!out.itemsIsArray)
             return true;
+        // Each use of a picture gets a name of its own, so that each has its own quad.
+        std::map<std::string, std::int32_t> counts;
+        const auto unique = [&](const std::string& name) {
+            const std::int32_t seen = counts[name]++;
+            return seen == 0 ? name : name + Promo::kUniqueSeparator + std::to_string(seen);
+        };
+        const auto text = [](const PromoJson& item, const char* key) {
+            const PromoJson& value = item.at(key);
+            return value.is_string() ? value.get<std::string>() : std::string();
+        };
         for (const PromoJson& item : root.at(Promo::kItemsKey))
         {
             PromoItemData data;
-            data.id = item.at("id").get<std::string>();
-            data.installedImage = item.at("installed").get<std::string>();
-            data.otherVersionImage = item.value("other", data.installedImage);
-            data.newImage = item.at("new").get<std::string>();
-            data.urlScheme = item.value("scheme", std::string());
-            data.appStoreId = item.value("store", std::string());
+            data.id = text(item, Promo::kItemKeys[0]);
+            const std::string installed = text(item, Promo::kItemKeys[1]);
+            const std::string other = text(item, Promo::kItemKeys[2]);
+            data.installedImage = unique(installed);
+            data.otherVersionImage = other == installed ? data.installedImage : unique(other);
+            data.newImage = unique(text(item, Promo::kItemKeys[3]));
+            data.urlScheme = text(item, Promo::kItemKeys[4]);
+            data.schemeSuffix = text(item, Promo::kItemKeys[5]);
+            data.appStoreId = text(item, Promo::kItemKeys[6]);
+            data.clickTrackingValue = text(item, Promo::kItemKeys[7]);
             out.items.push_back(data);
         }
         const PromoJson& resources = root.at(Promo::kResourcesKey);
@@ -140,12 +216,6 @@ PromoCache& PromoPanel::Cache()
     if (cache == nullptr || cache->get_Folder() != CacheFolder())
         cache = std::make_unique<PromoCache>(CacheFolder());
     return *cache;
-}
-
-void PromoPanel::Start()
-{
-    if (!PromoText(contentUrl).empty())
-        StartCoroutine(LoadFromUrl());
 }
 
 plat::do2rur::Iterator PromoPanel::LoadFromUrl()
@@ -228,11 +298,9 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         rebuildPending = false;
         co_return;
     }
-    std::map<std::string, std::int32_t> nameCounts;
+    std::set<std::string> usedNames;
     for (const PromoItemData& item : parsed.items)
-        for (const std::string* image : {&item.installedImage, &item.otherVersionImage, &item.newImage})
-            if (image != &item.otherVersionImage || item.otherVersionImage != item.installedImage)
-                ++nameCounts[*image];
+        usedNames.insert({item.installedImage, item.otherVersionImage, item.newImage});
     std::map<std::string, PromoFrameInfo> sprites;
     std::int32_t count = 0;
     plat::do2rur::Array<ZizavEngine::Texture2D*>* textures = nullptr;
@@ -261,14 +329,17 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
             loadFailed = true;
             break;
         }
-        textures = Append(textures, count, texture);
-        for (const auto& [name, frame] : frames)
+        for (auto& [name, frame] : frames)
         {
-            const auto counted = nameCounts.find(name);
-            const std::int32_t copies = counted != nameCounts.end() ? counted->second : 1;
-            for (std::int32_t i = 0; i < copies; ++i)
-                sprites.emplace(i == 0 ? name : name + Promo::kUniqueSeparator + std::to_string(i), frame);
+            frame.sheet = count;
+            sprites.emplace(name, frame);
+            for (std::int32_t i = 1; usedNames.count(name + Promo::kUniqueSeparator + std::to_string(i)) != 0; ++i)
+                sprites.emplace(name + Promo::kUniqueSeparator + std::to_string(i), frame);
         }
+        textures = Append(textures, count, texture);
+        // Kept where an unload finds them, should a later step fail.
+        pendingSheetTextures = textures;
+        pendingSheetCount = count;
     }
     if (loadFailed || loadIncomplete)
     {
@@ -300,53 +371,906 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
             loadFailed = true;
             break;
         }
-        fontTexture = texture;
+        pendingFontTexture = texture;
     }
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
         co_return;
     }
-    bool hasAll = true;
-    for (const std::string& name : parsed.layoutSprites)
-        hasAll = hasAll && sprites.count(name) != 0;
-    for (const PromoItemData& item : parsed.items)
-        for (const std::string* image : {&item.installedImage, &item.otherVersionImage, &item.newImage})
-            hasAll = hasAll && sprites.count(*image) != 0;
     s_Items = parsed.items;
+    s_ItemStates.assign(s_Items.size(), 0);
     s_Sprites = sprites;
     s_Font = font;
-    sheetTextures = textures;
-    sheetCount = count;
-    rebuildPending = true;
-    contentReady = true;
-    if (!hasAll)
+    const PromoParsedLayout& l = parsed.layout;
+    columns = l.columns;
+    rowSpacingFactor = l.rowSpacingFactor;
+    rows = l.rows;
+    slideTime = l.slideTime;
+    spareValueA = l.spareA;
+    dimColor = ZizavEngine::Color {l.dim[0], l.dim[1], l.dim[2], l.dim[3]};
+    heightFraction = l.heightFraction;
+    verticalPlacement = l.verticalPlacement;
+    System::String** names[9] = {&backgroundSprite, &tabDecorationPrefix, &tabSprite, &badgeSprite, &newOverlaySprite, &otherVersionOverlaySprite, &spareSprite, &pageDotSprite, &currentPageDotSprite};
+    for (int i = 0; i < 9; ++i)
+        *names[i] = l.hasName[i] ? System::String::New(l.names[i].c_str()) : nullptr;
+    pageDotSpacing = l.pageDotSpacing;
+    scrollEasing = l.scrollEasing;
+    spareValueB = l.spareB;
+    pendingSheetTextures = textures;
+    pendingSheetCount = count;
+    // The sprites are made now so that the check below sees what the drawing will use.
+    this->sprites = nullptr;
+    spriteCount = 0;
+    for (const auto& [name, frame] : s_Sprites)
     {
-        loadFailed = true;
+        auto* sprite = plat::do2rur::New<PromoSprite>();
+        sprite->name = System::String::New(name.c_str());
+        sprite->uvRect = ZizavEngine::Rect {frame.uv[0], frame.uv[1], frame.uv[2], frame.uv[3]};
+        sprite->rect = ZizavEngine::Rect {0, 0, frame.rect[2], frame.rect[3]};
+        sprite->offsetX = frame.offset[0];
+        sprite->offsetY = frame.offset[1];
+        this->sprites = Append(this->sprites, spriteCount, sprite);
+    }
+    if (!HasAllSprites())
+    {
+        loadIncomplete = true;
         ReportLoadFailure();
+        contentBlocked = false;
         co_return;
     }
+    rebuildPending = true;
+    contentReady = true;
     Cache().MarkUsed(Promo::kContentFile);
     Cache().Prune();
     contentBlocked = false;
 }
 
+namespace
+{
+using ZizavEngine::Matrix4x4;
+using ZizavEngine::Matrix4x4Math;
+using ZizavEngine::Vector3;
+
+constexpr ZizavEngine::Quaternion kPromoIdentity {0, 0, 0, 1};
+constexpr Vector3 kPromoOne {1, 1, 1};
+constexpr ZizavEngine::Vector4 kPromoNormalTint {1, 1, 1, 1};
+constexpr ZizavEngine::Vector4 kPromoPressedTint {0.5f, 0.5f, 0.5f, 1};
+
+float PromoScreenWidth()
+{
+    return static_cast<float>(ZizavEngine::Screen::get_width());
+}
+
+float PromoScreenHeight()
+{
+    return static_cast<float>(ZizavEngine::Screen::get_height());
+}
+
+Matrix4x4 PromoTranslation(float x, float y)
+{
+    return Matrix4x4Math::TRS(Vector3 {x, y, 0}, kPromoIdentity, kPromoOne);
+}
+
+// The two triangles of every quad, facing the viewer.
+plat::do2rur::Array<std::int32_t>* PromoQuadIndices()
+{
+    auto* indices = plat::do2rur::NewArray<std::int32_t>(6);
+    const std::int32_t table[6] = {0, 1, 2, 0, 2, 3};
+    std::copy(table, table + 6, indices->Data());
+    return indices;
+}
+
+void PromoDestroy(ZizavEngine::Object* object)
+{
+    if (IsAlive(object))
+        ZizavEngine::Object::DestroyImmediate(object);
+}
+
+void PromoDestroyMaterial(ZizavEngine::Material* material, bool withTexture = true)
+{
+    if (!IsAlive(material))
+        return;
+    if (ZizavEngine::Texture* texture = withTexture ? material->get_mainTexture() : nullptr; IsAlive(texture))
+        ZizavEngine::Object::DestroyImmediate(texture, true);
+    ZizavEngine::Object::DestroyImmediate(material, true);
+}
+
+ZizavEngine::Material* PromoMaterial(const char* shaderName)
+{
+    ZizavEngine::Shader* shader = ZizavEngine::Shader::Find(System::String::New(shaderName));
+    return IsAlive(shader) ? plat::do2rur::New<ZizavEngine::Material>(shader) : nullptr;
+}
+
+void PromoTint(ZizavEngine::Material* material, ZizavEngine::Vector4 tint)
+{
+    material->SetVector(System::String::New(Manifest::Promo::kTintProperty), tint);
+}
+
+bool PromoRectContains(const ZizavEngine::Rect& r, Vector3 p)
+{
+    return p.x >= r.m_XMin && p.x < r.m_XMin + r.m_Width && p.y >= r.m_YMin && p.y < r.m_YMin + r.m_Height;
+}
+}
+
+void PromoLayer::Add(ZizavEngine::Material* material, ZizavEngine::Mesh* mesh)
+{
+    std::int32_t materialCount = count;
+    materials = Append(materials, materialCount, material);
+    meshes = Append(meshes, count, mesh);
+}
+
+void PromoLayer::Clear()
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        PromoDestroy((*meshes)[i]);
+    materials = nullptr;
+    meshes = nullptr;
+    count = 0;
+}
+
+void PromoPanel::Ctor()
+{
+    pointerSamples = plat::do2rur::NewArray<ZizavEngine::Vector3>(kMaxSamples + 1);
+    overlayLayer = plat::do2rur::New<PromoLayer>();
+    iconLayer = plat::do2rur::New<PromoLayer>();
+    tabLayer = plat::do2rur::New<PromoLayer>();
+    visible = true;
+    scale = 1.0f;
+    scrollMatrix = Matrix4x4Math::identity();
+}
+
+void PromoPanel::Start()
+{
+    visible = true;
+    if (contentReady && !wasVisible)
+        SetMode(kAppearing);
+    projection = Matrix4x4Math::Ortho(0, PromoScreenWidth(), PromoScreenHeight(), 0, 0.1f, 100.0f);
+    dimMaterial = PromoMaterial(Manifest::Promo::kDimShader);
+    if (dimMaterial != nullptr)
+        dimMaterial->SetColor(System::String::New(Manifest::Promo::kDimProperty), ZizavEngine::Color {0, 0, 0, 0});
+    if (!PromoText(contentUrl).empty())
+        StartCoroutine(LoadFromUrl());
+}
+
+void PromoPanel::OnDestroy()
+{
+    if (contentReady)
+        Unload();
+}
+
+void PromoPanel::OnApplicationPause(bool paused)
+{
+    // The apps may have been installed meanwhile.
+    if (!paused && contentReady && background != nullptr && !rebuildPending && !loadFailed && !loadIncomplete)
+        Layout();
+}
+
+void PromoPanel::set_Visible(bool value)
+{
+    visible = value;
+    if (value && contentReady && !wasVisible)
+        SetMode(kAppearing);
+}
+
+void PromoPanel::add_ModeChanged(ModeHandler* handler)
+{
+    ZizavEngine::Events::CombineInto(ModeChanged, handler);
+}
+
+void PromoPanel::remove_ModeChanged(ModeHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(ModeChanged, handler);
+}
+
+void PromoPanel::SetMode(std::int32_t m)
+{
+    mode = m;
+    if (m == kClosed)
+        shownScroll = scroll = targetScroll = 0.0f, targetPage = 0;
+    if (m == kAppearing)
+        slidePosition = shownSlidePosition = tabWidth;
+    if (ModeChanged != nullptr)
+        ModeChanged->Invoke(m);
+    lastPointer = ZizavEngine::Vector2 {0, 0};
+    panelDragDistance = 0.0f;
+}
+
+std::int32_t PromoPanel::get_CurrentPage()
+{
+    const float t = openExtreme != 0.0f ? scroll / openExtreme : 0.0f;
+    std::int32_t page = std::clamp(static_cast<std::int32_t>(t), 0, std::max(lastPage, 0));
+    if (t - static_cast<float>(page) > 0.5f)
+        page = std::min(lastPage, page + 1);
+    return page;
+}
+
+PromoSprite* PromoPanel::FindSprite(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    for (std::int32_t i = 0; i < spriteCount; ++i)
+        if (PromoText((*sprites)[i]->name) == name)
+            return (*sprites)[i];
+    return nullptr;
+}
+
+PromoSprite* PromoPanel::FindSprite(System::String* name)
+{
+    return FindSprite(PromoText(name));
+}
+
+bool PromoPanel::HasAllSprites()
+{
+    for (System::String* name : {backgroundSprite, tabSprite, badgeSprite, newOverlaySprite, otherVersionOverlaySprite, pageDotSprite, currentPageDotSprite})
+        if (FindSprite(name) == nullptr)
+            return false;
+    for (const PromoItemData& item : s_Items)
+        if (FindSprite(item.installedImage) == nullptr)
+            return false;
+    return true;
+}
+
+std::int32_t PromoPanel::InstalledState(const PromoItemData& item)
+{
+    if (CanOpenAppWithScheme(item.urlScheme.c_str(), item.schemeSuffix.c_str()))
+        return 2;
+    return CanOpenAppWithScheme(item.urlScheme.c_str(), "") ? 1 : 0;
+}
+
+PromoSprite* PromoPanel::ShownSprite(std::size_t item)
+{
+    const PromoItemData& data = s_Items[item];
+    const std::int32_t state = item < s_ItemStates.size() ? s_ItemStates[item] : 0;
+    return FindSprite(state == 2 ? data.installedImage : state == 1 ? data.otherVersionImage
+                                                                    : data.newImage);
+}
+
+ZizavEngine::Mesh* PromoPanel::BuildSpriteQuad(float x, float y, PromoSprite* sprite, float depth)
+{
+    plat::do2rur::Ref<PromoSprite> s(sprite);
+    s->rect.m_XMin = x - s->offsetX;
+    s->rect.m_YMin = y - s->offsetY;
+    const float rx = s->rect.m_XMin, ry = s->rect.m_YMin, w = s->rect.m_Width, h = s->rect.m_Height;
+    auto* vertices = plat::do2rur::NewArray<Vector3>(4);
+    (*vertices)[0] = Vector3 {rx, ry, depth};
+    (*vertices)[1] = Vector3 {rx + w, ry, depth};
+    (*vertices)[2] = Vector3 {rx + w, ry + h, depth};
+    (*vertices)[3] = Vector3 {rx, ry + h, depth};
+    const float left = s->uvRect.m_XMin, top = s->uvRect.m_YMin, right = s->uvRect.m_Width, bottom = s->uvRect.m_Height;
+    auto* uvs = plat::do2rur::NewArray<ZizavEngine::Vector2>(4);
+    (*uvs)[0] = ZizavEngine::Vector2 {left, 1 - top};
+    (*uvs)[1] = ZizavEngine::Vector2 {right, 1 - top};
+    (*uvs)[2] = ZizavEngine::Vector2 {right, 1 - bottom};
+    (*uvs)[3] = ZizavEngine::Vector2 {left, 1 - bottom};
+    auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
+    mesh->set_vertices(vertices);
+    mesh->set_uv(uvs);
+    mesh->set_triangles(PromoQuadIndices());
+    mesh->UploadMeshData(true);
+    s->mesh = mesh;
+    return mesh;
+}
+
+void PromoPanel::AddToLayer(float x, float y, PromoSprite* sprite, float depth, PromoLayer* layer)
+{
+    ZizavEngine::Mesh* mesh = BuildSpriteQuad(x, y, sprite, depth);
+    plat::do2rur::Ref<PromoLayer>(layer)->Add(sprite->material, mesh);
+}
+
+void PromoPanel::Layout()
+{
+    ClearLayer(iconLayer);
+    ClearLayer(overlayLayer);
+    PromoDestroy(badgeText);
+    badgeText = nullptr;
+    badgeCount = 0;
+    plat::do2rur::Ref<PromoSprite> back(background);
+    const std::int32_t W = static_cast<std::int32_t>(back->rect.m_Width);
+    const float H = back->rect.m_Height;
+    std::int32_t cw = std::numeric_limits<std::int32_t>::min(), ch = std::numeric_limits<std::int32_t>::min();
+    for (const PromoItemData& item : s_Items)
+        for (const std::string* name : {&item.installedImage, &item.newImage})
+        {
+            plat::do2rur::Ref<PromoSprite> sprite(FindSprite(*name));
+            cw = std::max(cw, static_cast<std::int32_t>(sprite->rect.m_Width));
+            ch = std::max(ch, static_cast<std::int32_t>(sprite->rect.m_Height));
+        }
+    const std::int32_t gx = (W - columns * cw) / (columns + 1);
+    const std::int32_t gy = (static_cast<std::int32_t>(H) - rows * ch) / (rows + 1);
+    std::int32_t c = 0, r = 0, p = 0;
+    s_ItemStates.assign(s_Items.size(), 0);
+    for (std::size_t i = 0; i < s_Items.size(); ++i)
+    {
+        const std::int32_t state = InstalledState(s_Items[i]);
+        s_ItemStates[i] = state;
+        if (state != 2)
+            ++badgeCount;
+        lastPage = p;
+        plat::do2rur::Ref<PromoSprite> shown(ShownSprite(i));
+        const float w = shown->rect.m_Width, h = shown->rect.m_Height;
+        const float ox = back->offsetX;
+        const float x = static_cast<float>(p * gx) - 0.5f * ox + static_cast<float>(gx) + static_cast<float>(cw / 2) + static_cast<float>((c - 1) * cw) + w + static_cast<float>(c * gx);
+        const float y = static_cast<float>(ch / 2) + static_cast<float>(gy) + static_cast<float>((r - 1) * ch) + h + rowSpacingFactor * static_cast<float>(r * gy);
+        AddToLayer(x, y, shown, -0.8f, iconLayer);
+        if (state != 2)
+            AddToLayer(x, y, FindSprite(state == 0 ? newOverlaySprite : otherVersionOverlaySprite), -0.7f, overlayLayer);
+        if ((c + 1) % columns != 0)
+            ++c;
+        else if ((r + 1) % rows != 0)
+            c -= c % columns, ++r;
+        else
+            ++p, r = 0, ++c;
+    }
+    if (badgeCount >= 1)
+    {
+        plat::do2rur::Ref<PromoSprite> b(badge);
+        PromoTextMesh text;
+        s_BadgeDigits.clear();
+        for (char digit : std::to_string(badgeCount))
+            s_BadgeDigits += static_cast<char16_t>(digit);
+        if (s_Font.BuildTextMesh(s_BadgeDigits, b->rect.m_Width * 0.5f - b->offsetX, b->rect.m_Height * 0.5f - b->offsetY, -0.7f, text))
+        {
+            const std::int32_t corners = static_cast<std::int32_t>(text.vertices.size() / 3);
+            auto* vertices = plat::do2rur::NewArray<Vector3>(corners);
+            auto* uvs = plat::do2rur::NewArray<ZizavEngine::Vector2>(corners);
+            for (std::int32_t k = 0; k < corners; ++k)
+            {
+                (*vertices)[k] = Vector3 {text.vertices[k * 3], text.vertices[k * 3 + 1], text.vertices[k * 3 + 2]};
+                (*uvs)[k] = ZizavEngine::Vector2 {text.uvs[k * 2], 1 - text.uvs[k * 2 + 1]};
+            }
+            auto* triangles = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(text.triangles.size()));
+            std::copy(text.triangles.begin(), text.triangles.end(), triangles->Data());
+            badgeText = plat::do2rur::New<ZizavEngine::Mesh>();
+            badgeText->set_vertices(vertices);
+            badgeText->set_uv(uvs);
+            badgeText->set_triangles(triangles);
+            badgeText->UploadMeshData(true);
+        }
+    }
+}
+
+void PromoPanel::DestroyMeshes()
+{
+    ClearLayer(iconLayer);
+    ClearLayer(overlayLayer);
+    ClearLayer(tabLayer);
+    for (ZizavEngine::Mesh*& mesh : {std::ref(screenQuad), std::ref(badgeText)})
+    {
+        PromoDestroy(mesh);
+        mesh = nullptr;
+    }
+    for (PromoSprite* sprite : {background, pageDot, currentPageDot, badge})
+        if (sprite != nullptr)
+            PromoDestroy(sprite->mesh);
+}
+
+void PromoPanel::DestroySheets(plat::do2rur::Array<ZizavEngine::Texture2D*>*& textures, plat::do2rur::Array<ZizavEngine::Material*>*& materials, std::int32_t& count)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        if (materials != nullptr)
+            PromoDestroyMaterial((*materials)[i]);
+        if (textures != nullptr && IsAlive((*textures)[i]))
+            ZizavEngine::Object::DestroyImmediate((*textures)[i], true);
+    }
+    textures = nullptr;
+    materials = nullptr;
+    count = 0;
+}
+
+void PromoPanel::RebuildMeshes()
+{
+    // 1. What the previous content built goes; the loaded sheets and font take its place.
+    DestroyMeshes();
+    DestroySheets(sheetTextures, sheetMaterials, sheetCount);
+    sheetTextures = pendingSheetTextures;
+    sheetCount = pendingSheetCount;
+    pendingSheetTextures = nullptr;
+    pendingSheetCount = 0;
+    sheetMaterials = plat::do2rur::NewArray<ZizavEngine::Material*>(std::max(sheetCount, 1));
+    for (std::int32_t i = 0; i < sheetCount; ++i)
+    {
+        ZizavEngine::Material* material = PromoMaterial(Manifest::Promo::kSheetShader);
+        plat::do2rur::Ref<ZizavEngine::Material>(material)->set_mainTexture((*sheetTextures)[i]);
+        (*sheetMaterials)[i] = material;
+    }
+    PromoDestroyMaterial(fontMaterial);
+    if (IsAlive(fontTexture))
+        ZizavEngine::Object::DestroyImmediate(fontTexture, true);
+    fontTexture = pendingFontTexture;
+    pendingFontTexture = nullptr;
+    fontMaterial = nullptr;
+    if (IsAlive(fontTexture))
+    {
+        fontMaterial = PromoMaterial(Manifest::Promo::kSheetShader);
+        plat::do2rur::Ref<ZizavEngine::Material>(fontMaterial)->set_mainTexture(fontTexture);
+    }
+    for (std::int32_t i = 0; i < spriteCount; ++i)
+    {
+        const auto frame = s_Sprites.find(PromoText((*sprites)[i]->name));
+        const std::int32_t sheet = frame != s_Sprites.end() ? frame->second.sheet : 0;
+        (*sprites)[i]->material = sheet < sheetCount ? (*sheetMaterials)[sheet] : nullptr;
+    }
+    // 2. and 3. The panel's size follows the background and the screen.
+    background = FindSprite(backgroundSprite);
+    badge = FindSprite(badgeSprite);
+    currentPageDot = FindSprite(currentPageDotSprite);
+    pageDot = FindSprite(pageDotSprite);
+    plat::do2rur::Ref<PromoSprite> back(background);
+    const float W = PromoScreenWidth(), H = PromoScreenHeight();
+    openExtreme = -back->rect.m_Width;
+    swipeThreshold = back->rect.m_Width;
+    scale = heightFraction * H / back->rect.m_Height;
+    verticalOffset = (H - heightFraction * H) / (1.0f / verticalPlacement + 1.0f);
+    // 4. The dimming quad over the whole screen, then the pages.
+    auto* vertices = plat::do2rur::NewArray<Vector3>(4);
+    (*vertices)[0] = Vector3 {0, 0, -10};
+    (*vertices)[1] = Vector3 {W / scale, 0, -10};
+    (*vertices)[2] = Vector3 {W / scale, H / scale, -10};
+    (*vertices)[3] = Vector3 {0, H / scale, -10};
+    auto* uvs = plat::do2rur::NewArray<ZizavEngine::Vector2>(4);
+    (*uvs)[0] = ZizavEngine::Vector2 {0, 0};
+    (*uvs)[1] = ZizavEngine::Vector2 {1, 0};
+    (*uvs)[2] = ZizavEngine::Vector2 {1, 1};
+    (*uvs)[3] = ZizavEngine::Vector2 {0, 1};
+    screenQuad = plat::do2rur::New<ZizavEngine::Mesh>();
+    screenQuad->set_vertices(vertices);
+    screenQuad->set_uv(uvs);
+    screenQuad->set_triangles(PromoQuadIndices());
+    screenQuad->UploadMeshData(true);
+    Layout();
+    // 5. to 8. The tab, the background, the tab's decorations, the page dots and the badge.
+    plat::do2rur::Ref<PromoSprite> tab(FindSprite(tabSprite));
+    AddToLayer(0, 0, tab, -0.1f, tabLayer);
+    tabWidth = tab->rect.m_Width;
+    tapThreshold = 0.1f * tabWidth;
+    BuildSpriteQuad(0, 0, background, -0.1f);
+    backgroundOffset = ZizavEngine::Vector2 {back->offsetX, back->offsetY};
+    for (std::int32_t n = 1;; ++n)
+    {
+        PromoSprite* decoration = FindSprite(PromoText(tabDecorationPrefix) + std::to_string(n));
+        if (decoration == nullptr || PromoText(tabDecorationPrefix).empty())
+            break;
+        AddToLayer(0, 0, decoration, -1.0f, tabLayer);
+    }
+    BuildSpriteQuad(0, 0, pageDot, -1.0f);
+    BuildSpriteQuad(0, 0, currentPageDot, -1.0f);
+    pageDotStep = pageDot->rect.m_Width * pageDotSpacing;
+    BuildSpriteQuad(0, 0, badge, -0.7f);
+}
+
+void PromoPanel::Unload()
+{
+    DestroyMeshes();
+    PromoDestroyMaterial(dimMaterial, false);
+    dimMaterial = nullptr;
+    DestroySheets(sheetTextures, sheetMaterials, sheetCount);
+    plat::do2rur::Array<ZizavEngine::Material*>* none = nullptr;
+    DestroySheets(pendingSheetTextures, none, pendingSheetCount);
+    PromoDestroyMaterial(fontMaterial);
+    fontMaterial = nullptr;
+    for (ZizavEngine::Texture2D*& texture : {std::ref(fontTexture), std::ref(pendingFontTexture)})
+    {
+        if (IsAlive(texture))
+            ZizavEngine::Object::DestroyImmediate(texture, true);
+        texture = nullptr;
+    }
+    contentReady = false;
+}
+
 void PromoPanel::ReportLoadFailure()
 {
-    contentReady = false;
+    if (!loadFailed && !loadIncomplete)
+        return;
+    rebuildPending = false;
+    Unload();
     s_Items.clear();
+    s_ItemStates.clear();
     s_Sprites.clear();
+    sprites = nullptr;
+    spriteCount = 0;
+    LogEvent(Manifest::Promo::kLoadFailedEvent, Manifest::Promo::kReasonKey, loadFailed ? Manifest::Promo::kFailedText : Manifest::Promo::kIncompleteText);
+}
+
+void PromoPanel::LogEvent(const char* name, const char* key, const std::string& value)
+{
+    CloudAnalyticsProxy* analytics = CloudAnalytics::GetProxy();
+    if (analytics == nullptr)
+        return;
+    if (key == nullptr)
+    {
+        analytics->Log(System::String::New(name));
+        return;
+    }
+    AnalyticsParameters* parameters = AnalyticsParameters::Make();
+    parameters->Set(key, value);
+    analytics->Log(System::String::New(name), parameters);
+}
+
+void PromoPanel::Update()
+{
+    if (!visible || !contentReady)
+    {
+        wasVisible = visible;
+        return;
+    }
+    HandleInput();
+    AnimateMode();
+    if (rebuildPending)
+    {
+        RebuildMeshes();
+        rebuildPending = false;
+        if (mode == kWaiting)
+            SetMode(kAppearing);
+    }
+    if (!wasVisible)
+        LogEvent(Manifest::Promo::kShownEvent, Manifest::Promo::kBadgeKey, std::to_string(badgeCount));
+    wasVisible = visible;
+}
+
+void PromoPanel::AnimateMode()
+{
+    const float dt = ZizavEngine::Time::get_deltaTime();
+    switch (mode)
+    {
+    case kDragging:
+        slidePosition += pointerDeltaX;
+        panelDragDistance += std::fabs(pointerDeltaX);
+        slidePosition = slidePosition >= 0.0f ? 0.0f : slidePosition <= openExtreme ? openExtreme
+                                                                                    : slidePosition;
+        break;
+    case kClosing:
+        slidePosition += (1.0f + (2.0f / slideTime) * std::sqrt(openExtreme * slidePosition)) * dt;
+        if (slidePosition >= 0.0f)
+        {
+            slidePosition = 0.0f;
+            SetMode(kClosed);
+            LogEvent(Manifest::Promo::kClosedEvent, nullptr, std::string());
+        }
+        break;
+    case kOpening:
+        slidePosition += (-1.0f - (2.0f / slideTime) * std::sqrt(-openExtreme * (slidePosition - openExtreme))) * dt;
+        if (slidePosition <= openExtreme)
+        {
+            slidePosition = openExtreme;
+            SetMode(kOpen);
+            LogEvent(Manifest::Promo::kOpenedEvent, nullptr, std::string());
+        }
+        break;
+    case kOpen:
+        if (scrollDragging)
+        {
+            float delta = pointerDeltaX;
+            // The pages resist being pulled past the first or the last.
+            if (scroll > 0.0f || scroll < openExtreme * static_cast<float>(lastPage))
+                delta *= 0.2f;
+            scroll += delta;
+            scrollDragDistance += std::fabs(delta);
+        }
+        else
+        {
+            scrollDragDistance = 0.0f;
+            scroll += dt * scrollEasing * (targetScroll - scroll);
+        }
+        break;
+    case kAppearing:
+        slidePosition -= 4.0f * tabWidth * dt;
+        if (slidePosition <= 0.0f)
+        {
+            slidePosition = 0.0f;
+            SetMode(kClosed);
+        }
+        break;
+    default:
+        break;
+    }
+    if ((mode == kDragging || mode == kClosing || mode == kOpening) && IsAlive(dimMaterial) && openExtreme != 0.0f)
+    {
+        ZizavEngine::Color dim = dimColor;
+        dim.a *= slidePosition / openExtreme;
+        dimMaterial->SetColor(System::String::New(Manifest::Promo::kDimProperty), dim);
+    }
+}
+
+Vector3 PromoPanel::PanelPoint(ZizavEngine::Vector2 pointer)
+{
+    const Vector3 screen {pointer.x / scale, PromoScreenHeight() / scale - pointer.y / scale, 0};
+    return Matrix4x4Math::MultiplyPoint(Matrix4x4Math::Inverse(panelMatrix), screen);
+}
+
+void PromoPanel::TakeSample(Vector3 p)
+{
+    for (std::int32_t i = std::min(sampleCount, kMaxSamples); i > 0; --i)
+        (*pointerSamples)[i] = (*pointerSamples)[i - 1];
+    (*pointerSamples)[0] = Vector3 {p.x, p.y, ZizavEngine::Time::get_time()};
+    sampleCount = std::min(sampleCount + 1, kMaxSamples);
+}
+
+float PromoPanel::SwipeSpeed()
+{
+    if (sampleCount == 0)
+        return 0.0f;
+    const Vector3 newest = (*pointerSamples)[0], oldest = (*pointerSamples)[sampleCount - 1];
+    const float span = (oldest.z - newest.z) * 1000.0f;
+    return span != 0.0f ? (newest.x - oldest.x) / span * 1500.0f : 0.0f;
+}
+
+std::int32_t PromoPanel::HitItem(Vector3 q)
+{
+    for (std::size_t i = 0; i < s_Items.size(); ++i)
+        if (PromoSprite* sprite = ShownSprite(i); sprite != nullptr && PromoRectContains(sprite->rect, q))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void PromoPanel::HandleInput()
+{
+    const PointerRecord& input = GetPointerInput();
+    // The pointer in screen pixels, origin bottom left.
+    const float sx = input.screenWidth > 0 ? PromoScreenWidth() / input.screenWidth : 1.0f;
+    const float sy = input.screenHeight > 0 ? PromoScreenHeight() / input.screenHeight : 1.0f;
+    ZizavEngine::Vector2 pointer = input.touchCount > 0 || input.pressed || input.held || input.released ? ZizavEngine::Vector2 {input.position.x * sx, input.position.y * sy} : lastPointer;
+    if (lastPointer.x == 0.0f && lastPointer.y == 0.0f)
+        pointerDeltaX = 0.0f;
+    else
+        pointerDeltaX = (pointer.x - lastPointer.x) / scale;
+    lastPointer = pointer;
+    const Vector3 p = PanelPoint(pointer);
+    const Vector3 q = Matrix4x4Math::MultiplyPoint(Matrix4x4Math::Inverse(scrollMatrix), p);
+
+    if (ZizavEngine::Input::GetKeyDownInt(27) && mode != kWaiting && mode != kClosed && mode != kAppearing)
+        SetMode(kClosing);
+    if (input.pressed)
+    {
+        sampleCount = 0;
+        TakeSample(p);
+        PromoSprite* tab = FindSprite(tabSprite);
+        if (tab != nullptr && PromoRectContains(tab->rect, p))
+        {
+            if (mode != kDragging)
+                SetMode(kDragging);
+        }
+        else if (PromoSprite* back = FindSprite(backgroundSprite); back != nullptr && PromoRectContains(back->rect, p) && mode != kClosing && mode != kAppearing)
+        {
+            if (mode == kOpen && !scrollDragging)
+            {
+                scrollDragging = true;
+                currentPage = get_CurrentPage();
+            }
+            if (pressedSprite == nullptr)
+                if (const std::int32_t hit = HitItem(q); hit >= 0)
+                {
+                    pressedSprite = ShownSprite(static_cast<std::size_t>(hit));
+                    if (IsAlive(pressedSprite->mesh))
+                        pressedSprite->mesh->set_hideFlags(std::fabs(targetScroll - scroll) < 8.0f ? kPressedMark : 0);
+                }
+        }
+    }
+    else if (input.held)
+    {
+        TakeSample(p);
+        if (pressedSprite != nullptr && scrollDragDistance > 16.0f && IsAlive(pressedSprite->mesh))
+            pressedSprite->mesh->set_hideFlags(0);
+    }
+    else if (input.released)
+    {
+        const std::int32_t modeAtRelease = mode;
+        if (scrollDragging)
+        {
+            targetPage = get_CurrentPage();
+            const float v = SwipeSpeed();
+            if (std::fabs(v) >= swipeThreshold)
+                targetPage = v > 0.0f ? std::min(currentPage + 1, lastPage) : std::max(currentPage - 1, 0);
+            else if (pressedSprite != nullptr)
+            {
+                if (IsAlive(pressedSprite->mesh))
+                    pressedSprite->mesh->set_hideFlags(0);
+                if (scrollDragDistance < 16.0f)
+                    ActivateItemAt(q);
+                pressedSprite = nullptr;
+            }
+            if (pressedSprite != nullptr && IsAlive(pressedSprite->mesh))
+                pressedSprite->mesh->set_hideFlags(0);
+            pressedSprite = nullptr;
+            scrollDragging = false;
+            lastPointer = ZizavEngine::Vector2 {0, 0};
+            targetScroll = openExtreme * static_cast<float>(targetPage);
+        }
+        else if (modeAtRelease == kOpen)
+            SetMode(kClosing);
+        if (mode == kDragging)
+        {
+            const float v = SwipeSpeed();
+            const float half = 0.5f * openExtreme;
+            if (std::fabs(v) >= swipeThreshold)
+                SetMode(v > 0.0f ? kOpening : kClosing);
+            else if (panelDragDistance < tapThreshold)
+                SetMode(slidePosition < half ? kClosing : kOpening);
+            else if (slidePosition < half)
+                SetMode(kOpening);
+            else if (slidePosition > half)
+                SetMode(kClosing);
+        }
+    }
+}
+
+bool PromoPanel::ActivateItemAt(Vector3 q)
+{
+    const std::int32_t hit = HitItem(q);
+    if (hit < 0)
+        return false;
+    const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)];
+    const std::int32_t state = s_ItemStates[static_cast<std::size_t>(hit)];
+    if (state == 2)
+    {
+        LogEvent(Manifest::Promo::kOpenAppEvent, Manifest::Promo::kSchemeKey, item.urlScheme);
+        return OpenAppWithScheme(item.urlScheme.c_str());
+    }
+    LogEvent(state == 0 ? Manifest::Promo::kStoreNewEvent : Manifest::Promo::kStoreOtherEvent, Manifest::Promo::kStoreIdKey, item.appStoreId);
+    return OpenStoreRatingPage(item.appStoreId.c_str());
+}
+
+Matrix4x4 PromoPanel::ClipProjection(ZizavEngine::Rect pixels)
+{
+    ZizavEngine::GL::Viewport(pixels);
+    const float W = PromoScreenWidth(), H = PromoScreenHeight();
+    const float x = pixels.m_XMin / W, w = pixels.m_Width / W, y = pixels.m_YMin / H, h = pixels.m_Height / H;
+    const Matrix4x4 move = Matrix4x4Math::TRS(Vector3 {-2 * x / w, -2 * y / h, 0}, kPromoIdentity, kPromoOne);
+    const Matrix4x4 fit = Matrix4x4Math::TRS(Vector3 {1 / w - 1, 1 / h - 1, 0}, kPromoIdentity, Vector3 {1 / w, 1 / h, 1});
+    return Matrix4x4Math::Multiply(Matrix4x4Math::Multiply(move, fit), projection);
+}
+
+void PromoPanel::DrawLayer(PromoLayer* layer, Matrix4x4 matrix)
+{
+    // By material in the order they came, then each material's meshes in order.
+    for (std::int32_t first = 0; first < layer->count; ++first)
+    {
+        ZizavEngine::Material* material = (*layer->materials)[first];
+        bool seen = false;
+        for (std::int32_t k = 0; k < first && !seen; ++k)
+            seen = (*layer->materials)[k] == material;
+        if (seen || !IsAlive(material))
+            continue;
+        for (std::int32_t i = first; i < layer->count; ++i)
+            if ((*layer->materials)[i] == material && material->SetPass(0))
+            {
+                ZizavEngine::Graphics::DrawMeshNow((*layer->meshes)[i], matrix);
+                ++drawnMeshes;
+            }
+    }
+}
+
+void PromoPanel::DrawLayerClipped(PromoLayer* layer, Matrix4x4 drawMatrix, Matrix4x4 cullMatrix, float clipLeft)
+{
+    const float t = Matrix4x4Math::At(cullMatrix, 0, 3);
+    const float right = PromoScreenWidth() / scale;
+    for (std::int32_t first = 0; first < layer->count; ++first)
+    {
+        ZizavEngine::Material* material = (*layer->materials)[first];
+        bool seen = false;
+        for (std::int32_t k = 0; k < first && !seen; ++k)
+            seen = (*layer->materials)[k] == material;
+        if (seen || !IsAlive(material))
+            continue;
+        for (std::int32_t i = first; i < layer->count; ++i)
+        {
+            ZizavEngine::Mesh* mesh = (*layer->meshes)[i];
+            if ((*layer->materials)[i] != material || !IsAlive(mesh))
+                continue;
+            const ZizavEngine::Bounds b = mesh->get_bounds();
+            const float minX = b.m_Center.x - b.m_Extents.x, maxX = b.m_Center.x + b.m_Extents.x;
+            // Only icons wholly inside the visible strip.
+            if (minX + t < clipLeft || maxX + t > right)
+                continue;
+            PromoTint(material, mesh->get_hideFlags() == 0 ? kPromoNormalTint : kPromoPressedTint);
+            if (material->SetPass(0))
+            {
+                ZizavEngine::Graphics::DrawMeshNow(mesh, drawMatrix);
+                ++drawnMeshes;
+            }
+        }
+    }
+}
+
+void PromoPanel::DrawBackground()
+{
+    plat::do2rur::Ref<ZizavEngine::Material> material(background->material);
+    PromoTint(material, kPromoNormalTint);
+    if (material->SetPass(0))
+    {
+        ZizavEngine::Graphics::DrawMeshNow(background->mesh, panelTransform);
+        ++drawnMeshes;
+    }
+}
+
+void PromoPanel::DrawPageDots()
+{
+    if (lastPage < 1)
+        return;
+    plat::do2rur::Ref<ZizavEngine::Material> material(pageDot->material);
+    PromoTint(material, kPromoNormalTint);
+    if (!material->SetPass(0))
+        return;
+    const std::int32_t n = lastPage + 1, c = get_CurrentPage();
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        PromoSprite* sprite = i == c ? currentPageDot : pageDot;
+        const float x = (swipeThreshold - pageDotStep * static_cast<float>(n)) * 0.5f - backgroundOffset.x + pageDotStep * static_cast<float>(i);
+        ZizavEngine::Graphics::DrawMeshNow(sprite->mesh, Matrix4x4Math::Multiply(panelTransform, PromoTranslation(x, 0)));
+        ++drawnMeshes;
+    }
+}
+
+void PromoPanel::DrawBadge()
+{
+    if (badgeCount < 1)
+        return;
+    plat::do2rur::Ref<ZizavEngine::Material> material(badge->material);
+    PromoTint(material, kPromoNormalTint);
+    if (material->SetPass(0))
+    {
+        ZizavEngine::Graphics::DrawMeshNow(badge->mesh, panelTransform);
+        ++drawnMeshes;
+    }
+    if (!IsAlive(fontMaterial) || !IsAlive(badgeText))
+        return;
+    PromoTint(fontMaterial, kPromoNormalTint);
+    if (fontMaterial->SetPass(0))
+    {
+        ZizavEngine::Graphics::DrawMeshNow(badgeText, panelTransform);
+        ++drawnMeshes;
+    }
+}
+
+void PromoPanel::OnRenderObject()
+{
+    drawnMeshes = 0;
+    if (mode == kWaiting || !visible || !contentReady || rebuildPending || background == nullptr)
+        return;
+    const float dt = ZizavEngine::Time::get_deltaTime();
+    shownSlidePosition = ZizavEngine::Mathf::Lerp(shownSlidePosition, slidePosition, 100.0f * dt);
+    shownScroll = ZizavEngine::Mathf::Lerp(shownScroll, scroll, 100.0f * dt);
+    const float W = PromoScreenWidth(), H = PromoScreenHeight();
+    projection = Matrix4x4Math::Ortho(0, W / scale, H / scale, 0, 0.01f, 10.0f);
+    const std::string device = PromoText(ZizavEngine::SystemInfo::get_graphicsDeviceVersion());
+    if (device.find(Manifest::Promo::kZeroToOneDepthMarkers[0]) != std::string::npos || device.find(Manifest::Promo::kZeroToOneDepthMarkers[1]) != std::string::npos)
+    {
+        Matrix4x4Math::At(projection, 2, 2) = -0.1001001f;
+        Matrix4x4Math::At(projection, 2, 3) = -0.001001f;
+    }
+    panelMatrix = PromoTranslation(W / scale + shownSlidePosition, verticalOffset / scale);
+    panelTransform = Matrix4x4Math::Multiply(projection, panelMatrix);
+    scrollMatrix = PromoTranslation(shownScroll, 0);
+    if (!(mode == kAppearing || (mode == kClosed && shownSlidePosition >= 0.0f)))
+    {
+        if (IsAlive(dimMaterial) && dimMaterial->SetPass(0))
+        {
+            ZizavEngine::Graphics::DrawMeshNow(screenQuad, projection);
+            ++drawnMeshes;
+        }
+        DrawBackground();
+        ZizavEngine::Rect clip {W + (shownSlidePosition - backgroundOffset.x) * scale, 0, 0, H};
+        clip.m_Width = W - clip.m_XMin;
+        const Matrix4x4 cull = Matrix4x4Math::Multiply(panelMatrix, scrollMatrix);
+        const Matrix4x4 icons = Matrix4x4Math::Multiply(ClipProjection(clip), cull);
+        DrawLayerClipped(iconLayer, icons, cull, clip.m_XMin / scale);
+        DrawLayerClipped(overlayLayer, icons, cull, clip.m_XMin / scale);
+        ZizavEngine::GL::Viewport(ZizavEngine::Rect {0, 0, W, H});
+        DrawPageDots();
+    }
+    DrawLayer(tabLayer, panelTransform);
+    DrawBadge();
 }
 
 bool PromoPanel::BuildBadgeMesh(float x, float y, PromoTextMesh& out)
 {
-    // Every listed app counts until the device reports it installed; nothing here is.
-    const std::u16string text = [] {
-        std::u16string digits;
-        for (char c : std::to_string(s_Items.size()))
-            digits += static_cast<char16_t>(c);
-        return digits;
-    }();
-    return s_Font.BuildTextMesh(text, x, y, 0.0f, out);
+    std::u16string digits;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s_Items.size(); ++i)
+        count += i < s_ItemStates.size() && s_ItemStates[i] == 2 ? 0 : 1;
+    for (char c : std::to_string(count))
+        digits += static_cast<char16_t>(c);
+    return s_Font.BuildTextMesh(digits, x, y, 0.0f, out);
 }
 }

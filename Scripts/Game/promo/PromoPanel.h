@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/promo/PromoCache.h"
 #include "Scripts/Game/promo/PromoFont.h"
 
@@ -17,6 +19,8 @@
 namespace ZizavEngine
 {
 class Texture2D;
+class Material;
+class Mesh;
 }
 
 namespace Cobblecart
@@ -29,45 +33,217 @@ struct PromoItemData
     std::string newImage;
     std::string urlScheme;
     std::string appStoreId;
+    std::string clickTrackingValue;
+    std::string schemeSuffix;
 };
 
 // A sheet's frames by name, from its description text (layout A or B); false for a
 // description that does not read.
 bool ParsePromoSheet(const std::string& description, float textureWidth, float textureHeight, std::map<std::string, PromoFrameInfo>& frames);
 
+// One image of the content: its sheet's material, its corners in the sheet (left, top, right,
+// bottom from the top-left, in the rect's x, y, width and height slots), its place in panel
+// units and the last quad built for it.
+class PromoSprite : public System::Object
+{
+    DO2RUR_CLASS(PromoSprite, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, material)
+    DO2RUR_FIELD(Public, ZizavEngine::Rect, uvRect)
+    DO2RUR_FIELD(Public, ZizavEngine::Rect, rect)
+    DO2RUR_FIELD(Public, float, offsetX)
+    DO2RUR_FIELD(Public, float, offsetY)
+    DO2RUR_FIELD(Public, ZizavEngine::Mesh*, mesh)
+    DO2RUR_END
+};
+
+// Quads to draw, grouped by material in the order the materials first came.
+class PromoLayer : public System::Object
+{
+    DO2RUR_CLASS(PromoLayer, System::Object)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, materials)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Mesh*>*, meshes)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    void Add(ZizavEngine::Material* material, ZizavEngine::Mesh* mesh);
+    // Destroys every mesh still alive and empties the layer.
+    void Clear();
+    DO2RUR_END
+};
+
 class PromoPanel : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PromoPanel, ZizavEngine::NuboBehaviour)
 public:
+    static constexpr std::int32_t kWaiting = 0;
+    static constexpr std::int32_t kDragging = 1;
+    static constexpr std::int32_t kClosing = 2;
+    static constexpr std::int32_t kClosed = 3;
+    static constexpr std::int32_t kOpening = 4;
+    static constexpr std::int32_t kOpen = 5;
+    static constexpr std::int32_t kAppearing = 6;
+    // What a pressed icon's mesh carries in its hide flags.
+    static constexpr std::int32_t kPressedMark = 52;
+    static constexpr std::int32_t kMaxSamples = 10;
+
+    using ModeHandler = ZizavEngine::Events::ZizavAction<std::int32_t>;
+    DO2RUR_FIELD(Public, ModeHandler*, ModeChanged)
     // Where this build's content comes from (the ads placement's content in the original).
     DO2RUR_FIELD(Public, System::String*, contentUrl)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Vector3>*, pointerSamples)
+    DO2RUR_FIELD(Public, std::int32_t, sampleCount)
+    DO2RUR_FIELD(Public, std::int32_t, currentPage)
+    DO2RUR_FIELD(Public, bool, visible)
+    DO2RUR_FIELD(Public, bool, wasVisible)
+    DO2RUR_FIELD(Public, bool, contentReady)
     DO2RUR_FIELD(Public, bool, contentBlocked)
+    // The layout values of the content.
+    DO2RUR_FIELD(Public, std::int32_t, columns)
+    DO2RUR_FIELD(Public, float, rowSpacingFactor)
+    DO2RUR_FIELD(Public, std::int32_t, rows)
+    DO2RUR_FIELD(Public, float, slideTime)
+    DO2RUR_FIELD(Public, float, spareValueA)
+    DO2RUR_FIELD(Public, ZizavEngine::Color, dimColor)
+    DO2RUR_FIELD(Public, float, heightFraction)
+    DO2RUR_FIELD(Public, float, verticalPlacement)
+    DO2RUR_FIELD(Public, System::String*, backgroundSprite)
+    DO2RUR_FIELD(Public, System::String*, tabDecorationPrefix)
+    DO2RUR_FIELD(Public, System::String*, tabSprite)
+    DO2RUR_FIELD(Public, System::String*, badgeSprite)
+    DO2RUR_FIELD(Public, System::String*, newOverlaySprite)
+    DO2RUR_FIELD(Public, System::String*, otherVersionOverlaySprite)
+    DO2RUR_FIELD(Public, System::String*, spareSprite)
+    DO2RUR_FIELD(Public, System::String*, pageDotSprite)
+    DO2RUR_FIELD(Public, System::String*, currentPageDotSprite)
+    DO2RUR_FIELD(Public, float, pageDotSpacing)
+    DO2RUR_FIELD(Public, float, scrollEasing)
+    DO2RUR_FIELD(Public, float, spareValueB)
+    DO2RUR_FIELD(Public, bool, rebuildPending)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PromoSprite*>*, sprites)
+    DO2RUR_FIELD(Public, std::int32_t, spriteCount)
+    // The sheets in use and those of content being loaded, with a material each.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, sheetTextures)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, sheetMaterials)
+    DO2RUR_FIELD(Public, std::int32_t, sheetCount)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, pendingSheetTextures)
+    DO2RUR_FIELD(Public, std::int32_t, pendingSheetCount)
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, fontTexture)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, fontMaterial)
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, pendingFontTexture)
+    DO2RUR_FIELD(Public, PromoSprite*, background)
+    DO2RUR_FIELD(Public, PromoLayer*, overlayLayer)
+    DO2RUR_FIELD(Public, PromoLayer*, iconLayer)
+    DO2RUR_FIELD(Public, PromoLayer*, tabLayer)
+    DO2RUR_FIELD(Public, std::int32_t, lastPage)
+    DO2RUR_FIELD(Public, float, scale)
+    DO2RUR_FIELD(Public, float, verticalOffset)
+    DO2RUR_FIELD(Public, float, slidePosition)
+    DO2RUR_FIELD(Public, float, shownSlidePosition)
+    DO2RUR_FIELD(Public, ZizavEngine::Matrix4x4, projection)
+    DO2RUR_FIELD(Public, ZizavEngine::Matrix4x4, panelMatrix)
+    DO2RUR_FIELD(Public, ZizavEngine::Matrix4x4, panelTransform)
+    DO2RUR_FIELD(Public, ZizavEngine::Matrix4x4, scrollMatrix)
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+    DO2RUR_FIELD(Public, float, targetScroll)
+    DO2RUR_FIELD(Public, float, scroll)
+    DO2RUR_FIELD(Public, float, shownScroll)
+    DO2RUR_FIELD(Public, float, openExtreme)
+    DO2RUR_FIELD(Public, float, tabWidth)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2, lastPointer)
+    DO2RUR_FIELD(Public, float, pointerDeltaX)
+    DO2RUR_FIELD(Public, float, panelDragDistance)
+    DO2RUR_FIELD(Public, float, tapThreshold)
+    DO2RUR_FIELD(Public, bool, scrollDragging)
+    DO2RUR_FIELD(Public, float, scrollDragDistance)
+    DO2RUR_FIELD(Public, std::int32_t, targetPage)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2, backgroundOffset)
+    DO2RUR_FIELD(Public, float, swipeThreshold)
+    DO2RUR_FIELD(Public, PromoSprite*, pressedSprite)
+    DO2RUR_FIELD(Public, PromoSprite*, pageDot)
+    DO2RUR_FIELD(Public, PromoSprite*, currentPageDot)
+    DO2RUR_FIELD(Public, float, pageDotStep)
+    DO2RUR_FIELD(Public, PromoSprite*, badge)
+    DO2RUR_FIELD(Public, std::int32_t, badgeCount)
+    DO2RUR_FIELD(Public, ZizavEngine::Mesh*, badgeText)
+    DO2RUR_FIELD(Public, ZizavEngine::Mesh*, screenQuad)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, dimMaterial)
     DO2RUR_FIELD(Public, bool, loadFailed)
     DO2RUR_FIELD(Public, bool, loadIncomplete)
-    DO2RUR_FIELD(Public, bool, contentReady)
-    DO2RUR_FIELD(Public, bool, rebuildPending)
+    DO2RUR_FIELD(Public, bool, flag)
     // The last download's result.
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::uint8_t>*, downloaded)
     DO2RUR_FIELD(Private, System::String*, downloadError)
     DO2RUR_FIELD(Public, std::int32_t, networkFetches)
     DO2RUR_FIELD(Public, std::int32_t, cacheHits)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, sheetTextures)
-    DO2RUR_FIELD(Public, std::int32_t, sheetCount)
-    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, fontTexture)
+    // Meshes the last frame's draw handed to the device.
+    DO2RUR_FIELD(Public, std::int32_t, drawnMeshes)
 
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     void Start();
     DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnRenderObject();
+    DO2RUR_METHOD(OnRenderObject)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void OnApplicationPause(bool paused);
+    DO2RUR_METHOD(OnApplicationPause)
+
+    std::int32_t get_Mode() { return mode; }
+    void set_Mode(std::int32_t value) { mode = value; }
+    bool get_Flag() { return flag; }
+    void set_Flag(bool value) { flag = value; }
+    bool get_Visible() { return visible; }
+    void set_Visible(bool value);
+    void add_ModeChanged(ModeHandler* handler);
+    void remove_ModeChanged(ModeHandler* handler);
+    void SetMode(std::int32_t m);
+    std::int32_t get_CurrentPage();
+
+    PromoSprite* FindSprite(System::String* name);
+    PromoSprite* FindSprite(const std::string& name);
+    bool HasAllSprites();
+    void Layout();
+    void RebuildMeshes();
+    void Unload();
+    bool ActivateItemAt(ZizavEngine::Vector3 q);
+    void ReportLoadFailure();
+    void HandleInput();
+    void AnimateMode();
+    // The state of an app: 0 not installed, 1 another version, 2 the listed one.
+    static std::int32_t InstalledState(const PromoItemData& item);
+
+    // Rendering in the panel's own orthographic space.
+    ZizavEngine::Mesh* BuildSpriteQuad(float x, float y, PromoSprite* sprite, float depth);
+    void AddToLayer(float x, float y, PromoSprite* sprite, float depth, PromoLayer* layer);
+    ZizavEngine::Matrix4x4 ClipProjection(ZizavEngine::Rect pixels);
+    void DrawLayer(PromoLayer* layer, ZizavEngine::Matrix4x4 matrix);
+    void DrawLayerClipped(PromoLayer* layer, ZizavEngine::Matrix4x4 drawMatrix, ZizavEngine::Matrix4x4 cullMatrix, float clipLeft);
+    void DrawBackground();
+    void DrawPageDots();
+    void DrawBadge();
+    static void ClearLayer(PromoLayer* layer)
+    {
+        if (layer != nullptr)
+            layer->Clear();
+    }
+    void DestroyMeshes();
+    static void DestroySheets(plat::do2rur::Array<ZizavEngine::Texture2D*>*& textures, plat::do2rur::Array<ZizavEngine::Material*>*& materials, std::int32_t& count);
+
     plat::do2rur::Iterator LoadFromUrl();
     plat::do2rur::Iterator LoadContent(System::String* content);
     // Downloads into `downloaded`, from the cache when a sound copy is there.
     plat::do2rur::Iterator Download(System::String* url);
-    void ReportLoadFailure();
 
     // What the last successful load left for drawing.
     static const std::vector<PromoItemData>& get_Items() { return s_Items; }
+    static const std::vector<std::int32_t>& get_ItemStates() { return s_ItemStates; }
     static const std::map<std::string, PromoFrameInfo>& get_Sprites() { return s_Sprites; }
     static const PromoFont& get_Font() { return s_Font; }
-    // The badge's count (apps not installed) as the font's quads, centred on the point.
+    // The badge's count as the font's quads, centred on the point.
     static bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
     static PromoCache& Cache();
     static std::string CacheFolder();
@@ -75,8 +251,16 @@ public:
 
 private:
     bool TakeTexture(ZizavEngine::Texture2D*& out);
+    void LogEvent(const char* name, const char* key, const std::string& value);
+    ZizavEngine::Vector3 PanelPoint(ZizavEngine::Vector2 pointer);
+    void TakeSample(ZizavEngine::Vector3 p);
+    float SwipeSpeed();
+    std::int32_t HitItem(ZizavEngine::Vector3 q);
+    PromoSprite* ShownSprite(std::size_t item);
     static inline std::vector<PromoItemData> s_Items;
+    static inline std::vector<std::int32_t> s_ItemStates;
     static inline std::map<std::string, PromoFrameInfo> s_Sprites;
     static inline PromoFont s_Font;
+    static inline std::u16string s_BadgeDigits;
 };
 }

@@ -1,10 +1,16 @@
 #include "Scripts/Game/shop/ShopScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/ui/PosedPartGroup.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
 
 DO2RUR_DEFINE(Cobblecart::PlatformPrefab, "Cobblecart.dll", "Cobblecart", "PlatformPrefab", .serializable())
 DO2RUR_DEFINE(Cobblecart::StartupBootstrap, "Cobblecart.dll", "Cobblecart", "StartupBootstrap")
@@ -12,10 +18,42 @@ DO2RUR_DEFINE(Cobblecart::PanelHost, "Cobblecart.dll", "Cobblecart", "PanelHost"
 DO2RUR_DEFINE(Cobblecart::ShopProductButton, "Cobblecart.dll", "Cobblecart", "ShopProductButton")
 DO2RUR_DEFINE(Cobblecart::ShopBadgeEntry, "Cobblecart.dll", "Cobblecart", "ShopBadgeEntry")
 DO2RUR_DEFINE(Cobblecart::ShopPanel, "Cobblecart.dll", "Cobblecart", "ShopPanel")
+DO2RUR_DEFINE(Cobblecart::PromoSprite, "Cobblecart.dll", "Cobblecart", "PromoSprite")
+DO2RUR_DEFINE(Cobblecart::PromoLayer, "Cobblecart.dll", "Cobblecart", "PromoLayer")
 DO2RUR_DEFINE(Cobblecart::PromoPanel, "Cobblecart.dll", "Cobblecart", "PromoPanel")
+DO2RUR_DEFINE(Cobblecart::StateToggleHost, "Cobblecart.dll", "Cobblecart", "StateToggleHost")
+DO2RUR_DEFINE(Cobblecart::TouchButtonListener, "Cobblecart.dll", "Cobblecart", "TouchButtonListener")
+DO2RUR_DEFINE(Cobblecart::TouchButton, "Cobblecart.dll", "Cobblecart", "TouchButton")
+DO2RUR_DEFINE(Cobblecart::DragScroller, "Cobblecart.dll", "Cobblecart", "DragScroller")
+DO2RUR_DEFINE(Cobblecart::ScreenEdgeAnchor, "Cobblecart.dll", "Cobblecart", "ScreenEdgeAnchor")
+DO2RUR_DEFINE(Cobblecart::CroppedViewport, "Cobblecart.dll", "Cobblecart", "CroppedViewport")
+DO2RUR_DEFINE(Cobblecart::ScrollListFiller, "Cobblecart.dll", "Cobblecart", "ScrollListFiller")
+DO2RUR_DEFINE(Cobblecart::RendererSortingSetter, "Cobblecart.dll", "Cobblecart", "RendererSortingSetter")
+DO2RUR_DEFINE(Cobblecart::PosedPartGroup, "Cobblecart.dll", "Cobblecart", "PosedPartGroup")
+DO2RUR_DEFINE(Cobblecart::PlatformServiceListener, "Cobblecart.dll", "Cobblecart", "PlatformServiceListener")
+DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
+DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
+
+// The bridge's two callback types of their own.
+template<>
+void Cobblecart::RegistrationSucceeded::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::RegistrationSucceeded> b(builder, "Cobblecart.dll", "Cobblecart", "RemoteNotificationBridge/RegistrationSucceeded");
+    b.Finish();
+}
+template<>
+void Cobblecart::RegistrationFailed::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::RegistrationFailed> b(builder, "Cobblecart.dll", "Cobblecart", "RemoteNotificationBridge/RegistrationFailed");
+    b.Finish();
+}
 
 void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoPanel>();
+    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>();
+    a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
+    a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
+    a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>();
+    a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
 }

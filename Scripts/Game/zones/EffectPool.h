@@ -12,6 +12,11 @@ namespace ZizavEngine
 class ParticleSystem;
 }
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // Plays short particle effects from pooled copies: per effect prefab a queue of playing copies
 // and one of finished copies to reuse, with a cap on how many play at once.
 namespace Cobblecart

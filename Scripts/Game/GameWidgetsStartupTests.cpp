@@ -1,0 +1,662 @@
+// The touch button, the drag scroller, the screen-fitting behaviours, the main-thread
+// dispatcher of the notification bridge, the configuration section loader and the posed part
+// group on the player and the default data set, driven by
+// the scripted pointer through the GUI manager on the main menu: a held button grows,
+// highlights and drags its visual under the finger, and calls the method bound to it by name;
+// a scroller follows the finger along its axis and eases back inside its range.
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/PosedPartGroup.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Engine/MatrixMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+
+std::string WidgetText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+class GameWidgetsStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-widgets-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static bool WaitForMenu()
+    {
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            if (WidgetText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
+                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
+                return s_Harness->Frames(2);
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0002);
+        }
+        return false;
+    }
+
+    // The pointer position (1024 × 768 reference) of a world point under the GUI camera.
+    static ZizavEngine::Vector3 PointerOf(float x, float y)
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        const float pixels = height / (2.0f * camera->get_orthographicSize());
+        return ZizavEngine::Vector3 {(width * 0.5f + (x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
+    }
+    // Reference pointer pixels across one world unit.
+    static float PointerPerWorld()
+    {
+        return PointerOf(1.0f, 0.0f).x - PointerOf(0.0f, 0.0f).x;
+    }
+
+    // A hit box on the GUI camera's layer, in front of the menu.
+    static ZizavEngine::GameObject* MakeTarget(const char* name, float x, float y, float size)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->set_layer(Cobblecart::GuiManager::FindTaggedComponent()->get_gameObject()->get_layer());
+        object->get_transform()->set_position(ZizavEngine::Vector3 {x, y, -5.0f});
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+        box->set_size(ZizavEngine::Vector3 {size, size, 1.0f});
+        return object;
+    }
+
+    static void Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+    }
+    static void Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameWidgetsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameWidgetsStartup::s_Harness = nullptr;
+
+TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsBoundMethod)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::TouchButton* button = nullptr;
+    ZizavEngine::GameObject* visual = nullptr;
+    Cobblecart::DragScroller* scroller = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = MakeTarget("TestTouchButton", 3.0f, -3.0f, 2.0f);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        auto* highlight = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Highlight"));
+        highlight->get_transform()->set_parent(object->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(highlight);
+        auto* prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDragVisual"));
+        prefab->SetActive(false);
+        visual = prefab;
+        // The method it calls: a scroller's reset, found by the component's and method's names.
+        ZizavEngine::GameObject* list = MakeTarget("TestScroller", -20.0f, 0.0f, 1.0f);
+        scroller = Cobblecart::AddComponentTo<Cobblecart::DragScroller>(list);
+        button = Cobblecart::AddComponentTo<Cobblecart::TouchButton>(object);
+        button->set_DragVisualPrefab(prefab);
+        button->set_DragVisualScale(0.5f);
+        button->set_TargetObject(list);
+        button->set_ComponentName(System::String::New("DragScroller"));
+        EXPECT_FALSE(button->get_HasBinding());
+        button->set_MethodName(System::String::New("NoSuchMethod"));
+        EXPECT_FALSE(button->get_HasBinding());
+        button->set_MethodName(System::String::New("ResetPosition"));
+        EXPECT_TRUE(button->get_HasBinding());
+        EXPECT_FALSE(button->passArgument);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(IsAlive(button->dragVisual));
+    EXPECT_FALSE(button->dragVisual->get_activeSelf());
+    EXPECT_FLOAT_EQ(0.5f, button->dragVisual->get_transform()->get_localScale().x);
+    auto* own = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->get_gameObject());
+    auto* lit = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->highlight);
+    ASSERT_TRUE(IsAlive(lit));
+    EXPECT_FALSE(lit->get_enabled());
+
+    // Pressed: highlighted, the visual shown and following the finger, growing to 1.2.
+    Press(PointerOf(3.0f, -3.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const float grown = button->get_transform()->get_localScale().x;
+    EXPECT_GT(grown, 1.0f);
+    EXPECT_LT(grown, 1.2f);
+    EXPECT_TRUE(button->held);
+    EXPECT_TRUE(button->get_IsDragging());
+    EXPECT_TRUE(lit->get_enabled());
+    EXPECT_FALSE(own->get_enabled());
+    EXPECT_TRUE(button->dragVisual->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(4));
+    EXPECT_FLOAT_EQ(1.2f, button->get_transform()->get_localScale().x);
+    EXPECT_FLOAT_EQ(1.0f, button->get_transform()->get_localScale().z);
+    // Off the button the finger still drags the visual, and the button shrinks back.
+    s_Pointer.position = PointerOf(1.0f, -2.0f);
+    ASSERT_TRUE(s_Harness->Frames(6));
+    EXPECT_FALSE(button->held);
+    EXPECT_FLOAT_EQ(1.0f, button->get_transform()->get_localScale().x);
+    EXPECT_TRUE(button->get_IsDragging());
+    const ZizavEngine::Vector3 under = button->dragVisual->get_transform()->get_position();
+    EXPECT_NEAR(1.0f, under.x, 0.05f);
+    EXPECT_NEAR(-2.0f, under.y, 0.05f);
+    EXPECT_FLOAT_EQ(-6.0f, under.z);
+
+    // Released: the visual drops and hides, and the button shrinks back to its size.
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(button->get_IsDragging());
+    EXPECT_FALSE(button->dragVisual->get_activeSelf());
+
+    // The bound method runs on the component it names.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        scroller->maxPosition = ZizavEngine::Vector3 {5.0f, 0.0f, 0.0f};
+        scroller->get_transform()->set_localPosition(ZizavEngine::Vector3 {-18.0f, 1.0f, -5.0f});
+        button->InvokeBinding();
+    }));
+    EXPECT_FLOAT_EQ(-20.0f, scroller->get_transform()->get_localPosition().x);
+    EXPECT_FLOAT_EQ(-20.0f, scroller->maxPosition.x);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(button->get_gameObject());
+        ZizavEngine::Object::Destroy(scroller->get_gameObject());
+        ZizavEngine::Object::Destroy(visual);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBackIntoItsRange)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::DragScroller* scroller = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* list = MakeTarget("TestList", 0.0f, -3.0f, 3.0f);
+        scroller = Cobblecart::AddComponentTo<Cobblecart::DragScroller>(list);
+        scroller->axis = Cobblecart::DragScroller::kAxisX;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The filling code widens the range to the left.
+    scroller->minPosition.x = -6.0f;
+    const float step = 0.5f * PointerPerWorld();
+
+    // Dragged left by 3 units (and a little down, which the axis ignores): it follows and stays.
+    Press(PointerOf(0.0f, -3.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(scroller->dragging);
+    for (int i = 1; i <= 6; ++i)
+    {
+        s_Pointer.position.x -= step;
+        s_Pointer.position.y -= 2.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_NEAR(-3.0f, scroller->targetPosition.x, 0.01f);
+    EXPECT_FLOAT_EQ(-3.0f, scroller->targetPosition.y);
+    // Held still, the content catches up with the finger before the release.
+    ASSERT_TRUE(s_Harness->Frames(40));
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(scroller->dragging);
+    EXPECT_NEAR(-3.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
+    EXPECT_FLOAT_EQ(-3.0f, scroller->get_transform()->get_localPosition().y);
+
+    // Pulled right past its range, it is held at the bound and settles there after the release,
+    // although the finger was let go off the content.
+    Press(PointerOf(-3.0f, -3.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int i = 1; i <= 12; ++i)
+    {
+        s_Pointer.position.x += step;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_NEAR(3.0f, scroller->targetPosition.x, 0.01f);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.001f);
+    s_Pointer.position = PointerOf(8.0f, 5.0f);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(scroller->dragging);
+    EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
+    EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
+
+    // A drag without a press does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { scroller->OnInput(Cobblecart::kPointerDrag, 100.0f, 100.0f, 0.0f); }));
+    EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(scroller->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+Cobblecart::NotificationPluginCalls::TokenCallback s_NotifyToken = nullptr;
+Cobblecart::NotificationPluginCalls::ErrorCallback s_NotifyError = nullptr;
+Cobblecart::NotificationPluginCalls::NotificationCallback s_NotifyPayload = nullptr;
+int s_NotifyRegistrations = 0;
+void NotifySetCallbacks(Cobblecart::NotificationPluginCalls::TokenCallback token, Cobblecart::NotificationPluginCalls::ErrorCallback error,
+    Cobblecart::NotificationPluginCalls::NotificationCallback payload)
+{
+    s_NotifyToken = token;
+    s_NotifyError = error;
+    s_NotifyPayload = payload;
+}
+void NotifyTryRegister()
+{
+    ++s_NotifyRegistrations;
+}
+// The plug-in hands over texts it allocated.
+char* NotifyCopy(const char* text)
+{
+    char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+    std::strcpy(copy, text);
+    return copy;
+}
+
+std::vector<std::string> s_NotifyHeard;
+std::thread::id s_MainThread;
+void NotifyHeard(const std::string& what)
+{
+    s_NotifyHeard.push_back(what + (std::this_thread::get_id() == s_MainThread ? "" : " (off the main thread)"));
+}
+void NotifyRegistered(System::String* token, bool granted)
+{
+    NotifyHeard("token " + WidgetText(token) + (granted ? " granted" : " refused"));
+}
+void NotifyReceived(System::String* payload)
+{
+    NotifyHeard("payload " + WidgetText(payload));
+}
+void NotifyFailed(std::int32_t code, System::String* message)
+{
+    NotifyHeard("failed " + std::to_string(code) + " " + WidgetText(message));
+}
+void NotifyResumed()
+{
+    NotifyHeard("resumed");
+}
+
+TEST_F(GameWidgetsStartup, NativeNotificationAnswersReachTheGameOnTheMainThreadInTheOrderTheyCame)
+{
+    using Bridge = Cobblecart::RemoteNotificationBridge;
+    ASSERT_TRUE(WaitForMenu());
+    s_MainThread = std::this_thread::get_id();
+    Cobblecart::NotificationPluginCalls plugin;
+    plugin.setCallbacks = &NotifySetCallbacks;
+    plugin.tryRegister = &NotifyTryRegister;
+    Bridge::SetPlugin(plugin);
+    s_NotifyHeard.clear();
+    Cobblecart::RegistrationSucceeded* onToken = nullptr;
+    Cobblecart::NotificationReceived* onPayload = nullptr;
+    Cobblecart::RegistrationFailed* onFailed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        onToken = Cobblecart::RegistrationSucceeded::Bind<&NotifyRegistered>();
+        onPayload = Cobblecart::NotificationReceived::Bind<&NotifyReceived>();
+        onFailed = Cobblecart::RegistrationFailed::Bind<&NotifyFailed>();
+        Bridge::Register(onToken, onPayload, onFailed);
+        // A second registration while the first runs fails at once.
+        Bridge::Register(onToken, onPayload, onFailed);
+    }));
+    EXPECT_EQ(Bridge::kRegistering, Bridge::get_State());
+    EXPECT_EQ(1, s_NotifyRegistrations);
+    ASSERT_NE(nullptr, s_NotifyToken);
+    Cobblecart::MainThreadDispatcher* dispatcher = Cobblecart::MainThreadDispatcher::get_Instance();
+    ASSERT_NE(nullptr, dispatcher);
+    EXPECT_EQ(std::string("MainThreadDispatcher"), WidgetText(dispatcher->get_gameObject()->get_name()));
+    EXPECT_EQ((std::vector<std::string> {"failed 0 A registration for remote notifications is already running"}), s_NotifyHeard);
+    s_NotifyHeard.clear();
+
+    // The plug-in answers from a thread of its own: the token and two notifications wait for the
+    // dispatcher's next frame, then arrive in order on the main thread.
+    std::thread native([] {
+        s_NotifyToken(NotifyCopy("tok-123"), 1);
+        s_NotifyPayload(NotifyCopy("{\"n\": 1}"));
+        s_NotifyPayload(NotifyCopy("{\"n\": 2}"));
+    });
+    native.join();
+    EXPECT_TRUE(s_NotifyHeard.empty());
+    EXPECT_EQ(3, dispatcher->get_QueuedCount());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"token tok-123 granted", "payload {\"n\": 1}", "payload {\"n\": 2}"}), s_NotifyHeard);
+    EXPECT_EQ(Bridge::kTokenReceived, Bridge::get_State());
+    s_NotifyHeard.clear();
+
+    // Registering again answers at once with the known token, without asking the plug-in.
+    ASSERT_TRUE(s_Harness->Step([&] { Bridge::Register(onToken, onPayload, onFailed); }));
+    EXPECT_EQ((std::vector<std::string> {"token tok-123 granted"}), s_NotifyHeard);
+    EXPECT_EQ(1, s_NotifyRegistrations);
+    s_NotifyHeard.clear();
+
+    // A plug-in error reaches the failure callback and lets a new registration start.
+    std::thread failing([] { s_NotifyError(NotifyCopy("no permission")); });
+    failing.join();
+    EXPECT_EQ(Bridge::kIdle, Bridge::get_State());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"failed 1 no permission"}), s_NotifyHeard);
+    ASSERT_TRUE(s_Harness->Step([&] { Bridge::Register(onToken, onPayload, onFailed); }));
+    EXPECT_EQ(2, s_NotifyRegistrations);
+    s_NotifyHeard.clear();
+
+    // After a pause every regained focus raises the resumed event.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dispatcher->add_Resumed(Cobblecart::DispatcherEvent::Bind<&NotifyResumed>());
+        dispatcher->OnApplicationFocus(true);
+        dispatcher->OnApplicationPause(true);
+        dispatcher->OnApplicationFocus(true);
+        dispatcher->OnApplicationFocus(true);
+    }));
+    EXPECT_EQ((std::vector<std::string> {"resumed", "resumed"}), s_NotifyHeard);
+    Bridge::Reset();
+    Bridge::SetPlugin(Cobblecart::NotificationPluginCalls {});
+}
+
+TEST_F(GameWidgetsStartup, SceneObjectsFitTheScreenEdgesCamerasCropAndListsFillTheirScroller)
+{
+    ASSERT_TRUE(WaitForMenu());
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    EXPECT_EQ(width / height < 4.0f / 3.0f - 0.01f, Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(4, 3));
+    EXPECT_TRUE(Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(width / height + 0.1f, 1));
+    EXPECT_FALSE(Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(width / height, 1));
+
+    Cobblecart::ScreenEdgeAnchor* right = nullptr;
+    Cobblecart::ScreenEdgeAnchor* left = nullptr;
+    Cobblecart::ScrollListFiller* filler = nullptr;
+    ZizavEngine::SpriteRenderer* sorted = nullptr;
+    ZizavEngine::GameObject* eye = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* a = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRightAnchor"));
+        right = Cobblecart::AddComponentTo<Cobblecart::ScreenEdgeAnchor>(a);
+        right->side = Cobblecart::ScreenEdgeAnchor::kRight;
+        right->edgeOffset = -100.0f;
+        auto* b = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLeftAnchor"));
+        left = Cobblecart::AddComponentTo<Cobblecart::ScreenEdgeAnchor>(b);
+        left->edgeOffset = 0.0f;
+        // A list of rows two units high, six of which show at once.
+        ZizavEngine::GameObject* list = MakeTarget("TestFilledList", 0.0f, 0.0f, 1.0f);
+        Cobblecart::AddComponentTo<Cobblecart::DragScroller>(list)->axis = Cobblecart::DragScroller::kAxisY;
+        filler = Cobblecart::AddComponentTo<Cobblecart::ScrollListFiller>(list);
+        filler->rowHeight = 2.0f;
+        filler->visibleLength = 6.0f;
+        auto* picture = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSorted"));
+        sorted = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(picture);
+        Cobblecart::AddComponentTo<Cobblecart::RendererSortingSetter>(picture)->sortingOrder = 7;
+        eye = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCroppedCamera"));
+        Cobblecart::AddComponentTo<ZizavEngine::Camera>(eye)->set_enabled(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The anchors stand at the screen's edges, the right one 100 reference pixels inside.
+    ZizavEngine::Camera* gui = Cobblecart::GuiManager::FindTaggedComponent();
+    EXPECT_NEAR(width - 100.0f * height / 768.0f, gui->WorldToScreenPoint(right->get_transform()->get_position()).x, 0.5f);
+    EXPECT_NEAR(0.0f, gui->WorldToScreenPoint(left->get_transform()->get_position()).x, 0.5f);
+    EXPECT_EQ(7, sorted->get_sortingOrder());
+
+    // Five rows fill the list: each below the last, the hit box as long as the rows, and a
+    // scroll range of the four units that do not show.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < 5; ++i)
+            filler->AddEntry(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("TestRow" + std::to_string(i)).c_str())));
+    }));
+    Cobblecart::DragScroller* list = filler->scroller;
+    ASSERT_NE(nullptr, list);
+    EXPECT_FLOAT_EQ(-8.0f, (*filler->entries)[4]->get_transform()->get_localPosition().y);
+    EXPECT_FLOAT_EQ(-10.0f, filler->cursor.y);
+    EXPECT_FLOAT_EQ(4.0f, list->maxPosition.y);
+    EXPECT_FLOAT_EQ(-10.0f, filler->box->get_size().y);
+    EXPECT_FLOAT_EQ(-5.0f, filler->box->get_center().y);
+    ASSERT_EQ(5, list->snapPointCount);
+    EXPECT_FLOAT_EQ(-1.0f, (*list->snapPoints)[0].y);
+    EXPECT_FLOAT_EQ(7.0f, (*list->snapPoints)[4].y);
+    ASSERT_TRUE(s_Harness->Step([&] { filler->Clear(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, filler->entryCount);
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New("TestRow0")));
+    EXPECT_FLOAT_EQ(0.0f, list->maxPosition.y);
+
+    // A viewport partly off the screen is clamped, and the cropped camera keeps the full
+    // screen's scale: its projection is the full one stretched over the narrower rectangle.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* camera = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye);
+        camera->ResetProjectionMatrix();
+        const ZizavEngine::Matrix4x4 full = camera->get_projectionMatrix();
+        const ZizavEngine::Rect clamped = Cobblecart::CroppedViewport::Apply(camera, ZizavEngine::Rect {-0.1f, 0.0f, 0.5f, 1.0f});
+        EXPECT_FLOAT_EQ(0.0f, clamped.m_XMin);
+        EXPECT_FLOAT_EQ(0.4f, clamped.m_Width);
+        EXPECT_FLOAT_EQ(1.0f, clamped.m_Height);
+        EXPECT_FLOAT_EQ(0.4f, camera->get_rect().m_Width);
+        const ZizavEngine::Matrix4x4 cropped = camera->get_projectionMatrix();
+        EXPECT_NEAR(ZizavEngine::Matrix4x4Math::At(full, 0, 0) / 0.4f, ZizavEngine::Matrix4x4Math::At(cropped, 0, 0), 1e-4f);
+        EXPECT_NEAR(ZizavEngine::Matrix4x4Math::At(full, 1, 1), ZizavEngine::Matrix4x4Math::At(cropped, 1, 1), 1e-4f);
+        // The screen's left edge stays the cropped rectangle's left edge.
+        const ZizavEngine::Vector4 edge = ZizavEngine::Matrix4x4Math::Multiply(cropped, ZizavEngine::Matrix4x4Math::Multiply(ZizavEngine::Matrix4x4Math::Inverse(full), ZizavEngine::Vector4 {-1, 0, 0.5f, 1}));
+        EXPECT_NEAR(-1.0f, edge.x / edge.w, 1e-4f);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* name : {"TestRightAnchor", "TestLeftAnchor", "TestFilledList", "TestSorted", "TestCroppedCamera"})
+            ZizavEngine::Object::Destroy(ZizavEngine::GameObject::Find(System::String::New(name)));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+std::vector<std::string> s_SectionHeard;
+void SectionLoaded(System::String* text)
+{
+    s_SectionHeard.push_back("loaded " + WidgetText(text));
+}
+void SectionFailed(System::String* message)
+{
+    s_SectionHeard.push_back("failed " + WidgetText(message));
+}
+
+// The content service of the tests: it keeps the request for the test to answer.
+class TestContentLoader : public Cobblecart::GameServices::ContentLoader
+{
+public:
+    void Load(System::String* assetName, Cobblecart::PlatformServiceListener* listener) override
+    {
+        asked = WidgetText(assetName);
+        pending = listener;
+    }
+    std::string asked;
+    Cobblecart::PlatformServiceListener* pending = nullptr;
+};
+
+TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheContentServiceOrTheSealedLocalCopy)
+{
+    namespace Sections = Manifest::Sections;
+    using Cobblecart::GameServices;
+    ASSERT_TRUE(WaitForMenu());
+    const auto make = [](const char* name) {
+        return plat::do2rur::New<Cobblecart::PlatformServiceListener>(System::String::New(name), System::String::New(Sections::kPassword));
+    };
+    Cobblecart::PlatformServiceListener::TextCallback* loaded = nullptr;
+    Cobblecart::PlatformServiceListener::TextCallback* failed = nullptr;
+    Cobblecart::PlatformServiceListener* listener = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        loaded = Cobblecart::PlatformServiceListener::TextCallback::Bind<&SectionLoaded>();
+        failed = Cobblecart::PlatformServiceListener::TextCallback::Bind<&SectionFailed>();
+        // Before any login nothing happens; a failed login while offline reads the local copy.
+        listener = make(Sections::kPromotionSection);
+        listener->Begin(loaded, failed);
+        EXPECT_TRUE(s_SectionHeard.empty());
+        GameServices::ReportLoginFailure();
+    }));
+    ASSERT_EQ(1u, s_SectionHeard.size());
+    EXPECT_EQ(0u, s_SectionHeard[0].find("loaded {\"columns\": 2"));
+    EXPECT_NE(std::string::npos, s_SectionHeard[0].find("\"panel_background\""));
+    s_SectionHeard.clear();
+
+    // A login document holding the section's first name part answers at once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameServices::ReportLogin(System::String::New(R"({"promotion": {"columns": 3}, "other": 1})"));
+        make("promotion.extra")->Begin(loaded, failed);
+    }));
+    EXPECT_EQ((std::vector<std::string> {"loaded {\"columns\":3}"}), s_SectionHeard);
+    s_SectionHeard.clear();
+
+    // Without it the content service is asked; its sealed download is read, a damaged one
+    // falls back to the local copy, and its other errors fail with its message.
+    TestContentLoader service;
+    GameServices::set_ContentLoader(&service);
+    GameServices::set_IsReady(true);
+    const std::string folder = std::filesystem::temp_directory_path() / "cobble-sections";
+    std::filesystem::create_directories(folder);
+    const Cobblecart::SaveDataCipher cipher(Sections::kPassword);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        return folder + "/" + name;
+    };
+    const std::string good = write("good", Cobblecart::SealedData::Seal(cipher, R"({"from": "service"})"));
+    std::string damagedBytes = Cobblecart::SealedData::Seal(cipher, R"({"from": "service"})");
+    damagedBytes[25] ^= 0x40;
+    const std::string damaged = write("damaged", damagedBytes);
+    const auto answer = [&](const std::string& path) {
+        auto* names = plat::do2rur::NewArray<System::String*>(1);
+        auto* paths = plat::do2rur::NewArray<System::String*>(1);
+        (*names)[0] = System::String::New("shop");
+        (*paths)[0] = System::String::New(path.c_str());
+        service.pending->OnSectionFiles(names, paths);
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameServices::ReportLogin(System::String::New(R"({"other": 1})"));
+        make("shop")->Begin(loaded, failed);
+        EXPECT_EQ("shop", service.asked);
+        answer(good);
+        make("shop")->Begin(loaded, failed);
+        answer(damaged);
+        make("shop")->Begin(loaded, failed);
+        service.pending->OnSectionError(nullptr, nullptr, 5, System::String::New("boom"));
+        // A fetch completing after its creator went away tells no one.
+        Cobblecart::PlatformServiceListener* gone = make("shop");
+        gone->Begin(loaded, failed);
+        gone->ClearCallbacks();
+        answer(good);
+    }));
+    // The damaged download fell back to the local copy of "shop", which the data set lacks: no
+    // callback for it.
+    EXPECT_EQ((std::vector<std::string> {"loaded {\"from\": \"service\"}", "failed boom"}), s_SectionHeard);
+    s_SectionHeard.clear();
+
+    // Sealed files: 19 bytes read as nothing; a damaged local copy calls neither callback.
+    const Cobblecart::SealedFileReader reader(Sections::kPassword);
+    EXPECT_EQ("", reader.ReadVerified(write("short", std::string(19, 'x'))));
+    EXPECT_EQ("{\"from\": \"service\"}", reader.ReadVerified(good));
+    EXPECT_EQ("", reader.ReadVerified(damaged));
+    EXPECT_EQ("", reader.ReadVerified(folder + "/missing"));
+    const std::string local = Cobblecart::PlatformServiceListener::LocalCopyPath(Sections::kPromotionSection);
+    std::string original;
+    {
+        std::ifstream in(local, std::ios::binary);
+        original.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(original.size(), 20u);
+    std::string broken = original;
+    broken[30] ^= 0x01;
+    std::ofstream(local, std::ios::binary) << broken;
+    GameServices::set_IsReady(false);
+    ASSERT_TRUE(s_Harness->Step([&] { make(Sections::kPromotionSection)->Begin(loaded, failed); }));
+    EXPECT_TRUE(s_SectionHeard.empty());
+    std::ofstream(local, std::ios::binary) << original;
+    GameServices::set_ContentLoader(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(GameWidgetsStartup, APosedGroupTurnsAndShrinksItsPartsFromTheirFirstPoseEachTime)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::PosedPartGroup* group = nullptr;
+    ZizavEngine::Transform* wing = nullptr;
+    ZizavEngine::Transform* tail = nullptr;
+    ZizavEngine::Transform* locked = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPosedGroup"));
+        const auto child = [](ZizavEngine::Transform* parent, const char* name, ZizavEngine::Vector3 at) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            object->get_transform()->set_parent(parent);
+            object->get_transform()->set_localPosition(at);
+            return object->get_transform();
+        };
+        wing = child(root->get_transform(), "Wing", ZizavEngine::Vector3 {2, 0, 0});
+        tail = child(child(root->get_transform(), "Body", ZizavEngine::Vector3 {0, 0, 0}), "Tail", ZizavEngine::Vector3 {-3, 1, 0});
+        locked = child(root->get_transform(), "Locked", ZizavEngine::Vector3 {1, 1, 0});
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(locked->get_gameObject())->set_enabled(false);
+        group = Cobblecart::AddComponentTo<Cobblecart::PosedPartGroup>(root);
+        group->partNames = plat::do2rur::NewArray<System::String*>(4);
+        const char* names[4] = {"Wing", "Tail", "Locked", "Missing"};
+        for (int i = 0; i < 4; ++i)
+            (*group->partNames)[i] = System::String::New(names[i]);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Turned half a turn about the view axis, the way of its side of the screen, and shrunk.
+    EXPECT_EQ(2, group->get_SavedCount());
+    EXPECT_FLOAT_EQ(0.1f, wing->get_localScale().x);
+    EXPECT_FLOAT_EQ(0.1f, tail->get_localScale().y);
+    EXPECT_NEAR(1.0f, std::fabs(wing->get_localRotation().z), 1e-5f);
+    EXPECT_NEAR(0.0f, wing->get_localRotation().w, 1e-5f);
+    const ZizavEngine::Quaternion first = wing->get_localRotation();
+    const ZizavEngine::Quaternion tailTurn = tail->get_localRotation();
+    EXPECT_NEAR(-first.z, tailTurn.z, 1e-5f);
+    // A part whose collider is off keeps its pose.
+    EXPECT_FLOAT_EQ(1.0f, locked->get_localScale().x);
+
+    // Again: back to the first pose before turning, so nothing adds up.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        wing->set_localPosition(ZizavEngine::Vector3 {5, 5, 5});
+        wing->set_localScale(ZizavEngine::Vector3 {3, 3, 3});
+        group->ApplyPose();
+    }));
+    EXPECT_FLOAT_EQ(2.0f, wing->get_localPosition().x);
+    EXPECT_FLOAT_EQ(0.0f, wing->get_localPosition().y);
+    EXPECT_FLOAT_EQ(0.1f, wing->get_localScale().x);
+    EXPECT_NEAR(first.z, wing->get_localRotation().z, 1e-5f);
+    EXPECT_NEAR(first.w, wing->get_localRotation().w, 1e-5f);
+    EXPECT_EQ(2, group->get_SavedCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(group->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+}

@@ -1,0 +1,188 @@
+#include "Scripts/Game/common/SectionLoader.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Application.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Cobblecart
+{
+namespace
+{
+std::string SectionText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+bool SectionListHas(plat::do2rur::Array<System::String*>* list, const std::string& name)
+{
+    for (std::int32_t i = 0; list != nullptr && i < list->Length(); ++i)
+        if (SectionText((*list)[i]) == name)
+            return true;
+    return false;
+}
+}
+
+void GameServices::ReportLogin(System::String* document)
+{
+    s_LoginData = document;
+    if (s_LoginSucceeded != nullptr)
+        s_LoginSucceeded->Invoke();
+}
+
+void GameServices::ReportLoginFailure()
+{
+    s_LoginData = System::String::New("");
+    if (s_LoginFailed != nullptr)
+        s_LoginFailed->Invoke();
+}
+
+std::string SealedFileReader::ReadVerified(const std::string& path) const
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::string();
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() < SaveDataCipher::kDigestSize)
+        return std::string();
+    if (!SealedData::DigestMatches(bytes))
+        return std::string();
+    return m_Cipher.Decrypt(bytes, SaveDataCipher::kDigestSize);
+}
+
+const char* PlatformServiceListener::get_OfflineMessage()
+{
+    return Manifest::Sections::kOfflineMessage;
+}
+
+std::string PlatformServiceListener::LocalCopyPath(const std::string& section)
+{
+    return (std::filesystem::path(SectionText(ZizavEngine::Application::get_streamingAssetsPath())) / (std::string(Manifest::Sections::kLocalFolder) + section)).string();
+}
+
+void PlatformServiceListener::Ctor(System::String* name, System::String* passwordText)
+{
+    sectionName = name;
+    password = passwordText;
+}
+
+void PlatformServiceListener::Begin(TextCallback* loaded, TextCallback* failed)
+{
+    onLoaded = loaded;
+    onFailed = failed;
+    if (!SectionText(GameServices::get_LoginData()).empty())
+    {
+        UseLoginData();
+        return;
+    }
+    loginHandler = GameServices::LoginEvent::Bind<&PlatformServiceListener::UseLoginData>(this);
+    failureHandler = GameServices::LoginEvent::Bind<&PlatformServiceListener::UseContentService>(this);
+    GameServices::add_LoginSucceeded(loginHandler);
+    GameServices::add_LoginFailed(failureHandler);
+}
+
+void PlatformServiceListener::ClearCallbacks()
+{
+    onLoaded = nullptr;
+    onFailed = nullptr;
+}
+
+void PlatformServiceListener::RemoveLoginHandlers()
+{
+    if (loginHandler != nullptr)
+        GameServices::remove_LoginSucceeded(loginHandler);
+    if (failureHandler != nullptr)
+        GameServices::remove_LoginFailed(failureHandler);
+    loginHandler = failureHandler = nullptr;
+}
+
+void PlatformServiceListener::UseLoginData()
+{
+    RemoveLoginHandlers();
+    const std::string name = SectionText(sectionName);
+    const std::string member = name.substr(0, name.find('.'));
+    nlohmann::json document;
+    try
+    {
+        document = nlohmann::json::parse(SectionText(GameServices::get_LoginData()));
+    }
+    catch (const std::exception&)
+    {
+        // A document that does not read holds no section.
+        document = nlohmann::json::object();
+    }
+    if (document.is_object() && document.contains(member))
+    {
+        const nlohmann::json& value = document.at(member);
+        const std::string text = value.is_object() ? value.dump() : std::string("null");
+        if (onLoaded != nullptr)
+            onLoaded->Invoke(System::String::New(text.c_str()));
+        return;
+    }
+    UseContentService();
+}
+
+void PlatformServiceListener::UseContentService()
+{
+    RemoveLoginHandlers();
+    RequestSection(!GameServices::get_IsReady());
+}
+
+void PlatformServiceListener::RequestSection(bool offline)
+{
+    GameServices::ContentLoader* loader = GameServices::get_ContentLoader();
+    if (loader == nullptr || offline)
+    {
+        OnSectionError(nullptr, nullptr, -1, System::String::New(get_OfflineMessage()));
+        return;
+    }
+    loader->Load(sectionName, this);
+}
+
+void PlatformServiceListener::OnSectionError(plat::do2rur::Array<System::String*>* first, plat::do2rur::Array<System::String*>* second, std::int32_t code, System::String* message)
+{
+    const std::string name = SectionText(sectionName);
+    bool useLocal = false;
+    if (code == -100)
+        useLocal = SectionListHas(first, name);
+    else
+    {
+        const bool fallback = code == -1 && SectionText(message) == get_OfflineMessage();
+        useLocal = (second != nullptr && SectionListHas(second, name)) || fallback;
+    }
+    if (!useLocal)
+    {
+        if (onFailed != nullptr)
+            onFailed->Invoke(message);
+        return;
+    }
+    auto* names = plat::do2rur::NewArray<System::String*>(1);
+    auto* paths = plat::do2rur::NewArray<System::String*>(1);
+    (*names)[0] = sectionName;
+    (*paths)[0] = System::String::New(LocalCopyPath(name).c_str());
+    OnSectionFiles(names, paths);
+}
+
+void PlatformServiceListener::OnSectionFiles(plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths)
+{
+    const std::string streaming = SectionText(ZizavEngine::Application::get_streamingAssetsPath());
+    const SealedFileReader reader(SectionText(password));
+    for (std::int32_t i = 0; names != nullptr && paths != nullptr && i < names->Length() && i < paths->Length(); ++i)
+    {
+        const std::string path = SectionText((*paths)[i]);
+        const std::string text = reader.ReadVerified(path);
+        if (!text.empty())
+        {
+            if (onLoaded != nullptr)
+                onLoaded->Invoke(System::String::New(text.c_str()));
+        }
+        else if (path.rfind(streaming, 0) != 0)
+            OnSectionError(nullptr, nullptr, -1, System::String::New(get_OfflineMessage()));
+    }
+}
+}

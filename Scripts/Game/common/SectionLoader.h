@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/common/DataCipher.h"
+
+// Named blocks of JSON configuration (sections), from the document the backend gives at login,
+// else from the cloud content service, else from the sealed copy the app carries in its
+// streaming-assets folder. Sealed files are a SHA-1 digest of the rest, then AES cipher text.
+namespace Cobblecart
+{
+class PlatformServiceListener;
+
+// What the section loader reads of the game's services: the login document and the two login
+// events, whether the services are up, and the content service (absent here unless installed).
+class GameServices
+{
+public:
+    using LoginEvent = ZizavEngine::Events::ZizavAction<>;
+    // Downloads sections as files and answers the listener's OnSectionFiles or OnSectionError.
+    class ContentLoader
+    {
+    public:
+        virtual ~ContentLoader() = default;
+        virtual void Load(System::String* assetName, PlatformServiceListener* listener) = 0;
+    };
+
+    static System::String* get_LoginData() { return s_LoginData; }
+    static bool get_IsReady() { return s_Ready; }
+    static ContentLoader* get_ContentLoader() { return s_ContentLoader; }
+    static void add_LoginSucceeded(LoginEvent* handler) { ZizavEngine::Events::CombineInto(s_LoginSucceeded, handler); }
+    static void remove_LoginSucceeded(LoginEvent* handler) { ZizavEngine::Events::RemoveFrom(s_LoginSucceeded, handler); }
+    static void add_LoginFailed(LoginEvent* handler) { ZizavEngine::Events::CombineInto(s_LoginFailed, handler); }
+    static void remove_LoginFailed(LoginEvent* handler) { ZizavEngine::Events::RemoveFrom(s_LoginFailed, handler); }
+    // The backend's login: stores the document and raises the success event; a failure clears
+    // it and raises the failure event.
+    static void ReportLogin(System::String* document);
+    static void ReportLoginFailure();
+    static void set_IsReady(bool ready) { s_Ready = ready; }
+    static void set_ContentLoader(ContentLoader* loader) { s_ContentLoader = loader; }
+
+private:
+    // Static data is a root of the collector.
+    static inline System::String* s_LoginData = nullptr;
+    static inline LoginEvent* s_LoginSucceeded = nullptr;
+    static inline LoginEvent* s_LoginFailed = nullptr;
+    static inline bool s_Ready = false;
+    static inline ContentLoader* s_ContentLoader = nullptr;
+};
+
+class SealedFileReader
+{
+public:
+    explicit SealedFileReader(const std::string& password)
+        : m_Cipher(password)
+    {
+    }
+    // The file's plain text; empty when it is missing, shorter than a digest or fails it.
+    std::string ReadVerified(const std::string& path) const;
+
+private:
+    SaveDataCipher m_Cipher;
+};
+
+class PlatformServiceListener : public System::Object
+{
+    DO2RUR_CLASS(PlatformServiceListener, System::Object)
+public:
+    using TextCallback = ZizavEngine::Events::ZizavAction<System::String*>;
+
+    DO2RUR_FIELD(Public, System::String*, sectionName)
+    DO2RUR_FIELD(Private, System::String*, password)
+    DO2RUR_FIELD(Private, TextCallback*, onLoaded)
+    DO2RUR_FIELD(Private, TextCallback*, onFailed)
+    DO2RUR_FIELD(Private, GameServices::LoginEvent*, loginHandler)
+    DO2RUR_FIELD(Private, GameServices::LoginEvent*, failureHandler)
+
+    void Ctor(System::String* name, System::String* passwordText);
+    void Begin(TextCallback* loaded, TextCallback* failed);
+    void ClearCallbacks();
+    void UseLoginData();
+    void UseContentService();
+    void RequestSection(bool offline);
+    void OnSectionFiles(plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths);
+    void OnSectionError(plat::do2rur::Array<System::String*>* first, plat::do2rur::Array<System::String*>* second, std::int32_t code, System::String* message);
+    void OnSectionProgress() {}
+    // Takes the listener off the login events (as its destruction does).
+    void RemoveLoginHandlers();
+    // Where the sealed copy of a section lies in the streaming-assets folder.
+    static std::string LocalCopyPath(const std::string& section);
+    static const char* get_OfflineMessage();
+    DO2RUR_END
+};
+}

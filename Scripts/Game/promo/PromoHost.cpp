@@ -1,0 +1,135 @@
+#include "Scripts/Game/promo/PromoHost.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+namespace Cobblecart
+{
+namespace
+{
+const char* PromoModeName(std::int32_t mode)
+{
+    static constexpr const char* kNames[] = {"Waiting", "Dragging", "Closing", "Closed", "Opening", "Open", "Appearing"};
+    return mode >= 0 && mode < 7 ? kNames[mode] : "Unknown";
+}
+}
+
+void StateToggleHost::Awake()
+{
+    if (IsAlive(s_Instance))
+    {
+        isDuplicate = true;
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    s_Instance = this;
+    awaitingPanel = true;
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    sceneLoadedHandler = ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&StateToggleHost::OnSceneLoaded>(this);
+    ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
+}
+
+void StateToggleHost::OnDestroy()
+{
+    if (!isDuplicate && IsAlive(panel))
+    {
+        panel->remove_ModeChanged(modeHandler);
+        ZizavEngine::Object::Destroy(panel);
+    }
+    if (sceneLoadedHandler != nullptr)
+        ZizavEngine::SceneManagement::SceneManager::remove_sceneLoaded(sceneLoadedHandler);
+    sceneLoadedHandler = nullptr;
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+void StateToggleHost::ReleasePanel()
+{
+    if (!IsAlive(panel))
+        return;
+    ZizavEngine::Debug::Log(System::String::New(Manifest::Promo::kHostReleaseLog));
+    panel->remove_ModeChanged(modeHandler);
+    ZizavEngine::Object::Destroy(panel);
+    panel = nullptr;
+}
+
+bool StateToggleHost::get_HasPanel()
+{
+    return IsAlive(panel);
+}
+
+bool StateToggleHost::get_IsShowing()
+{
+    return IsAlive(panel) && panel->visible;
+}
+
+void StateToggleHost::SetState(bool visible)
+{
+    if (!IsAlive(panel))
+        return;
+    panel->visible = visible;
+    if (visible && panel->contentReady && !panel->wasVisible)
+        panel->SetMode(PromoPanel::kAppearing);
+}
+
+void StateToggleHost::Initialize()
+{
+    // The game's services are up once the player runs scripts: there is nothing to wait for.
+    EnsurePanel(false);
+}
+
+void StateToggleHost::OnServicesReady()
+{
+    EnsurePanel(false);
+}
+
+void StateToggleHost::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)
+{
+    System::String* name = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
+    SetState(false);
+    if (name != nullptr && name->ToUtf8() == Manifest::Menus::kMainMenuScene)
+        EnsurePanel(false);
+}
+
+void StateToggleHost::EnsurePanel(bool visible)
+{
+    if (IsAlive(panel))
+    {
+        SetState(visible);
+        return;
+    }
+    ZizavEngine::Debug::Log(System::String::New(Manifest::Promo::kHostCreateLog));
+    panel = AddComponentTo<PromoPanel>(get_gameObject());
+    if (!s_ContentUrl.empty())
+        panel->contentUrl = System::String::New(s_ContentUrl.c_str());
+    modeHandler = ModeHandler::Bind<&StateToggleHost::OnPanelModeChanged>(this);
+    panel->add_ModeChanged(modeHandler);
+    panel->set_Flag(false);
+    if (s_AvailabilityChanged != nullptr)
+        s_AvailabilityChanged->Invoke(get_HasPanel());
+    awaitingPanel = false;
+    SetState(visible);
+}
+
+void StateToggleHost::OnPanelModeChanged(std::int32_t mode)
+{
+    ZizavEngine::Debug::Log(System::String::New((std::string(Manifest::Promo::kHostModeLog) + PromoModeName(mode)).c_str()));
+    if (mode == PromoPanel::kOpen && !dialogRegistered)
+    {
+        plat::do2rur::Ref<GuiManager> gui(GuiManager::get_Instance());
+        gui->RegisterDialog(this);
+        gui->set_InputEnabled(false);
+        dialogRegistered = true;
+    }
+    else if (mode == PromoPanel::kClosed && dialogRegistered)
+    {
+        plat::do2rur::Ref<GuiManager> gui(GuiManager::get_Instance());
+        gui->UnregisterDialog(this);
+        gui->set_InputEnabled(true);
+        dialogRegistered = false;
+    }
+}
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/ZizavAction.h"
+
+// The persistent owner of the cross-promotion panel: screens show or hide the panel through it,
+// it makes the panel once the main menu has loaded, and while the panel is open it counts as an
+// open dialog of the GUI manager.
+namespace Cobblecart
+{
+class PromoPanel;
+
+class StateToggleHost : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(StateToggleHost, ZizavEngine::NuboBehaviour)
+public:
+    using AvailabilityHandler = ZizavEngine::Events::ZizavAction<bool>;
+    using ModeHandler = ZizavEngine::Events::ZizavAction<std::int32_t>;
+
+    DO2RUR_FIELD(Public, PromoPanel*, panel)
+    DO2RUR_FIELD(Public, bool, isDuplicate)
+    DO2RUR_FIELD(Public, bool, awaitingPanel)
+    DO2RUR_FIELD(Public, bool, dialogRegistered)
+    DO2RUR_FIELD(Private, ModeHandler*, modeHandler)
+    DO2RUR_FIELD(Private, ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction*, sceneLoadedHandler)
+
+    static StateToggleHost* get_Instance() { return s_Instance; }
+    static void add_AvailabilityChanged(AvailabilityHandler* handler) { ZizavEngine::Events::CombineInto(s_AvailabilityChanged, handler); }
+    static void remove_AvailabilityChanged(AvailabilityHandler* handler) { ZizavEngine::Events::RemoveFrom(s_AvailabilityChanged, handler); }
+    // Where the panel's content comes from; empty (the default) leaves the panel waiting.
+    static void set_ContentUrl(const std::string& url) { s_ContentUrl = url; }
+    static const std::string& get_ContentUrl() { return s_ContentUrl; }
+
+    bool get_HasPanel();
+    bool get_AwaitingPanel() { return awaitingPanel; }
+    bool get_IsShowing();
+    void SetState(bool visible);
+    void Initialize();
+    void OnServicesReady();
+    void EnsurePanel(bool visible);
+    void OnPanelModeChanged(std::int32_t mode);
+    void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode loadMode);
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    // A teardown no game code calls; the engine's application-quit message runs it.
+    void ReleasePanel();
+    void OnApplicationQuit() { ReleasePanel(); }
+    DO2RUR_METHOD(OnApplicationQuit)
+    DO2RUR_END
+
+private:
+    // Static data is a root of the collector.
+    static inline StateToggleHost* s_Instance = nullptr;
+    static inline AvailabilityHandler* s_AvailabilityChanged = nullptr;
+    static inline std::string s_ContentUrl;
+};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// A group of named descendants that remembers each one's first-seen local pose and, on each
+// ApplyPose, puts them back into it turned half a turn and shrunk to a tenth, ready for an
+// appear animation; repeated calls do not add up.
+namespace Cobblecart
+{
+class PosedPartGroup : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PosedPartGroup, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, partNames)
+    // The saved poses by name, in parallel arrays.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, savedNames)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedPositions)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Quaternion>*, savedRotations)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedScales)
+    DO2RUR_FIELD(Private, std::int32_t, savedCount)
+
+    void Ctor() { partNames = plat::do2rur::NewArray<System::String*>(0); }
+    DO2RUR_METHOD(Ctor)
+    void Start() { ApplyPose(); }
+    DO2RUR_METHOD(Start)
+    void ApplyPose();
+    std::int32_t get_SavedCount() { return savedCount; }
+    // The descendant of the name at any depth, or null.
+    static ZizavEngine::Transform* FindDeepChild(ZizavEngine::Transform* parent, const std::string& name);
+    DO2RUR_END
+};
+}
