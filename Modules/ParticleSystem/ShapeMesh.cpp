@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -279,6 +280,42 @@ void ShapeModule::BuildSurface()
     }
 }
 
+void ShapeModule::TakeSkinnedPose()
+{
+    ShapeMeshSurface& s = *surface;
+    SkinnedMeshRenderer* renderer = Resolve<SkinnedMeshRenderer>(m_SkinnedMeshRenderer.GetInstanceID());
+    Mesh* mesh = s.mesh;
+    if (renderer == nullptr || mesh == nullptr || renderer->GetMesh() != mesh)
+        return;
+    // The renderer's last skin, relative to its root bone's position and rotation; without one
+    // the surface keeps the rest pose.
+    const dynamic_array<uint8_t>& skinned = renderer->GetSkinnedVertices();
+    const VertexData& layout = mesh->GetVertexData();
+    const uint32_t stride = layout.GetStream(0).stride;
+    const size_t n = std::min<size_t>(s.positions.size(), mesh->GetVertexCount());
+    const ChannelInfo& position = layout.GetChannel(kShaderChannelVertex);
+    if (stride == 0 || skinned.size() < size_t(stride) * n || position.stream != 0 || position.format != kVertexFormatFloat || position.dimension < 3)
+        return;
+    const ChannelInfo& normal = layout.GetChannel(kShaderChannelNormal);
+    const bool normals = normal.IsValid() && normal.stream == 0 && normal.format == kVertexFormatFloat && normal.dimension >= 3 && s.normals.size() >= n;
+    const Transform& root = renderer->GetRootBoneTransform();
+    Matrix4x4f rootFrame;
+    rootFrame.SetTR(root.GetPosition(), root.GetRotation());
+    const Matrix4x4f toShape = renderer->GetTransformForRendering().GetWorldToLocalMatrix() * rootFrame;
+    for (size_t v = 0; v < n; ++v)
+    {
+        Vector3f p;
+        std::memcpy(&p, skinned.data() + v * stride + position.offset, sizeof(p));
+        s.positions[v] = toShape.MultiplyPoint3(p);
+        if (normals)
+        {
+            Vector3f q;
+            std::memcpy(&q, skinned.data() + v * stride + normal.offset, sizeof(q));
+            s.normals[v] = NormalizeSafe(toShape.MultiplyVector3(q));
+        }
+    }
+}
+
 void ShapeModule::UpdateSubMeshColors()
 {
     ShapeMeshSurface& s = *surface;
@@ -321,6 +358,8 @@ void ShapeModule::PrepareSurface(ParticleSystem& owner)
         ResolveMesh(owner);
     }
     UpdateSubMeshColors();
+    if (type == kShapeSkinnedMeshRenderer)
+        TakeSkinnedPose();
     if (surface->totalWeight == 0.0f && placementMode != 0)
         LogString("Particle System is trying to spawn on a mesh with zero surface area", 0, "", 1229, 0x200, owner.GetInstanceID());
 }

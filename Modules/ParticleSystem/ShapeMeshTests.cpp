@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -29,6 +30,7 @@ protected:
         ParticleSystem::RegisterClass();
         Shader::RegisterClass();
         Material::RegisterClass();
+        SkinnedMeshRenderer::RegisterClass();
     }
 
     // A local-space system at the origin whose shape is the mesh.
@@ -137,6 +139,40 @@ TEST_F(ShapeMeshTests, AMeshRenderersMaterialTintsTheParticlesOfItsSubMesh)
     system.Emit(4);
     for (size_t i = 0; i < system.GetParticles().Count(); ++i)
         EXPECT_EQ(0xFFFFFFFFu, system.GetParticles().color[i]);
+}
+
+TEST_F(ShapeMeshTests, ASkinnedMeshRendererShapeEmitsFromTheCurrentSkinning)
+{
+    // Every vertex follows one bone, raised 10 along y: the skin moves the triangles there.
+    Mesh& mesh = TwoTriangles();
+    BoneWeights4 weights[6];
+    for (BoneWeights4& w : weights)
+        w = BoneWeights4 {{1, 0, 0, 0}, {0, 0, 0, 0}};
+    mesh.SetBoneWeights(weights, 6);
+    const Matrix4x4f bindPose = Matrix4x4f::identity;
+    mesh.SetBindposes(&bindPose, 1);
+    GameObject& holder = CreateGameObjectWithComponents("Skinned", "Transform", "SkinnedMeshRenderer", nullptr);
+    GameObject& bone = CreateGameObjectWithComponents("Bone", "Transform", nullptr);
+    bone.GetTransform().SetPosition(Vector3f(0, 10, 0));
+    SkinnedMeshRenderer& renderer = *holder.QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetMesh(&mesh);
+    const Transform* bones[] = {&bone.GetTransform()};
+    renderer.SetBones(bones, 1);
+    ASSERT_TRUE(renderer.SkinNow());
+    ParticleSystem& system = System(mesh, 2);
+    ShapeModule& shape = system.GetModules().shape;
+    shape.type = kShapeSkinnedMeshRenderer;
+    shape.m_SkinnedMeshRenderer.SetInstanceID(renderer.GetInstanceID());
+    system.Stop(false, kStopEmittingAndClear);
+    system.Play(false);
+    system.Emit(50);
+    const std::vector<Vector3f> placed = Positions(system);
+    ASSERT_EQ(50u, placed.size());
+    for (const Vector3f& p : placed)
+    {
+        EXPECT_GE(p.y, 10.0f - 1e-4f);
+        EXPECT_LE(p.y, 12.0f + 1e-4f);
+    }
 }
 
 TEST_F(ShapeMeshTests, TheSurfaceIsRebuiltWhenTheMeshChanges)

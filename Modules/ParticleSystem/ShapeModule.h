@@ -135,6 +135,8 @@ public:
     // The used sub-meshes' colours from the source renderer's materials ("_Color", else
     // "_TintColor", else white); white for a plain mesh.
     void UpdateSubMeshColors();
+    // A skinned-mesh-renderer shape emits from the renderer's current skinning.
+    void TakeSkinnedPose();
     void BuildSurface();
     void ForgetMesh();
     void ClampMaterialIndex();
