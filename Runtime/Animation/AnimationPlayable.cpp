@@ -265,6 +265,20 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
     MarkBindingsDirty();
 }
 
+void AnimationClipPlayable::AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound)
+{
+    if (m_Clip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
+        return;
+    if (bound == nullptr || !m_BindingsAllocated)
+    {
+        SetClip(clip);
+        return;
+    }
+    m_Clip = clip;
+    DeallocateBindings();
+    AllocateBindings(*bound);
+}
+
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips)
 {
     if (AnimationClip* clip = GetClip())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Animation/VuzurizMemory.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -8,17 +7,10 @@
 
 #include <cstdint>
 
+class AnimatorControllerPlayable;
 class AnimatorOutput;
 class PlayableGraph;
 class RuntimeAnimatorController;
-
-namespace vuzuriz::animation
-{
-struct ControllerConstant;
-struct ControllerRuntimeState;
-struct StateMachineScratch;
-struct GotoStateRequest;
-}
 
 // The reference to an avatar as the component stores it; avatars are not loaded here.
 struct AnimatorAvatarReference
@@ -40,6 +32,7 @@ struct AnimatorStateInfo
 {
     int32_t fullPathHash = 0;
     int32_t shortNameHash = 0;
+    int32_t pathHash = 0;
     float normalizedTime = 0;
     float length = 0;
     float speed = 0;
@@ -91,7 +84,7 @@ public:
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     // Drops the state built from the controller; the next update builds it again.
     void ClearBindings();
-    bool IsBound() const { return m_Constant != nullptr; }
+    bool IsBound() const;
 
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode) { m_CullingMode = mode; }
@@ -120,19 +113,19 @@ public:
     // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 
-    // The update pass: advances every layer's state machine by `deltaTime` seconds.
+    // The update pass: advances every layer's state machine by `deltaTime` seconds, then
+    // evaluates the graph and writes the values to the hierarchy.
     void UpdatePass(float deltaTime);
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    PlayableGraph* GetGraph() const { return m_Graph; }
 
 private:
-    struct LayerRecord;
     friend class AnimatorOutput;
 
     bool Bind();
-    void ReleaseState();
-    int FindParameter(int32_t id, uint32_t type, uint32_t& index);
-    bool FillStateInfo(int layer, bool next, AnimatorStateInfo& info) const;
     void CreateGraph();
     void DestroyGraph();
+    void DestroyControllerPlayable();
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
@@ -146,16 +139,8 @@ private:
     float m_Speed;
     bool m_FireEvents;
 
-    vuzuriz::memory::ChainedAllocator m_Allocator;
-    vuzuriz::animation::ControllerConstant* m_Constant;
-    vuzuriz::animation::ControllerRuntimeState* m_Runtime;
-    LayerRecord* m_Layers;
-    uint32_t m_LayerRecordCount;
-    uint8_t* m_ConsumedTriggers;
-    float* m_ClipLengths;
-    uint32_t m_ClipCount;
-    bool m_FirstUpdate;
     DependentLink m_ControllerLink;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
+    AnimatorControllerPlayable* m_ControllerPlayable;
 };

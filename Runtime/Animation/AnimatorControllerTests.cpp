@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -289,6 +290,17 @@ protected:
     {
         AnimatorControllerTests::RegisterTestClasses();
         Animator::RegisterClass();
+    }
+    void SetUp() override
+    {
+        AnimatorControllerTests::SetUp();
+        CreateDirectorManager();
+    }
+    void TearDown() override
+    {
+        // The animators let go of their graphs first.
+        AnimatorControllerTests::TearDown();
+        DestroyDirectorManager();
     }
 
     Animator& MakeAnimator(AnimatorController& controller)
