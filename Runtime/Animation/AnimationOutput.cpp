@@ -222,20 +222,20 @@ void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
     source.AfterEvaluation(m_Constant, output);
 }
 
-void AnimationOutputBinding::Write() const
+void AnimationOutputBinding::Write(const Transform* keepPlace) const
 {
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
     for (uint32_t i = 0; i < values.m_PositionCount; ++i)
         if (mask.m_PositionValues[i] != 0)
-            if (Transform* transform = m_PositionTargets[i])
+            if (Transform* transform = m_PositionTargets[i]; transform != nullptr && transform != keepPlace)
             {
                 const float4& v = values.m_PositionValues[i];
                 transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
             }
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
         if (mask.m_QuaternionValues[i] != 0)
-            if (Transform* transform = m_QuaternionTargets[i])
+            if (Transform* transform = m_QuaternionTargets[i]; transform != nullptr && transform != keepPlace)
             {
                 const float4 q = vuzuriz::math::normalize4(values.m_QuaternionValues[i]);
                 transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
@@ -362,14 +362,14 @@ void AnimationPlayableOutput::SyncBindings()
     }
 }
 
-void AnimationPlayableOutput::EvaluateAndWrite()
+void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace)
 {
     SyncBindings();
     AnimationPlayable* source = GetAnimationSource();
     if (m_Binding == nullptr || source == nullptr)
         return;
     m_Binding->Evaluate(*source);
-    m_Binding->Write();
+    m_Binding->Write(keepPlace);
 }
 
 void AnimationPlayableOutput::CollectFrameEvents()

@@ -34,8 +34,9 @@ public:
     const AnimationEvaluationConstant& GetConstant() const { return m_Constant; }
     // Root motion, then the pose, then the after-evaluation pass, into the binding's result.
     void Evaluate(AnimationPlayable& source);
-    // The evaluated values where the result's mask is set.
-    void Write() const;
+    // The evaluated values where the result's mask is set; the position and rotation of
+    // `keepPlace` (a transform root motion moves instead) are left alone.
+    void Write(const Transform* keepPlace = nullptr) const;
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
 
 private:
@@ -79,8 +80,8 @@ public:
     GameObject* GetTarget() const;
     // Rebuilds the bindings when the subtree or its clips changed since they were built.
     void SyncBindings();
-    // The first stage callback's work for this output: evaluate and write.
-    void EvaluateAndWrite();
+    // The first stage callback's work for this output: evaluate and write (see Write).
+    void EvaluateAndWrite(const Transform* keepPlace = nullptr);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to
     // the target's scripts.
     void CollectFrameEvents();

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
 #include <vector>
@@ -200,6 +201,11 @@ public:
         m_EventWindowEnd = end;
     }
     float GetPreviousClipTime() const { return m_PreviousTime; }
+    // The times a state machine gives the node, in seconds: now and at its previous evaluation.
+    void SetStateTimes(float time, float previous);
+    // How far the clip's root position curve moves from the previous time to the current one,
+    // whole loop cycles included; false when the clip has no such curve or is not bound.
+    bool GetRootPositionDelta(Vector3f& delta) const;
     int32_t GetLoopCount() const { return m_LoopCount; }
     bool IsEvaluated() const { return m_Evaluated; }
 

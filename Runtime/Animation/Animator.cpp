@@ -1,12 +1,16 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
@@ -52,7 +56,7 @@ public:
     {
         const bool fixed = m_Animator != nullptr && m_Animator->m_UpdateMode == Animator::kAnimatePhysics;
         callbacks.push_back(PlayableOutputStageCallback {&RunUpdatePasses, fixed ? kAnimatorFixedStage : kAnimatorFrameStage});
-        callbacks.push_back(PlayableOutputStageCallback {&RunEventPasses, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
+        callbacks.push_back(PlayableOutputStageCallback {&RunEvaluatePasses, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
     }
 
 private:
@@ -64,21 +68,19 @@ private:
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
-            if (animator == nullptr)
+            if (animator == nullptr || !animator->GetEnabled())
                 continue;
             const DirectorFrameTemplate& frame = animator->m_UpdateMode == Animator::kAnimatePhysics ? director->GetFixedFrameRecord() : director->GetFrameRecord();
             animator->UpdatePass(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
         }
     }
-    static void RunEventPasses(PlayableOutput* const* outputs, size_t count)
+    static void RunEvaluatePasses(PlayableOutput* const* outputs, size_t count)
     {
         for (size_t i = 0; i < count; ++i)
         {
-            auto* output = static_cast<AnimatorOutput*>(outputs[i]);
-            if (output->m_Animator == nullptr || !output->m_Animator->m_FireEvents)
-                continue;
-            output->CollectFrameEvents();
-            output->FireFrameEvents();
+            Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
+            if (animator != nullptr && animator->GetEnabled())
+                animator->EvaluatePass();
         }
     }
 
@@ -109,6 +111,9 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Graph(nullptr)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
+    , m_DeltaPosition(0, 0, 0)
+    , m_Velocity(0, 0, 0)
+    , m_Pending(true)
 {
     (void)m_StateFlags;
 }
@@ -247,14 +252,134 @@ bool Animator::Bind()
     return m_ControllerPlayable->IsValid();
 }
 
+namespace
+{
+// The root position curves' movement over the frame, blended as the subtree blends its poses:
+// mixers by input weight, layers over the ones below by their weight (added when additive).
+bool AccumulateRootDelta(AnimationPlayable* node, Vector3f& out)
+{
+    out = Vector3f(0, 0, 0);
+    if (node == nullptr)
+        return false;
+    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(node))
+        return clip->GetRootPositionDelta(out);
+    bool any = false;
+    if (auto* layers = dynamic_cast<AnimationLayerMixerPlayable*>(node))
+    {
+        for (int i = 0; i < layers->GetInputCount() && i < layers->GetLayerCount(); ++i)
+        {
+            const AnimationLayerMixerPlayable::Layer& layer = layers->GetLayerConst(i);
+            const float w = i == 0 ? 1.0f : layer.weight;
+            Vector3f delta;
+            if (w == 0 || !AccumulateRootDelta(layers->ResolveInput(i), delta))
+                continue;
+            out = layer.additive ? out + delta * w : out * (1.0f - w) + delta * w;
+            any = true;
+        }
+        return any;
+    }
+    for (int i = 0; i < node->GetInputCount(); ++i)
+    {
+        const float w = node->GetInputWeight(i);
+        Vector3f delta;
+        if (w == 0 || !AccumulateRootDelta(node->ResolveInput(i), delta))
+            continue;
+        out = out + delta * w;
+        any = true;
+    }
+    return any;
+}
+
+bool HasVisibleRenderer(const Transform& transform)
+{
+    if (const Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+        if (renderer->IsVisibleInScene())
+            return true;
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        if (HasVisibleRenderer(transform.GetChild(i)))
+            return true;
+    return false;
+}
+}
+
+bool Animator::IsVisible() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && HasVisibleRenderer(gameObject->GetTransform());
+}
+
 void Animator::UpdatePass(float deltaTime)
 {
     if (!Bind())
         return;
+    const bool visible = m_CullingMode == kAlwaysAnimate || IsVisible();
+    // Fully culled animators stand still until seen again, and then owe one full update.
+    if (!visible && m_CullingMode == kCullCompletely && !m_Pending)
+        return;
     m_ControllerPlayable->SetSpeed(m_Speed);
     m_ControllerPlayable->UpdateStateMachines(deltaTime);
     m_ControllerPlayable->MarkStarted();
-    m_Output->EvaluateAndWrite();
+
+    Vector3f local;
+    AccumulateRootDelta(m_ControllerPlayable, local);
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_Velocity = Vector3f(0, 0, 0);
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        const Transform& transform = gameObject->GetTransform();
+        const Vector3f scale = transform.GetWorldScaleLossy();
+        m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
+        m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
+    }
+    RootMotionStage();
+    if (!visible && deltaTime != 0)
+        m_Pending = false;
+    else if (visible)
+        m_Pending = true;
+}
+
+void Animator::RootMotionStage()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    bool handled = false;
+    if (gameObject->WillHandleMessage(kAnimatorMove))
+    {
+        gameObject->SendMessage(kAnimatorMove);
+        handled = true;
+    }
+    if (!handled && m_ApplyRootMotion && IsBound())
+        ApplyBuiltinRootMotion();
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    GameObject& gameObject = GetGameObject();
+    Transform& transform = gameObject.GetTransform();
+    RootMotionData data;
+    data.deltaPosition = m_DeltaPosition;
+    data.rotation = transform.GetRotation();
+    MessageData message;
+    message.type = &PlainTypes::RootMotionData;
+    message.data = reinterpret_cast<intptr_t>(&data);
+    gameObject.SendMessage(kAnimatorMoveBuiltin, message);
+    if (data.handled != 0 || (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0))
+        return;
+    transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
+}
+
+void Animator::EvaluatePass()
+{
+    if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid())
+        return;
+    // Culled animators keep their last pose.
+    if (m_CullingMode != kAlwaysAnimate && !IsVisible())
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
 }
 
 int32_t Animator::StringToHash(const char* name)

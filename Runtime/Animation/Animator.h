@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 #include <cstdint>
@@ -39,6 +41,16 @@ struct AnimatorStateInfo
     float speedMultiplier = 0;
     int32_t tagHash = 0;
     bool loop = false;
+};
+
+// The data of "OnAnimatorMoveBuiltin": a rigid body that takes over the root motion sets
+// `handled`.
+struct RootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight = 0;
+    uint8_t handled = 0;
 };
 
 // Animates a game object from a controller: each frame its layers' state machines advance
@@ -93,6 +105,12 @@ public:
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    // This frame's root motion in world space, as the update pass found it.
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // Some renderer of the hierarchy is visible (the culling modes ask).
+    bool IsVisible() const;
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -113,9 +131,11 @@ public:
     // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 
-    // The update pass: advances every layer's state machine by `deltaTime` seconds, then
-    // evaluates the graph and writes the values to the hierarchy.
+    // The update pass: advances every layer's state machine by `deltaTime` seconds, finds the
+    // frame's root motion and applies it (or hands it to "OnAnimatorMove").
     void UpdatePass(float deltaTime);
+    // The evaluate pass: evaluates the graph and writes the values to the hierarchy.
+    void EvaluatePass();
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const { return m_Graph; }
 
@@ -126,6 +146,8 @@ private:
     void CreateGraph();
     void DestroyGraph();
     void DestroyControllerPlayable();
+    void RootMotionStage();
+    void ApplyBuiltinRootMotion();
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
@@ -143,4 +165,8 @@ private:
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;
+    Vector3f m_DeltaPosition;
+    Vector3f m_Velocity;
+    // Set while a newly visible animator still owes a full update (culling mode 2).
+    bool m_Pending;
 };

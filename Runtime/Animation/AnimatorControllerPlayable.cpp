@@ -307,7 +307,7 @@ void AnimatorControllerPlayable::DriveSubtree()
                     if (clip == nullptr)
                         continue;
                     node->SetCycleOffset(input->cycleOffset);
-                    node->SetTime(input->time);
+                    node->SetStateTimes(input->time, input->previousTime);
                 }
             }
             machineMixer->SetInputWeight(0, sets.currentWeight);

@@ -9,7 +9,9 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -388,5 +390,104 @@ TEST_F(AnimatorTests, SerializedFieldsRoundTrip)
     EXPECT_EQ(Animator::kCullCompletely, copy.GetCullingMode());
     EXPECT_EQ(Animator::kUnscaledTime, copy.GetUpdateMode());
     EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController());
+}
+}
+
+namespace
+{
+class AnimatorWriteTests : public AnimatorTests
+{
+protected:
+    static Vector3Curve Travel(const char* path, const Vector3f& from, const Vector3f& to)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(1.0f, to)};
+        keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+    // One-second looping clips.
+    AnimationClip& Clip(std::initializer_list<Vector3Curve> curves)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetWrapMode(2);
+        for (const Vector3Curve& curve : curves)
+            clip->GetPositionCurves().push_back(curve);
+        clip->MarkRangeStale();
+        return *clip;
+    }
+    // "Hero" with its child "Arm"; the controller's Idle blends clip 0 and 1 by Speed (0.5).
+    Animator& Hero(AnimationClip& slow, AnimationClip& fast)
+    {
+        AnimatorController& controller = MakeController(TwoLayerController());
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&slow));
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&fast));
+        GameObject& hero = MakeObject("Hero");
+        hero.GetTransform().SetLocalPosition(Vector3f(1, 0, 0));
+        MakeObject("Arm", &hero.GetTransform()).GetTransform().SetLocalPosition(Vector3f(0, 7, 0));
+        Animator& animator = AddComponentOf<Animator>(hero);
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
+    static void Step(Animator& animator, float dt)
+    {
+        animator.UpdatePass(dt);
+        animator.EvaluatePass();
+    }
+    static Transform& Arm(Animator& animator) { return animator.GetGameObject().GetTransform().GetChild(0); }
+};
+
+TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissingPathsAreSkipped)
+{
+    // Half of each clip by Speed: the slow one travels x from 0 to 2, the fast one holds 10;
+    // both hold y at 0 over the arm's own 7; "Nowhere" names no transform.
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("Nowhere", Vector3f(0, 0, 0), Vector3f(1, 1, 1))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    struct Case
+    {
+        float dt;
+        float armX;
+    };
+    const Case cases[] = {{0.0f, 5.0f}, {0.25f, 5.25f}, {0.5f, 5.75f}, {0.5f, 5.25f}};
+    for (const Case& c : cases)
+    {
+        Step(animator, c.dt);
+        EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "after " << c.dt;
+        EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
+    }
+    // Speed 1 plays the fast clip alone from the next frame on.
+    EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    Step(animator, 0.1f);
+    EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+}
+
+TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcrossLoops)
+{
+    // The root travels z by 2 per loop; the arm curve is written as usual.
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2)), Travel("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 0))});
+    for (const bool apply : {false, true})
+    {
+        Animator& animator = Hero(walk, walk);
+        animator.SetApplyRootMotion(apply);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        float travelled = 0;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Step(animator, 0.25f);
+            travelled += 0.5f;
+            if (apply)
+            {
+                // Moved by the travel, not placed on the curve; x stays where the hero stood.
+                EXPECT_NEAR(travelled, root.GetLocalPosition().z, 1e-4f) << "frame " << frame;
+                EXPECT_NEAR(1.0f, root.GetLocalPosition().x, 1e-4f);
+                EXPECT_NEAR(0.5f, animator.GetDeltaPosition().z, 1e-4f);
+            }
+            else
+                EXPECT_NEAR(std::fmod(travelled, 2.0f), root.GetLocalPosition().z, 1e-4f) << "frame " << frame;
+        }
+    }
 }
 }
