@@ -80,6 +80,8 @@ public:
     GameObject* GetTarget() const;
     // Rebuilds the bindings when the subtree or its clips changed since they were built.
     void SyncBindings();
+    // Drops the bindings: the next evaluation binds against the hierarchy as it is then.
+    void ClearBinding() { Detach(); }
     // The first stage callback's work for this output: evaluate and write (see Write).
     void EvaluateAndWrite(const Transform* keepPlace = nullptr);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to

@@ -228,6 +228,13 @@ void Animator::ClearBindings()
     m_ControllerLink.Clear();
 }
 
+void Animator::Rebind()
+{
+    if (m_Output != nullptr)
+        m_Output->ClearBinding();
+    Bind();
+}
+
 bool Animator::IsBound() const
 {
     return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsValid();

@@ -96,6 +96,9 @@ public:
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     // Drops the state built from the controller; the next update builds it again.
     void ClearBindings();
+    // Binds the curves again against the hierarchy as it is now (children renamed, added or
+    // removed); the controller's parameters and states carry on.
+    void Rebind();
     bool IsBound() const;
 
     int GetCullingMode() const { return m_CullingMode; }
