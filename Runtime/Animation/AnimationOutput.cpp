@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,26 +28,6 @@ constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
 
-struct LayoutValue
-{
-    uint32_t type;
-    uint32_t index;
-    const ClipCurveGroup* group;
-};
-
-std::string ValueKey(const ClipCurveGroup& group)
-{
-    std::string key(1, static_cast<char>('0' + group.type));
-    key += group.path.c_str();
-    if (group.type == kFloatType)
-    {
-        key += '\n';
-        key += group.attribute.c_str();
-        key += '\n' + std::to_string(group.classID) + '\n' + std::to_string(group.script);
-    }
-    return key;
-}
-
 Transform* TransformAt(Transform& root, const EngineString& path)
 {
     return path.empty() ? &root : root.FindRelativeForPath(path.c_str(), std::strlen(path.c_str()));
@@ -71,48 +52,37 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips)
     : m_Alloc(kMemAnimation)
+    , m_OwnedSet(BuildAnimationSetBindings(clips))
+    , m_Set(m_OwnedSet.get())
 {
-    for (AnimationClip* clip : clips)
-        m_ClipData.push_back(std::make_unique<ClipCurveData>(*clip));
+    Bind(target);
+}
 
-    // One value per animated property across the clips, in the order first met.
-    std::map<std::string, size_t> byKey;
-    std::vector<LayoutValue> layout;
-    uint32_t counts[16] = {};
-    for (const auto& data : m_ClipData)
-        for (const ClipCurveGroup& group : data->GetGroups())
-        {
-            const std::string key = ValueKey(group);
-            if (byKey.count(key) != 0)
-                continue;
-            byKey.emplace(key, layout.size());
-            layout.push_back(LayoutValue {group.type, counts[group.type]++, &group});
-        }
-    m_Values = CreateValueArrayConstant(static_cast<uint32_t>(layout.size()), kFloatType, m_Alloc);
-    for (size_t i = 0; i < layout.size(); ++i)
-    {
-        const ClipCurveGroup& group = *layout[i].group;
-        uint32_t id = AnimationBindingHash(group.path.c_str());
-        if (group.type == kFloatType)
-            id ^= AnimationBindingHash(group.attribute.c_str());
-        m_Values->m_ValueArray[i] = ValueConstant {id, layout[i].type, layout[i].index};
-        m_GenericBindings.push_back(AnimationGenericBindingEntry {AnimationBindingHash(group.path.c_str()), layout[i].type, layout[i].index});
-    }
-    m_Defaults = CreateValueArray(m_Values, m_Alloc);
-    m_Wanted = CreateValueMask(m_Values, m_Alloc);
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set)
+    : m_Alloc(kMemAnimation)
+    , m_Set(&set)
+{
+    Bind(target);
+}
+
+void AnimationOutputBinding::Bind(GameObject& target)
+{
+    const AnimationSetBindings& set = *m_Set;
+    m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
+    m_Wanted = CreateValueMask(set.valueConstant, m_Alloc);
     SetValueMask(*m_Wanted, 1);
 
-    // Targets and defaults: the properties' values as the binding found them.
+    // Targets and defaults: the properties' values as the binding found them; paths that name
+    // no transform below the target stay unbound and are skipped by the writer.
     Transform& root = target.GetTransform();
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     m_PositionTargets.resize(m_Defaults->m_PositionCount);
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
-    for (const LayoutValue& value : layout)
+    for (const AnimationSetValue& value : set.values)
     {
-        const ClipCurveGroup& group = *value.group;
-        Transform* transform = TransformAt(root, group.path);
+        Transform* transform = TransformAt(root, value.path);
         if (transform == nullptr)
             continue;
         switch (value.type)
@@ -134,11 +104,11 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
             break;
         case kFloatType:
         {
-            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(group.classID);
+            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
             if (cache == nullptr || type == nullptr)
                 break;
             GenericBinding binding {0, false};
-            cache->GenerateBinding(group.path.c_str(), type, group.script, group.attribute.c_str(), false, binding);
+            cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), false, binding);
             FloatTarget& floatTarget = m_FloatTargets[value.index];
             if (cache->BindGeneric(binding, *transform, floatTarget.bound) == nullptr || floatTarget.bound.targetObject == nullptr)
             {
@@ -153,50 +123,13 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
         }
     }
 
-    // Each clip's curves by value.
-    for (const auto& data : m_ClipData)
-    {
-        AnimationClipBindingEntry entry;
-        entry.data = data.get();
-        std::vector<int16_t> positions(m_Defaults->m_PositionCount, -1), quaternions(m_Defaults->m_QuaternionCount, -1),
-            eulers(m_Defaults->m_QuaternionCount, -1), scales(m_Defaults->m_ScaleCount, -1), floats(m_Defaults->m_FloatCount, -1);
-        std::vector<int8_t> orders(m_Defaults->m_QuaternionCount, 0);
-        for (const ClipCurveGroup& group : data->GetGroups())
-        {
-            const LayoutValue& value = layout[byKey[ValueKey(group)]];
-            switch (group.type)
-            {
-            case kPositionType: positions[value.index] = group.firstCurve; break;
-            case kScaleType: scales[value.index] = group.firstCurve; break;
-            case kFloatType: floats[value.index] = group.firstCurve; break;
-            case kQuaternionType:
-                (group.euler ? eulers : quaternions)[value.index] = group.firstCurve;
-                orders[value.index] = group.rotationOrder;
-                break;
-            default: break;
-            }
-        }
-        for (std::vector<int16_t>* indices : {&positions, &quaternions, &eulers, &scales, &floats})
-            m_IndexStorage.push_back(std::move(*indices));
-        m_OrderStorage.push_back(std::move(orders));
-        const size_t at = m_IndexStorage.size() - 5;
-        entry.bindings.positions = m_IndexStorage[at].data();
-        entry.bindings.quaternions = m_IndexStorage[at + 1].data();
-        entry.bindings.eulers = m_IndexStorage[at + 2].data();
-        entry.bindings.scales = m_IndexStorage[at + 3].data();
-        entry.bindings.floats = m_IndexStorage[at + 4].data();
-        entry.bindings.rotationOrders = m_OrderStorage.back().data();
-        m_ClipTable.push_back(entry);
-    }
-    for (size_t i = 0; i < clips.size(); ++i)
-        m_ClipTable[i].clip = clips[i];
-
-    m_Constant.values = m_Values;
+    m_Constant.values = set.valueConstant;
     m_Constant.defaults = m_Defaults;
-    m_Constant.clipBindings = m_ClipTable.data();
-    m_Constant.clipBindingCount = static_cast<uint32_t>(m_ClipTable.size());
-    m_Constant.genericBindings = m_GenericBindings.data();
-    m_Constant.genericBindingCount = static_cast<uint32_t>(m_GenericBindings.size());
+    m_Constant.clipBindings = set.clipTable.data();
+    m_Constant.clipBindingCount = static_cast<uint32_t>(set.clipTable.size());
+    m_Constant.genericBindings = set.genericBindings.data();
+    m_Constant.genericBindingCount = static_cast<uint32_t>(set.genericBindings.size());
+    m_Constant.weightValueIndex = set.gravityWeightIndex;
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
 }
 
@@ -205,7 +138,6 @@ AnimationOutputBinding::~AnimationOutputBinding()
     DestroyEvaluationResult(m_Result, m_Alloc);
     DestroyValueMask(m_Wanted, m_Alloc);
     DestroyValueArray(m_Defaults, m_Alloc);
-    DestroyValueArrayConstant(m_Values, m_Alloc);
 }
 
 void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
@@ -291,6 +223,11 @@ void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
     PlayableOutput::SetSourcePlayable(source, sourcePort);
 }
 
+const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vector<AnimationClip*>&) const
+{
+    return nullptr;
+}
+
 void AnimationPlayableOutput::SetTarget(GameObject* target)
 {
     Detach();
@@ -351,7 +288,8 @@ void AnimationPlayableOutput::SyncBindings()
     Detach();
     for (AnimationPlayable* node : nodes)
         node->DeallocateBindings();
-    m_Binding = std::make_unique<AnimationOutputBinding>(*target, unique);
+    const AnimationSetBindings* shared = GetSharedSet(unique);
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared) : std::make_unique<AnimationOutputBinding>(*target, unique);
     m_BoundSource = source->GetHandle();
     m_BoundClips = unique;
     for (AnimationPlayable* node : nodes)

@@ -16,6 +16,7 @@
 
 class GameObject;
 class Transform;
+struct AnimationSetBindings;
 
 namespace vuzuriz::animation
 {
@@ -26,8 +27,12 @@ class ClipCurveData;
 class AnimationOutputBinding
 {
 public:
+    // Over a set of its own built from the clips.
     AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips);
+    // Over a set shared with other bindings (a controller's), which outlives this binding.
+    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set);
     ~AnimationOutputBinding();
+    const AnimationSetBindings& GetSet() const { return *m_Set; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
     AnimationOutputBinding& operator=(const AnimationOutputBinding&) = delete;
 
@@ -46,13 +51,11 @@ private:
         int32_t instanceID = 0;
     };
 
+    void Bind(GameObject& target);
+
     vuzuriz::memory::VuzurizAllocator m_Alloc;
-    std::vector<std::unique_ptr<vuzuriz::animation::ClipCurveData>> m_ClipData;
-    std::vector<AnimationClipBindingEntry> m_ClipTable;
-    std::vector<std::vector<int16_t>> m_IndexStorage;
-    std::vector<std::vector<int8_t>> m_OrderStorage;
-    std::vector<AnimationGenericBindingEntry> m_GenericBindings;
-    vuzuriz::animation::ValueArrayConstant* m_Values = nullptr;
+    std::unique_ptr<AnimationSetBindings> m_OwnedSet;
+    const AnimationSetBindings* m_Set = nullptr;
     vuzuriz::animation::ValueArray* m_Defaults = nullptr;
     vuzuriz::animation::ValueMask* m_Wanted = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
@@ -82,6 +85,8 @@ public:
     void SyncBindings();
     // Drops the bindings: the next evaluation binds against the hierarchy as it is then.
     void ClearBinding() { Detach(); }
+    // A set to bind against instead of one built from the subtree's clips; null for none.
+    virtual const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>& clips) const;
     // The first stage callback's work for this output: evaluate and write (see Write).
     void EvaluateAndWrite(const Transform* keepPlace = nullptr);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to

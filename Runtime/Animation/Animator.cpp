@@ -59,6 +59,15 @@ public:
         callbacks.push_back(PlayableOutputStageCallback {&RunEvaluatePasses, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
     }
 
+    // The controller's shared set while the output plays the animator's own controller.
+    const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
+    {
+        if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable)
+            return nullptr;
+        RuntimeAnimatorController* controller = m_Animator->m_Controller;
+        return controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
+    }
+
 private:
     static void RunUpdatePasses(PlayableOutput* const* outputs, size_t count)
     {
@@ -226,6 +235,11 @@ void Animator::ClearBindings()
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
     m_ControllerLink.Clear();
+}
+
+AnimationPlayableOutput* Animator::GetOutput() const
+{
+    return m_Output;
 }
 
 void Animator::Rebind()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class AnimationPlayableOutput;
 class AnimatorControllerPlayable;
 class AnimatorOutput;
 class PlayableGraph;
@@ -141,6 +142,8 @@ public:
     void EvaluatePass();
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const { return m_Graph; }
+    // The output through which the animator's graph writes to its hierarchy.
+    AnimationPlayableOutput* GetOutput() const;
 
 private:
     friend class AnimatorOutput;

@@ -1,4 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -489,5 +491,61 @@ TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcross
                 EXPECT_NEAR(std::fmod(travelled, 2.0f), root.GetLocalPosition().z, 1e-4f) << "frame " << frame;
         }
     }
+}
+}
+
+namespace
+{
+TEST_F(AnimatorWriteTests, TheAnimationSetSortsItsValuesAndSharesOneRotationBetweenEulerAndQuaternionCurves)
+{
+    AnimationClip& euler = Clip({Travel("B", Vector3f(0, 0, 0), Vector3f(1, 0, 0)), Travel("A", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    euler.GetEulerCurves().push_back(Travel("A", Vector3f(0, 0, 0), Vector3f(0, 90, 0)));
+    euler.GetScaleCurves().push_back(Travel("", Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+    AnimationClip& quaternion = Clip({});
+    QuaternionCurve rotation;
+    rotation.path = EngineString("A");
+    KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0, 0, 1))};
+    rotation.curve.Assign(keys, keys + 2);
+    quaternion.GetRotationCurves().push_back(rotation);
+    quaternion.MarkRangeStale();
+
+    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&euler, &quaternion});
+    ASSERT_EQ(4u, set->values.size());
+    // Positions by unsigned path hash, then the one rotation, then the scale.
+    EXPECT_EQ(uint32_t(kPositionType), set->values[0].type);
+    EXPECT_EQ(uint32_t(kPositionType), set->values[1].type);
+    EXPECT_LT(set->values[0].pathHash, set->values[1].pathHash);
+    EXPECT_EQ(uint32_t(kQuaternionType), set->values[2].type);
+    EXPECT_STREQ("A", set->values[2].path.c_str());
+    EXPECT_EQ(uint32_t(kScaleType), set->values[3].type);
+    ASSERT_EQ(2u, set->clipTable.size());
+    EXPECT_GE(set->clipTable[0].bindings.eulers[0], 0);
+    EXPECT_EQ(-1, set->clipTable[0].bindings.quaternions[0]);
+    EXPECT_EQ(-1, set->clipTable[1].bindings.eulers[0]);
+    EXPECT_GE(set->clipTable[1].bindings.quaternions[0], 0);
+    EXPECT_EQ(-1, set->clipTable[1].bindings.positions[0]);
+    EXPECT_FALSE(set->hasRootMotionCurves);
+}
+
+TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 1))});
+    Animator& first = Hero(slow, fast);
+    Step(first, 0.0f);
+    Animator& second = AddComponentOf<Animator>(MakeObject("Twin"));
+    second.SetRuntimeAnimatorController(first.GetRuntimeAnimatorController());
+    Step(second, 0.0f);
+    ASSERT_NE(nullptr, first.GetOutput()->GetBinding());
+    ASSERT_NE(nullptr, second.GetOutput()->GetBinding());
+    const AnimationSetBindings* shared = first.GetRuntimeAnimatorController()->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(shared, &first.GetOutput()->GetBinding()->GetSet());
+    EXPECT_EQ(shared, &second.GetOutput()->GetBinding()->GetSet());
+    EXPECT_TRUE(shared->hasRootMotionCurves);
+    // The twin has no arm: that value stays unbound and is skipped; its root takes half of the
+    // root clip (Speed blends the two) over the rest pose.
+    Step(second, 0.25f);
+    EXPECT_NEAR(0.125f, second.GetGameObject().GetTransform().GetLocalPosition().z, 1e-4f);
 }
 }
