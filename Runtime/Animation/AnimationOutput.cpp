@@ -88,18 +88,18 @@ void AnimationOutputBinding::Bind(GameObject& target)
         switch (value.type)
         {
         case kPositionType:
-            m_PositionTargets[value.index] = transform;
+            m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
             m_Defaults->m_PositionValues[value.index] = ToFloat4(transform->GetLocalPosition(), 0);
             break;
         case kQuaternionType:
         {
-            m_QuaternionTargets[value.index] = transform;
+            m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
             const Quaternionf q = transform->GetLocalRotation();
             m_Defaults->m_QuaternionValues[value.index] = float4(q.x, q.y, q.z, q.w);
             break;
         }
         case kScaleType:
-            m_ScaleTargets[value.index] = transform;
+            m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
             m_Defaults->m_ScaleValues[value.index] = ToFloat4(transform->GetLocalScale(), 0);
             break;
         case kFloatType:
@@ -131,6 +131,20 @@ void AnimationOutputBinding::Bind(GameObject& target)
     m_Constant.genericBindingCount = static_cast<uint32_t>(set.genericBindings.size());
     m_Constant.weightValueIndex = set.gravityWeightIndex;
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
+    m_ValidatedErasures = Object::GetInstanceIDTableErasures();
+}
+
+void AnimationOutputBinding::ClearDestroyedTargets()
+{
+    // Only when some object went since the last look: the table of live objects answers then.
+    const uint64_t erasures = Object::GetInstanceIDTableErasures();
+    if (erasures == m_ValidatedErasures)
+        return;
+    m_ValidatedErasures = erasures;
+    for (std::vector<TransformTarget>* targets : {&m_PositionTargets, &m_QuaternionTargets, &m_ScaleTargets})
+        for (TransformTarget& target : *targets)
+            if (target.transform != nullptr && Object::IDToPointer(target.instanceID) != target.transform)
+                target = TransformTarget {};
 }
 
 AnimationOutputBinding::~AnimationOutputBinding()
@@ -154,27 +168,28 @@ void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
     source.AfterEvaluation(m_Constant, output);
 }
 
-void AnimationOutputBinding::Write(const Transform* keepPlace) const
+void AnimationOutputBinding::Write(const Transform* keepPlace)
 {
+    ClearDestroyedTargets();
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
     for (uint32_t i = 0; i < values.m_PositionCount; ++i)
         if (mask.m_PositionValues[i] != 0)
-            if (Transform* transform = m_PositionTargets[i]; transform != nullptr && transform != keepPlace)
+            if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keepPlace)
             {
                 const float4& v = values.m_PositionValues[i];
                 transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
             }
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
         if (mask.m_QuaternionValues[i] != 0)
-            if (Transform* transform = m_QuaternionTargets[i]; transform != nullptr && transform != keepPlace)
+            if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keepPlace)
             {
                 const float4 q = vuzuriz::math::normalize4(values.m_QuaternionValues[i]);
                 transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
             }
     for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
         if (mask.m_ScaleValues[i] != 0)
-            if (Transform* transform = m_ScaleTargets[i])
+            if (Transform* transform = m_ScaleTargets[i].transform)
             {
                 const float4& v = values.m_ScaleValues[i];
                 transform->SetLocalScale(Vector3f(v.x, v.y, v.z));

@@ -41,7 +41,7 @@ public:
     void Evaluate(AnimationPlayable& source);
     // The evaluated values where the result's mask is set; the position and rotation of
     // `keepPlace` (a transform root motion moves instead) are left alone.
-    void Write(const Transform* keepPlace = nullptr) const;
+    void Write(const Transform* keepPlace = nullptr);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
 
 private:
@@ -59,9 +59,18 @@ private:
     vuzuriz::animation::ValueArray* m_Defaults = nullptr;
     vuzuriz::animation::ValueMask* m_Wanted = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
-    std::vector<PPtr<Transform>> m_PositionTargets;
-    std::vector<PPtr<Transform>> m_QuaternionTargets;
-    std::vector<PPtr<Transform>> m_ScaleTargets;
+    // Bound transforms by value; a destroyed one is cleared before the next write.
+    struct TransformTarget
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+    };
+    void ClearDestroyedTargets();
+
+    std::vector<TransformTarget> m_PositionTargets;
+    std::vector<TransformTarget> m_QuaternionTargets;
+    std::vector<TransformTarget> m_ScaleTargets;
+    uint64_t m_ValidatedErasures = 0;
     std::vector<FloatTarget> m_FloatTargets;
     AnimationEvaluationConstant m_Constant;
 };

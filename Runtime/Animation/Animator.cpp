@@ -275,42 +275,6 @@ bool Animator::Bind()
 
 namespace
 {
-// The root position curves' movement over the frame, blended as the subtree blends its poses:
-// mixers by input weight, layers over the ones below by their weight (added when additive).
-bool AccumulateRootDelta(AnimationPlayable* node, Vector3f& out)
-{
-    out = Vector3f(0, 0, 0);
-    if (node == nullptr)
-        return false;
-    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(node))
-        return clip->GetRootPositionDelta(out);
-    bool any = false;
-    if (auto* layers = dynamic_cast<AnimationLayerMixerPlayable*>(node))
-    {
-        for (int i = 0; i < layers->GetInputCount() && i < layers->GetLayerCount(); ++i)
-        {
-            const AnimationLayerMixerPlayable::Layer& layer = layers->GetLayerConst(i);
-            const float w = i == 0 ? 1.0f : layer.weight;
-            Vector3f delta;
-            if (w == 0 || !AccumulateRootDelta(layers->ResolveInput(i), delta))
-                continue;
-            out = layer.additive ? out + delta * w : out * (1.0f - w) + delta * w;
-            any = true;
-        }
-        return any;
-    }
-    for (int i = 0; i < node->GetInputCount(); ++i)
-    {
-        const float w = node->GetInputWeight(i);
-        Vector3f delta;
-        if (w == 0 || !AccumulateRootDelta(node->ResolveInput(i), delta))
-            continue;
-        out = out + delta * w;
-        any = true;
-    }
-    return any;
-}
-
 bool HasVisibleRenderer(const Transform& transform)
 {
     if (const Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
@@ -342,7 +306,7 @@ void Animator::UpdatePass(float deltaTime)
     m_ControllerPlayable->MarkStarted();
 
     Vector3f local;
-    AccumulateRootDelta(m_ControllerPlayable, local);
+    m_ControllerPlayable->GetRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
     m_Velocity = Vector3f(0, 0, 0);
     if (GameObject* gameObject = GetGameObjectPtr())

@@ -107,6 +107,8 @@ void AnimatorControllerPlayable::BuildMemory()
         record.request = new (m_Memory.Allocate(sizeof(GotoStateRequest), alignof(GotoStateRequest))) GotoStateRequest();
         record.motionSetWeights.assign(machine.m_MotionSetCount == 0 ? 1 : machine.m_MotionSetCount, 0.0f);
         record.mixers.assign(machine.m_MotionSetCount, nullptr);
+        record.stateMixers.assign(size_t(machine.m_MotionSetCount) * 2, nullptr);
+        record.clipNodes.assign(size_t(machine.m_MotionSetCount) * 2, {});
     }
     const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
     m_ConsumedTriggers = static_cast<uint8_t*>(m_Memory.Allocate(bools == 0 ? 1 : bools, 4));
@@ -131,7 +133,11 @@ void AnimatorControllerPlayable::TearDownGraph()
         m_LayerMixer = nullptr;
     }
     for (MachineRecord& record : m_Machines)
+    {
         record.mixers.assign(record.mixers.size(), nullptr);
+        record.stateMixers.assign(record.stateMixers.size(), nullptr);
+        record.clipNodes.assign(record.clipNodes.size(), {});
+    }
 }
 
 void AnimatorControllerPlayable::BuildGraph()
@@ -158,12 +164,15 @@ void AnimatorControllerPlayable::BuildGraph()
         {
             auto* stateMixer = graph->CreatePlayable<AnimationMixerPlayable>(0);
             AppendInput(*stateMixer, *machineMixer, side, side == 0 ? 1.0f : 0.0f);
+            m_Machines[s].stateMixers[m * 2 + uint32_t(side)] = stateMixer;
+            std::vector<AnimationClipPlayable*>& nodes = m_Machines[s].clipNodes[m * 2 + uint32_t(side)];
             for (uint32_t k = 0; k < clipSlots; ++k)
             {
                 auto* clip = graph->CreatePlayable<AnimationClipPlayable>(nullptr);
                 // Their times are set from the state machine, never advanced by the graph.
                 clip->Pause();
                 AppendInput(*clip, *stateMixer, int(k), 0.0f);
+                nodes.push_back(clip);
             }
             AppendInput(*graph->CreatePlayable<AnimationPosePlayable>(), *stateMixer, int(clipSlots), 0.0f);
         }
@@ -194,7 +203,9 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
         const StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[layer.m_StateMachineIndex];
         if (!state.m_MotionSetAutoWeightArray.IsNull() && layer.m_StateMachineMotionSetIndex < state.m_MotionSetCount)
             motionSetWeight = state.m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex];
-        m_LayerMixer->SetInputWeight(int(i), i == 0 ? 1.0f : w * motionSetWeight);
+        const float input = i == 0 ? 1.0f : w * motionSetWeight;
+        if (m_LayerMixer->GetInputWeight(int(i)) != input)
+            m_LayerMixer->SetInputWeight(int(i), input);
         m_LayerMixer->SetLayerWeight(int(i), i == 0 ? 1.0f : w);
         m_LayerMixer->SetLayerAdditive(int(i), layer.m_LayerBlendingMode == 1);
     }
@@ -286,24 +297,21 @@ void AnimatorControllerPlayable::DriveSubtree()
             if (machineMixer == nullptr)
                 continue;
             const MotionSetMixer& sets = record.scratch->motionSets[m].mixer;
-            for (int side = 0; side < 2; ++side)
+            for (uint32_t side = 0; side < 2; ++side)
             {
                 const StateMixerSide& states = sets.Side(side == 1);
-                AnimationPlayable* stateMixer = machineMixer->ResolveInput(side);
-                if (stateMixer == nullptr)
-                    continue;
-                const int slots = stateMixer->GetInputCount() - 1;
-                for (int k = 0; k < slots; ++k)
+                AnimationMixerPlayable* stateMixer = record.stateMixers[m * 2 + side];
+                const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+                for (size_t k = 0; k < nodes.size(); ++k)
                 {
-                    auto* node = dynamic_cast<AnimationClipPlayable*>(stateMixer->ResolveInput(k));
-                    if (node == nullptr)
-                        continue;
-                    const bool used = uint32_t(k) + 1 < states.inputCount;
+                    AnimationClipPlayable* node = nodes[k];
+                    const bool used = k + 1 < states.inputCount;
                     const StateClipInput* input = used ? &states.inputs[k] : nullptr;
                     AnimationClip* clip = input != nullptr && input->clipID >= 0 && size_t(input->clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(input->clipID)]) : nullptr;
                     node->AssignClip(clip, m_BoundConstant);
                     const float weight = clip != nullptr ? input->weight : 0.0f;
-                    stateMixer->SetInputWeight(k, weight);
+                    if (stateMixer->GetInputWeight(int(k)) != weight)
+                        stateMixer->SetInputWeight(int(k), weight);
                     if (clip == nullptr)
                         continue;
                     node->SetCycleOffset(input->cycleOffset);
@@ -314,6 +322,50 @@ void AnimatorControllerPlayable::DriveSubtree()
             machineMixer->SetInputWeight(1, sets.nextWeight);
             machineMixer->SetInputWeight(2, 0.0f);
         }
+}
+
+bool AnimatorControllerPlayable::GetRootPositionDelta(Vector3f& delta) const
+{
+    delta = Vector3f(0, 0, 0);
+    if (!IsValid() || m_LayerMixer == nullptr)
+        return false;
+    bool any = false;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetLayerCount(); ++i)
+    {
+        const LayerConstant& constant = *m_Constant->m_LayerArray[i];
+        const MachineRecord& record = m_Machines[constant.m_StateMachineIndex];
+        const uint32_t m = constant.m_StateMachineMotionSetIndex;
+        const AnimationStateMachineMixerPlayable* machineMixer = m < record.mixers.size() ? record.mixers[m] : nullptr;
+        const AnimationLayerMixerPlayable::Layer& layer = m_LayerMixer->GetLayerConst(int(i));
+        const float layerWeight = i == 0 ? 1.0f : layer.weight;
+        if (machineMixer == nullptr || layerWeight == 0)
+            continue;
+        // The current and the next state by the machine's blend, each by its clips' weights.
+        Vector3f layerDelta(0, 0, 0);
+        bool moves = false;
+        for (uint32_t side = 0; side < 2; ++side)
+        {
+            const float sideWeight = machineMixer->GetInputWeight(int(side));
+            const AnimationMixerPlayable* stateMixer = record.stateMixers[m * 2 + side];
+            if (sideWeight == 0 || stateMixer == nullptr)
+                continue;
+            const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+            for (size_t k = 0; k < nodes.size(); ++k)
+            {
+                const float weight = stateMixer->GetInputWeight(int(k)) * sideWeight;
+                Vector3f clipDelta;
+                if (weight == 0 || !nodes[k]->GetRootPositionDelta(clipDelta))
+                    continue;
+                layerDelta = layerDelta + clipDelta * weight;
+                moves = true;
+            }
+        }
+        if (!moves)
+            continue;
+        delta = layer.additive ? delta + layerDelta * layerWeight : delta * (1.0f - layerWeight) + layerDelta * layerWeight;
+        any = true;
+    }
+    return any;
 }
 
 void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)

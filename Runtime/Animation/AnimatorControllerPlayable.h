@@ -99,6 +99,9 @@ public:
     int GetLayerCount() const;
     float GetLayerWeight(int layer) const;
     void SetLayerWeight(int layer, float weight);
+    // How far the root position curves of the playing clips move over the last update, blended
+    // as the pose blends; false when no playing clip has such a curve.
+    bool GetRootPositionDelta(Vector3f& delta) const;
     bool IsInTransition(int layer) const;
     const vuzuriz::animation::StateMachineRuntimeState* GetStateMachineState(int layer) const;
     bool GetStateInfo(int layer, int which, AnimatorStateInfo& info) const;
@@ -116,6 +119,9 @@ private:
         std::vector<float> motionSetWeights;
         // One per motion set; null where no layer plays that set.
         std::vector<AnimationStateMachineMixerPlayable*> mixers;
+        // Per motion set and side (current, next): the state mixer and its clip nodes.
+        std::vector<AnimationMixerPlayable*> stateMixers;
+        std::vector<std::vector<AnimationClipPlayable*>> clipNodes;
     };
 
     void BuildMemory();
