@@ -286,6 +286,8 @@ void AnimationPlayableOutput::SyncBindings()
         Detach();
         return;
     }
+    if (m_Binding != nullptr && m_BoundSource == source->GetHandle() && !BindingsMayBeStale())
+        return;
     std::vector<AnimationPlayable*> nodes;
     CollectNodes(*source, nodes);
     std::vector<AnimationClip*> clips;
@@ -313,6 +315,7 @@ void AnimationPlayableOutput::SyncBindings()
         node->ClearSubtreeDirty();
         node->ClearInputsChanged();
     }
+    OnBindingsBuilt();
 }
 
 void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace)

@@ -108,8 +108,15 @@ public:
     static void EvaluateOutputs(PlayableOutput* const* outputs, size_t count);
     static void CollectOutputEvents(PlayableOutput* const* outputs, size_t count);
 
-private:
+protected:
+    // Whether the subtree may have changed since the bindings were built (asked only while
+    // bindings exist); an output that knows its subtree answers false to skip the full check.
+    virtual bool BindingsMayBeStale() const { return true; }
+    // Called after the bindings were built.
+    virtual void OnBindingsBuilt() {}
     AnimationPlayable* GetAnimationSource() const;
+
+private:
     void Detach();
 
     PPtr<GameObject> m_Target;

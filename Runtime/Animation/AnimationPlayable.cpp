@@ -266,18 +266,19 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
     MarkBindingsDirty();
 }
 
-void AnimationClipPlayable::AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound)
+bool AnimationClipPlayable::AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound)
 {
     if (m_Clip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
-        return;
+        return true;
     if (bound == nullptr || !m_BindingsAllocated)
     {
         SetClip(clip);
-        return;
+        return false;
     }
     m_Clip = clip;
     DeallocateBindings();
     AllocateBindings(*bound);
+    return true;
 }
 
 void AnimationClipPlayable::SetStateTimes(float time, float previous)

@@ -185,8 +185,9 @@ public:
     // A different clip marks the node's bindings dirty.
     void SetClip(AnimationClip* clip);
     // Switches to a clip of the bound clip table without asking for new bindings (a state
-    // machine swapping the clips of its states); unbound nodes only mark their bindings dirty.
-    void AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound);
+    // machine swapping the clips of its states); unbound nodes only mark their bindings dirty,
+    // and answer false: the owner's bindings must be built again.
+    bool AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound);
     AnimationClip* GetClip() const;
 
     float GetSpeedFactor() const { return m_SpeedFactor; }

@@ -59,6 +59,18 @@ public:
         callbacks.push_back(PlayableOutputStageCallback {&RunEvaluatePasses, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
     }
 
+    // The controller node tells when its subtree changed; other sources get the full check.
+    bool BindingsMayBeStale() const override
+    {
+        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
+        return node == nullptr || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
+    }
+    void OnBindingsBuilt() override
+    {
+        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
+        m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
+    }
+
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
     {
@@ -96,6 +108,7 @@ private:
 public:
     // Cleared when the animator lets go of the graph, which the director deletes later.
     Animator* m_Animator;
+    uint32_t m_BoundVersion = 0;
 };
 
 void Animator::RegisterClass()
@@ -306,10 +319,10 @@ void Animator::UpdatePass(float deltaTime)
     m_ControllerPlayable->MarkStarted();
 
     Vector3f local;
-    m_ControllerPlayable->GetRootPositionDelta(local);
+    const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
     m_Velocity = Vector3f(0, 0, 0);
-    if (GameObject* gameObject = GetGameObjectPtr())
+    if (GameObject* gameObject = moves ? GetGameObjectPtr() : nullptr)
     {
         const Transform& transform = gameObject->GetTransform();
         const Vector3f scale = transform.GetWorldScaleLossy();

@@ -142,6 +142,7 @@ void AnimatorControllerPlayable::TearDownGraph()
 
 void AnimatorControllerPlayable::BuildGraph()
 {
+    ++m_SubtreeVersion;
     TearDownGraph();
     PlayableGraph* graph = GetGraph();
     if (graph == nullptr || m_Constant == nullptr)
@@ -308,7 +309,8 @@ void AnimatorControllerPlayable::DriveSubtree()
                     const bool used = k + 1 < states.inputCount;
                     const StateClipInput* input = used ? &states.inputs[k] : nullptr;
                     AnimationClip* clip = input != nullptr && input->clipID >= 0 && size_t(input->clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(input->clipID)]) : nullptr;
-                    node->AssignClip(clip, m_BoundConstant);
+                    if (!node->AssignClip(clip, m_BoundConstant))
+                        ++m_SubtreeVersion;
                     const float weight = clip != nullptr ? input->weight : 0.0f;
                     if (stateMixer->GetInputWeight(int(k)) != weight)
                         stateMixer->SetInputWeight(int(k), weight);
@@ -424,6 +426,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
 
 void AnimatorControllerPlayable::DeallocateBindings()
 {
+    ++m_SubtreeVersion;
     m_BoundConstant = nullptr;
     m_ParameterValues = nullptr;
     AnimationPlayable::DeallocateBindings();

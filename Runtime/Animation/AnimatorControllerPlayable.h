@@ -110,6 +110,8 @@ public:
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // Changes whenever the subtree gets nodes or clips its bindings do not cover yet.
+    uint32_t GetSubtreeVersion() const { return m_SubtreeVersion; }
 
 private:
     struct MachineRecord
@@ -144,6 +146,7 @@ private:
     const AnimationEvaluationConstant* m_BoundConstant = nullptr;
     vuzuriz::animation::ValueArray* m_ParameterValues = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    uint32_t m_SubtreeVersion = 0;
     bool m_DrivenByOwner = false;
     bool m_FirstUpdate = true;
     float m_Speed = 1.0f;
