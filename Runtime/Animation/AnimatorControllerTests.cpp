@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
@@ -547,5 +548,85 @@ TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersShar
     // root clip (Speed blends the two) over the rest pose.
     Step(second, 0.25f);
     EXPECT_NEAR(0.125f, second.GetGameObject().GetTransform().GetLocalPosition().z, 1e-4f);
+}
+}
+
+namespace
+{
+TEST_F(AnimatorWriteTests, TheUpdateModeChoosesTheDirectorStagesAndTheClock)
+{
+    // The arm travels x by 2 per second of state time; frames scale time by 0.5 (game 0.1 s,
+    // unscaled 0.2 s), fixed steps are 0.05 s. The first update of an animator takes no time.
+    struct Case
+    {
+        int mode;
+        bool fixedSteps;
+        float armX;
+    };
+    const Case cases[] = {
+        {Animator::kNormal, false, 0.2f},
+        {Animator::kUnscaledTime, false, 0.4f},
+        {Animator::kAnimatePhysics, true, 0.1f},
+        // Frames do not run an animator that animates physics, nor fixed steps a normal one.
+        {Animator::kAnimatePhysics, false, 7.0f},
+        {Animator::kNormal, true, 7.0f},
+    };
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    // The director runs its stages only while the player plays a frame.
+    SetPlayingThisFrame(true);
+    for (const Case& c : cases)
+    {
+        Animator& animator = Hero(travel, travel);
+        Arm(animator).SetLocalPosition(Vector3f(7, 7, 0));
+        animator.SetUpdateMode(c.mode);
+        DirectorManager& director = GetDirectorManager();
+        for (int step = 0; step < 2; ++step)
+        {
+            if (c.fixedSteps)
+            {
+                director.SetFixedStepTimes(0.5f, 0.05f, 0.1f);
+                director.RunStage(0);
+                director.RunStage(1);
+            }
+            else
+            {
+                director.SetFrameTimes(0.5f, 0.1f, 0.2f);
+                director.RunStage(3);
+                director.RunStage(4);
+            }
+        }
+        EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "mode " << c.mode << (c.fixedSteps ? " in fixed steps" : " in frames");
+    }
+    SetPlayingThisFrame(false);
+}
+}
+
+namespace
+{
+TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
+{
+    // The hero has no renderer, so it is never visible: only culling mode 0 animates it; mode 1
+    // still advances its states, mode 2 stops them after the first update that takes time.
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    struct Case
+    {
+        int culling;
+        float armX;
+        float stateTime;
+    };
+    const Case cases[] = {{Animator::kAlwaysAnimate, 1.0f, 0.5f}, {Animator::kCullUpdateTransforms, 7.0f, 0.5f}, {Animator::kCullCompletely, 7.0f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        Animator& animator = Hero(travel, travel);
+        Arm(animator).SetLocalPosition(Vector3f(7, 7, 0));
+        animator.SetCullingMode(c.culling);
+        Step(animator, 0.0f);
+        Step(animator, 0.25f);
+        Step(animator, 0.25f);
+        EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "culling " << c.culling;
+        AnimatorStateInfo info;
+        ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+        EXPECT_NEAR(c.stateTime, info.normalizedTime, 1e-4f) << "culling " << c.culling;
+    }
 }
 }
