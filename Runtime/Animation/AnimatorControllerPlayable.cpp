@@ -594,7 +594,7 @@ bool AnimatorControllerPlayable::GetStateInfo(int layer, int which, AnimatorStat
     info.speed = constant.m_Speed;
     info.speedMultiplier = modifier;
     info.tagHash = int32_t(constant.m_TagID);
-    info.loop = constant.m_Loop;
+    info.loop = constant.m_Loop ? 1 : 0;
     return true;
 }
 

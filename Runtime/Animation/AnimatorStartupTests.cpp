@@ -172,6 +172,9 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     EXPECT_GT(note.raiseFrame, note.speedFrame);
     EXPECT_GT(note.waveFrame, note.raiseFrame);
     EXPECT_TRUE(note.waveReadBack);
+    // The script's own state query on the update after the wave.
+    EXPECT_EQ(waving, note.armsStateAfterWave);
+    EXPECT_EQ(2, note.layerCount);
     EXPECT_TRUE(walked);
     EXPECT_GT(idleChecks, 0);
     EXPECT_GT(waveChecks, 0);
