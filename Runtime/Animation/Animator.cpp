@@ -274,8 +274,10 @@ bool Animator::Bind()
     if (m_Graph == nullptr)
         CreateGraph();
     RuntimeAnimatorController* controller = m_Controller;
-    if (m_Graph == nullptr || controller == nullptr || controller->GetAsset() == nullptr)
+    if (m_Graph == nullptr || controller == nullptr)
         return false;
+    // A controller without usable data still gets its node, which stays invalid and says so
+    // once; parameters answer "not valid" until the controller changes.
     m_ControllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
     m_ControllerPlayable->SetOutputCount(1);
     m_ControllerPlayable->SetDrivenByOwner(true);

@@ -355,9 +355,16 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
 
 TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
 {
-    Animator& animator = MakeAnimator(*CreateObjectOfType<AnimatorController>());
+    AnimatorController& empty = *CreateObjectOfType<AnimatorController>();
+    empty.SetName("Empty");
+    Animator& animator = MakeAnimator(empty);
+    ScopedLogCapture logs;
     EXPECT_EQ(Animator::kControllerNotValid, animator.SetFloat(Animator::StringToHash("Speed"), 1));
     animator.UpdatePass(0.1f);
+    animator.UpdatePass(0.1f);
+    // Said once, when the node was built.
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("The Animator Controller (Empty) you have used is not valid. Animations will not play", logs.Messages()[0]);
     AnimatorStateInfo info;
     EXPECT_FALSE(animator.GetCurrentStateInfo(0, info));
     EXPECT_FALSE(animator.IsInTransition(0));
