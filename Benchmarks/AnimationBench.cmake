@@ -1,1 +1,1 @@
-cobble_benchmark(AnimationBench DEPS RuntimeAnimation RuntimeTransform RuntimeSceneManager RuntimeBaseClasses)
+cobble_benchmark(AnimationBench DEPS RuntimeAnimation RuntimeDirector RuntimeTransform RuntimeSceneManager RuntimeBaseClasses)

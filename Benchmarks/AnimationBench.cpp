@@ -1,11 +1,17 @@
 // 1,000 legacy Animation components, each playing a looping clip of 20 transform curves (the
 // position and rotation of its root and six children, and the scale of the children) and
 // sampling it every frame, beside a plain loop that evaluates the same Hermite keys at the same
-// times into the same transforms.
+// times into the same transforms. Then 1,000 Animators running a two-state controller on a
+// 20-bone rig (a root and 19 children), beside the legacy Animation path playing the same clip
+// on the same rigs.
 #include "Benchmarks/BestTimeReporter.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -23,12 +29,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kObjects = 1000;
 constexpr int kChildren = 6;
+// The animator comparison's rig: 20 bones.
+constexpr int kBoneChildren = 19;
 constexpr int kKeys = 9;
 constexpr float kLength = 2.0f;
 constexpr double kFrame = 1.0 / 60.0;
@@ -83,45 +92,89 @@ Quaternionf NormalizeOrIdentity(const Quaternionf& q)
     return length < 1e-5f ? Quaternionf::identity() : q / length;
 }
 
+void InitializeBenchEngine()
+{
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    Object::InitializeObjectSystem();
+    RegisterNonObjectTypes();
+    EditorExtension::RegisterClass();
+    GameManager::RegisterClass();
+    GlobalGameManager::RegisterClass();
+    LevelGameManager::RegisterClass();
+    GameObject::RegisterClass();
+    Zizav::Component::RegisterClass();
+    Transform::RegisterClass();
+    UI::RectTransform::RegisterClass();
+    NamedObject::RegisterClass();
+    TagManager::RegisterClass();
+    Behaviour::RegisterClass();
+    Motion::RegisterClass();
+    AnimationClip::RegisterClass();
+    Animation::RegisterClass();
+    RuntimeAnimatorController::RegisterClass();
+    AnimatorController::RegisterClass();
+    Animator::RegisterClass();
+    InitializeRuntimeTypes();
+    GetMessageHandler().Initialize(TypeOf<Object>());
+    InitializeGlobalManagerTypes();
+    CallRuntimeTypeInitializers();
+    CallRuntimeTypePostInitializers();
+    GetMessageHandler().ResolveCallbacks();
+    GetSceneManager().SetActiveScene(GetSceneManager().CreateScene("Assets/Scenes/Bench.zizav"));
+    CreateDirectorManager();
+}
+
+// Two states playing the clip, and a transition between them on a bool nobody sets.
+AnimatorController& MakeBenchController(AnimationClip& clip)
+{
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    desc.parameters = {{"Go", kBoolType}};
+    StateMachineDesc machine;
+    machine.name = "Base";
+    for (const char* name : {"First", "Second"})
+    {
+        StateDesc state;
+        state.name = name;
+        BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        TransitionDesc go;
+        go.destination = state.name == "First" ? 1 : 0;
+        go.conditions = {{kConditionIf, "Go"}};
+        state.transitions = {go};
+        machine.states.push_back(state);
+    }
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {0, 0, 1.0f}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName("Bench");
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+    controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&clip));
+    return *controller;
+}
+
 struct World
 {
     AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
     std::vector<Rig> rigs;
+    std::vector<Animator*> animators;
     double now = 0.0;
 
-    World()
+    // withAnimators: each rig also gets an Animator; each case drives only its own path.
+    World(int children, bool withAnimators)
     {
-        RegisterRuntimeInitializeAndCleanup::RunInitializations();
-        Object::InitializeObjectSystem();
-        RegisterNonObjectTypes();
-        EditorExtension::RegisterClass();
-        GameManager::RegisterClass();
-        GlobalGameManager::RegisterClass();
-        LevelGameManager::RegisterClass();
-        GameObject::RegisterClass();
-        Zizav::Component::RegisterClass();
-        Transform::RegisterClass();
-        UI::RectTransform::RegisterClass();
-        NamedObject::RegisterClass();
-        TagManager::RegisterClass();
-        Behaviour::RegisterClass();
-        Motion::RegisterClass();
-        AnimationClip::RegisterClass();
-        Animation::RegisterClass();
-        InitializeRuntimeTypes();
-        GetMessageHandler().Initialize(TypeOf<Object>());
-        InitializeGlobalManagerTypes();
-        CallRuntimeTypeInitializers();
-        CallRuntimeTypePostInitializers();
-        GetMessageHandler().ResolveCallbacks();
-        GetSceneManager().SetActiveScene(GetSceneManager().CreateScene("Assets/Scenes/Bench.zizav"));
-
+        static const bool initialized = (InitializeBenchEngine(), true);
+        (void)initialized;
         clip = CreateObjectOfType<AnimationClip>();
         clip->SetName("Wave");
         clip->SetLegacy(true);
         clip->SetWrapMode(2);
-        const char* paths[kChildren + 1] = {"", "A", "B", "C", "D", "E", "F"};
-        for (int c = 0; c <= kChildren; ++c)
+        std::vector<std::string> paths(1, "");
+        for (int c = 0; c < children; ++c)
+            paths.push_back(std::string(1, char('A' + c)));
+        for (int c = 0; c <= children; ++c)
         {
             KeyframeTpl<Vector3f> position[kKeys];
             KeyframeTpl<Quaternionf> rotation[kKeys];
@@ -137,17 +190,17 @@ struct World
                 scale[k] = SmoothKey(t, Vector3f(1, 1, 1) * (1.0f + 0.2f * std::sin(phase)), Vector3f(0, 0, 0));
             }
             Vector3Curve p;
-            p.path = EngineString(paths[c]);
+            p.path = EngineString(paths[size_t(c)].c_str());
             p.curve.Assign(position, position + kKeys);
             clip->GetPositionCurves().push_back(p);
             QuaternionCurve r;
-            r.path = EngineString(paths[c]);
+            r.path = EngineString(paths[size_t(c)].c_str());
             r.curve.Assign(rotation, rotation + kKeys);
             clip->GetRotationCurves().push_back(r);
             if (c > 0)
             {
                 Vector3Curve s;
-                s.path = EngineString(paths[c]);
+                s.path = EngineString(paths[size_t(c)].c_str());
                 s.curve.Assign(scale, scale + kKeys);
                 clip->GetScaleCurves().push_back(s);
             }
@@ -159,13 +212,13 @@ struct World
         {
             GameObject& root = CreateGameObjectWithComponents("Rig", "Transform", nullptr);
             rig.transforms.push_back(&root.GetTransform());
-            for (int c = 1; c <= kChildren; ++c)
+            for (int c = 1; c <= children; ++c)
             {
-                GameObject& child = CreateGameObjectWithComponents(paths[c], "Transform", nullptr);
+                GameObject& child = CreateGameObjectWithComponents(paths[size_t(c)].c_str(), "Transform", nullptr);
                 child.GetTransform().SetParent(&root.GetTransform(), 0);
                 rig.transforms.push_back(&child.GetTransform());
             }
-            for (int c = 0; c <= kChildren; ++c)
+            for (int c = 0; c <= children; ++c)
             {
                 const auto& p = clip->GetPositionCurves()[size_t(c)].curve.GetKeys();
                 const auto& r = clip->GetRotationCurves()[size_t(c)].curve.GetKeys();
@@ -182,13 +235,27 @@ struct World
             rig.animation->AddClip(clip, "Wave", INT32_MIN, INT32_MAX, false);
             rig.animation->GetStateCount();
             rig.animation->Play("Wave", Animation::kStopSameLayer);
+            if (withAnimators)
+            {
+                if (controller == nullptr)
+                    controller = &MakeBenchController(*clip);
+                Animator* animator = static_cast<Animator*>(AddComponent(root, TypeOf<Animator>()));
+                animator->SetRuntimeAnimatorController(controller);
+                animators.push_back(animator);
+            }
         }
     }
 };
 
 World& GetWorld()
 {
-    static World world;
+    static World world(kChildren, false);
+    return world;
+}
+
+World& GetBoneWorld()
+{
+    static World world(kBoneChildren, true);
     return world;
 }
 
@@ -229,8 +296,40 @@ void SampleRigs_Animation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
+// The legacy path on the 20-bone rigs, their animators off.
+void SampleBoneRigs_Animation(benchmark::State& state)
+{
+    World& world = GetBoneWorld();
+    for (auto _ : state)
+    {
+        world.now += kFrame;
+        for (Rig& rig : world.rigs)
+            rig.animation->UpdateAnimation(world.now);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// The animators' update and evaluate passes on the same rigs and clip.
+void SampleBoneRigs_Animator(benchmark::State& state)
+{
+    World& world = GetBoneWorld();
+    for (auto _ : state)
+    {
+        for (Animator* animator : world.animators)
+        {
+            animator->UpdatePass(float(kFrame));
+            animator->EvaluatePass();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
 BENCHMARK(SampleRigs_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleRigs_Animation)->Unit(benchmark::kMillisecond);
+BENCHMARK(SampleBoneRigs_Animation)->Unit(benchmark::kMillisecond);
+BENCHMARK(SampleBoneRigs_Animator)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
@@ -243,6 +342,11 @@ int main(int argc, char** argv)
     if (plain > 0.0 && animation > 0.0)
         std::printf("\nper frame: plain loop %.3f ms, Animation %.3f ms; Animation / plain loop: %.2fx (goal: at most 1.5x)\n", plain * 1e3,
             animation * 1e3, animation / plain);
+    const double legacy = reporter.Seconds("SampleBoneRigs_Animation");
+    const double animator = reporter.Seconds("SampleBoneRigs_Animator");
+    if (legacy > 0.0 && animator > 0.0)
+        std::printf("20-bone rigs per frame: Animation %.3f ms, Animator %.3f ms; Animator / Animation: %.2fx (goal: at most 2x)\n", legacy * 1e3, animator * 1e3,
+            animator / legacy);
     benchmark::Shutdown();
     return 0;
 }

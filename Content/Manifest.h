@@ -1161,6 +1161,22 @@ inline constexpr float kWalkFade = 0.25f;
 inline constexpr float kArmsWeight = 1.0f;
 // Behind the garage camera like the lamp.
 inline constexpr float kPosition[3] = {-9.0f, 1.5f, -20.0f};
+// The figure: a torso under the root and an arm under the torso, each drawn with the badge.
+inline constexpr const char* kTorso = "Torso";
+inline constexpr const char* kArm = "Arm";
+inline constexpr const char* kArmPath = "Torso/Arm";
+inline constexpr float kTorsoPosition[3] = {0.0f, 0.8f, 0.0f};
+inline constexpr float kArmPosition[3] = {0.4f, 0.3f, 0.0f};
+// One clip per state, each one second long and looping (Body: Idle, Walk; Arms: Down, Up,
+// Waving): Idle bobs the torso up by kIdleBob at half time and back; Walk carries the root
+// forward along z by kWalkStride per loop, which the animator takes as root motion; Down holds
+// the arm where it stands, Up lifts it by kArmRaise, and Waving swings the lifted arm out along
+// x by kWaveSwing at half time and back.
+inline constexpr const char* kClips[5] = {"SignalmanIdle", "SignalmanWalk", "SignalmanArmDown", "SignalmanArmUp", "SignalmanWave"};
+inline constexpr float kIdleBob = 0.1f;
+inline constexpr float kWalkStride = 1.5f;
+inline constexpr float kArmRaise = 0.6f;
+inline constexpr float kWaveSwing = 0.4f;
 }
 
 // The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs

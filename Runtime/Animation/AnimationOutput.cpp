@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,26 +28,6 @@ constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
 
-struct LayoutValue
-{
-    uint32_t type;
-    uint32_t index;
-    const ClipCurveGroup* group;
-};
-
-std::string ValueKey(const ClipCurveGroup& group)
-{
-    std::string key(1, static_cast<char>('0' + group.type));
-    key += group.path.c_str();
-    if (group.type == kFloatType)
-    {
-        key += '\n';
-        key += group.attribute.c_str();
-        key += '\n' + std::to_string(group.classID) + '\n' + std::to_string(group.script);
-    }
-    return key;
-}
-
 Transform* TransformAt(Transform& root, const EngineString& path)
 {
     return path.empty() ? &root : root.FindRelativeForPath(path.c_str(), std::strlen(path.c_str()));
@@ -71,74 +52,63 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips)
     : m_Alloc(kMemAnimation)
+    , m_OwnedSet(BuildAnimationSetBindings(clips))
+    , m_Set(m_OwnedSet.get())
 {
-    for (AnimationClip* clip : clips)
-        m_ClipData.push_back(std::make_unique<ClipCurveData>(*clip));
+    Bind(target);
+}
 
-    // One value per animated property across the clips, in the order first met.
-    std::map<std::string, size_t> byKey;
-    std::vector<LayoutValue> layout;
-    uint32_t counts[16] = {};
-    for (const auto& data : m_ClipData)
-        for (const ClipCurveGroup& group : data->GetGroups())
-        {
-            const std::string key = ValueKey(group);
-            if (byKey.count(key) != 0)
-                continue;
-            byKey.emplace(key, layout.size());
-            layout.push_back(LayoutValue {group.type, counts[group.type]++, &group});
-        }
-    m_Values = CreateValueArrayConstant(static_cast<uint32_t>(layout.size()), kFloatType, m_Alloc);
-    for (size_t i = 0; i < layout.size(); ++i)
-    {
-        const ClipCurveGroup& group = *layout[i].group;
-        uint32_t id = AnimationBindingHash(group.path.c_str());
-        if (group.type == kFloatType)
-            id ^= AnimationBindingHash(group.attribute.c_str());
-        m_Values->m_ValueArray[i] = ValueConstant {id, layout[i].type, layout[i].index};
-        m_GenericBindings.push_back(AnimationGenericBindingEntry {AnimationBindingHash(group.path.c_str()), layout[i].type, layout[i].index});
-    }
-    m_Defaults = CreateValueArray(m_Values, m_Alloc);
-    m_Wanted = CreateValueMask(m_Values, m_Alloc);
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set)
+    : m_Alloc(kMemAnimation)
+    , m_Set(&set)
+{
+    Bind(target);
+}
+
+void AnimationOutputBinding::Bind(GameObject& target)
+{
+    const AnimationSetBindings& set = *m_Set;
+    m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
+    m_Wanted = CreateValueMask(set.valueConstant, m_Alloc);
     SetValueMask(*m_Wanted, 1);
 
-    // Targets and defaults: the properties' values as the binding found them.
+    // Targets and defaults: the properties' values as the binding found them; paths that name
+    // no transform below the target stay unbound and are skipped by the writer.
     Transform& root = target.GetTransform();
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     m_PositionTargets.resize(m_Defaults->m_PositionCount);
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
-    for (const LayoutValue& value : layout)
+    for (const AnimationSetValue& value : set.values)
     {
-        const ClipCurveGroup& group = *value.group;
-        Transform* transform = TransformAt(root, group.path);
+        Transform* transform = TransformAt(root, value.path);
         if (transform == nullptr)
             continue;
         switch (value.type)
         {
         case kPositionType:
-            m_PositionTargets[value.index] = transform;
+            m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
             m_Defaults->m_PositionValues[value.index] = ToFloat4(transform->GetLocalPosition(), 0);
             break;
         case kQuaternionType:
         {
-            m_QuaternionTargets[value.index] = transform;
+            m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
             const Quaternionf q = transform->GetLocalRotation();
             m_Defaults->m_QuaternionValues[value.index] = float4(q.x, q.y, q.z, q.w);
             break;
         }
         case kScaleType:
-            m_ScaleTargets[value.index] = transform;
+            m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
             m_Defaults->m_ScaleValues[value.index] = ToFloat4(transform->GetLocalScale(), 0);
             break;
         case kFloatType:
         {
-            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(group.classID);
+            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
             if (cache == nullptr || type == nullptr)
                 break;
             GenericBinding binding {0, false};
-            cache->GenerateBinding(group.path.c_str(), type, group.script, group.attribute.c_str(), false, binding);
+            cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), false, binding);
             FloatTarget& floatTarget = m_FloatTargets[value.index];
             if (cache->BindGeneric(binding, *transform, floatTarget.bound) == nullptr || floatTarget.bound.targetObject == nullptr)
             {
@@ -153,51 +123,28 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
         }
     }
 
-    // Each clip's curves by value.
-    for (const auto& data : m_ClipData)
-    {
-        AnimationClipBindingEntry entry;
-        entry.data = data.get();
-        std::vector<int16_t> positions(m_Defaults->m_PositionCount, -1), quaternions(m_Defaults->m_QuaternionCount, -1),
-            eulers(m_Defaults->m_QuaternionCount, -1), scales(m_Defaults->m_ScaleCount, -1), floats(m_Defaults->m_FloatCount, -1);
-        std::vector<int8_t> orders(m_Defaults->m_QuaternionCount, 0);
-        for (const ClipCurveGroup& group : data->GetGroups())
-        {
-            const LayoutValue& value = layout[byKey[ValueKey(group)]];
-            switch (group.type)
-            {
-            case kPositionType: positions[value.index] = group.firstCurve; break;
-            case kScaleType: scales[value.index] = group.firstCurve; break;
-            case kFloatType: floats[value.index] = group.firstCurve; break;
-            case kQuaternionType:
-                (group.euler ? eulers : quaternions)[value.index] = group.firstCurve;
-                orders[value.index] = group.rotationOrder;
-                break;
-            default: break;
-            }
-        }
-        for (std::vector<int16_t>* indices : {&positions, &quaternions, &eulers, &scales, &floats})
-            m_IndexStorage.push_back(std::move(*indices));
-        m_OrderStorage.push_back(std::move(orders));
-        const size_t at = m_IndexStorage.size() - 5;
-        entry.bindings.positions = m_IndexStorage[at].data();
-        entry.bindings.quaternions = m_IndexStorage[at + 1].data();
-        entry.bindings.eulers = m_IndexStorage[at + 2].data();
-        entry.bindings.scales = m_IndexStorage[at + 3].data();
-        entry.bindings.floats = m_IndexStorage[at + 4].data();
-        entry.bindings.rotationOrders = m_OrderStorage.back().data();
-        m_ClipTable.push_back(entry);
-    }
-    for (size_t i = 0; i < clips.size(); ++i)
-        m_ClipTable[i].clip = clips[i];
-
-    m_Constant.values = m_Values;
+    m_Constant.values = set.valueConstant;
     m_Constant.defaults = m_Defaults;
-    m_Constant.clipBindings = m_ClipTable.data();
-    m_Constant.clipBindingCount = static_cast<uint32_t>(m_ClipTable.size());
-    m_Constant.genericBindings = m_GenericBindings.data();
-    m_Constant.genericBindingCount = static_cast<uint32_t>(m_GenericBindings.size());
+    m_Constant.clipBindings = set.clipTable.data();
+    m_Constant.clipBindingCount = static_cast<uint32_t>(set.clipTable.size());
+    m_Constant.genericBindings = set.genericBindings.data();
+    m_Constant.genericBindingCount = static_cast<uint32_t>(set.genericBindings.size());
+    m_Constant.weightValueIndex = set.gravityWeightIndex;
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
+    m_ValidatedErasures = Object::GetInstanceIDTableErasures();
+}
+
+void AnimationOutputBinding::ClearDestroyedTargets()
+{
+    // Only when some object went since the last look: the table of live objects answers then.
+    const uint64_t erasures = Object::GetInstanceIDTableErasures();
+    if (erasures == m_ValidatedErasures)
+        return;
+    m_ValidatedErasures = erasures;
+    for (std::vector<TransformTarget>* targets : {&m_PositionTargets, &m_QuaternionTargets, &m_ScaleTargets})
+        for (TransformTarget& target : *targets)
+            if (target.transform != nullptr && Object::IDToPointer(target.instanceID) != target.transform)
+                target = TransformTarget {};
 }
 
 AnimationOutputBinding::~AnimationOutputBinding()
@@ -205,7 +152,6 @@ AnimationOutputBinding::~AnimationOutputBinding()
     DestroyEvaluationResult(m_Result, m_Alloc);
     DestroyValueMask(m_Wanted, m_Alloc);
     DestroyValueArray(m_Defaults, m_Alloc);
-    DestroyValueArrayConstant(m_Values, m_Alloc);
 }
 
 void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
@@ -222,27 +168,28 @@ void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
     source.AfterEvaluation(m_Constant, output);
 }
 
-void AnimationOutputBinding::Write() const
+void AnimationOutputBinding::Write(const Transform* keepPlace)
 {
+    ClearDestroyedTargets();
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
     for (uint32_t i = 0; i < values.m_PositionCount; ++i)
         if (mask.m_PositionValues[i] != 0)
-            if (Transform* transform = m_PositionTargets[i])
+            if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keepPlace)
             {
                 const float4& v = values.m_PositionValues[i];
                 transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
             }
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
         if (mask.m_QuaternionValues[i] != 0)
-            if (Transform* transform = m_QuaternionTargets[i])
+            if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keepPlace)
             {
                 const float4 q = vuzuriz::math::normalize4(values.m_QuaternionValues[i]);
                 transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
             }
     for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
         if (mask.m_ScaleValues[i] != 0)
-            if (Transform* transform = m_ScaleTargets[i])
+            if (Transform* transform = m_ScaleTargets[i].transform)
             {
                 const float4& v = values.m_ScaleValues[i];
                 transform->SetLocalScale(Vector3f(v.x, v.y, v.z));
@@ -291,6 +238,11 @@ void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
     PlayableOutput::SetSourcePlayable(source, sourcePort);
 }
 
+const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vector<AnimationClip*>&) const
+{
+    return nullptr;
+}
+
 void AnimationPlayableOutput::SetTarget(GameObject* target)
 {
     Detach();
@@ -334,6 +286,8 @@ void AnimationPlayableOutput::SyncBindings()
         Detach();
         return;
     }
+    if (m_Binding != nullptr && m_BoundSource == source->GetHandle() && !BindingsMayBeStale())
+        return;
     std::vector<AnimationPlayable*> nodes;
     CollectNodes(*source, nodes);
     std::vector<AnimationClip*> clips;
@@ -351,7 +305,8 @@ void AnimationPlayableOutput::SyncBindings()
     Detach();
     for (AnimationPlayable* node : nodes)
         node->DeallocateBindings();
-    m_Binding = std::make_unique<AnimationOutputBinding>(*target, unique);
+    const AnimationSetBindings* shared = GetSharedSet(unique);
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared) : std::make_unique<AnimationOutputBinding>(*target, unique);
     m_BoundSource = source->GetHandle();
     m_BoundClips = unique;
     for (AnimationPlayable* node : nodes)
@@ -360,16 +315,17 @@ void AnimationPlayableOutput::SyncBindings()
         node->ClearSubtreeDirty();
         node->ClearInputsChanged();
     }
+    OnBindingsBuilt();
 }
 
-void AnimationPlayableOutput::EvaluateAndWrite()
+void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace)
 {
     SyncBindings();
     AnimationPlayable* source = GetAnimationSource();
     if (m_Binding == nullptr || source == nullptr)
         return;
     m_Binding->Evaluate(*source);
-    m_Binding->Write();
+    m_Binding->Write(keepPlace);
 }
 
 void AnimationPlayableOutput::CollectFrameEvents()

@@ -16,6 +16,7 @@
 
 class GameObject;
 class Transform;
+struct AnimationSetBindings;
 
 namespace vuzuriz::animation
 {
@@ -26,16 +27,21 @@ class ClipCurveData;
 class AnimationOutputBinding
 {
 public:
+    // Over a set of its own built from the clips.
     AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips);
+    // Over a set shared with other bindings (a controller's), which outlives this binding.
+    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set);
     ~AnimationOutputBinding();
+    const AnimationSetBindings& GetSet() const { return *m_Set; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
     AnimationOutputBinding& operator=(const AnimationOutputBinding&) = delete;
 
     const AnimationEvaluationConstant& GetConstant() const { return m_Constant; }
     // Root motion, then the pose, then the after-evaluation pass, into the binding's result.
     void Evaluate(AnimationPlayable& source);
-    // The evaluated values where the result's mask is set.
-    void Write() const;
+    // The evaluated values where the result's mask is set; the position and rotation of
+    // `keepPlace` (a transform root motion moves instead) are left alone.
+    void Write(const Transform* keepPlace = nullptr);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
 
 private:
@@ -45,19 +51,26 @@ private:
         int32_t instanceID = 0;
     };
 
+    void Bind(GameObject& target);
+
     vuzuriz::memory::VuzurizAllocator m_Alloc;
-    std::vector<std::unique_ptr<vuzuriz::animation::ClipCurveData>> m_ClipData;
-    std::vector<AnimationClipBindingEntry> m_ClipTable;
-    std::vector<std::vector<int16_t>> m_IndexStorage;
-    std::vector<std::vector<int8_t>> m_OrderStorage;
-    std::vector<AnimationGenericBindingEntry> m_GenericBindings;
-    vuzuriz::animation::ValueArrayConstant* m_Values = nullptr;
+    std::unique_ptr<AnimationSetBindings> m_OwnedSet;
+    const AnimationSetBindings* m_Set = nullptr;
     vuzuriz::animation::ValueArray* m_Defaults = nullptr;
     vuzuriz::animation::ValueMask* m_Wanted = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
-    std::vector<PPtr<Transform>> m_PositionTargets;
-    std::vector<PPtr<Transform>> m_QuaternionTargets;
-    std::vector<PPtr<Transform>> m_ScaleTargets;
+    // Bound transforms by value; a destroyed one is cleared before the next write.
+    struct TransformTarget
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+    };
+    void ClearDestroyedTargets();
+
+    std::vector<TransformTarget> m_PositionTargets;
+    std::vector<TransformTarget> m_QuaternionTargets;
+    std::vector<TransformTarget> m_ScaleTargets;
+    uint64_t m_ValidatedErasures = 0;
     std::vector<FloatTarget> m_FloatTargets;
     AnimationEvaluationConstant m_Constant;
 };
@@ -79,8 +92,12 @@ public:
     GameObject* GetTarget() const;
     // Rebuilds the bindings when the subtree or its clips changed since they were built.
     void SyncBindings();
-    // The first stage callback's work for this output: evaluate and write.
-    void EvaluateAndWrite();
+    // Drops the bindings: the next evaluation binds against the hierarchy as it is then.
+    void ClearBinding() { Detach(); }
+    // A set to bind against instead of one built from the subtree's clips; null for none.
+    virtual const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>& clips) const;
+    // The first stage callback's work for this output: evaluate and write (see Write).
+    void EvaluateAndWrite(const Transform* keepPlace = nullptr);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to
     // the target's scripts.
     void CollectFrameEvents();
@@ -91,8 +108,15 @@ public:
     static void EvaluateOutputs(PlayableOutput* const* outputs, size_t count);
     static void CollectOutputEvents(PlayableOutput* const* outputs, size_t count);
 
-private:
+protected:
+    // Whether the subtree may have changed since the bindings were built (asked only while
+    // bindings exist); an output that knows its subtree answers false to skip the full check.
+    virtual bool BindingsMayBeStale() const { return true; }
+    // Called after the bindings were built.
+    virtual void OnBindingsBuilt() {}
     AnimationPlayable* GetAnimationSource() const;
+
+private:
     void Detach();
 
     PPtr<GameObject> m_Target;

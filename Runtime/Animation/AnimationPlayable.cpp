@@ -5,6 +5,7 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -263,6 +264,58 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
         return;
     m_Clip = clip;
     MarkBindingsDirty();
+}
+
+bool AnimationClipPlayable::AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound)
+{
+    if (m_Clip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
+        return true;
+    if (bound == nullptr || !m_BindingsAllocated)
+    {
+        SetClip(clip);
+        return false;
+    }
+    m_Clip = clip;
+    DeallocateBindings();
+    AllocateBindings(*bound);
+    return true;
+}
+
+void AnimationClipPlayable::SetStateTimes(float time, float previous)
+{
+    AnimationPlayable::SetTime(time);
+    m_PreviousTime = previous;
+}
+
+bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
+{
+    delta = Vector3f(0, 0, 0);
+    AnimationClip* clip = GetClip();
+    if (clip == nullptr || m_ClipConstant == nullptr)
+        return false;
+    const Vector3Curve* root = nullptr;
+    for (const Vector3Curve& curve : clip->GetPositionCurves())
+        if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
+            root = &curve;
+    if (root == nullptr)
+        return false;
+    const float start = m_ClipConstant->m_StartTime;
+    const float length = m_ClipConstant->m_StopTime - start;
+    const float now = static_cast<float>(GetTime());
+    const float before = m_PreviousTime;
+    if (!(length > 0))
+        return true;
+    if (!m_ClipConstant->m_LoopTime)
+    {
+        const auto clamp = [&](float t) { return std::min(std::max(t, 0.0f), length) + start; };
+        delta = root->curve.EvaluateClamp(clamp(now)) - root->curve.EvaluateClamp(clamp(before));
+        return true;
+    }
+    // Each whole cycle between the two times adds the curve's full travel.
+    const float cyclesNow = std::floor(now / length), cyclesBefore = std::floor(before / length);
+    const Vector3f travel = root->curve.EvaluateClamp(start + length) - root->curve.EvaluateClamp(start);
+    delta = root->curve.EvaluateClamp(start + now - cyclesNow * length) - root->curve.EvaluateClamp(start + before - cyclesBefore * length) + travel * (cyclesNow - cyclesBefore);
+    return true;
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips)

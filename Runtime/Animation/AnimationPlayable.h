@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
 #include <vector>
@@ -183,6 +184,10 @@ public:
 
     // A different clip marks the node's bindings dirty.
     void SetClip(AnimationClip* clip);
+    // Switches to a clip of the bound clip table without asking for new bindings (a state
+    // machine swapping the clips of its states); unbound nodes only mark their bindings dirty,
+    // and answer false: the owner's bindings must be built again.
+    bool AssignClip(AnimationClip* clip, const AnimationEvaluationConstant* bound);
     AnimationClip* GetClip() const;
 
     float GetSpeedFactor() const { return m_SpeedFactor; }
@@ -197,6 +202,11 @@ public:
         m_EventWindowEnd = end;
     }
     float GetPreviousClipTime() const { return m_PreviousTime; }
+    // The times a state machine gives the node, in seconds: now and at its previous evaluation.
+    void SetStateTimes(float time, float previous);
+    // How far the clip's root position curve moves from the previous time to the current one,
+    // whole loop cycles included; false when the clip has no such curve or is not bound.
+    bool GetRootPositionDelta(Vector3f& delta) const;
     int32_t GetLoopCount() const { return m_LoopCount; }
     bool IsEvaluated() const { return m_Evaluated; }
 

@@ -1,11 +1,16 @@
 #include "Runtime/Animation/Animator.h"
 
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ControllerConstant.h"
-#include "Runtime/Animation/StateMachine.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
@@ -37,24 +42,42 @@ void InitializeAnimatorClass()
 }
 }
 
-struct Animator::LayerRecord
-{
-    StateMachineScratch* scratch = nullptr;
-    GotoStateRequest request;
-};
-
-// The animator's end of its own graph: after the stage of its update mode the director hands
-// every such output to the update pass.
-class AnimatorOutput : public PlayableOutput
+// The animator's end of its own graph, named as the controller node expects: in the stages
+// of the animator's update mode the director hands every such output first to the update pass
+// (state machines, evaluation and writes), then to the event pass.
+class AnimatorOutput : public AnimationPlayableOutput
 {
 public:
     AnimatorOutput(PlayableGraph& graph, Animator* animator)
-        : PlayableOutput(graph, uint32_t(Animator::StringToHash("AnimatorOuput")))
+        : AnimationPlayableOutput(graph, "AnimatorOuput")
         , m_Animator(animator) {}
 
     void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& callbacks) const override
     {
-        callbacks.push_back(PlayableOutputStageCallback {&RunUpdatePasses, m_Animator->m_UpdateMode == Animator::kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage});
+        const bool fixed = m_Animator != nullptr && m_Animator->m_UpdateMode == Animator::kAnimatePhysics;
+        callbacks.push_back(PlayableOutputStageCallback {&RunUpdatePasses, fixed ? kAnimatorFixedStage : kAnimatorFrameStage});
+        callbacks.push_back(PlayableOutputStageCallback {&RunEvaluatePasses, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
+    }
+
+    // The controller node tells when its subtree changed; other sources get the full check.
+    bool BindingsMayBeStale() const override
+    {
+        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
+        return node == nullptr || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
+    }
+    void OnBindingsBuilt() override
+    {
+        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
+        m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
+    }
+
+    // The controller's shared set while the output plays the animator's own controller.
+    const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
+    {
+        if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable)
+            return nullptr;
+        RuntimeAnimatorController* controller = m_Animator->m_Controller;
+        return controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     }
 
 private:
@@ -66,16 +89,26 @@ private:
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
-            if (animator == nullptr)
+            if (animator == nullptr || !animator->GetEnabled())
                 continue;
             const DirectorFrameTemplate& frame = animator->m_UpdateMode == Animator::kAnimatePhysics ? director->GetFixedFrameRecord() : director->GetFrameRecord();
             animator->UpdatePass(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
+        }
+    }
+    static void RunEvaluatePasses(PlayableOutput* const* outputs, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
+            if (animator != nullptr && animator->GetEnabled())
+                animator->EvaluatePass();
         }
     }
 
 public:
     // Cleared when the animator lets go of the graph, which the director deletes later.
     Animator* m_Animator;
+    uint32_t m_BoundVersion = 0;
 };
 
 void Animator::RegisterClass()
@@ -96,32 +129,22 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_AllowConstantClipSamplingOptimization(true)
     , m_Speed(1.0f)
     , m_FireEvents(true)
-    , m_Allocator(label, 4096)
-    , m_Constant(nullptr)
-    , m_Runtime(nullptr)
-    , m_Layers(nullptr)
-    , m_LayerRecordCount(0)
-    , m_ConsumedTriggers(nullptr)
-    , m_ClipLengths(nullptr)
-    , m_ClipCount(0)
-    , m_FirstUpdate(true)
     , m_ControllerLink(this)
     , m_Graph(nullptr)
     , m_Output(nullptr)
+    , m_ControllerPlayable(nullptr)
+    , m_DeltaPosition(0, 0, 0)
+    , m_Velocity(0, 0, 0)
+    , m_Pending(true)
 {
     (void)m_StateFlags;
-    (void)m_FireEvents;
 }
 
-Animator::~Animator()
-{
-    ReleaseState();
-}
+Animator::~Animator() = default;
 
 void Animator::PreDestroyCleanup()
 {
     DestroyGraph();
-    ReleaseState();
     m_ControllerLink.Clear();
     Super::PreDestroyCleanup();
 }
@@ -165,14 +188,26 @@ void Animator::CreateGraph()
         return;
     m_Graph = director->CreateGraph();
     m_Output = m_Graph->CreateOutput<AnimatorOutput>(this);
+    m_Output->SetTarget(GetGameObjectPtr());
     m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
+    m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
     m_Graph->Play();
+}
+
+void Animator::DestroyControllerPlayable()
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    m_Output->SetSourcePlayable(nullptr);
+    m_Graph->DestroySubgraph(m_ControllerPlayable->GetHandle());
+    m_ControllerPlayable = nullptr;
 }
 
 void Animator::DestroyGraph()
 {
     if (m_Graph == nullptr)
         return;
+    DestroyControllerPlayable();
     m_Output->m_Animator = nullptr;
     m_Graph->Destroy();
     m_Graph = nullptr;
@@ -184,11 +219,13 @@ void Animator::SetUpdateMode(int mode)
     if (mode == m_UpdateMode)
         return;
     m_UpdateMode = mode;
-    // The stage is fixed while a graph plays: a new graph runs in the new stage.
+    // A graph takes a new stage only while stopped; the controller node and its parameters stay.
     if (m_Graph != nullptr)
     {
-        DestroyGraph();
-        CreateGraph();
+        m_Graph->Stop();
+        m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
+        m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
+        m_Graph->Play();
     }
 }
 
@@ -207,91 +244,142 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 
 void Animator::ClearBindings()
 {
-    ReleaseState();
+    // The controller's constant may already be gone (its asset tells its users after freeing
+    // it): the node goes without reading it, and the next update builds a new one.
+    DestroyControllerPlayable();
     m_ControllerLink.Clear();
 }
 
-void Animator::ReleaseState()
+AnimationPlayableOutput* Animator::GetOutput() const
 {
-    // Everything built from the controller shares one allocator and goes at once. The
-    // controller's constant may already be gone (its asset tells its users after freeing it):
-    // nothing here reads it.
-    m_Layers = nullptr;
-    m_LayerRecordCount = 0;
-    m_Runtime = nullptr;
-    m_ConsumedTriggers = nullptr;
-    m_ClipLengths = nullptr;
-    m_ClipCount = 0;
-    m_Constant = nullptr;
-    m_FirstUpdate = true;
-    m_Allocator.Reset();
+    return m_Output;
+}
+
+void Animator::Rebind()
+{
+    if (m_Output != nullptr)
+        m_Output->ClearBinding();
+    Bind();
+}
+
+bool Animator::IsBound() const
+{
+    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsValid();
 }
 
 bool Animator::Bind()
 {
-    if (m_Constant != nullptr)
-        return true;
+    if (m_ControllerPlayable != nullptr)
+        return m_ControllerPlayable->IsValid();
+    if (m_Graph == nullptr)
+        CreateGraph();
     RuntimeAnimatorController* controller = m_Controller;
-    if (controller == nullptr || controller->GetAsset() == nullptr)
+    if (m_Graph == nullptr || controller == nullptr)
         return false;
-    ControllerConstant* constant = controller->GetAsset();
-    m_Runtime = CreateControllerRuntimeState(*constant, m_Allocator);
-    const uint32_t machines = constant->m_StateMachineCount;
-    m_Layers = static_cast<LayerRecord*>(m_Allocator.Allocate(sizeof(LayerRecord) * (machines == 0 ? 1 : machines), alignof(LayerRecord)));
-    m_LayerRecordCount = machines;
-    for (uint32_t i = 0; i < machines; ++i)
-        new (&m_Layers[i]) LayerRecord {CreateStateMachineScratch(*constant->m_StateMachineArray[i], m_Allocator), GotoStateRequest {}};
-    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
-    m_ConsumedTriggers = static_cast<uint8_t*>(m_Allocator.Allocate(bools == 0 ? 1 : bools, 4));
-    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
-    AnimationClipVector& clips = controller->GetAnimationClipsRef();
-    m_ClipCount = uint32_t(clips.size());
-    m_ClipLengths = static_cast<float*>(m_Allocator.Allocate(sizeof(float) * (m_ClipCount == 0 ? 1 : m_ClipCount), 4));
-    for (uint32_t i = 0; i < m_ClipCount; ++i)
-    {
-        AnimationClip* clip = clips[i];
-        if (clip == nullptr)
-        {
-            m_ClipLengths[i] = 0;
-            continue;
-        }
-        const std::pair<float, float> range = clip->ComputeRange();
-        m_ClipLengths[i] = range.second - range.first;
-    }
-    m_Constant = constant;
+    // A controller without usable data still gets its node, which stays invalid and says so
+    // once; parameters answer "not valid" until the controller changes.
+    m_ControllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
+    m_ControllerPlayable->SetOutputCount(1);
+    m_ControllerPlayable->SetDrivenByOwner(true);
+    m_ControllerPlayable->SetController(controller);
+    m_Output->SetTarget(GetGameObjectPtr());
+    m_Output->SetSourcePlayable(m_ControllerPlayable);
     controller->GetUsers().AddUser(m_ControllerLink);
-    return true;
+    return m_ControllerPlayable->IsValid();
+}
+
+namespace
+{
+bool HasVisibleRenderer(const Transform& transform)
+{
+    if (const Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+        if (renderer->IsVisibleInScene())
+            return true;
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        if (HasVisibleRenderer(transform.GetChild(i)))
+            return true;
+    return false;
+}
+}
+
+bool Animator::IsVisible() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && HasVisibleRenderer(gameObject->GetTransform());
 }
 
 void Animator::UpdatePass(float deltaTime)
 {
     if (!Bind())
         return;
-    ValueArray& values = *m_Runtime->m_Values;
-    for (uint32_t m = 0; m < m_Constant->m_StateMachineCount; ++m)
+    const bool visible = m_CullingMode == kAlwaysAnimate || IsVisible();
+    // Fully culled animators stand still until seen again, and then owe one full update.
+    if (!visible && m_CullingMode == kCullCompletely && !m_Pending)
+        return;
+    m_ControllerPlayable->SetSpeed(m_Speed);
+    m_ControllerPlayable->UpdateStateMachines(deltaTime);
+    m_ControllerPlayable->MarkStarted();
+
+    Vector3f local;
+    const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_Velocity = Vector3f(0, 0, 0);
+    if (GameObject* gameObject = moves ? GetGameObjectPtr() : nullptr)
     {
-        LayerRecord& layer = m_Layers[m];
-        StateMachineInput input;
-        input.deltaTime = m_FirstUpdate ? 0.0f : deltaTime;
-        input.clips = ClipLengths {m_ClipLengths, m_ClipCount};
-        input.speed = m_Speed;
-        input.parameters = ParameterSource {m_Constant->m_Values.Get(), &values};
-        input.request = &layer.request;
-        input.firstEval = m_FirstUpdate ? 1 : 0;
-        StateMachineContext context;
-        input.context = &context;
-        input.layerIndex = int32_t(m);
-        input.consumedTriggers = m_ConsumedTriggers;
-        StateMachineResult result;
-        StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[m];
-        if (m_FirstUpdate)
-            EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[m], input, result, state, *layer.scratch);
-        else
-            EvaluateStateMachine(*m_Constant->m_StateMachineArray[m], input, result, state, *layer.scratch);
+        const Transform& transform = gameObject->GetTransform();
+        const Vector3f scale = transform.GetWorldScaleLossy();
+        m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
+        m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
     }
-    if (const ValueArrayConstant* table = m_Constant->m_Values.Get())
-        ResetConsumedTriggers(*table, values, m_ConsumedTriggers);
-    m_FirstUpdate = false;
+    RootMotionStage();
+    if (!visible && deltaTime != 0)
+        m_Pending = false;
+    else if (visible)
+        m_Pending = true;
+}
+
+void Animator::RootMotionStage()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    bool handled = false;
+    if (gameObject->WillHandleMessage(kAnimatorMove))
+    {
+        gameObject->SendMessage(kAnimatorMove);
+        handled = true;
+    }
+    if (!handled && m_ApplyRootMotion && IsBound())
+        ApplyBuiltinRootMotion();
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    GameObject& gameObject = GetGameObject();
+    Transform& transform = gameObject.GetTransform();
+    RootMotionData data;
+    data.deltaPosition = m_DeltaPosition;
+    data.rotation = transform.GetRotation();
+    MessageData message;
+    message.type = &PlainTypes::RootMotionData;
+    message.data = reinterpret_cast<intptr_t>(&data);
+    gameObject.SendMessage(kAnimatorMoveBuiltin, message);
+    if (data.handled != 0 || (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0))
+        return;
+    transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
+}
+
+void Animator::EvaluatePass()
+{
+    if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid())
+        return;
+    // Culled animators keep their last pose.
+    if (m_CullingMode != kAlwaysAnimate && !IsVisible())
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
 }
 
 int32_t Animator::StringToHash(const char* name)
@@ -299,159 +387,84 @@ int32_t Animator::StringToHash(const char* name)
     return int32_t(ValueNameID(name));
 }
 
-int Animator::FindParameter(int32_t id, uint32_t type, uint32_t& index)
-{
-    if (!Bind())
-        return kControllerNotValid;
-    const ValueArrayConstant* table = m_Constant->m_Values.Get();
-    const int32_t at = FindValueIndex(table, uint32_t(id));
-    if (at < 0)
-        return kParameterNotFound;
-    const ValueConstant& entry = table->m_ValueArray[uint32_t(at)];
-    if (entry.m_Type != type)
-        return kParameterTypeMismatch;
-    index = entry.m_Index;
-    return kParameterDone;
-}
-
 int Animator::SetFloat(int32_t id, float value)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kFloatType, index);
-    if (result == kParameterDone)
-        m_Runtime->m_Values->m_FloatValues[index] = value;
-    return result;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetFloat(id, value) : int(kControllerNotValid);
 }
 
 int Animator::SetInteger(int32_t id, int32_t value)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kIntType, index);
-    if (result == kParameterDone)
-        m_Runtime->m_Values->m_IntValues[index] = value;
-    return result;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetInteger(id, value) : int(kControllerNotValid);
 }
 
 int Animator::SetBool(int32_t id, bool value)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kBoolType, index);
-    if (result == kParameterDone)
-        m_Runtime->m_Values->m_BoolValues[index] = value;
-    return result;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetBool(id, value) : int(kControllerNotValid);
 }
 
 int Animator::SetTrigger(int32_t id)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kTriggerType, index);
-    if (result == kParameterDone)
-        m_Runtime->m_Values->m_BoolValues[index] = true;
-    return result;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetTrigger(id) : int(kControllerNotValid);
 }
 
 int Animator::ResetTrigger(int32_t id)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kTriggerType, index);
-    if (result == kParameterDone)
-        m_Runtime->m_Values->m_BoolValues[index] = false;
-    return result;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->ResetTrigger(id) : int(kControllerNotValid);
 }
 
 int Animator::GetFloat(int32_t id, float& value)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kFloatType, index);
-    value = result == kParameterDone ? m_Runtime->m_Values->m_FloatValues[index] : 0.0f;
-    return result;
+    value = 0;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetFloat(id, value) : int(kControllerNotValid);
 }
 
 int Animator::GetInteger(int32_t id, int32_t& value)
 {
-    uint32_t index = 0;
-    const int result = FindParameter(id, kIntType, index);
-    value = result == kParameterDone ? m_Runtime->m_Values->m_IntValues[index] : 0;
-    return result;
+    value = 0;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetInteger(id, value) : int(kControllerNotValid);
 }
 
 int Animator::GetBool(int32_t id, bool& value)
 {
-    uint32_t index = 0;
-    int result = FindParameter(id, kBoolType, index);
-    if (result == kParameterTypeMismatch)
-        result = FindParameter(id, kTriggerType, index);
-    value = result == kParameterDone && m_Runtime->m_Values->m_BoolValues[index];
-    return result;
+    value = false;
+    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetBool(id, value) : int(kControllerNotValid);
 }
 
 int Animator::GetLayerCount() const
 {
-    const RuntimeAnimatorController* controller = m_Controller;
-    const ControllerConstant* constant = m_Constant != nullptr ? m_Constant : (controller != nullptr ? const_cast<RuntimeAnimatorController*>(controller)->GetAsset() : nullptr);
+    if (m_ControllerPlayable != nullptr)
+        return m_ControllerPlayable->GetLayerCount();
+    RuntimeAnimatorController* controller = m_Controller;
+    const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
     return constant == nullptr ? 0 : int(constant->m_LayerCount);
 }
 
 float Animator::GetLayerWeight(int layer) const
 {
-    if (m_Runtime == nullptr || layer < 0 || uint32_t(layer) >= m_Runtime->m_LayerCount)
-        return 0.0f;
-    return m_Runtime->m_LayerWeights[uint32_t(layer)];
-}
-
-bool Animator::FillStateInfo(int layer, bool next, AnimatorStateInfo& info) const
-{
-    info = AnimatorStateInfo {};
-    if (m_Constant == nullptr || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
-        return false;
-    const uint32_t machineIndex = m_Constant->m_LayerArray[uint32_t(layer)]->m_StateMachineIndex;
-    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[machineIndex];
-    const StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[machineIndex];
-    if (next && !state.m_InTransition)
-        return false;
-    const uint32_t index = next ? state.m_NextStateIndex : state.m_CurrentStateIndex;
-    if (index >= machine.m_StateConstantCount)
-        return false;
-    const StateConstant& constant = *machine.m_StateConstantArray[index];
-    info.fullPathHash = int32_t(constant.m_FullPathID);
-    info.shortNameHash = int32_t(constant.m_NameID);
-    info.tagHash = int32_t(constant.m_TagID);
-    info.normalizedTime = next ? state.m_NextStatePreviousTime : state.m_CurrentStatePreviousTime;
-    info.length = next ? state.m_NextStateDuration : state.m_CurrentStateDuration;
-    info.speed = constant.m_Speed;
-    info.speedMultiplier = next ? state.m_NextStateSpeedModifier : state.m_CurrentStateSpeedModifier;
-    info.loop = constant.m_Loop;
-    return true;
+    return m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetLayerWeight(layer) : 0.0f;
 }
 
 bool Animator::GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const
 {
-    return FillStateInfo(layer, false, info);
+    info = AnimatorStateInfo {};
+    return m_ControllerPlayable != nullptr && m_ControllerPlayable->GetStateInfo(layer, AnimatorControllerPlayable::kCurrentState, info);
 }
 
 bool Animator::GetNextStateInfo(int layer, AnimatorStateInfo& info) const
 {
-    return FillStateInfo(layer, true, info);
+    info = AnimatorStateInfo {};
+    return m_ControllerPlayable != nullptr && m_ControllerPlayable->GetStateInfo(layer, AnimatorControllerPlayable::kNextState, info);
 }
 
 bool Animator::IsInTransition(int layer) const
 {
-    if (m_Constant == nullptr || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
-        return false;
-    return m_Runtime->m_StateMachineMemory[m_Constant->m_LayerArray[uint32_t(layer)]->m_StateMachineIndex]->m_InTransition;
+    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsInTransition(layer);
 }
 
 void Animator::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)
 {
-    if (!Bind() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
-        return;
-    const uint32_t machineIndex = m_Constant->m_LayerArray[uint32_t(layer)]->m_StateMachineIndex;
-    GotoStateRequest& request = m_Layers[machineIndex].request;
-    request = GotoStateRequest {};
-    request.stateID = uint32_t(stateID);
-    request.transitionDuration = normalizedDuration;
-    request.normalizedTimeOffset = normalizedTime;
-    m_Runtime->m_StateMachineMemory[machineIndex]->m_ActiveGotoState = true;
+    if (Bind())
+        m_ControllerPlayable->CrossFade(stateID, normalizedDuration, layer, normalizedTime);
 }
 
 template<class TransferFunction>

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "Runtime/Animation/VuzurizMemory.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 #include <cstdint>
 
+class AnimationPlayableOutput;
+class AnimatorControllerPlayable;
 class AnimatorOutput;
 class PlayableGraph;
 class RuntimeAnimatorController;
-
-namespace vuzuriz::animation
-{
-struct ControllerConstant;
-struct ControllerRuntimeState;
-struct StateMachineScratch;
-struct GotoStateRequest;
-}
 
 // The reference to an avatar as the component stores it; avatars are not loaded here.
 struct AnimatorAvatarReference
@@ -35,17 +30,29 @@ struct AnimatorAvatarReference
     }
 };
 
-// What a script reads of a layer's current or next state.
+// What a script reads of a layer's current or next state; the layout of the script's
+// `AnimatorStateInfo` (nine 32-bit words).
 struct AnimatorStateInfo
 {
-    int32_t fullPathHash = 0;
     int32_t shortNameHash = 0;
+    int32_t pathHash = 0;
+    int32_t fullPathHash = 0;
     float normalizedTime = 0;
     float length = 0;
     float speed = 0;
     float speedMultiplier = 0;
     int32_t tagHash = 0;
-    bool loop = false;
+    int32_t loop = 0;
+};
+
+// The data of "OnAnimatorMoveBuiltin": a rigid body that takes over the root motion sets
+// `handled`.
+struct RootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight = 0;
+    uint8_t handled = 0;
 };
 
 // Animates a game object from a controller: each frame its layers' state machines advance
@@ -91,7 +98,10 @@ public:
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     // Drops the state built from the controller; the next update builds it again.
     void ClearBindings();
-    bool IsBound() const { return m_Constant != nullptr; }
+    // Binds the curves again against the hierarchy as it is now (children renamed, added or
+    // removed); the controller's parameters and states carry on.
+    void Rebind();
+    bool IsBound() const;
 
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode) { m_CullingMode = mode; }
@@ -100,6 +110,12 @@ public:
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    // This frame's root motion in world space, as the update pass found it.
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // Some renderer of the hierarchy is visible (the culling modes ask).
+    bool IsVisible() const;
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -120,19 +136,25 @@ public:
     // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 
-    // The update pass: advances every layer's state machine by `deltaTime` seconds.
+    // The update pass: advances every layer's state machine by `deltaTime` seconds, finds the
+    // frame's root motion and applies it (or hands it to "OnAnimatorMove").
     void UpdatePass(float deltaTime);
+    // The evaluate pass: evaluates the graph and writes the values to the hierarchy.
+    void EvaluatePass();
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    PlayableGraph* GetGraph() const { return m_Graph; }
+    // The output through which the animator's graph writes to its hierarchy.
+    AnimationPlayableOutput* GetOutput() const;
 
 private:
-    struct LayerRecord;
     friend class AnimatorOutput;
 
     bool Bind();
-    void ReleaseState();
-    int FindParameter(int32_t id, uint32_t type, uint32_t& index);
-    bool FillStateInfo(int layer, bool next, AnimatorStateInfo& info) const;
     void CreateGraph();
     void DestroyGraph();
+    void DestroyControllerPlayable();
+    void RootMotionStage();
+    void ApplyBuiltinRootMotion();
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
@@ -146,16 +168,12 @@ private:
     float m_Speed;
     bool m_FireEvents;
 
-    vuzuriz::memory::ChainedAllocator m_Allocator;
-    vuzuriz::animation::ControllerConstant* m_Constant;
-    vuzuriz::animation::ControllerRuntimeState* m_Runtime;
-    LayerRecord* m_Layers;
-    uint32_t m_LayerRecordCount;
-    uint8_t* m_ConsumedTriggers;
-    float* m_ClipLengths;
-    uint32_t m_ClipCount;
-    bool m_FirstUpdate;
     DependentLink m_ControllerLink;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
+    AnimatorControllerPlayable* m_ControllerPlayable;
+    Vector3f m_DeltaPosition;
+    Vector3f m_Velocity;
+    // Set while a newly visible animator still owes a full update (culling mode 2).
+    bool m_Pending;
 };

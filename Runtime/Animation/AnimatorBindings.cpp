@@ -66,6 +66,47 @@ void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
         ReportParameterError(result, text, animator);
 }
 
+void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Animator& animator = SelfOf<Animator>(self);
+    const EngineString text = ParameterNameOf(name);
+    const int result = animator.ResetTrigger(ParameterIdOf(text));
+    if (result != Animator::kParameterDone)
+        ReportParameterError(result, text, animator);
+}
+
+int32_t Animator_get_layerCount(ScriptingObjectPtr self)
+{
+    const Animator& animator = SelfOf<Animator>(self);
+    return animator.GetControllerPlayable() != nullptr ? animator.GetLayerCount() : 0;
+}
+
+float Animator_GetLayerWeight(ScriptingObjectPtr self, int32_t layer)
+{
+    const Animator& animator = SelfOf<Animator>(self);
+    return animator.GetControllerPlayable() != nullptr ? animator.GetLayerWeight(layer) : -1.0f;
+}
+
+AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
+{
+    AnimatorStateInfo info;
+    SelfOf<Animator>(self).GetCurrentStateInfo(layer, info);
+    return info;
+}
+
+AnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
+{
+    AnimatorStateInfo info;
+    SelfOf<Animator>(self).GetNextStateInfo(layer, info);
+    return info;
+}
+
+bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
+{
+    const Animator& animator = SelfOf<Animator>(self);
+    return animator.GetOutput() != nullptr && animator.GetControllerPlayable() != nullptr;
+}
+
 bool Animator_GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Animator& animator = SelfOf<Animator>(self);
@@ -85,5 +126,11 @@ void RegisterAnimatorInternalCalls()
     ANIMATOR_ICALL("ZizavEngine.Animator::SetBoolString", Animator_SetBoolString);
     ANIMATOR_ICALL("ZizavEngine.Animator::SetTriggerString", Animator_SetTriggerString);
     ANIMATOR_ICALL("ZizavEngine.Animator::GetBoolString", Animator_GetBoolString);
+    ANIMATOR_ICALL("ZizavEngine.Animator::ResetTriggerString", Animator_ResetTriggerString);
+    ANIMATOR_ICALL("ZizavEngine.Animator::get_layerCount", Animator_get_layerCount);
+    ANIMATOR_ICALL("ZizavEngine.Animator::GetLayerWeight", Animator_GetLayerWeight);
+    ANIMATOR_ICALL("ZizavEngine.Animator::GetCurrentAnimatorStateInfo", Animator_GetCurrentAnimatorStateInfo);
+    ANIMATOR_ICALL("ZizavEngine.Animator::GetNextAnimatorStateInfo", Animator_GetNextAnimatorStateInfo);
+    ANIMATOR_ICALL("ZizavEngine.Animator::get_hasBoundPlayables", Animator_get_hasBoundPlayables);
 #undef ANIMATOR_ICALL
 }

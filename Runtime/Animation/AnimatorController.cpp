@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -45,7 +46,7 @@ struct StringTable
 
 void ForwardMotionChange(Object* receiver, int, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyObjectUsers(kOnDidModifyAnimatorController);
+    static_cast<AnimatorController*>(receiver)->DropAnimationSet();
 }
 
 void InitializeAnimatorControllerClass()
@@ -85,7 +86,6 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
     , m_Allocator(label, kControllerBlockSize)
     , m_Controller(nullptr)
     , m_ControllerSize(0)
-    , m_AnimationSet(nullptr)
     , m_MultiThreadedStateMachine(true)
     , m_StateMachineBehaviours(kMemAnimation)
 {
@@ -100,7 +100,7 @@ AnimatorController::~AnimatorController()
 
 void AnimatorController::PreDestroyCleanup()
 {
-    m_AnimationSet = nullptr;
+    DropAnimationSet();
     m_Controller = nullptr;
     m_TOS.clear();
     m_Allocator.Reset();
@@ -115,7 +115,28 @@ void AnimatorController::PreDestroyCleanup()
 void AnimatorController::OnLoaded(int)
 {
     if (m_AnimationSet == nullptr && m_Controller != nullptr)
+    {
         RegisterClipUsers();
+        GetAnimationSetBindings();
+    }
+}
+
+AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_AnimationSet == nullptr && m_Controller != nullptr)
+    {
+        std::vector<AnimationClip*> clips;
+        for (const PPtr<AnimationClip>& clip : m_AnimationClips)
+            clips.push_back(clip);
+        m_AnimationSet = BuildAnimationSetBindings(clips);
+    }
+    return m_AnimationSet.get();
+}
+
+void AnimatorController::DropAnimationSet()
+{
+    NotifyObjectUsers(kOnDidModifyAnimatorController);
+    m_AnimationSet.reset();
 }
 
 EngineString AnimatorController::StringFromID(uint32_t id) const

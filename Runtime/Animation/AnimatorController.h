@@ -4,6 +4,7 @@
 #include "Runtime/Animation/VuzurizMemory.h"
 
 #include <map>
+#include <memory>
 
 class NuboBehaviour;
 
@@ -83,7 +84,8 @@ public:
     void CheckConsistency() override {}
 
     vuzuriz::animation::ControllerConstant* GetAsset() override { return m_Controller; }
-    AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSet; }
+    // Built from the clip list on load, or when first asked for; rebuilt after a clip changed.
+    AnimationSetBindings* GetAnimationSetBindings() override;
     AnimationClipVector& GetAnimationClipsRef() override { return m_AnimationClips; }
     EngineString StringFromID(uint32_t id) const override;
     dynamic_array<PPtr<NuboBehaviour>>& GetBehaviours() override { return m_StateMachineBehaviours; }
@@ -98,6 +100,9 @@ public:
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     size_t GetStringCount() const { return m_TOS.size(); }
 
+    // Its users let go of it first.
+    void DropAnimationSet();
+
 private:
     void RefuseDamagedController(const char* reason);
 
@@ -106,7 +111,7 @@ private:
     vuzuriz::memory::ChainedAllocator m_Allocator;
     vuzuriz::animation::ControllerConstant* m_Controller;
     uint32_t m_ControllerSize;
-    AnimationSetBindings* m_AnimationSet;
+    std::unique_ptr<AnimationSetBindings> m_AnimationSet;
     std::map<uint32_t, EngineString> m_TOS;
     bool m_MultiThreadedStateMachine;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;

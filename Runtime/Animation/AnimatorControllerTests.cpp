@@ -1,14 +1,20 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -290,6 +296,17 @@ protected:
         AnimatorControllerTests::RegisterTestClasses();
         Animator::RegisterClass();
     }
+    void SetUp() override
+    {
+        AnimatorControllerTests::SetUp();
+        CreateDirectorManager();
+    }
+    void TearDown() override
+    {
+        // The animators let go of their graphs first.
+        AnimatorControllerTests::TearDown();
+        DestroyDirectorManager();
+    }
 
     Animator& MakeAnimator(AnimatorController& controller)
     {
@@ -338,9 +355,16 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
 
 TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
 {
-    Animator& animator = MakeAnimator(*CreateObjectOfType<AnimatorController>());
+    AnimatorController& empty = *CreateObjectOfType<AnimatorController>();
+    empty.SetName("Empty");
+    Animator& animator = MakeAnimator(empty);
+    ScopedLogCapture logs;
     EXPECT_EQ(Animator::kControllerNotValid, animator.SetFloat(Animator::StringToHash("Speed"), 1));
     animator.UpdatePass(0.1f);
+    animator.UpdatePass(0.1f);
+    // Said once, when the node was built.
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("The Animator Controller (Empty) you have used is not valid. Animations will not play", logs.Messages()[0]);
     AnimatorStateInfo info;
     EXPECT_FALSE(animator.GetCurrentStateInfo(0, info));
     EXPECT_FALSE(animator.IsInTransition(0));
@@ -376,5 +400,240 @@ TEST_F(AnimatorTests, SerializedFieldsRoundTrip)
     EXPECT_EQ(Animator::kCullCompletely, copy.GetCullingMode());
     EXPECT_EQ(Animator::kUnscaledTime, copy.GetUpdateMode());
     EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController());
+}
+}
+
+namespace
+{
+class AnimatorWriteTests : public AnimatorTests
+{
+protected:
+    static Vector3Curve Travel(const char* path, const Vector3f& from, const Vector3f& to)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(1.0f, to)};
+        keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+    // One-second looping clips.
+    AnimationClip& Clip(std::initializer_list<Vector3Curve> curves)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetWrapMode(2);
+        for (const Vector3Curve& curve : curves)
+            clip->GetPositionCurves().push_back(curve);
+        clip->MarkRangeStale();
+        return *clip;
+    }
+    // "Hero" with its child "Arm"; the controller's Idle blends clip 0 and 1 by Speed (0.5).
+    Animator& Hero(AnimationClip& slow, AnimationClip& fast)
+    {
+        AnimatorController& controller = MakeController(TwoLayerController());
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&slow));
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&fast));
+        GameObject& hero = MakeObject("Hero");
+        hero.GetTransform().SetLocalPosition(Vector3f(1, 0, 0));
+        MakeObject("Arm", &hero.GetTransform()).GetTransform().SetLocalPosition(Vector3f(0, 7, 0));
+        Animator& animator = AddComponentOf<Animator>(hero);
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
+    static void Step(Animator& animator, float dt)
+    {
+        animator.UpdatePass(dt);
+        animator.EvaluatePass();
+    }
+    static Transform& Arm(Animator& animator) { return animator.GetGameObject().GetTransform().GetChild(0); }
+};
+
+TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissingPathsAreSkipped)
+{
+    // Half of each clip by Speed: the slow one travels x from 0 to 2, the fast one holds 10;
+    // both hold y at 0 over the arm's own 7; "Nowhere" names no transform.
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("Nowhere", Vector3f(0, 0, 0), Vector3f(1, 1, 1))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    struct Case
+    {
+        float dt;
+        float armX;
+    };
+    const Case cases[] = {{0.0f, 5.0f}, {0.25f, 5.25f}, {0.5f, 5.75f}, {0.5f, 5.25f}};
+    for (const Case& c : cases)
+    {
+        Step(animator, c.dt);
+        EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "after " << c.dt;
+        EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
+    }
+    // Speed 1 plays the fast clip alone from the next frame on.
+    EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    Step(animator, 0.1f);
+    EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+}
+
+TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcrossLoops)
+{
+    // The root travels z by 2 per loop; the arm curve is written as usual.
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2)), Travel("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 0))});
+    for (const bool apply : {false, true})
+    {
+        Animator& animator = Hero(walk, walk);
+        animator.SetApplyRootMotion(apply);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        float travelled = 0;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Step(animator, 0.25f);
+            travelled += 0.5f;
+            if (apply)
+            {
+                // Moved by the travel, not placed on the curve; x stays where the hero stood.
+                EXPECT_NEAR(travelled, root.GetLocalPosition().z, 1e-4f) << "frame " << frame;
+                EXPECT_NEAR(1.0f, root.GetLocalPosition().x, 1e-4f);
+                EXPECT_NEAR(0.5f, animator.GetDeltaPosition().z, 1e-4f);
+            }
+            else
+                EXPECT_NEAR(std::fmod(travelled, 2.0f), root.GetLocalPosition().z, 1e-4f) << "frame " << frame;
+        }
+    }
+}
+}
+
+namespace
+{
+TEST_F(AnimatorWriteTests, TheAnimationSetSortsItsValuesAndSharesOneRotationBetweenEulerAndQuaternionCurves)
+{
+    AnimationClip& euler = Clip({Travel("B", Vector3f(0, 0, 0), Vector3f(1, 0, 0)), Travel("A", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    euler.GetEulerCurves().push_back(Travel("A", Vector3f(0, 0, 0), Vector3f(0, 90, 0)));
+    euler.GetScaleCurves().push_back(Travel("", Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+    AnimationClip& quaternion = Clip({});
+    QuaternionCurve rotation;
+    rotation.path = EngineString("A");
+    KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0, 0, 1))};
+    rotation.curve.Assign(keys, keys + 2);
+    quaternion.GetRotationCurves().push_back(rotation);
+    quaternion.MarkRangeStale();
+
+    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&euler, &quaternion});
+    ASSERT_EQ(4u, set->values.size());
+    // Positions by unsigned path hash, then the one rotation, then the scale.
+    EXPECT_EQ(uint32_t(kPositionType), set->values[0].type);
+    EXPECT_EQ(uint32_t(kPositionType), set->values[1].type);
+    EXPECT_LT(set->values[0].pathHash, set->values[1].pathHash);
+    EXPECT_EQ(uint32_t(kQuaternionType), set->values[2].type);
+    EXPECT_STREQ("A", set->values[2].path.c_str());
+    EXPECT_EQ(uint32_t(kScaleType), set->values[3].type);
+    ASSERT_EQ(2u, set->clipTable.size());
+    EXPECT_GE(set->clipTable[0].bindings.eulers[0], 0);
+    EXPECT_EQ(-1, set->clipTable[0].bindings.quaternions[0]);
+    EXPECT_EQ(-1, set->clipTable[1].bindings.eulers[0]);
+    EXPECT_GE(set->clipTable[1].bindings.quaternions[0], 0);
+    EXPECT_EQ(-1, set->clipTable[1].bindings.positions[0]);
+    EXPECT_FALSE(set->hasRootMotionCurves);
+}
+
+TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 1))});
+    Animator& first = Hero(slow, fast);
+    Step(first, 0.0f);
+    Animator& second = AddComponentOf<Animator>(MakeObject("Twin"));
+    second.SetRuntimeAnimatorController(first.GetRuntimeAnimatorController());
+    Step(second, 0.0f);
+    ASSERT_NE(nullptr, first.GetOutput()->GetBinding());
+    ASSERT_NE(nullptr, second.GetOutput()->GetBinding());
+    const AnimationSetBindings* shared = first.GetRuntimeAnimatorController()->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(shared, &first.GetOutput()->GetBinding()->GetSet());
+    EXPECT_EQ(shared, &second.GetOutput()->GetBinding()->GetSet());
+    EXPECT_TRUE(shared->hasRootMotionCurves);
+    // The twin has no arm: that value stays unbound and is skipped; its root takes half of the
+    // root clip (Speed blends the two) over the rest pose.
+    Step(second, 0.25f);
+    EXPECT_NEAR(0.125f, second.GetGameObject().GetTransform().GetLocalPosition().z, 1e-4f);
+}
+}
+
+namespace
+{
+TEST_F(AnimatorWriteTests, TheUpdateModeChoosesTheDirectorStagesAndTheClock)
+{
+    // The arm travels x by 2 per second of state time; frames scale time by 0.5 (game 0.1 s,
+    // unscaled 0.2 s), fixed steps are 0.05 s. The first update of an animator takes no time.
+    struct Case
+    {
+        int mode;
+        bool fixedSteps;
+        float armX;
+    };
+    const Case cases[] = {
+        {Animator::kNormal, false, 0.2f},
+        {Animator::kUnscaledTime, false, 0.4f},
+        {Animator::kAnimatePhysics, true, 0.1f},
+        // Frames do not run an animator that animates physics, nor fixed steps a normal one.
+        {Animator::kAnimatePhysics, false, 7.0f},
+        {Animator::kNormal, true, 7.0f},
+    };
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    // The director runs its stages only while the player plays a frame.
+    SetPlayingThisFrame(true);
+    for (const Case& c : cases)
+    {
+        Animator& animator = Hero(travel, travel);
+        Arm(animator).SetLocalPosition(Vector3f(7, 7, 0));
+        animator.SetUpdateMode(c.mode);
+        DirectorManager& director = GetDirectorManager();
+        for (int step = 0; step < 2; ++step)
+        {
+            if (c.fixedSteps)
+            {
+                director.SetFixedStepTimes(0.5f, 0.05f, 0.1f);
+                director.RunStage(0);
+                director.RunStage(1);
+            }
+            else
+            {
+                director.SetFrameTimes(0.5f, 0.1f, 0.2f);
+                director.RunStage(3);
+                director.RunStage(4);
+            }
+        }
+        EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "mode " << c.mode << (c.fixedSteps ? " in fixed steps" : " in frames");
+    }
+    SetPlayingThisFrame(false);
+}
+}
+
+namespace
+{
+TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
+{
+    // The hero has no renderer, so it is never visible: only culling mode 0 animates it; mode 1
+    // still advances its states, mode 2 stops them after the first update that takes time.
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    struct Case
+    {
+        int culling;
+        float armX;
+        float stateTime;
+    };
+    const Case cases[] = {{Animator::kAlwaysAnimate, 1.0f, 0.5f}, {Animator::kCullUpdateTransforms, 7.0f, 0.5f}, {Animator::kCullCompletely, 7.0f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        Animator& animator = Hero(travel, travel);
+        Arm(animator).SetLocalPosition(Vector3f(7, 7, 0));
+        animator.SetCullingMode(c.culling);
+        Step(animator, 0.0f);
+        Step(animator, 0.25f);
+        Step(animator, 0.25f);
+        EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "culling " << c.culling;
+        AnimatorStateInfo info;
+        ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+        EXPECT_NEAR(c.stateTime, info.normalizedTime, 1e-4f) << "culling " << c.culling;
+    }
 }
 }

@@ -1,6 +1,9 @@
 // The player on the default data set runs the garage signalman's animator: its script sets the
 // float, the bool and the trigger on updates of its own, and each layer's state changes in the
-// frame the parameter was set. Runs in a process of its own (the engine starts once).
+// frame the parameter was set; every frame the states' clips are written to the torso and the
+// arm at the states' times, and Walk carries the figure forward by root motion. Renaming the
+// arm and rebinding leaves it alone; naming it back and rebinding animates it again; once
+// destroyed it is skipped. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
@@ -8,13 +11,17 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/SignalmanDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -31,14 +38,35 @@ struct LayerState
     int32_t current = 0;
     bool inTransition = false;
     int32_t next = 0;
+    float time = 0;
 };
+
+constexpr float kWriteTolerance = 1e-3f;
+
+// Up to `peak` at half time and back down, once per loop.
+float Triangle(float normalizedTime, float peak)
+{
+    const float f = normalizedTime - std::floor(normalizedTime);
+    return f < 0.5f ? 2.0f * f * peak : 2.0f * (1.0f - f) * peak;
+}
+
+Vector3f At(const float v[3])
+{
+    return Vector3f(v[0], v[1], v[2]);
+}
+
+void ExpectAt(const Vector3f& expected, const Vector3f& actual, int frame, const char* what)
+{
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(expected[k], actual[k], kWriteTolerance) << what << " [" << k << "] in frame " << frame;
+}
 
 LayerState Layer(const Animator& animator, int layer)
 {
     LayerState state;
     AnimatorStateInfo info;
     if (animator.GetCurrentStateInfo(layer, info))
-        state.current = info.fullPathHash;
+        state.current = info.fullPathHash, state.time = info.normalizedTime;
     state.inTransition = animator.IsInTransition(layer);
     if (animator.GetNextStateInfo(layer, info))
         state.next = info.fullPathHash;
@@ -67,8 +95,16 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     const int32_t down = PathHash(S::kArms, S::kArmsStates[0]);
     const int32_t up = PathHash(S::kArms, S::kArmsStates[1]);
     const int32_t waving = PathHash(S::kArms, S::kArmsStates[2]);
+    Transform* torso = signalman->GetTransform().FindRelativeForPath(S::kTorso, std::strlen(S::kTorso));
+    Transform* arm = signalman->GetTransform().FindRelativeForPath(S::kArmPath, std::strlen(S::kArmPath));
+    ASSERT_NE(nullptr, torso);
+    ASSERT_NE(nullptr, arm);
+    const Vector3f armAt = At(S::kArmPosition), raised = armAt + Vector3f(0, S::kArmRaise, 0);
     const Garage::SignalmanNote& note = Garage::GetSignalmanNote();
     bool walked = false;
+    int idleChecks = 0, waveChecks = 0, strideChecks = 0;
+    LayerState previousBody;
+    Vector3f previousRoot = signalman->GetTransform().GetLocalPosition();
     bool sawSpeedFrame = false, sawWaveFrame = false;
     const int firstFrame = GetTimeManager().GetFrameCount() + 1;
     for (int frame = 0; frame < 90; ++frame)
@@ -88,6 +124,31 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
             EXPECT_TRUE(body.current == idle && body.inTransition && body.next == walk) << "frame " << now;
         }
         walked = walked || (body.current == walk && !body.inTransition);
+        // The torso bobs at Idle's time; Walk carries the root by its stride over the frame's
+        // share of the loop, and the root's other axes stay where the scene put it.
+        const Vector3f root = signalman->GetTransform().GetLocalPosition();
+        if (body.current == idle && !body.inTransition)
+        {
+            ExpectAt(At(S::kTorsoPosition) + Vector3f(0, Triangle(body.time, S::kIdleBob), 0), torso->GetLocalPosition(), now, "torso");
+            ++idleChecks;
+        }
+        if (body.current == walk && !body.inTransition && previousBody.current == walk && !previousBody.inTransition)
+        {
+            EXPECT_NEAR(S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z, kWriteTolerance) << "frame " << now;
+            ++strideChecks;
+        }
+        EXPECT_NEAR(S::kPosition[0], root.x, kWriteTolerance);
+        EXPECT_NEAR(S::kPosition[1], root.y, kWriteTolerance);
+        previousBody = body, previousRoot = root;
+        if (arms.current == down)
+            ExpectAt(armAt, arm->GetLocalPosition(), now, "lowered arm");
+        else if (arms.current == up)
+            ExpectAt(raised, arm->GetLocalPosition(), now, "raised arm");
+        else if (arms.current == waving)
+        {
+            ExpectAt(raised + Vector3f(Triangle(arms.time, S::kWaveSwing), 0, 0), arm->GetLocalPosition(), now, "waving arm");
+            ++waveChecks;
+        }
         if (note.raiseFrame < 0 || now < note.raiseFrame)
         {
             EXPECT_EQ(down, arms.current) << "frame " << now;
@@ -111,12 +172,41 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     EXPECT_GT(note.raiseFrame, note.speedFrame);
     EXPECT_GT(note.waveFrame, note.raiseFrame);
     EXPECT_TRUE(note.waveReadBack);
+    // The script's own state query on the update after the wave.
+    EXPECT_EQ(waving, note.armsStateAfterWave);
+    EXPECT_EQ(2, note.layerCount);
     EXPECT_TRUE(walked);
+    EXPECT_GT(idleChecks, 0);
+    EXPECT_GT(waveChecks, 0);
+    EXPECT_GT(strideChecks, 0);
+    EXPECT_GT(signalman->GetTransform().GetLocalPosition().z, S::kPosition[2]);
     EXPECT_TRUE(sawSpeedFrame) << "speed set in frame " << note.speedFrame << ", watched from frame " << firstFrame;
     EXPECT_TRUE(sawWaveFrame);
     // The trigger was used up by the transition it fired.
     bool wave = true;
     EXPECT_EQ(Animator::kParameterDone, animator->GetBool(Animator::StringToHash(S::kWave), wave));
     EXPECT_FALSE(wave);
+
+    // The arms are up now. A renamed arm stays bound until the animator rebinds; then its path
+    // is missing and it is skipped, until it has its name back and the animator rebinds again.
+    ASSERT_EQ(up, Layer(*animator, 1).current);
+    const Vector3f moved(-1, -2, -3);
+    arm->GetGameObject().SetName("Limb");
+    arm->SetLocalPosition(moved);
+    ASSERT_TRUE(harness.Frames(1));
+    ExpectAt(raised, arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "renamed arm before rebinding");
+    animator->Rebind();
+    arm->SetLocalPosition(moved);
+    ASSERT_TRUE(harness.Frames(2));
+    ExpectAt(moved, arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "renamed arm after rebinding");
+    EXPECT_EQ(up, Layer(*animator, 1).current);
+    arm->GetGameObject().SetName(S::kArm);
+    animator->Rebind();
+    ASSERT_TRUE(harness.Frames(1));
+    ExpectAt(raised, arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "arm named back");
+    // A destroyed arm is skipped; the torso goes on.
+    DestroyGameObjectHierarchy(arm->GetGameObject());
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_EQ(nullptr, signalman->GetTransform().FindRelativeForPath(S::kArmPath, std::strlen(S::kArmPath)));
 }
 }

@@ -39,5 +39,10 @@ void SignalmanDriver::Update()
         note.waveReadBack = animator->GetBool(System::String::New(S::kWave));
         note.waveFrame = ZizavEngine::Time::get_frameCount();
     }
+    if (updates == S::kWaveUpdate + 1)
+    {
+        note.armsStateAfterWave = animator->GetCurrentAnimatorStateInfo(1).get_fullPathHash();
+        note.layerCount = animator->get_layerCount();
+    }
 }
 }

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The garage signalman's script: on fixed updates of its own it sets its animator's speed,
-// raises its arms and waves, noting the frame of each.
+// raises its arms and waves, noting the frame of each, and reads back the arms' state.
 namespace Garage
 {
 struct SignalmanNote
@@ -15,6 +15,10 @@ struct SignalmanNote
     int32_t waveFrame = -1;
     // Whether the trigger still read as set right after it was set.
     bool waveReadBack = false;
+    // What the script read of its animator on the update after the wave: the arms layer's
+    // current state and the layer count.
+    int32_t armsStateAfterWave = 0;
+    int32_t layerCount = 0;
 };
 SignalmanNote& GetSignalmanNote();
 

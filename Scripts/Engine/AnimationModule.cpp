@@ -113,9 +113,39 @@ bool Animator::GetBoolString(System::String* name)
     DO2RUR_ICALL(bool (*)(Animator*, System::String*), "ZizavEngine.Animator::GetBoolString");
     return icall(this, name);
 }
+void Animator::ResetTriggerString(System::String* name)
+{
+    DO2RUR_ICALL(void (*)(Animator*, System::String*), "ZizavEngine.Animator::ResetTriggerString");
+    icall(this, name);
+}
+std::int32_t Animator::get_layerCount()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Animator*), "ZizavEngine.Animator::get_layerCount");
+    return icall(this);
+}
+float Animator::GetLayerWeight(std::int32_t layer)
+{
+    DO2RUR_ICALL(float (*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetLayerWeight");
+    return icall(this, layer);
+}
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(std::int32_t layer)
+{
+    DO2RUR_ICALL(AnimatorStateInfo(*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetCurrentAnimatorStateInfo");
+    return icall(this, layer);
+}
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(std::int32_t layer)
+{
+    DO2RUR_ICALL(AnimatorStateInfo(*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetNextAnimatorStateInfo");
+    return icall(this, layer);
+}
+bool Animator::get_hasBoundPlayables()
+{
+    DO2RUR_ICALL(bool (*)(Animator*), "ZizavEngine.Animator::get_hasBoundPlayables");
+    return icall(this);
+}
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<Animator>();
+    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimatorStateInfo>().Reg<Animator>();
 }
 }
 
@@ -123,4 +153,5 @@ DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.CoreModule.dll", "ZizavEngine", 
 DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationClip")
 DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationState")
 DO2RUR_DEFINE(ZizavEngine::Animation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animation")
+DO2RUR_DEFINE(ZizavEngine::AnimatorStateInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorStateInfo")
 DO2RUR_DEFINE(ZizavEngine::Animator, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animator")

@@ -124,10 +124,49 @@ public:
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a);
 // The Animator's parameters by name: a missing parameter or one of another kind is reported
 // by the engine as a warning.
+// A layer's current or next state as the animator reports it.
+struct AnimatorStateInfo
+{
+    DO2RUR_STRUCT(AnimatorStateInfo)
+    std::int32_t get_shortNameHash() const { return m_Name; }
+    DO2RUR_METHOD(get_shortNameHash)
+    std::int32_t get_fullPathHash() const { return m_FullPath; }
+    DO2RUR_METHOD(get_fullPathHash)
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    DO2RUR_METHOD(get_normalizedTime)
+    float get_length() const { return m_Length; }
+    DO2RUR_METHOD(get_length)
+    bool get_loop() const { return m_Loop != 0; }
+    DO2RUR_METHOD(get_loop)
+    DO2RUR_FIELD(Private, std::int32_t, m_Name)
+    DO2RUR_FIELD(Private, std::int32_t, m_Path)
+    DO2RUR_FIELD(Private, std::int32_t, m_FullPath)
+    DO2RUR_FIELD(Private, float, m_NormalizedTime)
+    DO2RUR_FIELD(Private, float, m_Length)
+    DO2RUR_FIELD(Private, float, m_Speed)
+    DO2RUR_FIELD(Private, float, m_SpeedMultiplier)
+    DO2RUR_FIELD(Private, std::int32_t, m_Tag)
+    DO2RUR_FIELD(Private, std::int32_t, m_Loop)
+    DO2RUR_END
+};
+
 class Animator : public Behaviour
 {
     DO2RUR_CLASS(Animator, Behaviour)
 public:
+    void ResetTrigger(System::String* name) { ResetTriggerString(name); }
+    void ResetTriggerString(System::String* name);
+    DO2RUR_METHOD(ResetTriggerString)
+    std::int32_t get_layerCount();
+    DO2RUR_METHOD(get_layerCount)
+    float GetLayerWeight(std::int32_t layer);
+    DO2RUR_METHOD(GetLayerWeight)
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(std::int32_t layer);
+    DO2RUR_METHOD(GetCurrentAnimatorStateInfo)
+    AnimatorStateInfo GetNextAnimatorStateInfo(std::int32_t layer);
+    DO2RUR_METHOD(GetNextAnimatorStateInfo)
+    bool get_hasBoundPlayables();
+    DO2RUR_METHOD(get_hasBoundPlayables)
     void SetFloat(System::String* name, float value) { SetFloatString(name, value); }
     void SetBool(System::String* name, bool value) { SetBoolString(name, value); }
     void SetTrigger(System::String* name) { SetTriggerString(name); }

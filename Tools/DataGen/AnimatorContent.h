@@ -16,4 +16,5 @@ struct AnimatorContent
     std::vector<Object*> assets;
 };
 
-AnimatorContent MakeAnimatorContent();
+// The figure's parts are drawn with the badge's sprite and material.
+AnimatorContent MakeAnimatorContent(const GameObject& badge);

@@ -971,7 +971,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : animated.objects)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     made.insert(made.end(), animated.assets.begin(), animated.assets.end());
-    const AnimatorContent animator = MakeAnimatorContent();
+    const AnimatorContent animator = MakeAnimatorContent(badge);
     for (Object* object : animator.objects)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     made.insert(made.end(), animator.assets.begin(), animator.assets.end());

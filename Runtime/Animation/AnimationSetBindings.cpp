@@ -1,0 +1,158 @@
+#include "Runtime/Animation/AnimationSetBindings.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+
+using namespace vuzuriz::animation;
+
+namespace
+{
+// Two curve groups animate the same value when this key is equal; rotations are one value
+// whether a clip gives them as quaternions or as Euler angles.
+std::string SetValueKey(const ClipCurveGroup& group)
+{
+    std::string key(1, static_cast<char>('0' + group.type));
+    key += group.path.c_str();
+    if (group.type == kFloatType)
+    {
+        key += '\n';
+        key += group.attribute.c_str();
+        key += '\n' + std::to_string(group.classID) + '\n' + std::to_string(group.script);
+    }
+    return key;
+}
+
+int TransformAttributeOrder(uint32_t type)
+{
+    return type == kPositionType ? 1 : type == kQuaternionType ? 2
+                                                               : 3;
+}
+
+bool SetValueBefore(const AnimationSetValue& a, const AnimationSetValue& b)
+{
+    const bool transformA = a.type != kFloatType, transformB = b.type != kFloatType;
+    if (transformA != transformB)
+        return transformA;
+    if (transformA)
+        return std::make_tuple(TransformAttributeOrder(a.type), a.pathHash) < std::make_tuple(TransformAttributeOrder(b.type), b.pathHash);
+    const uint32_t attributeA = AnimationBindingHash(a.attribute.c_str()), attributeB = AnimationBindingHash(b.attribute.c_str());
+    return std::make_tuple(a.classID, a.pathHash, a.script, attributeA) < std::make_tuple(b.classID, b.pathHash, b.script, attributeB);
+}
+}
+
+AnimationSetBindings::AnimationSetBindings()
+    : alloc(kMemAnimation)
+{
+}
+
+AnimationSetBindings::~AnimationSetBindings()
+{
+    DestroyValueArrayConstant(valueConstant, alloc);
+}
+
+std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips)
+{
+    auto set = std::make_unique<AnimationSetBindings>();
+    set->clips = clips;
+    for (AnimationClip* clip : clips)
+        set->clipData.push_back(clip != nullptr ? std::make_unique<ClipCurveData>(*clip) : nullptr);
+
+    // The unique values across the clips, then sorted; each type counts its own indices.
+    std::map<std::string, size_t> byKey;
+    for (const auto& data : set->clipData)
+        if (data != nullptr)
+            for (const ClipCurveGroup& group : data->GetGroups())
+            {
+                if (!byKey.emplace(SetValueKey(group), 0).second)
+                    continue;
+                AnimationSetValue value;
+                value.type = group.type;
+                value.path = group.path;
+                value.pathHash = AnimationBindingHash(group.path.c_str());
+                value.attribute = group.attribute;
+                value.classID = group.classID;
+                value.script = group.script;
+                set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.path.empty());
+                set->values.push_back(value);
+            }
+    std::stable_sort(set->values.begin(), set->values.end(), SetValueBefore);
+    uint32_t counts[16] = {};
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < set->values.size(); ++i)
+    {
+        AnimationSetValue& value = set->values[i];
+        value.index = counts[value.type]++;
+        ClipCurveGroup key;
+        key.type = value.type;
+        key.path = value.path;
+        key.attribute = value.attribute;
+        key.classID = value.classID;
+        key.script = value.script;
+        position[SetValueKey(key)] = i;
+    }
+
+    set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(set->values.size()), kFloatType, set->alloc);
+    const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);
+    for (size_t i = 0; i < set->values.size(); ++i)
+    {
+        const AnimationSetValue& value = set->values[i];
+        uint32_t id = value.pathHash;
+        if (value.type == kFloatType)
+            id ^= AnimationBindingHash(value.attribute.c_str());
+        set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
+        set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index});
+        if (id == gravityWeight)
+            set->gravityWeightIndex = int32_t(i);
+    }
+
+    // Each clip's curves by value: the first curve of the value's group, -1 where the clip
+    // does not animate it.
+    const uint32_t positions = counts[kPositionType], quaternions = counts[kQuaternionType], scales = counts[kScaleType], floats = counts[kFloatType];
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        AnimationClipBindingEntry entry;
+        entry.clip = clips[c];
+        entry.data = set->clipData[c].get();
+        std::vector<int16_t> positionMap(positions, -1), quaternionMap(quaternions, -1), eulerMap(quaternions, -1), scaleMap(scales, -1), floatMap(floats, -1);
+        std::vector<int8_t> orders(quaternions, 0);
+        if (entry.data != nullptr)
+            for (const ClipCurveGroup& group : entry.data->GetGroups())
+            {
+                const AnimationSetValue& value = set->values[position[SetValueKey(group)]];
+                switch (group.type)
+                {
+                case kPositionType: positionMap[value.index] = group.firstCurve; break;
+                case kScaleType: scaleMap[value.index] = group.firstCurve; break;
+                case kFloatType: floatMap[value.index] = group.firstCurve; break;
+                case kQuaternionType:
+                    (group.euler ? eulerMap : quaternionMap)[value.index] = group.firstCurve;
+                    orders[value.index] = group.rotationOrder;
+                    break;
+                default: break;
+                }
+            }
+        for (std::vector<int16_t>* map : {&positionMap, &quaternionMap, &eulerMap, &scaleMap, &floatMap})
+            set->indexStorage.push_back(std::move(*map));
+        set->orderStorage.push_back(std::move(orders));
+        set->clipTable.push_back(entry);
+    }
+    // The maps stay where they are from here on.
+    for (size_t c = 0; c < set->clipTable.size(); ++c)
+    {
+        ClipBindings& bindings = set->clipTable[c].bindings;
+        bindings.positions = set->indexStorage[c * 5].data();
+        bindings.quaternions = set->indexStorage[c * 5 + 1].data();
+        bindings.eulers = set->indexStorage[c * 5 + 2].data();
+        bindings.scales = set->indexStorage[c * 5 + 3].data();
+        bindings.floats = set->indexStorage[c * 5 + 4].data();
+        bindings.rotationOrders = set->orderStorage[c].data();
+    }
+    return set;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The animation set: the union of the curve bindings of a list of clips, one value per animated
+// property, sorted (transforms first, by attribute and path hash; then the other properties by
+// class, path hash, script and attribute), with each clip's curves mapped onto the values. A
+// controller builds it once for its clips and every animator playing the controller shares it;
+// other outputs build their own.
+
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What one value of the set animates.
+struct AnimationSetValue
+{
+    uint32_t type = 0;
+    uint32_t index = 0;
+    uint32_t pathHash = 0;
+    EngineString path;
+    // Floats: the property below the path.
+    EngineString attribute;
+    int32_t classID = -1;
+    int32_t script = 0;
+};
+
+struct AnimationSetBindings
+{
+    AnimationSetBindings();
+    ~AnimationSetBindings();
+    AnimationSetBindings(const AnimationSetBindings&) = delete;
+    AnimationSetBindings& operator=(const AnimationSetBindings&) = delete;
+
+    vuzuriz::memory::VuzurizAllocator alloc;
+    std::vector<AnimationClip*> clips;
+    std::vector<std::unique_ptr<vuzuriz::animation::ClipCurveData>> clipData;
+    std::vector<AnimationClipBindingEntry> clipTable;
+    std::vector<std::vector<int16_t>> indexStorage;
+    std::vector<std::vector<int8_t>> orderStorage;
+    std::vector<AnimationSetValue> values;
+    std::vector<AnimationGenericBindingEntry> genericBindings;
+    vuzuriz::animation::ValueArrayConstant* valueConstant = nullptr;
+    // The value whose ID is the CRC-32 of "GravityWeight"; -1 when absent.
+    int32_t gravityWeightIndex = -1;
+    // Some clip animates the root's position (root motion can be taken from it).
+    bool hasRootMotionCurves = false;
+};
+
+// Clips that are null are skipped; the set keeps the list as given.
+std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips);

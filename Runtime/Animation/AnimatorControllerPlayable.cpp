@@ -1,0 +1,640 @@
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachine.h"
+#include "Runtime/Director/Core/PlayableFrameData.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstring>
+#include <string>
+
+using namespace vuzuriz::animation;
+
+namespace
+{
+constexpr size_t kControllerMemoryBlock = 4096;
+
+void AppendInput(AnimationPlayable& node, AnimationPlayable& target, int index, float weight)
+{
+    node.SetOutputCount(1);
+    if (target.GetInputCount() <= index)
+        target.SetInputCount(index + 1);
+    ConnectPlayables(&node, &target, 0, index);
+    target.SetInputWeight(index, weight);
+}
+}
+
+AnimatorControllerPlayable::AnimatorControllerPlayable()
+    : AnimationPlayable(kKindController)
+    , m_Memory(kMemAnimation, kControllerMemoryBlock)
+{
+}
+
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    ClearMemory();
+}
+
+bool AnimatorControllerPlayable::IsOfScriptType(const char* name) const
+{
+    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+}
+
+RuntimeAnimatorController* AnimatorControllerPlayable::GetController() const
+{
+    return m_Controller;
+}
+
+Object* AnimatorControllerPlayable::GetAsset()
+{
+    return GetController();
+}
+
+void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
+{
+    if (m_Controller == PPtr<RuntimeAnimatorController>(controller) && IsValid())
+        return;
+    m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    Rebuild();
+    MarkBindingsDirty();
+    m_Multithreaded = controller != nullptr && controller->IsMultiThreaded();
+}
+
+void AnimatorControllerPlayable::Rebuild()
+{
+    BuildMemory();
+    BuildGraph();
+}
+
+void AnimatorControllerPlayable::ClearMemory()
+{
+    // Everything made from the controller shares one allocator and goes at once; the
+    // controller's constant may already be gone, and nothing here reads it.
+    m_Machines.clear();
+    m_Runtime = nullptr;
+    m_ConsumedTriggers = nullptr;
+    m_Constant = nullptr;
+    m_ParameterValues = nullptr;
+    m_FirstUpdate = true;
+    m_Memory.Reset();
+}
+
+void AnimatorControllerPlayable::BuildMemory()
+{
+    ClearMemory();
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return;
+    ControllerConstant* constant = controller->GetAsset();
+    if (constant == nullptr)
+    {
+        const std::string message = std::string("The Animator Controller (") + controller->GetName() + ") you have used is not valid. Animations will not play";
+        LogString(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, controller->GetInstanceID());
+        return;
+    }
+    m_Runtime = CreateControllerRuntimeState(*constant, m_Memory);
+    const uint32_t machines = constant->m_StateMachineCount;
+    m_Machines.resize(machines);
+    for (uint32_t i = 0; i < machines; ++i)
+    {
+        MachineRecord& record = m_Machines[i];
+        const StateMachineConstant& machine = *constant->m_StateMachineArray[i];
+        record.scratch = CreateStateMachineScratch(machine, m_Memory);
+        record.request = new (m_Memory.Allocate(sizeof(GotoStateRequest), alignof(GotoStateRequest))) GotoStateRequest();
+        record.motionSetWeights.assign(machine.m_MotionSetCount == 0 ? 1 : machine.m_MotionSetCount, 0.0f);
+        record.mixers.assign(machine.m_MotionSetCount, nullptr);
+        record.stateMixers.assign(size_t(machine.m_MotionSetCount) * 2, nullptr);
+        record.clipNodes.assign(size_t(machine.m_MotionSetCount) * 2, {});
+    }
+    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
+    m_ConsumedTriggers = static_cast<uint8_t*>(m_Memory.Allocate(bools == 0 ? 1 : bools, 4));
+    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
+    AnimationClipVector& clips = controller->GetAnimationClipsRef();
+    m_ClipLengths.assign(clips.size(), 0.0f);
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (AnimationClip* clip = clips[i])
+        {
+            const std::pair<float, float> range = clip->ComputeRange();
+            m_ClipLengths[i] = range.second - range.first;
+        }
+    m_Constant = constant;
+}
+
+void AnimatorControllerPlayable::TearDownGraph()
+{
+    if (m_LayerMixer != nullptr)
+    {
+        if (PlayableGraph* graph = GetGraph())
+            graph->DestroySubgraph(m_LayerMixer->GetHandle());
+        m_LayerMixer = nullptr;
+    }
+    for (MachineRecord& record : m_Machines)
+    {
+        record.mixers.assign(record.mixers.size(), nullptr);
+        record.stateMixers.assign(record.stateMixers.size(), nullptr);
+        record.clipNodes.assign(record.clipNodes.size(), {});
+    }
+}
+
+void AnimatorControllerPlayable::BuildGraph()
+{
+    ++m_SubtreeVersion;
+    TearDownGraph();
+    PlayableGraph* graph = GetGraph();
+    if (graph == nullptr || m_Constant == nullptr)
+        return;
+    m_LayerMixer = graph->CreatePlayable<AnimationLayerMixerPlayable>(0);
+    AppendInput(*m_LayerMixer, *this, 0, 1.0f);
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        const uint32_t s = layer.m_StateMachineIndex;
+        const uint32_t m = layer.m_StateMachineMotionSetIndex;
+        if (s >= m_Machines.size() || m >= m_Machines[s].mixers.size())
+            continue;
+        m_Runtime->m_StateMachineMemory[s]->m_InInterruptedTransition = false;
+        auto* machineMixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
+        AppendInput(*machineMixer, *m_LayerMixer, int(i), i == 0 ? 1.0f : m_Runtime->m_LayerWeights[i]);
+        const MotionSetMixer& sets = m_Machines[s].scratch->motionSets[m].mixer;
+        const uint32_t clipSlots = sets.sides[0].inputCount > 0 ? sets.sides[0].inputCount - 1 : 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            auto* stateMixer = graph->CreatePlayable<AnimationMixerPlayable>(0);
+            AppendInput(*stateMixer, *machineMixer, side, side == 0 ? 1.0f : 0.0f);
+            m_Machines[s].stateMixers[m * 2 + uint32_t(side)] = stateMixer;
+            std::vector<AnimationClipPlayable*>& nodes = m_Machines[s].clipNodes[m * 2 + uint32_t(side)];
+            for (uint32_t k = 0; k < clipSlots; ++k)
+            {
+                auto* clip = graph->CreatePlayable<AnimationClipPlayable>(nullptr);
+                // Their times are set from the state machine, never advanced by the graph.
+                clip->Pause();
+                AppendInput(*clip, *stateMixer, int(k), 0.0f);
+                nodes.push_back(clip);
+            }
+            AppendInput(*graph->CreatePlayable<AnimationPosePlayable>(), *stateMixer, int(clipSlots), 0.0f);
+        }
+        AppendInput(*graph->CreatePlayable<AnimationPosePlayable>(), *machineMixer, 2, 0.0f);
+        machineMixer->SetPoseSlot(2);
+        m_Machines[s].mixers[m] = machineMixer;
+    }
+    UpdateLayerWeights();
+}
+
+void AnimatorControllerPlayable::OnDestroy()
+{
+    // The graph destroys the subtree it tears down with this node.
+    m_LayerMixer = nullptr;
+    ClearMemory();
+    AnimationPlayable::OnDestroy();
+}
+
+void AnimatorControllerPlayable::UpdateLayerWeights()
+{
+    if (m_LayerMixer == nullptr || m_Constant == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetInputCount(); ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        const float w = m_Runtime->m_LayerWeights[i];
+        float motionSetWeight = 1.0f;
+        const StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[layer.m_StateMachineIndex];
+        if (!state.m_MotionSetAutoWeightArray.IsNull() && layer.m_StateMachineMotionSetIndex < state.m_MotionSetCount)
+            motionSetWeight = state.m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex];
+        const float input = i == 0 ? 1.0f : w * motionSetWeight;
+        if (m_LayerMixer->GetInputWeight(int(i)) != input)
+            m_LayerMixer->SetInputWeight(int(i), input);
+        m_LayerMixer->SetLayerWeight(int(i), i == 0 ? 1.0f : w);
+        m_LayerMixer->SetLayerAdditive(int(i), layer.m_LayerBlendingMode == 1);
+    }
+}
+
+void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameData& frame)
+{
+    AnimationPlayable::PrepareFrame(frame);
+    if (m_DrivenByOwner || !IsValid() || m_LayerMixer == nullptr || m_Runtime->m_InPlayback)
+        return;
+    const float dt = static_cast<float>(frame.deltaTime);
+    UpdateStateMachines(dt);
+    MarkStarted();
+}
+
+void AnimatorControllerPlayable::MarkStarted()
+{
+    m_FirstUpdate = false;
+    if (IsValid() && m_Runtime->m_FirstEval == 1)
+        m_Runtime->m_FirstEval = 2;
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(float dt)
+{
+    if (!IsValid())
+        return;
+    if (dt != 0 && m_Runtime->m_FirstEval == 0)
+        m_Runtime->m_FirstEval = 1;
+    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
+    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
+    ValueArray& values = *m_Runtime->m_Values;
+    for (uint32_t s = 0; s < m_Machines.size(); ++s)
+    {
+        MachineRecord& record = m_Machines[s];
+        // Motion set 0 belongs to the machine's leading layer; a synced layer's set counts
+        // towards the state's timing by its layer weight.
+        std::fill(record.motionSetWeights.begin(), record.motionSetWeights.end(), 0.0f);
+        int32_t leadingLayer = 0;
+        for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+        {
+            const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+            if (layer.m_StateMachineIndex != s || layer.m_StateMachineMotionSetIndex >= record.motionSetWeights.size())
+                continue;
+            if (layer.m_StateMachineMotionSetIndex == 0)
+            {
+                record.motionSetWeights[0] = 1.0f;
+                leadingLayer = int32_t(i);
+            }
+            else if (layer.m_SyncedLayerAffectsTiming)
+                record.motionSetWeights[layer.m_StateMachineMotionSetIndex] = m_Runtime->m_LayerWeights[i];
+        }
+        StateMachineInput input;
+        input.deltaTime = m_FirstUpdate ? 0.0f : dt;
+        input.clips = ClipLengths {m_ClipLengths.data(), uint32_t(m_ClipLengths.size())};
+        input.speed = m_Speed;
+        input.parameters = ParameterSource {m_Constant->m_Values.Get(), &values};
+        input.motionSetWeights = record.motionSetWeights.data();
+        input.request = record.request;
+        input.firstEval = m_FirstUpdate ? 1 : 0;
+        StateMachineContext context;
+        input.context = &context;
+        input.layerIndex = leadingLayer;
+        input.consumedTriggers = m_ConsumedTriggers;
+        StateMachineResult result;
+        StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[s];
+        if (m_FirstUpdate)
+            EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
+        else
+            EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
+        m_StateChanged = m_StateChanged || state.m_InInterruptedTransition;
+        state.m_ResetPlayableGraph = false;
+    }
+    if (const ValueArrayConstant* table = m_Constant->m_Values.Get())
+        ResetConsumedTriggers(*table, values, m_ConsumedTriggers);
+    UpdateLayerWeights();
+    DriveSubtree();
+}
+
+void AnimatorControllerPlayable::DriveSubtree()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return;
+    AnimationClipVector& clips = controller->GetAnimationClipsRef();
+    for (MachineRecord& record : m_Machines)
+        for (uint32_t m = 0; m < record.mixers.size(); ++m)
+        {
+            AnimationStateMachineMixerPlayable* machineMixer = record.mixers[m];
+            if (machineMixer == nullptr)
+                continue;
+            const MotionSetMixer& sets = record.scratch->motionSets[m].mixer;
+            for (uint32_t side = 0; side < 2; ++side)
+            {
+                const StateMixerSide& states = sets.Side(side == 1);
+                AnimationMixerPlayable* stateMixer = record.stateMixers[m * 2 + side];
+                const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+                for (size_t k = 0; k < nodes.size(); ++k)
+                {
+                    AnimationClipPlayable* node = nodes[k];
+                    const bool used = k + 1 < states.inputCount;
+                    const StateClipInput* input = used ? &states.inputs[k] : nullptr;
+                    AnimationClip* clip = input != nullptr && input->clipID >= 0 && size_t(input->clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(input->clipID)]) : nullptr;
+                    if (!node->AssignClip(clip, m_BoundConstant))
+                        ++m_SubtreeVersion;
+                    const float weight = clip != nullptr ? input->weight : 0.0f;
+                    if (stateMixer->GetInputWeight(int(k)) != weight)
+                        stateMixer->SetInputWeight(int(k), weight);
+                    if (clip == nullptr)
+                        continue;
+                    node->SetCycleOffset(input->cycleOffset);
+                    node->SetStateTimes(input->time, input->previousTime);
+                }
+            }
+            machineMixer->SetInputWeight(0, sets.currentWeight);
+            machineMixer->SetInputWeight(1, sets.nextWeight);
+            machineMixer->SetInputWeight(2, 0.0f);
+        }
+}
+
+bool AnimatorControllerPlayable::GetRootPositionDelta(Vector3f& delta) const
+{
+    delta = Vector3f(0, 0, 0);
+    if (!IsValid() || m_LayerMixer == nullptr)
+        return false;
+    bool any = false;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetLayerCount(); ++i)
+    {
+        const LayerConstant& constant = *m_Constant->m_LayerArray[i];
+        const MachineRecord& record = m_Machines[constant.m_StateMachineIndex];
+        const uint32_t m = constant.m_StateMachineMotionSetIndex;
+        const AnimationStateMachineMixerPlayable* machineMixer = m < record.mixers.size() ? record.mixers[m] : nullptr;
+        const AnimationLayerMixerPlayable::Layer& layer = m_LayerMixer->GetLayerConst(int(i));
+        const float layerWeight = i == 0 ? 1.0f : layer.weight;
+        if (machineMixer == nullptr || layerWeight == 0)
+            continue;
+        // The current and the next state by the machine's blend, each by its clips' weights.
+        Vector3f layerDelta(0, 0, 0);
+        bool moves = false;
+        for (uint32_t side = 0; side < 2; ++side)
+        {
+            const float sideWeight = machineMixer->GetInputWeight(int(side));
+            const AnimationMixerPlayable* stateMixer = record.stateMixers[m * 2 + side];
+            if (sideWeight == 0 || stateMixer == nullptr)
+                continue;
+            const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+            for (size_t k = 0; k < nodes.size(); ++k)
+            {
+                const float weight = stateMixer->GetInputWeight(int(k)) * sideWeight;
+                Vector3f clipDelta;
+                if (weight == 0 || !nodes[k]->GetRootPositionDelta(clipDelta))
+                    continue;
+                layerDelta = layerDelta + clipDelta * weight;
+                moves = true;
+            }
+        }
+        if (!moves)
+            continue;
+        delta = layer.additive ? delta + layerDelta * layerWeight : delta * (1.0f - layerWeight) + layerDelta * layerWeight;
+        any = true;
+    }
+    return any;
+}
+
+void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    AnimationEvaluationInput own = input;
+    if (m_ParameterValues != nullptr)
+        own.defaults = m_ParameterValues;
+    AnimationPlayable::EvaluateRootMotion(constant, own, output);
+}
+
+void AnimatorControllerPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    AnimationEvaluationInput own = input;
+    if (m_ParameterValues != nullptr)
+        own.defaults = m_ParameterValues;
+    AnimationPlayable::EvaluatePose(constant, own, output);
+}
+
+void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips)
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (!IsValid() || controller == nullptr)
+        return;
+    for (const PPtr<AnimationClip>& clip : controller->GetAnimationClipsRef())
+        if (AnimationClip* loaded = clip)
+            clips.push_back(loaded);
+}
+
+void AnimatorControllerPlayable::CollectControllers(std::vector<AnimationPlayable*>& controllers)
+{
+    controllers.push_back(this);
+}
+
+void AnimatorControllerPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)
+{
+    AnimationPlayable::CollectEvents(weight, events);
+}
+
+void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
+{
+    m_BoundConstant = &constant;
+    if (m_BindingsAllocated || !IsValid())
+    {
+        AnimationPlayable::AllocateBindings(constant);
+        return;
+    }
+    if (m_LayerMixer != nullptr)
+        for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetLayerCount(); ++i)
+        {
+            const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+            const uint32_t body[3] = {layer.m_BodyMask.word0, layer.m_BodyMask.word1, layer.m_BodyMask.word2};
+            m_LayerMixer->SetLayerMask(int(i), body, nullptr);
+        }
+    AnimationPlayable::AllocateBindings(constant);
+}
+
+void AnimatorControllerPlayable::DeallocateBindings()
+{
+    ++m_SubtreeVersion;
+    m_BoundConstant = nullptr;
+    m_ParameterValues = nullptr;
+    AnimationPlayable::DeallocateBindings();
+}
+
+int AnimatorControllerPlayable::FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const
+{
+    if (!IsValid())
+        return kControllerNotValid;
+    const ValueArrayConstant* table = m_Constant->m_Values.Get();
+    const int32_t at = FindValueIndex(table, uint32_t(id));
+    if (at < 0)
+        return kParameterNotFound;
+    if (setter && size_t(at) < m_CurveMap.size() && m_CurveMap[size_t(at)] >= 0)
+        return kParameterDrivenByCurve;
+    const ValueConstant& entry = table->m_ValueArray[uint32_t(at)];
+    type = entry.m_Type;
+    index = entry.m_Index;
+    return kParameterDone;
+}
+
+int AnimatorControllerPlayable::GetFloat(int32_t id, float& value) const
+{
+    uint32_t type = 0, index = 0;
+    int result = FindParameter(id, false, type, index);
+    if (result == kParameterDone && type != kFloatType)
+        result = kParameterTypeMismatch;
+    value = result == kParameterDone ? m_Runtime->m_Values->m_FloatValues[index] : 0.0f;
+    return result;
+}
+
+int AnimatorControllerPlayable::SetFloat(int32_t id, float value)
+{
+    uint32_t type = 0, index = 0;
+    int result = FindParameter(id, true, type, index);
+    if (result == kParameterDone && type != kFloatType)
+        result = kParameterTypeMismatch;
+    if (result == kParameterDone)
+        m_Runtime->m_Values->m_FloatValues[index] = value;
+    return result;
+}
+
+int AnimatorControllerPlayable::GetInteger(int32_t id, int32_t& value) const
+{
+    uint32_t type = 0, index = 0;
+    int result = FindParameter(id, false, type, index);
+    if (result == kParameterDone && type != kIntType)
+        result = kParameterTypeMismatch;
+    value = result == kParameterDone ? m_Runtime->m_Values->m_IntValues[index] : 0;
+    return result;
+}
+
+int AnimatorControllerPlayable::SetInteger(int32_t id, int32_t value)
+{
+    uint32_t type = 0, index = 0;
+    int result = FindParameter(id, true, type, index);
+    if (result == kParameterDone && type != kIntType)
+        result = kParameterTypeMismatch;
+    if (result == kParameterDone)
+        m_Runtime->m_Values->m_IntValues[index] = value;
+    return result;
+}
+
+int AnimatorControllerPlayable::GetBool(int32_t id, bool& value) const
+{
+    uint32_t type = 0, index = 0;
+    int result = FindParameter(id, false, type, index);
+    if (result == kParameterDone && type != kBoolType && type != kTriggerType)
+        result = kParameterTypeMismatch;
+    value = result == kParameterDone && m_Runtime->m_Values->m_BoolValues[index];
+    return result;
+}
+
+int AnimatorControllerPlayable::SetBool(int32_t id, bool value)
+{
+    uint32_t type = 0, index = 0;
+    int result = FindParameter(id, true, type, index);
+    if (result == kParameterDone && type != kBoolType && type != kTriggerType)
+        result = kParameterTypeMismatch;
+    if (result == kParameterDone)
+        m_Runtime->m_Values->m_BoolValues[index] = value;
+    return result;
+}
+
+bool AnimatorControllerPlayable::IsLayerIndexValid(int layer) const
+{
+    if (!IsValid())
+        return false;
+    if (layer >= 0 && uint32_t(layer) < m_Constant->m_LayerCount)
+        return true;
+    const std::string message = "Invalid Layer Index '" + std::to_string(layer) + "'";
+    LogString(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, m_Controller.GetInstanceID());
+    return false;
+}
+
+int AnimatorControllerPlayable::GetLayerCount() const
+{
+    return IsValid() ? int(m_Constant->m_LayerCount) : 0;
+}
+
+float AnimatorControllerPlayable::GetLayerWeight(int layer) const
+{
+    if (IsValid() && layer >= 0 && uint32_t(layer) < m_Runtime->m_LayerCount)
+        return m_Runtime->m_LayerWeights[uint32_t(layer)];
+    return layer == 0 ? 1.0f : 0.0f;
+}
+
+void AnimatorControllerPlayable::SetLayerWeight(int layer, float weight)
+{
+    if (!IsLayerIndexValid(layer) || uint32_t(layer) >= m_Runtime->m_LayerCount)
+        return;
+    m_Runtime->m_LayerWeights[uint32_t(layer)] = weight;
+    UpdateLayerWeights();
+}
+
+const StateMachineRuntimeState* AnimatorControllerPlayable::GetStateMachineState(int layer) const
+{
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return nullptr;
+    return m_Runtime->m_StateMachineMemory[m_Constant->m_LayerArray[uint32_t(layer)]->m_StateMachineIndex].Get();
+}
+
+bool AnimatorControllerPlayable::IsInTransition(int layer) const
+{
+    const StateMachineRuntimeState* state = GetStateMachineState(layer);
+    return state != nullptr && state->m_InTransition;
+}
+
+bool AnimatorControllerPlayable::GetStateInfo(int layer, int which, AnimatorStateInfo& info) const
+{
+    info = AnimatorStateInfo {};
+    if (!IsLayerIndexValid(layer))
+        return false;
+    const uint32_t machineIndex = m_Constant->m_LayerArray[uint32_t(layer)]->m_StateMachineIndex;
+    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[machineIndex];
+    const StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[machineIndex];
+    uint32_t index = 0;
+    float time = 0, duration = 0, modifier = 0;
+    switch (which)
+    {
+    case kCurrentState:
+        index = state.m_CurrentStateIndex, time = state.m_CurrentStatePreviousTime, duration = state.m_CurrentStateDuration, modifier = state.m_CurrentStateSpeedModifier;
+        break;
+    case kNextState:
+        if (!state.m_InTransition)
+            return false;
+        index = state.m_NextStateIndex, time = state.m_NextStatePreviousTime, duration = state.m_NextStateDuration, modifier = state.m_NextStateSpeedModifier;
+        break;
+    case kExitState:
+        index = state.m_ExitStateIndex, time = state.m_ExitStatePreviousTime, duration = state.m_ExitStateDuration, modifier = state.m_ExitStateSpeedModifier;
+        break;
+    case kInterruptedState:
+        index = state.m_InterruptedStateIndex, time = state.m_InterruptedStatePreviousTime, duration = state.m_InterruptedStateDuration, modifier = state.m_InterruptedStateSpeedModifier;
+        break;
+    default: return false;
+    }
+    if (index >= machine.m_StateConstantCount)
+        return false;
+    const StateConstant& constant = *machine.m_StateConstantArray[index];
+    info.shortNameHash = int32_t(constant.m_NameID);
+    info.pathHash = int32_t(constant.m_PathID);
+    info.fullPathHash = int32_t(constant.m_FullPathID);
+    info.normalizedTime = time;
+    info.length = duration;
+    info.speed = constant.m_Speed;
+    info.speedMultiplier = modifier;
+    info.tagHash = int32_t(constant.m_TagID);
+    info.loop = constant.m_Loop ? 1 : 0;
+    return true;
+}
+
+bool AnimatorControllerPlayable::GetClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const
+{
+    clips.clear();
+    if (!IsLayerIndexValid(layer))
+        return false;
+    const LayerConstant& constant = *m_Constant->m_LayerArray[uint32_t(layer)];
+    const StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[constant.m_StateMachineIndex];
+    if (current && state.m_InInterruptedTransition)
+        return false;
+    const MachineRecord& record = m_Machines[constant.m_StateMachineIndex];
+    if (constant.m_StateMachineMotionSetIndex >= record.mixers.size() || record.mixers[constant.m_StateMachineMotionSetIndex] == nullptr)
+        return true;
+    const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[constant.m_StateMachineMotionSetIndex];
+    const AnimationPlayable* stateMixer = machineMixer.ResolveInput(current ? 0 : 1);
+    if (stateMixer == nullptr)
+        return true;
+    const float e = machineMixer.GetInputWeight(0);
+    for (int k = 0; k + 1 < stateMixer->GetInputCount(); ++k)
+    {
+        const auto* node = dynamic_cast<const AnimationClipPlayable*>(stateMixer->ResolveInput(k));
+        const float h = stateMixer->GetInputWeight(k);
+        if (node == nullptr || node->GetClip() == nullptr || h == 0)
+            continue;
+        clips.push_back(AnimatorClipInfo {node->GetClip()->GetInstanceID(), current ? h * e : h * (1 - e)});
+    }
+    return true;
+}
+
+void AnimatorControllerPlayable::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)
+{
+    if (!IsLayerIndexValid(layer))
+        return;
+    const uint32_t machineIndex = m_Constant->m_LayerArray[uint32_t(layer)]->m_StateMachineIndex;
+    GotoStateRequest& request = *m_Machines[machineIndex].request;
+    request = GotoStateRequest {};
+    request.stateID = uint32_t(stateID);
+    request.transitionDuration = normalizedDuration;
+    request.normalizedTimeOffset = normalizedTime;
+    m_Runtime->m_StateMachineMemory[machineIndex]->m_ActiveGotoState = true;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// Runs one animator controller inside a playable graph: it owns the controller's per-instance
+// parameters and state machine states, advances the state machines once per frame and plays
+// the states' clips through a private subtree (a layer mixer, one state machine mixer per
+// layer, a current and a next state mixer of clip nodes under each).
+
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/VuzurizMemory.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <cstdint>
+#include <vector>
+
+class RuntimeAnimatorController;
+struct AnimatorStateInfo;
+
+namespace vuzuriz::animation
+{
+struct ControllerConstant;
+struct ControllerRuntimeState;
+struct StateMachineScratch;
+struct StateMachineRuntimeState;
+struct GotoStateRequest;
+}
+
+// What a script reads of one clip a layer plays.
+struct AnimatorClipInfo
+{
+    int32_t clipInstanceID = 0;
+    float weight = 0;
+};
+
+class AnimatorControllerPlayable : public AnimationPlayable
+{
+public:
+    // Results of the parameter operations (bit values).
+    enum ParameterResult
+    {
+        kParameterDone = 1,
+        kParameterTypeMismatch = 2,
+        kParameterNotFound = 4,
+        kControllerNotValid = 8,
+        kParameterDrivenByCurve = 16,
+    };
+    // The state slots GetStateInfo reads.
+    enum StateSlot
+    {
+        kCurrentState = 0,
+        kNextState = 1,
+        kExitState = 2,
+        kInterruptedState = 3,
+    };
+
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    const char* GetScriptType() const override { return "AnimatorControllerPlayable"; }
+    bool IsOfScriptType(const char* name) const override;
+    void PrepareFrame(const PlayableFrameData& frame) override;
+    void OnDestroy() override;
+
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
+    void CollectClips(std::vector<AnimationClip*>& clips) override;
+    void CollectControllers(std::vector<AnimationPlayable*>& controllers) override;
+    void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
+    void AllocateBindings(const AnimationEvaluationConstant& constant) override;
+    void DeallocateBindings() override;
+    Object* GetAsset() override;
+
+    void SetController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const;
+    // Builds the memory and the subtree again (the controller's data changed).
+    void Rebuild();
+    bool IsValid() const { return m_Runtime != nullptr; }
+    // Set by an owner that advances the node itself with its own time: the graph's own
+    // process step then leaves the state machines alone.
+    void SetDrivenByOwner(bool driven) { m_DrivenByOwner = driven; }
+    // The owner's speed multiplier of every state.
+    void SetSpeed(float speed) { m_Speed = speed; }
+
+    // Advances every state machine by dt seconds and drives the subtree from the result.
+    void UpdateStateMachines(float dt);
+    // The first evaluation is over: later ones search transitions.
+    void MarkStarted();
+
+    int GetFloat(int32_t id, float& value) const;
+    int SetFloat(int32_t id, float value);
+    int GetInteger(int32_t id, int32_t& value) const;
+    int SetInteger(int32_t id, int32_t value);
+    int GetBool(int32_t id, bool& value) const;
+    int SetBool(int32_t id, bool value);
+    int SetTrigger(int32_t id) { return SetBool(id, true); }
+    int ResetTrigger(int32_t id) { return SetBool(id, false); }
+
+    bool IsLayerIndexValid(int layer) const;
+    int GetLayerCount() const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+    // How far the root position curves of the playing clips move over the last update, blended
+    // as the pose blends; false when no playing clip has such a curve.
+    bool GetRootPositionDelta(Vector3f& delta) const;
+    bool IsInTransition(int layer) const;
+    const vuzuriz::animation::StateMachineRuntimeState* GetStateMachineState(int layer) const;
+    bool GetStateInfo(int layer, int which, AnimatorStateInfo& info) const;
+    bool GetClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const;
+    // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
+    void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
+
+    AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // Changes whenever the subtree gets nodes or clips its bindings do not cover yet.
+    uint32_t GetSubtreeVersion() const { return m_SubtreeVersion; }
+
+private:
+    struct MachineRecord
+    {
+        vuzuriz::animation::StateMachineScratch* scratch = nullptr;
+        vuzuriz::animation::GotoStateRequest* request = nullptr;
+        std::vector<float> motionSetWeights;
+        // One per motion set; null where no layer plays that set.
+        std::vector<AnimationStateMachineMixerPlayable*> mixers;
+        // Per motion set and side (current, next): the state mixer and its clip nodes.
+        std::vector<AnimationMixerPlayable*> stateMixers;
+        std::vector<std::vector<AnimationClipPlayable*>> clipNodes;
+    };
+
+    void BuildMemory();
+    void BuildGraph();
+    void TearDownGraph();
+    void ClearMemory();
+    void UpdateLayerWeights();
+    // Puts the state machines' clips, times and weights on the subtree's nodes.
+    void DriveSubtree();
+    int FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const;
+
+    PPtr<RuntimeAnimatorController> m_Controller;
+    vuzuriz::memory::ChainedAllocator m_Memory;
+    vuzuriz::animation::ControllerConstant* m_Constant = nullptr;
+    vuzuriz::animation::ControllerRuntimeState* m_Runtime = nullptr;
+    std::vector<MachineRecord> m_Machines;
+    uint8_t* m_ConsumedTriggers = nullptr;
+    std::vector<float> m_ClipLengths;
+    std::vector<int32_t> m_CurveMap;
+    const AnimationEvaluationConstant* m_BoundConstant = nullptr;
+    vuzuriz::animation::ValueArray* m_ParameterValues = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    uint32_t m_SubtreeVersion = 0;
+    bool m_DrivenByOwner = false;
+    bool m_FirstUpdate = true;
+    float m_Speed = 1.0f;
+    bool m_Multithreaded = true;
+};
