@@ -44,6 +44,7 @@
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/terrain/TerrainMath.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include <gtest/gtest.h>
 
@@ -420,5 +421,88 @@ TEST_F(GameEpisodeStartup, TheWeightHangsUnderItsSupportAllTheWayToTheGoal)
     // Held on its spring the whole way: never farther from its support than a cell and the
     // spring's stretched reach.
     EXPECT_LT(farthest, 1.5f + 2.0f * Cobblecart::HangingWeightPart::MaxDistanceFor(weight->size)) << farthest;
+}
+
+// Bodies far along the level wait frozen and asleep from the intro's state until the machine's
+// core comes within range, and freeze again when it leaves unless told to stay awake.
+TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ProximityFreeze* freeze = nullptr;
+    ZizavEngine::Rigidbody* bodies[2] = {};
+    Vector3 core {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core = level->get_Contraption()->FindPartOfType10()->get_transform()->get_position();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FrozenPile"));
+        holder->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z});
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* box = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Box"));
+            box->get_transform()->SetParent(holder->get_transform(), false);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(box);
+            bodies[i] = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+            bodies[i]->set_useGravity(false);
+            bodies[i]->set_constraints(8 * (i + 1));
+        }
+        freeze = Cobblecart::AddComponentTo<Cobblecart::ProximityFreeze>(holder);
+        freeze->wakeRangeSquared = 25.0f;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_EQ(2, freeze->bodies->Length());
+        // Nothing frozen and no target sought before the freezing state.
+        EXPECT_FALSE(freeze->frozen);
+        freeze->OnGameStateChanged(Cobblecart::kStateRunning);
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(nullptr, freeze->target);
+        freeze->OnGameStateChanged(Cobblecart::ProximityFreeze::kFreezeState);
+        EXPECT_TRUE(freeze->frozen);
+        for (auto* body : bodies)
+            EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, body->get_constraints());
+        // The running machine comes with the run: the frozen bodies find its core then.
+        EXPECT_EQ(nullptr, freeze->target);
+        EXPECT_TRUE(level->StartRun());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, freeze->target);
+        EXPECT_EQ(level->GetGameModeValueB()->FindPartOfType10()->get_transform(), freeze->target);
+        EXPECT_TRUE(freeze->frozen);
+        // Exactly at the range is still out of it.
+        freeze->get_transform()->set_position(Vector3 {freeze->target->get_position().x + 5.0f, freeze->target->get_position().y, freeze->target->get_position().z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(freeze->frozen);
+        const Vector3 at = freeze->target->get_position();
+        freeze->get_transform()->set_position(Vector3 {at.x + 3.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(8, bodies[0]->get_constraints());
+        EXPECT_EQ(16, bodies[1]->get_constraints());
+        // Away again: frozen again, a destroyed body skipped.
+        ZizavEngine::Object::DestroyImmediate(bodies[0]->get_gameObject());
+        freeze->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(freeze->frozen);
+        EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, bodies[1]->get_constraints());
+        // Told to stay awake, the first wake lasts.
+        freeze->stayAwake = true;
+        const Vector3 at = freeze->target->get_position();
+        freeze->get_transform()->set_position(Vector3 {at.x + 1.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { freeze->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(16, bodies[1]->get_constraints());
+        ZizavEngine::Object::Destroy(freeze->get_gameObject());
+    }));
 }
 }
