@@ -33,7 +33,10 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/SocialBackend.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -504,5 +507,32 @@ TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
         EXPECT_EQ(16, bodies[1]->get_constraints());
         ZizavEngine::Object::Destroy(freeze->get_gameObject());
     }));
+}
+
+// Every social-services call goes through the reporter to its one backend: by default progress
+// reaches the game services; with the stub backend set, the reporter still keeps the progress
+// but nothing leaves, and the stub answers its two queries with true and false.
+TEST_F(GameEpisodeStartup, TheAchievementReporterForwardsToTheBackendItWasGiven)
+{
+    using plat::gamekit::GameCenterFake;
+    Cobblecart::AchievementReporter* reporter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance(); }));
+    ASSERT_NE(nullptr, reporter);
+    GameCenterFake::WaitForCompletions();
+    const std::size_t before = GameCenterFake::Reported().size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SocialStub"));
+        Cobblecart::AchievementReporter::SetPlatform(Cobblecart::AddComponentTo<Cobblecart::NullSocialBackend>(holder));
+        EXPECT_TRUE(reporter->Operation0());
+        EXPECT_FALSE(reporter->Operation12());
+        EXPECT_TRUE(reporter->ReportProgress(System::String::New("cobblecart.episode.stubbed"), 30.0));
+        EXPECT_EQ(30.0, reporter->GetProgress(System::String::New("cobblecart.episode.stubbed")));
+    }));
+    GameCenterFake::WaitForCompletions();
+    ASSERT_TRUE(s_Harness->Frames(2));
+    GameCenterFake::WaitForCompletions();
+    EXPECT_EQ(before, GameCenterFake::Reported().size());
+    // The game-services backend again for what follows.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::AchievementReporter::SetPlatform(plat::do2rur::New<Cobblecart::GameServicesBackend>()); }));
 }
 }
