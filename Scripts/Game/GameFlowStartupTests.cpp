@@ -387,7 +387,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
     EXPECT_EQ(0, flow->get_CurrentEpisodeIndex());
     EXPECT_EQ(0, level->get_LevelIndex());
-    EXPECT_EQ(10, flow->get_LevelCount());
+    EXPECT_EQ(15, flow->get_LevelCount());
     EXPECT_EQ("Meadow", Text(level->GetLevelName()));
     ASSERT_NE(nullptr, level->get_LevelRecord());
     // The level's start ran its intro, then building; the start event came last.
@@ -672,9 +672,10 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
         EXPECT_EQ(next, screen->nextButton->get_activeSelf());
         EXPECT_EQ(next, screen->nextLabel->get_gameObject()->get_activeSelf());
     }
-    // Both bonus levels are open once their groups hold the stars they ask.
-    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
-    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 9));
+    // Every group's bonus level is open once its group holds the stars it asks.
+    EXPECT_EQ(15, flow->get_LevelCount());
+    for (int bonus = 4; bonus < flow->get_LevelCount(); bonus += 5)
+        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
     // Each completion milestone was reported once, however many results screens followed it.
     for (const char* marker : Manifest::Analytics::kMilestoneMarkers)

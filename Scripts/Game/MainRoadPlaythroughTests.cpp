@@ -263,10 +263,10 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
     // The persistent flow came with the boot scene, with the episode's catalogue.
     ASSERT_NE(nullptr, Flow());
     ASSERT_NE(nullptr, Flow()->get_LevelData());
-    EXPECT_EQ(10, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
+    EXPECT_EQ(15, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
     // Its levels are found by name.
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
-    EXPECT_EQ(10, catalog->get_Levels()->Length());
+    EXPECT_EQ(15, catalog->get_Levels()->Length());
     EXPECT_EQ(0, catalog->IndexOfLevel(System::String::New("Meadow")));
     EXPECT_EQ(1, catalog->IndexOfLevel(System::String::New("Brook")));
     EXPECT_EQ(-1, catalog->IndexOfLevel(System::String::New("Nowhere")));

@@ -82,6 +82,7 @@ std::vector<Level> MakeLevels()
     const float targetTimes[] = {3.0f, 4.0f, 4.0f, 6.0f, 7.0f, 5.0f, 5.0f, 6.0f, 6.0f, 8.0f};
     for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)
         levels[i].targetTime = targetTimes[i];
+    AddTerrainLevels(levels);
     return levels;
 }
 }
@@ -110,6 +111,20 @@ std::vector<std::uint8_t> LevelData(const Level& level)
         leaf.rotation[2] = block.angle;
         root.children.push_back(leaf);
     }
+    // Each hill is a path-terrain node on the ground, just behind the parts.
+    std::vector<Cobblecart::LevelNode> hills;
+    for (const Hill& hill : level.hills)
+    {
+        Cobblecart::LevelNode node;
+        node.name = "Hill";
+        node.prefabIndex = kTerrain;
+        node.position[0] = hill.x;
+        node.position[2] = Manifest::TerrainLevels::kHillDepth;
+        node.dataKind = Cobblecart::LevelLoader::kPathTerrainData;
+        for (const HillPoint& point : HillPath(hill))
+            node.path.push_back({point.x, point.y, point.style});
+        hills.push_back(node);
+    }
     // The level's sign stands behind the start with its title.
     Cobblecart::LevelNode sign;
     sign.name = "Sign";
@@ -122,6 +137,7 @@ std::vector<std::uint8_t> LevelData(const Level& level)
     std::vector<Cobblecart::LevelNode> nodes;
     if (!root.children.empty())
         nodes.push_back(root);
+    nodes.insert(nodes.end(), hills.begin(), hills.end());
     nodes.push_back(sign);
     return Cobblecart::WriteLevelData(nodes);
 }

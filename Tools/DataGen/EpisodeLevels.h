@@ -6,7 +6,7 @@
 
 #include "Content/Manifest.h"
 
-// The game's first episode: ten levels in two groups of five (the fifth of each a bonus level),
+// The game's first episode: fifteen levels in three groups of five (the fifth of each a bonus level),
 // each bringing in a part type. Every level is described here once: the data tool builds its
 // catalogue record and packed level-data file from it, and writes its solution, a machine that
 // drives to the goal, for the tests.
@@ -18,7 +18,38 @@ enum Prefab : std::int16_t
     kObstacle = 0,
     kRamp = 1,
     kSign = 2,
+    kTerrain = 3,
+    kCrate = 4,
 };
+inline constexpr int kPrefabCount = 5;
+
+// A hill of path terrain on the level's ground: its profile from one of the terrain generator's
+// four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
+// kind's first preset and a fixed seed, laid from `x` over `length`, `height` at its highest
+// and eased to the ground at both ends.
+struct Hill
+{
+    float x;
+    float length;
+    float height;
+    int profile;
+    unsigned seed;
+};
+// A point of a hill's path, relative to the hill's start on the ground, and its edge style.
+struct HillPoint
+{
+    float x, y;
+    int style;
+};
+// The terrain prefab's edge styles: grass on gentle ground, stones where it is steep.
+inline constexpr int kGrassStyle = 0;
+inline constexpr int kStoneStyle = 1;
+inline constexpr float kSteepSlope = 0.2f;
+// No hill is steeper than this anywhere, so a machine can drive over it.
+inline constexpr float kMaxHillSlope = 0.3f;
+std::vector<HillPoint> HillPath(const Hill& hill);
+// The height of the highest hill at x above the ground; 0 off every hill.
+float HillHeightAt(const std::vector<Hill>& hills, float x);
 
 struct Block
 {
@@ -48,13 +79,17 @@ struct Level
     float targetTime;
     int newPartType;
     std::vector<Block> blocks;
+    std::vector<Hill> hills = {};
 };
 
 const std::vector<Level>& Levels();
 // The stars the four regular levels of each group must hold together to open its bonus level.
-inline constexpr int kStarRequirements[] = {4, 8};
+inline constexpr int kStarRequirements[] = {4, 8, 8};
+// The levels of the third group, on hills of path terrain with rockets, ropes and hanging
+// weights and explosive crates, appended after the first ten.
+void AddTerrainLevels(std::vector<Level>& levels);
 
-// The level's packed level-data file: its blocks and its sign with the level's title.
+// The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);
 // The ContraptionDataset text of a list of units.
 std::string LayoutText(const std::vector<Manifest::Level::LayoutUnit>& units);

@@ -63,6 +63,7 @@
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/TerrainLevelContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -80,6 +81,8 @@ namespace
 {
 namespace Level = Manifest::Level;
 namespace PartTypes = Manifest::PartTypes;
+// The blast's prefab, which the level's crates play too.
+GameObject* s_ExplosionEffectObject = nullptr;
 
 Vector3f LevelVector(const float (&values)[3])
 {
@@ -736,7 +739,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
 
     // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.
     Cobblecart::LevelLoader& loader = AttachContentScript<Cobblecart::LevelLoader>(levelObject, MakeContentScript(*Cobblecart::LevelLoader::StaticClass(), content), content);
-    loader.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    loader.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(EpisodeLevels::kPrefabCount);
     for (const auto& [index, name] : {std::pair {EpisodeLevels::kObstacle, Episode::kObstaclePrefab}, std::pair {EpisodeLevels::kRamp, Episode::kRampPrefab}})
     {
         GameObject& block = MakeLevelObject(name, Vector3f(0, -30, 0));
@@ -763,6 +766,8 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
+
+    MakeTerrainLevelPrefabs(loader, s_ExplosionEffectObject, spriteLook, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);
@@ -880,6 +885,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         AttachPicture(box, name, flash, float(flash.Width()), spriteLook, content);
         box.SetActive(false);
         AddEffectParticles(box, content.objects);
+        if (std::strcmp(name, Level::kExplosionEffect) == 0)
+            s_ExplosionEffectObject = &box;
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
     };
     // The explosives' effects: the blast, and the smoke that follows an impact explosive's.

@@ -1,6 +1,5 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 
-#include "Platform/GameKit/Achievement.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AchievementStore.h"
@@ -51,11 +50,26 @@ bool AchievementReporter::ReportProgress(System::String* id, double value)
     if (value > (*progress)[index])
         (*progress)[index] = value;
     RecordInStore(id, value);
-    // On to the game services; their answer comes on a queue of theirs and changes nothing here.
-    plat::gamekit::Achievement achievement(id->ToUtf8());
-    achievement.percentComplete = value;
-    plat::gamekit::Achievement::ReportAchievements({achievement}, [](const plat::ui::Error*) {});
+    get_Platform()->ReportProgress(id, value);
     return true;
+}
+
+void AchievementReporter::SetPlatform(ISocialBackend* backend)
+{
+    if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance())
+        reporter->platform = dynamic_cast<System::Object*>(backend);
+}
+
+ISocialBackend* AchievementReporter::get_Platform()
+{
+    auto* backend = dynamic_cast<ISocialBackend*>(platform);
+    if (backend == nullptr)
+    {
+        auto* services = plat::do2rur::New<GameServicesBackend>();
+        platform = services;
+        backend = services;
+    }
+    return backend;
 }
 
 void AchievementReporter::RecordInStore(System::String* id, double value)

@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/level/SocialBackend.h"
 
 // Where the game reports achievement progress (100.0 = complete). It keeps the highest
 // progress reported per achievement id, keeps it in the achievement store (whose banner
-// announces a completion once) and passes every valid report on to the game services.
+// announces a completion once) and passes every valid report on to its social backend, the
+// one entry to the platform's social services, to which it forwards the backend's other
+// operations too.
 namespace Cobblecart
 {
 class AchievementReporter : public ZizavEngine::NuboBehaviour
@@ -26,6 +29,25 @@ public:
     }
     // The highest progress reported for the id; 0 for none.
     double GetProgress(System::String* id);
+
+    // The backend of the reporter there is; the game-services backend until one is set.
+    static void SetPlatform(ISocialBackend* backend);
+    ISocialBackend* get_Platform();
+    bool Operation0() { return get_Platform()->Operation0(); }
+    void Operation1() { get_Platform()->Operation1(); }
+    void Operation2() { get_Platform()->Operation2(); }
+    void Operation3() { get_Platform()->Operation3(); }
+    void Operation4() { get_Platform()->Operation4(); }
+    void Operation5() { get_Platform()->Operation5(); }
+    void Operation6(System::Object* value) { get_Platform()->Operation6(value); }
+    void Operation8(std::int32_t a, std::int32_t b, std::int32_t c, System::Object* value) { get_Platform()->Operation8(a, b, c, value); }
+    void Operation9() { get_Platform()->Operation9(); }
+    void Operation10() { get_Platform()->Operation10(); }
+    void Operation11() { get_Platform()->Operation11(); }
+    bool Operation12() { return get_Platform()->Operation12(); }
+
+    // Held as the object it is, which the collector follows; used through its interface.
+    DO2RUR_FIELD(Private, System::Object*, platform)
 
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, ids)
     DO2RUR_FIELD(Private, plat::do2rur::Array<double>*, progress)

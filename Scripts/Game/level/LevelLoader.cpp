@@ -6,7 +6,9 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/terrain/PathTerrain.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Cobblecart
@@ -85,6 +87,7 @@ public:
         return false;
     }
     std::size_t Offset() const { return m_At; }
+    std::size_t Remaining() const { return m_Size - m_At; }
 
 private:
     const std::uint8_t* m_Bytes;
@@ -147,6 +150,17 @@ bool ReadNode(Reader& reader, LevelNode& node, int depth)
         std::int32_t count = 0;
         if (!reader.Read(count) || count < 0 || !reader.ReadBytes(static_cast<std::size_t>(count), node.text))
             return reader.Fail();
+    }
+    else if (node.dataKind == LevelLoader::kPathTerrainData)
+    {
+        // No more points than the terrain takes, nor than the bytes left can hold.
+        std::int32_t count = 0;
+        if (!reader.Read(count) || count < 2 || count > PathTerrain::kMaxPoints || static_cast<std::size_t>(count) > reader.Remaining() / 12)
+            return reader.Fail();
+        node.path.resize(static_cast<std::size_t>(count));
+        for (LevelPathPoint& point : node.path)
+            if (!reader.Read(point.x) || !reader.Read(point.y) || !reader.Read(point.styleIndex) || !std::isfinite(point.x) || !std::isfinite(point.y) || point.styleIndex < 0)
+                return reader.Fail();
     }
     return true;
 }
@@ -226,6 +240,16 @@ void PutNode(std::vector<std::uint8_t>& out, const LevelNode& node)
     {
         Put<std::int32_t>(out, static_cast<std::int32_t>(node.text.size()));
         out.insert(out.end(), node.text.begin(), node.text.end());
+    }
+    else if (node.dataKind == LevelLoader::kPathTerrainData)
+    {
+        Put<std::int32_t>(out, static_cast<std::int32_t>(node.path.size()));
+        for (const LevelPathPoint& point : node.path)
+        {
+            Put(out, point.x);
+            Put(out, point.y);
+            Put(out, point.styleIndex);
+        }
     }
 }
 
@@ -376,6 +400,23 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
     {
         if (auto* text = GetComponentOf<LevelText>(made))
             text->text = System::String::New(node.text.c_str());
+    }
+    else if (node.dataKind == kPathTerrainData)
+    {
+        if (auto* terrain = GetComponentOf<PathTerrain>(made); IsAlive(terrain))
+        {
+            std::vector<TerrainPoint> positions;
+            positions.reserve(node.path.size());
+            for (const LevelPathPoint& point : node.path)
+                positions.push_back({point.x, point.y});
+            terrain->SetPositions(positions);
+            // Styles past the prefab's own fall back to its first.
+            const std::int32_t styles = terrain->styles != nullptr ? terrain->styles->Count() : 0;
+            for (std::size_t i = 0; i < node.path.size() && static_cast<std::int32_t>(i) < terrain->points->Count(); ++i)
+                if (PathPoint* point = (*terrain->points)[static_cast<std::int32_t>(i)])
+                    point->styleIndex = node.path[i].styleIndex < styles ? node.path[i].styleIndex : 0;
+            terrain->Rebuild();
+        }
     }
     for (const LevelNode& child : node.children)
         BuildNode(child, own);

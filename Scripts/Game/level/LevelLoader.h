@@ -8,7 +8,8 @@
 
 // Builds a level's scenery at run time from its packed level-data file: a tree of groups and
 // prefab instances with their places, turns and scales; ground pieces get their fill and edge
-// meshes and a collision mesh extruded from the fill, text-described objects their text. The
+// meshes and a collision mesh extruded from the fill, text-described objects their text, path
+// terrain its path (the terrain builds its own fill, edge strip and collider from it). The
 // file is little-endian; texts are length-prefixed UTF-8 with a 7-bit encoded length.
 namespace Cobblecart
 {
@@ -24,6 +25,13 @@ struct LevelEdgeSegment
     float x, y;
     bool flag;
     float value;
+};
+
+// A point of a path-terrain node: its place in the node's own frame and its edge style.
+struct LevelPathPoint
+{
+    float x = 0, y = 0;
+    std::int32_t styleIndex = 0;
 };
 
 struct LevelNode
@@ -46,6 +54,8 @@ struct LevelNode
     bool collider = false;
     // Text-described object.
     std::string text;
+    // Path terrain: the ground path its prefab's terrain is rebuilt from.
+    std::vector<LevelPathPoint> path;
     std::vector<LevelNode> children;
 };
 
@@ -81,6 +91,10 @@ public:
     static constexpr const char* kFillChild = "Fill";
     static constexpr const char* kEdgeChild = "Edge";
     static constexpr const char* kColliderChild = "Collider";
+    // The kinds of data a leaf carries after its transform.
+    static constexpr std::uint8_t kGroundPieceData = 1;
+    static constexpr std::uint8_t kTextData = 2;
+    static constexpr std::uint8_t kPathTerrainData = 3;
     DO2RUR_END
 
 private:

@@ -1,6 +1,11 @@
 #include "Scripts/Game/level/LevelLoader.h"
 
+#include "Scripts/Game/terrain/PathTerrain.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -37,7 +42,12 @@ std::vector<LevelNode> Sample()
     LevelNode lone;
     lone.name = "Rock";
     lone.prefabIndex = 0;
-    return {group, lone};
+    LevelNode hill;
+    hill.name = "Hill";
+    hill.prefabIndex = 3;
+    hill.dataKind = Cobblecart::LevelLoader::kPathTerrainData;
+    hill.path = {{0, 0, 0}, {4, 1.5f, 1}, {9, 0.5f, 0}};
+    return {group, lone, hill};
 }
 
 TEST(LevelData, WrittenNodesReadBackWithTheirGroundAndTextData)
@@ -46,7 +56,7 @@ TEST(LevelData, WrittenNodesReadBackWithTheirGroundAndTextData)
     std::vector<LevelNode> nodes;
     std::string error;
     ASSERT_TRUE(Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, &error)) << error;
-    ASSERT_EQ(2u, nodes.size());
+    ASSERT_EQ(3u, nodes.size());
     ASSERT_TRUE(nodes[0].group);
     EXPECT_EQ(-1.0f, nodes[0].position[1]);
     ASSERT_EQ(2u, nodes[0].children.size());
@@ -67,6 +77,38 @@ TEST(LevelData, WrittenNodesReadBackWithTheirGroundAndTextData)
     EXPECT_EQ(15.0f, nodes[0].children[1].rotation[2]);
     EXPECT_EQ("Rock", nodes[1].name);
     EXPECT_FALSE(nodes[1].group);
+    ASSERT_EQ(3u, nodes[2].path.size());
+    EXPECT_EQ(4.0f, nodes[2].path[1].x);
+    EXPECT_EQ(1.5f, nodes[2].path[1].y);
+    EXPECT_EQ(1, nodes[2].path[1].styleIndex);
+}
+
+// A terrain path of too few or too many points, a point off the plane or a negative style is
+// refused before any terrain is built.
+TEST(LevelData, APathTerrainOfABadPointCountOrABadPointIsRefused)
+{
+    const auto refused = [](const std::vector<Cobblecart::LevelPathPoint>& path) {
+        std::vector<LevelNode> sample = Sample();
+        sample[2].path = path;
+        const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(sample);
+        std::vector<LevelNode> nodes;
+        return !Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr) && nodes.empty();
+    };
+    EXPECT_FALSE(refused({{0, 0, 0}, {1, 1, 0}}));
+    EXPECT_TRUE(refused({{0, 0, 0}}));
+    EXPECT_TRUE(refused({{0, 0, 0}, {NAN, 1, 0}}));
+    EXPECT_TRUE(refused({{0, 0, 0}, {1, INFINITY, 0}}));
+    EXPECT_TRUE(refused({{0, 0, 0}, {1, 1, -1}}));
+    EXPECT_TRUE(refused(std::vector<Cobblecart::LevelPathPoint>(Cobblecart::PathTerrain::kMaxPoints + 1)));
+    EXPECT_FALSE(refused(std::vector<Cobblecart::LevelPathPoint>(Cobblecart::PathTerrain::kMaxPoints)));
+
+    // A count larger than the bytes that follow.
+    std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData({Sample()[2]});
+    bytes.resize(bytes.size() - 3 * 12);
+    const std::int32_t claimed = 3;
+    std::memcpy(bytes.data() + bytes.size() - 4, &claimed, 4);
+    std::vector<LevelNode> nodes;
+    EXPECT_FALSE(Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr));
 }
 
 TEST(LevelData, EveryCutShortFileIsRefusedWithoutReadingPastItsEnd)

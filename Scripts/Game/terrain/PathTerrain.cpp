@@ -2,7 +2,10 @@
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -207,9 +210,41 @@ ZizavEngine::Renderer* PathTerrainFill::GetRenderer()
 
 bool PathTerrainFill::MaterialMissing()
 {
-    // The fill's material comes with the terrain's object from the data set; the script layer
-    // reads no material back, so a renderer counts as furnished.
-    return !IsAlive(GetRenderer());
+    ZizavEngine::Renderer* renderer = GetRenderer();
+    return !IsAlive(renderer) || !IsAlive(renderer->get_sharedMaterial());
+}
+
+void PathTerrainFill::DestroyMaterials()
+{
+    ZizavEngine::Renderer* renderer = GetRenderer();
+    if (!IsAlive(renderer))
+        return;
+    if (plat::do2rur::Array<ZizavEngine::Material*>* materials = renderer->get_sharedMaterials())
+        for (std::int32_t i = 0; i < materials->Length(); ++i)
+            if (IsAlive((*materials)[i]))
+                ZizavEngine::Object::DestroyImmediate((*materials)[i], true);
+}
+
+void PathTerrainFill::ApplyMaterial()
+{
+    EnsureComponents();
+    ZizavEngine::Renderer* renderer = GetRenderer();
+    if (!IsAlive(renderer))
+        return;
+    DestroyMaterials();
+    auto* material = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(kFillShader)));
+    if (!IsAlive(owner->fillTexture))
+    {
+        ZizavEngine::Object* loaded = ZizavEngine::Resources::Load(System::String::New(kFillTexturePath), TypeOfClass<ZizavEngine::Texture2D>());
+        if (loaded != nullptr && plat::do2rur::As<ZizavEngine::Texture2D>(loaded) == nullptr)
+            plat::do2rur::RaiseInvalidCast();
+        owner->fillTexture = plat::do2rur::As<ZizavEngine::Texture2D>(loaded);
+    }
+    if (IsAlive(owner->fillTexture))
+        material->set_mainTexture(owner->fillTexture);
+    auto* materials = plat::do2rur::NewArray<ZizavEngine::Material*>(1);
+    (*materials)[0] = material;
+    renderer->set_sharedMaterials(materials);
 }
 
 ZizavEngine::Vector2 PathTerrainFill::UvAt(ZizavEngine::Vector2 position)
@@ -225,6 +260,7 @@ void PathTerrainFill::Destroy()
     auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(GetGameObject());
     if (IsAlive(filter) && IsAlive(filter->get_sharedMesh()))
         ZizavEngine::Object::DestroyImmediate(filter->get_sharedMesh(), true);
+    DestroyMaterials();
 }
 
 void PathTerrainFill::Build()
@@ -260,6 +296,8 @@ void PathTerrainFill::Build()
     mesh->set_uv(uv);
     mesh->set_triangles(triangles);
     mesh->RecalculateBounds();
+    if (MaterialMissing())
+        ApplyMaterial();
 }
 
 ZizavEngine::GameObject* PathTerrainCollider::GetGameObject()

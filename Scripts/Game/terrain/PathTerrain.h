@@ -119,6 +119,12 @@ public:
     void Destroy();
     bool HasBuiltMesh();
     bool MaterialMissing();
+    // A new material of the fill shader with the owner's fill texture, loaded from the game's
+    // resources when the owner has none.
+    void ApplyMaterial();
+    void DestroyMaterials();
+    static constexpr const char* kFillShader = "Unlit/Texture";
+    static constexpr const char* kFillTexturePath = "Terrain/GroundFill";
     ZizavEngine::Vector2 UvAt(ZizavEngine::Vector2 position);
     ZizavEngine::Renderer* GetRenderer();
     ZizavEngine::GameObject* GetGameObject() { return Child(kFillChild()); }

@@ -1,4 +1,5 @@
 #include "Scripts/Game/zones/ForceZone.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Mathf.h"
@@ -180,6 +181,7 @@ void ForceZone::Bounce(ZizavEngine::GameObject* object)
 void RegisterZoneClasses(plat::do2rur::AssemblyBuilder& a)
 {
     RegisterEffectPoolClasses(a);
+    RegisterProximityFreezeClasses(a);
     a.Reg<ForceZone>().Reg<ExplosiveCrate>().Reg<RealTimeSpinner>().Reg<PairSwitch>();
 }
 }

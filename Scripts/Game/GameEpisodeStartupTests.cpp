@@ -1,0 +1,538 @@
+// The first episode's levels on hills of path terrain, on the player and the default data set:
+// a level's hills are built by the level loader with their fill (drawn where the hill is and
+// nowhere above it), their edge styles from the lookup and a collider on the path; each level's
+// stored solution drives to the goal, where a crate in the way explodes, a rope tows its
+// trailer, a weight hangs under its support and a rocket burns for its burn time. Runs in a
+// process of its own.
+#include "Classes/ShellMain.h"
+#include "Classes/ZizavAppController.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/SolutionTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/SocialBackend.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Game/terrain/TerrainMath.h"
+#include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace PartTypes = Manifest::PartTypes;
+using Cobblecart::GetComponentOf;
+using Cobblecart::IsAlive;
+using solutiontesting::ReadSolution;
+using solutiontesting::Solution;
+using ZizavEngine::Vector3;
+
+// The levels of the terrain group, by their place in the episode.
+constexpr int kDunes = 10;
+constexpr int kLaunch = 11;
+constexpr int kTow = 12;
+constexpr int kQuarry = 13;
+
+std::string EpisodeText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+template<class T>
+std::vector<T*> SceneObjectsOf()
+{
+    std::vector<T*> found;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (T* object = plat::do2rur::As<T>((*all)[i]); IsAlive(object))
+            found.push_back(object);
+    return found;
+}
+
+// The path's height at x (in the terrain's own frame); NAN off the path.
+float PathHeight(Cobblecart::PathTerrain* terrain, float x)
+{
+    const std::vector<Cobblecart::TerrainPoint> path = terrain->Positions();
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        if (x >= path[i].x && x <= path[i + 1].x)
+            return path[i].y + (path[i + 1].y - path[i].y) * (x - path[i].x) / (path[i + 1].x - path[i].x);
+    return NAN;
+}
+
+class GameEpisodeStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-episode-XXXXXX");
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        // The hills are read back from the frame.
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        LoadSceneOperation* load = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        ASSERT_NE(nullptr, load);
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        ASSERT_NE(nullptr, WaitForBuilding(nullptr));
+        ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
+                return nullptr;
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    static Cobblecart::LevelManager* LoadLevel(int index)
+    {
+        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+        bool asked = false;
+        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
+        return asked ? WaitForBuilding(before) : nullptr;
+    }
+
+    // The level's stored solution placed from the tray.
+    static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
+    {
+        std::string error;
+        if (!ReadSolution(*s_Bundle / "Data", EpisodeText(level->GetLevelName()), solution, error))
+            return ::testing::AssertionFailure() << error;
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+        {
+            if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
+                continue;
+            bool placed = false;
+            if (!s_Harness->Step([&] { placed = tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); }) || !placed)
+                return ::testing::AssertionFailure() << "the tray refused part type " << unit.partType << " at " << unit.x << "," << unit.y;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The run with the solution's parts switched on; `watch` sees every frame until the goal.
+    static ::testing::AssertionResult RunSolution(Cobblecart::LevelManager* level, const Solution& solution, const std::function<void()>& watch)
+    {
+        bool started = false;
+        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
+            return ::testing::AssertionFailure() << "the run did not start";
+        if (!s_Harness->Frames(20))
+            return ::testing::AssertionFailure() << "frames stopped";
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        if (!s_Harness->Step([&] {
+                for (int i = 0; i < machine->GetPartCount(); ++i)
+                    for (int type : solution.activate)
+                        if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
+                            machine->GetPart(i)->Activate();
+            }))
+            return ::testing::AssertionFailure() << "frames stopped";
+        for (int frame = 0; frame < 2400 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+        {
+            if (!s_Harness->Frames(1))
+                return ::testing::AssertionFailure() << "frames stopped";
+            if (watch)
+            {
+                EXPECT_TRUE(s_Harness->Step(watch));
+            }
+        }
+        if (level->get_GameState() != Cobblecart::kStateGoalReached)
+        {
+            Cobblecart::BasePart* core = machine->FindPartOfType10();
+            return ::testing::AssertionFailure() << "the level is in state " << level->get_GameState() << ", the core at x " << (core != nullptr ? core->Position().x : -1.0f);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameEpisodeStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameEpisodeStartup::s_Harness = nullptr;
+
+TEST_F(GameEpisodeStartup, ATerrainLevelsHillIsFilledDrawnStyledAndSolidAlongItsPath)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ("Dunes", EpisodeText(level->GetLevelName()));
+    Cobblecart::PathTerrain* hill = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Cobblecart::PathTerrain*> hills = SceneObjectsOf<Cobblecart::PathTerrain>();
+        ASSERT_EQ(1u, hills.size());
+        hill = hills[0];
+    }));
+    ASSERT_NE(nullptr, hill);
+    float left = 0, peakY = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(Level::kGroundLayer, hill->get_gameObject()->get_layer());
+        left = hill->get_transform()->get_position().x;
+        const std::vector<Cobblecart::TerrainPoint> path = hill->Positions();
+        ASSERT_GT(path.size(), 8u);
+        for (const Cobblecart::TerrainPoint& p : path)
+            peakY = std::max(peakY, p.y);
+        ASSERT_GT(peakY, 0.3f);
+
+        // The fill covers the hill under its path, and nothing above it.
+        ZizavEngine::Mesh* mesh = GetComponentOf<ZizavEngine::MeshFilter>(hill->get_Fill()->GetGameObject())->get_sharedMesh();
+        ASSERT_TRUE(IsAlive(mesh));
+        auto* vertices = mesh->get_vertices();
+        auto* triangles = mesh->get_triangles();
+        const auto covered = [&](float x, float y) {
+            for (std::int32_t i = 0; i + 2 < triangles->Length(); i += 3)
+            {
+                const Vector3 a = (*vertices)[(*triangles)[i]], b = (*vertices)[(*triangles)[i + 1]], c = (*vertices)[(*triangles)[i + 2]];
+                if (Cobblecart::PolygonTriangulator::InsideTriangle({a.x, a.y}, {c.x, c.y}, {b.x, b.y}, {x, y}))
+                    return true;
+            }
+            return false;
+        };
+        for (float share : {0.25f, 0.5f, 0.75f})
+        {
+            const float x = path.back().x * share;
+            EXPECT_TRUE(covered(x, PathHeight(hill, x) * 0.5f)) << x;
+            EXPECT_FALSE(covered(x, PathHeight(hill, x) + 0.1f)) << x;
+        }
+        // Drawn with the soil texture.
+        ZizavEngine::Material* look = hill->get_Fill()->GetRenderer()->get_sharedMaterial();
+        ASSERT_TRUE(IsAlive(look));
+        EXPECT_EQ(Manifest::TerrainLevels::kSoilTexture, EpisodeText(look->get_mainTexture()->get_name()));
+
+        // Gentle stretches wear grass, steep ones stones, as the lookup texels say.
+        ASSERT_EQ(2, hill->styles->Count());
+        Cobblecart::PathTerrainEdge* edge = hill->get_Edge();
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
+        int stones = 0, compared = 0;
+        for (std::int32_t i = 0; i < hill->points->Count(); ++i)
+        {
+            const std::int32_t style = (*hill->points)[i]->styleIndex;
+            stones += style == 1;
+            // The lookup is read filtered: compare inside runs of one style only.
+            const bool run = i > 0 && i + 1 < hill->points->Count() && (*hill->points)[i - 1]->styleIndex == style && (*hill->points)[i + 1]->styleIndex == style;
+            if (!run)
+                continue;
+            const ZizavEngine::Color texel = lookup->GetPixelBilinear((float(i) + 0.5f) / float(lookup->get_width()), 0.5f);
+            const ZizavEngine::Color want = Cobblecart::PathTerrainEdge::LookupTexel(style, 0);
+            EXPECT_NEAR(want.r, texel.r, 0.01f) << i;
+            EXPECT_NEAR(want.g, texel.g, 0.01f) << i;
+            ++compared;
+        }
+        EXPECT_GT(compared, 4);
+        EXPECT_GT(stones, 0);
+        EXPECT_LT(stones, hill->points->Count());
+
+        // Rays from above meet the collider on the path.
+        for (float share : {0.2f, 0.5f, 0.8f})
+        {
+            const float x = path.back().x * share;
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {left + x, 20.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 40.0f, 1 << Level::kGroundLayer)) << x;
+            EXPECT_NEAR(PathHeight(hill, x), hit.get_point().y, 0.03f) << x;
+            EXPECT_EQ(hill->get_Collider()->GetGameObject(), hit.get_collider()->get_gameObject()) << x;
+        }
+    }));
+
+    // On screen: soil inside the hill, the sky above it, at the highest point the building view
+    // shows.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Level::kCamera) : nullptr;
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    const auto screenOf = [&](float x, float y) { return camera->WorldToScreenPoint(Vector3f(x, y, Manifest::TerrainLevels::kHillDepth)); };
+    const auto pixelAt = [&](float x, float y) {
+        const Vector3f at = screenOf(x, y);
+        return frame.Pixel(uint32_t(std::floor(at.x)), uint32_t(int(frame.height) - 1 - int(std::floor(at.y))));
+    };
+    float probeX = NAN, probeY = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const Cobblecart::TerrainPoint& p : hill->Positions())
+        {
+            const Vector3f at = screenOf(left + p.x, p.y);
+            if (at.x > frame.width * 0.1f && at.x < frame.width * 0.9f && p.y > probeY)
+                probeX = p.x, probeY = p.y;
+        }
+    }));
+    ASSERT_FALSE(std::isnan(probeX));
+    ASSERT_GT(probeY, 0.3f);
+    if (const char* shot = std::getenv("COBBLE_EPISODE_SHOT"))
+        plat::WritePNG(shot, frame);
+    const std::uint32_t soil = pixelAt(left + probeX, probeY * 0.4f);
+    const std::uint32_t sky = pixelAt(left + probeX, probeY + 1.5f);
+    // Soil is brown (red well over blue), the sky blue.
+    EXPECT_GT(int(soil >> 24), int((soil >> 8) & 0xFF) + 30) << std::hex << soil;
+    EXPECT_GT(int((sky >> 8) & 0xFF), int(sky >> 24)) << std::hex << sky;
+}
+
+TEST_F(GameEpisodeStartup, ACrateInTheWayExplodesWhenTheMachineRunsIntoIt)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::ExplosiveCrate*> crates;
+    ASSERT_TRUE(s_Harness->Step([&] { crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>(); }));
+    ASSERT_EQ(1u, crates.size());
+    const std::int32_t before = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(RunSolution(level, solution, nullptr));
+    EXPECT_FALSE(IsAlive(crates[0]));
+    EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+}
+
+TEST_F(GameEpisodeStartup, TheRocketBurnsForItsBurnTimeAndCarriesTheMachineOverTheHill)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kLaunch);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::RocketPart* rocket = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { rocket = plat::do2rur::As<Cobblecart::RocketPart>(level->get_Contraption()->FindPartOfType(PartTypes::kRocket)); }));
+    ASSERT_NE(nullptr, rocket);
+    int burning = 0, pushedForward = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (!IsAlive(rocket) || !rocket->IsBurning())
+            return;
+        ++burning;
+        // Turned on its side, it pushes the machine towards the goal.
+        const Vector3 d = rocket->get_transform()->get_rotation() * rocket->thrustDirection;
+        pushedForward += d.x > 0.9f && rocket->get_LastThrust() > 0.0f;
+    }));
+    ASSERT_TRUE(IsAlive(rocket));
+    EXPECT_TRUE(rocket->fired);
+    // Burning from the end of its fuse through its burn time and fade, sixty frames a second.
+    const float seconds = float(burning) / 60.0f;
+    EXPECT_GT(seconds, rocket->burnTime * 0.8f) << burning;
+    EXPECT_LT(seconds, rocket->fuseTime + rocket->burnTime + rocket->fadeTime + 0.2f) << burning;
+    EXPECT_GT(pushedForward, burning / 2);
+}
+
+TEST_F(GameEpisodeStartup, TheRopeTowsItsTrailerOverTheHillWithoutBreaking)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kTow);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::RopePart* rope = nullptr;
+    Cobblecart::BasePart* trailer = nullptr;
+    float trailerStart = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rope = plat::do2rur::As<Cobblecart::RopePart>(level->get_Contraption()->FindPartOfType(PartTypes::kRope));
+        trailer = level->get_Contraption()->FindPartAt(0, 1);
+        ASSERT_NE(nullptr, trailer);
+        trailerStart = trailer->Position().x;
+    }));
+    ASSERT_NE(nullptr, rope);
+    float longest = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (IsAlive(rope) && rope->NodeCount() > 0)
+            longest = std::max(longest, level->get_Contraption()->FindPartOfType10()->Position().x - trailer->Position().x);
+    }));
+    EXPECT_EQ(Cobblecart::RopePart::kNodeCount, rope->NodeCount());
+    EXPECT_FALSE(rope->get_IsCut());
+    // The trailer came along, never farther behind than the stretched rope reaches.
+    EXPECT_GT(trailer->Position().x - trailerStart, 15.0f);
+    EXPECT_LT(longest, 8.0f);
+}
+
+TEST_F(GameEpisodeStartup, TheWeightHangsUnderItsSupportAllTheWayToTheGoal)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kQuarry);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::HangingWeightPart* weight = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(level->get_Contraption()->FindPartOfType(PartTypes::kHangingWeight)); }));
+    ASSERT_NE(nullptr, weight);
+    int frames = 0;
+    float farthest = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (!IsAlive(weight) || !IsAlive(weight->support))
+            return;
+        ++frames;
+        const Vector3 a = weight->Position(), b = weight->support->Position();
+        farthest = std::max(farthest, std::hypot(a.x - b.x, a.y - b.y));
+    }));
+    EXPECT_TRUE(weight->IsAttached());
+    EXPECT_TRUE(IsAlive(weight->GetSpring()));
+    EXPECT_GT(frames, 60);
+    // Held on its spring the whole way: never farther from its support than a cell and the
+    // spring's stretched reach.
+    EXPECT_LT(farthest, 1.5f + 2.0f * Cobblecart::HangingWeightPart::MaxDistanceFor(weight->size)) << farthest;
+}
+
+// Bodies far along the level wait frozen and asleep from the intro's state until the machine's
+// core comes within range, and freeze again when it leaves unless told to stay awake.
+TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ProximityFreeze* freeze = nullptr;
+    ZizavEngine::Rigidbody* bodies[2] = {};
+    Vector3 core {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core = level->get_Contraption()->FindPartOfType10()->get_transform()->get_position();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FrozenPile"));
+        holder->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z});
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* box = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Box"));
+            box->get_transform()->SetParent(holder->get_transform(), false);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(box);
+            bodies[i] = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+            bodies[i]->set_useGravity(false);
+            bodies[i]->set_constraints(8 * (i + 1));
+        }
+        freeze = Cobblecart::AddComponentTo<Cobblecart::ProximityFreeze>(holder);
+        freeze->wakeRangeSquared = 25.0f;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_EQ(2, freeze->bodies->Length());
+        // Nothing frozen and no target sought before the freezing state.
+        EXPECT_FALSE(freeze->frozen);
+        freeze->OnGameStateChanged(Cobblecart::kStateRunning);
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(nullptr, freeze->target);
+        freeze->OnGameStateChanged(Cobblecart::ProximityFreeze::kFreezeState);
+        EXPECT_TRUE(freeze->frozen);
+        for (auto* body : bodies)
+            EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, body->get_constraints());
+        // The running machine comes with the run: the frozen bodies find its core then.
+        EXPECT_EQ(nullptr, freeze->target);
+        EXPECT_TRUE(level->StartRun());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, freeze->target);
+        EXPECT_EQ(level->GetGameModeValueB()->FindPartOfType10()->get_transform(), freeze->target);
+        EXPECT_TRUE(freeze->frozen);
+        // Exactly at the range is still out of it.
+        freeze->get_transform()->set_position(Vector3 {freeze->target->get_position().x + 5.0f, freeze->target->get_position().y, freeze->target->get_position().z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(freeze->frozen);
+        const Vector3 at = freeze->target->get_position();
+        freeze->get_transform()->set_position(Vector3 {at.x + 3.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(8, bodies[0]->get_constraints());
+        EXPECT_EQ(16, bodies[1]->get_constraints());
+        // Away again: frozen again, a destroyed body skipped.
+        ZizavEngine::Object::DestroyImmediate(bodies[0]->get_gameObject());
+        freeze->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(freeze->frozen);
+        EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, bodies[1]->get_constraints());
+        // Told to stay awake, the first wake lasts.
+        freeze->stayAwake = true;
+        const Vector3 at = freeze->target->get_position();
+        freeze->get_transform()->set_position(Vector3 {at.x + 1.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { freeze->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(16, bodies[1]->get_constraints());
+        ZizavEngine::Object::Destroy(freeze->get_gameObject());
+    }));
+}
+
+// Every social-services call goes through the reporter to its one backend: by default progress
+// reaches the game services; with the stub backend set, the reporter still keeps the progress
+// but nothing leaves, and the stub answers its two queries with true and false.
+TEST_F(GameEpisodeStartup, TheAchievementReporterForwardsToTheBackendItWasGiven)
+{
+    using plat::gamekit::GameCenterFake;
+    Cobblecart::AchievementReporter* reporter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance(); }));
+    ASSERT_NE(nullptr, reporter);
+    GameCenterFake::WaitForCompletions();
+    const std::size_t before = GameCenterFake::Reported().size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SocialStub"));
+        Cobblecart::AchievementReporter::SetPlatform(Cobblecart::AddComponentTo<Cobblecart::NullSocialBackend>(holder));
+        EXPECT_TRUE(reporter->Operation0());
+        EXPECT_FALSE(reporter->Operation12());
+        EXPECT_TRUE(reporter->ReportProgress(System::String::New("cobblecart.episode.stubbed"), 30.0));
+        EXPECT_EQ(30.0, reporter->GetProgress(System::String::New("cobblecart.episode.stubbed")));
+    }));
+    GameCenterFake::WaitForCompletions();
+    ASSERT_TRUE(s_Harness->Frames(2));
+    GameCenterFake::WaitForCompletions();
+    EXPECT_EQ(before, GameCenterFake::Reported().size());
+    // The game-services backend again for what follows.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::AchievementReporter::SetPlatform(plat::do2rur::New<Cobblecart::GameServicesBackend>()); }));
+}
+}
