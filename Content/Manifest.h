@@ -1763,4 +1763,17 @@ inline constexpr const char* kContinueText = "Tap to continue";
 inline constexpr int kScreenShownCode = 49;
 inline constexpr int kScreenHiddenCode = 50;
 }
+
+// The main menu's coin counter: a coin and the balance in the panel's upper left corner, the
+// coin that flies into it, and its arrival and launch chimes among the project's resources.
+namespace Counters
+{
+inline constexpr const char* kCoinCounter = "CoinCounter";
+inline constexpr const char* kCoinIcon = "CoinIcon";
+inline constexpr const char* kCoinNumber = "CoinNumber";
+inline constexpr const char* kFlyingCoin = "FlyingCoin";
+inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
+inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
+inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";
+}
 }

@@ -65,6 +65,7 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/shop/ShopScripts.h"
 #include "Scripts/Game/ui/MenuScripts.h"
+#include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
 #include "Scripts/Game/rewards/RewardScripts.h"
@@ -179,6 +180,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
+    RegisterCounterClasses(a);
     RegisterShapeClasses(a);
     RegisterTerrainClasses(a);
     RegisterHangingPartClasses(a);

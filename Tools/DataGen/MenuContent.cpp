@@ -26,6 +26,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/TitleShine.h"
+#include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
@@ -503,6 +504,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     menu.mainPanel = MenuWrap(main);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
     AddDailyDecorator(decorations, main);
+    AddCoinCounter(decorations, main);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
