@@ -1775,5 +1775,11 @@ inline constexpr const char* kFlyingCoin = "FlyingCoin";
 inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
 inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
 inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";
+// The daily button's level gate: the level it opens at unless the remote tuning has the key's.
+inline constexpr const char* kDailyGate = "DailyGate";
+inline constexpr const char* kDailyLocked = "DailyLocked";
+inline constexpr const char* kDailyLockedLevel = "Level";
+inline constexpr const char* kDailyGateKey = "daily_unlock_level";
+inline constexpr int kDailyGateLevel = 1;
 }
 }

@@ -67,6 +67,7 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
+#include "Scripts/Game/progress/ProgressScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
 #include "Scripts/Game/rewards/RewardScripts.h"
 
@@ -181,6 +182,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
     RegisterCounterClasses(a);
+    RegisterProgressClasses(a);
     RegisterShapeClasses(a);
     RegisterTerrainClasses(a);
     RegisterHangingPartClasses(a);
