@@ -21,7 +21,7 @@ inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand"};
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};
 
@@ -1843,5 +1843,24 @@ inline constexpr const char* kCollectibleNames[] = {"Acorn", "Pinecone", "Golden
 inline constexpr const char* kContinueText = "Tap to continue";
 inline constexpr int kScreenShownCode = 49;
 inline constexpr int kScreenHiddenCode = 50;
+}
+
+// The main menu's coin counter: a coin and the balance in the panel's upper left corner, the
+// coin that flies into it, and its arrival and launch chimes among the project's resources.
+namespace Counters
+{
+inline constexpr const char* kCoinCounter = "CoinCounter";
+inline constexpr const char* kCoinIcon = "CoinIcon";
+inline constexpr const char* kCoinNumber = "CoinNumber";
+inline constexpr const char* kFlyingCoin = "FlyingCoin";
+inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
+inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
+inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";
+// The daily button's level gate: the level it opens at unless the remote tuning has the key's.
+inline constexpr const char* kDailyGate = "DailyGate";
+inline constexpr const char* kDailyLocked = "DailyLocked";
+inline constexpr const char* kDailyLockedLevel = "Level";
+inline constexpr const char* kDailyGateKey = "daily_unlock_level";
+inline constexpr int kDailyGateLevel = 1;
 }
 }

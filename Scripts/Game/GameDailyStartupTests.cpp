@@ -365,22 +365,23 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_FLOAT_EQ(expected.y, at.y);
 
     // Taking it completes the challenge, saves it and grants its experience once.
-    const std::int32_t pointsBefore = Cobblecart::ExperienceMeter::GetPoints();
+    std::int32_t pointsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
     EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag());
     ASSERT_TRUE(s_Harness->Step([&] { gift->Collect(); }));
     EXPECT_EQ(10, gift->granted);
-    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::GetPoints());
+    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
     EXPECT_TRUE(manager->IsCompleted(0));
     EXPECT_TRUE(DailyChallengeManager::LoadEntry(0).completed);
     EXPECT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
     EXPECT_EQ(2, manager->get_RemainingCount());
     ASSERT_TRUE(s_Harness->Step([&] { gift->Collect(); }));
-    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::GetPoints());
+    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
     // The level again: a completed challenge places nothing.
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ReloadLevel(); }));
     ASSERT_NE(nullptr, WaitForBuilding(level));
     EXPECT_TRUE(AllOf<Cobblecart::ChallengeCollectible>().empty());
-    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::GetPoints());
+    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
 
     // Back on the board the done challenge keeps its marker and loses its pending mark.
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));

@@ -65,7 +65,9 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/shop/ShopScripts.h"
 #include "Scripts/Game/ui/MenuScripts.h"
+#include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
+#include "Scripts/Game/progress/ProgressScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
 #include "Scripts/Game/rewards/RewardScripts.h"
 
@@ -109,6 +111,7 @@ DO2RUR_DEFINE(Cobblecart::CameraPathStart, "Cobblecart.dll", "Cobblecart", "Came
 DO2RUR_DEFINE(Cobblecart::CameraPathFlight, "Cobblecart.dll", "Cobblecart", "CameraPathFlight")
 DO2RUR_DEFINE(Cobblecart::LevelCamera, "Cobblecart.dll", "Cobblecart", "LevelCamera")
 DO2RUR_DEFINE(Cobblecart::MusicPlayer, "Cobblecart.dll", "Cobblecart", "MusicPlayer")
+DO2RUR_DEFINE(Cobblecart::AudioVolumeProbe, "Cobblecart.dll", "Cobblecart", "AudioVolumeProbe")
 DO2RUR_DEFINE(Cobblecart::KeyedListMissingKeyException, "Cobblecart.dll", "Cobblecart", "KeyedListMissingKeyException")
 DO2RUR_DEFINE(Cobblecart::KeyedList, "Cobblecart.dll", "Cobblecart", "KeyedList")
 DO2RUR_DEFINE(Cobblecart::PartBehaviourBase, "Cobblecart.dll", "Cobblecart", "PartBehaviourBase")
@@ -165,7 +168,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterSocialBackendClasses(a);
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
-    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>();
+    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
@@ -179,6 +182,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
+    RegisterCounterClasses(a);
+    RegisterProgressClasses(a);
     RegisterShapeClasses(a);
     RegisterTerrainClasses(a);
     RegisterHangingPartClasses(a);

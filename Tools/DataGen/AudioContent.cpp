@@ -158,4 +158,7 @@ void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level)
         AudioSource& source = MakeClipPrefab(track.name, track.samples, kRate, true, content, path.c_str());
         source.SetVolume(Audio::kMusicVolume);
     }
+    // The coin counter's chimes: a bright rise as a coin lands, a soft one as it leaves.
+    MakeClipPrefab("CoinArrival", Sweep(1320.0, 1760.0, 0.12), kRate, false, content, Manifest::Counters::kArrivalSound);
+    MakeClipPrefab("CoinLaunch", Sweep(880.0, 990.0, 0.08), kRate, false, content, Manifest::Counters::kLaunchSound);
 }

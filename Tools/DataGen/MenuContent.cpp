@@ -26,6 +26,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/TitleShine.h"
+#include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
@@ -499,10 +500,12 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPlay);
     b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
-    b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
+    GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
     menu.mainPanel = MenuWrap(main);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
     AddDailyDecorator(decorations, main);
+    AddCoinCounter(decorations, main);
+    AddDailyLevelGate(decorations, main, dailyButton);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);

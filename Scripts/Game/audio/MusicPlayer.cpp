@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -15,6 +18,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/ServerClock.h"
 
 namespace Cobblecart
 {
@@ -141,6 +145,21 @@ void MusicPlayer::Update()
             StopMusic();
         }
     }
+    if (ZizavEngine::Application::get_isEditor())
+    {
+        if (ZizavEngine::Input::GetKeyDownInt(kMusicKeyCode))
+        {
+            musicVolumeFactor = musicVolumeFactor > 0.0f ? 0.0f : 1.0f;
+            if (AudioSource* source = GetCurrentSource(); source != nullptr && IsAlive(currentTemplate))
+                if (AudioSource* track = GetComponentOf<AudioSource>(currentTemplate))
+                    source->set_volume(track->get_volume() * musicVolumeFactor);
+        }
+        if (ZizavEngine::Input::GetKeyDownInt(kDeviceMusicKeyCode))
+        {
+            s_DeviceMusicPlaying = !s_DeviceMusicPlaying;
+            SetSilenced(s_DeviceMusicPlaying);
+        }
+    }
 }
 
 void MusicPlayer::Play(AudioSource* track, bool resume)
@@ -192,6 +211,8 @@ void MusicPlayer::StopMusic()
     fadingOut = false;
     currentTemplate = nullptr;
     currentMusic = nullptr;
+    // The stopped track's clip is no longer held by anything that plays.
+    ZizavEngine::Resources::UnloadUnusedAssets();
 }
 
 void MusicPlayer::SetSilenced(bool silenced)
@@ -225,7 +246,7 @@ void MusicPlayer::OnGameStateChanged(std::int32_t first, std::int32_t second)
     case 7: FadeOut(0.4f); break;
     case 10:
         FadeOut(0.4f);
-        track = specialTrack;
+        track = IsSeasonalTime() ? seasonalTrack : specialTrack;
         delay = 0.6f;
         break;
     case 11:
@@ -268,6 +289,19 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
     CheckDeviceMusic();
 }
 
+bool MusicPlayer::IsSeasonalTime()
+{
+    ServerClock* clock = GenericSingleton<ServerClock>::GetStoredInstance();
+    if (!IsAlive(clock) || !clock->IsSynced())
+        return false;
+    // The game clock's seconds are the device's local time: read them as a calendar date as is.
+    const std::time_t seconds = static_cast<std::time_t>(clock->GetGameTime());
+    std::tm date {};
+    if (gmtime_r(&seconds, &date) == nullptr)
+        return false;
+    return date.tm_mon + 1 == kSeasonalMonth;
+}
+
 bool MusicPlayer::IsDeviceMusicPlaying()
 {
     return IsOtherMusicPlaying();
@@ -293,5 +327,20 @@ void MusicPlayer::OnApplicationFocus(bool focused)
     ZizavEngine::AudioListener::set_pause(!focused);
     if (focused)
         CheckDeviceMusic();
+}
+
+void AudioVolumeProbe::Start()
+{
+    AudioSource* source = GetComponentOf<AudioSource>(get_gameObject());
+    baseVolume = source != nullptr ? source->get_volume() : 0.0f;
+}
+
+float AudioVolumeProbe::RelativeVolume()
+{
+    AudioSource* source = GetComponentOf<AudioSource>(get_gameObject());
+    // A source that started silent has no loudness to compare with.
+    if (source == nullptr || baseVolume <= 0.0f)
+        return 0.0f;
+    return scale * source->get_volume() / baseVolume;
 }
 }

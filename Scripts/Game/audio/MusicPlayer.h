@@ -29,6 +29,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, selectionTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, levelTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, specialTrack)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, seasonalTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, resultTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finalTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, alternativeTrack)
@@ -50,6 +51,11 @@ public:
 
     static constexpr float kGameStateExtra = 2.2f;
     static constexpr float kScreenExtra = 0.2f;
+    // The editor's keys: M toggles the music, P plays the device's music starting or stopping.
+    static constexpr std::int32_t kMusicKeyCode = 109;
+    static constexpr std::int32_t kDeviceMusicKeyCode = 112;
+    // The month (1 to 12) whose special screens play the seasonal track.
+    static constexpr std::int32_t kSeasonalMonth = 12;
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -74,6 +80,8 @@ public:
     // when it stops.
     void CheckDeviceMusic();
     static bool IsDeviceMusicPlaying();
+    // The seasonal track instead of the special one: the synced clock's date is in its month.
+    static bool IsSeasonalTime();
     // The flow's previous state first, its new state second.
     void OnGameStateChanged(std::int32_t first, std::int32_t second);
     void OnScreenEvent(std::int32_t screen);
@@ -92,5 +100,18 @@ private:
     static void OnScreen(System::Object* target, const MusicScreenEvent& event);
     // The last answer of the device's music player.
     static inline bool s_DeviceMusicPlaying = false;
+};
+
+// How loud an audio source plays now against its volume at start, times a scale.
+class AudioVolumeProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(AudioVolumeProbe, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, float, scale)
+    DO2RUR_FIELD(Private, float, baseVolume)
+    void Start();
+    DO2RUR_METHOD(Start)
+    float RelativeVolume();
+    DO2RUR_END
 };
 }

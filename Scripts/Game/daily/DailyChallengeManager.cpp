@@ -290,7 +290,7 @@ std::int32_t DailyChallengeManager::AwardExperience()
     const ExperienceSource source = completed == 2   ? ExperienceSource::DailyChallengeSecond
                                     : completed == 3 ? ExperienceSource::DailyChallengeAll
                                                      : ExperienceSource::DailyChallenge;
-    return ExperienceMeter::AddExperience(source);
+    return ExperienceMeter::get_Instance()->AddExperience(source);
 }
 
 bool DailyChallengeManager::GetFirstCompletionFlag()

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 
 #include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/meshes/MeshCombiner.h"
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -90,6 +91,7 @@ void LevelFlowManager::ApplyPendingState()
 void LevelFlowManager::NoteStateChange(std::int32_t previous)
 {
     MusicPlayer::Ensure();
+    MeshCombiner::Ensure();
     EventChannel<FlowStateChangedEvent>::Send(FlowStateChangedEvent {previous, state});
 }
 

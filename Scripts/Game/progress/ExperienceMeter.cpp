@@ -1,14 +1,89 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
+#include <charconv>
+#include <string>
+
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 
 namespace Cobblecart
 {
+namespace
+{
+// A whole decimal number and nothing else.
+bool MeterParse(const std::string& text, std::int32_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && !text.empty();
+}
+}
+
+ExperienceMeter* ExperienceMeter::get_Instance()
+{
+    if (ExperienceMeter* kept = GenericSingleton<ExperienceMeter>::GetStoredInstance(); IsAlive(kept))
+        return kept;
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(kObjectName));
+    return AddComponentTo<ExperienceMeter>(holder);
+}
+
+void ExperienceMeter::RegisterInstance()
+{
+    if (ExperienceMeter* kept = GenericSingleton<ExperienceMeter>::GetStoredInstance(); IsAlive(kept) && kept != this)
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    GenericSingleton<ExperienceMeter>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    s_Thresholds.clear();
+    s_HasThresholds = false;
+    Load();
+    EventChannel<ProfileLoadedEvent>::AddListener(this, &ExperienceMeter::OnProgressReloaded);
+}
+
+void ExperienceMeter::ConnectDataTable()
+{
+    // The remote tables are read at once: the data table answers from what it holds.
+    OnDataLoaded();
+}
+
+void ExperienceMeter::DisconnectEvents()
+{
+    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &ExperienceMeter::OnProgressReloaded);
+}
+
+void ExperienceMeter::OnProgressReloaded(System::Object* target, const ProfileLoadedEvent&)
+{
+    if (auto* meter = plat::do2rur::As<ExperienceMeter>(target); IsAlive(meter))
+        meter->Load();
+}
+
+std::int32_t ExperienceMeter::GetNextThreshold()
+{
+    if (!s_HasThresholds)
+        return points;
+    if (auto next = s_Thresholds.find(level + 1); next != s_Thresholds.end())
+        return next->second;
+    // Levels beyond the table repeat its last level's threshold.
+    if (auto last = s_Thresholds.find(maxLevel); last != s_Thresholds.end())
+        return last->second;
+    return points;
+}
+
 const char* ExperienceMeter::NameOf(ExperienceSource source)
 {
     switch (source)
     {
+    case ExperienceSource::LevelCompleted: return "LevelCompleted";
+    case ExperienceSource::PartCollected: return "PartCollected";
     case ExperienceSource::DailyChallenge: return "DailyChallenge";
     case ExperienceSource::DailyChallengeSecond: return "DailyChallengeSecond";
     case ExperienceSource::DailyChallengeAll: return "DailyChallengeAll";
@@ -20,19 +95,143 @@ std::int32_t ExperienceMeter::GetAmount(ExperienceSource source)
 {
     if (source == ExperienceSource::None)
         return 0;
-    return GameDataTable::GetInt(kAmountTable, NameOf(source), 0);
+    std::int32_t amount = 0;
+    if (!GameDataTable::HasValue(kAmountTable, NameOf(source)) || !MeterParse(GameDataTable::GetString(kAmountTable, NameOf(source), ""), amount))
+        return 0;
+    if (Cooldown::get_IsActive())
+        amount <<= 1;
+    return amount;
 }
 
 std::int32_t ExperienceMeter::AddExperience(ExperienceSource source)
 {
     const std::int32_t amount = GetAmount(source);
-    if (amount > 0)
-        GameProgress::SetInt(kPointsKey, GetPoints() + amount);
-    return amount > 0 ? amount : 0;
+    AddPoints(amount);
+    ReportExperience(amount, source);
+    return amount;
 }
 
-std::int32_t ExperienceMeter::GetPoints()
+std::int32_t ExperienceMeter::AddExperienceAll(const ExperienceSource* sources, std::int32_t count)
 {
-    return GameProgress::GetInt(kPointsKey, 0);
+    std::int32_t total = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        total += AddExperience(sources[i]);
+    return total;
+}
+
+void ExperienceMeter::AddPoints(std::int32_t amount)
+{
+    const std::int32_t threshold = GetNextThreshold();
+    if (overflow >= 0)
+        overflow += amount;
+    else
+    {
+        points += amount;
+        // Without a loaded table no level is ever completed.
+        if (points >= threshold && s_HasThresholds)
+        {
+            overflow = points - threshold;
+            points = 0;
+        }
+    }
+    Save();
+    EventChannel<ExperienceChangedEvent>::Send(ExperienceChangedEvent {level, overflow >= 0 ? threshold : points, threshold, overflow});
+}
+
+void ExperienceMeter::CollectLevelUp()
+{
+    if (overflow < 0)
+        return;
+    const std::int32_t carry = overflow;
+    overflow = -1;
+    ++level;
+    EventChannel<LevelUpEvent>::Send(LevelUpEvent {level});
+    // The carried points start the new level and may complete it at once.
+    AddPoints(carry);
+    ReportLevelUp();
+}
+
+void ExperienceMeter::QueueExperience(const std::map<ExperienceSource, std::int32_t>& gains)
+{
+    for (const auto& [source, count] : gains)
+        if (count >= 1)
+            s_Queued[source] += count;
+}
+
+void ExperienceMeter::SetProgress(std::int32_t newLevel, std::int32_t newPoints, std::int32_t newOverflow)
+{
+    level = newLevel;
+    points = newPoints;
+    overflow = newOverflow;
+    Save();
+    OnDataLoaded();
+    AddExperience(ExperienceSource::None);
+}
+
+void ExperienceMeter::Save()
+{
+    GameProgress::SetInt(kLevelKey, level, kStorageLocal);
+    GameProgress::SetInt(kPointsKey, points, kStorageLocal);
+    GameProgress::SetInt(kOverflowKey, overflow, kStorageLocal);
+}
+
+void ExperienceMeter::Load()
+{
+    overflow = GameProgress::GetInt(kOverflowKey, -1, kStorageLocal);
+    points = GameProgress::GetInt(kPointsKey, 0, kStorageLocal);
+    level = GameProgress::GetInt(kLevelKey, 1, kStorageLocal);
+    AddExperience(ExperienceSource::None);
+}
+
+void ExperienceMeter::OnDataLoaded()
+{
+    const std::map<std::string, std::string> table = GameDataTable::GetTable(kThresholdTable);
+    if (table.empty())
+        return;
+    maxLevel = 0;
+    s_Thresholds.clear();
+    s_HasThresholds = true;
+    for (const auto& [key, value] : table)
+    {
+        std::int32_t at = 0;
+        std::int32_t needed = 0;
+        if (!MeterParse(key, at) || !MeterParse(value, needed))
+            continue;
+        s_Thresholds.emplace(at, needed);
+        if (at > maxLevel)
+            maxLevel = at;
+    }
+    // Gains granted before the meter could count them; they stay queued for a later restore.
+    for (const auto& [source, count] : s_Queued)
+        for (std::int32_t i = 0; i < count; ++i)
+            AddExperience(source);
+    AddExperience(ExperienceSource::None);
+}
+
+void ExperienceMeter::ReportExperience(std::int32_t amount, ExperienceSource source)
+{
+    if (amount < 1 || !GameConfig::get_AnalyticsEnabled())
+        return;
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    auto* values = plat::do2rur::New<AnalyticsParameters>();
+    values->Set(kLevelParam, std::to_string(level));
+    values->Set(kSourceParam, NameOf(source));
+    values->Set(kAmountParam, std::to_string(amount));
+    values->Set(kCounterParam, std::to_string(GameProgress::GetInt(kCounterKey, 0, kStorageLocal)));
+    reporter->LogEvent(kGainEvent, values);
+}
+
+void ExperienceMeter::ReportLevelUp()
+{
+    if (!GameConfig::get_AnalyticsEnabled())
+        return;
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    auto* values = plat::do2rur::New<AnalyticsParameters>();
+    values->Set(kLevelParam, std::to_string(level));
+    reporter->LogEvent(kLevelUpEvent, values);
 }
 }

@@ -1,29 +1,119 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
-// The player's experience, granted by source: the remote amount table turns a source into
-// points (a source it lacks gives none), and the total is kept in the local store.
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The player's experience level. Game code grants experience by source; the remote amount
+// table turns a source into points, which fill the current level up to the threshold of the
+// remote threshold table; a full level holds its level-up back until the presentation collects
+// it. Every change is saved in the local store, announced on the event hub and, where the game
+// reports, sent to analytics. One meter lives for the whole run.
 namespace Cobblecart
 {
+struct ProfileLoadedEvent;
+
 enum class ExperienceSource : std::int32_t
 {
     None = -1,
+    LevelCompleted = 0,
+    PartCollected = 1,
     DailyChallenge = 22,
     DailyChallengeSecond = 23,
     DailyChallengeAll = 24,
 };
 
-class ExperienceMeter
+// The state to show: the level, the points of the bar (the threshold while a level-up waits),
+// the threshold and the points beyond it (-1 while no level-up waits).
+struct ExperienceChangedEvent
 {
+    std::int32_t level;
+    std::int32_t points;
+    std::int32_t threshold;
+    std::int32_t overflow;
+};
+
+struct LevelUpEvent
+{
+    std::int32_t level;
+};
+
+class ExperienceMeter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ExperienceMeter, ZizavEngine::NuboBehaviour)
 public:
+    DO2RUR_FIELD(Private, bool, flag)
+    DO2RUR_FIELD(Private, std::int32_t, level)
+    DO2RUR_FIELD(Private, std::int32_t, points)
+    DO2RUR_FIELD(Private, std::int32_t, overflow)
+    DO2RUR_FIELD(Private, std::int32_t, maxLevel)
+
     static constexpr const char* kAmountTable = "experience_amounts";
+    static constexpr const char* kThresholdTable = "experience_thresholds";
+    static constexpr const char* kLevelKey = "experience_level";
     static constexpr const char* kPointsKey = "experience_points";
+    static constexpr const char* kOverflowKey = "experience_overflow";
+    static constexpr const char* kCounterKey = "experience_counter";
+    static constexpr const char* kGainEvent = "experience_gain";
+    static constexpr const char* kLevelUpEvent = "experience_level_up";
+    static constexpr const char* kLevelParam = "level";
+    static constexpr const char* kSourceParam = "source";
+    static constexpr const char* kAmountParam = "amount";
+    static constexpr const char* kCounterParam = "counter";
+    static constexpr const char* kObjectName = "ExperienceMeter";
+
+    void Awake() { RegisterInstance(); }
+    DO2RUR_METHOD(Awake)
+    void Start() { ConnectDataTable(); }
+    DO2RUR_METHOD(Start)
+    void OnDestroy() { DisconnectEvents(); }
+    DO2RUR_METHOD(OnDestroy)
+
+    // The meter, made on its own persistent object when there is none yet.
+    static ExperienceMeter* get_Instance();
+
+    bool get_Flag() { return flag; }
+    void set_Flag(bool value) { flag = value; }
+    std::int32_t get_Level() { return level; }
+    void set_Level(std::int32_t value) { level = value; }
+    std::int32_t get_Points() { return points; }
+    void set_Points(std::int32_t value) { points = value; }
+    std::int32_t get_Overflow() { return overflow; }
+    void set_Overflow(std::int32_t value) { overflow = value; }
+    std::int32_t get_MaxLevel() { return maxLevel; }
+    void set_MaxLevel(std::int32_t value) { maxLevel = value; }
+    bool HasPendingLevelUp() { return overflow >= 0; }
+    bool get_HasThresholds() { return s_HasThresholds; }
+
+    std::int32_t GetNextThreshold();
+    std::int32_t AddExperience(ExperienceSource source);
+    std::int32_t AddExperienceAll(const ExperienceSource* sources, std::int32_t count);
+    static std::int32_t GetAmount(ExperienceSource source);
     // The source's member name, the key of its amount.
     static const char* NameOf(ExperienceSource source);
-    static std::int32_t GetAmount(ExperienceSource source);
-    // Adds the source's amount to the saved points; the amount granted.
-    static std::int32_t AddExperience(ExperienceSource source);
-    static std::int32_t GetPoints();
+    void AddPoints(std::int32_t amount);
+    void CollectLevelUp();
+    static void QueueExperience(const std::map<ExperienceSource, std::int32_t>& gains);
+    void SetProgress(std::int32_t newLevel, std::int32_t newPoints, std::int32_t newOverflow);
+    void Save();
+    void Load();
+    void Refresh() { AddExperience(ExperienceSource::None); }
+    void OnDataLoaded();
+    void ReportExperience(std::int32_t amount, ExperienceSource source);
+    void ReportLevelUp();
+
+    void RegisterInstance();
+    void ConnectDataTable();
+    void DisconnectEvents();
+    DO2RUR_END
+
+private:
+    static void OnProgressReloaded(System::Object* target, const ProfileLoadedEvent& event);
+    // Level number to the points that complete the level before it; plain numbers, kept in
+    // static storage for the one meter.
+    static inline std::map<std::int32_t, std::int32_t> s_Thresholds;
+    static inline bool s_HasThresholds = false;
+    static inline std::map<ExperienceSource, std::int32_t> s_Queued;
 };
 }

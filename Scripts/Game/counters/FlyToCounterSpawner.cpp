@@ -1,0 +1,66 @@
+#include "Scripts/Game/counters/FlyToCounterSpawner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/counters/CoinCounterLabel.h"
+
+namespace Cobblecart
+{
+void FlyToCounterSpawner::ResolveLabel()
+{
+    // Kind 2 names the second value label, which this game does not have.
+    if (labelKind == 1)
+        label = CoinCounterLabel::get_Instance();
+    else if (labelKind == 2)
+        label = nullptr;
+    if (count > 0 && IsAlive(label) && IsAlive(label->get_FlyToCounter()))
+        return;
+    DestroyIfWanted();
+}
+
+void FlyToCounterSpawner::ConfigureBurst(std::int32_t burstCount, float burstRate, bool spawnNow)
+{
+    count = burstCount;
+    rate = burstRate;
+    if (spawnNow)
+        SpawnBurst();
+}
+
+void FlyToCounterSpawner::SpawnBurst()
+{
+    if (!IsAlive(label) || !IsAlive(label->get_FlyToCounter()))
+        return;
+    FlyToCounter* counter = label->get_FlyToCounter();
+    rate = std::clamp(rate, 1.0f, std::numeric_limits<float>::infinity());
+    if (count < 1)
+    {
+        DestroyIfWanted();
+        return;
+    }
+    float delay = 0.0f;
+    const ZizavEngine::Vector3 from = get_transform()->get_position();
+    for (std::int32_t i = 1; i <= count; ++i)
+    {
+        const ZizavEngine::Vector2 circle = ZizavEngine::Random::get_insideUnitCircle();
+        const float length = std::sqrt(circle.x * circle.x + circle.y * circle.y);
+        // A point at the circle's centre has no direction: that item starts at rest.
+        const float scale = length > 1e-5f ? 1.0f / length : 0.0f;
+        const float speed = ZizavEngine::Random::Range(kMinSpeed, kMaxSpeed);
+        counter->Launch(from, ZizavEngine::Vector3 {circle.x * scale * speed, circle.y * scale * speed, 0.0f}, delay);
+        delay += 1.0f / rate;
+    }
+    DestroyIfWanted();
+}
+
+void FlyToCounterSpawner::DestroyIfWanted()
+{
+    if (destroyWhenDone)
+        ZizavEngine::Object::Destroy(get_gameObject());
+}
+}
