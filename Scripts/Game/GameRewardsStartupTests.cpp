@@ -39,10 +39,17 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -390,8 +397,27 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     // Escape before the rewards are shown does nothing.
     ASSERT_TRUE(PressKey(27));
     EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    // Each reward's frame waits for the reveal with its view.
+    EXPECT_EQ(3, stage->get_ViewCount());
+    EXPECT_EQ(3, stage->get_RevealViewCount());
+    const std::int32_t gemFlights = Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kGems);
+    const std::int32_t coinFlights = Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins);
     ASSERT_NO_FATAL_FAILURE(TapOpen(stage));
     EXPECT_EQ("open3", Text(stage->get_CurrentAnimation()));
+    // The opening revealed the views; a second of game clock later the amounts flew to their
+    // counters and the appear animation plays.
+    EXPECT_EQ(0, stage->get_RevealViewCount());
+    for (int view = 0; view < 3; ++view)
+    {
+        EXPECT_TRUE(stage->GetView(view)->get_Revealed()) << view;
+        EXPECT_FALSE(stage->GetView(view)->get_Busy()) << view;
+        EXPECT_EQ(1, stage->GetView(view)->get_IconAnchor()->get_childCount()) << view;
+    }
+    EXPECT_EQ(gemFlights + 1, Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kGems));
+    EXPECT_EQ(100, Cobblecart::CounterFlights::get_LastTotal(Cobblecart::CounterFlights::kGems));
+    EXPECT_EQ(50, Cobblecart::CounterFlights::get_LastCount(Cobblecart::CounterFlights::kGems));
+    EXPECT_EQ(coinFlights + 1, Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins));
+    EXPECT_EQ(50, Cobblecart::CounterFlights::get_LastTotal(Cobblecart::CounterFlights::kCoins));
     EXPECT_TRUE(screen->get_CanContinue());
     EXPECT_EQ(Texts::kScreenClosing, Text(screen->get_QueuedAnimation()));
 
@@ -405,6 +431,19 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     EXPECT_EQ(1, Cobblecart::RewardBoxScreen::get_LastDuplicates());
     stage = screen->get_Stage();
     ASSERT_NO_FATAL_FAILURE(TapOpen(stage));
+    // The duplicate's view stays busy through its appear animation, then shows its conversion;
+    // the gem icon shows two seconds of game clock after that.
+    Cobblecart::RewardItemView* converted = nullptr;
+    for (int view = 0; view < stage->get_ViewCount(); ++view)
+        if (stage->GetView(view)->get_Converted())
+            converted = stage->GetView(view);
+    ASSERT_NE(nullptr, converted);
+    EXPECT_TRUE(converted->get_Busy());
+    EXPECT_EQ(0, converted->get_ConversionCount());
+    ASSERT_TRUE(s_Harness->Frames(2, 0.25));
+    EXPECT_EQ(1, converted->get_ConversionCount());
+    EXPECT_EQ("convert", Text(converted->get_Skeleton()->get_Current()));
+    ASSERT_TRUE(s_Harness->Frames(10, 0.25));
     int hiddenShown = 0;
     for (int slot = 0; slot < 3; ++slot)
     {
@@ -618,6 +657,231 @@ TEST_F(GameRewardsStartup, AchievementsReachGameCenterOnlySignedInAndStoredProgr
     EXPECT_EQ(100.0, kept.percent);
     EXPECT_TRUE(kept.isAnnounced);
     Cobblecart::GameCenterService::remove_Authenticated(nullptr, &OnGameCenterSignedIn);
+}
+
+// The ads service of the offers' tests, installed for one test.
+struct OfferAds
+{
+    Cobblecart::LocalAdsService service;
+    OfferAds() { Cobblecart::AdPlacements::set_Service(&service); }
+    ~OfferAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+    void Report(std::int32_t state) { service.ReportState(Cobblecart::AdPlacements::kP3, state); }
+    void Watched() { service.ReportReward(Cobblecart::AdPlacements::kP3, Cobblecart::AdPlacement::kRewardCompleted, ""); }
+};
+
+TEST_F(GameRewardsStartup, AnAdBoxShowsWhileAVideoIsReadyAndAWatchedVideoOpensItsBox)
+{
+    OfferAds ads;
+    Cobblecart::AdRewardBox* box = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::MarkUnloaded();
+        Cobblecart::GameDataTable::SetValue(Manifest::Offers::kOfferTable, Manifest::Offers::kAdBoxKindKey, "Wooden");
+        ZizavEngine::GameObject* object = NewObject("AdBox");
+        ZizavEngine::GameObject* look = NewObject("Look", object);
+        ZizavEngine::GameObject* prompt = NewPrefab("NoVideoPrompt");
+        Cobblecart::AddComponentTo<Cobblecart::TextPrompt>(prompt);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(look);
+        box = Cobblecart::AddComponentTo<Cobblecart::AdRewardBox>(object);
+        box->modelParent = look->get_transform();
+        box->promptPrefab = prompt;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The tables are not loaded yet: hidden, and nothing asked.
+    EXPECT_FALSE(box->get_Visible());
+    EXPECT_EQ(0, box->get_SetupCount());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(box->modelParent->get_gameObject())->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    EXPECT_EQ(1, box->get_SetupCount());
+    EXPECT_EQ(0, box->get_BoxKind());
+    EXPECT_FALSE(box->get_Visible());
+    // No video: a tap shows the prompt and never the video.
+    ASSERT_TRUE(s_Harness->Step([&] { box->OnPressed(); }));
+    ASSERT_NE(nullptr, box->get_Prompt());
+    EXPECT_EQ(1, box->get_Prompt()->get_ShowCount());
+    EXPECT_TRUE(ads.service.shown.empty());
+    // A video gets ready 10 s after the unavailable answer: the next check shows the box with
+    // the model of its kind.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Report(3); }));
+    EXPECT_TRUE(box->get_Visible());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Report(4); }));
+    EXPECT_FALSE(box->get_Visible());
+    // The network has a video again, without saying so: only the box's own check finds it.
+    for (Cobblecart::LocalAdsService::Placement& placement : ads.service.placements)
+        if (placement.name == Cobblecart::AdPlacements::kP3)
+            placement.state = 3;
+    ASSERT_TRUE(s_Harness->Frames(36, 0.25));
+    EXPECT_FALSE(box->get_Visible());
+    ASSERT_TRUE(s_Harness->Frames(8, 0.25));
+    EXPECT_TRUE(box->get_Visible());
+    ASSERT_NE(nullptr, box->get_Model());
+    EXPECT_EQ(0u, Text(box->get_Model()->get_name()).rfind(std::string(Texts::kBoxModelPrefix) + "Wooden", 0)) << Text(box->get_Model()->get_name());
+    EXPECT_TRUE(box->get_Model()->get_transform()->IsChildOf(box->modelParent));
+    // A tap plays the video; watched, it opens the reward screen with a box of the kind.
+    s_OpenedTypes.clear();
+    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(s_Harness->Step([&] { box->OnPressed(); }));
+    ASSERT_EQ(1u, ads.service.shown.size());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
+    EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_EQ((std::vector<int> {0}), s_OpenedTypes);
+    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_NO_FATAL_FAILURE(TapOpen(Cobblecart::RewardBoxScreen::get_Instance()->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(box->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameRewardsStartup, TheVideoOfferDialogWaitsWithDotsOffersTheVideoAndPaysTheWatchedOne)
+{
+    OfferAds ads;
+    static int s_VideoRewards = 0;
+    s_VideoRewards = 0;
+    Cobblecart::VideoOfferDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("VideoOffer");
+        object->SetActive(false);
+        ZizavEngine::GameObject* prompt = NewPrefab("VideoPrompt");
+        Cobblecart::AddComponentTo<Cobblecart::TextPrompt>(prompt);
+        dialog = Cobblecart::AddComponentTo<Cobblecart::VideoOfferDialog>(object);
+        dialog->readyGroup = NewObject("Ready", object);
+        dialog->unavailableGroup = NewObject("Unavailable", object);
+        dialog->watchButtonObject = NewObject("Watch", dialog->readyGroup);
+        dialog->waitingText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Dots", dialog->readyGroup));
+        dialog->promptPrefab = prompt;
+        dialog->SetRewardCallback(nullptr, [](System::Object*) { ++s_VideoRewards; });
+        object->SetActive(true);
+    }));
+    // Awake asked at once: no video, so the unavailable state; the prompt waits set up.
+    ASSERT_NE(nullptr, dialog->get_Placement());
+    EXPECT_FALSE(dialog->get_VideoReady());
+    EXPECT_TRUE(dialog->unavailableGroup->get_activeSelf());
+    EXPECT_FALSE(dialog->readyGroup->get_activeSelf());
+    EXPECT_EQ(Manifest::Offers::kWatchMethod, Text(dialog->closeButtonMethod));
+    ASSERT_NE(nullptr, dialog->get_FallbackPrompt());
+    EXPECT_TRUE(dialog->get_FallbackPrompt()->get_IsSetUp());
+    // Watch without a video: the prompt, never the video.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->PressButton(dialog->closeButtonMethod); }));
+    EXPECT_EQ(1, dialog->get_FallbackPrompt()->get_ShowCount());
+    EXPECT_EQ(0, dialog->get_Placement()->get_ShowCount());
+    // Loading: the dots run every 0.6 s until an answer comes, then hide.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Report(2); }));
+    EXPECT_TRUE(dialog->get_Waiting());
+    EXPECT_TRUE(dialog->readyGroup->get_activeSelf());
+    EXPECT_FALSE(dialog->watchButtonObject->get_activeSelf());
+    EXPECT_EQ(nullptr, dialog->watchButtonMethod);
+    std::vector<std::string> dots;
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.2));
+        const std::string text = Text(dialog->waitingText->get_text());
+        if (dots.empty() || dots.back() != text)
+            dots.push_back(text);
+    }
+    EXPECT_EQ((std::vector<std::string> {"", ".", "..", "...", "."}), std::vector<std::string>(dots.begin(), dots.begin() + std::min<std::size_t>(5, dots.size())));
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Report(3); }));
+    EXPECT_TRUE(dialog->get_VideoReady());
+    EXPECT_FALSE(dialog->get_Waiting());
+    EXPECT_TRUE(dialog->watchButtonObject->get_activeSelf());
+    EXPECT_FALSE(dialog->waitingText->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Manifest::Offers::kWatchMethod, Text(dialog->watchButtonMethod));
+    // Opened, it asks again; a ready video is shown and, watched, pays through the callback.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->get_gameObject()->SetActive(false);
+        dialog->Open();
+    }));
+    EXPECT_TRUE(dialog->get_VideoReady());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->PressButton(dialog->watchButtonMethod); }));
+    EXPECT_EQ(1, dialog->get_Placement()->get_ShowCount());
+    ASSERT_EQ(1u, ads.service.shown.size());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
+    EXPECT_EQ(1, s_VideoRewards);
+    // Closed, it stops listening: a later video pays nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    EXPECT_FALSE(dialog->get_Placement()->get_IsListening());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
+    EXPECT_EQ(1, s_VideoRewards);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dialog->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameRewardsStartup, TheRewardedVideoOfferPaysItsTunedCoinsOnceAndWaitsOutItsCooldown)
+{
+    OfferAds ads;
+    struct Case
+    {
+        const char* reward;
+        const char* cooldown;
+        std::int32_t availableState;
+        std::int32_t paid;
+        float wait;
+    };
+    // A reward of 0 shows the unavailable state and pays nothing; without a cool-down entry
+    // the next offer waits 240 s.
+    for (const Case& c : {Case {"30", nullptr, 1, 30, 240.0f}, Case {"25", "60", 1, 25, 60.0f}, Case {"0", nullptr, 2, 0, 0.0f}})
+    {
+        SCOPED_TRACE(c.reward);
+        Cobblecart::RewardedVideoOffer* offer = nullptr;
+        ZizavEngine::GameObject* row = nullptr;
+        const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+        const float before = Cobblecart::RewardedVideoOffer::get_NextOfferTime();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameDataTable::SetValue(Manifest::Offers::kOfferTable, Manifest::Offers::kVideoRewardKey, c.reward);
+            Cobblecart::GameDataTable::Clear();
+            Cobblecart::GameDataTable::SetValue(Manifest::Offers::kOfferTable, Manifest::Offers::kVideoRewardKey, c.reward);
+            if (c.cooldown != nullptr)
+                Cobblecart::GameDataTable::SetValue(Manifest::Offers::kOfferTable, Manifest::Offers::kVideoCooldownKey, c.cooldown);
+            Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
+            row = NewObject("OfferRow");
+            Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(row);
+            ZizavEngine::GameObject* object = NewObject("VideoCoins", row);
+            object->SetActive(false);
+            offer = Cobblecart::AddComponentTo<Cobblecart::RewardedVideoOffer>(object);
+            ZizavEngine::GameObject* label = NewObject("Label", object);
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Text", label));
+            offer->rewardLabels = ArrayOf<ZizavEngine::GameObject*>({label});
+            offer->waitingObject = NewObject("Waiting", object);
+            offer->availableObject = NewObject("Available", object);
+            offer->unavailableObject = NewObject("Unavailable", object);
+            object->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(std::string("+") + c.reward, Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>((*offer->rewardLabels)[0]->get_transform()->GetChild(0)->get_gameObject())->get_text()));
+        // No video yet: unavailable; pressing does nothing.
+        EXPECT_EQ(2, offer->get_State());
+        ASSERT_TRUE(s_Harness->Step([&] { ads.Report(2); }));
+        EXPECT_EQ(0, offer->get_State());
+        EXPECT_TRUE(offer->waitingObject->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->OnPressed(); }));
+        EXPECT_TRUE(ads.service.shown.empty());
+        ASSERT_TRUE(s_Harness->Step([&] { ads.Report(3); }));
+        EXPECT_EQ(c.availableState, offer->get_State());
+        EXPECT_EQ(c.availableState == 1, offer->availableObject->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            offer->OnPressed();
+            if (c.availableState != 1)
+            {
+                EXPECT_TRUE(ads.service.shown.empty());
+            }
+            ads.Watched();
+        }));
+        EXPECT_EQ(coins + c.paid, Cobblecart::GameProgress::GetCurrencyB());
+        if (c.paid > 0)
+        {
+            EXPECT_FALSE(offer->get_gameObject()->get_activeSelf());
+            EXPECT_EQ(c.paid, Cobblecart::CounterFlights::get_LastTotal(Cobblecart::CounterFlights::kCoins));
+            EXPECT_NEAR(ZizavEngine::Time::get_realtimeSinceStartup() + c.wait, Cobblecart::RewardedVideoOffer::get_NextOfferTime(), 1.0f);
+        }
+        else
+        {
+            EXPECT_TRUE(offer->get_gameObject()->get_activeSelf());
+            EXPECT_EQ(before, Cobblecart::RewardedVideoOffer::get_NextOfferTime());
+        }
+        ads.service.shown.clear();
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(row); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
 }
 
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)

@@ -2,7 +2,12 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -19,6 +24,13 @@ DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "Loo
 DO2RUR_DEFINE(Cobblecart::LootWheelSpinner, "Cobblecart.dll", "Cobblecart", "LootWheelSpinner")
 DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
 DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel")
+DO2RUR_DEFINE(Cobblecart::SkeletonAnimation, "Cobblecart.dll", "Cobblecart", "SkeletonAnimation")
+DO2RUR_DEFINE(Cobblecart::AdPlacement, "Cobblecart.dll", "Cobblecart", "AdPlacement")
+DO2RUR_DEFINE(Cobblecart::TextPrompt, "Cobblecart.dll", "Cobblecart", "TextPrompt")
+DO2RUR_DEFINE(Cobblecart::RewardItemView, "Cobblecart.dll", "Cobblecart", "RewardItemView")
+DO2RUR_DEFINE(Cobblecart::AdRewardBox, "Cobblecart.dll", "Cobblecart", "AdRewardBox")
+DO2RUR_DEFINE(Cobblecart::VideoOfferDialog, "Cobblecart.dll", "Cobblecart", "VideoOfferDialog")
+DO2RUR_DEFINE(Cobblecart::RewardedVideoOffer, "Cobblecart.dll", "Cobblecart", "RewardedVideoOffer")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
@@ -28,4 +40,6 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
+    a.Reg<SkeletonAnimation>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
+    a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
 }

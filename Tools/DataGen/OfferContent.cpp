@@ -1,0 +1,50 @@
+#include "Tools/DataGen/OfferContent.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/rewards/RewardBoxPickup.h"
+#include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+
+namespace
+{
+namespace OfferTexts = Manifest::Offers;
+
+ZizavEngine::Transform* OfferTransformOf(GameObject& object)
+{
+    return static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&object.GetTransform()));
+}
+}
+
+void MakeRewardViewParts(RewardContentKit& kit, GameObject& frame)
+{
+    GameObject& anchor = kit.make("IconAnchor", Vector3f(0, 0.1f, 0), &frame);
+    auto& skeleton = *static_cast<Cobblecart::SkeletonAnimation*>(kit.attach(frame, *Cobblecart::SkeletonAnimation::StaticClass()));
+    const char* names[] = {OfferTexts::kAppearAnimationA, OfferTexts::kAppearAnimationB, OfferTexts::kConversionAnimation};
+    const float seconds[] = {0.5f, 0.7f, 0.6f};
+    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(3);
+    skeleton.animationSeconds = plat::do2rur::NewArray<float>(3);
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        (*skeleton.animationNames)[i] = System::String::New(names[i]);
+        (*skeleton.animationSeconds)[i] = seconds[i];
+    }
+    auto& view = *static_cast<Cobblecart::RewardItemView*>(kit.attach(frame, *Cobblecart::RewardItemView::StaticClass()));
+    view.iconAnchor = OfferTransformOf(anchor);
+    view.selector = 2;
+}
+
+void MakeRewardLibrary(RewardContentKit& kit, GameObject& holder, Cobblecart::LevelCatalog& catalog)
+{
+    GameObject& library = kit.make("RewardBoxLibrary", Vector3f(0, 0, 0), &holder);
+    auto& prefabs = *static_cast<Cobblecart::RewardBoxPrefabs*>(kit.attach(library, *Cobblecart::RewardBoxPrefabs::StaticClass()));
+    prefabs.firstModels = catalog.rewardBoxModels;
+    prefabs.secondModels = catalog.rewardBoxModels;
+    prefabs.thirdModels = catalog.rewardBoxModels;
+    library.SetActive(false);
+    catalog.rewardBoxLibraryPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&library));
+}
