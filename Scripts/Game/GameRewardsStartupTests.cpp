@@ -43,6 +43,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/rewards/AdOffers.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
@@ -882,6 +883,319 @@ TEST_F(GameRewardsStartup, TheRewardedVideoOfferPaysItsTunedCoinsOnceAndWaitsOut
         ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(row); }));
         ASSERT_TRUE(s_Harness->Frames(1));
     }
+}
+
+// The league backend of the tests: requests wait until the test answers them.
+class ScriptedLeagueBackend : public Cobblecart::LeagueBackend
+{
+public:
+    struct Pending
+    {
+        std::uint32_t handle;
+        ListHandler list;
+        HistoryHandler history;
+        std::string what;
+    };
+    void RequestTop(std::int32_t league, std::int32_t count, System::Object* target, ListHandler handler) override
+    {
+        pending.push_back(Pending {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), handler, nullptr, "top" + std::to_string(league) + ":" + std::to_string(count)});
+    }
+    void RequestOwn(std::int32_t league, System::Object* target, ListHandler handler) override
+    {
+        pending.push_back(Pending {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), handler, nullptr, "own" + std::to_string(league)});
+    }
+    void RequestHistory(const std::string& playerId, System::Object* target, HistoryHandler handler) override
+    {
+        pending.push_back(Pending {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), nullptr, handler, "history:" + playerId});
+    }
+    std::string PlayerId() override { return "me"; }
+    std::string PlayerName() override { return "Mo|device"; }
+    // Answers the oldest request: a list, a history, or a failure (null).
+    bool AnswerList(const std::vector<Cobblecart::LeagueEntry>* entries)
+    {
+        if (pending.empty() || pending.front().list == nullptr)
+            return false;
+        const Pending request = pending.front();
+        pending.erase(pending.begin());
+        request.list(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), entries);
+        do2rur_gchandle_free(request.handle);
+        return true;
+    }
+    bool AnswerHistory(const std::map<std::string, Cobblecart::LeagueWeek>* weeks)
+    {
+        if (pending.empty() || pending.front().history == nullptr)
+            return false;
+        const Pending request = pending.front();
+        pending.erase(pending.begin());
+        request.history(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), weeks);
+        do2rur_gchandle_free(request.handle);
+        return true;
+    }
+    std::vector<Pending> pending;
+};
+
+struct LeagueBoard
+{
+    Cobblecart::LeagueLeaderboardDialog* dialog = nullptr;
+    ZizavEngine::GameObject* step[7] = {};
+};
+
+TEST_F(GameRewardsStartup, TheLeagueDialogListsTheBackendsLeaderboardShowsAPlayersHistoryAndAnimatesAnAdvance)
+{
+    ScriptedLeagueBackend backend;
+    Cobblecart::LeagueBackend::set_Current(&backend);
+    LeagueBoard board;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LeagueRules::SetCurrentLeague(2);
+        ZizavEngine::GameObject* row = NewPrefab("LeagueRowPrefab");
+        for (const char* child : {"Name", "Score", "Rank", "Reward"})
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(child, row));
+        auto* rowScript = Cobblecart::AddComponentTo<Cobblecart::LeagueRow>(row);
+        rowScript->rewardGroup = NewObject("RewardGroup", row);
+        ZizavEngine::GameObject* week = NewPrefab("LeagueWeekPrefab");
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(week);
+        ZizavEngine::GameObject* object = NewObject("LeagueDialog");
+        object->SetActive(false);
+        auto* dialog = Cobblecart::AddComponentTo<Cobblecart::LeagueLeaderboardDialog>(object);
+        dialog->rowPrefab = row;
+        dialog->historySlotPrefab = week;
+        dialog->topCount = 5;
+        dialog->extraRanks = ArrayOf<std::int32_t>({10, 20});
+        dialog->topList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("Top", object));
+        dialog->topList->spacingY = 2.0f;
+        dialog->extraList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("Extra", object));
+        dialog->historyList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("History", object));
+        std::vector<ZizavEngine::GameObject*> panels;
+        for (int i = 0; i < 5; ++i)
+            panels.push_back(NewObject(("State" + std::to_string(i)).c_str(), object));
+        dialog->statePanels = ArrayOf<ZizavEngine::GameObject*>(panels);
+        dialog->backButton = NewObject("Back", object);
+        dialog->titleText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Title", object));
+        dialog->daysLeftText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("DaysLeft", object));
+        ZizavEngine::GameObject* steps = NewObject("Indicator", object);
+        for (int n = 1; n <= 6; ++n)
+        {
+            board.step[n] = NewObject(("Step" + std::to_string(n)).c_str(), steps);
+            for (const char* part : {"Marker", "Glow", "Effect"})
+                NewObject(part, board.step[n]);
+        }
+        dialog->indicator = Cobblecart::AddComponentTo<Cobblecart::LeagueIndicator>(steps);
+        board.dialog = dialog;
+        object->SetActive(true);
+    }));
+    Cobblecart::LeagueLeaderboardDialog* dialog = board.dialog;
+    // Opening asks the backend for the player's league: loading, no back button.
+    ASSERT_EQ(2u, backend.pending.size());
+    EXPECT_EQ("top2:5", backend.pending[0].what);
+    EXPECT_EQ("own2", backend.pending[1].what);
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLoading, dialog->get_State());
+    EXPECT_FALSE(dialog->backButton->get_activeSelf());
+    EXPECT_TRUE((*dialog->statePanels)[1]->get_activeSelf());
+    EXPECT_EQ(8, dialog->GetTotalRowCount());
+    // The indicator lit the player's league.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(dialog->indicator->IsStepOn(2));
+    EXPECT_FALSE(dialog->indicator->IsStepOn(1));
+
+    const std::vector<Cobblecart::LeagueEntry> top = {{"a", "Ann|x", 0, 900}, {"b", "Bo", 1, 700}, {"me", "Mo|device", 2, 650}};
+    const std::vector<Cobblecart::LeagueEntry> own = {{"me", "Mo|device", 2, 650}};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(backend.AnswerList(&top));
+        EXPECT_TRUE(backend.AnswerList(&own));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+    EXPECT_TRUE(dialog->backButton->get_activeSelf());
+    EXPECT_EQ(2, dialog->get_OwnRankIndex());
+    auto rowText = [](Cobblecart::LeagueRow* row, const char* child) {
+        return Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(row->get_transform()->Find(System::String::New(child))->get_gameObject())->get_text());
+    };
+    Cobblecart::LeagueRow* first = dialog->GetRow(0);
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_EQ("Ann", rowText(first, "Name"));
+    EXPECT_EQ("1", rowText(first, "Rank"));
+    EXPECT_EQ("900", rowText(first, "Score"));
+    // Rank 1 in league 2: tier 0, 1000 coins.
+    EXPECT_EQ("1000", rowText(first, "Reward"));
+    EXPECT_TRUE(first->rewardGroup->get_activeSelf());
+    EXPECT_EQ(dialog->GetRow(2), dialog->get_PlayerRow());
+    EXPECT_EQ("You: Mo", rowText(dialog->GetRow(2), "Name"));
+    // Rows without an entry are hidden and leave the scrolled length.
+    EXPECT_FALSE(dialog->GetRow(3)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(dialog->GetRow(7)->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(2.0f * 2.0f, dialog->get_ContentLength());
+    EXPECT_EQ(6, dialog->RowIndexOfRank(20));
+    EXPECT_EQ(-1, dialog->RowIndexOfRank(11));
+    EXPECT_EQ(7, dialog->RowKey(-1));
+    EXPECT_EQ(10, dialog->RowKey(5));
+
+    // A pressed row loads that player's history: the panel shows the player, the weeks follow.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->GetRow(1)->OnPressed(); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLoading, dialog->get_State());
+    EXPECT_EQ(3, dialog->get_Mode());
+    EXPECT_EQ("Bo", dialog->get_TitleShown());
+    ASSERT_EQ(1u, backend.pending.size());
+    EXPECT_EQ("history:b", backend.pending[0].what);
+    std::map<std::string, Cobblecart::LeagueWeek> weeks;
+    weeks["week0"] = Cobblecart::LeagueWeek {0, 2, 4, 300, true};
+    weeks["week1"] = Cobblecart::LeagueWeek {5, 1, 0, 100, true};
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(&weeks)); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kHistory, dialog->get_State());
+    ASSERT_NE(nullptr, dialog->get_DetailsPanel());
+    EXPECT_EQ(7, dialog->get_DetailsPanel()->GetSlotCount());
+    auto weekText = [&](int week) {
+        return Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->historyList->get_transform()->Find(System::String::New(("Week" + std::to_string(week)).c_str()))->get_gameObject())->get_text());
+    };
+    EXPECT_EQ("Silver #5  300", weekText(0));
+    // A record of another week leaves its slot empty.
+    EXPECT_EQ("-", weekText(1));
+    EXPECT_FLOAT_EQ(-5.5f, dialog->get_DetailsPanel()->get_ScrollOffset());
+    // Back returns to the leaderboard with the league's title.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::GetLeagueTitle(), dialog->get_TitleShown());
+    // A history answer that comes late, once the leaderboard shows again, changes nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->GetRow(0)->OnPressed(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(nullptr)); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+
+    // A move up to league 3: back is refused until the indicator has played it.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->StartLeagueAdvance(3); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kAdvance, dialog->get_State());
+    EXPECT_FALSE(dialog->backButton->get_activeSelf());
+    EXPECT_TRUE(dialog->indicator->IsStepOn(2));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    for (int frame = 0; frame < 60 && !dialog->indicator->IsStepOn(3); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    EXPECT_TRUE(dialog->indicator->IsStepOn(3));
+    EXPECT_FALSE(dialog->indicator->IsStepOn(2));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+
+    // Opened again with no place this week: the player's name shows alone in the last row.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->get_gameObject()->SetActive(true); }));
+    const std::vector<Cobblecart::LeagueEntry> noPlace = {{"me", "Mo|device", 40, 0}};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(backend.AnswerList(&top));
+        EXPECT_TRUE(backend.AnswerList(&noPlace));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(-1, dialog->get_OwnRankIndex());
+    EXPECT_EQ(dialog->GetRow(7), dialog->get_PlayerRow());
+    EXPECT_EQ("-", rowText(dialog->GetRow(7), "Rank"));
+    EXPECT_FALSE(dialog->GetRow(7)->rewardGroup->get_activeSelf());
+    // A failed load shows the failed state.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->get_gameObject()->SetActive(false);
+        dialog->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerList(nullptr)); }));
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kFailed, dialog->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        backend.pending.clear();
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        Cobblecart::LeagueRules::SetCurrentLeague(1);
+    }));
+    Cobblecart::LeagueBackend::set_Current(nullptr);
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameRewardsStartup, TheLeagueCountsTheDaysLeftAndARowShowsItsRankDigitsAndBadges)
+{
+    // 1800144000 is a Sunday.
+    const std::int64_t saved = s_RewardDeviceSeconds;
+    for (const auto& [seconds, left] : std::vector<std::pair<std::int64_t, int>> {{1800144000, 0}, {1800144000 + 86400, 6}, {1800144000 + 6 * 86400, 1}})
+    {
+        s_RewardDeviceSeconds = seconds;
+        EXPECT_EQ(left, Cobblecart::LeagueLeaderboardDialog::GetDaysLeftInWeek()) << seconds;
+    }
+    s_RewardDeviceSeconds = saved;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("LeagueRowAlone");
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Rank", object));
+        auto* row = Cobblecart::AddComponentTo<Cobblecart::LeagueRow>(object);
+        std::vector<ZizavEngine::Renderer*> a;
+        std::vector<ZizavEngine::Renderer*> b;
+        for (int k = 0; k < 4; ++k)
+        {
+            a.push_back(Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject("A", object)));
+            b.push_back(Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject("B", object)));
+        }
+        row->rankBadgesA = ArrayOf<ZizavEngine::Renderer*>(a);
+        row->rankBadgesB = ArrayOf<ZizavEngine::Renderer*>(b);
+        ZizavEngine::Transform* digits = object->get_transform()->Find(System::String::New("Rank"));
+        row->SetRankNumber(1);
+        EXPECT_EQ("1", Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(digits->get_gameObject())->get_text()));
+        EXPECT_TRUE(a[0]->get_enabled());
+        EXPECT_FALSE(a[3]->get_enabled());
+        EXPECT_FLOAT_EQ(0.12f, digits->get_localScale().x);
+        row->SetRankNumber(1210);
+        EXPECT_EQ("121\n0", Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(digits->get_gameObject())->get_text()));
+        EXPECT_FLOAT_EQ(0.09f, digits->get_localScale().x);
+        EXPECT_TRUE(b[3]->get_enabled());
+        EXPECT_FALSE(b[0]->get_enabled());
+        ZizavEngine::Object::Destroy(object);
+    }));
+}
+
+TEST_F(GameRewardsStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
+{
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    const std::int32_t flights = Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins);
+    auto makeDialog = [&]() {
+        Cobblecart::LeagueResultDialog* dialog = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* object = NewObject("LeagueResult");
+            object->SetActive(false);
+            dialog = Cobblecart::AddComponentTo<Cobblecart::LeagueResultDialog>(object);
+            dialog->titleText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Title", object));
+            dialog->scoreText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Score", object));
+            dialog->rewardText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Reward", object));
+            dialog->rewardShownObject = NewObject("Shown", object);
+            dialog->rewardPendingObject = NewObject("Pending", object);
+            dialog->noRankObject = NewObject("NoRank", object);
+            dialog->tierCharacter = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(NewObject("Character", object));
+            object->SetActive(true);
+        }));
+        return dialog;
+    };
+    Cobblecart::LeagueResultDialog* dialog = makeDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ("Week " + std::to_string(Cobblecart::LeagueRules::CurrentWeek() - 1) + " is over", Text(dialog->titleText->get_text()));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Show(-1, 0, 0); }));
+    EXPECT_TRUE(dialog->noRankObject->get_activeSelf());
+    EXPECT_FALSE(dialog->tierCharacter->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Show(2, 1200, 500); }));
+    EXPECT_FALSE(dialog->noRankObject->get_activeSelf());
+    EXPECT_EQ("Gold", Text(dialog->tierCharacter->skin));
+    EXPECT_EQ("cheer", Text(dialog->tierCharacter->get_Current()));
+    EXPECT_EQ("Your score: 120\n0", Text(dialog->scoreText->get_text()));
+    EXPECT_TRUE(dialog->rewardPendingObject->get_activeSelf());
+    // Ignored while the reward shows.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->SetRewardShown(true); }));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Confirm(); }));
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->SetRewardShown(false);
+        dialog->Confirm();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(coins + 500, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(flights + 1, Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins));
+    EXPECT_EQ(50, Cobblecart::CounterFlights::get_LastCount(Cobblecart::CounterFlights::kCoins));
+    // The same week shown again pays nothing.
+    dialog = makeDialog();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->Show(2, 1200, 500);
+        dialog->Confirm();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(coins + 500, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(flights + 1, Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins));
 }
 
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)

@@ -12,7 +12,7 @@
 namespace Cobblecart
 {
 // The text of a key in the current language (the key itself when it has none).
-std::string LocalizedText(const char* key);
+std::string OfferText(const char* key);
 
 class CounterFlights
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/rewards/AdOffers.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
@@ -31,6 +32,11 @@ DO2RUR_DEFINE(Cobblecart::RewardItemView, "Cobblecart.dll", "Cobblecart", "Rewar
 DO2RUR_DEFINE(Cobblecart::AdRewardBox, "Cobblecart.dll", "Cobblecart", "AdRewardBox")
 DO2RUR_DEFINE(Cobblecart::VideoOfferDialog, "Cobblecart.dll", "Cobblecart", "VideoOfferDialog")
 DO2RUR_DEFINE(Cobblecart::RewardedVideoOffer, "Cobblecart.dll", "Cobblecart", "RewardedVideoOffer")
+DO2RUR_DEFINE(Cobblecart::LeagueIndicator, "Cobblecart.dll", "Cobblecart", "LeagueIndicator")
+DO2RUR_DEFINE(Cobblecart::LeagueRow, "Cobblecart.dll", "Cobblecart", "LeagueRow")
+DO2RUR_DEFINE(Cobblecart::PlayerDetailsPanel, "Cobblecart.dll", "Cobblecart", "PlayerDetailsPanel")
+DO2RUR_DEFINE(Cobblecart::LeagueLeaderboardDialog, "Cobblecart.dll", "Cobblecart", "LeagueLeaderboardDialog")
+DO2RUR_DEFINE(Cobblecart::LeagueResultDialog, "Cobblecart.dll", "Cobblecart", "LeagueResultDialog")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
@@ -41,5 +47,6 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
+    a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
 }

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Cobblecart
