@@ -1838,6 +1838,8 @@ inline constexpr const char* kSeenTotalKey = "cobblecart.items.seenTotal";
 inline constexpr const char* kVisitEvent = "ItemsScreen";
 inline constexpr const char* kUsedParameter = "itemsUsed";
 inline constexpr const char* kToken = "[NAME]";
+// The items screen's scene (not in the data set yet).
+inline constexpr const char* kItemsScene = "Items";
 inline constexpr const char* kTokenChild = "TokenSource";
 }
 }

@@ -44,6 +44,7 @@
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/rewards/AdOffers.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
@@ -56,6 +57,7 @@
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include <gtest/gtest.h>
@@ -1196,6 +1198,274 @@ TEST_F(GameRewardsStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(coins + 500, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(flights + 1, Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins));
+}
+
+// The social SDK of the tests: it initialises, logs in and answers the graph when told.
+class ScriptedSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override
+    {
+        initTarget = do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0);
+        initDone = done;
+    }
+    bool IsInitialized() override { return initialized; }
+    bool IsLoggedIn() override { return loggedIn; }
+    void LogIn(const std::vector<std::string>& permissions, System::Object* target, LoginDone done) override
+    {
+        askedPermissions = permissions;
+        done(target, loggedIn = acceptLogin);
+    }
+    void LogOut() override { loggedIn = false; }
+    void GraphGet(const std::string& query, System::Object* target, GraphDone done) override
+    {
+        queries.push_back(query);
+        done(target, &graph);
+    }
+    void FinishInit()
+    {
+        initialized = true;
+        initDone(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(initTarget)));
+        do2rur_gchandle_free(initTarget);
+    }
+    std::uint32_t initTarget = 0;
+    Done initDone = nullptr;
+    bool initialized = false;
+    bool loggedIn = false;
+    bool acceptLogin = true;
+    std::vector<std::string> askedPermissions;
+    std::vector<std::string> queries;
+    std::map<std::string, std::string> graph;
+};
+bool s_SocialOnline = false;
+int s_SocialLogouts = 0;
+void OnSocialLoggedOut(System::Object*, const Cobblecart::SocialLoggedOutEvent&)
+{
+    ++s_SocialLogouts;
+}
+
+TEST_F(GameRewardsStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnline)
+{
+    ScriptedSocialSdk sdk;
+    Cobblecart::SocialSdk::set_Current(&sdk);
+    Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_SocialOnline); });
+    Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::AddListener(nullptr, &OnSocialLoggedOut);
+    s_SocialLogouts = 0;
+    Cobblecart::FacebookLogin* login = nullptr;
+    Cobblecart::FacebookButton* button = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        login = Cobblecart::AddComponentTo<Cobblecart::FacebookLogin>(NewObject("SocialLogin"));
+        ZizavEngine::GameObject* loginPrefab = NewPrefab("SocialLoginDialog");
+        Cobblecart::AddComponentTo<Cobblecart::Dialog>(loginPrefab);
+        ZizavEngine::GameObject* accountPrefab = NewPrefab("SocialAccountDialog");
+        Cobblecart::AddComponentTo<Cobblecart::Dialog>(accountPrefab);
+        ZizavEngine::GameObject* object = NewObject("SocialButton");
+        object->SetActive(false);
+        button = Cobblecart::AddComponentTo<Cobblecart::FacebookButton>(object);
+        button->connectVisualA = NewObject("ConnectA", object);
+        button->connectVisualB = NewObject("ConnectB", object);
+        button->connectedVisual = NewObject("Connected", object);
+        button->hideWhileDialog = NewObject("Hidden", object);
+        button->loginDialogPrefab = loginPrefab;
+        button->accountDialogPrefab = accountPrefab;
+        object->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Before the SDK is up: not logged in, the connect look, and a press does nothing.
+    EXPECT_FALSE(Cobblecart::FacebookLogin::IsLoggedIn());
+    EXPECT_TRUE(button->connectVisualA->get_activeSelf());
+    EXPECT_FALSE(button->connectedVisual->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { button->OnPressed(); }));
+    EXPECT_EQ(nullptr, button->get_LoginDialog());
+    ASSERT_TRUE(s_Harness->Step([&] { sdk.FinishInit(); }));
+    // Pressed: the login dialog opens in front of the camera and the button's part hides.
+    ASSERT_TRUE(s_Harness->Step([&] { button->OnPressed(); }));
+    ASSERT_NE(nullptr, button->get_LoginDialog());
+    EXPECT_TRUE(button->get_LoginDialog()->get_IsOpen());
+    EXPECT_FALSE(button->hideWhileDialog->get_activeSelf());
+    EXPECT_FALSE(button->connectVisualA->get_activeSelf());
+    // The player logs in with the one read permission; closing the dialog shows the account.
+    ASSERT_TRUE(s_Harness->Step([&] { login->Login(); }));
+    EXPECT_FALSE(login->get_LoginInProgress());
+    EXPECT_EQ((std::vector<std::string> {Manifest::Social::kReadPermission}), sdk.askedPermissions);
+    EXPECT_TRUE(Cobblecart::FacebookLogin::IsLoggedIn());
+    ASSERT_TRUE(s_Harness->Step([&] { button->get_LoginDialog()->Close(); }));
+    EXPECT_TRUE(button->connectedVisual->get_activeSelf());
+    EXPECT_FALSE(button->connectVisualB->get_activeSelf());
+    EXPECT_TRUE(button->hideWhileDialog->get_activeSelf());
+    // The names: a missing key gives an empty text.
+    static std::string s_First;
+    static std::string s_Last = "unset";
+    sdk.graph = {{Manifest::Social::kFirstNameKey, "Mo"}};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        login->RequestNames(nullptr, [](System::Object*, const std::string& first, const std::string& last) {
+            s_First = first;
+            s_Last = last;
+        });
+    }));
+    EXPECT_EQ("Mo", s_First);
+    EXPECT_EQ("", s_Last);
+    // Logged in, a press opens the account dialog; a logout without the internet changes
+    // nothing, with it the player is logged out and the dialog closes.
+    ASSERT_TRUE(s_Harness->Step([&] { button->OnPressed(); }));
+    ASSERT_NE(nullptr, button->get_AccountDialog());
+    EXPECT_TRUE(button->get_AccountDialog()->get_IsOpen());
+    s_SocialOnline = false;
+    ASSERT_TRUE(s_Harness->Step([&] { login->Logout(); }));
+    EXPECT_TRUE(Cobblecart::FacebookLogin::IsLoggedIn());
+    EXPECT_EQ(0, s_SocialLogouts);
+    EXPECT_FALSE(login->get_LogoutInProgress());
+    s_SocialOnline = true;
+    ASSERT_TRUE(s_Harness->Step([&] { login->Logout(); }));
+    EXPECT_FALSE(Cobblecart::FacebookLogin::IsLoggedIn());
+    EXPECT_EQ(1, s_SocialLogouts);
+    EXPECT_FALSE(button->get_AccountDialog()->get_IsOpen());
+    EXPECT_TRUE(button->connectVisualA->get_activeSelf());
+    // A refused login keeps the connect look.
+    sdk.acceptLogin = false;
+    ASSERT_TRUE(s_Harness->Step([&] { login->Login(); }));
+    EXPECT_TRUE(button->connectVisualA->get_activeSelf());
+    Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::RemoveListener(nullptr, &OnSocialLoggedOut);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(button->get_gameObject());
+        ZizavEngine::Object::Destroy(login->get_gameObject());
+        ZizavEngine::Object::Destroy(button->get_LoginDialog()->get_gameObject());
+        ZizavEngine::Object::Destroy(button->get_AccountDialog()->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SocialSdk::set_Current(nullptr);
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+}
+
+TEST_F(GameRewardsStartup, TheItemsButtonWaitsForTheFirstItemsAndWearsItsBadgeUntilTheTotalWasSeen)
+{
+    namespace Items = Manifest::Items;
+    const std::string item = Texts::kCollectibleNames[0];
+    struct Case
+    {
+        bool firstItems;
+        bool visited;
+        int seenOffset;
+        bool shown;
+        bool badge;
+    };
+    // Hidden before the first items; never visited, the badge shows whatever the totals; after
+    // a visit it shows only when the total changed.
+    for (const Case& c : {Case {false, false, 1, false, false}, Case {true, false, 0, true, true}, Case {true, true, 0, true, false}, Case {true, true, 1, true, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.firstItems) + std::to_string(c.visited) + std::to_string(c.seenOffset));
+        Cobblecart::ItemsMenuButton* button = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::AddItemCount(item, 1);
+            Cobblecart::GameProgress::SetBool(Items::kFirstItemsKey, c.firstItems);
+            Cobblecart::GameProgress::SetBool(Items::kVisitedKey, c.visited);
+            Cobblecart::ItemsMenuButton::SetSeenTotal(Cobblecart::ItemsMenuButton::GetItemTotal() - c.seenOffset);
+            ZizavEngine::GameObject* object = NewObject("ItemsButton");
+            object->SetActive(false);
+            button = Cobblecart::AddComponentTo<Cobblecart::ItemsMenuButton>(object);
+            button->badgePrefab = NewPrefab("NewBadge");
+            object->SetActive(true);
+        }));
+        EXPECT_TRUE(Cobblecart::ItemsMenuButton::HasAnyItem());
+        EXPECT_EQ(c.shown, button->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(c.badge, button->get_BadgeShown());
+        if (c.badge)
+        {
+            EXPECT_TRUE(button->get_Badge()->get_transform()->IsChildOf(button->get_transform()));
+            EXPECT_FLOAT_EQ(1.3f, button->get_Badge()->get_transform()->get_localPosition().x);
+        }
+        // A refresh command keeps one badge at most.
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {46}); }));
+        EXPECT_EQ(c.badge ? 1 : 0, button->get_transform()->get_childCount());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(button->get_gameObject()); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    Cobblecart::GameProgress::DeleteKey(Items::kFirstItemsKey);
+    Cobblecart::GameProgress::DeleteKey(Items::kVisitedKey);
+}
+
+TEST_F(GameRewardsStartup, TheSmallMenuPiecesLayOutFadeFillTheirTokenAndSpawnOneDialog)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Direction 4 centres three active items of spacing 2 at -2, 0 and 2; an inactive one
+        // takes no place.
+        ZizavEngine::GameObject* row = NewObject("Row");
+        std::vector<ZizavEngine::GameObject*> items;
+        for (int i = 0; i < 4; ++i)
+            items.push_back(NewObject(("Item" + std::to_string(i)).c_str(), row));
+        items[2]->SetActive(false);
+        auto* layout = Cobblecart::AddComponentTo<Cobblecart::ChildLayout>(row);
+        layout->direction = 4;
+        layout->spacing = 2.0f;
+        layout->items = ArrayOf<ZizavEngine::GameObject*>(items);
+        layout->Layout();
+        EXPECT_FLOAT_EQ(-2.0f, items[0]->get_transform()->get_localPosition().x);
+        EXPECT_FLOAT_EQ(0.0f, items[1]->get_transform()->get_localPosition().x);
+        EXPECT_FLOAT_EQ(2.0f, items[3]->get_transform()->get_localPosition().x);
+        layout->direction = 5;
+        layout->Layout();
+        EXPECT_FLOAT_EQ(2.0f, items[0]->get_transform()->get_localPosition().y);
+        EXPECT_FLOAT_EQ(-2.0f, items[3]->get_transform()->get_localPosition().y);
+        layout->RemoveItem(items[1]);
+        EXPECT_EQ(3, layout->items->Length());
+        ZizavEngine::Object::Destroy(row);
+
+        // The token takes the named child's text; a text without it is left alone.
+        ZizavEngine::GameObject* filler = NewObject("Filler");
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Items::kTokenChild, NewObject("Inner", filler)))->set_text(System::String::New("Mo"));
+        auto* fill = Cobblecart::AddComponentTo<Cobblecart::TextTokenFiller>(filler);
+        auto* mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Target"));
+        mesh->set_text(System::String::New("Hello [NAME], [NAME]!"));
+        fill->FillToken(mesh->get_gameObject());
+        EXPECT_EQ("Hello Mo, Mo!", Text(mesh->get_text()));
+        mesh->set_text(System::String::New("Hello"));
+        fill->FillToken(mesh->get_gameObject());
+        EXPECT_EQ("Hello", Text(mesh->get_text()));
+        ZizavEngine::Object::Destroy(filler);
+        ZizavEngine::Object::Destroy(mesh->get_gameObject());
+    }));
+    // The spawner makes one dialog and opens it each time.
+    Cobblecart::DialogSpawner* spawner = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* prefab = NewPrefab("SpawnedDialog");
+        Cobblecart::AddComponentTo<Cobblecart::Dialog>(prefab);
+        spawner = Cobblecart::AddComponentTo<Cobblecart::DialogSpawner>(NewObject("Spawner"));
+        spawner->dialogPrefab = prefab;
+        spawner->Open();
+    }));
+    ASSERT_NE(nullptr, spawner->get_Dialog());
+    Cobblecart::Dialog* first = spawner->get_Dialog();
+    EXPECT_TRUE(first->get_IsOpen());
+    EXPECT_FLOAT_EQ(-15.0f, first->get_transform()->get_position().z);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first->Close();
+        spawner->Open();
+    }));
+    EXPECT_EQ(first, spawner->get_Dialog());
+    EXPECT_TRUE(first->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first->Close();
+        ZizavEngine::Object::Destroy(first->get_gameObject());
+        ZizavEngine::Object::Destroy(spawner->get_gameObject());
+    }));
+    // The popup fades out over 1.2 s, rising, and goes back to its start hidden.
+    Cobblecart::FadePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("Popup");
+        object->get_transform()->set_position(ZizavEngine::Vector3 {1.0f, 2.0f, 0.0f});
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(object);
+        popup = Cobblecart::AddComponentTo<Cobblecart::FadePopup>(object);
+        popup->rise = true;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3, 0.2));
+    EXPECT_TRUE(popup->get_Active());
+    EXPECT_GT(popup->get_transform()->get_position().y, 2.0f);
+    EXPECT_LT(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(popup->get_gameObject())->get_color().a, 1.0f);
+    ASSERT_TRUE(s_Harness->Frames(4, 0.2));
+    EXPECT_FALSE(popup->get_Active());
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(2.0f, popup->get_transform()->get_position().y);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(popup->get_gameObject()); }));
 }
 
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
