@@ -1787,6 +1787,13 @@ inline constexpr const char* kWatchMethod = "Watch";
 inline constexpr const char* kWaitingDots[3] = {".", "..", "..."};
 inline constexpr float kDotInterval = 0.6f;
 inline constexpr float kRecheckSeconds = 10.0f;
+// The main menu's rewards panel: the slot bar and the ad box.
+inline constexpr const char* kRewardsButton = "RewardsButton";
+inline constexpr const char* kRewardsText = "Rewards";
+inline constexpr const char* kRewardsPanel = "RewardsPanel";
+inline constexpr const char* kSlotBarObject = "RewardSlotBar";
+inline constexpr const char* kSlotsFullText = "All slots full";
+inline constexpr const char* kAdBoxObject = "AdRewardBox";
 }
 namespace Leagues
 {

@@ -1468,6 +1468,50 @@ TEST_F(GameRewardsStartup, TheSmallMenuPiecesLayOutFadeFillTheirTokenAndSpawnOne
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(popup->get_gameObject()); }));
 }
 
+TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonBox)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, menu->rewardsPanel);
+    EXPECT_FALSE(menu->rewardsPanel->get_activeSelf());
+    ZizavEngine::Transform* button = menu->mainPanel->get_transform()->Find(System::String::New(Manifest::Offers::kRewardsButton));
+    ASSERT_NE(nullptr, button);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button->get_gameObject()));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kRewards, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(menu->rewardsPanel->get_activeSelf());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    // The bar made its four slots from the data set's drawn slot.
+    Cobblecart::RewardBoxSlotBar* bar = Cobblecart::RewardBoxSlotBar::get_Live();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->get_transform()->IsChildOf(menu->rewardsPanel->get_transform()));
+    int occupied = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(nullptr, bar->GetSlot(i)) << i;
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(bar->GetSlot(i)->get_gameObject())) << i;
+        occupied += Cobblecart::RewardBoxSlotBar::IsSlotOccupied(i) ? 1 : 0;
+    }
+    // The ad box waits hidden: this device has no video.
+    auto* box = FirstOf<Cobblecart::AdRewardBox>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_FALSE(box->get_Visible());
+    // A won box goes into a free slot.
+    if (occupied < 4)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::RewardBoxSlotBar::AddBox(1); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        int now = 0;
+        for (int i = 0; i < 4; ++i)
+            now += Cobblecart::RewardBoxSlotBar::IsSlotOccupied(i) ? 1 : 0;
+        EXPECT_EQ(occupied + 1, now);
+    }
+    // Back closes the panel.
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(menu->rewardsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
 {
     // The level, loaded from the menu.
