@@ -1794,6 +1794,10 @@ inline constexpr const char* kRewardsPanel = "RewardsPanel";
 inline constexpr const char* kSlotBarObject = "RewardSlotBar";
 inline constexpr const char* kSlotsFullText = "All slots full";
 inline constexpr const char* kAdBoxObject = "AdRewardBox";
+// The box offered once while online: its claimed flag and the achievement of the social one.
+inline constexpr const char* kOnlineClaimedFlag = "cobblecart.rewards.onlineClaimed";
+inline constexpr const char* kOnlineAchievementPrefix = "cobblecart.rewards.social.";
+inline constexpr const char* kOnlineAchievement = "cobblecart.achievement.social";
 }
 namespace Leagues
 {

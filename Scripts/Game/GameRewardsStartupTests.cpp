@@ -1512,6 +1512,61 @@ TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonB
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
+TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
+{
+    static bool s_Online = false;
+    static int s_Claims = 0;
+    s_Claims = 0;
+    Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_Online); });
+    Cobblecart::OnlineRewardBadge::set_ClaimedCallback([](System::Object*) { ++s_Claims; });
+    Cobblecart::OnlineRewardBadge* badge = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("OnlineReward");
+        object->SetActive(false);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        badge = Cobblecart::AddComponentTo<Cobblecart::OnlineRewardBadge>(object);
+        badge->boxKind = 1;
+        badge->keyPrefix = System::String::New("cobblecart.rewards.welcome.");
+        Cobblecart::GameProgress::DeleteKey(badge->get_Key());
+        object->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("cobblecart.rewards.welcome.Iron", badge->get_Key());
+    EXPECT_FALSE(badge->get_Visible());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(badge->get_gameObject())->get_enabled());
+    s_Online = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        badge->get_gameObject()->SetActive(false);
+        badge->get_gameObject()->SetActive(true);
+    }));
+    EXPECT_TRUE(badge->get_Visible());
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(badge->get_gameObject())->get_enabled());
+    s_OpenedTypes.clear();
+    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(s_Harness->Step([&] { badge->Claim(); }));
+    EXPECT_EQ(1, s_Claims);
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(badge->get_Key(), 0));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Manifest::Offers::kOnlineClaimedFlag, false));
+    EXPECT_FALSE(badge->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((std::vector<int> {1}), s_OpenedTypes);
+    ASSERT_NO_FATAL_FAILURE(TapOpen(Cobblecart::RewardBoxScreen::get_Instance()->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    // Claimed, it stays hidden online and gives nothing more.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        badge->get_gameObject()->SetActive(true);
+        badge->Claim();
+    }));
+    EXPECT_FALSE(badge->get_Visible());
+    EXPECT_EQ(1, s_Claims);
+    EXPECT_EQ((std::vector<int> {1}), s_OpenedTypes);
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(badge->get_gameObject()); }));
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+    Cobblecart::OnlineRewardBadge::set_ClaimedCallback(nullptr);
+}
+
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
 {
     // The level, loaded from the menu.

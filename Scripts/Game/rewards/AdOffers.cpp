@@ -15,6 +15,9 @@
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 
 #include <algorithm>
@@ -340,6 +343,77 @@ plat::do2rur::Iterator VideoOfferDialog::WaitingDots()
             waitingText->set_text(System::String::New(dots));
             co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(OfferTexts::kDotInterval);
         }
+}
+
+// ---- The online reward.
+
+std::string OnlineRewardBadge::get_Key()
+{
+    const std::int32_t kind = std::clamp(boxKind, 0, BoxTexts::kBoxTypeCount - 1);
+    return (keyPrefix != nullptr ? keyPrefix->ToUtf8() : std::string()) + BoxTexts::kBoxTypeNames[kind];
+}
+
+void OnlineRewardBadge::OnEnable()
+{
+    listening = true;
+    InternetCheck::Request(this, &OnlineRewardBadge::OnInternetThunk);
+}
+
+void OnlineRewardBadge::OnDisable()
+{
+    // An answer that comes after this is ignored.
+    listening = false;
+}
+
+void OnlineRewardBadge::OnInternetThunk(System::Object* target, bool online)
+{
+    if (auto* badge = plat::do2rur::As<OnlineRewardBadge>(target); IsAlive(badge) && badge->listening)
+        badge->Refresh(online);
+}
+
+void OnlineRewardBadge::Start()
+{
+    if (keyPrefix == nullptr || keyPrefix->ToUtf8().empty())
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    Refresh(visible);
+}
+
+void OnlineRewardBadge::Refresh(bool online)
+{
+    visible = online && GameProgress::GetInt(get_Key(), 0) == 0;
+    // The object stays active to hear the next answer; only its look follows.
+    for (ZizavEngine::Component* component : {static_cast<ZizavEngine::Component*>(get_renderer()), static_cast<ZizavEngine::Component*>(get_collider())})
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(component); IsAlive(renderer))
+            renderer->set_enabled(visible);
+        else if (auto* collider = plat::do2rur::As<ZizavEngine::Collider>(component); IsAlive(collider))
+            collider->set_enabled(visible);
+}
+
+void OnlineRewardBadge::Claim()
+{
+    const std::string key = get_Key();
+    if (GameProgress::GetInt(key, 0) < 1)
+    {
+        GameProgress::SetInt(key, GameProgress::GetInt(key, 0) + 1);
+        GameProgress::SetBool(OfferTexts::kOnlineClaimedFlag, true);
+        if (s_Claimed != nullptr)
+            s_Claimed(this);
+        ZizavEngine::Camera* camera = get_taggedCamera();
+        RewardBoxPickup::OpenScreen(boxKind, 1, IsAlive(camera) ? camera->get_gameObject() : get_gameObject(), nullptr, nullptr, keyPrefix->ToUtf8(), get_gameObject()->get_name()->ToUtf8(), 0);
+        CheckAchievement();
+    }
+    get_gameObject()->SetActive(false);
+}
+
+void OnlineRewardBadge::CheckAchievement()
+{
+    if (GameProgress::GetInt(get_Key(), 0) != 1 || keyPrefix->ToUtf8() != OfferTexts::kOnlineAchievementPrefix)
+        return;
+    if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
+        reporter->ReportProgress(System::String::New(OfferTexts::kOnlineAchievement), 100.0);
 }
 
 // ---- The rewarded video offer.

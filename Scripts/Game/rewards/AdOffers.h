@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -117,6 +118,36 @@ private:
     plat::do2rur::Iterator WaitingDots();
     static void OnOpenedThunk(System::Object* target, Dialog* dialog);
     static void OnClosedThunk(System::Object* target, Dialog* dialog);
+};
+
+// A box offered once, only while the internet answers: claimed, it opens on the reward screen.
+class OnlineRewardBadge : public CachedBehaviour
+{
+    DO2RUR_CLASS(OnlineRewardBadge, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, boxKind)
+    DO2RUR_FIELD(Public, System::String*, keyPrefix)
+    DO2RUR_FIELD(Private, bool, visible)
+    DO2RUR_FIELD(Private, bool, listening)
+
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void Start();
+    DO2RUR_METHOD(Start)
+
+    void Refresh(bool online);
+    void Claim();
+    bool get_Visible() { return visible; }
+    std::string get_Key();
+    static void set_ClaimedCallback(OfferCallback callback) { s_Claimed = callback; }
+    DO2RUR_END
+
+private:
+    void CheckAchievement();
+    static void OnInternetThunk(System::Object* target, bool online);
+    static inline OfferCallback s_Claimed = nullptr;
 };
 
 class RewardedVideoOffer : public ZizavEngine::NuboBehaviour

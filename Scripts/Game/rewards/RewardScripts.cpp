@@ -48,6 +48,7 @@ DO2RUR_DEFINE(Cobblecart::FadePopup, "Cobblecart.dll", "Cobblecart", "FadePopup"
 DO2RUR_DEFINE(Cobblecart::ResetRotation, "Cobblecart.dll", "Cobblecart", "ResetRotation")
 DO2RUR_DEFINE(Cobblecart::TextTokenFiller, "Cobblecart.dll", "Cobblecart", "TextTokenFiller")
 DO2RUR_DEFINE(Cobblecart::DialogSpawner, "Cobblecart.dll", "Cobblecart", "DialogSpawner")
+DO2RUR_DEFINE(Cobblecart::OnlineRewardBadge, "Cobblecart.dll", "Cobblecart", "OnlineRewardBadge")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
@@ -61,5 +62,6 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
+    a.Reg<OnlineRewardBadge>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
 }
