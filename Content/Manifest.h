@@ -1863,4 +1863,94 @@ inline constexpr const char* kDailyLockedLevel = "Level";
 inline constexpr const char* kDailyGateKey = "daily_unlock_level";
 inline constexpr int kDailyGateLevel = 1;
 }
+
+// The reward views, the ad offers, the leagues, the social login and the items screen.
+namespace Offers
+{
+inline constexpr const char* kAppearAnimationA = "appear";
+inline constexpr const char* kAppearAnimationB = "appearBig";
+inline constexpr const char* kEffectEnterAnimation = "effectIn";
+inline constexpr const char* kEffectExitAnimation = "effectOut";
+inline constexpr const char* kConversionAnimation = "convert";
+// The remote tables of the offers: the ad box's kind, the video's coins and its cool-down.
+inline constexpr const char* kOfferTable = "offers";
+inline constexpr const char* kAdBoxKindKey = "adBoxKind";
+inline constexpr const char* kVideoRewardKey = "videoReward";
+inline constexpr const char* kVideoCooldownKey = "videoCooldown";
+inline constexpr float kDefaultVideoCooldown = 240.0f;
+inline constexpr int kDefaultAdBoxKind = 3;
+inline constexpr const char* kNoVideoPromptKey = "No video right now. Try again later!";
+inline constexpr const char* kAdBoxLabel = "Video reward";
+inline constexpr const char* kVideoLabelFormat = "+{0}";
+inline constexpr const char* kVideoRewardEvent = "VideoReward";
+inline constexpr const char* kWatchMethod = "Watch";
+inline constexpr const char* kWaitingDots[3] = {".", "..", "..."};
+inline constexpr float kDotInterval = 0.6f;
+inline constexpr float kRecheckSeconds = 10.0f;
+// The main menu's rewards panel: the slot bar and the ad box.
+inline constexpr const char* kRewardsButton = "RewardsButton";
+inline constexpr const char* kRewardsText = "Rewards";
+inline constexpr const char* kRewardsPanel = "RewardsPanel";
+inline constexpr const char* kSlotBarObject = "RewardSlotBar";
+inline constexpr const char* kSlotsFullText = "All slots full";
+inline constexpr const char* kAdBoxObject = "AdRewardBox";
+// The box offered once while online: its claimed flag and the achievement of the social one.
+inline constexpr const char* kOnlineClaimedFlag = "cobblecart.rewards.onlineClaimed";
+inline constexpr const char* kOnlineAchievementPrefix = "cobblecart.rewards.social.";
+inline constexpr const char* kOnlineAchievement = "cobblecart.achievement.social";
+}
+namespace Leagues
+{
+inline constexpr const char* kCurrentLeagueKey = "cobblecart.league.current";
+inline constexpr const char* kStepNameFormat = "Step{0}";
+inline constexpr const char* kStepMarker = "Marker";
+inline constexpr const char* kStepSecondMarker = "Glow";
+inline constexpr const char* kStepEffect = "Effect";
+inline constexpr const char* kRowNameFormat = "Row{0}";
+inline constexpr const char* kHistorySlotFormat = "Week{0}";
+inline constexpr const char* kHistoryKeyFormat = "week{0}";
+inline constexpr const char* kNameChild = "Name";
+inline constexpr const char* kScoreChild = "Score";
+inline constexpr const char* kRankChild = "Rank";
+inline constexpr const char* kRewardChild = "Reward";
+inline constexpr const char* kTitleChild = "Title";
+inline constexpr const char* kYouFormat = "{0}: ";
+inline constexpr const char* kYouKey = "You";
+inline constexpr const char* kPlaceholder = "-";
+inline constexpr const char* kDaysLeftFormat = "{0} days left";
+inline constexpr const char* kTitleFormat = "League {0} - week {1}";
+inline constexpr const char* kAdvanceTitle = "New league!";
+inline constexpr const char* kResultTitleFormat = "Week {0} is over";
+inline constexpr const char* kResultScoreFormat = "Your score: {0}";
+inline constexpr const char* kResultRewardFormat = "Your reward: {0} coins";
+inline constexpr const char* kTierNames[7] = {"Bronze", "Silver", "Gold", "Platinum", "Diamond", "Master", "Champion"};
+inline constexpr const char* kResultAnimation = "cheer";
+inline constexpr const char* kPayObjectName = "LeagueRewardSource";
+inline constexpr const char* kPlaceCountFormat = "cobblecart.league.places{0}";
+inline constexpr const char* kWeeksPlayedKey = "cobblecart.league.weeks";
+inline constexpr const char* kBestRankKey = "cobblecart.league.bestRank";
+inline constexpr const char* kPaidWeekKey = "cobblecart.league.paidWeek";
+}
+namespace Social
+{
+inline constexpr const char* kReadPermission = "public_profile";
+inline constexpr const char* kNamesQuery = "/me?fields=first_name,last_name";
+inline constexpr const char* kFirstNameKey = "first_name";
+inline constexpr const char* kLastNameKey = "last_name";
+inline constexpr const char* kLoginEvent = "SocialLogin";
+inline constexpr const char* kLogoutEvent = "SocialLogout";
+inline constexpr const char* kTargetKey = "target";
+}
+namespace Items
+{
+inline constexpr const char* kFirstItemsKey = "cobblecart.items.first";
+inline constexpr const char* kVisitedKey = "cobblecart.items.visited";
+inline constexpr const char* kSeenTotalKey = "cobblecart.items.seenTotal";
+inline constexpr const char* kVisitEvent = "ItemsScreen";
+inline constexpr const char* kUsedParameter = "itemsUsed";
+inline constexpr const char* kToken = "[NAME]";
+// The items screen's scene (not in the data set yet).
+inline constexpr const char* kItemsScene = "Items";
+inline constexpr const char* kTokenChild = "TokenSource";
+}
 }

@@ -28,6 +28,7 @@
 #include "Scripts/Game/ui/TitleShine.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/OfferContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
@@ -501,6 +502,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
     GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
+    b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(5.4f, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kRewards);
     menu.mainPanel = MenuWrap(main);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
     AddDailyDecorator(decorations, main);
@@ -530,7 +532,13 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddDailyBoard(dailyAuthoring, daily);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &daily, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.dailyPanel = MenuWrap(daily);
-    for (GameObject* panel : {&settings, &quit, &shop, &daily})
+
+    GameObject& rewards = MenuPanel(b, Manifest::Offers::kRewardsPanel, Manifest::Offers::kRewardsText, 0.0f);
+    DailyMenuAuthoring rewardsAuthoring = MenuDailyAuthoring(b);
+    AddRewardsPanelContent(rewardsAuthoring, rewards);
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &rewards, &menu, Cobblecart::MainMenu::kClosePanel);
+    menu.rewardsPanel = MenuWrap(rewards);
+    for (GameObject* panel : {&settings, &quit, &shop, &daily, &rewards})
         panel->SetActive(false);
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Tools/DataGen/OfferContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cmath>
@@ -165,6 +166,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
         models.push_back(&model);
     }
     catalog.rewardBoxModels = RewardArray(models);
+    MakeRewardLibrary(kit, holder, catalog);
 
     // The icons of the rewards; the collectibles a box grants, the golden leaf the special one.
     GameObject& gem = RewardIcon(kit, holder, "RewardGemIcon", 0, Rgb(70, 200, 220));
@@ -186,6 +188,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     GameObject& frame = kit.make("RewardFrame", Vector3f(0, 0, 0), &holder);
     RewardPicture(kit, frame, "RewardFrame", PlatePicture(1.3f, 1.5f, Rgb(250, 236, 200)), 1);
     kit.label(Texts::kFrameTextChild, "0", Vector3f(0, -0.55f, -0.2f), &frame);
+    MakeRewardViewParts(kit, frame);
     frame.SetActive(false);
 
     // The stage: the box in the middle, eight reward slots in two rows below it.
@@ -196,7 +199,9 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     {
         const float x = (static_cast<float>((i - 1) % 4) - 1.5f) * 1.6f;
         const float y = i <= 4 ? -0.4f : -2.1f;
-        kit.make(("StageSlot" + std::to_string(i)).c_str(), Vector3f(x, y, 0), &stage);
+        // The anchor rests at the origin of its place; a reward shows once its anchor settled.
+        GameObject& place = kit.make(("StagePlace" + std::to_string(i)).c_str(), Vector3f(x, y, 0), &stage);
+        kit.make(("StageSlot" + std::to_string(i)).c_str(), Vector3f(0, 0, 0), &place);
     }
     auto& stageScript = RewardAttach<Cobblecart::RewardBoxStage>(kit, stage);
     std::vector<GameObject*> frames(4, &frame);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Api.h"
+
 // The game's remotely tuned tables: named tables of keyed values as texts, read by typed
 // lookups that fall back to the caller's default when a value is missing or does not read as
 // the type. Until the remote configuration sets a value, every lookup answers its default.
@@ -28,6 +30,25 @@ public:
     // any case. Made for std::int32_t, float, bool and std::string.
     template<class T>
     static T GetValueAs(const std::string& table, const std::string& key);
+
+    // Whether the remote configuration has filled the tables; listeners added before hear it
+    // once, when it is marked loaded (a listener of a collected target is skipped).
+    using LoadedHandler = void (*)(System::Object* target);
+    static bool get_IsLoaded() { return s_Loaded; }
+    static void MarkLoaded();
+    static void MarkUnloaded() { s_Loaded = false; }
+    static void add_OnLoaded(System::Object* target, LoadedHandler handler);
+    static void remove_OnLoaded(System::Object* target, LoadedHandler handler);
+    static std::int32_t get_LoadedListenerCount() { return static_cast<std::int32_t>(s_Listeners.size()); }
+
+private:
+    struct Listener
+    {
+        std::uint32_t handle;
+        LoadedHandler handler;
+    };
+    static inline bool s_Loaded = false;
+    static inline std::vector<Listener> s_Listeners;
 };
 template<>
 std::int32_t GameDataTable::GetValueAs<std::int32_t>(const std::string& table, const std::string& key);

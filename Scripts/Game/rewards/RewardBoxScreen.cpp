@@ -5,6 +5,7 @@
 
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -20,7 +21,10 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
+#include "Scripts/Game/rewards/RewardItemView.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
 namespace Cobblecart
@@ -60,6 +64,20 @@ ZizavEngine::GameObject* RewardInstantiate(ZizavEngine::GameObject* prefab, Ziza
     return made;
 }
 
+// The slot anchors sit anywhere below the stage (under the places they settle in).
+ZizavEngine::Transform* FindStageDescendant(ZizavEngine::Transform* root, const std::string& name)
+{
+    for (std::int32_t i = 0; i < root->get_childCount(); ++i)
+    {
+        ZizavEngine::Transform* child = root->GetChild(i);
+        if (child->get_name()->ToUtf8() == name)
+            return child;
+        if (ZizavEngine::Transform* found = FindStageDescendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 std::string RewardOpenedKey(std::int32_t boxType)
 {
     return std::string(Texts::kOpenedPrefix) + RewardBoxTypeName(boxType) + Texts::kOpenedSuffix;
@@ -86,7 +104,7 @@ void RewardBoxStage::Awake()
 {
     slotAnchors = plat::do2rur::NewArray<ZizavEngine::Transform*>(std::max(0, slotCount));
     for (std::int32_t i = 1; i <= slotCount; ++i)
-        (*slotAnchors)[i - 1] = get_transform()->Find(System::String::New(RewardFormat(Texts::kStageSlotFormat, std::to_string(i)).c_str()));
+        (*slotAnchors)[i - 1] = FindStageDescendant(get_transform(), RewardFormat(Texts::kStageSlotFormat, std::to_string(i)));
 }
 
 void RewardBoxStage::Setup(std::int32_t type)
@@ -136,6 +154,7 @@ void RewardBoxStage::OnTap(bool ignored)
         ready = false;
         if (auto* collider = get_collider())
             collider->set_enabled(false);
+        InvokeReveal();
         return;
     }
     ready = false;
@@ -162,7 +181,87 @@ void RewardBoxStage::OnOpeningEnd()
     opening = false;
     if (IsAlive(finishedTarget))
         finishedTarget->OnStageFinished();
-    RevealConversions();
+    StartCoroutine(ConversionRevealRoutine());
+}
+
+void RewardBoxScreen::FlyGemsThunk(System::Object*, RewardItemView* view)
+{
+    if (IsAlive(view))
+        CounterFlights::Fly(CounterFlights::kGems, view->get_gameObject(), std::clamp(view->get_RevealAmount(), 1, 50), view->get_RevealAmount());
+}
+
+void RewardBoxScreen::FlyCoinsThunk(System::Object*, RewardItemView* view)
+{
+    if (IsAlive(view))
+        CounterFlights::Fly(CounterFlights::kCoins, view->get_gameObject(), std::clamp(view->get_RevealAmount(), 1, 50), view->get_RevealAmount());
+}
+
+void RewardBoxStage::AddRevealView(RewardItemView* view)
+{
+    revealViews = Append(revealViews, revealViewCount, view);
+}
+
+void RewardBoxStage::RemoveRevealView(RewardItemView* view)
+{
+    for (std::int32_t i = revealViewCount - 1; i >= 0; --i)
+        if ((*revealViews)[i] == view)
+        {
+            for (std::int32_t j = i + 1; j < revealViewCount; ++j)
+                (*revealViews)[j - 1] = (*revealViews)[j];
+            (*revealViews)[--revealViewCount] = nullptr;
+            return;
+        }
+}
+
+void RewardBoxStage::InvokeReveal()
+{
+    // Each view removes itself as it starts its opening.
+    plat::do2rur::Array<RewardItemView*>* waiting = plat::do2rur::NewArray<RewardItemView*>(revealViewCount);
+    const std::int32_t n = revealViewCount;
+    for (std::int32_t i = 0; i < n; ++i)
+        (*waiting)[i] = (*revealViews)[i];
+    for (std::int32_t i = 0; i < n; ++i)
+        if (IsAlive((*waiting)[i]))
+            (*waiting)[i]->OnReveal();
+}
+
+void RewardBoxStage::ShowSlotChildren(std::int32_t slot)
+{
+    ZizavEngine::Transform* anchor = GetSlotAnchor(slot);
+    if (!IsAlive(anchor))
+        return;
+    for (std::int32_t child = anchor->get_childCount() - 1; child >= 0; --child)
+        anchor->GetChild(child)->get_gameObject()->SetActive(true);
+}
+
+plat::do2rur::Iterator RewardBoxStage::ConversionRevealRoutine()
+{
+    // Frames without a view show their hidden currency at once; a converted view first plays
+    // out its appear animation and its conversion.
+    for (std::int32_t slot = 0; slot < placedValueCount; ++slot)
+    {
+        if ((*placedValues)[slot] == 0)
+            continue;
+        RewardItemView* view = GetComponentOf<RewardItemView>(GetPlacedFrame(slot));
+        if (IsAlive(view))
+        {
+            // A view revealed but not yet appearing would show its conversion first.
+            while (IsAlive(view) && (view->get_AppearPending() || view->get_Busy()))
+                co_yield nullptr;
+            if (!IsAlive(view))
+                continue;
+            view->ShowConversion();
+            float left = 2.0f;
+            while (left > 0.0f)
+            {
+                co_yield nullptr;
+                left -= GameTime::get_DeltaTime();
+            }
+            if (IsAlive(view) && view->get_Particles() != nullptr && IsAlive(view->get_Particles()))
+                view->get_Particles()->Stop(true, 1);
+        }
+        ShowSlotChildren(slot);
+    }
 }
 
 ZizavEngine::Transform* RewardBoxStage::GetSlotAnchor(std::int32_t slot)
@@ -185,6 +284,13 @@ ZizavEngine::GameObject* RewardBoxStage::PlaceReward(std::int32_t slot, ZizavEng
     frameTransform->SetParent(anchor, false);
     frameTransform->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
     frameTransform->set_localScale(framePrefab->get_transform()->get_localScale());
+    RewardItemView* view = GetComponentOf<RewardItemView>(frame);
+    if (registerView && IsAlive(view))
+    {
+        view->set_Converted(value != 0);
+        view->SetOwner(this);
+        views = Append(views, viewCount, view);
+    }
     if (registerView)
     {
         placedValues = AppendValue(placedValues, placedValueCount, value);
@@ -200,7 +306,8 @@ ZizavEngine::GameObject* RewardBoxStage::PlaceReward(std::int32_t slot, ZizavEng
     ZizavEngine::GameObject* icon = RewardInstantiate(iconPrefab, frameTransform->get_position());
     if (icon != nullptr)
     {
-        icon->get_transform()->SetParent(frameTransform, false);
+        ZizavEngine::Transform* iconParent = IsAlive(view) && IsAlive(view->get_IconAnchor()) ? view->get_IconAnchor() : frameTransform;
+        icon->get_transform()->SetParent(iconParent, false);
         icon->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.5f});
         icon->get_transform()->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
     }
@@ -456,13 +563,21 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
             GameProgress::AddToCounterAndNotify(reward.Value);
             LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, reward.Value);
             currencyATotal += reward.Value;
-            if (stage->PlaceReward(slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(reward.Value), 0, 0, true) != nullptr)
+            if (ZizavEngine::GameObject* placed = stage->PlaceReward(slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(reward.Value), 0, 0, true))
+            {
+                if (RewardItemView* view = GetComponentOf<RewardItemView>(placed))
+                    view->SetRevealCallback(this, &RewardBoxScreen::FlyGemsThunk, reward.Value);
                 ++slot;
+            }
             break;
         case kRewardCurrencyB:
             GameProgress::AddToCounterF(reward.Value);
-            if (stage->PlaceReward(slot, RewardPrefabAt(currencyBIcons, 0), std::to_string(reward.Value), 0, 0, true) != nullptr)
+            if (ZizavEngine::GameObject* placed = stage->PlaceReward(slot, RewardPrefabAt(currencyBIcons, 0), std::to_string(reward.Value), 0, 0, true))
+            {
+                if (RewardItemView* view = GetComponentOf<RewardItemView>(placed))
+                    view->SetRevealCallback(this, &RewardBoxScreen::FlyCoinsThunk, reward.Value);
                 ++slot;
+            }
             break;
         default:
             break;

@@ -21,6 +21,7 @@ class TextMesh;
 namespace Cobblecart
 {
 class RewardBoxScreen;
+class RewardItemView;
 struct KeyPressedEvent;
 
 // Sent after each opening.
@@ -76,6 +77,11 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, boxType)
     DO2RUR_FIELD(Private, std::int32_t, experiencePoints)
     DO2RUR_FIELD(Private, RewardBoxScreen*, finishedTarget)
+    // The views of the registered rewards, and those waiting for the reveal.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<RewardItemView*>*, views)
+    DO2RUR_FIELD(Private, std::int32_t, viewCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<RewardItemView*>*, revealViews)
+    DO2RUR_FIELD(Private, std::int32_t, revealViewCount)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -106,7 +112,20 @@ public:
     ZizavEngine::GameObject* GetPlacedFrame(std::int32_t index) { return index >= 0 && index < placedFrameCount ? (*placedFrames)[index] : nullptr; }
     // Shows what the hidden rewards of the converted duplicates were.
     void RevealConversions();
+    void AddRevealView(RewardItemView* view);
+    void RemoveRevealView(RewardItemView* view);
+    std::int32_t get_RevealViewCount() { return revealViewCount; }
+    std::int32_t get_ViewCount() { return viewCount; }
+    RewardItemView* GetView(std::int32_t index) { return index >= 0 && index < viewCount ? (*views)[index] : nullptr; }
+    static void PlayConversionSound() { ++s_ConversionSounds; }
+    static std::int32_t get_ConversionSounds() { return s_ConversionSounds; }
     DO2RUR_END
+
+private:
+    void InvokeReveal();
+    plat::do2rur::Iterator ConversionRevealRoutine();
+    void ShowSlotChildren(std::int32_t slot);
+    static inline std::int32_t s_ConversionSounds = 0;
 };
 
 class RewardBoxScreen : public CachedBehaviour
@@ -168,6 +187,8 @@ public:
 
 private:
     static void OnKeyThunk(System::Object* target, const KeyPressedEvent& event);
+    static void FlyGemsThunk(System::Object* target, RewardItemView* view);
+    static void FlyCoinsThunk(System::Object* target, RewardItemView* view);
     void RaiseClosed();
     void GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t boxType);
 

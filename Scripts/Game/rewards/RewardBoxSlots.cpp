@@ -488,6 +488,12 @@ bool RewardBoxSlotBar::IsAliveBar()
 void RewardBoxSlotBar::Start()
 {
     s_Live = this;
+    // A bar of a menu scene takes the data set's slot that waits under the persistent flow.
+    if (!IsAlive(slotPrefab))
+        if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance())
+            if (ZizavEngine::Transform* holder = flow->get_transform()->Find(System::String::New(Texts::kPrefabHolder)))
+                if (ZizavEngine::Transform* piece = holder->Find(System::String::New(Texts::kSlotPrefab)))
+                    slotPrefab = piece->get_gameObject();
     slots = plat::do2rur::NewArray<RewardBoxSlot*>(std::max(0, slotCount));
     for (std::int32_t i = 0; i < slotCount; ++i)
     {

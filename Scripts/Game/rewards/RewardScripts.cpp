@@ -2,7 +2,15 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
+#include "Scripts/Game/leagues/Leagues.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -19,6 +27,28 @@ DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "Loo
 DO2RUR_DEFINE(Cobblecart::LootWheelSpinner, "Cobblecart.dll", "Cobblecart", "LootWheelSpinner")
 DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
 DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel")
+DO2RUR_DEFINE(Cobblecart::SkeletonAnimation, "Cobblecart.dll", "Cobblecart", "SkeletonAnimation")
+DO2RUR_DEFINE(Cobblecart::AdPlacement, "Cobblecart.dll", "Cobblecart", "AdPlacement")
+DO2RUR_DEFINE(Cobblecart::TextPrompt, "Cobblecart.dll", "Cobblecart", "TextPrompt")
+DO2RUR_DEFINE(Cobblecart::RewardItemView, "Cobblecart.dll", "Cobblecart", "RewardItemView")
+DO2RUR_DEFINE(Cobblecart::AdRewardBox, "Cobblecart.dll", "Cobblecart", "AdRewardBox")
+DO2RUR_DEFINE(Cobblecart::VideoOfferDialog, "Cobblecart.dll", "Cobblecart", "VideoOfferDialog")
+DO2RUR_DEFINE(Cobblecart::RewardedVideoOffer, "Cobblecart.dll", "Cobblecart", "RewardedVideoOffer")
+DO2RUR_DEFINE(Cobblecart::LeagueIndicator, "Cobblecart.dll", "Cobblecart", "LeagueIndicator")
+DO2RUR_DEFINE(Cobblecart::LeagueRow, "Cobblecart.dll", "Cobblecart", "LeagueRow")
+DO2RUR_DEFINE(Cobblecart::PlayerDetailsPanel, "Cobblecart.dll", "Cobblecart", "PlayerDetailsPanel")
+DO2RUR_DEFINE(Cobblecart::LeagueLeaderboardDialog, "Cobblecart.dll", "Cobblecart", "LeagueLeaderboardDialog")
+DO2RUR_DEFINE(Cobblecart::LeagueResultDialog, "Cobblecart.dll", "Cobblecart", "LeagueResultDialog")
+DO2RUR_DEFINE(Cobblecart::FacebookLogin, "Cobblecart.dll", "Cobblecart", "FacebookLogin")
+DO2RUR_DEFINE(Cobblecart::FacebookButton, "Cobblecart.dll", "Cobblecart", "FacebookButton")
+DO2RUR_DEFINE(Cobblecart::ItemsMenuButton, "Cobblecart.dll", "Cobblecart", "ItemsMenuButton")
+DO2RUR_DEFINE(Cobblecart::ItemsScreen, "Cobblecart.dll", "Cobblecart", "ItemsScreen")
+DO2RUR_DEFINE(Cobblecart::ChildLayout, "Cobblecart.dll", "Cobblecart", "ChildLayout")
+DO2RUR_DEFINE(Cobblecart::FadePopup, "Cobblecart.dll", "Cobblecart", "FadePopup")
+DO2RUR_DEFINE(Cobblecart::ResetRotation, "Cobblecart.dll", "Cobblecart", "ResetRotation")
+DO2RUR_DEFINE(Cobblecart::TextTokenFiller, "Cobblecart.dll", "Cobblecart", "TextTokenFiller")
+DO2RUR_DEFINE(Cobblecart::DialogSpawner, "Cobblecart.dll", "Cobblecart", "DialogSpawner")
+DO2RUR_DEFINE(Cobblecart::OnlineRewardBadge, "Cobblecart.dll", "Cobblecart", "OnlineRewardBadge")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
@@ -28,4 +58,10 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
+    a.Reg<SkeletonAnimation>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
+    a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
+    a.Reg<FacebookLogin>().Reg<FacebookButton>();
+    a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
+    a.Reg<OnlineRewardBadge>();
+    a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
 }

@@ -31,7 +31,7 @@ void MainMenu::Awake()
     s_IsBusy = false;
     if (IsAlive(optionalPanel))
         optionalPanel->SetActive(false);
-    for (ZizavEngine::GameObject* panel : {settingsPanel, quitConfirm, shopPanel, dailyPanel})
+    for (ZizavEngine::GameObject* panel : {settingsPanel, quitConfirm, shopPanel, dailyPanel, rewardsPanel})
         if (IsAlive(panel))
             panel->SetActive(false);
     InputBlocker::add_OnBlockChanged(this, &MainMenu::OnKeyPressed);
@@ -74,7 +74,7 @@ void MainMenu::OnKey(std::int32_t keyCode)
     // The shop closes itself and then returns here.
     if (IsActive(shopPanel) && GetComponentOf<ShopPanel>(shopPanel) != nullptr)
         return;
-    if (IsActive(shopPanel) || IsActive(dailyPanel))
+    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel))
         ShowMainPanel();
     else if (IsActive(settingsPanel))
         CloseSettings();
@@ -98,6 +98,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t)
     case kCloseSettings: CloseSettings(); break;
     case kShop: OpenShop(); break;
     case kDaily: OpenPlaceholder(dailyPanel); break;
+    case kRewards: OpenPlaceholder(rewardsPanel); break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;
     case kQuitNo:
@@ -145,7 +146,7 @@ void MainMenu::CloseSettings()
 
 void MainMenu::ShowMainPanel()
 {
-    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel})
+    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel, rewardsPanel})
         if (IsAlive(panel))
             panel->SetActive(false);
     if (IsAlive(mainPanel))

@@ -5,8 +5,9 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
-// The title screen: the main panel (play, settings, shop, daily), the settings panel, the quit
-// confirmation, the shop panel and the daily panel with the daily challenge board. The back key
+// The title screen: the main panel (play, settings, shop, daily, rewards), the settings panel,
+// the quit confirmation, the shop panel, the daily panel with the daily challenge board and the
+// rewards panel with the reward-box slots. The back key
 // closes what is open, then asks to quit; enter on the question quits.
 namespace Cobblecart
 {
@@ -24,6 +25,7 @@ public:
     static constexpr std::int32_t kQuitYes = 7;
     static constexpr std::int32_t kQuitNo = 8;
     static constexpr std::int32_t kToggleSound = 9;
+    static constexpr std::int32_t kRewards = 10;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
@@ -32,6 +34,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dailyPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, optionalPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, soundToggle)
+    // The reward slots and the ad box.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardsPanel)
     DO2RUR_FIELD(Public, bool, wasToggledByUser)
     DO2RUR_FIELD(Public, std::int32_t, launchCount)
 

@@ -1,0 +1,300 @@
+#include "Scripts/Game/leagues/SocialLogin.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/ui/Dialog.h"
+
+namespace Cobblecart
+{
+namespace
+{
+namespace SocialTexts = Manifest::Social;
+
+LocalSocialSdk& LocalSdk()
+{
+    static LocalSocialSdk sdk;
+    return sdk;
+}
+}
+
+SocialSdk* SocialSdk::get_Current()
+{
+    return s_Current != nullptr ? s_Current : &LocalSdk();
+}
+
+void LocalSocialSdk::Init(System::Object* target, Done done)
+{
+    m_Initialized = true;
+    if (done != nullptr)
+        done(target);
+}
+
+void LocalSocialSdk::LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done)
+{
+    if (done != nullptr)
+        done(target, false);
+}
+
+void LocalSocialSdk::GraphGet(const std::string&, System::Object* target, GraphDone done)
+{
+    if (done != nullptr)
+        done(target, nullptr);
+}
+
+void InternetCheck::Request(System::Object* target, Answer answer)
+{
+    if (s_Provider != nullptr)
+        s_Provider(target, answer);
+    else if (answer != nullptr)
+        answer(target, false);
+}
+
+// ---- The login manager.
+
+void FacebookLogin::Awake()
+{
+    GenericSingleton<FacebookLogin>::SetPersistentInstance(this);
+    SocialSdk::get_Current()->Init(this, &FacebookLogin::OnInitThunk);
+}
+
+void FacebookLogin::OnInitThunk(System::Object*)
+{
+    EventChannel<SocialInitializedEvent>::Send(SocialInitializedEvent {});
+}
+
+bool FacebookLogin::IsInitialized()
+{
+    return SocialSdk::get_Current()->IsInitialized();
+}
+
+bool FacebookLogin::IsLoggedIn()
+{
+    SocialSdk* sdk = SocialSdk::get_Current();
+    return sdk->IsInitialized() && sdk->IsLoggedIn();
+}
+
+const void* FacebookLogin::GetSdkState()
+{
+    return SocialSdk::get_Current()->State();
+}
+
+void FacebookLogin::Login()
+{
+    loginInProgress = true;
+    SocialSdk::get_Current()->LogIn({SocialTexts::kReadPermission}, this, &FacebookLogin::OnLoginResult);
+}
+
+void FacebookLogin::LogSocialEvent(const char* name)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(SocialTexts::kTargetKey, GameDataTable::GetString(SocialTexts::kTargetKey, SocialTexts::kTargetKey, ""));
+    reporter->LogEvent(name, values);
+}
+
+void FacebookLogin::OnLoginResult(System::Object* target, bool)
+{
+    auto* login = plat::do2rur::As<FacebookLogin>(target);
+    if (!IsAlive(login))
+        return;
+    login->loginInProgress = false;
+    const bool loggedIn = IsLoggedIn();
+    EventChannel<SocialLoginChangedEvent>::Send(SocialLoginChangedEvent {loggedIn});
+    if (loggedIn)
+        LogSocialEvent(SocialTexts::kLoginEvent);
+}
+
+void FacebookLogin::Logout()
+{
+    if (logoutInProgress)
+        return;
+    logoutInProgress = true;
+    InternetCheck::Request(this, &FacebookLogin::OnInternetChecked);
+}
+
+void FacebookLogin::OnInternetChecked(System::Object* target, bool online)
+{
+    auto* login = plat::do2rur::As<FacebookLogin>(target);
+    if (!IsAlive(login))
+        return;
+    login->logoutInProgress = false;
+    if (!online)
+        return;
+    SocialSdk::get_Current()->LogOut();
+    EventChannel<SocialLoggedOutEvent>::Send(SocialLoggedOutEvent {});
+    LogSocialEvent(SocialTexts::kLogoutEvent);
+}
+
+void FacebookLogin::RequestNames(System::Object* target, SocialNamesHandler handler)
+{
+    nameTargets = Append(nameTargets, nameCount, target);
+    --nameCount;
+    nameHandlers = AppendValue(nameHandlers, nameCount, reinterpret_cast<std::intptr_t>(handler));
+    SocialSdk::get_Current()->GraphGet(SocialTexts::kNamesQuery, this, &FacebookLogin::OnNamesResult);
+}
+
+void FacebookLogin::OnNamesResult(System::Object* target, const std::map<std::string, std::string>* result)
+{
+    auto* login = plat::do2rur::As<FacebookLogin>(target);
+    if (!IsAlive(login))
+        return;
+    auto value = [result](const char* key) {
+        if (result == nullptr)
+            return std::string();
+        const auto found = result->find(key);
+        return found != result->end() ? found->second : std::string();
+    };
+    const std::string first = value(SocialTexts::kFirstNameKey);
+    const std::string last = value(SocialTexts::kLastNameKey);
+    // Callers may ask again from their handler; those wait for the next answer.
+    const std::int32_t n = login->nameCount;
+    plat::do2rur::Array<System::Object*>* targets = login->nameTargets;
+    plat::do2rur::Array<std::intptr_t>* handlers = login->nameHandlers;
+    login->nameTargets = nullptr;
+    login->nameHandlers = nullptr;
+    login->nameCount = 0;
+    for (std::int32_t i = 0; i < n; ++i)
+        reinterpret_cast<SocialNamesHandler>((*handlers)[i])((*targets)[i], first, last);
+}
+
+// ---- The button.
+
+void FacebookButton::Start()
+{
+    if (!FacebookLogin::IsInitialized())
+    {
+        EventChannel<SocialInitializedEvent>::AddListener(this, &FacebookButton::OnInitialized);
+        SetConnectVisuals(true);
+    }
+    else
+        Refresh();
+}
+
+void FacebookButton::OnDestroy()
+{
+    EventChannel<SocialInitializedEvent>::RemoveListener(this, &FacebookButton::OnInitialized);
+    EventChannel<SocialLoginChangedEvent>::RemoveListener(this, &FacebookButton::OnLoginChanged);
+    EventChannel<SocialLoggedOutEvent>::RemoveListener(this, &FacebookButton::OnLoggedOut);
+}
+
+void FacebookButton::OnInitialized(System::Object* target, const SocialInitializedEvent&)
+{
+    if (auto* button = plat::do2rur::As<FacebookButton>(target); IsAlive(button))
+        button->Refresh();
+}
+
+void FacebookButton::OnLoginChanged(System::Object* target, const SocialLoginChangedEvent& event)
+{
+    if (auto* button = plat::do2rur::As<FacebookButton>(target); IsAlive(button) && !event.loggedIn)
+        button->SetConnectVisuals(true);
+}
+
+void FacebookButton::OnLoggedOut(System::Object* target, const SocialLoggedOutEvent&)
+{
+    auto* button = plat::do2rur::As<FacebookButton>(target);
+    if (!IsAlive(button))
+        return;
+    button->SetConnectVisuals(true);
+    if (IsAlive(button->accountDialog))
+        button->accountDialog->Close();
+}
+
+void FacebookButton::Refresh()
+{
+    if (!subscribed)
+    {
+        // Subscribed once, however often the SDK announces itself.
+        subscribed = true;
+        EventChannel<SocialLoginChangedEvent>::AddListener(this, &FacebookButton::OnLoginChanged);
+        EventChannel<SocialLoggedOutEvent>::AddListener(this, &FacebookButton::OnLoggedOut);
+    }
+    SetConnectVisuals(!FacebookLogin::IsLoggedIn());
+}
+
+void FacebookButton::SetConnectVisuals(bool on)
+{
+    for (ZizavEngine::GameObject* visual : {connectVisualA, connectVisualB})
+        if (IsAlive(visual))
+            visual->SetActive(on);
+    if (IsAlive(connectedVisual))
+        connectedVisual->SetActive(!on);
+}
+
+void FacebookButton::OnPressed()
+{
+    if (!FacebookLogin::IsInitialized())
+        return;
+    if (FacebookLogin::IsLoggedIn())
+    {
+        ShowAccountDialog();
+        return;
+    }
+    SetConnectVisuals(false);
+    ShowLoginDialog();
+}
+
+Dialog* FacebookButton::MakeDialog(ZizavEngine::GameObject* prefab)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    return made != nullptr ? GetComponentOf<Dialog>(made) : nullptr;
+}
+
+void FacebookButton::ShowLoginDialog()
+{
+    if (!IsAlive(loginDialogPrefab))
+        return;
+    if (!IsAlive(loginDialog))
+        loginDialog = MakeDialog(loginDialogPrefab);
+    if (!IsAlive(loginDialog))
+        return;
+    loginDialog->remove_OnClose(this, &FacebookButton::OnLoginDialogClosed);
+    loginDialog->add_OnClose(this, &FacebookButton::OnLoginDialogClosed);
+    loginDialog->Open();
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    if (IsAlive(camera))
+        loginDialog->get_transform()->set_position(camera->get_transform()->get_position() + ZizavEngine::Vector3 {0.0f, 0.0f, 5.0f});
+    if (IsAlive(hideWhileDialog))
+        hideWhileDialog->SetActive(false);
+}
+
+void FacebookButton::ShowAccountDialog()
+{
+    if (!IsAlive(accountDialogPrefab))
+        return;
+    if (!IsAlive(accountDialog))
+        accountDialog = MakeDialog(accountDialogPrefab);
+    if (!IsAlive(accountDialog))
+        return;
+    accountDialog->Open();
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    if (IsAlive(camera))
+        accountDialog->get_transform()->set_position(camera->get_transform()->get_position() + ZizavEngine::Vector3 {0.0f, 0.0f, 5.0f});
+    if (IsAlive(hideWhileDialog))
+        hideWhileDialog->SetActive(false);
+}
+
+void FacebookButton::OnLoginDialogClosed(System::Object* target, Dialog*)
+{
+    if (auto* button = plat::do2rur::As<FacebookButton>(target); IsAlive(button))
+        button->OnDialogClosed();
+}
+
+void FacebookButton::OnDialogClosed()
+{
+    SetConnectVisuals(!FacebookLogin::IsLoggedIn());
+    if (IsAlive(hideWhileDialog))
+        hideWhileDialog->SetActive(true);
+    if (IsAlive(loginDialog))
+        loginDialog->remove_OnClose(this, &FacebookButton::OnLoginDialogClosed);
+}
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The skeletal-animation component of the script layer, in the least form the game uses: one
+// animation track that plays named animations of set lengths (set at once or queued after the
+// current one, looping or not), advanced by the scaled frame time, with an end event raised
+// when a non-looping animation has run out, and a skin name.
+namespace Cobblecart
+{
+class SkeletonAnimation;
+using SkeletonHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton);
+
+class SkeletonAnimation : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(SkeletonAnimation, ZizavEngine::NuboBehaviour)
+public:
+    // The lengths of the named animations in seconds; an unnamed one lasts one second.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, animationNames)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, animationSeconds)
+    DO2RUR_FIELD(Public, System::String*, skin)
+    DO2RUR_FIELD(Private, System::String*, current)
+    DO2RUR_FIELD(Private, bool, currentLoops)
+    DO2RUR_FIELD(Private, float, elapsed)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, queuedNames)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, queuedLoops)
+    DO2RUR_FIELD(Private, std::int32_t, queuedCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, endTargets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, endHandlers)
+    DO2RUR_FIELD(Private, std::int32_t, endCount)
+    DO2RUR_FIELD(Private, std::int32_t, initializeCount)
+
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    void SetAnimation(std::int32_t track, System::String* name, bool loop);
+    void AddAnimation(std::int32_t track, System::String* name, bool loop, float delay);
+    void Advance(float seconds);
+    void add_End(System::Object* target, SkeletonHandler handler);
+    void remove_End(System::Object* target, SkeletonHandler handler);
+    std::int32_t get_EndHandlerCount() { return endCount; }
+    // The names of the current animations, as the state's text.
+    System::String* get_StateText() { return current != nullptr ? current : System::String::New(""); }
+    System::String* get_Current() { return current; }
+    void SetSkin(System::String* name) { skin = name; }
+    void Initialize(bool overwrite);
+    std::int32_t get_InitializeCount() { return initializeCount; }
+    float LengthOf(System::String* name);
+    DO2RUR_END
+
+private:
+    void RaiseEnd();
+};
+
+// The first skeleton of the object or its children, inactive ones included; null when none.
+SkeletonAnimation* FindSkeletonBelow(ZizavEngine::GameObject* gameObject);
+}

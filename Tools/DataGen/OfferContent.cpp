@@ -1,0 +1,82 @@
+#include "Tools/DataGen/OfferContent.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/rewards/RewardBoxPickup.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+
+namespace
+{
+namespace OfferTexts = Manifest::Offers;
+
+template<class T>
+T& OfferAttach(DailyMenuAuthoring& a, GameObject& gameObject)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    gameObject.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
+    a.add(behaviour);
+    return *static_cast<T*>(behaviour->GetInstance());
+}
+
+ZizavEngine::GameObject* OfferWrap(GameObject& object)
+{
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+ZizavEngine::Transform* OfferTransformOf(GameObject& object)
+{
+    return static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&object.GetTransform()));
+}
+}
+
+void MakeRewardViewParts(RewardContentKit& kit, GameObject& frame)
+{
+    GameObject& anchor = kit.make("IconAnchor", Vector3f(0, 0.1f, 0), &frame);
+    auto& skeleton = *static_cast<Cobblecart::SkeletonAnimation*>(kit.attach(frame, *Cobblecart::SkeletonAnimation::StaticClass()));
+    const char* names[] = {OfferTexts::kAppearAnimationA, OfferTexts::kAppearAnimationB, OfferTexts::kConversionAnimation};
+    const float seconds[] = {0.5f, 0.7f, 0.6f};
+    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(3);
+    skeleton.animationSeconds = plat::do2rur::NewArray<float>(3);
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        (*skeleton.animationNames)[i] = System::String::New(names[i]);
+        (*skeleton.animationSeconds)[i] = seconds[i];
+    }
+    auto& view = *static_cast<Cobblecart::RewardItemView*>(kit.attach(frame, *Cobblecart::RewardItemView::StaticClass()));
+    view.iconAnchor = OfferTransformOf(anchor);
+    view.selector = 2;
+}
+
+void MakeRewardLibrary(RewardContentKit& kit, GameObject& holder, Cobblecart::LevelCatalog& catalog)
+{
+    GameObject& library = kit.make("RewardBoxLibrary", Vector3f(0, 0, 0), &holder);
+    auto& prefabs = *static_cast<Cobblecart::RewardBoxPrefabs*>(kit.attach(library, *Cobblecart::RewardBoxPrefabs::StaticClass()));
+    prefabs.firstModels = catalog.rewardBoxModels;
+    prefabs.secondModels = catalog.rewardBoxModels;
+    prefabs.thirdModels = catalog.rewardBoxModels;
+    library.SetActive(false);
+    catalog.rewardBoxLibraryPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&library));
+}
+
+void AddRewardsPanelContent(DailyMenuAuthoring& a, GameObject& panel)
+{
+    GameObject& barObject = a.make(OfferTexts::kSlotBarObject, Vector3f(0, 0.9f, -0.1f), &panel);
+    auto& bar = OfferAttach<Cobblecart::RewardBoxSlotBar>(a, barObject);
+    bar.slotCount = 4;
+    bar.slotSpacing = 2.2f;
+    GameObject& full = a.label("FullIndicator", OfferTexts::kSlotsFullText, Vector3f(0, 1.4f, -0.3f), &barObject, 0.5f, true);
+    bar.fullIndicator = OfferWrap(full);
+    GameObject& boxObject = a.make(OfferTexts::kAdBoxObject, Vector3f(4.2f, -2.5f, -0.1f), &panel);
+    GameObject& model = a.make("Model", Vector3f(0, 0, 0), &boxObject);
+    auto& box = OfferAttach<Cobblecart::AdRewardBox>(a, boxObject);
+    box.modelParent = OfferTransformOf(model);
+}
