@@ -118,6 +118,7 @@ bool GfxDeviceGLES::InitLevel(int level)
     else if (level >= 5 && level <= 12)
         m_Renderer = 17;
     const GraphicsCaps& caps = GetGraphicsCaps();
+    m_CallLayer->InsertDebugMessage("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
         gles::IsESLevel(level) ? " ES " : " ", caps.gles.majorVersion, caps.gles.minorVersion,
         GetGLLevelName(level).c_str(), int(m_CallLayer->GetContextKey()));
