@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Mutex.h"
@@ -360,6 +361,11 @@ void GfxDevice::CommitConstantBufferUpdates(JobFence& fence, void* blocks[], con
         MemFree(blocks[i], kMemTempAlloc);
         blocks[i] = nullptr;
     }
+}
+
+void SendGfxDeviceEvent(int eventType)
+{
+    GlobalCallbacks::Get().pluginDeviceEvents.Invoke(eventType);
 }
 
 GfxBuffer* GfxDevice::CreateBuffer(const GfxBufferDesc& desc, const void*)

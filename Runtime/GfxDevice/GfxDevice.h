@@ -307,6 +307,8 @@ public:
     virtual bool IsValidState() { return true; }
     // True when the state may have become valid again; false makes the caller skip the frame.
     virtual bool HandleInvalidState() { return true; }
+    // What native plug-ins get as the device; null for none.
+    virtual void* GetNativeDevicePointer() { return nullptr; }
     // Waits until the GPU has done all work given so far (before the interface rotates).
     virtual void FinishRendering() {}
     virtual void FinishRenderingAndWait() { FinishRendering(); }
@@ -652,6 +654,15 @@ public:
 
 // The current device; GetGfxDevice must only be called when IsGfxDevice is true.
 GfxDevice& GetGfxDevice();
+
+// Native plug-ins' device events.
+enum GfxDeviceEventType
+{
+    kGfxDeviceEventInitialize = 0,
+    kGfxDeviceEventShutdown = 1,
+};
+// Tells every device-event callback a plug-in added, in order.
+void SendGfxDeviceEvent(int eventType);
 // The device's two callback lists: run when a lost device is found (before its resources are
 // made again), and once it renders again with its resources made anew.
 CallbackArray& GetGfxDeviceLostCallbacks();

@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace plat
+{
+class GLESContext;
+}
+
 class GLESCallLayer;
 class GlslGpuProgramGLES;
 struct GLESContextObject;
@@ -203,6 +208,9 @@ public:
     void FinishRenderingAndWait() override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    bool HandleInvalidState() override;
+    // The running GL level, as plug-ins of this back end expect; not an object.
+    void* GetNativeDevicePointer() override { return reinterpret_cast<void*>(intptr_t(m_Level)); }
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
 
@@ -268,11 +276,14 @@ private:
     void CreateDefaultStates();
     void ReadBackPresentedFrame();
     bool HasCurrentContext() const;
+    // The shell's main context, else the one the device was made on.
+    std::shared_ptr<plat::GLESContext> MasterContext() const;
 
     std::unique_ptr<GLESCallLayer> m_CallLayer;
     DeviceStateGLES m_DeviceState;
     GfxDeviceGLESShellGlue m_Glue;
     int m_Level = 0;
+    std::shared_ptr<plat::GLESContext> m_InitContext;
 
     // Texture records by id, read by any thread under the lock.
     mutable std::mutex m_TextureMutex;

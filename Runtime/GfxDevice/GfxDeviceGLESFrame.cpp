@@ -57,6 +57,14 @@ GfxDeviceGLES::GfxDeviceGLES(int renderer)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    // Off its thread no context is current: without one every GL delete below would be skipped
+    // and the names leak.
+    bool madeCurrent = false;
+    if (m_CallLayer && !HasCurrentContext())
+        if (std::shared_ptr<plat::GLESContext> master = MasterContext())
+            madeCurrent = plat::SetCurrentGLESContext(master);
+    if (m_CallLayer)
+        SendGfxDeviceEvent(kGfxDeviceEventShutdown);
     ResetInstancingCaps();
     // Its buffers are this device's.
     DestroyDynamicVBO();
@@ -78,6 +86,16 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseTextureName(*entry.second);
     m_Textures.clear();
     ReleaseSamplersGLES(m_DeviceState, *m_CallLayer);
+    // The calling thread does not own the device: give the context back.
+    if (madeCurrent)
+        plat::SetCurrentGLESContext(nullptr);
+}
+
+std::shared_ptr<plat::GLESContext> GfxDeviceGLES::MasterContext() const
+{
+    if (std::shared_ptr<plat::GLESContext> master = GetEngineMainContextGLES())
+        return master;
+    return m_InitContext;
 }
 
 bool GfxDeviceGLES::HasCurrentContext() const
@@ -89,6 +107,7 @@ bool GfxDeviceGLES::InitLevel(int level)
 {
     if (!HasCurrentContext())
         return false;
+    m_InitContext = plat::CurrentGLESContext();
     m_CallLayer = std::make_unique<GLESCallLayer>();
     m_CallLayer->Init(level);
     m_Level = level;
@@ -99,6 +118,7 @@ bool GfxDeviceGLES::InitLevel(int level)
     else if (level >= 5 && level <= 12)
         m_Renderer = 17;
     const GraphicsCaps& caps = GetGraphicsCaps();
+    m_CallLayer->InsertDebugMessage("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
         gles::IsESLevel(level) ? " ES " : " ", caps.gles.majorVersion, caps.gles.minorVersion,
         GetGLLevelName(level).c_str(), int(m_CallLayer->GetContextKey()));
@@ -109,6 +129,7 @@ bool GfxDeviceGLES::InitLevel(int level)
     SetGlobalDepthBias(0.0f, 0.0f);
     m_StereoState.Initialize(&m_StereoImpl, this);
     InitializeInstancingCaps(caps, m_Renderer);
+    SendGfxDeviceEvent(kGfxDeviceEventInitialize);
     return true;
 }
 
@@ -242,8 +263,15 @@ void GfxDeviceGLES::FinishRenderingAndWait()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    if (std::shared_ptr<plat::GLESContext> master = GetEngineMainContextGLES())
+    if (std::shared_ptr<plat::GLESContext> master = MasterContext())
         plat::SetCurrentGLESContext(master);
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    // This platform's contexts are never lost; the state the caller found invalid is re-read.
+    InvalidateState();
+    return true;
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()

@@ -13,6 +13,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The shell's device generation, which the capability detection asks; these tests run without
@@ -140,6 +142,14 @@ const char* const kFlatColorES2 = "#version 100\n"
                                   "uniform float _Scale;\n"
                                   "void main() { gl_FragColor = _Color * _Scale; }\n"
                                   "#endif\n";
+
+// The device events plug-ins see, with whether a context was current on the calling thread.
+std::vector<std::pair<int, bool>> s_PluginDeviceEvents;
+
+void RecordPluginDeviceEvent(int eventType)
+{
+    s_PluginDeviceEvents.emplace_back(eventType, plat::CurrentGLESContext() != nullptr);
+}
 
 // A device on a context of its own, with a flat-colour program and a 16 x 16 RGBA8 target.
 class GfxDeviceGLESTests : public ::testing::Test
@@ -1217,4 +1227,37 @@ TEST_F(GfxDeviceGLESTests, APluginTextureUpdateOfAnUnknownTextureCallsNothing)
     params.textureID = m_Device->CreateTextureID().m_ID;
     m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
     EXPECT_TRUE(g_TextureUpdatePlugin.events.empty());
+}
+
+TEST_F(GfxDeviceGLESTests, ADeviceDestroyedOffItsThreadMakesItsContextCurrentToDeleteItsNames)
+{
+    EXPECT_EQ(reinterpret_cast<void*>(intptr_t(m_ES2 ? kGLLevelES20 : kGLLevelES30)), m_Device->GetNativeDevicePointer());
+    const std::vector<uint8_t> texels(64, 0x80);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), 4, 4, 4, 1, 0, 0);
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(nullptr, record);
+    const GLuint name = record->name;
+    ASSERT_TRUE(glIsTexture(name));
+    for (RenderSurfaceBase* surface : m_Surfaces)
+    {
+        RenderSurfaceHandle handle(surface);
+        m_Device->ReleaseRenderSurface(handle);
+    }
+    m_Surfaces.clear();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+
+    s_PluginDeviceEvents.clear();
+    GlobalCallbacks::Get().pluginDeviceEvents.Register(&RecordPluginDeviceEvent, nullptr, nullptr);
+    // The owning thread gives the context up; another thread ends the device.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    std::thread([this] { m_Device.reset(); }).join();
+    GlobalCallbacks::Get().pluginDeviceEvents.Unregister(reinterpret_cast<void*>(&RecordPluginDeviceEvent), nullptr);
+
+    // The destroying thread let the context go again, so this one can take it back.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    EXPECT_FALSE(glIsTexture(name)) << "the texture name leaked";
+    const std::vector<std::pair<int, bool>> expected = {{kGfxDeviceEventShutdown, true}};
+    EXPECT_EQ(expected, s_PluginDeviceEvents);
 }

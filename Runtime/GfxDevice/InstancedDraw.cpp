@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/InstancedDraw.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancingBatches.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -150,20 +153,115 @@ bool BuiltinValue(const InstancedPropertyRecord& record, const InstancedNode& no
     return true;
 }
 
-struct FillJob
+// Copies `count` elements into a block of the job's label; the caller's arrays may change or go
+// before the job runs.
+template<class T>
+T* CopyIntoJobMemory(const T* source, int count, MemLabelId label)
 {
-    const InstancingProps* props;
-    const InstancedNode* nodes;
-    int count;
-    const ShaderPropertySheet* shared;
-    void* const* blocks;
+    if (count <= 0)
+        return nullptr;
+    T* copy = static_cast<T*>(MemAlloc(sizeof(T) * size_t(count), 16, label, kAllocateOptionNone, __FILE__, __LINE__));
+    for (int i = 0; i < count; ++i)
+        new (copy + i) T(source[i]);
+    return copy;
+}
+
+template<class T>
+void FreeJobMemory(T* block, int count, MemLabelId label)
+{
+    if (block == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        block[i].~T();
+    MemFree(block, label);
+}
+
+// Last holder frees the record and its arrays under the record's own label.
+template<class Job>
+void ReleaseFillJob(Job* job)
+{
+    if (job->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const MemLabelId label = job->label;
+    job->~Job();
+    MemFree(job, label);
+}
+
+template<class Job>
+Job* NewFillJob(const InstancingProps& props, void* const blocks[], int first, int count, const ShaderPropertySheet* defaultSheet)
+{
+    const MemLabelId label = kMemTempJobAlloc;
+    void* memory = MemAlloc(sizeof(Job), 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    Job* job = new (memory) Job();
+    job->label = label;
+    job->recordCount = int(props.GetRecords().size());
+    job->records = CopyIntoJobMemory(props.GetRecords().data(), job->recordCount, label);
+    job->bufferCount = int(props.GetConstantBuffers().size());
+    job->buffers = CopyIntoJobMemory(blocks, job->bufferCount, label);
+    job->first = first;
+    job->count = count;
+    job->defaultSheet = defaultSheet;
+    return job;
+}
+}
+
+struct RendererNodeInstanceFillJob
+{
+    MemLabelId label = kMemTempJobAlloc;
+    std::atomic<int> refCount {1};
+    InstancedPropertyRecord* records = nullptr;
+    int recordCount = 0;
+    void** buffers = nullptr;
+    int bufferCount = 0;
+    int first = 0;
+    int count = 0;
+    const ShaderPropertySheet* defaultSheet = nullptr;
+    // The batch's nodes, from `first` of the caller's array.
+    InstancedNode* nodes = nullptr;
+    const InstancedNode* nodeArray = nullptr;
+
+    ~RendererNodeInstanceFillJob()
+    {
+        FreeJobMemory(nodes, count, label);
+        FreeJobMemory(buffers, bufferCount, label);
+        FreeJobMemory(records, recordCount, label);
+    }
 };
 
-void RunFillJob(void* userData)
+struct SheetInstanceFillJob
 {
-    FillJob* job = static_cast<FillJob*>(userData);
-    WriteInstanceData(*job->props, job->nodes, job->count, job->shared, job->blocks);
-    delete job;
+    MemLabelId label = kMemTempJobAlloc;
+    std::atomic<int> refCount {1};
+    InstancedPropertyRecord* records = nullptr;
+    int recordCount = 0;
+    void** buffers = nullptr;
+    int bufferCount = 0;
+    int first = 0;
+    int count = 0;
+    const ShaderPropertySheet* defaultSheet = nullptr;
+    InstanceDataSource source;
+
+    ~SheetInstanceFillJob()
+    {
+        FreeJobMemory(buffers, bufferCount, label);
+        FreeJobMemory(records, recordCount, label);
+    }
+};
+
+namespace
+{
+void RunRendererNodeInstanceFill(void* userData)
+{
+    RendererNodeInstanceFillJob* job = static_cast<RendererNodeInstanceFillJob*>(userData);
+    WriteInstanceData(job->records, job->recordCount, job->nodes, job->count, job->defaultSheet, job->buffers);
+    ReleaseFillJob(job);
+}
+
+void RunSheetInstanceFill(void* userData)
+{
+    SheetInstanceFillJob* job = static_cast<SheetInstanceFillJob*>(userData);
+    FillInstanceDataFromSheets(job->records, job->recordCount, job->buffers, job->first, job->count, job->defaultSheet, job->source);
+    ReleaseFillJob(job);
 }
 
 int SheetKindOfShape(int shape)
@@ -239,10 +337,12 @@ bool CheckSpriteRendererForSpriteProperties(const InstancedNode& node)
     return false;
 }
 
-void WriteInstanceData(const InstancingProps& props, const InstancedNode* nodes, int count, const ShaderPropertySheet* shared, void* const blocks[])
+void WriteInstanceData(const InstancedPropertyRecord* records, int recordCount, const InstancedNode* nodes, int count, const ShaderPropertySheet* shared,
+    void* const blocks[])
 {
-    for (const InstancedPropertyRecord& record : props.GetRecords())
+    for (int r = 0; r < recordCount; ++r)
     {
+        const InstancedPropertyRecord& record = records[r];
         if (record.IsMergedAway() || blocks[record.buffer] == nullptr || !CanWrite(record))
             continue;
         uint8_t* base = static_cast<uint8_t*>(blocks[record.buffer]) + record.offset;
@@ -302,7 +402,7 @@ int DrawInstancedNodes(const InstancingProps& props, GfxDevice& device, const In
             UpdateInstancingConstantBuffers(props, device, blocks.data(), bindings.data(), sizes.data(), n);
             JobFence fence;
             // The device waits for the fill before it uploads the blocks.
-            ScheduleJob(fence, &RunFillJob, new FillJob {&props, nodes + segment.first, n, shared, blocks.data()});
+            ScheduleRendererNodeInstanceFill(props, fence, blocks.data(), segment.first, n, nodes, shared);
             device.CommitConstantBufferUpdates(fence, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
         }
         if (segment.newDraw)
@@ -357,6 +457,23 @@ InstanceDataSource::~InstanceDataSource()
         m_Sheet->Release();
 }
 
+void ScheduleRendererNodeInstanceFill(const InstancingProps& props, JobFence& fence, void* const blocks[], int first, int count, const InstancedNode* nodes,
+    const ShaderPropertySheet* defaultSheet)
+{
+    RendererNodeInstanceFillJob* job = NewFillJob<RendererNodeInstanceFillJob>(props, blocks, first, count, defaultSheet);
+    job->nodeArray = nodes;
+    job->nodes = CopyIntoJobMemory(nodes + first, count, job->label);
+    ScheduleJob(fence, &RunRendererNodeInstanceFill, job);
+}
+
+void ScheduleSheetInstanceFill(const InstancingProps& props, JobFence& fence, void* const blocks[], int first, int count,
+    const ShaderPropertySheet* defaultSheet, const InstanceDataSource& source)
+{
+    SheetInstanceFillJob* job = NewFillJob<SheetInstanceFillJob>(props, blocks, first, count, defaultSheet);
+    job->source = source;
+    ScheduleJob(fence, &RunSheetInstanceFill, job);
+}
+
 int FindInstancedPropertyValue(const InstancedPropertyRecord& record, const ShaderPropertySheet* instanceSheet, const ShaderPropertySheet* defaultSheet,
     int* outIndex, int* outOffset)
 {
@@ -376,14 +493,15 @@ int FindInstancedPropertyValue(const InstancedPropertyRecord& record, const Shad
     return 2;
 }
 
-void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks[], int first, int count, const ShaderPropertySheet* defaultSheet,
-    const InstanceDataSource& source)
+void FillInstanceDataFromSheets(const InstancedPropertyRecord* records, int recordCount, void* const blocks[], int first, int count,
+    const ShaderPropertySheet* defaultSheet, const InstanceDataSource& source)
 {
     const ShaderPropertySheet* sheet = source.GetSheet();
     const Matrix4x4f* matrices = source.GetMatrices();
     float value[kMaxValueFloats];
-    for (const InstancedPropertyRecord& record : props.GetRecords())
+    for (int r = 0; r < recordCount; ++r)
     {
+        const InstancedPropertyRecord& record = records[r];
         const int kind = record.Kind();
         if (kind == kInstancedSpriteColorFlip)
             continue;
@@ -437,6 +555,35 @@ void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks
     }
 }
 
+void CopyNotPerInstanceProperties(const InstancingProps& props, const ShaderPropertySheet& block, ShaderPropertySheet& perDraw)
+{
+    perDraw.SetFloat(GetBaseInstanceNameID(), 0.0f);
+    for (int kind = ShaderPropertySheet::kKindFloat; kind < ShaderPropertySheet::kKindCount; ++kind)
+        for (int position = block.GetKindBegin(kind); position < block.GetKindBegin(kind + 1); ++position)
+        {
+            const int nameID = block.GetNameAt(position);
+            // Instanced values come from the buffers; names the program lacks are of no use.
+            if (props.FindPropertyShape(nameID) != kInstancedNotPerInstance)
+                continue;
+            const uint8_t* data = block.GetValueData(position);
+            if (kind == ShaderPropertySheet::kKindTexture)
+            {
+                const ShaderPropertySheet::TextureValue* texture = reinterpret_cast<const ShaderPropertySheet::TextureValue*>(data);
+                perDraw.SetTextureProperty(nameID, texture->texture, texture->dimension);
+            }
+            else if (kind == ShaderPropertySheet::kKindBuffer)
+            {
+                uint32_t handle = 0;
+                memcpy(&handle, data, sizeof(handle));
+                perDraw.SetBuffer(nameID, handle);
+            }
+            else
+            {
+                perDraw.SetArray(nameID, kind, data, block.GetArrayLengthAt(position));
+            }
+        }
+}
+
 int DrawMeshInstancedFromCommandBuffer(const InstancingProps& props, GfxDevice& device, ShaderPropertySheet& block, const InstancedDrawDescription& geometry,
     const ShaderPropertySheet* defaultSheet)
 {
@@ -449,10 +596,11 @@ int DrawMeshInstancedFromCommandBuffer(const InstancingProps& props, GfxDevice& 
     const Matrix4x4f* matrices = position >= 0 ? reinterpret_cast<const Matrix4x4f*>(block.GetValueData(position)) : nullptr;
     const InstanceDataSource source(matrices, &block);
 
-    ShaderPropertySheet perDraw(kMemTempAlloc);
-    perDraw.CopyFrom(block);
-    perDraw.SetFloat(GetBaseInstanceNameID(), 0.0f);
-    device.SetShaderPropertiesCopied(perDraw);
+    {
+        ShaderPropertySheet perDraw(kMemTempAlloc);
+        CopyNotPerInstanceProperties(props, block, perDraw);
+        device.SetShaderPropertiesCopied(perDraw);
+    }
 
     const size_t bufferCount = props.GetConstantBuffers().size();
     std::vector<void*> blocks(bufferCount, nullptr);
@@ -463,8 +611,8 @@ int DrawMeshInstancedFromCommandBuffer(const InstancingProps& props, GfxDevice& 
     {
         const int batch = std::min(instances - first, props.GetMaxInstances());
         UpdateInstancingConstantBuffers(props, device, blocks.data(), bindings.data(), sizes.data(), batch);
-        FillInstanceDataFromSheets(props, blocks.data(), first, batch, defaultSheet, source);
         JobFence fence;
+        ScheduleSheetInstanceFill(props, fence, blocks.data(), first, batch, defaultSheet, source);
         device.CommitConstantBufferUpdates(fence, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
         DrawBuffersRange range = geometry.range;
         range.instanceCount = uint32_t(batch);
@@ -486,7 +634,8 @@ bool PrepareDefaultInstanceData(const InstancingProps& props, GfxDevice& device)
     std::vector<int> sizes(bufferCount, 0);
     UpdateInstancingConstantBuffers(props, device, blocks.data(), bindings.data(), sizes.data(), props.GetMaxInstances());
     ShaderPropertySheet empty(kMemTempAlloc);
-    FillInstanceDataFromSheets(props, blocks.data(), 0, 1, &empty, InstanceDataSource(&Matrix4x4f::identity, nullptr));
+    FillInstanceDataFromSheets(props.GetRecords().data(), int(props.GetRecords().size()), blocks.data(), 0, 1, &empty,
+        InstanceDataSource(&Matrix4x4f::identity, &empty));
     JobFence none;
     device.CommitConstantBufferUpdates(none, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
     return true;

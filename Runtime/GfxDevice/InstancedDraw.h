@@ -10,6 +10,7 @@ class GfxDevice;
 class InstancingProps;
 class ShaderPropertySheet;
 class VertexDeclaration;
+struct JobFence;
 struct InstancedPropertyRecord;
 
 // What an instanced draw reads of one render node.
@@ -63,7 +64,8 @@ void UpdateInstancingConstantBuffers(const InstancingProps& props, GfxDevice& de
 
 // Writes the per-instance values of nodes [0, count) into the blocks at instance 0 onwards; the
 // shared sheet holds the values nodes without their own take (a material's).
-void WriteInstanceData(const InstancingProps& props, const InstancedNode* nodes, int count, const ShaderPropertySheet* shared, void* const blocks[]);
+void WriteInstanceData(const InstancedPropertyRecord* records, int recordCount, const InstancedNode* nodes, int count, const ShaderPropertySheet* shared,
+    void* const blocks[]);
 
 // Whether the node may take sprite values; warns for other renderers.
 bool CheckSpriteRendererForSpriteProperties(const InstancedNode& node);
@@ -98,8 +100,20 @@ int FindInstancedPropertyValue(const InstancedPropertyRecord& record, const Shad
 
 // Writes instances [first, first + count) from the source's arrays into the blocks, instance
 // `first` at each record's offset.
-void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks[], int first, int count, const ShaderPropertySheet* defaultSheet,
-    const InstanceDataSource& source);
+void FillInstanceDataFromSheets(const InstancedPropertyRecord* records, int recordCount, void* const blocks[], int first, int count,
+    const ShaderPropertySheet* defaultSheet, const InstanceDataSource& source);
+
+// The fills as jobs into `fence`: each copies the layout's records, the buffer pointers (and the
+// batch's nodes) so the caller may go on; the blocks are complete once the fence is waited on.
+// Nodes [first, first + count) go to instance 0 onwards.
+void ScheduleRendererNodeInstanceFill(const InstancingProps& props, JobFence& fence, void* const blocks[], int first, int count, const InstancedNode* nodes,
+    const ShaderPropertySheet* defaultSheet);
+void ScheduleSheetInstanceFill(const InstancingProps& props, JobFence& fence, void* const blocks[], int first, int count,
+    const ShaderPropertySheet* defaultSheet, const InstanceDataSource& source);
+
+// The per-draw sheet of a command buffer's instanced draw: the first instance index, then only
+// the block's properties the program reads outside its instanced arrays.
+void CopyNotPerInstanceProperties(const InstancingProps& props, const ShaderPropertySheet& block, ShaderPropertySheet& perDraw);
 
 // A command buffer's instanced draw: the instances are the entries of the block's
 // "zizav_ObjectToWorldArray" matrix array (none without it), their values the block's arrays.

@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace instanced_draw_tests
@@ -171,7 +175,7 @@ TEST_F(InstancedDrawTests, NodesWriteTheirMatricesFadeAndColoursFromTheirOwnShee
     std::vector<uint8_t> block(size_t(3 * Layout::kStride), 0xEE);
     void* blocks[1] = {block.data()};
     ScopedLogCapture log;
-    WriteInstanceData(props, nodes, 3, &shared, blocks);
+    WriteInstanceData(props.GetRecords().data(), int(props.GetRecords().size()), nodes, 3, &shared, blocks);
     EXPECT_EQ(0u, log.Count());
 
     const float expectedFade[3] = {0.5f, 0.9375f, 0.25f};
@@ -199,12 +203,12 @@ TEST_F(InstancedDrawTests, AValueNeitherSheetHoldsIsZeroAndHalfColoursAreConvert
     ShaderPropertySheet shared;
     const float colour[4] = {1.0f, 0.5f, 0.0f, -2.0f};
     shared.SetVector(ID("_Color"), colour);
-    WriteInstanceData(props, &node, 1, &shared, blocks);
+    WriteInstanceData(props.GetRecords().data(), int(props.GetRecords().size()), &node, 1, &shared, blocks);
     uint16_t halves[4];
     memcpy(halves, block.data() + Layout::kColor, 8);
     EXPECT_EQ((std::vector<uint16_t> {0x3C00, 0x3800, 0x0000, 0xC000}), std::vector<uint16_t>(halves, halves + 4));
     // A node with neither sheet holding the value writes zeros.
-    WriteInstanceData(props, &node, 1, nullptr, blocks);
+    WriteInstanceData(props.GetRecords().data(), int(props.GetRecords().size()), &node, 1, nullptr, blocks);
     memcpy(halves, block.data() + Layout::kColor, 8);
     EXPECT_EQ(std::vector<uint16_t>(4, 0), std::vector<uint16_t>(halves, halves + 4));
 }
@@ -228,7 +232,7 @@ TEST_F(InstancedDrawTests, SpriteValuesOnOtherRenderersWarnAndLeaveTheirBytes)
     memcpy(block.data() + 32, &marker, 4);
     void* blocks[1] = {block.data()};
     ScopedLogCapture log;
-    WriteInstanceData(props, nodes, 2, nullptr, blocks);
+    WriteInstanceData(props.GetRecords().data(), int(props.GetRecords().size()), nodes, 2, nullptr, blocks);
     const float expected[6] = {0.5f, 0.25f, 1.0f, 1.0f, -1.0f, 1.0f};
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(expected[c], FloatAt(block, size_t(4 * c))) << c;
@@ -263,7 +267,7 @@ TEST_F(InstancedDrawTests, PropertiesNoWriterServesWarnOnce)
         std::vector<uint8_t> block(3 * 128, 0xEE);
         void* blocks[1] = {block.data()};
         ScopedLogCapture log;
-        WriteInstanceData(props, nodes, 3, nullptr, blocks);
+        WriteInstanceData(props.GetRecords().data(), int(props.GetRecords().size()), nodes, 3, nullptr, blocks);
         EXPECT_EQ(std::vector<std::string> {c.message}, log.Messages());
         EXPECT_EQ(std::vector<uint8_t>(3 * 128, 0xEE), block);
     }
@@ -410,7 +414,7 @@ protected:
     {
         std::vector<uint8_t> block(size_t(count * Layout::kStride), 0xEE);
         void* blocks[1] = {block.data()};
-        FillInstanceDataFromSheets(props, blocks, first, count, material, InstanceDataSource(matrices, instances));
+        FillInstanceDataFromSheets(props.GetRecords().data(), int(props.GetRecords().size()), blocks, first, count, material, InstanceDataSource(matrices, instances));
         return block;
     }
 
@@ -507,5 +511,272 @@ TEST_F(InstancedDrawTests, ACommandBufferBlockDrawsOneInstancePerMatrixOfItsArra
         // The draw held the block only while it ran.
         block->Release();
     }
+}
+// Records made by hand, one per case, filled from a sheet's arrays.
+std::vector<uint8_t> BytesOfFloats(std::initializer_list<float> values)
+{
+    std::vector<uint8_t> bytes(values.size() * 4);
+    memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+std::vector<uint8_t> BytesOfHalves(std::initializer_list<uint16_t> values)
+{
+    std::vector<uint8_t> bytes(values.size() * 2);
+    memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+std::vector<uint8_t> BytesOfInts(std::initializer_list<int32_t> values)
+{
+    std::vector<uint8_t> bytes(values.size() * 4);
+    memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+InstancedPropertyRecord HandRecord(const char* name, int kind, int format, int shape, int components, int stride, bool mergedAway = false)
+{
+    InstancedPropertyRecord record;
+    record.nameID = name != nullptr ? ID(name) : -1;
+    record.packed = uint16_t(kind | (mergedAway ? 0x80 : 0) | (format << 8) | (shape << 12));
+    record.components = uint8_t(components);
+    record.offset = 4;
+    record.stride = uint16_t(stride);
+    return record;
+}
+
+TEST_F(InstancedDrawTests, TheSheetFillWritesEachDataTypeAndKindAsItsRecordSays)
+{
+    Matrix4x4f matrices[2] = {Translation(3, 4), Translation(-1, 2)};
+    Matrix4x4f inverses[2];
+    for (int i = 0; i < 2; ++i)
+        Matrix4x4f::InvertAffine(matrices[i], inverses[i]);
+    ShaderPropertySheet* instances = new ShaderPropertySheet();
+    const float vectors[2][4] = {{1.5f, -2.0f, 0.5f, 9.0f}, {-1.9f, 3e9f, -3e9f, 2.0f}};
+    instances->SetArray(ID("_HandVec"), ShaderPropertySheet::kKindVector, vectors, 2);
+    const float scalars[1] = {7.0f};
+    instances->SetArray(ID("_HandScalar"), ShaderPropertySheet::kKindFloat, scalars, 1);
+    const float flips[2][4] = {{1, -1, 0, 0}, {-1, 1, 0, 0}};
+    instances->SetArray(ID("zizav_SpriteFlipArray"), ShaderPropertySheet::kKindVector, flips, 2);
+    instances->SetArray(ID("zizav_ObjectToWorldArray"), ShaderPropertySheet::kKindMatrix, inverses, 2);
+    ShaderPropertySheet material;
+    material.SetFloat(ID("_HandScalar"), 0.25f);
+    const InstanceDataSource source(matrices, instances);
+    instances->Release();
+
+    auto twoMatrices = [](const Matrix4x4f& a, const Matrix4x4f& b) {
+        std::vector<uint8_t> bytes(128);
+        memcpy(bytes.data(), a.GetPtr(), 64);
+        memcpy(bytes.data() + 64, b.GetPtr(), 64);
+        return bytes;
+    };
+    auto matrixBytes = [](const Matrix4x4f& m) {
+        std::vector<uint8_t> bytes(64);
+        memcpy(bytes.data(), m.GetPtr(), 64);
+        return bytes;
+    };
+    auto halves = [](const Matrix4x4f& m) {
+        std::vector<uint8_t> bytes(32);
+        for (int k = 0; k < 16; ++k)
+        {
+            const uint16_t half = InstancingFloatToHalf(m.GetPtr()[k]);
+            memcpy(bytes.data() + 2 * k, &half, 2);
+        }
+        return bytes;
+    };
+    const std::vector<uint8_t> untouched;
+    const char* unsupported = "Instancing: Ignore property '%s' because the data type is not supported. Values are undefined.";
+    const char* unhandled = "Instancing: Unhandled property '%s'. Values are undefined.";
+    struct Case
+    {
+        const char* what;
+        InstancedPropertyRecord record;
+        int first, count;
+        // Per instance; empty leaves the bytes as they were.
+        std::vector<std::vector<uint8_t>> expected;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"float 3 of a vector array", HandRecord("_HandVec", 127, 0, 1, 3, 16), 0, 2,
+            {BytesOfFloats({1.5f, -2.0f, 0.5f}), BytesOfFloats({-1.9f, 3e9f, -3e9f})}, nullptr},
+        {"half 2", HandRecord("_HandVec", 127, 1, 1, 2, 8), 0, 1, {BytesOfHalves({0x3E00, 0xC000})}, nullptr},
+        {"half with a truncated mantissa", HandRecord("_HandVec", 127, 1, 1, 1, 2), 1, 1, {BytesOfHalves({0xBF99})}, nullptr},
+        {"int 4 truncated and saturated", HandRecord("_HandVec", 127, 2, 1, 4, 16), 1, 1, {BytesOfInts({-1, 2147483647, -2147483647 - 1, 2})}, nullptr},
+        {"scalar past the array takes the material's", HandRecord("_HandScalar", 127, 0, 0, 1, 4), 0, 3,
+            {BytesOfFloats({7.0f}), BytesOfFloats({0.25f}), BytesOfFloats({0.25f})}, nullptr},
+        {"a batch past the array end: defaults only", HandRecord("_HandVec", 127, 0, 1, 4, 16), 2, 2,
+            {BytesOfFloats({0, 0, 0, 0}), BytesOfFloats({0, 0, 0, 0})}, nullptr},
+        {"object-to-world from the matrix array", HandRecord("zizav_ObjectToWorldArray", 3, 0, 2, 16, 64), 0, 2,
+            {matrixBytes(matrices[0]), matrixBytes(matrices[1])}, nullptr},
+        {"world-to-object is the affine inverse", HandRecord("zizav_WorldToObjectArray", 4, 0, 2, 16, 64), 1, 1, {matrixBytes(inverses[1])}, nullptr},
+        {"combined matrices: matrix then inverse", HandRecord(nullptr, 6, 0, 2, 32, 128), 0, 2,
+            {twoMatrices(matrices[0], inverses[0]), twoMatrices(matrices[1], inverses[1])}, nullptr},
+        {"a half matrix is looked up by name", HandRecord("zizav_ObjectToWorldArray", 3, 1, 2, 16, 32), 0, 2, {halves(inverses[0]), halves(inverses[1])},
+            nullptr},
+        {"the sprite flip half of a combined record", HandRecord("zizav_SpriteFlipArray", 1, 0, 1, 2, 8, true), 0, 2,
+            {BytesOfFloats({1, -1}), BytesOfFloats({-1, 1})}, nullptr},
+        {"a merged matrix half is skipped", HandRecord("zizav_ObjectToWorldArray", 3, 0, 2, 16, 64, true), 0, 1, {untouched}, nullptr},
+        {"the combined sprite record is skipped", HandRecord(nullptr, 5, 0, 1, 6, 24), 0, 1, {untouched}, nullptr},
+        {"float 5", HandRecord("_HandVec", 127, 0, 1, 5, 20), 0, 1, {untouched}, unsupported},
+        {"int 8", HandRecord("_HandVec", 127, 2, 1, 8, 32), 0, 1, {untouched}, unsupported},
+        {"float 32 of no combined kind", HandRecord("_HandVec", 127, 0, 2, 32, 128), 0, 1, {untouched}, unhandled},
+        {"half 32", HandRecord("_HandVec", 127, 1, 2, 32, 64), 0, 1, {untouched}, unhandled},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> block(size_t(4 + c.count * c.record.stride), 0xEE);
+        void* blocks[1] = {block.data()};
+        ScopedLogCapture log;
+        FillInstanceDataFromSheets(&c.record, 1, blocks, c.first, c.count, &material, source);
+        if (c.warning != nullptr)
+        {
+            ASSERT_EQ(1u, log.Count());
+            EXPECT_EQ(Format(c.warning, "_HandVec").c_str(), log.Logs()[0].message);
+            EXPECT_EQ(uint32_t(kLogModeWarning), log.Logs()[0].mode);
+        }
+        else
+        {
+            EXPECT_EQ(0u, log.Count());
+        }
+        ASSERT_EQ(size_t(c.count), c.expected.size());
+        for (int i = 0; i < c.count; ++i)
+        {
+            const uint8_t* at = block.data() + 4 + size_t(i) * c.record.stride;
+            const std::vector<uint8_t>& expected = c.expected[size_t(i)];
+            if (expected.empty())
+            {
+                for (int b = 0; b < c.record.stride; ++b)
+                    EXPECT_EQ(0xEE, at[b]) << "instance " << i;
+                continue;
+            }
+            EXPECT_EQ(expected, std::vector<uint8_t>(at, at + expected.size())) << "instance " << i;
+        }
+        // Nothing before the first instance's offset is written.
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ(0xEE, block[size_t(b)]);
+    }
+}
+
+TEST_F(InstancedDrawTests, TheValueLookupAnswersWhichSheetHoldsTheProperty)
+{
+    ShaderPropertySheet instances, material;
+    const float colour[4] = {1, 2, 3, 4};
+    material.SetFloat(ID("_HandScalar"), 1.0f);
+    material.SetVector(ID("_HandVec"), colour);
+    instances.SetVector(ID("_HandVec"), colour);
+    const InstancedPropertyRecord vector = HandRecord("_HandVec", 127, 0, 1, 4, 16);
+    const InstancedPropertyRecord scalar = HandRecord("_HandScalar", 127, 0, 0, 1, 4);
+    // A vector record does not find a float of its name: the range is the record's value class.
+    const InstancedPropertyRecord scalarAsVector = HandRecord("_HandScalar", 127, 0, 1, 4, 16);
+    int index = -1, offset = -1;
+    EXPECT_EQ(0, FindInstancedPropertyValue(vector, &instances, &material, &index, &offset));
+    EXPECT_EQ(instances.FindPropertyIndex(ID("_HandVec"), ShaderPropertySheet::kKindVector), index);
+    EXPECT_EQ(int(instances.GetDescriptorAt(index) & ShaderPropertySheet::kOffsetMask), offset);
+    EXPECT_EQ(1, FindInstancedPropertyValue(scalar, &instances, &material, &index, &offset));
+    EXPECT_EQ(material.FindPropertyIndex(ID("_HandScalar"), ShaderPropertySheet::kKindFloat), index);
+    EXPECT_EQ(1, FindInstancedPropertyValue(vector, nullptr, &material, &index, &offset));
+    EXPECT_EQ(2, FindInstancedPropertyValue(scalarAsVector, &instances, &material, &index, &offset));
+    EXPECT_EQ(2, FindInstancedPropertyValue(scalar, nullptr, nullptr, &index, &offset));
+}
+
+// Holds the only worker until released, so a job scheduled meanwhile cannot have run yet.
+struct WorkerGate
+{
+    std::atomic<bool> started {false};
+    std::atomic<bool> open {false};
+};
+
+void HoldWorker(void* userData)
+{
+    WorkerGate* gate = static_cast<WorkerGate*>(userData);
+    gate->started.store(true);
+    while (!gate->open.load())
+        std::this_thread::yield();
+}
+
+TEST_F(InstancedDrawTests, TheSheetFillRunsOnAWorkerAndIsCompleteOnceItsFenceIsWaitedOn)
+{
+    CreateJobQueue("Instancing Test Jobs", "Instancing Worker", 1);
+    WorkerGate gate;
+    JobFence held;
+    ScheduleJob(held, &HoldWorker, &gate);
+    while (!gate.started.load())
+        std::this_thread::yield();
+
+    const InstancingProps props = Build(InstanceStruct(8));
+    Matrix4x4f matrices[2] = {Translation(5, 6), Translation(7, 8)};
+    ShaderPropertySheet* instances = new ShaderPropertySheet();
+    const float colours[2][4] = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    instances->SetArray(ID("_Color"), ShaderPropertySheet::kKindVector, colours, 2);
+    std::vector<uint8_t> block(size_t(2 * Layout::kStride), 0xEE);
+    void* blocks[1] = {block.data()};
+    JobFence fence;
+    {
+        const InstanceDataSource source(matrices, instances);
+        ScheduleSheetInstanceFill(props, fence, blocks, 0, 2, nullptr, source);
+    }
+    // The job keeps its own reference to the sheet and its own copy of the pointers.
+    instances->Release();
+    blocks[0] = nullptr;
+    EXPECT_EQ(0xEE, block[0]) << "the fill ran before the worker was free";
+    EXPECT_FALSE(IsFenceDone(fence));
+
+    gate.open.store(true);
+    // Waiting without running jobs on this thread: only the worker can finish it.
+    while (!IsFenceDone(fence))
+        std::this_thread::yield();
+    CompleteFence(fence);
+    CompleteFence(held);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(float(5 + 2 * i), FloatAt(block, size_t(i * Layout::kStride + 12 * 4)));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(colours[i][k], FloatAt(block, size_t(i * Layout::kStride + Layout::kColor + 4 * k)));
+    }
+    CleanupJobSystems();
+}
+
+// The per-draw sheet of a command-buffer draw: only what the program reads outside its arrays.
+TEST_F(InstancedDrawTests, ACommandBufferDrawsPerDrawSheetHoldsOnlyTheProgramsOtherProperties)
+{
+    GpuProgramParameters parameters;
+    const int cb = parameters.AddConstantBuffer("ZizavInstancing_Props", 8 * Layout::kStride, 1);
+    parameters.AddStructParam(cb, 0, "Instance", 0, 8, Layout::kStride);
+    parameters.AddMatrixParam("zizav_ObjectToWorldArray", 0, 0, kShaderParamFloat, 4, 4, cb, 0, 1, nullptr);
+    parameters.AddValueParam("_Color", Layout::kColor, 0, kShaderParamFloat, 4, cb, 0, nullptr);
+    parameters.AddValueParam("_HandTint", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.AddValueParam("_HandWeights", 16, 3, kShaderParamFloat, 1, -1, -1, nullptr);
+    parameters.AddTextureParam("_HandTex", 0, 0, kTexDim2D, 0, nullptr);
+    parameters.MakeReady();
+    const InstancingProps props = Build(parameters);
+    ASSERT_EQ(kInstancedNotPerInstance, props.FindPropertyShape(ID("_HandTint")));
+
+    ShaderPropertySheet block;
+    const float colour[4] = {1, 0, 0, 1}, tint[4] = {0.5f, 0.25f, 1, 1}, weights[3] = {1, 2, 3};
+    block.SetVector(ID("_Color"), colour);
+    block.SetVector(ID("_HandTint"), tint);
+    block.SetArray(ID("_HandWeights"), ShaderPropertySheet::kKindFloat, weights, 3);
+    block.SetFloat(ID("_HandUnread"), 4.0f);
+    block.SetTextureProperty(ID("_HandTex"), TextureID(42), kTexDim2D);
+    ShaderPropertySheet perDraw;
+    CopyNotPerInstanceProperties(props, block, perDraw);
+
+    int count = 0;
+    const float* base = perDraw.GetFloats(GetBaseInstanceNameID(), &count);
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(0.0f, base[0]);
+    const float* copiedTint = perDraw.GetFloats(ID("_HandTint"), &count);
+    ASSERT_NE(nullptr, copiedTint);
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(0.25f, copiedTint[1]);
+    const int weightsAt = perDraw.FindPropertyIndex(ID("_HandWeights"), ShaderPropertySheet::kKindFloat);
+    ASSERT_GE(weightsAt, 0);
+    EXPECT_EQ(3, perDraw.GetArrayLengthAt(weightsAt));
+    ASSERT_NE(nullptr, perDraw.GetTexture(ID("_HandTex")));
+    EXPECT_EQ(42u, perDraw.GetTexture(ID("_HandTex"))->texture.m_ID);
+    EXPECT_FALSE(perDraw.HasProperty(ID("_Color")));
+    EXPECT_FALSE(perDraw.HasProperty(ID("_HandUnread")));
+    EXPECT_EQ(4, perDraw.GetPropertyCount());
 }
 } // namespace instanced_draw_tests
