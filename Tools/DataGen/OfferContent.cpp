@@ -6,6 +6,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/AdOffers.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"

@@ -5,6 +5,11 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // What the achievement reporter forwards every social-services call to: thirteen operations in
 // a fixed order, progress reports the eighth. The stub backend does nothing and answers the
 // two queries with true and false; the game-services backend sends progress to the platform's
