@@ -1,7 +1,6 @@
 #include "Platform/AudioKit/AudioOutput.h"
 
 #include "Platform/AudioKit/WavEncoder.h"
-#include "Platform/Core/Clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,9 +22,8 @@ class ManualOutput : public AudioOutput
 {
 };
 
-// Mixes one block per block length of the process's clock on its own thread, and hands each
-// block to the sink. On the real clock that is real time; under a stepped clock (tests, the
-// player's deterministic runs) the sound moves with the stepped time, never ahead of it.
+// Mixes one block per block length of real time on its own thread, and hands each block to
+// the sink.
 class PacedOutput : public AudioOutput
 {
 public:
@@ -53,23 +51,14 @@ private:
     void Run()
     {
         std::vector<float> block(static_cast<size_t>(m_Format.blockLength) * m_Format.channels);
-        const double period = static_cast<double>(m_Format.blockLength) / m_Format.sampleRate;
-        double next = plat::Now();
+        const auto period = std::chrono::duration<double>(static_cast<double>(m_Format.blockLength) / m_Format.sampleRate);
+        auto next = std::chrono::steady_clock::now();
         while (m_Running)
         {
-            const double now = plat::Now();
-            if (now < next)
-            {
-                // A stepped clock moves without regard to real time: look again soon.
-                std::this_thread::sleep_for(std::chrono::duration<double>(std::min(next - now, kPollSeconds)));
-                continue;
-            }
-            // After a long stall or a jump of the clock, catch up at most this far.
-            if (now - next > kCatchUpSeconds)
-                next = now - kCatchUpSeconds;
             m_Mix(block.data(), m_Format.blockLength);
             Sink(block.data(), m_Format.blockLength);
-            next += period;
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+            std::this_thread::sleep_until(next);
         }
     }
 
@@ -77,8 +66,6 @@ protected:
     AudioOutputFormat m_Format;
 
 private:
-    static constexpr double kPollSeconds = 0.002;
-    static constexpr double kCatchUpSeconds = 1.0;
     MixFunction m_Mix;
     std::atomic<bool> m_Running {false};
     std::thread m_Thread;
