@@ -451,7 +451,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     Cobblecart::EpisodeButton* episode = episodes->GetEpisodeButton(0);
     ASSERT_NE(nullptr, episode);
     EXPECT_EQ(Episode::kEpisodeName, LabelOf(episode->get_gameObject()));
-    EXPECT_EQ("0/30", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
+    EXPECT_EQ("0/45", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
     EXPECT_FALSE(episode->get_IsLocked());
     // Not opened before: the "new" badge shows.
     EXPECT_EQ(1, ChildOf(episode->get_gameObject(), Menus::kBadgeAnchor)->get_transform()->get_childCount());
@@ -565,7 +565,7 @@ TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
     Cobblecart::EpisodeButton* episode = episodes->GetEpisodeButton(0);
     ASSERT_NE(nullptr, episode);
     EXPECT_EQ(0, ChildOf(episode->get_gameObject(), Menus::kBadgeAnchor)->get_transform()->get_childCount());
-    EXPECT_EQ("3/30", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
+    EXPECT_EQ("3/45", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
     ASSERT_TRUE(TapObject(episode->get_gameObject()));
     Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     ASSERT_NE(nullptr, levels);
