@@ -103,12 +103,20 @@ void DesktopWindow::Resize(int width, int height)
     SDL_SetWindowSize(m_SDL->window, width, height);
 }
 
+namespace
+{
+// The mouse the pushed events name, which no device of the desktop's has.
+constexpr Uint32 kReplayedMouse = 0x7ec0bb1e;
+}
+
 void DesktopWindow::PushPointer(int phase, int x, int y)
 {
+    m_Replaying = true;
     SDL_Event event = {};
     if (phase == kTouchPhaseMoved)
     {
         event.type = SDL_MOUSEMOTION;
+        event.motion.which = kReplayedMouse;
         event.motion.windowID = WindowID();
         event.motion.state = m_ButtonDown ? SDL_BUTTON_LMASK : 0;
         event.motion.x = x;
@@ -118,6 +126,7 @@ void DesktopWindow::PushPointer(int phase, int x, int y)
     {
         const bool down = phase == kTouchPhaseBegan;
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.which = kReplayedMouse;
         event.button.windowID = WindowID();
         event.button.button = SDL_BUTTON_LEFT;
         event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -130,8 +139,10 @@ void DesktopWindow::PushPointer(int phase, int x, int y)
 
 void DesktopWindow::PushWheel(int amount)
 {
+    m_Replaying = true;
     SDL_Event event = {};
     event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = kReplayedMouse;
     event.wheel.windowID = WindowID();
     event.wheel.y = amount;
     event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
@@ -177,7 +188,7 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         {
-            if (event.button.button != SDL_BUTTON_LEFT)
+            if (event.button.button != SDL_BUTTON_LEFT || (m_Replaying && event.button.which != kReplayedMouse))
                 break;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             if (down == m_ButtonDown)
@@ -187,11 +198,11 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
             break;
         }
         case SDL_MOUSEMOTION:
-            if (m_ButtonDown)
+            if (m_ButtonDown && (!m_Replaying || event.motion.which == kReplayedMouse))
                 touch(kTouchPhaseMoved, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEWHEEL:
-            if (callbacks.wheel && event.wheel.y != 0)
+            if (callbacks.wheel && event.wheel.y != 0 && (!m_Replaying || event.wheel.which == kReplayedMouse))
                 callbacks.wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
             break;
         case SDL_KEYDOWN:

@@ -46,7 +46,10 @@ public:
         double* frameX, double* frameY);
 
     // A left-button press, motion or release (touch phases) at a window point, put into the
-    // desktop's event queue as the mouse would: the next PumpEvents handles it.
+    // desktop's event queue as the mouse would: the next PumpEvents handles it. Once events are
+    // put in, the window replays them alone: the desktop's own pointer events (the crossings and
+    // motions it sends when the window is mapped or resized under its pointer, at times of its
+    // own) are left out, so that a replay runs the same on every run.
     void PushPointer(int phase, int x, int y);
     void PushWheel(int amount);
     // Asks the desktop for another window size (it may refuse or round).
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<SDL> m_SDL;
     bool m_Closed = false;
     bool m_ButtonDown = false;
+    bool m_Replaying = false;
     uint32_t m_FrameWidth = 0;
     uint32_t m_FrameHeight = 0;
 };

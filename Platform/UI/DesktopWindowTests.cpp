@@ -76,8 +76,7 @@ protected:
 
 TEST_F(DesktopWindowTests, TheMouseWheelTurnsAwayFromTheUserPositive)
 {
-    m_Window->PushWheel(2);
-    m_Window->PushWheel(-1);
+    // The desktop's own turn of a flipped wheel, then two replayed turns.
     SDL_Event flipped = {};
     flipped.type = SDL_MOUSEWHEEL;
     flipped.wheel.windowID = m_Window->WindowID();
@@ -85,8 +84,28 @@ TEST_F(DesktopWindowTests, TheMouseWheelTurnsAwayFromTheUserPositive)
     flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     SDL_PushEvent(&flipped);
     ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
-    EXPECT_EQ((std::vector<double> {2.0, -1.0, -3.0}), m_Wheel);
+    m_Window->PushWheel(2);
+    m_Window->PushWheel(-1);
+    ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
+    EXPECT_EQ((std::vector<double> {-3.0, 2.0, -1.0}), m_Wheel);
     EXPECT_TRUE(m_Touches.empty());
+}
+
+TEST_F(DesktopWindowTests, OnceEventsAreReplayedTheDesktopsOwnPointerEventsAreLeftOut)
+{
+    m_Window->PushPointer(plat::ui::kTouchPhaseBegan, 10, 10);
+    // The desktop's pointer crosses into the window elsewhere, and its button comes up there.
+    PushMotion(300, 200);
+    PushMouseButton(false, SDL_BUTTON_LEFT, 300, 200);
+    m_Window->PushPointer(plat::ui::kTouchPhaseMoved, 12, 10);
+    m_Window->PushPointer(plat::ui::kTouchPhaseEnded, 12, 10);
+    ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
+    ASSERT_EQ(3u, m_Touches.size());
+    EXPECT_EQ(plat::ui::kTouchPhaseBegan, m_Touches[0].phase);
+    EXPECT_EQ(plat::ui::kTouchPhaseMoved, m_Touches[1].phase);
+    EXPECT_EQ(plat::ui::kTouchPhaseEnded, m_Touches[2].phase);
+    for (const TouchSeen& touch : m_Touches)
+        EXPECT_LT(touch.x, 100.0);
 }
 
 TEST_F(DesktopWindowTests, ALeftButtonDragIsOneFingersTouch)

@@ -177,34 +177,7 @@ protected:
     // The run with the solution's parts switched on; `watch` sees every frame until the goal.
     static ::testing::AssertionResult RunSolution(Cobblecart::LevelManager* level, const Solution& solution, const std::function<void()>& watch)
     {
-        bool started = false;
-        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
-            return ::testing::AssertionFailure() << "the run did not start";
-        if (!s_Harness->Frames(20))
-            return ::testing::AssertionFailure() << "frames stopped";
-        Cobblecart::ContraptionController* machine = level->get_Contraption();
-        if (!s_Harness->Step([&] {
-                for (int i = 0; i < machine->GetPartCount(); ++i)
-                    for (int type : solution.activate)
-                        if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
-                            machine->GetPart(i)->Activate();
-            }))
-            return ::testing::AssertionFailure() << "frames stopped";
-        for (int frame = 0; frame < 2400 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
-        {
-            if (!s_Harness->Frames(1))
-                return ::testing::AssertionFailure() << "frames stopped";
-            if (watch)
-            {
-                EXPECT_TRUE(s_Harness->Step(watch));
-            }
-        }
-        if (level->get_GameState() != Cobblecart::kStateGoalReached)
-        {
-            Cobblecart::BasePart* core = machine->FindPartOfType10();
-            return ::testing::AssertionFailure() << "the level is in state " << level->get_GameState() << ", the core at x " << (core != nullptr ? core->Position().x : -1.0f);
-        }
-        return ::testing::AssertionSuccess();
+        return solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, watch);
     }
 
     static std::filesystem::path* s_Bundle;

@@ -299,28 +299,7 @@ protected:
     // The run, the solution's parts switched on, and frames until the goal is reached.
     static ::testing::AssertionResult RunToGoal(Cobblecart::LevelManager* level, const Solution& solution, int maxFrames)
     {
-        bool started = false;
-        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
-            return ::testing::AssertionFailure() << "the run did not start";
-        if (!s_Harness->Frames(20))
-            return ::testing::AssertionFailure() << "frames stopped";
-        Cobblecart::ContraptionController* machine = level->get_Contraption();
-        if (!s_Harness->Step([&] {
-                for (int i = 0; i < machine->GetPartCount(); ++i)
-                    for (int type : solution.activate)
-                        if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
-                            machine->GetPart(i)->Activate();
-            }))
-            return ::testing::AssertionFailure() << "frames stopped";
-        for (int frame = 0; frame < maxFrames && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
-            if (!s_Harness->Frames(1))
-                return ::testing::AssertionFailure() << "frames stopped";
-        if (level->get_GameState() != Cobblecart::kStateGoalReached)
-        {
-            Cobblecart::BasePart* core = machine->FindPartOfType10();
-            return ::testing::AssertionFailure() << "the level is in state " << level->get_GameState() << ", the core at x " << (core != nullptr ? core->Position().x : -1.0f);
-        }
-        return ::testing::AssertionSuccess();
+        return solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, maxFrames);
     }
 
     // Frames until the results screen shows its buttons; null when it does not.

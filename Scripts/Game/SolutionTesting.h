@@ -4,11 +4,17 @@
 // beside each level.
 
 #include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 
+#include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +40,40 @@ inline bool ReadSolution(const std::filesystem::path& data, const std::string& l
     for (pugi::xml_node activate : root.children("activate"))
         out.activate.push_back(activate.attribute("type").as_int());
     return out.layout.FromXml(root.child("layout").text().as_string(), &error);
+}
+
+// The run started, the solution's parts switched on after its first 20 frames, then frames until
+// the goal, at most the given number, `watch` after each; a failure says where the core stopped.
+inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const Solution& solution, int maxFrames,
+    const std::function<void()>& watch = {})
+{
+    bool started = false;
+    if (!harness.Step([&] { started = level->StartRun(); }) || !started)
+        return ::testing::AssertionFailure() << "the run did not start";
+    if (!harness.Frames(20))
+        return ::testing::AssertionFailure() << "frames stopped";
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    if (!harness.Step([&] {
+            for (int i = 0; i < machine->GetPartCount(); ++i)
+                for (int type : solution.activate)
+                    if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
+                        machine->GetPart(i)->Activate();
+        }))
+        return ::testing::AssertionFailure() << "frames stopped";
+    for (int frame = 0; frame < maxFrames && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    {
+        if (!harness.Frames(1))
+            return ::testing::AssertionFailure() << "frames stopped";
+        if (watch)
+        {
+            EXPECT_TRUE(harness.Step(watch));
+        }
+    }
+    if (level->get_GameState() != Cobblecart::kStateGoalReached)
+    {
+        Cobblecart::BasePart* core = machine->FindPartOfType10();
+        return ::testing::AssertionFailure() << "the level is in state " << level->get_GameState() << ", the core at x " << (core != nullptr ? core->Position().x : -1.0f);
+    }
+    return ::testing::AssertionSuccess();
 }
 }
