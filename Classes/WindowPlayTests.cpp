@@ -30,6 +30,8 @@ constexpr int kFrameWidth = 640, kFrameHeight = 360;
 constexpr int kWindowWidth = 960, kWindowHeight = 540;
 // The level is in its building state well after its intro.
 constexpr int kFirstEvent = 200;
+// After the run button, the frames until the view rests on the machine.
+constexpr int kSettleFrames = 60;
 
 struct Point
 {
@@ -250,7 +252,8 @@ protected:
         const int runFrame = frame + 2;
         build << runFrame << " down " << run.x << " " << run.y << "\n";
         build << runFrame + 1 << " up " << run.x << " " << run.y << "\n";
-        return runFrame + 4;
+        // The taps come once the view has come to rest on the machine standing at its start.
+        return runFrame + kSettleFrames;
     }
 
     // The wheels landed in the cells under the pointer, which were empty before.
@@ -302,8 +305,7 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     const int tapFrame = BuildEvents(build, missing);
     const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
 
-    // A first run finds the wheels where a person would see them when tapping them: the camera
-    // is on its way to the machine.
+    // A first run finds the wheels where a person would see them when tapping them.
     std::ostringstream look;
     look << build.str() << tapFrame << " shot " << Shot("look0") << "\n"
          << tapFrame + 2 << " shot " << Shot("look1") << "\n";
