@@ -26,6 +26,15 @@ inline std::filesystem::path* CopyDataSetBundle(const char* folderTemplate)
     return bundle;
 }
 
+// The shell's harness for the player on the bundle's data set, its standard output left alone.
+inline plat::testing::LifecycleHarness* NewGameHarness(const std::filesystem::path& bundle)
+{
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    options.captureStdout = false;
+    return new plat::testing::LifecycleHarness(options);
+}
+
 // The shell's classes, the engine's runtime and the script modules (then `registerMore`, when
 // given, in the same step), the launch, the activation and a first frame; false at the first
 // step that fails.

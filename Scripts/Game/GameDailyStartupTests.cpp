@@ -137,10 +137,7 @@ protected:
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallenge", "10");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallengeSecond", "20");
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()

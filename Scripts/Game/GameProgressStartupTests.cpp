@@ -61,10 +61,7 @@ protected:
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "3", "250");
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "x", "7");
         Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Counters::kDailyGateKey, "3");
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
