@@ -1,0 +1,902 @@
+// A system's update: the frame's scheduling of every system's step, the step loop and its
+// module passes, emission, the end of life and the sub-emitters.
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
+
+#include "Modules/ParticleSystem/CurveIntegration.h"
+
+#include "Modules/ParticleSystem/ParticleSystemBindings.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ShapeMesh.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobBatcher.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+using namespace particlesystem_internal;
+
+// One system's update on a worker thread: the inputs the main thread captured.
+struct ParticleUpdateJob
+{
+    ParticleSystem* system;
+    float dt;
+    float maximumStep;
+    float fixedStep;
+
+    static void Run(void* data)
+    {
+        ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
+        job.system->RunUpdate(job.dt, 0, job.maximumStep, job.fixedStep);
+        delete &job;
+    }
+};
+
+void ParticleSystem::DeliverTriggerMessage()
+{
+    ParticleData& p = *m_Particles;
+    GameObject* self = GetGameObjectPtr();
+    if (m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && Active().deltaTime != 0.0f)
+    {
+        const PPtr<GameObject> selfReference(self);
+        self->SendMessage(kParticleTriggerEvent);
+        if (static_cast<GameObject*>(selfReference) == nullptr)
+            return;
+        // No particle is kept past its end by what a script did to it.
+        for (size_t i = 0; i < p.Count(); ++i)
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
+    }
+    for (dynamic_array<int32_t>& list : p.triggerParticles)
+        list.clear();
+}
+
+void ParticleSystem::ApplyColliderForces()
+{
+    if (!m_ColliderForcesDirty)
+        return;
+    m_ColliderForcesDirty = false;
+    if (IRaycast* raycast = GetIRaycast())
+        raycast->ApplyColliderForces(m_ColliderForces);
+    m_ColliderForces.clear();
+}
+
+void ParticleSystem::SpawnCollisionSubEmitters(void* context, size_t particle, float)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(context);
+    const ParticleData& p = *system.m_Particles;
+    for (const SubEmitterLink& link : system.m_SubEmitters)
+    {
+        if (link.type != kSubEmitterCollision)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        if (!emission.enabled || emission.burstCount == 0)
+            continue;
+        // The first burst's count, drawn from the particle's own generator for this event.
+        EmissionState event;
+        event.Reset(p.randomSeed[particle] + static_cast<uint32_t>(system.m_Settings->randomSeed));
+        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
+        sub.EmitFromParent(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
+    }
+}
+
+void ParticleSystem::DeliverCollisionMessages()
+{
+    ParticleData& p = *m_Particles;
+    if (p.collisionEvents.empty())
+        return;
+    GameObject* self = GetGameObjectPtr();
+    if (self != nullptr && m_Modules->collision.enabled && m_Modules->collision.collisionMessages && self->IsActiveInHierarchy())
+    {
+        // One message per run of events of one body; the list is sorted by body.
+        std::vector<int32_t> bodies;
+        for (size_t i = 0; i < p.collisionEvents.size(); ++i)
+            if (i == 0 || p.collisionEvents[i].bodyInstanceID != p.collisionEvents[i - 1].bodyInstanceID)
+                bodies.push_back(p.collisionEvents[i].bodyInstanceID);
+        const PPtr<GameObject> selfReference(self);
+        for (int32_t body : bodies)
+        {
+            Object* object = Object::IDToPointer(body);
+            GameObject* other = nullptr;
+            if (object != nullptr && object->Is<Zizav::Component>())
+                other = static_cast<Zizav::Component*>(object)->GetGameObjectPtr();
+            else if (object != nullptr && object->Is<GameObject>())
+                other = static_cast<GameObject*>(object);
+            if (other == nullptr)
+                continue;
+            const PPtr<GameObject> otherReference(other);
+            MessageData toSelf;
+            toSelf.SetData(static_cast<Object*>(other), TypeOf<GameObject>());
+            self->SendMessage(kParticleCollisionEvent, toSelf);
+            // The first message may have destroyed either object.
+            GameObject* receiver = otherReference;
+            GameObject* sender = selfReference;
+            if (receiver == nullptr || sender == nullptr)
+                break;
+            MessageData toOther;
+            toOther.SetData(static_cast<Object*>(sender), TypeOf<GameObject>());
+            receiver->SendMessage(kParticleCollisionEvent, toOther);
+            if (static_cast<GameObject*>(selfReference) == nullptr)
+                return;
+        }
+    }
+    p.collisionEvents.clear();
+}
+
+namespace
+{
+// Ages every record by the step; a record older than the longest lifetime holds only dead
+// particles and leaves, so that the recorded counts stay within the particle budget.
+void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float longestLifetime)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < playback.pendingEmissions.size(); ++i)
+    {
+        PendingEmission record = playback.pendingEmissions[i];
+        record.age += step;
+        if (record.age <= longestLifetime)
+            playback.pendingEmissions[kept++] = record;
+    }
+    playback.pendingEmissions.resize_uninitialized(kept);
+}
+}
+
+void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    if (playback.firstUpdate)
+    {
+        playback.previousEmitterPosition = playback.emitterPosition;
+        if (playback.time == 0.0f && playback.cullTime == 0.0)
+            DrawStartDelay();
+        playback.firstUpdate = false;
+    }
+    if (dt > 0.0001f && playback.playState == 1)
+        playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
+    UpdateChannels();
+    const float scaledDt = std::max(settings.simulationSpeed, 0.0f) * dt;
+    float step;
+    if ((flags & kFixedTimeStep) != 0)
+        step = fixedStep;
+    else if (scaledDt > maximumStep)
+        step = scaledDt / std::ceil(scaledDt / maximumStep);
+    else
+        step = scaledDt;
+    playback.collisionBudgetPadded = (playback.collisionBudget + 3) & ~3;
+    m_Particles->collisionEvents.clear();
+    if (step < 0.00001f || playback.playState != 1)
+        return;
+    // The sub-emitters' particles move first; this update's spawns then start fresh.
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
+    const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
+    // Records describe the particles only until the particles are stepped.
+    if (!fastForward)
+        playback.pendingEmissions.clear();
+    playback.accumulatedTime += scaledDt;
+    const EmissionModule& emission = m_Modules->emission;
+    if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
+    {
+        float t = playback.time + playback.accumulatedTime;
+        t = settings.looping ? std::fmod(t, settings.lengthInSec) : std::min(t, settings.lengthInSec);
+        const uint32_t n = emission.EmitOverDistance(playback.emission, playback.emitterVelocity, t, scaledDt, settings.lengthInSec);
+        EmitParticles(n, t, scaledDt, 0.0f);
+    }
+    StepLoop(step, fastForward ? flags : flags & ~kFastForward, fixedStep);
+    if (fastForward)
+        RebuildFromPendingEmissions();
+    RecomputeBounds();
+}
+
+void ParticleSystem::StepLoop(float s, int flags, float)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const float startTime = playback.time;
+    float previous = s;
+    float step = s;
+    while (step <= playback.accumulatedTime)
+    {
+        const float a = playback.accumulatedTime;
+        if (a <= 5.0f)
+            step = s;
+        else if (a <= 10.0f)
+            step = previous > 0.2f ? previous : (settings.lengthInSec < 0.2f ? settings.lengthInSec : 0.2f);
+        else
+            step = previous > 1.0f ? previous : (settings.lengthInSec < 1.0f ? settings.lengthInSec : 1.0f);
+        if (step > a)
+            break;
+        previous = step;
+        const float before = playback.time;
+        if (playback.delayRemaining == 0.0f)
+            playback.AdvanceTime(settings, step);
+        if (!settings.looping && playback.time >= settings.lengthInSec && !playback.stopEmitting)
+            StopSelf(kStopEmitting);
+        const bool fastForward = (flags & kFastForward) != 0;
+        if (fastForward)
+            AgePendingEmissions(playback, step, m_Modules->initial.startLifetime.FindMaxValue());
+        else
+            SimulateStep(0, m_Particles->Count(), step);
+        if (!playback.stopEmitting)
+        {
+            float emitTime = step;
+            if (startTime == 0.0f && playback.delayRemaining > 0.0f)
+            {
+                playback.delayRemaining -= step;
+                emitTime = std::max(-playback.delayRemaining, 0.0f);
+                playback.delayRemaining = std::max(playback.delayRemaining, 0.0f);
+            }
+            const EmissionModule& emission = m_Modules->emission;
+            if (emitTime > 0.0f && emission.enabled)
+            {
+                uint32_t rateCount = 0;
+                const uint32_t n = emission.EmitOverTime(playback.emission, rateCount, before, playback.time, settings.lengthInSec);
+                if (fastForward)
+                    RecordEmission(n, playback.time, emitTime);
+                else
+                    EmitParticles(n, playback.time, emitTime, 0.0f);
+            }
+        }
+        playback.accumulatedTime -= step;
+    }
+}
+
+void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
+{
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.shape.enabled)
+        modules.shape.AdvanceProgress(settings, playback, dt);
+    // Stage A.
+    RunModulePass(first, end, nullptr, dt);
+    // Stage B: ageing and integration.
+    float* age = p.aliveTimePercent.data();
+    const float* inverseLifetime = p.invStartLifetime.data();
+    // A particle held for its trail keeps its age.
+    if (p.UsesTrails() && !modules.trail.dieWithParticles)
+        for (size_t i = first; i < end; ++i)
+            age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    else
+        for (size_t i = first; i < end; ++i)
+            age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    for (int a = 0; a < 3; ++a)
+    {
+        float* position = p.position[a].data();
+        const float* velocity = p.velocity[a].data();
+        const float* animated = p.animatedVelocity[a].data();
+        if (p.UsesSpeedModifier())
+        {
+            const float* modifier = p.speedModifier.data();
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * modifier[i] * dt;
+        }
+        else
+            for (size_t i = first; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
+    }
+    if (modules.trail.RecordsPerParticle())
+        modules.trail.UpdatePerParticleTrails(settings, playback, p, first, dt);
+    if (!m_SubEmitters.empty())
+        EmitDeathSubEmitters();
+    modules.trail.HoldDyingParticles(p);
+    p.RemoveDead();
+    if (p.UsesAngularVelocity())
+        for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+            for (size_t i = 0; i < p.Count(); ++i)
+                p.rotation[a][i] += p.angularVelocity[a][i] * dt;
+    // Stage C.
+    if (modules.collision.enabled)
+    {
+        ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters.empty() ? nullptr : &ParticleSystem::SpawnCollisionSubEmitters, this,
+            &m_ColliderForces, &m_ColliderForcesDirty};
+        modules.collision.Collide(collide, 0, dt);
+    }
+    if (modules.trigger.enabled)
+        modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
+    if (modules.lights.enabled)
+    {
+        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+        modules.lights.Update(settings, *m_Playback, modules, renderer != nullptr && renderer->GetRenderSettings().m_RenderMode == 4, p);
+    }
+    RunSizeStage(0, p.Count());
+    if (!m_SubEmitters.empty())
+        EmitBirthSubEmitters(dt);
+}
+
+void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
+{
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    const float threshold = modules.initial.randomizeRotationDirection;
+    modules.initial.Update(settings, playback, p, first, end, steps, dt, spins);
+    if (modules.rotation.enabled)
+        modules.rotation.Update(p, threshold, first, end);
+    if (modules.velocity.enabled)
+        modules.velocity.Update(settings, playback, p, first, end);
+    if (modules.noise.enabled)
+    {
+        const float lanes[4] = {steps != nullptr ? steps[0] : dt, steps != nullptr ? steps[1] : dt, steps != nullptr ? steps[2] : dt, steps != nullptr ? steps[3] : dt};
+        modules.noise.Update(settings, p, first, end, playback.time, lanes, steps != nullptr ? 0 : 1);
+    }
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(settings, playback, p, first, end);
+    if (modules.force.enabled)
+    {
+        if (steps == nullptr)
+            modules.force.Update(settings, playback, p, first, end, dt);
+        else
+            for (size_t i = first; i < end; ++i)
+                modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
+    }
+    if (modules.externalForces.enabled)
+        modules.externalForces.Apply(m_Wind, settings, playback, p, first, end, steps, dt);
+    if (modules.clampVelocity.enabled)
+    {
+        if (steps == nullptr)
+            modules.clampVelocity.Update(settings, playback, p, first, end, dt);
+        else
+            for (size_t i = first; i < end; ++i)
+                modules.clampVelocity.Update(settings, playback, p, i, i + 1, steps[i - first]);
+    }
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(p, threshold, first, end);
+    if (modules.customData.enabled)
+        modules.customData.Update(p, first, end);
+}
+
+void ParticleSystem::RunSizeStage(size_t first, size_t end)
+{
+    const ParticleSystemModuleBlock& modules = *m_Modules;
+    if (modules.size.enabled)
+        modules.size.Update(*m_Particles, first, end);
+    if (modules.sizeBySpeed.enabled)
+        modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
+    if (modules.noise.enabled)
+        modules.noise.ApplySize(*m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
+}
+
+void ParticleSystem::RecordEmission(size_t n, float t, float d)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    size_t recorded = 0;
+    for (const PendingEmission& record : playback.pendingEmissions)
+        recorded += record.count;
+    const size_t limit = static_cast<size_t>(std::max(m_Modules->initial.maxNumParticles, 0));
+    n = std::min(n, limit > recorded ? limit - recorded : 0);
+    if (n == 0)
+        return;
+    PendingEmission record;
+    record.time = t;
+    record.age = 0.0f;
+    record.accumulator = playback.emission.accumulator;
+    record.spacing = playback.emission.interval * d;
+    record.count = static_cast<uint32_t>(n);
+    record.span = d;
+    playback.pendingEmissions.push_back(record);
+}
+
+void ParticleSystem::RebuildFromPendingEmissions()
+{
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    size_t total = 0;
+    for (const PendingEmission& record : playback.pendingEmissions)
+        total += record.count;
+    p.Clear();
+    p.Reserve(RoundUp32(total));
+    Vector3f gravity = modules.initial.GetGravity() * modules.initial.gravityModifier.scalar;
+    if (settings.moveWithTransform != kSimulationSpaceWorld)
+        gravity = playback.inverseSimulationMatrix.MultiplyVector3(gravity);
+    const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
+    ParticleEmissionFrame emission;
+    emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
+    size_t kept = 0;
+    for (size_t r = 0; r < playback.pendingEmissions.size(); ++r)
+    {
+        const PendingEmission record = playback.pendingEmissions[r];
+        const size_t oldCount = p.Count();
+        size_t n = record.count;
+        const size_t start = p.BeginAdd(n, limit);
+        if (n == 0)
+        {
+            p.EndAdd(start, oldCount, 0);
+            continue;
+        }
+        const size_t end = start + n;
+        emission.normalizedTime = record.time / settings.lengthInSec;
+        modules.initial.Start(p, emission, start, end);
+        if (modules.shape.enabled)
+            modules.shape.Emit(p, playback.shapeScale, start, end, emission.frame, 0.0f, 0.0f, true, static_cast<uint32_t>(n));
+        for (size_t i = start; i < end; ++i)
+        {
+            const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
+            const float age = record.age + std::clamp((record.accumulator + static_cast<float>(i - start)) * record.spacing, 0.0f, record.span);
+            p.aliveTimePercent[i] = age * 100.0f * p.invStartLifetime[i];
+            for (int a = 0; a < 3; ++a)
+            {
+                p.velocity[a][i] *= speed;
+                p.position[a][i] += p.velocity[a][i] * age + 0.5f * gravity[a] * age * age;
+                p.velocity[a][i] += gravity[a] * age;
+            }
+        }
+        size_t alive = n;
+        for (size_t i = end; i-- > start;)
+            if (p.aliveTimePercent[i] > 100.0f)
+            {
+                const size_t last = start + alive - 1;
+                if (i != last)
+                    p.CopyParticle(i, last);
+                --alive;
+            }
+        p.EndAdd(start, oldCount, alive);
+        if (modules.lights.enabled)
+            modules.lights.SelectParticles(p, oldCount, alive);
+        if (alive != 0)
+            playback.pendingEmissions[kept++] = record;
+    }
+    playback.pendingEmissions.resize_uninitialized(kept);
+    if (modules.rotation.enabled)
+        modules.rotation.IntegrateFromBirth(p, modules.initial.randomizeRotationDirection);
+    if (modules.velocity.enabled)
+        modules.velocity.IntegrateFromBirth(settings, playback, p);
+    if (modules.force.enabled)
+        modules.force.ApplyClosedForm(settings, playback, p);
+    RunSizeStage(0, p.Count());
+}
+
+size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
+{
+    if (n == 0)
+        return 0;
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    const size_t oldCount = p.Count();
+    const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
+    if (oldCount >= limit)
+        return 0;
+    const size_t start = p.BeginAdd(n, limit);
+    if (n == 0)
+    {
+        p.EndAdd(start, oldCount, 0);
+        return 0;
+    }
+    const size_t end = start + n;
+    ParticleEmissionFrame emission;
+    emission.frame = frame != nullptr ? *frame : settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix
+                                                                                                     : Matrix4x4f::identity;
+    emission.normalizedTime = t / settings.lengthInSec;
+    modules.initial.Start(p, emission, start, end);
+    // The start positions and directions on the shape; the timing blends the shape's progress
+    // as the rate spaced the particles.
+    if (modules.shape.enabled)
+        modules.shape.Emit(p, playback.shapeScale, start, end, emission.frame, playback.emission.interval, playback.emission.accumulator, true, static_cast<uint32_t>(n));
+    // Start speed.
+    for (size_t i = start; i < end; ++i)
+    {
+        const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
+        for (int a = 0; a < 3; ++a)
+            p.velocity[a][i] *= speed;
+    }
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
+        modules.inheritVelocity.ApplyAtBirth(p, start, end, playback.emitterVelocity);
+    // Each particle lives the part of the span after its emission.
+    const float accumulator = playback.emission.accumulator;
+    const float interval = playback.emission.interval;
+    float lived[4];
+    float fraction[4];
+    for (size_t block = start; block < end; block += 4)
+    {
+        const size_t groupEnd = std::min(block + 4, end);
+        for (size_t i = block; i < block + 4; ++i)
+        {
+            const float k = static_cast<float>(i - start);
+            fraction[i - block] = std::clamp((accumulator + k) * interval, 0.0f, 1.0f);
+            lived[i - block] = d * fraction[i - block];
+        }
+        RunModulePass(block, groupEnd, lived, 0.0f);
+        for (size_t i = block; i < groupEnd; ++i)
+        {
+            const float life = lived[i - block];
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
+            for (int a = 0; a < 3; ++a)
+            {
+                if (settings.moveWithTransform == kSimulationSpaceWorld)
+                    p.position[a][i] -= (e + fraction[i - block]) * d * playback.emitterVelocity[a];
+                p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * modifier * life;
+            }
+            if (p.UsesAngularVelocity())
+                for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+                    p.rotation[a][i] += p.angularVelocity[a][i] * life;
+        }
+    }
+    // New particles already dead leave at once.
+    size_t emitted = n;
+    for (size_t i = end; i-- > start;)
+        if (p.aliveTimePercent[i] > 100.0f)
+        {
+            const size_t last = start + emitted - 1;
+            if (i != last)
+                p.CopyParticle(i, last);
+            --emitted;
+        }
+    p.EndAdd(start, oldCount, emitted);
+    if (modules.lights.enabled)
+        modules.lights.SelectParticles(p, oldCount, emitted);
+    RunSizeStage(oldCount, oldCount + emitted);
+    return emitted;
+}
+
+void ParticleSystem::EndOfLife()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    RemoveFromActiveList();
+    playback.playState = 0;
+    m_Modules->lights.ReleaseLights();
+    if (m_Settings->stopAction == kStopActionNone || playback.updatedAsSubEmitter || !::IsPlaying())
+        return;
+    GameObject* object = GetGameObjectPtr();
+    if (object == nullptr)
+        return;
+    switch (m_Settings->stopAction)
+    {
+    case kStopActionDisable:
+        object->SetActive(false);
+        break;
+    case kStopActionDestroy:
+        DestroyObjectDelayed(object, -100.0f);
+        break;
+    case kStopActionCallback:
+    {
+        MessageData data;
+        SendMessage(kParticleSystemStopped, data);
+        break;
+    }
+    default:
+        LogString("Unexpected ParticleSystemStopAction", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        break;
+    }
+}
+
+void ParticleSystem::UpdateAll()
+{
+    ActiveParticleSystems& active = Active();
+    for (ParticleSystem* system : active.systems)
+    {
+        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
+        system->RefreshMatrices();
+    }
+    if (TimeManager* time = GetTimeManagerPtr())
+    {
+        active.deltaTime = time->GetDeltaTime();
+        active.unscaledDeltaTime = time->GetUnscaledDeltaTime();
+    }
+    const float maximumStep = MaximumParticleStep();
+    // A copy: no system joins or leaves the list while the jobs are scheduled.
+    const std::vector<ParticleSystem*> roots = active.systems;
+    for (ParticleSystem* system : roots)
+    {
+        system->CompleteJob();
+        system->m_Modules->shape.PrepareSurface(*system);
+        system->PrepareSubEmitters();
+        system->PrepareModuleData();
+    }
+    ShareCollisionBudget(roots);
+    JobBatcher batch(0, 100);
+    for (ParticleSystem* system : roots)
+    {
+        // A sub-emitter moves in its parent's update.
+        if (system->m_Playback->drivenByParent)
+            continue;
+        const ParticleSystemSettings& settings = *system->m_Settings;
+        auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
+        // World collisions query the physics scene, which belongs to the main thread.
+        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld() || system->m_Modules->trigger.enabled)
+        {
+            ParticleUpdateJob::Run(job);
+            continue;
+        }
+        system->m_JobPending = true;
+        batch.ScheduleJob(system->m_JobFence, &ParticleUpdateJob::Run, job);
+    }
+    batch.Flush();
+    for (ParticleSystem* system : roots)
+        if (!system->m_JobPending)
+            system->ApplyColliderForces();
+}
+
+void ParticleSystem::ShareCollisionBudget(const std::vector<ParticleSystem*>& systems)
+{
+    std::vector<ParticleSystem*> shared;
+    for (ParticleSystem* system : systems)
+    {
+        ParticleSystemPlayback& playback = *system->m_Playback;
+        const CollisionModule& collision = system->m_Modules->collision;
+        if (collision.quality != playback.collisionQuality)
+        {
+            playback.collisionInterval = playback.collisionCountdown = collision.quality == CollisionModule::kLow ? 4 : 0;
+            playback.collisionQuality = collision.quality;
+        }
+        playback.collisionBudget = 0;
+        GameObject* object = system->GetGameObjectPtr();
+        if (collision.CollidesWithWorld() && playback.collisionCountdown == 0 && object != nullptr && object->IsActiveInHierarchy())
+        {
+            if (collision.quality == CollisionModule::kHigh)
+                playback.collisionBudget = static_cast<int>(system->m_Particles->Count());
+            else
+                shared.push_back(system);
+        }
+        playback.collisionCountdown = playback.collisionCountdown > 0 ? playback.collisionCountdown - 1 : playback.collisionInterval;
+    }
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = FindQualitySettings();
+    int remaining = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    const int share = std::max(remaining / static_cast<int>(shared.size()), 0);
+    for (ParticleSystem* system : shared)
+    {
+        const int given = std::min(share, static_cast<int>(system->m_Particles->Count()));
+        system->m_Playback->collisionBudget = given;
+        remaining = std::max(remaining - given, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        int& budget = system->m_Playback->collisionBudget;
+        const int extra = std::min(remaining, static_cast<int>(system->m_Particles->Count()) - budget);
+        budget += extra;
+        remaining -= extra;
+    }
+}
+
+void ParticleSystem::FinishFrame()
+{
+    ActiveParticleSystems& active = Active();
+    for (size_t i = 0; i < active.systems.size();)
+    {
+        ParticleSystem* system = active.systems[i];
+        system->CompleteJob();
+        system->ApplyColliderForces();
+        system->ReleaseModuleData();
+        system->DeliverCollisionMessages();
+        system->DeliverTriggerMessage();
+        // The renderer's bounds follow the particles.
+        if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
+            renderer->RequestBoundsUpdate();
+        system->ClearSubEmitters();
+        system->m_Playback->drivenByParent = false;
+        if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
+        {
+            system->EndOfLife();
+            // The next system moved into this position.
+            continue;
+        }
+        ++i;
+    }
+}
+
+void ParticleSystem::PrepareSubEmitters()
+{
+    m_SubEmitters.clear();
+    if (m_Playback->drivenByParent)
+        return;
+    PrepareSubEmitterChain();
+}
+
+void ParticleSystem::PrepareSubEmitterChain()
+{
+    // Sub-emitters this system took earlier in the frame (before its own parent took it) are
+    // released and taken again.
+    ClearSubEmitters();
+    const SubModule& sub = m_Modules->sub;
+    if (!sub.enabled)
+        return;
+    const int capacity = sub.GetSubEmittersCount();
+    if (capacity == 0)
+        return;
+    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
+    std::vector<int32_t> properties(static_cast<size_t>(capacity));
+    int births = 0, collisions = 0, deaths = 0;
+    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    // Marks this system as part of the chain being prepared, so that no loop of sub-emitters
+    // drives a system twice.
+    m_InSubEmitterChain = true;
+    for (int i = 0; i < n; ++i)
+    {
+        ParticleSystem* child = systems[static_cast<size_t>(i)];
+        // A system drives no sub-emitter that is itself, one of its parents or already driven
+        // this frame.
+        if (child == this || child->m_InSubEmitterChain || child->m_Playback->drivenByParent)
+            continue;
+        child->CompleteJob();
+        ParticleSystemPlayback& playback = *child->m_Playback;
+        playback.updatedAsSubEmitter = true;
+        playback.drivenByParent = true;
+        playback.stopEmitting = true;
+        if (playback.playState == 0)
+            playback.playState = 1;
+        playback.previousEmitterPosition = playback.emitterPosition;
+        child->RefreshMatrices();
+        child->m_Modules->shape.PrepareSurface(*child);
+        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
+                                                                                     : kSubEmitterDeath;
+        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
+    }
+    // Each sub-emitter drives its own, one level further down.
+    for (const SubEmitterLink& link : m_SubEmitters)
+        link.system->PrepareSubEmitterChain();
+    m_InSubEmitterChain = false;
+}
+
+void ParticleSystem::ClearSubEmitters()
+{
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        link.system->ClearSubEmitters();
+        link.system->m_Playback->drivenByParent = false;
+    }
+    m_SubEmitters.clear();
+}
+
+Vector3f ParticleSystem::WorldPositionOf(const ParticleData& p, size_t i) const
+{
+    const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
+    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Playback->simulationMatrix.MultiplyPoint3(position);
+}
+
+Vector3f ParticleSystem::WorldVelocityOf(const ParticleData& p, size_t i) const
+{
+    Vector3f velocity;
+    for (int a = 0; a < 3; ++a)
+        velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
+    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? velocity : m_Playback->simulationMatrix.MultiplyVector3(velocity);
+}
+
+void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+{
+    if (n == 0 || m_Playback->playState != 1)
+        return;
+    InheritedStartValues inherited;
+    if ((properties & kSubEmitterInheritColor) != 0)
+        inherited.color = parent.color[i];
+    if ((properties & kSubEmitterInheritSize) != 0)
+    {
+        const ParticleData::FloatArray* size = parent.UsesCurrentSize() ? parent.currentSize : parent.startSize;
+        for (int a = 0; a < 3; ++a)
+            inherited.sizeScale[a] = size[parent.UsesSize3D() ? a : 0][i];
+    }
+    if ((properties & kSubEmitterInheritRotation) != 0)
+    {
+        for (int a = parent.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+            inherited.rotationOffset[a] = parent.rotation[a][i];
+        if (parent.UsesAxisOfRotation())
+            for (int a = 0; a < 3; ++a)
+                inherited.axisOfRotation[a] = parent.axisOfRotation[a][i];
+    }
+    if ((properties & kSubEmitterInheritLifetime) != 0)
+        inherited.lifetimeScale = parent.RemainingLifetime(i);
+    // Started at the parent particle, facing its motion, turned further as the sub-emitter's
+    // emitter is turned in its parent.
+    Matrix4x4f look = Matrix4x4f::identity;
+    const float speed = std::sqrt(Dot(worldVelocity, worldVelocity));
+    if (speed > 0.00001f)
+    {
+        const Vector3f forward = worldVelocity / speed;
+        Vector3f right = Cross(Vector3f(0, 1, 0), forward);
+        const float rightLength = std::sqrt(Dot(right, right));
+        if (rightLength > 0.00001f)
+        {
+            right = right / rightLength;
+            const Vector3f up = Cross(forward, right);
+            for (int a = 0; a < 3; ++a)
+            {
+                look.Get(a, 0) = right[a];
+                look.Get(a, 1) = up[a];
+                look.Get(a, 2) = forward[a];
+            }
+        }
+    }
+    Matrix4x4f local;
+    local.SetTR(Vector3f(0, 0, 0), m_Playback->emitterLocalRotation);
+    Matrix4x4f frame = look * local;
+    const bool world = m_Settings->moveWithTransform == kSimulationSpaceWorld;
+    if (!world)
+        frame = m_Playback->inverseSimulationMatrix * frame;
+    const Vector3f origin = world ? worldPosition : m_Playback->inverseSimulationMatrix.MultiplyPoint3(worldPosition);
+    for (int a = 0; a < 3; ++a)
+        frame.Get(a, 3) = origin[a];
+    InitialModule& initial = m_Modules->initial;
+    initial.SetInheritedStartValues(inherited);
+    ParticleData& p = *m_Particles;
+    const size_t before = p.Count();
+    const size_t emitted = EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
+    initial.SetInheritedStartValues(InheritedStartValues());
+    if (p.UsesSubEmitterParent())
+        for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
+            p.subEmitterParent[k] = parent.randomSeed[i];
+}
+
+void ParticleSystem::EmitBirthSubEmitters(float dt)
+{
+    const ParticleData& p = *m_Particles;
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        if (link.type != kSubEmitterBirth)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const ParticleSystemSettings& settings = *sub.m_Settings;
+        const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const float inverse = p.invStartLifetime[i];
+            const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
+            const float u = p.aliveTimePercent[i] * 0.01f - delay * inverse;
+            const float now = u / inverse;
+            if (u < 0.0f || u >= 1.0f || now >= period)
+                continue;
+            const float before = ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
+            // The sub-emitter's rate and bursts over its own time since it started.
+            size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
+            if (emission.enabled)
+                for (int b = 0; b < emission.burstCount; ++b)
+                {
+                    // A burst at the sub-emitter's start fires in the step the particle starts it.
+                    const float at = emission.bursts[b].time;
+                    if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
+                        n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[b].countCurve, at / settings.lengthInSec), 0));
+                }
+            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+        }
+    }
+}
+
+void ParticleSystem::EmitDeathSubEmitters()
+{
+    const ParticleData& p = *m_Particles;
+    for (const SubEmitterLink& link : m_SubEmitters)
+    {
+        if (link.type != kSubEmitterDeath)
+            continue;
+        ParticleSystem& sub = *link.system;
+        const EmissionModule& emission = sub.m_Modules->emission;
+        if (!emission.enabled || emission.burstCount == 0)
+            continue;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
+                continue;
+            // The first burst's count, drawn from a generator of the particle and the parent's
+            // emission generator.
+            EmissionState event;
+            event.Reset(p.randomSeed[i] + m_Playback->emission.random.x);
+            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
+            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+        }
+    }
+}
