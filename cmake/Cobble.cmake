@@ -21,7 +21,7 @@ function(cobble_jumbo target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBBLE_UNITY_BATCH})
     # g++ takes the merged sources for headers and warns that their file-local types are used
     # by tests and classes with linkage; in a source file that is what they are for.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     # Written at the end of the folder, once its set_source_files_properties calls have run; a
     # deferred call reads its arguments only then, so the name is spliced in now.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL cobble_write_jumbo [[${target}]])")

@@ -400,17 +400,28 @@ class ClassBuilderT;
 // Reaches the private hooks and members of script classes (each class befriends it).
 struct Access
 {
-    template<class T, class B, int... N>
-    static void Visit(B& builder, std::integer_sequence<int, N...>)
+    template<class T, int Base, class B, int... N>
+    static void VisitRun(B& builder, std::integer_sequence<int, N...>)
     {
-        (T::Do2rurHook(builder, HookTag<N> {}), ...);
+        (T::Do2rurHook(builder, HookTag<Base + N> {}), ...);
+    }
+
+    // In runs of 128: clang refuses a fold over more than 256 operands, and a class of the game
+    // declares more members than that.
+    template<class T, int Base, int End, class B>
+    static void VisitFrom(B& builder)
+    {
+        constexpr int count = End - Base < 128 ? End - Base : 128;
+        VisitRun<T, Base>(builder, std::make_integer_sequence<int, count> {});
+        if constexpr (Base + count < End)
+            VisitFrom<T, Base + count, End>(builder);
     }
 
     template<class T, class B>
     static void VisitHooks(B& builder)
     {
         static_assert(std::is_same_v<typename T::Do2rurEndOf, T>, "DO2RUR_END missing in the class");
-        Visit<T>(builder, std::make_integer_sequence<int, T::kDo2rurEnd + 1> {});
+        VisitFrom<T, 0, T::kDo2rurEnd + 1>(builder);
     }
 
 #define DO2RUR_PROBE_MESSAGE(Name)                                                                   \
