@@ -124,12 +124,19 @@ TextureImageData* TextureImageData::Create(int width, int height, int32_t format
     data->label = label;
     if (allocate)
     {
-        const size_t bytes = data->GetDataSize() + size_t(GetTextureDataTailSize(format));
-        data->pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(label, bytes == 0 ? 1 : bytes, 16));
+        data->AllocatePixels();
         if (fill)
-            std::memset(data->pixels, 0xCD, bytes);
+            std::memset(data->pixels, 0xCD, data->GetDataSize() + size_t(GetTextureDataTailSize(format)));
     }
     return data;
+}
+
+void TextureImageData::AllocatePixels()
+{
+    if (pixels != nullptr)
+        return;
+    const size_t bytes = GetDataSize() + size_t(GetTextureDataTailSize(format));
+    pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(label, bytes == 0 ? 1 : bytes, 16));
 }
 
 TextureImageData* TextureImageData::Clone() const
@@ -1168,21 +1175,33 @@ void Texture2D::Transfer(TransferFunction& transfer)
     }
     else if constexpr (reading)
     {
-        // The pixels land in a buffer sized from the fields read before them; a byte count that
-        // disagrees leaves the rest zero rather than unset.
+        // The pixel buffer is made once the stored byte count is known, and only when the count is
+        // the size the fields before it give: a damaged size field allocates nothing, and a
+        // texture whose bytes are missing or short keeps no pixels.
         const bool allocate = m_IsReadable || (transfer.GetOptions() & 1) != 0;
-        AfterRead(width, height, format, completeImageSize, imageCount, mipCount, 1, allocate);
-        uint8_t* buffer = m_ImageData->pixels;
-        const size_t capacity = buffer != nullptr ? m_ImageData->GetDataSize() : 0;
+        AfterRead(width, height, format, completeImageSize, imageCount, mipCount, 1, false);
+        struct Placement
+        {
+            TextureImageData* image;
+            bool allocate;
+
+            static void* Place(void* context, uint32_t count)
+            {
+                Placement& placement = *static_cast<Placement*>(context);
+                if (!placement.allocate || count != placement.image->GetDataSize())
+                    return nullptr;
+                placement.image->AllocatePixels();
+                return placement.image->pixels;
+            }
+        } placement {m_ImageData, allocate};
         uint32_t count = 0;
         if constexpr (kind == TransferKind::kBinaryRead)
-            count = transfer.TransferTypelessData(buffer, capacity);
+            count = transfer.TransferTypelessDataPlaced(&Placement::Place, &placement);
         else
-            count = transfer.TransferTypelessData(buffer, capacity, "image data");
-        if (buffer != nullptr && count != capacity)
-            std::memset(buffer, 0, capacity);
+            count = transfer.TransferTypelessDataPlaced(&Placement::Place, &placement, "image data");
+        uint8_t* buffer = m_ImageData->pixels;
         if (buffer != nullptr && transfer.ConvertEndianess())
-            SwapPixelUnits(buffer, capacity, GetTextureFormat());
+            SwapPixelUnits(buffer, m_ImageData->GetDataSize(), GetTextureFormat());
         if (count == 0 && !m_IsReadable)
             DropImageData();
     }

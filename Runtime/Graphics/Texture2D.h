@@ -28,6 +28,8 @@ struct TextureImageData
     static TextureImageData* Create(int width, int height, int32_t format, int imageSize, int imageCount, int mipCount, bool fill,
         bool allocate, MemLabelId label);
     TextureImageData* Clone() const;
+    // Makes the pixel buffer (uninitialized) when there is none.
+    void AllocatePixels();
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
     size_t GetDataSize() const { return size_t(imageSize) * size_t(imageCount); }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -537,6 +538,44 @@ TEST_F(Texture2DTests, SerializedFormRoundTrips)
     checked->TransferSafeRead(safe);
     EXPECT_EQ(checked->GetDataHeight(), 2);
     EXPECT_EQ(std::memcmp(checked->GetImageData()->pixels, pixels, 8), 0);
+}
+
+// A damaged size field that claims far more bytes than the data holds allocates nothing: the
+// buffer is sized only once the stored byte count agrees with it.
+TEST_F(Texture2DTests, ASizeFieldTheStoredBytesDoNotHoldAllocatesNoPixels)
+{
+    Texture2D* texture = MakeTexture(2, 2, 7, false);
+    texture->SetIsReadable(true);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    texture->TransferWrite(write);
+    const int32_t header[3] = {2, 2, 8};
+    auto* at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(header), reinterpret_cast<const uint8_t*>(header) + sizeof(header));
+    ASSERT_NE(at, bytes.end());
+    const int32_t claimed = 0x10000000;
+    std::memcpy(at + 8, &claimed, 4);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    texture->TransferGenerateTypeTree(build);
+
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked ? "checked reader" : "binary reader");
+        Texture2D* back = CreateObjectOfType<Texture2D>();
+        if (checked)
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            back->TransferSafeRead(read);
+        }
+        else
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            back->TransferRead(read);
+        }
+        EXPECT_EQ(back->GetDataWidth(), 2);
+        EXPECT_TRUE(back->GetIsReadable());
+        EXPECT_TRUE(back->GetImageData() == nullptr || back->GetImageData()->pixels == nullptr);
+    }
 }
 
 TEST_F(Texture2DTests, OldSettingsStoreOneWrapModeForAllAxes)

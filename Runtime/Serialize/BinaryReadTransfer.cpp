@@ -45,7 +45,13 @@ bool BinaryReadTransfer::CountFits(int32_t count, size_t minimumSize)
     return false;
 }
 
-uint32_t BinaryReadTransfer::TransferTypelessData(void* data, size_t capacity, uint32_t)
+uint32_t BinaryReadTransfer::TransferTypelessData(void* data, size_t capacity, uint32_t metaFlags)
+{
+    TypelessBuffer buffer {data, capacity};
+    return TransferTypelessDataPlaced(&TypelessBuffer::Place, &buffer, metaFlags);
+}
+
+uint32_t BinaryReadTransfer::TransferTypelessDataPlaced(TypelessPlacement place, void* context, uint32_t)
 {
     uint32_t size = 0;
     m_Cursor.ReadValue(size);
@@ -53,7 +59,7 @@ uint32_t BinaryReadTransfer::TransferTypelessData(void* data, size_t capacity, u
         return 0;
     if (!CountFits(static_cast<int32_t>(size), 1))
         return 0;
-    if (data != nullptr && size <= capacity)
+    if (void* data = place(context, size))
         m_Cursor.Read(data, size);
     else
         m_Cursor.Skip(size);

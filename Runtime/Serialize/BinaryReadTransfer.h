@@ -55,6 +55,9 @@ public:
     // Reads the byte count, then that many bytes into data (skipped when data is null) and
     // aligns. Answers the count.
     uint32_t TransferTypelessData(void* data, size_t capacity, uint32_t metaFlags = 0);
+    // The same, asking place for the buffer once the count is known (so a buffer is sized by
+    // the bytes stored, not by fields that may disagree with them).
+    uint32_t TransferTypelessDataPlaced(TypelessPlacement place, void* context, uint32_t metaFlags = 0);
 
 private:
     // Whether count elements of at least minimumSize bytes can still lie in the data; marks

@@ -346,7 +346,13 @@ void CheckedReadTransfer::EndArrayTransfer()
     EndTransfer();
 }
 
-uint32_t CheckedReadTransfer::TransferTypelessData(void* data, size_t capacity, const char* name, uint32_t)
+uint32_t CheckedReadTransfer::TransferTypelessData(void* data, size_t capacity, const char* name, uint32_t metaFlags)
+{
+    TypelessBuffer buffer {data, capacity};
+    return TransferTypelessDataPlaced(&TypelessBuffer::Place, &buffer, name, metaFlags);
+}
+
+uint32_t CheckedReadTransfer::TransferTypelessDataPlaced(TypelessPlacement place, void* context, const char* name, uint32_t)
 {
     int32_t count = 0;
     if (BeginArrayTransfer(name, "TypelessData", count) == kFieldAbsent)
@@ -356,7 +362,7 @@ uint32_t CheckedReadTransfer::TransferTypelessData(void* data, size_t capacity, 
     EndArrayTransfer();
     if (count <= 0 || !CountFits(count))
         return 0;
-    if (data != nullptr && static_cast<size_t>(count) <= capacity)
+    if (void* data = place(context, static_cast<uint32_t>(count)))
         ReadBytes(data, static_cast<size_t>(count), position);
     else
         m_Cursor.Seek(position);

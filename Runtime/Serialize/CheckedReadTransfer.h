@@ -87,6 +87,8 @@ public:
     // Reads a typeless byte array's count; the bytes follow at the cursor. Copies them into
     // data when it is given and large enough. Answers the count (0 when absent).
     uint32_t TransferTypelessData(void* data, size_t capacity, const char* name = "m_Data", uint32_t metaFlags = 0);
+    // The same, asking place for the buffer once the count is known.
+    uint32_t TransferTypelessDataPlaced(TypelessPlacement place, void* context, const char* name = "m_Data", uint32_t metaFlags = 0);
 
 private:
     struct TypeStackEntry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Options of a transfer, the first word of every transfer object. Bits not named here are
@@ -49,6 +50,23 @@ enum class TransferKind
     kCheckedRead,
     kTypeTreeBuild,
     kRemapPPtr,
+};
+
+// Where a typeless byte array of count bytes goes once its count is read: a buffer of at least
+// count bytes, or null to skip the bytes.
+using TypelessPlacement = void* (*)(void* context, uint32_t count);
+
+// A buffer given in advance: the bytes go there when they fit it.
+struct TypelessBuffer
+{
+    void* data;
+    size_t capacity;
+
+    static void* Place(void* context, uint32_t count)
+    {
+        const TypelessBuffer& buffer = *static_cast<const TypelessBuffer*>(context);
+        return buffer.data != nullptr && count <= buffer.capacity ? buffer.data : nullptr;
+    }
 };
 
 class TransferBase
