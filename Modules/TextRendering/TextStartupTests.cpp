@@ -9,6 +9,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -725,4 +728,40 @@ TEST_F(TextStartup, ARebuiltFontTextureRaisesTheScriptEvent)
     EXPECT_EQ(s_OwnCallbackCount - 1, s_RebuiltCount);
     DestroySingleObject(font);
     DestroySingleObject(texture);
+}
+
+namespace
+{
+std::atomic<int> s_ConcurrentHeard {0};
+void HearConcurrently(ZizavEngine::Font*)
+{
+    ++s_ConcurrentHeard;
+}
+}
+
+// Listeners added from two threads at once are all kept.
+TEST_F(TextStartup, TextureRebuiltListenersAddedFromTwoThreadsAreAllKept)
+{
+    RegisterZizavEngineTextRenderingModule();
+    ZizavEngine::Font::TextureRebuiltAction* before = ZizavEngine::Font::textureRebuilt;
+    ZizavEngine::Font::textureRebuilt = nullptr;
+    constexpr int kEach = 300;
+    std::atomic<int> ready {0};
+    const auto addMany = [&] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        ++ready;
+        while (ready.load() < 2)
+        {
+        }
+        for (int i = 0; i < kEach; ++i)
+            ZizavEngine::Font::add_textureRebuilt(ZizavEngine::Font::TextureRebuiltAction::Bind<&HearConcurrently>());
+        do2rur_thread_detach(thread);
+    };
+    std::thread first(addMany), second(addMany);
+    first.join();
+    second.join();
+    s_ConcurrentHeard = 0;
+    ZizavEngine::Font::InvokeTextureRebuilt_Internal(nullptr);
+    EXPECT_EQ(2 * kEach, s_ConcurrentHeard.load());
+    ZizavEngine::Font::textureRebuilt = before;
 }
