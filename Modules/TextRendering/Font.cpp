@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 namespace TextRendering
@@ -458,6 +459,16 @@ bool CacheFontForText(FontPrivate& font, const uint16_t* text, int count, int si
         sumOfSquares += double(key.size) * double(key.size);
         largest = std::max(largest, key.size);
     };
+    // The characters below 256 already asked for, per recent size and style.
+    struct SeenCharacters
+    {
+        int size = -1;
+        int style = -1;
+        uint64_t bits[4] = {};
+    };
+    constexpr int kSeenSlots = 4;
+    SeenCharacters seen[kSeenSlots];
+    int nextSeen = 0;
     for (int h = 0; h < count; ++h)
     {
         while (changes != nullptr && nextChange < changes->size() && (*changes)[nextChange].startIndex <= h)
@@ -474,6 +485,23 @@ bool CacheFontForText(FontPrivate& font, const uint16_t* text, int count, int si
         key.size = std::min(keySize, Font::kMaxFontSize);
         key.style = stack.Top().style;
         key.scale = scale;
+        // Most characters repeat one already asked for in the same size and style.
+        if (key.index < 256)
+        {
+            SeenCharacters* slot = nullptr;
+            for (SeenCharacters& candidate : seen)
+                if (candidate.size == key.size && candidate.style == key.style)
+                    slot = &candidate;
+            if (slot == nullptr)
+            {
+                slot = &seen[nextSeen++ % kSeenSlots];
+                *slot = SeenCharacters {key.size, key.style, {}};
+            }
+            const uint64_t bit = uint64_t(1) << (key.index & 63);
+            if ((slot->bits[key.index >> 6] & bit) != 0)
+                continue;
+            slot->bits[key.index >> 6] |= bit;
+        }
         addNeeded(key);
     }
 

@@ -51,7 +51,7 @@ void DestroyEntry(CachedTextMesh& entry)
     entry.mesh = nullptr;
 }
 
-void FillMesh(const TextMeshGenerator& generator, const dynamic_array<UIVertex>& vertices, CachedTextMesh& entry)
+void FillMesh(TextMeshGenerator& generator, const dynamic_array<UIVertex>& vertices, CachedTextMesh& entry)
 {
     if (LiveMesh(entry) == nullptr)
     {
@@ -88,19 +88,29 @@ void FillMesh(const TextMeshGenerator& generator, const dynamic_array<UIVertex>&
     for (int m = 0; m < generator.GetMaterialCount(); ++m)
     {
         const std::vector<uint16_t>& list = generator.GetIndices(m);
-        std::vector<uint32_t> indices;
-        indices.reserve(list.size());
+        uint16_t highest = 0;
         for (uint16_t index : list)
-            if (index < count)
-                indices.push_back(index);
+            highest = std::max(highest, index);
+        // Only a text cut off at the vertex limit or the extents names vertices past the written ones.
+        std::vector<uint16_t> kept;
+        const std::vector<uint16_t>* indices = &list;
+        if (!list.empty() && highest >= count)
+        {
+            kept.reserve(list.size());
+            for (uint16_t index : list)
+                if (index < count)
+                    kept.push_back(index);
+            indices = &kept;
+        }
         // Whole triangles only: a cut-off text may leave a partial one.
-        indices.resize(indices.size() / 3 * 3);
-        mesh.SetTriangles(indices.data(), uint32_t(indices.size()), uint32_t(m), false);
+        const uint32_t whole = uint32_t(indices->size() / 3 * 3);
+        mesh.SetIndices(indices->data(), whole, uint32_t(m), kPrimitiveTriangles,
+            Mesh::kIndices16Bit | Mesh::kMarkCollisionDirty | Mesh::kDontRecalculateBounds | Mesh::kDontCheckIndexRange, 0);
     }
     const Rectf& r = entry.rect;
     mesh.SetBounds(AABB(Vector3f(r.x + r.width / 2, r.y + r.height / 2, 0), Vector3f(r.width / 2, r.height / 2, 0)));
     mesh.UploadMeshData(false);
-    entry.cursorPositions = generator.GetCursorPositions();
+    entry.cursorPositions = generator.TakeCursorPositions();
 }
 
 void Generate(CachedTextMesh& entry, FontPrivate& font)

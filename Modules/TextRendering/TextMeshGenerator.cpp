@@ -83,6 +83,14 @@ bool TextMeshGenerator::Prepare()
         LogString("String too long for TextMeshGenerator. Cutting off characters.", 0, __FILE__, __LINE__, kLogModeError);
         m_CharacterCount = kMaxCharacters;
     }
+    // Caching the characters above is the last change to the texture before the layout.
+    m_TextureWidth = m_TextureHeight = 0;
+    if (Texture* texture = GetFontTexture(m_Font); texture != nullptr && texture->GetDataWidth() > 0 && texture->GetDataHeight() > 0)
+    {
+        m_TextureWidth = float(texture->GetDataWidth());
+        m_TextureHeight = float(texture->GetDataHeight());
+    }
+    m_Indices[0].reserve(size_t(m_CharacterCount) * 6);
     m_Cursor.assign(size_t(m_CharacterCount) + 1, Vector2f(0, 0));
     m_Advance.assign(size_t(m_CharacterCount) + 1, 0.0f);
     m_Size.assign(size_t(m_CharacterCount) + 1, 0.0f);
@@ -113,18 +121,19 @@ void TextMeshGenerator::Collapse(int i)
 
 void TextMeshGenerator::MoveCharacters(int first, int end, float dx, float dy)
 {
-    for (int k = first; k <= end && k <= m_CharacterCount; ++k)
+    if (dx == 0 && dy == 0)
+        return;
+    first = std::max(first, 0);
+    const int last = std::min(end, m_CharacterCount);
+    for (int v = 4 * first, vEnd = std::min(4 * last + 4, m_Write); v < vEnd; ++v)
     {
-        for (int v = 0; v < 4 && 4 * k + v < m_Write; ++v)
-        {
-            m_Sink[size_t(4 * k + v)].position.x += dx;
-            m_Sink[size_t(4 * k + v)].position.y += dy;
-        }
-        if (size_t(k) < m_Cursor.size())
-        {
-            m_Cursor[size_t(k)].x += dx;
-            m_Cursor[size_t(k)].y += dy;
-        }
+        m_Sink[size_t(v)].position.x += dx;
+        m_Sink[size_t(v)].position.y += dy;
+    }
+    for (int k = first, kEnd = std::min(last + 1, int(m_Cursor.size())); k < kEnd; ++k)
+    {
+        m_Cursor[size_t(k)].x += dx;
+        m_Cursor[size_t(k)].y += dy;
     }
 }
 
@@ -212,18 +221,17 @@ bool TextMeshGenerator::Glyph(int i, int c, unsigned* errors)
             m_WordWidth += k;
         }
     }
-    if (m_Font.m_CharacterPadding == 0)
-        if (Texture* texture = GetFontTexture(m_Font); texture != nullptr && texture->GetDataWidth() > 0 && texture->GetDataHeight() > 0)
-        {
-            const float e = 0.5f / m_Settings.pixelsPerUnit;
-            left -= e, right += e, top -= e, bottom += e;
-            const float sx = uv.width < 0 ? -1.0f : 1.0f, sy = uv.height < 0 ? -1.0f : 1.0f;
-            const float tw = float(texture->GetDataWidth()), th = float(texture->GetDataHeight());
-            uv.x -= 0.5f * sx / tw;
-            uv.width += sx / tw;
-            uv.y -= 0.5f * sy / th;
-            uv.height += sy / th;
-        }
+    if (m_Font.m_CharacterPadding == 0 && m_TextureWidth > 0)
+    {
+        const float e = 0.5f / m_Settings.pixelsPerUnit;
+        left -= e, right += e, top -= e, bottom += e;
+        const float sx = uv.width < 0 ? -1.0f : 1.0f, sy = uv.height < 0 ? -1.0f : 1.0f;
+        const float tw = m_TextureWidth, th = m_TextureHeight;
+        uv.x -= 0.5f * sx / tw;
+        uv.width += sx / tw;
+        uv.y -= 0.5f * sy / th;
+        uv.height += sy / th;
+    }
     const float x = m_Pen.x, y = m_Pen.y, z = m_Pen.z;
     const Vector3f corners[4] = {Vector3f(x + left, y + top, z), Vector3f(x + right, y + top, z), Vector3f(x + right, y + bottom, z), Vector3f(x + left, y + bottom, z)};
     Vector2f uvs[4] = {Vector2f(uv.x, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y), Vector2f(uv.x, uv.y)};
@@ -232,9 +240,9 @@ bool TextMeshGenerator::Glyph(int i, int c, unsigned* errors)
     m_Write = 4 * i;
     PushQuad(corners, uvs);
     std::vector<uint16_t>& list = m_Indices[format.material];
-    const int base = 4 * i;
-    for (int index : {base + 1, base + 2, base, base + 2, base + 3, base})
-        list.push_back(uint16_t(index));
+    const uint16_t base = uint16_t(4 * i);
+    const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
+    list.insert(list.end(), quad, quad + 6);
     if (m_BlankCount >= 1)
     {
         m_BlankCount = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace TextRendering
@@ -75,6 +76,8 @@ public:
     int GetMaterialCount() const { return m_MaterialCount; }
     const std::vector<uint16_t>& GetIndices(int material) const { return m_Indices[material]; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_Cursor; }
+    // The cursor positions handed over; the generator keeps none.
+    std::vector<Vector2f> TakeCursorPositions() { return std::move(m_Cursor); }
     const std::vector<float>& GetAdvances() const { return m_Advance; }
     const std::vector<TextLineInfo>& GetLines() const { return m_Lines; }
 
@@ -127,5 +130,8 @@ private:
     std::vector<TextLineInfo> m_Lines;
     int m_Write = 0;
     bool m_FirstLine = true;
+    // The font texture's size, read once the text's characters are in it (0 without one).
+    float m_TextureWidth = 0;
+    float m_TextureHeight = 0;
 };
 }

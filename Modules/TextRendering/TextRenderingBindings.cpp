@@ -6,11 +6,14 @@
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -150,6 +153,32 @@ void TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, const ZizavEngine::Col
 }
 
 // Font
+void Font_Internal_CreateFont(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Font* font = CreateObjectOfType<Font>(kMemBaseObject);
+    font->Reset();
+    font->OnLoaded(4);
+    font->SetName(name != nullptr ? scripting_string_to_engine_string(name).c_str() : "");
+    Scripting::ConnectScriptingWrapperToObject(Scripting::CheckNotNull(self), font);
+}
+
+// A rebuilt glyph texture tells the script side, whose wrapper is made when there is none yet.
+void CallScriptTextureRebuilt(Font& font)
+{
+    if (do2rur_domain_get() == nullptr)
+        return;
+    // Looked up per call: rebuilds are rare, and a new script domain brings new methods.
+    ScriptingMethodPtr method = FindMethodInAssembly("ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "Font", "InvokeTextureRebuilt_Internal");
+    if (method == nullptr)
+        return;
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&font);
+    if (wrapper == nullptr)
+        return;
+    ScriptCall call(method);
+    call.AddObject(wrapper);
+    call.Invoke(nullptr);
+}
+
 ScriptingObjectPtr Font_get_material(ScriptingObjectPtr self)
 {
     return Scripting::ScriptingWrapperFor(static_cast<Material*>(SelfOf<Font>(self).m_DefaultMaterial));
@@ -322,6 +351,7 @@ void RegisterTextRenderingInternalCalls()
     TEXT_ICALL("ZizavEngine.TextMesh::set_lineSpacing", TextMesh_set_lineSpacing);
     TEXT_ICALL("ZizavEngine.TextMesh::INTERNAL_get_color", TextMesh_INTERNAL_get_color);
     TEXT_ICALL("ZizavEngine.TextMesh::INTERNAL_set_color", TextMesh_INTERNAL_set_color);
+    TEXT_ICALL("ZizavEngine.Font::Internal_CreateFont", Font_Internal_CreateFont);
     TEXT_ICALL("ZizavEngine.Font::get_material", Font_get_material);
     TEXT_ICALL("ZizavEngine.Font::HasCharacter", Font_HasCharacter);
     TEXT_ICALL("ZizavEngine.Font::get_dynamic", Font_get_dynamic);
@@ -336,4 +366,5 @@ void RegisterTextRenderingInternalCalls()
     TEXT_ICALL("ZizavEngine.TextGenerator::GetCharactersInternal", TextGenerator_GetCharactersInternal);
     TEXT_ICALL("ZizavEngine.TextGenerator::GetLinesInternal", TextGenerator_GetLinesInternal);
 #undef TEXT_ICALL
+    TextRendering::SetTextureRebuiltHook(&CallScriptTextureRebuilt);
 }

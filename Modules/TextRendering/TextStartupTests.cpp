@@ -9,6 +9,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -34,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -529,4 +533,235 @@ TEST_F(TextStartup, ScriptsLayOutTextThroughTheTextGenerator)
 
     EXPECT_THROW(generator->get_lineCount(), plat::do2rur::ManagedException);
 }
+}
+
+namespace
+{
+ZizavEngine::TextGenerationSettings GeneratorSettings(ZizavEngine::Font* font)
+{
+    ZizavEngine::TextGenerationSettings settings {};
+    settings.font = font;
+    settings.color = ZizavEngine::Color {1, 1, 1, 1};
+    settings.lineSpacing = 1;
+    settings.richText = true;
+    settings.scaleFactor = 1;
+    settings.verticalOverflow = 1;
+    settings.generationExtents = ZizavEngine::Vector2 {200, 100};
+    settings.pivot = ZizavEngine::Vector2 {0, 1};
+    return settings;
+}
+
+int s_RebuiltCount = 0;
+ZizavEngine::Font* s_RebuiltFont = nullptr;
+int s_OwnCallbackCount = 0;
+void CountRebuilt(ZizavEngine::Font* font)
+{
+    ++s_RebuiltCount;
+    s_RebuiltFont = font;
+}
+void CountOwnRebuilt()
+{
+    ++s_OwnCallbackCount;
+}
+}
+
+// A generator lays out again only for a new text or settings that differ beyond the rounding of
+// floats; generateOutOfBounds takes no part in the comparison.
+TEST_F(TextStartup, TheTextGeneratorReusesItsLastResultForEqualSettings)
+{
+    RegisterZizavEngineTextRenderingModule();
+    auto* font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(TextRendering::GetBuiltinFont()));
+    ASSERT_NE(nullptr, font);
+    auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+    ASSERT_NE(nullptr, generator->m_Verts);
+    EXPECT_GE(generator->m_Verts->Capacity(), 51 * 4);
+    EXPECT_GE(generator->m_Characters->Capacity(), 51);
+    EXPECT_GE(generator->m_Lines->Capacity(), 20);
+    System::String* text = System::String::New("reuse me");
+    const ZizavEngine::TextGenerationSettings settings = GeneratorSettings(font);
+    ASSERT_TRUE(generator->Populate(text, settings));
+    EXPECT_EQ(int(std::strlen("reuse me")), generator->get_characterCountVisible());
+    ZizavEngine::TextGenerator::Vertices* verts = generator->get_verts();
+    EXPECT_EQ(4 * 9, verts->Count());
+    EXPECT_EQ(9, generator->get_characters()->Count());
+    EXPECT_EQ(1, generator->get_lines()->Count());
+    EXPECT_TRUE(generator->m_CachedVerts && generator->m_CachedCharacters && generator->m_CachedLines);
+
+    struct Case
+    {
+        const char* what;
+        void (*change)(ZizavEngine::TextGenerationSettings&);
+        bool reused;
+    };
+    const Case cases[] = {
+        {"the same", [](ZizavEngine::TextGenerationSettings&) {}, true},
+        {"out of bounds only", [](ZizavEngine::TextGenerationSettings& s) { s.generateOutOfBounds = !s.generateOutOfBounds; }, true},
+        {"colour within the tolerance", [](ZizavEngine::TextGenerationSettings& s) { s.color.r -= 1e-9f; }, true},
+        {"colour", [](ZizavEngine::TextGenerationSettings& s) { s.color.r = 0.5f; }, false},
+        {"size", [](ZizavEngine::TextGenerationSettings& s) { s.fontSize = 20; }, false},
+        {"extents", [](ZizavEngine::TextGenerationSettings& s) { s.generationExtents.x = 150; }, false},
+        {"pivot", [](ZizavEngine::TextGenerationSettings& s) { s.pivot.y = 0; }, false},
+        {"rich text", [](ZizavEngine::TextGenerationSettings& s) { s.richText = false; }, false},
+        {"no font", [](ZizavEngine::TextGenerationSettings& s) { s.font = nullptr; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        generator->Invalidate();
+        ASSERT_TRUE(generator->Populate(text, settings));
+        generator->get_verts();
+        ZizavEngine::TextGenerationSettings changed = settings;
+        c.change(changed);
+        EXPECT_EQ(c.reused, changed.Equals(settings));
+        generator->Populate(System::String::New("reuse me"), changed);
+        // A new generation marks the lists for refilling.
+        EXPECT_EQ(c.reused, generator->m_CachedVerts);
+    }
+
+    // Invalidate generates again even for the same input.
+    ASSERT_TRUE(generator->Populate(text, settings));
+    generator->get_lines();
+    generator->Invalidate();
+    ASSERT_TRUE(generator->Populate(text, settings));
+    EXPECT_FALSE(generator->m_CachedLines);
+    generator->Dispose();
+}
+
+// No font fails with its flag and no log; a non-dynamic font has its size, style and best fit
+// cleared with a warning each time it actually generates, and lays out at its own size.
+TEST_F(TextStartup, TheTextGeneratorRefusesMissingFontsAndCorrectsSettingsOfFixedFonts)
+{
+    RegisterZizavEngineTextRenderingModule();
+    auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(ZizavEngine::TextGenerator::kErrorNoFont, generator->PopulateWithError(System::String::New("x"), GeneratorSettings(nullptr)));
+        EXPECT_FALSE(generator->PopulateWithErrors(System::String::New("y"), GeneratorSettings(nullptr), nullptr));
+        EXPECT_TRUE(log.Logs().empty());
+    }
+
+    // A new script font is an empty engine font of its own, which is not dynamic.
+    auto* fixed = plat::do2rur::New<ZizavEngine::Font>();
+    ASSERT_TRUE(fixed->HasLiveNativeObject());
+    EXPECT_FALSE(fixed->get_dynamic());
+    auto* native = static_cast<TextRendering::Font*>(fixed->GetCachedPtr());
+    EXPECT_EQ(fixed, Scripting::ScriptingWrapperFor(native));
+
+    ZizavEngine::TextGenerationSettings settings = GeneratorSettings(fixed);
+    settings.fontSize = 12;
+    settings.fontStyle = 1;
+    settings.resizeTextForBestFit = true;
+    const ZizavEngine::TextGenerationSettings validated = ZizavEngine::TextGenerator::ValidatedSettings(settings);
+    EXPECT_EQ(0, validated.fontSize);
+    EXPECT_EQ(0, validated.fontStyle);
+    EXPECT_FALSE(validated.resizeTextForBestFit);
+    {
+        ScopedLogCapture log;
+        generator->Populate(System::String::New("abc"), settings);
+        generator->Populate(System::String::New("abc"), settings);
+        int warnings = 0;
+        for (const CapturedLog& entry : log.Logs())
+            warnings += entry.message.find("is not dynamic") != std::string::npos ? 1 : 0;
+        // Two warnings for the one generation; the reused result logs nothing.
+        EXPECT_EQ(2, warnings);
+    }
+    // A dynamic font keeps them.
+    ZizavEngine::TextGenerationSettings dynamic = settings;
+    dynamic.font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(TextRendering::GetBuiltinFont()));
+    const ZizavEngine::TextGenerationSettings kept = ZizavEngine::TextGenerator::ValidatedSettings(dynamic);
+    EXPECT_EQ(12, kept.fontSize);
+    EXPECT_TRUE(kept.resizeTextForBestFit);
+
+    // Preferred sizes lay out unbounded: a longer text is wider.
+    dynamic.resizeTextForBestFit = false;
+    dynamic.fontStyle = 0;
+    dynamic.fontSize = 20;
+    dynamic.generationExtents = ZizavEngine::Vector2 {10, 10};
+    const float shortWidth = generator->GetPreferredWidth(System::String::New("ab"), dynamic);
+    const float longWidth = generator->GetPreferredWidth(System::String::New("ab ab ab ab"), dynamic);
+    EXPECT_GT(shortWidth, 10.0f);
+    EXPECT_GT(longWidth, shortWidth * 2);
+    EXPECT_GT(generator->GetPreferredHeight(System::String::New("ab\nab\nab"), dynamic), 2 * generator->GetPreferredHeight(System::String::New("ab"), dynamic));
+    generator->Dispose();
+}
+
+// A rebuilt glyph texture reaches the script side by name: the static event hears the font,
+// then the font's own callback runs.
+TEST_F(TextStartup, ARebuiltFontTextureRaisesTheScriptEvent)
+{
+    RegisterZizavEngineTextRenderingModule();
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Event Face"));
+    font->m_FontSize = 16;
+    p.m_FontData = builtin.m_FontData;
+    // A small texture of its own, so large characters make it grow.
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    p.m_TexWidth = p.m_TexHeight = 64;
+    auto* wrapper = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(font));
+    ASSERT_NE(nullptr, wrapper);
+    wrapper->m_FontTextureRebuildCallback = ZizavEngine::Font::FontTextureRebuildCallback::Bind<&CountOwnRebuilt>();
+    auto* listener = ZizavEngine::Font::TextureRebuiltAction::Bind<&CountRebuilt>();
+    ZizavEngine::Font::add_textureRebuilt(listener);
+    s_RebuiltCount = s_OwnCallbackCount = 0;
+    s_RebuiltFont = nullptr;
+
+    font->OnLoaded(0);
+    EXPECT_EQ(1, s_RebuiltCount);
+    EXPECT_EQ(1, s_OwnCallbackCount);
+    EXPECT_EQ(wrapper, s_RebuiltFont);
+
+    // Growing the texture for characters that do not fit is a rebuild too.
+    std::vector<uint16_t> text;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text.push_back(uint16_t(c));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_TRUE(TextRendering::CacheFontForText(p, text.data(), int(text.size()), 120, 1.0f, 0, nullptr)); }));
+    EXPECT_GE(s_RebuiltCount, 2);
+    EXPECT_EQ(s_RebuiltCount, s_OwnCallbackCount);
+
+    ZizavEngine::Font::remove_textureRebuilt(listener);
+    font->OnLoaded(0);
+    EXPECT_EQ(s_OwnCallbackCount - 1, s_RebuiltCount);
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
+namespace
+{
+std::atomic<int> s_ConcurrentHeard {0};
+void HearConcurrently(ZizavEngine::Font*)
+{
+    ++s_ConcurrentHeard;
+}
+}
+
+// Listeners added from two threads at once are all kept.
+TEST_F(TextStartup, TextureRebuiltListenersAddedFromTwoThreadsAreAllKept)
+{
+    RegisterZizavEngineTextRenderingModule();
+    ZizavEngine::Font::TextureRebuiltAction* before = ZizavEngine::Font::textureRebuilt;
+    ZizavEngine::Font::textureRebuilt = nullptr;
+    constexpr int kEach = 300;
+    std::atomic<int> ready {0};
+    const auto addMany = [&] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        ++ready;
+        while (ready.load() < 2)
+        {
+        }
+        for (int i = 0; i < kEach; ++i)
+            ZizavEngine::Font::add_textureRebuilt(ZizavEngine::Font::TextureRebuiltAction::Bind<&HearConcurrently>());
+        do2rur_thread_detach(thread);
+    };
+    std::thread first(addMany), second(addMany);
+    first.join();
+    second.join();
+    s_ConcurrentHeard = 0;
+    ZizavEngine::Font::InvokeTextureRebuilt_Internal(nullptr);
+    EXPECT_EQ(2 * kEach, s_ConcurrentHeard.load());
+    ZizavEngine::Font::textureRebuilt = before;
 }

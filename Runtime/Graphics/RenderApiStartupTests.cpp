@@ -18,6 +18,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Runtime/Nubo/TextAsset.h"
 #include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Platform/UI/Application.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -460,6 +462,23 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
             }
             EXPECT_EQ("NullReferenceException: GetRef", raised);
             ping->DestroyPing();
+        }));
+
+        // A text asset reads as text up to its first zero byte and as all of its bytes; a
+        // destroyed one is refused.
+        ASSERT_TRUE(harness.Step([] {
+            auto* asset = CreateObjectOfType<TextAsset>();
+            const char stored[] = {'c', 'a', 'r', 't', '\0', 'x'};
+            asset->SetScript(stored, sizeof(stored));
+            auto* script = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(asset));
+            ASSERT_NE(nullptr, script);
+            EXPECT_EQ("cart", script->get_text()->ToUtf8());
+            EXPECT_EQ("cart", script->ToString()->ToUtf8());
+            plat::do2rur::Array<std::uint8_t>* bytes = script->get_bytes();
+            ASSERT_EQ(int(sizeof(stored)), bytes->Length());
+            EXPECT_EQ(0, std::memcmp(bytes->Data(), stored, sizeof(stored)));
+            DestroySingleObject(asset);
+            EXPECT_THROW(script->get_text(), plat::do2rur::ManagedException);
         }));
 
         // The script's sub-meshes drawn with the script's material: the lower-right triangle,

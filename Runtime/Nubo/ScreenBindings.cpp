@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/TextAsset.h"
+#include "Platform/ScriptRuntime/Script.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
@@ -80,6 +82,21 @@ void Screen_set_sleepTimeout(int32_t timeout)
         screen->SetSleepTimeout(timeout);
 }
 
+ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
+{
+    const EngineString& script = Scripting::SelfOf<TextAsset>(self).GetScript();
+    return scripting_string_new_len(script.c_str(), int32_t(std::strlen(script.c_str())));
+}
+
+plat::do2rur::Array<uint8_t>* TextAsset_get_bytes(ScriptingObjectPtr self)
+{
+    const EngineString& script = Scripting::SelfOf<TextAsset>(self).GetScript();
+    auto* bytes = plat::do2rur::NewArray<uint8_t>(int32_t(script.size()));
+    if (!script.empty())
+        std::memcpy(bytes->Data(), script.data(), script.size());
+    return bytes;
+}
+
 int32_t Cursor_get_lockState()
 {
     ScreenManager* screen = GetScreenManagerPtr();
@@ -99,4 +116,6 @@ void RegisterScreenInternalCalls()
     scripting_add_internal_call("ZizavEngine.Screen::set_fullScreen", reinterpret_cast<const void*>(&Screen_set_fullScreen));
     scripting_add_internal_call("ZizavEngine.Screen::set_sleepTimeout", reinterpret_cast<const void*>(&Screen_set_sleepTimeout));
     scripting_add_internal_call("ZizavEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&Cursor_get_lockState));
+    scripting_add_internal_call("ZizavEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAsset_get_text));
+    scripting_add_internal_call("ZizavEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&TextAsset_get_bytes));
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"

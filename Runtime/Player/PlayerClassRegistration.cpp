@@ -67,6 +67,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/TextAsset.h"
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -121,6 +122,7 @@ const ClassEntry kClasses[] = {
     {"GameObject", &GameObject::RegisterClass},
     {"NuboBehaviour", &NuboBehaviour::RegisterClass},
     {"NuboScript", &NuboScript::RegisterClass},
+    {"TextAsset", &TextAsset::RegisterClass},
     {"LevelGameManager", &LevelGameManager::RegisterClass},
     {"GameManager", &GameManager::RegisterClass},
     {"Transform", &Transform::RegisterClass},

@@ -1,4 +1,5 @@
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextAsset.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
@@ -218,7 +219,7 @@ std::int32_t Ping::get_time()
 
 void RegisterScreenScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<Resolution>().Reg<Screen>().Reg<Cursor>().Reg<TouchScreenKeyboard_InternalConstructorHelperArguments>().Reg<RangeInt>().Reg<TouchScreenKeyboard>().Reg<Ping>();
+    a.Reg<Resolution>().Reg<Screen>().Reg<Cursor>().Reg<TouchScreenKeyboard_InternalConstructorHelperArguments>().Reg<RangeInt>().Reg<TouchScreenKeyboard>().Reg<Ping>().Reg<TextAsset>();
 }
 }
 

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 // The script side of the text module: ZizavEngine.Font, ZizavEngine.TextMesh, ZizavEngine.GUIText
 // and ZizavEngine.TextGenerator with the records it fills.
@@ -18,6 +19,22 @@ class Font : public Object
 {
     DO2RUR_CLASS(Font, Object)
 public:
+    using FontTextureRebuildCallback = Events::ZizavAction<>;
+    using TextureRebuiltAction = Events::ZizavAction<Font*>;
+
+    // A new empty native font.
+    void Ctor() { Internal_CreateFont(this, nullptr); }
+    DO2RUR_METHOD(Ctor)
+    static void Internal_CreateFont(Font* self, System::String* name);
+    DO2RUR_METHOD(Internal_CreateFont)
+    // Safe against listeners added or removed on other threads at the same time.
+    static void add_textureRebuilt(TextureRebuiltAction* value) { Events::CombineInto(textureRebuilt, value); }
+    DO2RUR_METHOD(add_textureRebuilt)
+    static void remove_textureRebuilt(TextureRebuiltAction* value) { Events::RemoveFrom(textureRebuilt, value); }
+    DO2RUR_METHOD(remove_textureRebuilt)
+    // The engine's, by name, whenever a dynamic font's glyph texture was rebuilt.
+    static void InvokeTextureRebuilt_Internal(Font* font);
+    DO2RUR_METHOD(InvokeTextureRebuilt_Internal)
     Material* get_material();
     DO2RUR_METHOD(get_material)
     bool HasCharacter(char16_t c);
@@ -26,6 +43,9 @@ public:
     DO2RUR_METHOD(get_dynamic)
     std::int32_t get_fontSize();
     DO2RUR_METHOD(get_fontSize)
+
+    static TextureRebuiltAction* textureRebuilt;
+    DO2RUR_FIELD(Private, FontTextureRebuildCallback*, m_FontTextureRebuildCallback)
     DO2RUR_END
 };
 
@@ -122,34 +142,113 @@ struct TextGenerationSettings
     DO2RUR_FIELD(Public, Vector2, pivot)
     DO2RUR_FIELD(Public, bool, generateOutOfBounds)
     DO2RUR_END
+
+    // Every field but generateOutOfBounds; floats approximately, the font as an engine object.
+    bool Equals(const TextGenerationSettings& other) const;
 };
 
-// Lays text out natively; its first field keeps the native data.
+// Lays text out natively; its first field keeps the native data. It keeps its last input and
+// result, so populating again with the same text and equal settings does not lay out again.
 class TextGenerator : public System::Object
 {
     DO2RUR_CLASS(TextGenerator, System::Object)
 public:
-    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    using Vertices = System::Collections::Generic::List<UIVertex>;
+    using Characters = System::Collections::Generic::List<UICharInfo>;
+    using Lines = System::Collections::Generic::List<UILineInfo>;
 
-    void Ctor();
-    DO2RUR_METHOD(Ctor)
-    void Dispose();
+    // Generation error flags.
+    static constexpr std::uint32_t kErrorNone = 0;
+    static constexpr std::uint32_t kErrorCustomSizeOnNonDynamicFont = 1;
+    static constexpr std::uint32_t kErrorCustomStyleOnNonDynamicFont = 2;
+    static constexpr std::uint32_t kErrorNoFont = 4;
+
+    void Ctor() { Ctor(50); }
+    DO2RUR_METHOD_AS(Ctor, void (TextGenerator::*)())
+    void Ctor(std::int32_t initialCapacity);
+    DO2RUR_METHOD_AS(Ctor, void (TextGenerator::*)(std::int32_t))
+    void Init();
+    DO2RUR_METHOD(Init)
+    void Dispose_cpp();
+    DO2RUR_METHOD(Dispose_cpp)
+    void Dispose() { Dispose_cpp(); }
     DO2RUR_METHOD(Dispose)
-    // Lays the text out; false when it does not fit or has no font.
-    bool Populate(System::String* text, TextGenerationSettings settings);
+    // Next populate generates whatever it is given.
+    void Invalidate() { m_HasGenerated = false; }
+    DO2RUR_METHOD(Invalidate)
+
+    // True when the text was laid out without errors.
+    bool Populate(System::String* str, TextGenerationSettings settings) { return PopulateWithError(str, settings) == kErrorNone; }
     DO2RUR_METHOD(Populate)
+    // As Populate, logging the native generator's errors against the context.
+    bool PopulateWithErrors(System::String* str, TextGenerationSettings settings, ZizavEngine::Object* context);
+    DO2RUR_METHOD(PopulateWithErrors)
+    std::uint32_t PopulateWithError(System::String* str, TextGenerationSettings settings);
+    DO2RUR_METHOD(PopulateWithError)
+    std::uint32_t PopulateAlways(System::String* str, TextGenerationSettings settings);
+    DO2RUR_METHOD(PopulateAlways)
+    // Size, style and best fit apply to dynamic fonts only; others get them cleared with a warning.
+    static TextGenerationSettings ValidatedSettings(TextGenerationSettings settings);
+    DO2RUR_METHOD(ValidatedSettings)
+    bool Populate_Internal(System::String* str, Font* font, Color color, std::int32_t fontSize, float scaleFactor, float lineSpacing, std::int32_t style,
+        bool richText, bool resizeTextForBestFit, std::int32_t resizeTextMinSize, std::int32_t resizeTextMaxSize, std::int32_t verticalOverFlow,
+        std::int32_t horizontalOverflow, bool updateBounds, std::int32_t anchor, Vector2 extents, Vector2 pivot, bool generateOutOfBounds,
+        bool alignByGeometry, std::uint32_t* error);
+    static bool INTERNAL_CALL_Populate_Internal_cpp(TextGenerator* self, System::String* str, Font* font, Color* color, std::int32_t fontSize,
+        float scaleFactor, float lineSpacing, std::int32_t style, bool richText, bool resizeTextForBestFit, std::int32_t resizeTextMinSize,
+        std::int32_t resizeTextMaxSize, std::int32_t verticalOverFlow, std::int32_t horizontalOverflow, bool updateBounds, std::int32_t anchor,
+        Vector2* extents, Vector2* pivot, bool generateOutOfBounds, bool alignByGeometry, std::uint32_t* error);
+
+    // The unbounded size of the text laid out with the settings.
+    float GetPreferredWidth(System::String* str, TextGenerationSettings settings);
+    DO2RUR_METHOD(GetPreferredWidth)
+    float GetPreferredHeight(System::String* str, TextGenerationSettings settings);
+    DO2RUR_METHOD(GetPreferredHeight)
+
     Rect get_rectExtents();
     DO2RUR_METHOD(get_rectExtents)
+    static void INTERNAL_get_rectExtents(TextGenerator* self, Rect* value);
+    DO2RUR_METHOD(INTERNAL_get_rectExtents)
     std::int32_t get_characterCount();
     DO2RUR_METHOD(get_characterCount)
+    // Without the terminating character every layout ends with.
+    std::int32_t get_characterCountVisible() { return get_characterCount() - 1; }
+    DO2RUR_METHOD(get_characterCountVisible)
     std::int32_t get_lineCount();
     DO2RUR_METHOD(get_lineCount)
-    void GetVertices(System::Collections::Generic::List<UIVertex>* vertices);
+
+    // The generator's own lists, filled on the first read after each generation.
+    Vertices* get_verts();
+    DO2RUR_METHOD(get_verts)
+    Characters* get_characters();
+    DO2RUR_METHOD(get_characters)
+    Lines* get_lines();
+    DO2RUR_METHOD(get_lines)
+    // Fill the caller's list.
+    void GetVertices(Vertices* vertices) { GetVerticesInternal(vertices); }
     DO2RUR_METHOD(GetVertices)
-    void GetCharacters(System::Collections::Generic::List<UICharInfo>* characters);
+    void GetCharacters(Characters* characters) { GetCharactersInternal(characters); }
     DO2RUR_METHOD(GetCharacters)
-    void GetLines(System::Collections::Generic::List<UILineInfo>* lines);
+    void GetLines(Lines* lines) { GetLinesInternal(lines); }
     DO2RUR_METHOD(GetLines)
+    void GetVerticesInternal(Vertices* vertices);
+    DO2RUR_METHOD(GetVerticesInternal)
+    void GetCharactersInternal(Characters* characters);
+    DO2RUR_METHOD(GetCharactersInternal)
+    void GetLinesInternal(Lines* lines);
+    DO2RUR_METHOD(GetLinesInternal)
+
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Private, System::String*, m_LastString)
+    DO2RUR_FIELD(Private, TextGenerationSettings, m_LastSettings)
+    DO2RUR_FIELD(Private, bool, m_HasGenerated)
+    DO2RUR_FIELD(Private, std::uint32_t, m_LastValid)
+    DO2RUR_FIELD(Private, Vertices*, m_Verts)
+    DO2RUR_FIELD(Private, Characters*, m_Characters)
+    DO2RUR_FIELD(Private, Lines*, m_Lines)
+    DO2RUR_FIELD(Private, bool, m_CachedVerts)
+    DO2RUR_FIELD(Private, bool, m_CachedCharacters)
+    DO2RUR_FIELD(Private, bool, m_CachedLines)
     DO2RUR_END
 };
 }

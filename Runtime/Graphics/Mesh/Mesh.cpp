@@ -585,8 +585,14 @@ bool Mesh::SetIndices(const void* indices, uint32_t indexCount, uint32_t subMesh
     if ((flags & kDontWriteIndices) == 0)
     {
         uint8_t* destination = data.indexBuffer.data() + start;
-        for (uint32_t i = 0; i < indexCount; ++i)
-            WriteIndex(destination, i, ReadIndex(static_cast<const uint8_t*>(indices), i, !input16), size == 4);
+        if (input16 == (size == 2))
+        {
+            if (newBytes != 0)
+                memcpy(destination, indices, newBytes);
+        }
+        else
+            for (uint32_t i = 0; i < indexCount; ++i)
+                WriteIndex(destination, i, ReadIndex(static_cast<const uint8_t*>(indices), i, !input16), size == 4);
     }
 
     if ((flags & kWholeMeshSubMesh) != 0)
