@@ -38,6 +38,7 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
+#include "Scripts/Game/json/JsonScripts.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -192,6 +193,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterLevelScreenClasses(a);
     RegisterShopClasses(a);
     RegisterRewardClasses(a);
+    RegisterJsonClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }
