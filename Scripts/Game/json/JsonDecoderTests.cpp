@@ -265,7 +265,7 @@ TEST(BackendErrorRecord, SummaryAndHeaderLinesShowEveryHeaderValueInOrder)
     record->headers->set_Item(S("Set-Cookie"), cookies);
     record->headers->set_Item(S("Content-Type"), type);
     EXPECT_EQ("GetLeague failed: error 1123 (no season), status 400: Bad request\nheaders:\nSet-Cookie: a=1, b=2\nContent-Type: text/plain\n[end]",
-              record->FormatSummary()->ToUtf8());
+        record->FormatSummary()->ToUtf8());
     EXPECT_EQ("GetLeague: no season\n  Set-Cookie: a=1\n  Set-Cookie: b=2\n  Content-Type: text/plain", record->FormatHeaderLines()->ToUtf8());
     // The per-thread buffer starts clean on every call.
     EXPECT_EQ(record->FormatHeaderLines()->ToUtf8(), record->FormatHeaderLines()->ToUtf8());
