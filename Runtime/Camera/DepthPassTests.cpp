@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -133,7 +134,7 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
         Material& material = MakeMaterial(MakeShader(c.name, {{c.ownRenderType, false}}));
         if (c.materialOverride != nullptr)
             material.SetTag(renderType, GetShaderTagID(c.materialOverride));
-        EXPECT_EQ(c.expected, SelectReplacementSubShader(material, replacement, c.tag)) << c.name;
+        EXPECT_EQ(c.expected, GetReplacementSubShaderIndex(*material.GetShader(), ShaderReplacement {&replacement, c.tag}, material)) << c.name;
     }
 
     // Each matching object draws every pass of its sub-shader; the others draw nothing.
