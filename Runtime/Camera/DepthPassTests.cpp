@@ -150,6 +150,23 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
     loopDevice.draws.clear();
     EXPECT_EQ(2, RenderReplacementPass(loopDevice, camera, visible, twoPasses, renderType));
     EXPECT_EQ(2u, loopDevice.draws.size());
+
+    // Set on the camera, its render draws only the objects the tag matches; an empty tag draws
+    // every object with sub-shader 0; reset, each object draws with its own shader again.
+    struct Step
+    {
+        Shader* shader;
+        const char* tag;
+        size_t draws;
+    };
+    const Step steps[] = {{&replacement, "RenderType", 1}, {&twoPasses, "", 4}, {nullptr, "", 2}};
+    for (const Step& step : steps)
+    {
+        camera.SetReplacementShader(step.shader, step.tag);
+        loopDevice.draws.clear();
+        camera.Render(loopDevice);
+        EXPECT_EQ(step.draws, loopDevice.draws.size()) << (step.shader != nullptr ? step.shader->GetName() : "none") << " " << step.tag;
+    }
 }
 
 TEST_F(DepthPassTests, MotionVectorsBringTheDepthBit)
