@@ -320,6 +320,9 @@ inline constexpr const char* kDepthNormals = "Hidden/Internal-DepthNormalsTextur
 inline constexpr const char* kSkyboxColor = "Skybox/Color";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
+// The texture inside a rounded rectangle with an optional border ring, for screen-space
+// texture draws that pass its material ("_Rect", "_CornerRadiuses", "_BorderWidths").
+inline constexpr const char* kGUIRoundedRect = "Hidden/Internal-GUIRoundedRect";
 }
 
 // The materials of the level's objects, in "sharedassets0.assets" from local identifier 2 on:

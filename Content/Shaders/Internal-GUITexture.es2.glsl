@@ -1,8 +1,10 @@
 #version 100
-// GUI textures: texture times vertex colour, doubled as the GUI expects.
+// GUI textures: texture (scaled and offset by _MainTex_ST) times vertex colour, doubled as
+// the GUI expects.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
+uniform highp vec4 _MainTex_ST;
 attribute highp vec4 _glesVertex;
 attribute highp vec4 _glesMultiTexCoord0;
 attribute mediump vec4 _glesColor;
@@ -11,7 +13,7 @@ varying highp vec2 xlv_TEXCOORD0;
 void main()
 {
     xlv_COLOR0 = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0));
 }
 #endif

@@ -1,8 +1,10 @@
 #version 300 es
-// GUI textures: texture times vertex colour, doubled as the GUI expects.
+// GUI textures: texture (scaled and offset by _MainTex_ST) times vertex colour, doubled as
+// the GUI expects.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
+uniform highp vec4 _MainTex_ST;
 in highp vec4 in_POSITION0;
 in highp vec2 in_TEXCOORD0;
 in mediump vec4 in_COLOR0;
@@ -11,7 +13,7 @@ out highp vec2 vs_TEXCOORD0;
 void main()
 {
     vs_COLOR0 = in_COLOR0;
-    vs_TEXCOORD0 = in_TEXCOORD0;
+    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
 }
 #endif

@@ -1092,6 +1092,21 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
     return true;
 }
 
+void Camera::SetReplacementShader(Shader* shader, const char* tag)
+{
+    m_ReplacementShader = shader;
+    m_ReplacementTag = EngineString(tag != nullptr ? tag : "");
+}
+
+ShaderReplacement Camera::GetReplacement() const
+{
+    ShaderReplacement replacement;
+    replacement.shader = m_ReplacementShader;
+    if (replacement.shader != nullptr && !m_ReplacementTag.empty())
+        replacement.tagID = ShaderLab::GetShaderTagID(m_ReplacementTag.c_str());
+    return replacement;
+}
+
 int Camera::Render(GfxDevice& device)
 {
     // The scene stays as culled until the render is done; changes made meanwhile wait.
@@ -1134,7 +1149,10 @@ int Camera::Render(GfxDevice& device)
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, visible);
     SetupRender(device);
-    int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
+    // A replacement shader draws every matching object in one loop instead of the materials'.
+    Shader* replacement = visible.replacement.shader;
+    int draws = replacement != nullptr ? RenderReplacementPass(device, *this, visible, *replacement, visible.replacement.tagID)
+                                       : RenderForward(device, *this, visible, kForwardOpaqueObjects);
     RenderSkybox(device);
     ExecuteCameraEvent(*this, 12);
     if (!m_ImageEffects.lists[0].empty())
@@ -1143,7 +1161,8 @@ int Camera::Render(GfxDevice& device)
         SetupRender(device, false);
     }
     ExecuteCameraEvent(*this, 13);
-    draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
+    if (replacement == nullptr)
+        draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
     if (!RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender"))
         return draws;
 
@@ -1151,10 +1170,14 @@ int Camera::Render(GfxDevice& device)
     const bool enabled = GetEnabled();
     if (enabled)
     {
-        // No lens flares on this platform: their two events stay around nothing.
-        ExecuteCameraEvent(*this, 23);
-        ExecuteCameraEvent(*this, 24);
-        GetRenderManager().InvokeOnRenderObject();
+        // No lens flares on this platform: their two events stay around nothing. A replacement
+        // render draws neither flares nor the render-object callbacks.
+        if (replacement == nullptr)
+        {
+            ExecuteCameraEvent(*this, 23);
+            ExecuteCameraEvent(*this, 24);
+            GetRenderManager().InvokeOnRenderObject();
+        }
         ExecuteCameraEvent(*this, 18);
         m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
         ExecuteCameraEvent(*this, 19);

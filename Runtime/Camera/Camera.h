@@ -3,17 +3,20 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
 
 class GfxDevice;
 class Material;
 class RenderTexture;
+class Shader;
 class RenderingCommandBuffer;
 class RenderingEvents;
 struct CullResults;
@@ -170,6 +173,14 @@ public:
     // Null while no buffer was ever added.
     RenderingEvents* GetCommandBuffers() const { return m_CommandBuffers; }
 
+    // From now on the camera draws each object whose material's value of the tag matches a
+    // sub-shader of the shader (every object with an empty tag) with that sub-shader's passes and
+    // the material's values, and no others; a null shader goes back to the materials' own.
+    void SetReplacementShader(Shader* shader, const char* tag);
+    void ResetReplacementShader() { SetReplacementShader(nullptr, ""); }
+    // What the camera's culling hands its render: none while the shader is gone.
+    ShaderReplacement GetReplacement() const;
+
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
     void SetAspect(float aspect);
@@ -316,6 +327,8 @@ private:
     CameraLayerMask m_CullingMask;
     int32_t m_RenderingPath;
     PPtr<RenderTexture> m_TargetTexture;
+    PPtr<Shader> m_ReplacementShader;
+    EngineString m_ReplacementTag;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;
     bool m_HDR;

@@ -162,6 +162,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     // made meanwhile apply before the next culling.
     scene.SetLocked(true);
     UpdateRenderersBeforeCameraRender(scene);
+    results.replacement = camera.GetReplacement();
     SceneCullingParameters parameters;
     FillSceneCullingParameters(camera, parameters);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/PostCullingCallbacks.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Plane.h"
@@ -29,6 +30,8 @@ struct CullResults
     dynamic_array<ShadowCasterCullingRecord> shadowCasters;
     // The render loops' shared data, built on first request (GetSharedRenderData).
     mutable SharedRenderData* sharedRenderData = nullptr;
+    // The camera's replacement shader and tag when it has one.
+    ShaderReplacement replacement;
 
     // The visible scene renderers, static list first, each in culling order.
     dynamic_array<Renderer*> GetVisibleRenderers() const;

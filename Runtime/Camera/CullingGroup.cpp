@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -85,23 +86,28 @@ void CullingGroup::SetBoundingDistances(const float* distances, int count)
     m_Distances.assign(distances, distances + count);
 }
 
-uint8_t CullingGroup::StateOf(const Sphere& sphere, const Plane* planes, int planeCount) const
+uint8_t CullingGroup::BandOf(const Sphere& sphere) const
 {
-    bool visible = true;
-    for (int i = 0; visible && i < planeCount; ++i)
-        visible = planes[i].GetDistanceToPoint(sphere.m_Center) >= -sphere.m_Radius;
     const float distance = Magnitude(sphere.m_Center - m_ReferencePoint) - sphere.m_Radius;
     int band = 0;
     while (band < int(m_Distances.size()) && distance > m_Distances[band])
         ++band;
-    return uint8_t((visible ? kVisibleFlag : 0) | (std::min(band, int(kDistanceMask)) & kDistanceMask));
+    return uint8_t(std::min(band, int(kDistanceMask)));
 }
 
 void CullingGroup::Update(const Plane* planes, int planeCount, dynamic_array<Event>& changes)
 {
+    SceneCullingParameters parameters;
+    parameters.cullingPlaneCount = std::min(planeCount, SceneCullingParameters::kMaxPlanes);
+    std::copy_n(planes, parameters.cullingPlaneCount, parameters.cullingPlanes);
+    dynamic_array<uint8_t> visible(m_States.size(), uint8_t(0), kMemTempAlloc);
+    SphereCullingContext context;
+    context.parameters = &parameters;
+    context.flags = visible.data();
+    MarkVisibleSpheres(m_Spheres.data(), 0, int(m_Spheres.size()), context);
     for (size_t i = 0; i < m_Spheres.size(); ++i)
     {
-        const uint8_t state = StateOf(m_Spheres[i], planes, planeCount);
+        const uint8_t state = uint8_t((visible[i] & kVisibleFlag) | BandOf(m_Spheres[i]));
         if (state == m_States[i])
             continue;
         changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});

@@ -57,7 +57,7 @@ public:
     static void Destroy(CullingGroup* group);
 
 private:
-    uint8_t StateOf(const Sphere& sphere, const Plane* planes, int planeCount) const;
+    uint8_t BandOf(const Sphere& sphere) const;
     void SendEvents(const dynamic_array<Event>& changes);
 
     ScriptingGCHandle m_ScriptObject;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/MeshBatching.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -52,26 +53,6 @@ int RenderDepthPass(GfxDevice& device, const Camera& camera, const CullResults& 
     return draws;
 }
 
-int SelectReplacementSubShader(const Material& material, const Shader& replacement, int tagID)
-{
-    const ShaderLab::RuntimeShader* runtime = replacement.GetShaderLabShader();
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-        return -1;
-    if (tagID <= 0)
-        return 0;
-    int value = material.GetTag(tagID);
-    if (value == 0)
-    {
-        const Shader* own = material.GetShader();
-        const ShaderLab::RuntimeShader* ownRuntime = own != nullptr ? own->GetShaderLabShader() : nullptr;
-        if (ownRuntime != nullptr && ownRuntime->GetSubShaderCount() > 0)
-            value = ownRuntime->GetActiveSubShader().FindTag(tagID);
-    }
-    if (value == 0)
-        return -1;
-    return replacement.FindSubShaderWithTag(tagID, value);
-}
-
 int RenderReplacementPass(GfxDevice& device, const Camera& camera, const CullResults& visible, Shader& replacement, int tagID)
 {
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
@@ -82,10 +63,11 @@ int RenderReplacementPass(GfxDevice& device, const Camera& camera, const CullRes
         MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(entry.renderer);
         if (renderer == nullptr)
             continue;
-        const int subShaderIndex = SelectReplacementSubShader(*entry.material, replacement, tagID);
-        if (subShaderIndex < 0)
+        const ShaderLab::RuntimeShader* runtime = replacement.GetShaderLabShader();
+        const int subShaderIndex = GetReplacementSubShaderIndex(*entry.material->GetShader(), ShaderReplacement {&replacement, tagID}, *entry.material);
+        if (runtime == nullptr || subShaderIndex < 0 || subShaderIndex >= runtime->GetSubShaderCount())
             continue;
-        const ShaderLab::SubShader& subShader = replacement.GetShaderLabShader()->GetSubShader(subShaderIndex);
+        const ShaderLab::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
         for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
             draws += DrawOneMesh(device, *renderer, entry.materialIndex, entry.material->SetPassOf(*subShader.GetPass(pass), &replacement));
     }

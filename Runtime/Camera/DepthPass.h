@@ -2,7 +2,6 @@
 
 class Camera;
 class GfxDevice;
-class Material;
 class Shader;
 struct CullResults;
 
@@ -18,11 +17,6 @@ enum DepthTextureModeBits
 // are not shadows-only) with their shader's ShadowCaster pass; slots without one are left out.
 // Answers the device draws made.
 int RenderDepthPass(GfxDevice& device, const Camera& camera, const CullResults& visible);
-
-// The sub-shader of the replacement that draws a material: sub-shader 0 for no tag (tagID <= 0),
-// else the first whose tag holds the material's value of it (the material's override, else that
-// of its own shader's active sub-shader); -1 when none does or the material has no value.
-int SelectReplacementSubShader(const Material& material, const Shader& replacement, int tagID);
 
 // Draws every pass of the selected replacement sub-shader over each visible mesh renderer's
 // material slot, with the slot's material values. Answers the device draws made.

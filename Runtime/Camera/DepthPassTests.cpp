@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -133,7 +134,7 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
         Material& material = MakeMaterial(MakeShader(c.name, {{c.ownRenderType, false}}));
         if (c.materialOverride != nullptr)
             material.SetTag(renderType, GetShaderTagID(c.materialOverride));
-        EXPECT_EQ(c.expected, SelectReplacementSubShader(material, replacement, c.tag)) << c.name;
+        EXPECT_EQ(c.expected, GetReplacementSubShaderIndex(*material.GetShader(), ShaderReplacement {&replacement, c.tag}, material)) << c.name;
     }
 
     // Each matching object draws every pass of its sub-shader; the others draw nothing.
@@ -149,6 +150,23 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
     loopDevice.draws.clear();
     EXPECT_EQ(2, RenderReplacementPass(loopDevice, camera, visible, twoPasses, renderType));
     EXPECT_EQ(2u, loopDevice.draws.size());
+
+    // Set on the camera, its render draws only the objects the tag matches; an empty tag draws
+    // every object with sub-shader 0; reset, each object draws with its own shader again.
+    struct Step
+    {
+        Shader* shader;
+        const char* tag;
+        size_t draws;
+    };
+    const Step steps[] = {{&replacement, "RenderType", 1}, {&twoPasses, "", 4}, {nullptr, "", 2}};
+    for (const Step& step : steps)
+    {
+        camera.SetReplacementShader(step.shader, step.tag);
+        loopDevice.draws.clear();
+        camera.Render(loopDevice);
+        EXPECT_EQ(step.draws, loopDevice.draws.size()) << (step.shader != nullptr ? step.shader->GetName() : "none") << " " << step.tag;
+    }
 }
 
 TEST_F(DepthPassTests, MotionVectorsBringTheDepthBit)

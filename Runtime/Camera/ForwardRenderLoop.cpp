@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/MeshBatching.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -427,17 +428,6 @@ void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, For
     out.sortDistance = -entry.distance;
 }
 
-// A pass whose "RequireOptions" tag names "SoftVegetation" draws only with that quality option.
-bool RequiresSoftVegetation(const ShaderLab::Pass& pass)
-{
-    const int options = pass.FindTag(ShaderLab::kTagRequireOptions);
-    if (options == 0)
-        return false;
-    std::string value = ShaderLab::GetShaderTagName(options).c_str();
-    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return value.find("SOFTVEGETATION") != std::string::npos;
-}
-
 // Pushes the object's accepted passes.
 void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const ShaderLab::GrabCache& grabs, bool softVegetation)
 {
@@ -451,7 +441,7 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
         const int mode = pass.GetLightMode();
         if (!IsForwardPassAccepted(mode, !object.forward, additional, lightmapped))
             return false;
-        if (!softVegetation && RequiresSoftVegetation(pass))
+        if (!softVegetation && PassRequiresSoftVegetation(pass))
             return false;
         // The material may switch passes of a light mode off.
         return material == nullptr || mode >= ShaderLab::kLightModeCount ||
@@ -767,7 +757,7 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     PrepareForwardGrabs(camera, entries, loop->grabs);
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
-    const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
+    const bool softVegetation = GetSoftVegetation();
     const ActiveLightList& lights = loop->shared->activeLights;
     const RenderNodeQueue& nodes = loop->shared->renderNodes;
     std::vector<LightCandidate> candidates;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
@@ -300,6 +301,11 @@ TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
     loopDevice.draws.clear();
     EXPECT_EQ(2, RenderForward(loopDevice, camera, visible));
     EXPECT_EQ(2u, loopDevice.draws.size());
+    // The same answer per pass of the material, for callers that hold a pass index.
+    EXPECT_TRUE(IsPassAllowedBySoftVegetation(0, material));
+    EXPECT_FALSE(IsPassAllowedBySoftVegetation(1, material));
+    EXPECT_TRUE(IsPassAllowedBySoftVegetation(2, material));
+    EXPECT_FALSE(GetSoftVegetation());
 }
 }
 

@@ -83,6 +83,7 @@ struct PackedPlanes
         packed = PrepareOptimizedPlanes(parameters.cullingPlanes, std::min(parameters.cullingPlaneCount, SceneCullingParameters::kMaxPlanes), groups);
     }
     bool Touches(const AABB& box) const { return IntersectAABBPlaneBoundsOptimized(box, groups, packed); }
+    bool Touches(const Sphere& sphere) const { return IntersectSpherePlaneBoundsOptimized(sphere, groups, packed); }
 };
 
 // Steps (a) to (c) of one range, written to out[0 .. count); answers the survivors.
@@ -221,6 +222,39 @@ MinMaxAABB ComputeBoundsOfIndices(const AABB* bounds, const dynamic_array<int32_
         box.m_Max = Max(box.m_Max, bounds[i].GetMax());
     }
     return box;
+}
+
+void MarkBoundsAgainstPlanes(const SceneCullingParameters& parameters, const Sphere* spheres, int start, int end, uint8_t* flags, uint8_t bit,
+    bool clearOutside)
+{
+    const PackedPlanes planes(parameters);
+    for (int i = start; i < end; ++i)
+    {
+        if (planes.Touches(spheres[i]))
+            flags[i] = uint8_t(flags[i] | bit);
+        else if (clearOutside)
+            flags[i] = uint8_t(flags[i] & ~bit);
+    }
+}
+
+void MarkVisibleSpheres(const Sphere* spheres, int start, int end, const SphereCullingContext& context)
+{
+    if (context.occlusion && context.markOccluded != nullptr)
+        context.markOccluded(spheres, start, end, context.flags, context.occlusionUserData);
+    MarkBoundsAgainstPlanes(*context.parameters, spheres, start, end, context.flags, 0x80, true);
+}
+
+void ComputeDistanceBands(const Sphere* spheres, int start, int end, const Vector3f& reference, const float* thresholds, int thresholdCount,
+    uint8_t* bands)
+{
+    for (int i = start; i < end; ++i)
+    {
+        const float value = SqrMagnitude(spheres[i].m_Center - reference) - spheres[i].m_Radius * spheres[i].m_Radius;
+        int count = 0;
+        for (int t = 0; t < thresholdCount; ++t)
+            count += value > thresholds[t] ? 1 : 0;
+        bands[i] = uint8_t(count);
+    }
 }
 
 void ScheduleSceneCulling(JobFence& fence, const JobFence& dependency, const SceneNodeListView lists[kSceneNodeListCount],

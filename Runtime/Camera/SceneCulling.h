@@ -2,6 +2,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -60,6 +61,29 @@ void FilterVisibleNonShadowOnlyNodes(const SceneCullingParameters& parameters, c
 void SplitNodesByOccludeeFlag(const SceneNode* nodes, dynamic_array<int32_t>& indices, dynamic_array<int32_t>& others);
 // The box around the indexed bounds; (+infinity, -infinity) for none.
 MinMaxAABB ComputeBoundsOfIndices(const AABB* bounds, const dynamic_array<int32_t>& indices);
+
+// Sets `bit` in flags[i] for each sphere of [start, end) inside the planes; a sphere outside
+// has the bit cleared when clearOutside, else its byte is left alone.
+void MarkBoundsAgainstPlanes(const SceneCullingParameters& parameters, const Sphere* spheres, int start, int end, uint8_t* flags, uint8_t bit,
+    bool clearOutside);
+
+// What the visibility marking of a sphere list needs besides the planes.
+struct SphereCullingContext
+{
+    const SceneCullingParameters* parameters = nullptr;
+    // One flag byte per sphere, bit 0x80 for visible.
+    uint8_t* flags = nullptr;
+    bool occlusion = false;
+    // Marks the range against the occlusion data first; only called with occlusion set.
+    void (*markOccluded)(const Sphere* spheres, int start, int end, uint8_t* flags, void* userData) = nullptr;
+    void* occlusionUserData = nullptr;
+};
+void MarkVisibleSpheres(const Sphere* spheres, int start, int end, const SphereCullingContext& context);
+
+// bands[i] for each sphere of [start, end): how many of the ascending thresholds (squared
+// distances) |centre - reference|^2 - radius^2 exceeds.
+void ComputeDistanceBands(const Sphere* spheres, int start, int end, const Vector3f& reference, const float* thresholds, int thresholdCount,
+    uint8_t* bands);
 
 // Culls every non-empty list in range jobs of at least kSceneCullingNodesPerJob nodes, then
 // compacts each list's survivors into its visible list; the fence covers all of it.

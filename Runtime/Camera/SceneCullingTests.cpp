@@ -192,4 +192,80 @@ TEST(SceneCulling, TheCullingJobsCompactEachListsSurvivorsInOrder)
     EXPECT_TRUE(visible.lists[kStaticSceneNodes].empty());
     EXPECT_TRUE(visible.lists[kGlobalIntermediateNodes].empty());
 }
+
+// Spheres inside the box, touching a face from outside, and wholly outside; only [1, 4) is marked.
+TEST(SceneCulling, MarkBoundsSetsTheBitInsideAndClearsOutsideOnlyWhenAsked)
+{
+    const Sphere spheres[] = {Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(11, 0, 0), 1.5f),
+        Sphere(Vector3f(0, 30, 0), 1), Sphere(Vector3f(0, 30, 0), 1)};
+    struct Case
+    {
+        bool clearOutside;
+        uint8_t expected[5];
+    };
+    const Case cases[] = {{false, {0x01, 0x05, 0x05, 0x05, 0x05}}, {true, {0x01, 0x05, 0x05, 0x01, 0x05}}};
+    for (const Case& c : cases)
+    {
+        uint8_t flags[5] = {0x01, 0x01, 0x01, 0x05, 0x05};
+        MarkBoundsAgainstPlanes(BoxParameters(), spheres, 1, 4, flags, 0x04, c.clearOutside);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(c.expected[i], flags[i]) << "clearOutside " << c.clearOutside << " sphere " << i;
+    }
+}
+
+void MarkAllOccluded(const Sphere*, int start, int end, uint8_t* flags, void* userData)
+{
+    *static_cast<int*>(userData) += end - start;
+    for (int i = start; i < end; ++i)
+        flags[i] = 0x80;
+}
+
+// The occlusion service marks first; the plane test then clears spheres outside the planes.
+TEST(SceneCulling, VisibleSpheresAskTheOcclusionServiceOnlyWhenTheContextSaysSo)
+{
+    const Sphere spheres[] = {Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(50, 0, 0), 1)};
+    const SceneCullingParameters parameters = BoxParameters();
+    for (bool occlusion : {false, true})
+    {
+        uint8_t flags[2] = {0x03, 0x83};
+        int asked = 0;
+        SphereCullingContext context;
+        context.parameters = &parameters;
+        context.flags = flags;
+        context.occlusion = occlusion;
+        context.markOccluded = &MarkAllOccluded;
+        context.occlusionUserData = &asked;
+        MarkVisibleSpheres(spheres, 0, 2, context);
+        EXPECT_EQ(occlusion ? 2 : 0, asked);
+        EXPECT_EQ(occlusion ? 0x80 : 0x83, flags[0]);
+        EXPECT_EQ(occlusion ? 0x00 : 0x03, flags[1]);
+    }
+}
+
+// Value = squared distance to the centre minus the squared radius, against squared thresholds.
+TEST(SceneCulling, DistanceBandsCountTheSquaredThresholdsTheValueExceeds)
+{
+    const float thresholds[] = {25.0f, 100.0f, 400.0f};
+    struct Case
+    {
+        Sphere sphere;
+        uint8_t band;
+    };
+    const Case cases[] = {
+        {Sphere(Vector3f(3, 0, 0), 0), 0},
+        {Sphere(Vector3f(5, 0, 0), 0), 0},
+        {Sphere(Vector3f(6, 0, 0), 0), 1},
+        {Sphere(Vector3f(0, 12, 0), 8), 1},
+        {Sphere(Vector3f(0, 0, 15), 0), 2},
+        {Sphere(Vector3f(30, 0, 0), 1), 3},
+        {Sphere(Vector3f(30, 0, 0), 30), 0},
+    };
+    std::vector<Sphere> spheres;
+    for (const Case& c : cases)
+        spheres.push_back(c.sphere);
+    std::vector<uint8_t> bands(spheres.size(), 0xEE);
+    ComputeDistanceBands(spheres.data(), 0, int(spheres.size()), Vector3f(0, 0, 0), thresholds, 3, bands.data());
+    for (size_t i = 0; i < spheres.size(); ++i)
+        EXPECT_EQ(cases[i].band, bands[i]) << "case " << i;
+}
 }

@@ -6,8 +6,10 @@
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -274,6 +276,19 @@ ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const
     return Scripting::ScriptingWrapperFor(layer.HitTest(*Scripting::Required(screenPosition)));
 }
 
+ScriptingObjectPtr GUITexture_get_texture(ScriptingObjectPtr self)
+{
+    return Scripting::ScriptingWrapperFor(SelfOf<GUITexture>(self).GetTexture());
+}
+
+// A null or destroyed texture clears the element's.
+void GUITexture_set_texture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    GUITexture& element = SelfOf<GUITexture>(self);
+    Object* native = texture != nullptr ? static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(texture)) : nullptr;
+    element.SetTexture(native != nullptr && native->Is<Texture>() ? static_cast<Texture*>(native) : nullptr);
+}
+
 // No display maps the mouse on this platform.
 int32_t Display_RelativeMouseAtImpl(int32_t, int32_t, int32_t* rx, int32_t* ry)
 {
@@ -328,4 +343,6 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_RaycastTry2D));
     scripting_add_internal_call("ZizavEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&Display_RelativeMouseAtImpl));
     scripting_add_internal_call("ZizavEngine.GUILayer::INTERNAL_CALL_HitTest", reinterpret_cast<const void*>(&GUILayer_INTERNAL_CALL_HitTest));
+    scripting_add_internal_call("ZizavEngine.GUITexture::get_texture", reinterpret_cast<const void*>(&GUITexture_get_texture));
+    scripting_add_internal_call("ZizavEngine.GUITexture::set_texture", reinterpret_cast<const void*>(&GUITexture_set_texture));
 }

@@ -40,6 +40,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -179,6 +180,7 @@ const ClassEntry kClasses[] = {
     {"Camera", &Camera::RegisterClass},
     {"GUIElement", &GUIElement::RegisterClass},
     {"GUILayer", &GUILayer::RegisterClass},
+    {"GUITexture", &GUITexture::RegisterClass},
     {"RenderSettings", &RenderSettings::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},

@@ -319,7 +319,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<Playables::PlayableHandle>();
     Playables::RegisterPlayableOutputScriptClasses(a);
-    a.Reg<AssetBundle>().Reg<Camera>().Reg<Camera::CameraCallback>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
+    a.Reg<AssetBundle>().Reg<Camera>().Reg<Camera::CameraCallback>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<GUITexture>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
     RegisterInputClasses(a);
     Events::RegisterEventClasses(a);
     a.Reg<Application::LogCallback>().Reg<Application::AdvertisingIdentifierCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();

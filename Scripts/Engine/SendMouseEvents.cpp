@@ -4,7 +4,9 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Texture.h"
 
 #include <cmath>
 
@@ -47,6 +49,9 @@ GUIElement* GUILayer::INTERNAL_CALL_HitTest(GUILayer* self, Vector3* screenPosit
     DO2RUR_ICALL(GUIElement * (*)(GUILayer*, Vector3*), "ZizavEngine.GUILayer::INTERNAL_CALL_HitTest(ZizavEngine.GUILayer,ZizavEngine.Vector3&)");
     return icall(self, screenPosition);
 }
+
+ZIZAV_PROPERTY_GETTER(GUITexture, Texture*, texture)
+ZIZAV_PROPERTY_SETTER(GUITexture, Texture*, texture)
 
 void SendMouseEvents::HitTestLegacyGUI(Camera* camera, Vector3 mousePosition, HitInfo& hitInfo)
 {
@@ -180,5 +185,6 @@ void SendMouseEvents::SendEvents(std::int32_t i, HitInfo hit)
 
 DO2RUR_DEFINE(ZizavEngine::GUIElement, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIElement", .abstract_class())
 DO2RUR_DEFINE(ZizavEngine::GUILayer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayer")
+DO2RUR_DEFINE(ZizavEngine::GUITexture, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUITexture")
 DO2RUR_DEFINE(ZizavEngine::SendMouseEvents, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents")
 DO2RUR_DEFINE(ZizavEngine::SendMouseEvents::HitInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents/HitInfo")

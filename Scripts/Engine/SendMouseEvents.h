@@ -29,6 +29,20 @@ public:
     DO2RUR_END
 };
 
+class Texture;
+
+// One texture over the camera's image, drawn by the camera's GUI layer.
+class GUITexture : public GUIElement
+{
+    DO2RUR_CLASS(GUITexture, GUIElement)
+public:
+    Texture* get_texture();
+    DO2RUR_METHOD(get_texture)
+    void set_texture(Texture* value);
+    DO2RUR_METHOD(set_texture)
+    DO2RUR_END
+};
+
 class SendMouseEvents : public System::Object
 {
     DO2RUR_CLASS(SendMouseEvents, System::Object)

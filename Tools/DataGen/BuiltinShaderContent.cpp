@@ -280,6 +280,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, nullptr, 0, lequal, 0, "Transparent", plain},
         {Manifest::ParticleRendering::kAlphaBlendedShader, "Particles-AlphaBlended", extraID++, {mainTex, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha,
             nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", plain},
+        {S::kGUIRoundedRect, "Internal-GUIRoundedRect", extraID++,
+            {mainTex, {"_Rect", "Rect", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_CornerRadiuses", "Corner Radiuses", kPropertyVector, {0, 0, 0, 0}, nullptr},
+                {"_BorderWidths", "Border Widths", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_PixelScale", "Pixel Scale", kPropertyFloat, {1, 0, 0, 0}, nullptr}},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)
