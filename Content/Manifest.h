@@ -1180,6 +1180,19 @@ inline constexpr float kIdleBob = 0.1f;
 inline constexpr float kWalkStride = 1.5f;
 inline constexpr float kArmRaise = 0.6f;
 inline constexpr float kWaveSwing = 0.4f;
+// Walk's two footfalls: a float-parameter event at each time of its loop.
+inline constexpr const char* kStepEvent = "OnSignalmanStep";
+inline constexpr float kStepTimes[2] = {0.25f, 0.75f};
+inline constexpr float kStepValues[2] = {1.0f, 2.0f};
+// Waving's event whose method takes the whole AnimationEvent.
+inline constexpr const char* kPoseEvent = "OnSignalmanPose";
+inline constexpr float kPoseTime = 0.5f;
+inline constexpr int kPoseInt = 3;
+inline constexpr const char* kPoseString = "wave";
+// The event the script adds to the clip its arms layer plays on the update after the wave.
+inline constexpr const char* kWaveTopEvent = "OnWaveTop";
+inline constexpr float kWaveTopTime = 0.75f;
+inline constexpr float kWaveTopValue = 7.5f;
 }
 
 // The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs

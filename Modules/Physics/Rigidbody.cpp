@@ -4,6 +4,8 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -45,9 +47,55 @@ void CollectColliders(Transform& transform, std::vector<Collider*>& out)
 }
 }
 
+namespace
+{
+void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& message)
+{
+    if (message.data != 0)
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*reinterpret_cast<RootMotionData*>(message.data));
+}
+
+void InitializeRigidbodyClass()
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Rigidbody>(), kAnimatorMoveBuiltin, &OnAnimatorMoveBuiltin, nullptr);
+}
+}
+
 void Rigidbody::RegisterClass()
 {
-    RegisterObjectClass<Rigidbody>(54, "Rigidbody");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeRigidbodyClass;
+    RegisterObjectClass<Rigidbody>(54, "Rigidbody", options);
+}
+
+void Rigidbody::ApplyRootMotion(RootMotionData& data)
+{
+    if (m_Actor == nullptr || data.handled != 0)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    if (m_IsKinematic)
+    {
+        SetPositionInternal(GetPosition() + data.deltaPosition, true);
+        SetRotationInternal(data.rotation, true);
+    }
+    else
+    {
+        // The animation sets the velocity along the body's own horizontal axes; along its up
+        // axis gravity keeps the share the gravity weight gives it.
+        const Quaternionf rotation = GetRotation();
+        const Quaternionf toLocal = Inverse(rotation);
+        const Vector3f animated = toLocal * (data.deltaPosition * GetTimeManager().GetInvDeltaTime());
+        const Vector3f current = toLocal * GetVelocity();
+        const float w = data.gravityWeight;
+        const Vector3f local(animated.x, w * current.y + (1.0f - w) * animated.y, animated.z);
+        if (m_UseGravity)
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(manager->GetGravity() * -(1.0f - w), kForceModeForce);
+        SetVelocity(rotation * local);
+        MoveRotation(data.rotation);
+    }
+    data.handled = 1;
 }
 
 Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)

@@ -12,6 +12,7 @@ class PxRigidDynamic;
 }
 
 struct InterpolationRecord;
+struct RootMotionData;
 
 // The engine's force modes, as the SDK numbers them.
 enum ForceMode
@@ -104,6 +105,8 @@ public:
     void SetRotation(const Quaternionf& rotation);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
+    // An animator's root motion of the frame, taken over by the body ("OnAnimatorMoveBuiltin").
+    void ApplyRootMotion(RootMotionData& data);
     // The actor's position iteration count, kept within 1..255.
     int GetSolverIterations() const;
     void SetSolverIterations(int iterations);

@@ -8,8 +8,10 @@
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/AnimationCurveUtility.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -600,9 +602,17 @@ void Animation::AddClip(AnimationClip* clip, const char* newName, int firstFrame
         LogWithContext(message, kLogModeWarning, clip->GetInstanceID());
         return;
     }
-    (void)firstFrame;
-    (void)lastFrame;
-    (void)addLoopFrame;
+    const bool cut = addLoopFrame || firstFrame != INT32_MIN || lastFrame != INT32_MAX;
+    if (cut || std::strcmp(clip->GetName(), newName) != 0)
+    {
+        AnimationClip* copy = CreateObjectOfType<AnimationClip>();
+        CopyObjectFields(*clip, *copy);
+        copy->SetName(newName);
+        if (cut)
+            CopyClipRange(*clip, *copy, firstFrame, lastFrame, addLoopFrame);
+        m_OwnedClips.push_back(PPtr<AnimationClip>(copy));
+        clip = copy;
+    }
     bool replaced = false;
     for (PPtr<AnimationClip>& reference : m_Animations)
     {
@@ -629,6 +639,57 @@ void Animation::AddClip(AnimationClip* clip, const char* newName, int firstFrame
     state->Init(EngineString(newName), clip, AnimationCurrentTime(), clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false);
     m_States.push_back(state);
     AddToManager();
+}
+
+namespace
+{
+// The keys of [start, end] moved to start at 0, played once; with a loop frame one more key
+// repeats the first a frame after the end. False when nothing finite is left.
+template<class Curve>
+bool CutCurve(const Curve& source, Curve& destination, float start, float end, bool addLoopFrame, float rate)
+{
+    if (!CutAnimationCurve(source.curve, destination.curve, start, end))
+        return false;
+    destination.path = source.path;
+    destination.curve.SetPreInfinity(1);
+    destination.curve.SetPostInfinity(1);
+    if (addLoopFrame)
+        AddLoopingKey(destination.curve, (end - start) + 1.0f / rate);
+    return true;
+}
+
+template<class Curve>
+void CutCurves(dynamic_array<Curve>& from, dynamic_array<Curve>& into, float start, float end, bool addLoopFrame, float rate)
+{
+    for (const Curve& curve : from)
+    {
+        Curve cut;
+        if (!CutCurve(curve, cut, start, end, addLoopFrame, rate))
+            continue;
+        if constexpr (requires { cut.attribute; })
+        {
+            cut.attribute = curve.attribute;
+            cut.classID = curve.classID;
+            cut.script = curve.script;
+        }
+        into.push_back(cut);
+    }
+}
+}
+
+void Animation::CopyClipRange(AnimationClip& source, AnimationClip& copy, int firstFrame, int lastFrame, bool addLoopFrame)
+{
+    copy.ClearAllCurves();
+    copy.GetPPtrCurves().clear();
+    const float rate = source.GetSampleRate();
+    const float a = float(firstFrame) / rate, b = float(lastFrame) / rate;
+    const float start = std::min(a, b), end = std::max(a, b);
+    CutCurves(source.GetRotationCurves(), copy.GetRotationCurves(), start, end, addLoopFrame, rate);
+    CutCurves(source.GetEulerCurves(), copy.GetEulerCurves(), start, end, addLoopFrame, rate);
+    CutCurves(source.GetPositionCurves(), copy.GetPositionCurves(), start, end, addLoopFrame, rate);
+    CutCurves(source.GetScaleCurves(), copy.GetScaleCurves(), start, end, addLoopFrame, rate);
+    CutCurves(source.GetFloatCurves(), copy.GetFloatCurves(), start, end, addLoopFrame, rate);
+    copy.MarkRangeStale();
 }
 
 void Animation::RemoveClip(AnimationClip* clip)

@@ -116,6 +116,8 @@ private:
     };
 
     void ProcessQueue();
+    // Fills the copy's curves with the source's between the frames (AddClip's range copy).
+    static void CopyClipRange(AnimationClip& source, AnimationClip& copy, int firstFrame, int lastFrame, bool addLoopFrame);
     void DestroyState(size_t index);
     void RegisterRenderers();
     void UnregisterRenderers();

@@ -42,8 +42,10 @@ AnimationState& StateOf(ScriptingObjectPtr wrapper)
     return **pointer;
 }
 
+}
+
 // The state's one wrapper, made on first use and kept while the state lives.
-ScriptingObjectPtr StateWrapper(AnimationState* state)
+ScriptingObjectPtr AnimationStateToScript(AnimationState* state)
 {
     if (state == nullptr)
         return nullptr;
@@ -57,6 +59,13 @@ ScriptingObjectPtr StateWrapper(AnimationState* state)
         *pointer = state;
     state->GetScriptingHandle().AcquireStrong(wrapper);
     return wrapper;
+}
+
+namespace
+{
+ScriptingObjectPtr StateWrapper(AnimationState* state)
+{
+    return AnimationStateToScript(state);
 }
 
 EngineString NameOf(ScriptingStringPtr name)
@@ -200,6 +209,20 @@ float AnimationClip_get_length(ScriptingObjectPtr self)
 {
     return SelfOf<AnimationClip>(self).ClipLength();
 }
+void AnimationClip_AddEventInternal(ScriptingObjectPtr self, ScriptingObjectPtr event)
+{
+    AnimationClip& clip = SelfOf<AnimationClip>(self);
+    AnimationEvent converted;
+    if (!AnimationEventFromScript(event, converted))
+        Scripting::RaiseArgumentNullException("evt");
+    clip.InsertEvent(converted);
+}
+
+// AnimatorClipInfo
+ScriptingObjectPtr AnimatorClipInfo_ClipInstanceToScriptingObject(int32_t instanceID)
+{
+    return Scripting::ScriptingWrapperForInstanceID(instanceID);
+}
 }
 
 void ReleaseAnimationStateWrapper(AnimationState& state)
@@ -244,5 +267,7 @@ void RegisterAnimationInternalCalls()
     ANIMATION_ICALL("ZizavEngine.AnimationState::get_clip", AnimationState_get_clip);
     ANIMATION_ICALL("ZizavEngine.AnimationClip::Internal_CreateAnimationClip", AnimationClip_Internal_CreateAnimationClip);
     ANIMATION_ICALL("ZizavEngine.AnimationClip::get_length", AnimationClip_get_length);
+    ANIMATION_ICALL("ZizavEngine.AnimationClip::AddEventInternal", AnimationClip_AddEventInternal);
+    ANIMATION_ICALL("ZizavEngine.AnimatorClipInfo::ClipInstanceToScriptingObject", AnimatorClipInfo_ClipInstanceToScriptingObject);
 #undef ANIMATION_ICALL
 }

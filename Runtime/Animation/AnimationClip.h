@@ -11,6 +11,8 @@
 #include <vector>
 
 class AnimationState;
+struct AnimatorClipInfo;
+struct AnimatorStateInfo;
 
 // The common base of clips and other motions. Controllers and animation components that use
 // a motion link into its user list.
@@ -81,6 +83,8 @@ struct AnimationEvent
     int32_t messageOptions = 0;
     // Set only while the event is delivered.
     AnimationState* stateSender = nullptr;
+    const AnimatorStateInfo* animatorStateInfo = nullptr;
+    const AnimatorClipInfo* animatorClipInfo = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
     template<class TransferFunction>

@@ -281,6 +281,16 @@ bool AnimationClipPlayable::AssignClip(AnimationClip* clip, const AnimationEvalu
     return true;
 }
 
+float AnimationClipPlayable::GetClipDuration() const
+{
+    return m_ClipConstant != nullptr ? m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime : 0.0f;
+}
+
+bool AnimationClipPlayable::IsClipLooping() const
+{
+    return m_ClipConstant != nullptr && m_ClipConstant->m_LoopTime;
+}
+
 void AnimationClipPlayable::SetStateTimes(float time, float previous)
 {
     AnimationPlayable::SetTime(time);

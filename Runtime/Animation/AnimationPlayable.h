@@ -202,6 +202,9 @@ public:
         m_EventWindowEnd = end;
     }
     float GetPreviousClipTime() const { return m_PreviousTime; }
+    // The bound clip's duration and loop flag; 0 and false before the node is bound.
+    float GetClipDuration() const;
+    bool IsClipLooping() const;
     // The times a state machine gives the node, in seconds: now and at its previous evaluation.
     void SetStateTimes(float time, float previous);
     // How far the clip's root position curve moves from the previous time to the current one,

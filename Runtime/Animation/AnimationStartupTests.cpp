@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -320,6 +321,48 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
         ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 0.5f * 60.0f) + 2));
         EXPECT_FALSE(close->GetEnabled());
         ExpectNear(Vector3f(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale), panelTransform.GetLocalScale(), kTolerance, "closed by script");
+    }
+
+    // The script walks the panel's states with the animation's enumerator, and cuts frames of
+    // the open clip into a clip of its own under a new name, which the enumerator then lists.
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        auto invoke = [&](ScriptCall& call) {
+            ScriptingExceptionPtr exception = nullptr;
+            call.Invoke(&exception);
+            return exception == nullptr;
+        };
+        ScriptCall list(probe->GetInstance(), "ListPanelStates");
+        ASSERT_TRUE(invoke(list));
+        // In the order the component keeps its states (playing sorts them).
+        std::vector<std::string> order;
+        for (int i = 0; i < panelAnimation->GetStateCount(); ++i)
+            order.push_back(panelAnimation->GetStateAtIndex(i)->GetClip()->GetName());
+        ASSERT_EQ(2u, order.size());
+        const Garage::PanelStatesNote& states = Garage::GetPanelStatesNote();
+        EXPECT_EQ(order, states.names);
+        EXPECT_TRUE(states.endedAtCount);
+        EXPECT_EQ(order[0], states.firstAfterReset);
+        constexpr int kLastFrame = 6;
+        ScriptCall cut(probe->GetInstance(), "CutPanelClip");
+        cut.AddString(A::kPanelOpen);
+        cut.AddString("PanelRise");
+        cut.AddInt(0);
+        cut.AddInt(kLastFrame);
+        ASSERT_TRUE(invoke(cut));
+        AnimationState* rise = panelAnimation->GetState("PanelRise");
+        ASSERT_NE(nullptr, rise);
+        AnimationClip* copy = rise->GetClip();
+        ASSERT_NE(open->GetClip(), copy);
+        ASSERT_EQ(1u, copy->GetScaleCurves().size());
+        const AnimationCurveVec3& scale = copy->GetScaleCurves()[0].curve;
+        const float end = float(kLastFrame) / open->GetClip()->GetSampleRate();
+        EXPECT_FLOAT_EQ(end, scale.GetRange().second);
+        ExpectNear(PanelScaleAt(end), scale.EvaluateClamp(end), kTolerance, "cut clip's end");
+        ExpectNear(PanelScaleAt(end * 0.5f), scale.EvaluateClamp(end * 0.5f), kTolerance, "cut clip's middle");
+        ASSERT_TRUE(invoke(list));
+        order.push_back("PanelRise");
+        EXPECT_EQ(order, Garage::GetPanelStatesNote().names);
     }
 
     // A clip animates the panel script's own fields: the float as it is, the integer rounded.

@@ -412,3 +412,104 @@ TEST_F(AnimationTests, ReactivatedObjectsAnimateAgain)
     EXPECT_EQ(Vector3f(0, 4, 0), root.GetTransform().GetLocalPosition());
 }
 }
+
+namespace
+{
+// x runs 0 -> 3 over three seconds, straight between keys a second apart.
+Vector3Curve Ramp(const char* path)
+{
+    Vector3Curve curve;
+    curve.path = EngineString(path);
+    KeyframeTpl<Vector3f> keys[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        keys[i] = KeyframeTpl<Vector3f>(float(i), Vector3f(float(i), 0, 0));
+        keys[i].inSlope = keys[i].outSlope = Vector3f(1, 0, 0);
+    }
+    curve.curve.Assign(keys, keys + 4);
+    return curve;
+}
+}
+
+TEST_F(AnimationTests, AddedClipsAreCutToTheirFrameRangeIntoCopiesTheComponentOwns)
+{
+    AnimationClip& source = MakeClip("Walk");
+    source.SetSampleRate(10.0f);
+    source.GetPositionCurves().push_back(Ramp("Leg"));
+    FloatCurve glow;
+    glow.path = EngineString("Leg");
+    glow.attribute = EngineString("m_Glow");
+    const Keyframe glowKeys[] = {Keyframe(0.0f, 5.0f), Keyframe(3.0f, 5.0f)};
+    glow.curve.Assign(glowKeys, glowKeys + 2);
+    source.GetFloatCurves().push_back(glow);
+    PPtrCurve swap;
+    swap.curve.push_back(PPtrKeyframe {0.5f, PPtr<Object>()});
+    source.GetPPtrCurves().push_back(swap);
+    AnimationEvent step;
+    step.time = 0.5f;
+    step.functionName = "Step";
+    source.InsertEvent(step);
+    source.MarkRangeStale();
+    GameObject& walker = MakeObject("Walker");
+    Animation& animation = MakeAnimated(walker, {});
+    ASSERT_EQ(0, animation.GetStateCount());
+
+    struct Case
+    {
+        const char* name;
+        int first, last;
+        bool loopFrame;
+        // Expected: the copy's length, x at its start and at its end.
+        float length, startX, endX;
+    };
+    const Case cases[] = {
+        {"Middle", 10, 20, false, 1.0f, 1.0f, 2.0f},
+        {"Reversed", 20, 10, false, 1.0f, 1.0f, 2.0f},
+        // A loop frame repeats the first key one frame after the end.
+        {"Looped", 0, 10, true, 1.1f, 0.0f, 0.0f},
+        // Frames past the keys are cut at the keys.
+        {"Tail", 25, 90, false, 0.5f, 2.5f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        animation.AddClip(&source, c.name, c.first, c.last, c.loopFrame);
+        AnimationState* state = animation.GetState(c.name);
+        ASSERT_NE(nullptr, state) << c.name;
+        AnimationClip* copy = state->GetClip();
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(&source, copy) << c.name;
+        EXPECT_STREQ(c.name, copy->GetName());
+        ASSERT_EQ(1u, copy->GetPositionCurves().size()) << c.name;
+        const AnimationCurveVec3& cut = copy->GetPositionCurves()[0].curve;
+        EXPECT_EQ(EngineString("Leg"), copy->GetPositionCurves()[0].path);
+        EXPECT_NEAR(c.length, copy->ClipLength(), 1e-5f) << c.name;
+        EXPECT_NEAR(c.startX, cut.EvaluateClamp(0.0f).x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.endX, cut.EvaluateClamp(c.length).x, 1e-5f) << c.name;
+        EXPECT_EQ(kWrapClamp, cut.GetPreInfinityInternal()) << c.name << ": played once";
+        EXPECT_EQ(kWrapClamp, cut.GetPostInfinityInternal()) << c.name;
+        ASSERT_EQ(1u, copy->GetFloatCurves().size());
+        EXPECT_EQ(EngineString("m_Glow"), copy->GetFloatCurves()[0].attribute);
+        EXPECT_TRUE(copy->GetPPtrCurves().empty()) << "object-reference curves are not copied";
+        // The events stay as the whole copy had them.
+        ASSERT_EQ(1u, copy->GetEvents().size());
+        EXPECT_FLOAT_EQ(0.5f, copy->GetEvents()[0].time);
+    }
+    // The source itself keeps all its keys.
+    EXPECT_EQ(4, source.GetPositionCurves()[0].curve.GetKeyCount());
+    EXPECT_EQ(1u, source.GetPPtrCurves().size());
+
+    // The whole clip under its own name is the clip itself; under another name a whole copy.
+    animation.AddClip(&source, "Walk", INT32_MIN, INT32_MAX, false);
+    EXPECT_EQ(&source, animation.GetState("Walk")->GetClip());
+    animation.AddClip(&source, "Stroll", INT32_MIN, INT32_MAX, false);
+    AnimationClip* stroll = animation.GetState("Stroll")->GetClip();
+    ASSERT_NE(&source, stroll);
+    EXPECT_EQ(4, stroll->GetPositionCurves()[0].curve.GetKeyCount());
+    EXPECT_EQ(1u, stroll->GetPPtrCurves().size());
+
+    // The copies go with the component.
+    const int32_t copyID = stroll->GetInstanceID();
+    DestroySingleObject(&animation);
+    EXPECT_EQ(nullptr, Object::IDToPointer(copyID));
+    EXPECT_NE(nullptr, Object::IDToPointer(source.GetInstanceID()));
+}

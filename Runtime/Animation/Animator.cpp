@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_OBJECT_CLASS(Animator)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
@@ -137,7 +140,6 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Velocity(0, 0, 0)
     , m_Pending(true)
 {
-    (void)m_StateFlags;
 }
 
 Animator::~Animator() = default;
@@ -319,6 +321,14 @@ void Animator::UpdatePass(float deltaTime)
     m_ControllerPlayable->SetSpeed(m_Speed);
     m_ControllerPlayable->UpdateStateMachines(deltaTime);
     m_ControllerPlayable->MarkStarted();
+    {
+        // Handlers may destroy things, but only once the pass is over.
+        const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+        FireAnimationEvents();
+        SetExecutionRestrictions(previous);
+    }
+    if (!IsBound())
+        return;
 
     Vector3f local;
     const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
@@ -336,6 +346,25 @@ void Animator::UpdatePass(float deltaTime)
         m_Pending = false;
     else if (visible)
         m_Pending = true;
+}
+
+void Animator::FireAnimationEvents()
+{
+    if ((m_StateFlags & kFiringEvents) != 0 || !m_FireEvents)
+        return;
+    std::vector<AnimatorClipEventRecord> records;
+    m_ControllerPlayable->CollectClipEvents(records);
+    if (records.empty())
+        return;
+    m_StateFlags |= kFiringEvents;
+    for (const AnimatorClipEventRecord& record : records)
+    {
+        if (!IsBound())
+            break;
+        if (Object::IDToPointer(record.clipInstanceID) == record.clip && !record.clip->GetEvents().empty())
+            FireClipEvents(*record.clip, record, *this);
+    }
+    m_StateFlags &= ~kFiringEvents;
 }
 
 void Animator::RootMotionStage()

@@ -45,14 +45,11 @@ struct AnimatorStateInfo
     int32_t loop = 0;
 };
 
-// The data of "OnAnimatorMoveBuiltin": a rigid body that takes over the root motion sets
-// `handled`.
-struct RootMotionData
+// What a script reads of one clip a layer plays (the script's `AnimatorClipInfo`).
+struct AnimatorClipInfo
 {
-    Vector3f deltaPosition;
-    Quaternionf rotation;
-    float gravityWeight = 0;
-    uint8_t handled = 0;
+    int32_t clipInstanceID = 0;
+    float weight = 0;
 };
 
 // Animates a game object from a controller: each frame its layers' state machines advance
@@ -153,8 +150,16 @@ private:
     void CreateGraph();
     void DestroyGraph();
     void DestroyControllerPlayable();
+    void FireAnimationEvents();
     void RootMotionStage();
     void ApplyBuiltinRootMotion();
+
+    // State flags: guards against scripts re-entering a pass.
+    enum : uint32_t
+    {
+        kInRootMotionStage = 0x02,
+        kFiringEvents = 0x08,
+    };
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;

@@ -3,11 +3,16 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using Scripting::SelfOf;
 
@@ -101,6 +106,33 @@ AnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int
     return info;
 }
 
+ScriptingArrayPtr ClipInfoArray(const Animator& animator, int32_t layer, bool current)
+{
+    std::vector<AnimatorClipInfo> clips;
+    if (const AnimatorControllerPlayable* controller = animator.GetControllerPlayable())
+        controller->GetClipInfo(layer, current, clips);
+    for (AnimatorClipInfo& clip : clips)
+        if (Object::IDToPointer(clip.clipInstanceID) == nullptr)
+            clip.clipInstanceID = 0;
+    ScriptingClassPtr klass = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorClipInfo");
+    if (klass == nullptr)
+        Scripting::RaiseInvalidOperationException("The script class AnimatorClipInfo is not registered.");
+    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(AnimatorClipInfo), clips.size());
+    if (!clips.empty())
+        std::memcpy(scripting_array_element_ptr(array, sizeof(AnimatorClipInfo), 0), clips.data(), clips.size() * sizeof(AnimatorClipInfo));
+    return array;
+}
+
+ScriptingArrayPtr Animator_GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, int32_t layer)
+{
+    return ClipInfoArray(SelfOf<Animator>(self), layer, true);
+}
+
+ScriptingArrayPtr Animator_GetNextAnimatorClipInfo(ScriptingObjectPtr self, int32_t layer)
+{
+    return ClipInfoArray(SelfOf<Animator>(self), layer, false);
+}
+
 bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
     const Animator& animator = SelfOf<Animator>(self);
@@ -132,5 +164,7 @@ void RegisterAnimatorInternalCalls()
     ANIMATOR_ICALL("ZizavEngine.Animator::GetCurrentAnimatorStateInfo", Animator_GetCurrentAnimatorStateInfo);
     ANIMATOR_ICALL("ZizavEngine.Animator::GetNextAnimatorStateInfo", Animator_GetNextAnimatorStateInfo);
     ANIMATOR_ICALL("ZizavEngine.Animator::get_hasBoundPlayables", Animator_get_hasBoundPlayables);
+    ANIMATOR_ICALL("ZizavEngine.Animator::GetCurrentAnimatorClipInfo", Animator_GetCurrentAnimatorClipInfo);
+    ANIMATOR_ICALL("ZizavEngine.Animator::GetNextAnimatorClipInfo", Animator_GetNextAnimatorClipInfo);
 #undef ANIMATOR_ICALL
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -598,6 +599,24 @@ bool AnimatorControllerPlayable::GetStateInfo(int layer, int which, AnimatorStat
     return true;
 }
 
+namespace
+{
+// The subtree side (0 current, 1 next) whose clip inputs play the state, trying `preferred`
+// first; -1 for none. Between a transition's end and the next update the mixer's sides still
+// stand as they were, so the side follows the state, not its slot.
+int SubtreeSideOf(const MotionSetMixer& sets, int32_t fullPathHash, int preferred)
+{
+    for (int n = 0; n < 2; ++n)
+    {
+        const int side = n == 0 ? preferred : 1 - preferred;
+        const StateMixerSide& states = sets.Side(side == 1);
+        if (states.inputCount > 1 && int32_t(states.inputs[0].stateFullPathID) == fullPathHash)
+            return side;
+    }
+    return -1;
+}
+}
+
 bool AnimatorControllerPlayable::GetClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const
 {
     clips.clear();
@@ -608,22 +627,76 @@ bool AnimatorControllerPlayable::GetClipInfo(int layer, bool current, std::vecto
     if (current && state.m_InInterruptedTransition)
         return false;
     const MachineRecord& record = m_Machines[constant.m_StateMachineIndex];
-    if (constant.m_StateMachineMotionSetIndex >= record.mixers.size() || record.mixers[constant.m_StateMachineMotionSetIndex] == nullptr)
+    const uint32_t set = constant.m_StateMachineMotionSetIndex;
+    if (set >= record.mixers.size() || record.mixers[set] == nullptr)
         return true;
-    const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[constant.m_StateMachineMotionSetIndex];
-    const AnimationPlayable* stateMixer = machineMixer.ResolveInput(current ? 0 : 1);
+    AnimatorStateInfo info;
+    if (!GetStateInfo(layer, current ? kCurrentState : kNextState, info))
+        return true;
+    const int side = SubtreeSideOf(record.scratch->motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
+    const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
+    const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
     if (stateMixer == nullptr)
         return true;
-    const float e = machineMixer.GetInputWeight(0);
+    const float sideWeight = machineMixer.GetInputWeight(side);
     for (int k = 0; k + 1 < stateMixer->GetInputCount(); ++k)
     {
         const auto* node = dynamic_cast<const AnimationClipPlayable*>(stateMixer->ResolveInput(k));
         const float h = stateMixer->GetInputWeight(k);
         if (node == nullptr || node->GetClip() == nullptr || h == 0)
             continue;
-        clips.push_back(AnimatorClipInfo {node->GetClip()->GetInstanceID(), current ? h * e : h * (1 - e)});
+        clips.push_back(AnimatorClipInfo {node->GetClip()->GetInstanceID(), h * sideWeight});
     }
     return true;
+}
+
+void AnimatorControllerPlayable::CollectClipEvents(std::vector<AnimatorClipEventRecord>& records) const
+{
+    if (!IsValid())
+        return;
+    for (uint32_t layer = 0; layer < m_Constant->m_LayerCount; ++layer)
+    {
+        const LayerConstant& constant = *m_Constant->m_LayerArray[layer];
+        const MachineRecord& record = m_Machines[constant.m_StateMachineIndex];
+        const uint32_t set = constant.m_StateMachineMotionSetIndex;
+        if (set >= record.mixers.size() || record.mixers[set] == nullptr)
+            continue;
+        const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
+        const MotionSetMixer& sets = record.scratch->motionSets[set].mixer;
+        // The clips of the current and the next state; a side left over from a finished
+        // transition plays nothing.
+        for (int which = 0; which < 2; ++which)
+        {
+            AnimatorStateInfo state;
+            if (!GetStateInfo(int(layer), which == 0 ? kCurrentState : kNextState, state))
+                continue;
+            const int side = SubtreeSideOf(sets, state.fullPathHash, which);
+            const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
+            if (stateMixer == nullptr)
+                continue;
+            const float sideWeight = machineMixer.GetInputWeight(side);
+            for (int k = 0; k + 1 < stateMixer->GetInputCount(); ++k)
+            {
+                const auto* node = dynamic_cast<const AnimationClipPlayable*>(stateMixer->ResolveInput(k));
+                const float h = stateMixer->GetInputWeight(k);
+                AnimationClip* clip = node != nullptr ? node->GetClip() : nullptr;
+                if (clip == nullptr || h == 0)
+                    continue;
+                AnimatorClipEventRecord event;
+                event.clip = clip;
+                event.clipInstanceID = clip->GetInstanceID();
+                event.time = float(node->GetTime());
+                event.previousTime = node->GetPreviousClipTime();
+                event.stateInfo = state;
+                event.clipInfo = AnimatorClipInfo {clip->GetInstanceID(), h * sideWeight};
+                event.speed = state.speed * state.speedMultiplier * m_Speed;
+                event.length = node->GetClipDuration();
+                event.looping = node->IsClipLooping();
+                event.fireAtZero = true;
+                records.push_back(event);
+            }
+        }
+    }
 }
 
 void AnimatorControllerPlayable::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)

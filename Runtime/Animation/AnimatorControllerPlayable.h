@@ -14,6 +14,8 @@
 #include <vector>
 
 class RuntimeAnimatorController;
+struct AnimatorClipEventRecord;
+struct AnimatorClipInfo;
 struct AnimatorStateInfo;
 
 namespace vuzuriz::animation
@@ -24,13 +26,6 @@ struct StateMachineScratch;
 struct StateMachineRuntimeState;
 struct GotoStateRequest;
 }
-
-// What a script reads of one clip a layer plays.
-struct AnimatorClipInfo
-{
-    int32_t clipInstanceID = 0;
-    float weight = 0;
-};
 
 class AnimatorControllerPlayable : public AnimationPlayable
 {
@@ -106,6 +101,9 @@ public:
     const vuzuriz::animation::StateMachineRuntimeState* GetStateMachineState(int layer) const;
     bool GetStateInfo(int layer, int which, AnimatorStateInfo& info) const;
     bool GetClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const;
+    // One record per clip a layer's current or next state played this update, with the
+    // state's and the clip's records, for the clips' events.
+    void CollectClipEvents(std::vector<AnimatorClipEventRecord>& records) const;
     // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 

@@ -7,6 +7,7 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace
@@ -39,7 +41,35 @@ struct LayerState
     bool inTransition = false;
     int32_t next = 0;
     float time = 0;
+    float nextTime = 0;
 };
+
+// A state's normalized time in each frame it played (current or next), by frame number.
+using StateTimes = std::map<int, float>;
+
+void NoteTime(StateTimes& times, const LayerState& layer, int32_t state, int frame)
+{
+    if (layer.current == state)
+        times[frame] = layer.time;
+    else if (layer.inTransition && layer.next == state)
+        times[frame] = layer.nextTime;
+}
+
+// The times in (before, now] of an event at `time` in each loop of a one-second state.
+int Crossings(float time, float before, float now)
+{
+    int count = 0;
+    for (float t = time; t <= now; t += 1.0f)
+        count += t > before ? 1 : 0;
+    return count;
+}
+
+// The state's time before the frame: that of the previous frame, 0 when it did not play then.
+float TimeBefore(const StateTimes& times, int frame)
+{
+    auto at = times.find(frame - 1);
+    return at != times.end() ? at->second : 0.0f;
+}
 
 constexpr float kWriteTolerance = 1e-3f;
 
@@ -69,7 +99,7 @@ LayerState Layer(const Animator& animator, int layer)
         state.current = info.fullPathHash, state.time = info.normalizedTime;
     state.inTransition = animator.IsInTransition(layer);
     if (animator.GetNextStateInfo(layer, info))
-        state.next = info.fullPathHash;
+        state.next = info.fullPathHash, state.nextTime = info.normalizedTime;
     return state;
 }
 
@@ -107,12 +137,15 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     Vector3f previousRoot = signalman->GetTransform().GetLocalPosition();
     bool sawSpeedFrame = false, sawWaveFrame = false;
     const int firstFrame = GetTimeManager().GetFrameCount() + 1;
+    StateTimes walkTimes, wavingTimes;
     for (int frame = 0; frame < 90; ++frame)
     {
         ASSERT_TRUE(harness.Frames(1));
         const int now = GetTimeManager().GetFrameCount();
         const LayerState body = Layer(*animator, 0);
         const LayerState arms = Layer(*animator, 1);
+        NoteTime(walkTimes, body, walk, now);
+        NoteTime(wavingTimes, arms, waving, now);
         // Before the script sets the speed the body idles; from that very frame it fades to Walk.
         if (note.speedFrame < 0 || now < note.speedFrame)
         {
@@ -182,6 +215,59 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     EXPECT_GT(signalman->GetTransform().GetLocalPosition().z, S::kPosition[2]);
     EXPECT_TRUE(sawSpeedFrame) << "speed set in frame " << note.speedFrame << ", watched from frame " << firstFrame;
     EXPECT_TRUE(sawWaveFrame);
+    // Walk's footfalls reached the script once each, in the frame Walk's time passed them,
+    // from its first frame as the next state through every loop.
+    {
+        std::map<int, std::vector<float>> expected;
+        size_t total = 0;
+        for (const auto& [frame, time] : walkTimes)
+            for (int i = 0; i < 2; ++i)
+                for (int n = Crossings(S::kStepTimes[i], TimeBefore(walkTimes, frame), time); n > 0; --n)
+                    expected[frame].push_back(S::kStepValues[i]), ++total;
+        std::map<int, std::vector<float>> received;
+        std::string heard;
+        for (const Garage::SignalmanNote::Received& step : note.steps)
+            received[step.frame].push_back(step.value), heard += " " + std::to_string(step.frame) + ":" + std::to_string(step.value);
+        std::string walked;
+        for (const auto& [frame, time] : walkTimes)
+            walked += " " + std::to_string(frame) + ":" + std::to_string(time);
+        EXPECT_GE(total, 3u) << "Walk played past its second loop's first footfall";
+        EXPECT_EQ(expected, received) << "heard" << heard << "\nWalk's times" << walked;
+    }
+    // The script read the arms' one clip and added an event to it, which fired once when
+    // Waving passed its time; Waving's own event carried the whole record to its method.
+    EXPECT_EQ(1, note.waveClipCount);
+    EXPECT_EQ(S::kClips[4], note.waveClipName);
+    EXPECT_NEAR(1.0f, note.waveClipWeight, 1e-5f);
+    EXPECT_TRUE(note.waveEventAdded);
+    {
+        int expectedTops = 0, expectedPoses = 0, topFrame = -1, poseFrame = -1;
+        for (const auto& [frame, time] : wavingTimes)
+        {
+            const float before = TimeBefore(wavingTimes, frame);
+            if (before < S::kWaveTopTime && S::kWaveTopTime <= time)
+                ++expectedTops, topFrame = frame;
+            if (before < S::kPoseTime && S::kPoseTime <= time)
+                ++expectedPoses, poseFrame = frame;
+        }
+        ASSERT_EQ(1, expectedTops);
+        ASSERT_EQ(1u, note.waveTops.size());
+        EXPECT_EQ(topFrame, note.waveTops[0].frame);
+        EXPECT_FLOAT_EQ(S::kWaveTopValue, note.waveTops[0].value);
+        ASSERT_EQ(1, expectedPoses);
+        ASSERT_EQ(1u, note.poses.size());
+        const Garage::SignalmanNote::Pose& pose = note.poses[0];
+        EXPECT_EQ(poseFrame, pose.frame);
+        EXPECT_TRUE(pose.firedByAnimator);
+        EXPECT_FALSE(pose.firedByLegacy);
+        EXPECT_EQ(S::kPoseEvent, pose.functionName);
+        EXPECT_EQ(S::kPoseString, pose.stringParameter);
+        EXPECT_EQ(S::kPoseInt, pose.intParameter);
+        EXPECT_FLOAT_EQ(S::kPoseTime, pose.time);
+        EXPECT_EQ(waving, pose.stateHash);
+        EXPECT_EQ(S::kClips[4], pose.clipName);
+        EXPECT_NEAR(1.0f, pose.clipWeight, 1e-5f);
+    }
     // The trigger was used up by the transition it fired.
     bool wave = true;
     EXPECT_EQ(Animator::kParameterDone, animator->GetBool(Animator::StringToHash(S::kWave), wave));
@@ -208,5 +294,25 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     DestroyGameObjectHierarchy(arm->GetGameObject());
     ASSERT_TRUE(harness.Frames(3));
     EXPECT_EQ(nullptr, signalman->GetTransform().FindRelativeForPath(S::kArmPath, std::strlen(S::kArmPath)));
+
+    // With a rigid body on the figure Walk's root motion goes to the body instead of the
+    // transform: a kinematic body is carried by the stride, a dynamic one gets the stride as
+    // its velocity.
+    ASSERT_EQ(walk, Layer(*animator, 0).current);
+    auto* body = static_cast<Rigidbody*>(AddComponent(*signalman, TypeOf<Rigidbody>()));
+    ASSERT_NE(nullptr, body);
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    ASSERT_TRUE(harness.Frames(1));
+    const Vector3f bodyAt = body->GetPosition();
+    const float walkedFrom = Layer(*animator, 0).time;
+    ASSERT_TRUE(harness.Frames(10));
+    const float walkedTo = Layer(*animator, 0).time;
+    EXPECT_NEAR(S::kWalkStride * (walkedTo - walkedFrom), body->GetPosition().z - bodyAt.z, kWriteTolerance);
+    EXPECT_NEAR(bodyAt.x, body->GetPosition().x, kWriteTolerance);
+    body->SetIsKinematic(false);
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_NEAR(S::kWalkStride, body->GetVelocity().z, 0.05f);
+    EXPECT_NEAR(0.0f, body->GetVelocity().x, 1e-3f);
 }
 }

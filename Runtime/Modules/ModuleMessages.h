@@ -1,6 +1,20 @@
 #pragma once
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+
+// The data of "OnAnimatorMoveBuiltin": the animator's root motion of the frame in world space;
+// a rigid body that takes it over sets `handled`.
+struct RootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight = 0;
+    uint8_t handled = 0;
+};
 
 // The script messages that the animation, particle and physics code send.
 extern MessageIdentifier kAnimatorMove;

@@ -17,6 +17,52 @@ PanelPlayNote& GetPanelPlayNote()
     return note;
 }
 
+PanelStatesNote& GetPanelStatesNote()
+{
+    static PanelStatesNote note;
+    return note;
+}
+
+namespace
+{
+ZizavEngine::Animation* PanelAnimation(ZizavEngine::GameObject* gameObject)
+{
+    auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::Animation::StaticClass()->type));
+    return plat::do2rur::As<ZizavEngine::Animation>(gameObject->GetComponent(type));
+}
+
+std::string StateName(System::Object* state)
+{
+    auto* animationState = plat::do2rur::As<ZizavEngine::AnimationState>(state);
+    ZizavEngine::AnimationClip* clip = animationState != nullptr ? animationState->get_clip() : nullptr;
+    System::String* name = clip != nullptr ? clip->get_name() : nullptr;
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+}
+
+void AnimationEventProbe::ListPanelStates()
+{
+    PanelStatesNote& note = GetPanelStatesNote();
+    note = PanelStatesNote();
+    ZizavEngine::Animation* animation = PanelAnimation(get_gameObject());
+    if (animation == nullptr)
+        return;
+    System::Collections::IEnumerator* states = animation->GetEnumerator();
+    while (states->MoveNext())
+        note.names.push_back(StateName(states->get_Current()));
+    note.endedAtCount = note.names.size() == size_t(animation->GetStateCount());
+    states->Reset();
+    if (states->MoveNext())
+        note.firstAfterReset = StateName(states->get_Current());
+}
+
+void AnimationEventProbe::CutPanelClip(System::String* clip, System::String* newName, std::int32_t first, std::int32_t last)
+{
+    ZizavEngine::Animation* animation = PanelAnimation(get_gameObject());
+    if (animation != nullptr)
+        animation->AddClip(animation->GetClip(clip), newName, first, last);
+}
+
 void AnimationEventProbe::OnPanelEvent(float value)
 {
     GetAnimationEventJournal().push_back(value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -23,6 +24,16 @@ struct PanelPlayNote
 };
 PanelPlayNote& GetPanelPlayNote();
 
+// What the last ListPanelStates saw: the names the state enumerator gave, in order, and
+// whether a reset enumerator gave the first again.
+struct PanelStatesNote
+{
+    std::vector<std::string> names;
+    std::string firstAfterReset;
+    bool endedAtCount = false;
+};
+PanelStatesNote& GetPanelStatesNote();
+
 class AnimationEventProbe : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(AnimationEventProbe, ZizavEngine::NuboBehaviour)
@@ -36,6 +47,12 @@ public:
     // Plays the named clip of the panel at the given speed from its start.
     void PlayPanel(System::String* clip, float speed);
     DO2RUR_METHOD(PlayPanel)
+    // Walks the panel's states with the animation's enumerator.
+    void ListPanelStates();
+    DO2RUR_METHOD(ListPanelStates)
+    // Adds the frames [first, last] of the named clip under a new name.
+    void CutPanelClip(System::String* clip, System::String* newName, std::int32_t first, std::int32_t last);
+    DO2RUR_METHOD(CutPanelClip)
     DO2RUR_END
 };
 }

@@ -9,6 +9,14 @@ namespace Garage
 {
 namespace S = Manifest::Signalman;
 
+namespace
+{
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+}
+
 SignalmanNote& GetSignalmanNote()
 {
     static SignalmanNote note;
@@ -43,6 +51,52 @@ void SignalmanDriver::Update()
     {
         note.armsStateAfterWave = animator->GetCurrentAnimatorStateInfo(1).get_fullPathHash();
         note.layerCount = animator->get_layerCount();
+        // The clip the arms play gets an event of the script's own.
+        plat::do2rur::Array<ZizavEngine::AnimatorClipInfo>* clips = animator->GetCurrentAnimatorClipInfo(1);
+        note.waveClipCount = clips->Length();
+        if (clips->Length() > 0)
+        {
+            ZizavEngine::AnimationClip* clip = (*clips)[0].get_clip();
+            note.waveClipWeight = (*clips)[0].get_weight();
+            if (clip != nullptr)
+            {
+                note.waveClipName = Utf8(clip->get_name());
+                auto* event = plat::do2rur::New<ZizavEngine::AnimationEvent>();
+                event->set_time(S::kWaveTopTime);
+                event->set_functionName(System::String::New(S::kWaveTopEvent));
+                event->set_floatParameter(S::kWaveTopValue);
+                clip->AddEvent(event);
+                note.waveEventAdded = true;
+            }
+        }
     }
+}
+
+void SignalmanDriver::OnSignalmanStep(float value)
+{
+    GetSignalmanNote().steps.push_back({value, ZizavEngine::Time::get_frameCount()});
+}
+
+void SignalmanDriver::OnWaveTop(float value)
+{
+    GetSignalmanNote().waveTops.push_back({value, ZizavEngine::Time::get_frameCount()});
+}
+
+void SignalmanDriver::OnSignalmanPose(ZizavEngine::AnimationEvent* event)
+{
+    SignalmanNote::Pose pose;
+    pose.frame = ZizavEngine::Time::get_frameCount();
+    pose.firedByAnimator = event->get_isFiredByAnimator();
+    pose.firedByLegacy = event->get_isFiredByLegacy();
+    pose.functionName = Utf8(event->get_functionName());
+    pose.stringParameter = Utf8(event->get_stringParameter());
+    pose.intParameter = event->get_intParameter();
+    pose.time = event->get_time();
+    pose.stateHash = event->get_animatorStateInfo().get_fullPathHash();
+    const ZizavEngine::AnimatorClipInfo info = event->get_animatorClipInfo();
+    pose.clipWeight = info.get_weight();
+    if (ZizavEngine::AnimationClip* clip = info.get_clip())
+        pose.clipName = Utf8(clip->get_name());
+    GetSignalmanNote().poses.push_back(pose);
 }
 }

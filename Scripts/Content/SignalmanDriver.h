@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The garage signalman's script: on fixed updates of its own it sets its animator's speed,
@@ -19,6 +22,34 @@ struct SignalmanNote
     // current state and the layer count.
     int32_t armsStateAfterWave = 0;
     int32_t layerCount = 0;
+    // The arms layer's clips as the script read them on that update.
+    int32_t waveClipCount = -1;
+    std::string waveClipName;
+    float waveClipWeight = 0;
+    bool waveEventAdded = false;
+    // Each event received: its method's value, in the frame it arrived.
+    struct Received
+    {
+        float value = 0;
+        int32_t frame = 0;
+    };
+    std::vector<Received> steps;
+    std::vector<Received> waveTops;
+    // What the whole-event method read of its AnimationEvent.
+    struct Pose
+    {
+        int32_t frame = 0;
+        bool firedByAnimator = false;
+        bool firedByLegacy = false;
+        std::string functionName;
+        std::string stringParameter;
+        int32_t intParameter = 0;
+        float time = 0;
+        int32_t stateHash = 0;
+        std::string clipName;
+        float clipWeight = 0;
+    };
+    std::vector<Pose> poses;
 };
 SignalmanNote& GetSignalmanNote();
 
@@ -29,6 +60,12 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, updates)
     void Update();
     DO2RUR_METHOD(Update)
+    void OnSignalmanStep(float value);
+    DO2RUR_METHOD(OnSignalmanStep)
+    void OnSignalmanPose(ZizavEngine::AnimationEvent* event);
+    DO2RUR_METHOD(OnSignalmanPose)
+    void OnWaveTop(float value);
+    DO2RUR_METHOD(OnWaveTop)
     DO2RUR_END
 };
 }

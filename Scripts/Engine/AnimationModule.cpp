@@ -12,6 +12,30 @@ void AnimationClip::Internal_CreateAnimationClip(AnimationClip* self)
     icall(self);
 }
 ZIZAV_PROPERTY_GETTER(AnimationClip, float, length)
+void AnimationClip::AddEvent(AnimationEvent* event)
+{
+    if (event == nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentNullException", "Value cannot be null.\nParameter name: evt"));
+    AddEventInternal(event);
+}
+void AnimationClip::AddEventInternal(System::Object* event)
+{
+    DO2RUR_ICALL(void (*)(AnimationClip*, System::Object*), "ZizavEngine.AnimationClip::AddEventInternal");
+    icall(this, event);
+}
+
+void AnimationEvent::Ctor()
+{
+    m_Time = 0.0f;
+    m_FunctionName = System::String::New("");
+    m_StringParameter = System::String::New("");
+}
+
+AnimationClip* AnimatorClipInfo::ClipInstanceToScriptingObject(std::int32_t instanceID)
+{
+    DO2RUR_ICALL(AnimationClip * (*)(std::int32_t), "ZizavEngine.AnimatorClipInfo::ClipInstanceToScriptingObject");
+    return icall(instanceID);
+}
 
 ZIZAV_PROPERTY_GETTER(AnimationState, bool, enabled)
 ZIZAV_PROPERTY_SETTER(AnimationState, bool, enabled)
@@ -92,6 +116,26 @@ std::int32_t Animation::GetStateCount()
     DO2RUR_ICALL(std::int32_t(*)(Animation*), "ZizavEngine.Animation::GetStateCount");
     return icall(this);
 }
+System::Collections::IEnumerator* Animation::GetEnumerator()
+{
+    return plat::do2rur::New<AnimationEnumerator>(this);
+}
+
+void AnimationEnumerator::Ctor(Animation* outer)
+{
+    m_Outer = outer;
+    m_CurrentIndex = -1;
+}
+bool AnimationEnumerator::MoveNext()
+{
+    const std::int32_t count = plat::do2rur::Ref<Animation>(m_Outer)->GetStateCount();
+    m_CurrentIndex = m_CurrentIndex + 1;
+    return m_CurrentIndex < count;
+}
+System::Object* AnimationEnumerator::get_Current()
+{
+    return plat::do2rur::Ref<Animation>(m_Outer)->GetStateAtIndex(m_CurrentIndex);
+}
 
 void Animator::SetFloatString(System::String* name, float value)
 {
@@ -138,6 +182,16 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(std::int32_t layer)
     DO2RUR_ICALL(AnimatorStateInfo(*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetNextAnimatorStateInfo");
     return icall(this, layer);
 }
+plat::do2rur::Array<AnimatorClipInfo>* Animator::GetCurrentAnimatorClipInfo(std::int32_t layer)
+{
+    DO2RUR_ICALL(plat::do2rur::Array<AnimatorClipInfo> * (*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetCurrentAnimatorClipInfo");
+    return icall(this, layer);
+}
+plat::do2rur::Array<AnimatorClipInfo>* Animator::GetNextAnimatorClipInfo(std::int32_t layer)
+{
+    DO2RUR_ICALL(plat::do2rur::Array<AnimatorClipInfo> * (*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetNextAnimatorClipInfo");
+    return icall(this, layer);
+}
 bool Animator::get_hasBoundPlayables()
 {
     DO2RUR_ICALL(bool (*)(Animator*), "ZizavEngine.Animator::get_hasBoundPlayables");
@@ -145,13 +199,17 @@ bool Animator::get_hasBoundPlayables()
 }
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimatorStateInfo>().Reg<Animator>();
+    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimatorStateInfo>().Reg<AnimatorClipInfo>().Reg<AnimationEvent>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimationEnumerator>().Reg<Animator>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Motion")
+DO2RUR_DEFINE(ZizavEngine::AnimatorClipInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorClipInfo")
+DO2RUR_DEFINE(ZizavEngine::AnimationEvent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationEvent")
 DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationClip")
 DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationState")
 DO2RUR_DEFINE(ZizavEngine::Animation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animation")
+DO2RUR_DEFINE(ZizavEngine::AnimationEnumerator, "ZizavEngine.CoreModule.dll", "", "Enumerator",
+    .nested_in<ZizavEngine::Animation>().implements<System::Collections::IEnumerator>())
 DO2RUR_DEFINE(ZizavEngine::AnimatorStateInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorStateInfo")
 DO2RUR_DEFINE(ZizavEngine::Animator, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animator")

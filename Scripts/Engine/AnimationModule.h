@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Object.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/TrackedReference.h"
 
 namespace plat::do2rur
@@ -22,6 +23,111 @@ public:
     DO2RUR_END
 };
 
+class AnimationState;
+
+// A layer's current or next state as the animator reports it.
+struct AnimatorStateInfo
+{
+    DO2RUR_STRUCT(AnimatorStateInfo)
+    std::int32_t get_shortNameHash() const { return m_Name; }
+    DO2RUR_METHOD(get_shortNameHash)
+    std::int32_t get_nameHash() const { return m_Path; }
+    DO2RUR_METHOD(get_nameHash)
+    std::int32_t get_fullPathHash() const { return m_FullPath; }
+    DO2RUR_METHOD(get_fullPathHash)
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    DO2RUR_METHOD(get_normalizedTime)
+    float get_length() const { return m_Length; }
+    DO2RUR_METHOD(get_length)
+    bool get_loop() const { return m_Loop != 0; }
+    DO2RUR_METHOD(get_loop)
+    DO2RUR_FIELD(Private, std::int32_t, m_Name)
+    DO2RUR_FIELD(Private, std::int32_t, m_Path)
+    DO2RUR_FIELD(Private, std::int32_t, m_FullPath)
+    DO2RUR_FIELD(Private, float, m_NormalizedTime)
+    DO2RUR_FIELD(Private, float, m_Length)
+    DO2RUR_FIELD(Private, float, m_Speed)
+    DO2RUR_FIELD(Private, float, m_SpeedMultiplier)
+    DO2RUR_FIELD(Private, std::int32_t, m_Tag)
+    DO2RUR_FIELD(Private, std::int32_t, m_Loop)
+    DO2RUR_END
+};
+
+class AnimationClip;
+
+// One clip a layer plays, with its share of the layer's pose.
+struct AnimatorClipInfo
+{
+    DO2RUR_STRUCT(AnimatorClipInfo)
+    AnimationClip* get_clip() const { return m_ClipInstanceID != 0 ? ClipInstanceToScriptingObject(m_ClipInstanceID) : nullptr; }
+    DO2RUR_METHOD(get_clip)
+    float get_weight() const { return m_Weight; }
+    DO2RUR_METHOD(get_weight)
+    static AnimationClip* ClipInstanceToScriptingObject(std::int32_t instanceID);
+    DO2RUR_METHOD(ClipInstanceToScriptingObject)
+    DO2RUR_FIELD(Private, std::int32_t, m_ClipInstanceID)
+    DO2RUR_FIELD(Private, float, m_Weight)
+    DO2RUR_END
+};
+
+// A clip's call of a script method at a time; the engine fills the sender fields while it
+// delivers the event.
+class AnimationEvent : public System::Object
+{
+    DO2RUR_CLASS(AnimationEvent, System::Object)
+public:
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    float get_time() const { return m_Time; }
+    DO2RUR_METHOD(get_time)
+    void set_time(float value) { m_Time = value; }
+    DO2RUR_METHOD(set_time)
+    System::String* get_functionName() const { return m_FunctionName; }
+    DO2RUR_METHOD(get_functionName)
+    void set_functionName(System::String* value) { m_FunctionName = value; }
+    DO2RUR_METHOD(set_functionName)
+    System::String* get_stringParameter() const { return m_StringParameter; }
+    DO2RUR_METHOD(get_stringParameter)
+    void set_stringParameter(System::String* value) { m_StringParameter = value; }
+    DO2RUR_METHOD(set_stringParameter)
+    Object* get_objectReferenceParameter() const { return m_ObjectReferenceParameter; }
+    DO2RUR_METHOD(get_objectReferenceParameter)
+    void set_objectReferenceParameter(Object* value) { m_ObjectReferenceParameter = value; }
+    DO2RUR_METHOD(set_objectReferenceParameter)
+    float get_floatParameter() const { return m_FloatParameter; }
+    DO2RUR_METHOD(get_floatParameter)
+    void set_floatParameter(float value) { m_FloatParameter = value; }
+    DO2RUR_METHOD(set_floatParameter)
+    std::int32_t get_intParameter() const { return m_IntParameter; }
+    DO2RUR_METHOD(get_intParameter)
+    void set_intParameter(std::int32_t value) { m_IntParameter = value; }
+    DO2RUR_METHOD(set_intParameter)
+    // Who sent it: 1 a legacy animation state, 2 an animator, 0 neither.
+    bool get_isFiredByLegacy() const { return m_Source == 1; }
+    DO2RUR_METHOD(get_isFiredByLegacy)
+    bool get_isFiredByAnimator() const { return m_Source == 2; }
+    DO2RUR_METHOD(get_isFiredByAnimator)
+    AnimationState* get_animationState() const { return m_StateSender; }
+    DO2RUR_METHOD(get_animationState)
+    AnimatorStateInfo get_animatorStateInfo() const { return m_AnimatorStateInfo; }
+    DO2RUR_METHOD(get_animatorStateInfo)
+    AnimatorClipInfo get_animatorClipInfo() const { return m_AnimatorClipInfo; }
+    DO2RUR_METHOD(get_animatorClipInfo)
+
+    DO2RUR_FIELD(Internal, float, m_Time)
+    DO2RUR_FIELD(Internal, System::String*, m_FunctionName)
+    DO2RUR_FIELD(Internal, System::String*, m_StringParameter)
+    DO2RUR_FIELD(Internal, Object*, m_ObjectReferenceParameter)
+    DO2RUR_FIELD(Internal, float, m_FloatParameter)
+    DO2RUR_FIELD(Internal, std::int32_t, m_IntParameter)
+    DO2RUR_FIELD(Internal, std::int32_t, m_MessageOptions)
+    DO2RUR_FIELD(Internal, std::int32_t, m_Source)
+    DO2RUR_FIELD(Internal, AnimationState*, m_StateSender)
+    DO2RUR_FIELD(Internal, AnimatorStateInfo, m_AnimatorStateInfo)
+    DO2RUR_FIELD(Internal, AnimatorClipInfo, m_AnimatorClipInfo)
+    DO2RUR_END
+};
+
 class AnimationClip : public Motion
 {
     DO2RUR_CLASS(AnimationClip, Motion)
@@ -31,6 +137,11 @@ public:
     static void Internal_CreateAnimationClip(AnimationClip* self);
     float get_length();
     DO2RUR_METHOD(get_length)
+    // Copies the event into the clip's events, in time order; null raises.
+    void AddEvent(AnimationEvent* event);
+    DO2RUR_METHOD(AddEvent)
+    void AddEventInternal(System::Object* event);
+    DO2RUR_METHOD(AddEventInternal)
     DO2RUR_END
 };
 
@@ -117,6 +228,27 @@ public:
     AnimationState* GetState(System::String* name);
     AnimationState* GetStateAtIndex(std::int32_t index);
     std::int32_t GetStateCount();
+    // A new enumerator over the states, before the first.
+    System::Collections::IEnumerator* GetEnumerator();
+    DO2RUR_METHOD(GetEnumerator)
+    DO2RUR_END
+};
+
+// Walks an animation's states by index; the count is read again at every step.
+class AnimationEnumerator : public System::Object, public System::Collections::IEnumerator
+{
+    DO2RUR_CLASS(AnimationEnumerator, System::Object)
+public:
+    void Ctor(Animation* outer);
+    DO2RUR_METHOD(Ctor)
+    bool MoveNext() override;
+    DO2RUR_METHOD(MoveNext)
+    System::Object* get_Current() override;
+    DO2RUR_METHOD(get_Current)
+    void Reset() override { m_CurrentIndex = -1; }
+    DO2RUR_METHOD(Reset)
+    DO2RUR_FIELD(Private, Animation*, m_Outer)
+    DO2RUR_FIELD(Private, std::int32_t, m_CurrentIndex)
     DO2RUR_END
 };
 
@@ -124,32 +256,6 @@ public:
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a);
 // The Animator's parameters by name: a missing parameter or one of another kind is reported
 // by the engine as a warning.
-// A layer's current or next state as the animator reports it.
-struct AnimatorStateInfo
-{
-    DO2RUR_STRUCT(AnimatorStateInfo)
-    std::int32_t get_shortNameHash() const { return m_Name; }
-    DO2RUR_METHOD(get_shortNameHash)
-    std::int32_t get_fullPathHash() const { return m_FullPath; }
-    DO2RUR_METHOD(get_fullPathHash)
-    float get_normalizedTime() const { return m_NormalizedTime; }
-    DO2RUR_METHOD(get_normalizedTime)
-    float get_length() const { return m_Length; }
-    DO2RUR_METHOD(get_length)
-    bool get_loop() const { return m_Loop != 0; }
-    DO2RUR_METHOD(get_loop)
-    DO2RUR_FIELD(Private, std::int32_t, m_Name)
-    DO2RUR_FIELD(Private, std::int32_t, m_Path)
-    DO2RUR_FIELD(Private, std::int32_t, m_FullPath)
-    DO2RUR_FIELD(Private, float, m_NormalizedTime)
-    DO2RUR_FIELD(Private, float, m_Length)
-    DO2RUR_FIELD(Private, float, m_Speed)
-    DO2RUR_FIELD(Private, float, m_SpeedMultiplier)
-    DO2RUR_FIELD(Private, std::int32_t, m_Tag)
-    DO2RUR_FIELD(Private, std::int32_t, m_Loop)
-    DO2RUR_END
-};
-
 class Animator : public Behaviour
 {
     DO2RUR_CLASS(Animator, Behaviour)
@@ -165,6 +271,10 @@ public:
     DO2RUR_METHOD(GetCurrentAnimatorStateInfo)
     AnimatorStateInfo GetNextAnimatorStateInfo(std::int32_t layer);
     DO2RUR_METHOD(GetNextAnimatorStateInfo)
+    plat::do2rur::Array<AnimatorClipInfo>* GetCurrentAnimatorClipInfo(std::int32_t layer);
+    DO2RUR_METHOD(GetCurrentAnimatorClipInfo)
+    plat::do2rur::Array<AnimatorClipInfo>* GetNextAnimatorClipInfo(std::int32_t layer);
+    DO2RUR_METHOD(GetNextAnimatorClipInfo)
     bool get_hasBoundPlayables();
     DO2RUR_METHOD(get_hasBoundPlayables)
     void SetFloat(System::String* name, float value) { SetFloatString(name, value); }

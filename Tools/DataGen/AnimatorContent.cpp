@@ -72,9 +72,25 @@ std::vector<AnimationClip*> SignalmanClips()
     const Vector3f up = arm + Vector3f(0, S::kArmRaise, 0);
     const Vector3f out = up + Vector3f(S::kWaveSwing, 0, 0);
     const Vector3f zero(0, 0, 0), stride(0, 0, S::kWalkStride);
-    return {&SignalmanClip(S::kClips[0], SignalmanCurve(S::kTorso, torso, bob, torso)), &SignalmanClip(S::kClips[1], SignalmanCurve("", zero, stride * 0.5f, stride)),
-        &SignalmanClip(S::kClips[2], SignalmanCurve(S::kArmPath, arm, arm, arm)), &SignalmanClip(S::kClips[3], SignalmanCurve(S::kArmPath, up, up, up)),
-        &SignalmanClip(S::kClips[4], SignalmanCurve(S::kArmPath, up, out, up))};
+    std::vector<AnimationClip*> clips = {&SignalmanClip(S::kClips[0], SignalmanCurve(S::kTorso, torso, bob, torso)),
+        &SignalmanClip(S::kClips[1], SignalmanCurve("", zero, stride * 0.5f, stride)), &SignalmanClip(S::kClips[2], SignalmanCurve(S::kArmPath, arm, arm, arm)),
+        &SignalmanClip(S::kClips[3], SignalmanCurve(S::kArmPath, up, up, up)), &SignalmanClip(S::kClips[4], SignalmanCurve(S::kArmPath, up, out, up))};
+    // Walk's footfalls and Waving's whole-event call reach the signalman's script.
+    for (int i = 0; i < 2; ++i)
+    {
+        AnimationEvent step;
+        step.time = S::kStepTimes[i];
+        step.functionName = S::kStepEvent;
+        step.floatParameter = S::kStepValues[i];
+        clips[1]->InsertEvent(step);
+    }
+    AnimationEvent pose;
+    pose.time = S::kPoseTime;
+    pose.functionName = S::kPoseEvent;
+    pose.intParameter = S::kPoseInt;
+    pose.data = S::kPoseString;
+    clips[4]->InsertEvent(pose);
+    return clips;
 }
 
 // A part of the figure drawn with the badge's sprite and material.
