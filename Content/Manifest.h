@@ -1969,4 +1969,56 @@ inline constexpr const char* kToken = "[NAME]";
 inline constexpr const char* kItemsScene = "Items";
 inline constexpr const char* kTokenChild = "TokenSource";
 }
+
+// The game's shared stores: saved machines, saved settings and the build configuration.
+namespace ContraptionFiles
+{
+// One enciphered file per machine under this folder of the persistent data folder; the key text
+// of the cipher is a setting with this default.
+inline constexpr const char* kFolder = "contraptions";
+inline constexpr const char* kSeparator = "/";
+inline constexpr const char* kRemovedText = "-";
+inline constexpr const char* kExtension = ".contraption";
+inline constexpr const char* kKeyText = "cobblecart-contraptions";
+inline constexpr const char* kOverflowMessage = "Arithmetic operation resulted in an overflow.";
+inline constexpr const char* kRefusedMessage = "Contraption: the saved machine could not be read; the level's own layout is used";
+}
+namespace Settings
+{
+// The settings store's file under the persistent data folder, and its object in the boot scene.
+inline constexpr const char* kFile = "settings.xml";
+inline constexpr const char* kObject = "SaveSettings";
+}
+namespace Config
+{
+// The build configuration: its text asset among the resources, the object that reads it in the
+// boot scene, the line it logs and the two fixed texts its tests compare with.
+inline constexpr const char* kResourcePath = "Config/GameConfig";
+inline constexpr const char* kObject = "GameConfig";
+inline constexpr const char* kLogLiteral = "### ";
+inline constexpr const char* kText1FixedValue = "review";
+inline constexpr const char* kText2FixedValue = "kiosk";
+// What the data set's asset holds.
+inline constexpr const char* kAssetText = R"({
+  "Flag1": false,
+  "Flag2": false,
+  "AnalyticsEnabled": true,
+  "Flag4": false,
+  "Flag5": false,
+  "Flag6": false,
+  "Flag7": false,
+  "Text1": "store",
+  "ServerEnvironment": "test",
+  "BuildId": "cobblecart-local",
+  "ClientVersion": "1.0.0",
+  "Text2": "default",
+  "Flag8": false,
+  "Flag9": false,
+  "Flag10": false,
+  "Flag11": false,
+  "Flag12": false,
+  "Flag13": false
+}
+)";
+}
 }

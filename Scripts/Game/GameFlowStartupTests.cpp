@@ -44,6 +44,7 @@
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
@@ -64,6 +65,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -668,14 +670,14 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
     ASSERT_TRUE(s_Harness->Step([&] { last->ReportCompletionMilestones(); }));
     EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
     // With analytics switched off in the configuration the level's reports send nothing.
-    Cobblecart::GameConfig::set_AnalyticsEnabled(false);
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
     ASSERT_TRUE(s_Harness->Step([&] {
         last->ReportLevelStart();
         last->ReportRunTime();
         last->ReportCounterA();
     }));
     EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
-    Cobblecart::GameConfig::set_AnalyticsEnabled(true);
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
     ASSERT_TRUE(s_Harness->Step([&] { last->ReportCounterA(); }));
     ASSERT_EQ(before + 1, plat::AnalyticsClient::Shared().Events().size());
     EXPECT_EQ(Manifest::Analytics::kCounterEvents[0], plat::AnalyticsClient::Shared().Events().back().name);
@@ -889,6 +891,64 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
             ++crates;
     EXPECT_EQ(1, crates);
     EXPECT_FALSE(Cobblecart::IsAlive(left));
+}
+
+// A run saves its machine in a file of its own, synced in place before the level marks it saved;
+// a file damaged since is refused, and the level's own layout assembles in its place.
+TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevelsOwnLayout)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    const std::string name = Text(level->get_GameMode()->GetSlotSaveName());
+    const std::string path = Cobblecart::ContraptionFiles::GetPathForKey(name);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(Text(level->get_GameMode()->GetSlotProgressKey(0)), 0));
+    Cobblecart::ContraptionDataset saved;
+    ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, saved));
+    EXPECT_EQ(level->get_Contraption()->GetRecordedLayout()->GetUnits(), saved.GetUnits());
+    EXPECT_EQ(solution.layout.GetUnits().size(), saved.GetUnits().size());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // A byte changed inside the file.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 32u);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    Cobblecart::ContraptionDataset own;
+    ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));
+    EXPECT_EQ(static_cast<int>(own.GetUnits().size()), level->get_AssemblyUnitCount());
+    EXPECT_NE(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
+    for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::kStateStoredLayoutAssembly; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    for (const Cobblecart::ContraptionDatasetUnit& unit : own.GetUnits())
+    {
+        ASSERT_NE(nullptr, level->get_Contraption()->FindPartAt(unit.x, unit.y)) << unit.x << "," << unit.y;
+    }
+    std::filesystem::remove(path);
 }
 
 // Handlers of two dialogs and of nobody in particular, counting the key codes each heard.

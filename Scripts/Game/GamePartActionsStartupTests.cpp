@@ -35,6 +35,7 @@
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
@@ -69,7 +70,7 @@ class GamePartActionsStartup : public MachineStartup
 {
 };
 
-TEST_F(GamePartActionsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedOnlyUnderAPlainFileName)
+TEST_F(GamePartActionsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedUnderADigestOfItsName)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
     ASSERT_NE(nullptr, machine);
@@ -102,38 +103,39 @@ TEST_F(GamePartActionsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsS
     }));
     ASSERT_TRUE(Run());
 
-    const std::filesystem::path folder = ZizavEngine::Application::get_persistentDataPath()->ToUtf8();
+    const std::string folder = Cobblecart::ContraptionFiles::GetFolder();
     const struct
     {
         const char* key;
         const char* name;
         bool saved;
-    } cases[] = {{"cobblecart.test.saved", "machine.xml", true}, {"cobblecart.test.up", "../escaped.xml", false},
-        {"cobblecart.test.sub", "sub/inner.xml", false}, {"cobblecart.test.dot", "..", false}, {"cobblecart.test.empty", "", false},
-        {"cobblecart.test.taken", "taken.xml", false}};
+    } cases[] = {{"cobblecart.test.saved", "machine", true}, {"cobblecart.test.up", "../escaped", true}, {"cobblecart.test.empty", "", true},
+        {"", "nokey", false}, {"cobblecart.test.taken", "taken", false}};
     // A folder where the file should go: the write fails, and the key stays unmarked.
-    std::filesystem::create_directories(folder / "taken.xml" / "inner");
+    std::filesystem::create_directories(Cobblecart::ContraptionFiles::GetPathForKey("taken") + "/inner");
     for (const auto& c : cases)
     {
         bool result = false;
         int mark = -1;
         ASSERT_TRUE(s_Harness->Step([&] {
             result = machine->SaveLayout(System::String::New(c.key), System::String::New(c.name));
-            mark = ZizavEngine::PlayerPrefs::GetInt(System::String::New(c.key), 0);
+            mark = Cobblecart::GameProgress::GetInt(c.key, 0);
         }));
         EXPECT_EQ(c.saved, result) << c.name;
         EXPECT_EQ(c.saved ? 1 : 0, mark) << c.name;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escaped.xml"));
-    std::ifstream in(folder / "machine.xml");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Cobblecart::ContraptionDataset saved;
-    std::string error;
-    ASSERT_TRUE(saved.FromXml(text, &error)) << error;
-    EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
-    EXPECT_EQ(3u, saved.GetUnits().size());
-    std::filesystem::remove(folder / "machine.xml");
-    std::filesystem::remove_all(folder / "taken.xml");
+    // Every name becomes a digest inside the machines' folder.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder).parent_path()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("escaped"));
+    for (const char* name : {"machine", "../escaped", ""})
+    {
+        Cobblecart::ContraptionDataset saved;
+        ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, saved)) << name;
+        EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
+        EXPECT_EQ(3u, saved.GetUnits().size());
+        std::filesystem::remove(Cobblecart::ContraptionFiles::GetPathForKey(name));
+    }
+    std::filesystem::remove_all(Cobblecart::ContraptionFiles::GetPathForKey("taken"));
 }
 
 TEST_F(GamePartActionsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHad)

@@ -28,6 +28,7 @@ inline Cobblecart::PointerRecord ScriptedPointer()
     s_Pointer.pressed = false;
     s_Pointer.released = false;
     s_Pointer.secondaryPressed = false;
+    s_Pointer.secondaryReleased = false;
     return record;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
+#include "Content/Manifest.h"
 #include "Scripts/Game/GameScripts.h"
+#include "Scripts/Game/level/GameConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
 {
     do2rur_init("DO2RUR Root Domain");
     RegisterGameScripts();
+    // No boot scene here: the classes read the configuration the data set ships.
+    Cobblecart::GameConfig::UseSettings(Cobblecart::GameConfigData::Parse(Manifest::Config::kAssetText));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -37,6 +37,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/TextAsset.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/NuboManager.h"
@@ -893,6 +894,17 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
             for (const auto& [path, prefab] : gameLevel.resources)
                 resourceTable->AddResource(ToLower(EngineString(path.c_str())).c_str(), *prefab);
+    // The build configuration's text asset, a resource after the level's prefabs.
+    {
+        TextAsset* config = CreateObjectOfType<TextAsset>();
+        config->SetName(Manifest::Config::kObject);
+        const std::string text = Manifest::Config::kAssetText;
+        config->SetScript(text.data(), text.size());
+        managers.objects.push_back(SerializedFileObject {config, managers.objects.back().pathID + 1});
+        for (Object* object : made)
+            if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
+                resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
+    }
 
     // The run button's label, and the text board scene.
     {

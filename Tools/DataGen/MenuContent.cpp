@@ -17,6 +17,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -452,6 +454,9 @@ void MenuMakeBoot(MenuBuilder& b)
 {
     b.BeginScene(Menus::kBootScene);
     b.Camera();
+    // The build configuration and the settings store wake first, with the first scene.
+    b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));
+    b.Attach<Cobblecart::SaveSettings>(b.Make(Manifest::Settings::kObject, Vector3f(0, 0, 0), nullptr));
     MenuMakeFlow(b);
     // The splash: a plate with the game's name, waiting inactive until the boot shows it.
     GameObject& splash = b.Make(Menus::kSplash, Vector3f(0, 0, 0), nullptr);

@@ -32,6 +32,7 @@ PointerRecord EngineInputPointer()
     record.released = Input::GetMouseButtonUp(0);
     record.held = Input::GetMouseButton(0);
     record.secondaryPressed = Input::GetMouseButtonDown(1);
+    record.secondaryReleased = Input::GetMouseButtonUp(1);
     record.secondaryHeld = Input::GetMouseButton(1);
     return record;
 }
@@ -50,6 +51,11 @@ void SetPointerProvider(PointerProvider provider)
 PointerProvider GetPointerProvider()
 {
     return s_Provider;
+}
+
+bool UsesEngineInput()
+{
+    return s_Provider == &EngineInputPointer;
 }
 
 const PointerRecord& GetPointerInput()

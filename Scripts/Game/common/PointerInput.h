@@ -14,6 +14,7 @@ struct PointerRecord
     bool released = false; // went up this frame
     bool held = false;
     bool secondaryPressed = false;
+    bool secondaryReleased = false;
     bool secondaryHeld = false;
     bool overGui = false;
     int touchCount = 0;
@@ -27,6 +28,8 @@ using PointerProvider = PointerRecord (*)();
 // Null restores the engine's input.
 void SetPointerProvider(PointerProvider provider);
 PointerProvider GetPointerProvider();
+// Whether the record comes from the engine's input (no test provider installed).
+bool UsesEngineInput();
 // The record of the current frame; every reader in a frame sees the same one.
 const PointerRecord& GetPointerInput();
 }

@@ -214,10 +214,9 @@ public:
     static void CopyActiveState(ZizavEngine::GameObject* source, ZizavEngine::GameObject* target);
     void SetMachineActive(bool active);
     static void SetActiveTree(ZizavEngine::Transform* transform, bool active);
-    // Writes the recorded layout as an XML file of that plain name in the persistent data folder
-    // and then marks the key in the saved progress; false, with nothing written or marked, for a
-    // name that is not a plain file name or a file that cannot be written.
-    bool SaveLayout(System::String* key, System::String* fileName);
+    // Saves the recorded layout as the machine file of the save name and then marks the progress
+    // key; false, with nothing marked, when the file cannot be written.
+    bool SaveLayout(System::String* key, System::String* saveName);
     std::int32_t GetComponentCount();
     // The number of parts in the component; 0 for none.
     std::int32_t GetComponentPartCount(std::int32_t componentIndex);

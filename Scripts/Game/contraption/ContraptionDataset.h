@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-struct GridPart;
-
 // A machine's saved layout: one unit per part, as the run's start records them.
 namespace Cobblecart
 {
+struct GridPart;
+
 struct ContraptionDatasetUnit
 {
     std::int32_t x = 0;

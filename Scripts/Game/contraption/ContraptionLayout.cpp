@@ -27,6 +27,8 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/common/ContraptionFiles.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/parts/BalloonPart.h"
@@ -38,8 +40,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <vector>
 
@@ -47,11 +47,6 @@ namespace Cobblecart
 {
 namespace
 {
-bool IsPlainFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
-}
-
 // The child of the object named like the prefab, or null.
 ZizavEngine::Transform* ChildNamedLike(ZizavEngine::GameObject* object, ZizavEngine::GameObject* prefab)
 {
@@ -369,34 +364,16 @@ void ContraptionController::SetActiveTree(ZizavEngine::Transform* transform, boo
         transform->get_gameObject()->SetActive(false);
 }
 
-bool ContraptionController::SaveLayout(System::String* key, System::String* fileName)
+bool ContraptionController::SaveLayout(System::String* key, System::String* saveName)
 {
-    if (m_State == nullptr || key == nullptr || fileName == nullptr)
+    if (m_State == nullptr || key == nullptr || saveName == nullptr || key->get_Length() == 0)
         return false;
-    // Game code names the file; it may not reach outside the persistent folder.
-    const std::string name = fileName->ToUtf8();
-    const std::string folder = ZizavEngine::Application::get_persistentDataPath()->ToUtf8();
-    if (!IsPlainFileName(name) || folder.empty())
+    // The file's name is a digest of the save name, so no name reaches outside the folder.
+    if (!ContraptionFiles::SaveDataset(saveName->ToUtf8(), m_State->dataset))
         return false;
-    const std::filesystem::path target = std::filesystem::path(folder) / name;
-    const std::filesystem::path partial = std::filesystem::path(folder) / (name + ".partial");
-    bool written = false;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        const std::string text = m_State->dataset.ToXml();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        written = static_cast<bool>(out.flush());
-    }
-    std::error_code error;
-    const bool moved = written && (std::filesystem::rename(partial, target, error), !error);
-    if (!moved)
-    {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    // Marked only once the file is there, so the mark never promises a layout that is missing.
-    ZizavEngine::PlayerPrefs::SetInt(key, 1);
-    ZizavEngine::PlayerPrefs::Save();
+    // Marked only once the file is synced in place, so the mark never promises a layout that is
+    // missing.
+    GameProgress::SetInt(key->ToUtf8(), 1);
     return true;
 }
 }

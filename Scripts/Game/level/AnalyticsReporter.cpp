@@ -315,16 +315,16 @@ void AnalyticsReporter::LogPlayStart()
     const std::int32_t days = d / 24;
     AnalyticsParameters* values = AnalyticsParameters::Make();
     values->Set(Names::kDaysKey, std::to_string(days));
-    values->Set(Names::kConfigKey, GameConfig::get_Text2());
+    values->Set(System::String::New(Names::kConfigKey), GameConfig::get_Text2());
     values->Set(Names::kCounterKey, std::to_string(GameProgress::get_SaveCount()));
     LogEvent(Names::kPlayStartEvent, values);
     values->Clear();
-    values->Set(Names::kConfigKey, GameConfig::get_Text2());
+    values->Set(System::String::New(Names::kConfigKey), GameConfig::get_Text2());
     LogEvent(Names::kPlayStartConfigEvent, values);
     if (d == -1)
     {
         values->Clear();
-        values->Set(Names::kConfigKey, GameConfig::get_Text2());
+        values->Set(System::String::New(Names::kConfigKey), GameConfig::get_Text2());
         LogEvent(Names::kFirstStartEvent, values);
     }
     for (std::int32_t entry : Names::kRetentionDays)

@@ -1,8 +1,10 @@
 #include "Scripts/Game/level/GameMode.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -145,6 +147,21 @@ System::String* GameMode::GetSlotProgressKey(std::int32_t)
     return System::String::New((GetSlotSaveName()->ToUtf8() + Manifest::Progress::kLayoutSuffix).c_str());
 }
 
+bool GameMode::HasSlotData(std::int32_t slotIndex)
+{
+    return GameProgress::GetInt(GetSlotProgressKey(slotIndex)->ToUtf8(), 0) != 0;
+}
+
+System::String* GameMode::LoadSlotLayout(System::String* fallback)
+{
+    ContraptionDataset saved;
+    if (ContraptionFiles::LoadDataset(GetSlotSaveName()->ToUtf8(), saved) == ContraptionFiles::LoadResult::kLoaded)
+        return System::String::New(saved.ToXml().c_str());
+    // A saved machine that cannot be read is refused: the level's own layout stands in.
+    ZizavEngine::Debug::LogWarning(System::String::New(Manifest::ContraptionFiles::kRefusedMessage));
+    return fallback;
+}
+
 void GameMode::BuildFromLayout(const ContraptionDataset& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
@@ -192,10 +209,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         // The machine of the last run, or the level's own layout, assembles itself on the grid.
         System::String* layout = level != nullptr ? level->defaultLayout : nullptr;
         if (requested == kStateStoredLayoutAssembly)
-        {
-            const std::string saved = GameProgress::GetString(GetSlotProgressKey(slot)->ToUtf8(), "");
-            layout = saved.empty() ? nullptr : System::String::New(saved.c_str());
-        }
+            layout = HasSlotData(slot) ? LoadSlotLayout(layout) : nullptr;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
     case kStatePartDelivery: return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
@@ -215,9 +229,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
                 screen->SetTrayActive(false, false);
             contraption->EnterSimulation();
             // The run's machine is kept for the level's slot: a stored layout assembles it again.
-            ContraptionDataset ran;
-            contraption->WriteLayout(ran);
-            GameProgress::SetString(GetSlotProgressKey(slot)->ToUtf8(), ran.ToXml());
+            contraption->SaveLayout(GetSlotProgressKey(slot), GetSlotSaveName());
             level->ReportRunStart();
         }
         return kStateRunning;

@@ -54,6 +54,10 @@ public:
     // The key the machine's layout is kept under.
     System::String* GetSlotSaveName();
     System::String* GetSlotProgressKey(std::int32_t slotIndex);
+    // Whether a machine was saved for the slot.
+    bool HasSlotData(std::int32_t slotIndex);
+    // The slot's saved machine as its XML text; the fallback when the file cannot be read.
+    System::String* LoadSlotLayout(System::String* fallback);
     // Places the units whose part type the level allows, counting them against the tray.
     void BuildFromLayout(const ContraptionDataset& layout);
     DO2RUR_END

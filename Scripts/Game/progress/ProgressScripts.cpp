@@ -1,15 +1,21 @@
 #include "Scripts/Game/progress/ProgressScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 
 DO2RUR_DEFINE(Cobblecart::ExperienceMeter, "Cobblecart.dll", "Cobblecart", "ExperienceMeter")
 DO2RUR_DEFINE(Cobblecart::RemoteTunedValue, "Cobblecart.dll", "Cobblecart", "RemoteTunedValue")
 DO2RUR_DEFINE(Cobblecart::MeshCombiner, "Cobblecart.dll", "Cobblecart", "MeshCombiner")
+DO2RUR_DEFINE(Cobblecart::GameConfigData, "Cobblecart.dll", "Cobblecart", "GameConfigData")
+DO2RUR_DEFINE(Cobblecart::GameConfig, "Cobblecart.dll", "Cobblecart", "GameConfig")
+DO2RUR_DEFINE(Cobblecart::SaveSettings, "Cobblecart.dll", "Cobblecart", "SaveSettings")
 
 void RegisterProgressClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Reg<Cobblecart::ExperienceMeter>().Reg<Cobblecart::RemoteTunedValue>().Reg<Cobblecart::MeshCombiner>();
+    a.Reg<Cobblecart::GameConfigData>().Reg<Cobblecart::GameConfig>().Reg<Cobblecart::SaveSettings>();
 }

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
@@ -154,7 +155,27 @@ void GuiManager::ProcessFrame()
     if (frame == processedFrame)
         return;
     processedFrame = frame;
-    // The mouse path: the game's pointer record (the first touch, else the mouse) in slot 0.
+    // Fingers when the engine has them (and once more after the last one lifted, so the slots
+    // let go); otherwise the mouse, or the pointer a test scripts.
+    if (UsesEngineInput() && (ZizavEngine::Input::get_touchCount() > 0 || AnySlotOwnsFinger()))
+        ProcessTouches();
+    else
+        ProcessMouse();
+    DetectDoubleTap();
+}
+
+bool GuiManager::AnySlotOwnsFinger()
+{
+    for (std::int32_t i = 0; i < kSlotCount; ++i)
+        if ((*slotFingerIds)[i] != -1)
+            return true;
+    return false;
+}
+
+void GuiManager::ProcessMouse()
+{
+    // The game's pointer record (the mouse, or a test's pointer) in slot 0; the other slots keep
+    // what they had.
     const PointerRecord& record = ::Cobblecart::GetPointerInput();
     ZizavEngine::Vector3 at = record.position;
     // The record's pixels, on the screen the camera draws.
@@ -168,15 +189,100 @@ void GuiManager::ProcessFrame()
     PointerInput* input = (*pointerInputs)[0];
     ProcessPointer(input, tracker, true, record.pressed, record.released, record.held, at, 0);
     input->secondaryDown = record.secondaryPressed;
+    input->secondaryUp = record.secondaryReleased;
     input->secondaryHeld = record.secondaryHeld;
-    input->secondaryUp = false;
     activePointerCount = record.held ? 1 : (record.released ? 1 : 0);
-    DetectDoubleTap();
+}
+
+void GuiManager::ProcessTouches()
+{
+    activePointerCount = 0;
+    const std::int32_t count = ZizavEngine::Input::get_touchCount();
+    for (std::int32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        PointerInput* input = (*pointerInputs)[slot];
+        const std::int32_t index = FindTouchForSlot(slot, count);
+        if (index < 0)
+        {
+            // A finger gone without its release lets its tracker go, or it would hold it for good.
+            if ((*slotFingerIds)[slot] != -1)
+                ReleaseTracker((*slotFingerIds)[slot]);
+            (*slotFingerIds)[slot] = -1;
+            ProcessPointer(input, nullptr, false, false, false, false, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, -1);
+            continue;
+        }
+        const ZizavEngine::Touch touch = ZizavEngine::Input::GetTouch(index);
+        const std::int32_t finger = touch.get_fingerId();
+        (*slotFingerIds)[slot] = finger;
+        const ZizavEngine::TouchPhase phase = touch.get_phase();
+        const bool ended = phase == ZizavEngine::TouchPhase::Ended || phase == ZizavEngine::TouchPhase::Canceled;
+        PointerTracker* tracker = GetTracker(finger);
+        if (slot == 0)
+            tracker->primary = true;
+        const ZizavEngine::Vector2 at = touch.get_position();
+        ProcessPointer(input, tracker, true, phase == ZizavEngine::TouchPhase::Began, ended, !ended, ZizavEngine::Vector3 {at.x, at.y, 0.0f}, finger);
+        ++activePointerCount;
+    }
+}
+
+std::int32_t GuiManager::FindTouchForSlot(std::int32_t slot, std::int32_t touchCount)
+{
+    const std::int32_t owned = (*slotFingerIds)[slot];
+    for (std::int32_t i = 0; i < touchCount; ++i)
+    {
+        const std::int32_t finger = ZizavEngine::Input::GetTouch(i).get_fingerId();
+        if (owned != -1)
+        {
+            if (finger == owned)
+                return i;
+            continue;
+        }
+        // A free slot takes a finger no other slot holds, so one finger never fills two slots.
+        bool taken = false;
+        for (std::int32_t other = 0; other < kSlotCount && !taken; ++other)
+            taken = other != slot && (*slotFingerIds)[other] == finger;
+        if (!taken)
+            return i;
+    }
+    return -1;
+}
+
+void GuiManager::ReleaseTracker(std::int32_t fingerId)
+{
+    for (std::int32_t i = 0; i < kSlotCount; ++i)
+    {
+        PointerTracker* tracker = (*trackers)[i];
+        if (tracker->fingerId != fingerId)
+            continue;
+        if (tracker->hovered != nullptr)
+            Send(tracker->hovered, kPointerExit, ::Cobblecart::GetPointerInput().position);
+        tracker->Reset();
+    }
+}
+
+PointerTracker* GuiManager::GetTracker(std::int32_t fingerId)
+{
+    for (std::int32_t i = 0; i < kSlotCount; ++i)
+        if ((*trackers)[i]->fingerId == fingerId)
+            return (*trackers)[i];
+    for (std::int32_t i = 0; i < kSlotCount; ++i)
+        if ((*trackers)[i]->fingerId == -1)
+        {
+            (*trackers)[i]->fingerId = fingerId;
+            return (*trackers)[i];
+        }
+    // More fingers than trackers: this one's routing lasts the frame.
+    PointerTracker* spare = plat::do2rur::New<PointerTracker>();
+    spare->fingerId = -1;
+    return spare;
 }
 
 void GuiManager::ProcessPointer(PointerInput* record, PointerTracker* tracker, bool active, bool down, bool up, bool held, ZizavEngine::Vector3 position, std::int32_t fingerId)
 {
     HierarchyNotifier* target = HitTest(position.x, position.y);
+    // A second finger over a target that takes only the first reaches nothing, in its record too.
+    if (target != nullptr && tracker != nullptr && !tracker->primary && !target->AcceptsSecondaryPointer())
+        target = nullptr;
     record->active = active;
     record->down = down;
     record->up = up;
@@ -192,8 +298,6 @@ void GuiManager::ProcessPointer(PointerInput* record, PointerTracker* tracker, b
         record->pressedOnTarget = false;
     if (tracker == nullptr)
         return;
-    if (target != nullptr && !tracker->primary && !target->AcceptsSecondaryPointer())
-        target = nullptr;
     if (down)
     {
         tracker->pressed = IsAlive(target) ? target : nullptr;

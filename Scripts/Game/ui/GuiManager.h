@@ -123,6 +123,13 @@ public:
 
 private:
     void EnsureSlots();
+    bool AnySlotOwnsFinger();
+    void ProcessMouse();
+    void ProcessTouches();
+    // The index among this frame's touches of the slot's finger, or -1.
+    std::int32_t FindTouchForSlot(std::int32_t slot, std::int32_t touchCount);
+    PointerTracker* GetTracker(std::int32_t fingerId);
+    void ReleaseTracker(std::int32_t fingerId);
     void ProcessPointer(PointerInput* record, PointerTracker* tracker, bool active, bool down, bool up, bool held, ZizavEngine::Vector3 position, std::int32_t fingerId);
     void DetectDoubleTap();
     void PlaceGuiCamera();
