@@ -2020,5 +2020,73 @@ inline constexpr const char* kAssetText = R"({
   "Flag13": false
 }
 )";
+// The in-game web view's pages: https only, and only on the game's own hosts.
+namespace WebPages
+{
+inline constexpr const char* kScheme = "https";
+inline constexpr const char* kAllowedHosts[] = {"www.cobblecart.example", "help.cobblecart.example"};
+// Joined to the bridge's object name as the plugin's receiver; empty so that the plugin's
+// messages reach the object itself.
+inline constexpr const char* kReceiverSuffix = "";
+inline constexpr const char* kRefusedMessage = "WebViewBridge: refused a page outside the game's hosts: ";
+}
+// The credits screen: a panel of the main menu opened from the settings, its roll and sections.
+namespace Credits
+{
+inline constexpr const char* kDefaultTitle = "Credits";
+inline constexpr const char* kShadowNameSuffix = " Shadow";
+inline constexpr const char* kCameraTag = "MainCamera";
+inline constexpr const char* kWheelAxisName = "Mouse ScrollWheel";
+inline constexpr const char* kAchievementKey = "cobblecart.credits";
+inline constexpr const char* kPanel = "CreditsPanel";
+inline constexpr const char* kButton = "CreditsButton";
+inline constexpr const char* kButtonText = "Credits";
+inline constexpr const char* kRollParent = "CreditsWindow";
+inline constexpr const char* kRoll = "CreditsRoll";
+inline constexpr const char* kTextTemplate = "CreditsText";
+inline constexpr const char* kEndSection = "99 End";
+// Where the window's parent sits: the roll's start (y 25) puts the first title just below the
+// screen, so the text rises in from the bottom.
+inline constexpr float kRollParentY = -25.0f - 6.5f;
+inline constexpr float kLineCharacterSize = 0.1f;
+inline constexpr float kTitleCharacterSize = 0.14f;
+struct Section
+{
+    const char* name;
+    const char* title;
+    const char* lines[4];
+};
+// Sorted by their names on the screen.
+inline constexpr Section kSections[] = {
+    {"01 Game", "Cobblecart", {"A physics puzzle game", "of carts and contraptions", nullptr, nullptr}},
+    {"02 Design", "Design", {"The Cobblecart team", nullptr, nullptr, nullptr}},
+    {"03 Programming", "Programming", {"Engine and game", "The Cobblecart team", nullptr, nullptr}},
+    {"04 Art", "Art and Sound", {"Drawn and mixed by code", "Text in DejaVu Sans", nullptr, nullptr}},
+    {"05 Thanks", "Thanks", {"Everyone who played", "and built a cart", nullptr, nullptr}},
+};
+// The empty last section lies this far below the top, so that the last lines leave the screen
+// before the roll starts over.
+inline constexpr float kEndSectionDepth = 40.0f;
+}
+// The trigger zones of a level: what occupies them and the child that shows them free.
+namespace TriggerZones
+{
+inline constexpr const char* kZoneLayerName = "Cart";
+inline constexpr const char* kZoneTag = "Cart";
+inline constexpr const char* kIndicatorChildName = "Indicator";
+// The level sound library's zone sounds, resources of their own.
+inline constexpr const char* kEnterSound = "ZoneEnterSound";
+inline constexpr const char* kLeaveSound = "ZoneLeaveSound";
+// A falling fragment's launch sound, in the same library.
+inline constexpr const char* kDebrisSound = "DebrisSound";
+}
+// The hidden tap-to-collect objects: their saved flag, the layer taps are cast on, the log text
+// and the reason recorded on the collectible.
+namespace TapCollect
+{
+inline constexpr const char* kSavedKey = "cobblecart.tapCollected";
+inline constexpr const char* kLayerName = "Parts";
+inline constexpr const char* kLogSuffix = " collected by taps";
+inline constexpr const char* kReason = "tapped";
 }
 }

@@ -71,6 +71,7 @@
 #include "Scripts/Game/progress/ProgressScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
 #include "Scripts/Game/rewards/RewardScripts.h"
+#include "Scripts/Game/screens/PresentationScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -194,6 +195,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterShopClasses(a);
     RegisterRewardClasses(a);
     RegisterJsonClasses(a);
+    RegisterPresentationClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

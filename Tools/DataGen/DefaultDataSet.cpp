@@ -960,6 +960,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     }
     made.insert(made.end(), menus.assets.begin(), menus.assets.end());
     FinishFontContent(fonts);
+    for (Material* look : menus.glyphMaterials)
+        look->GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = fonts.material->GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture;
     for (const auto& [object, localID] : fonts.objects)
     {
         made.push_back(object);

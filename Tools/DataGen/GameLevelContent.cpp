@@ -972,8 +972,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             (*library->arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
             (*library->arrays)[i]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
         }
-        const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound}};
-        const float pitches[] = {1320.0f, 1560.0f};
+        const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound},
+            {Cobblecart::SoundLibrary::kZoneEnterSound, Manifest::TriggerZones::kEnterSound}, {Cobblecart::SoundLibrary::kZoneLeaveSound, Manifest::TriggerZones::kLeaveSound},
+            {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}};
+        const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f};
         for (size_t i = 0; i < std::size(named); ++i)
         {
             const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;

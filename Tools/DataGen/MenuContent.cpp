@@ -29,6 +29,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/TitleShine.h"
 #include "Tools/DataGen/CounterContent.h"
+#include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/OfferContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
@@ -520,6 +521,18 @@ void MenuMakeMainMenu(MenuBuilder& b)
     menu.settingsPanel = MenuWrap(settings);
     menu.soundToggle = MenuWrap(toggle);
 
+    // The credits: opened from the settings, the roll rising behind a Back button.
+    b.Button(Manifest::Credits::kButton, Manifest::Credits::kButtonText, Vector3f(0, -1.0f, 0), &settings, &menu, Cobblecart::MainMenu::kCredits);
+    GameObject& credits = b.Make(Manifest::Credits::kPanel, Vector3f(0, 0, 0), nullptr);
+    Material& shadowLook = MakeCreditsShadowLook(*b.fonts.material);
+    b.Add(&shadowLook);
+    b.content.assets.push_back(&shadowLook);
+    b.content.glyphMaterials.push_back(&shadowLook);
+    DailyMenuAuthoring creditsAuthoring = MenuDailyAuthoring(b);
+    AddCreditsRoll(creditsAuthoring, credits, shadowLook);
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(6.0f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kClosePanel);
+    menu.creditsPanel = MenuWrap(credits);
+
     // The question stands in front of the main panel.
     b.orderBase = 10;
     GameObject& quit = MenuPanel(b, Menus::kQuitConfirm, Menus::kQuitText, -1.0f);
@@ -543,7 +556,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddRewardsPanelContent(rewardsAuthoring, rewards);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &rewards, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.rewardsPanel = MenuWrap(rewards);
-    for (GameObject* panel : {&settings, &quit, &shop, &daily, &rewards})
+    for (GameObject* panel : {&settings, &quit, &shop, &daily, &rewards, &credits})
         panel->SetActive(false);
 }
 

@@ -24,6 +24,8 @@ struct MenuContent
     std::vector<GameObject*> roots;
     // Assets without a game object, destroyed after writing.
     std::vector<Object*> assets;
+    // Materials drawing the font's glyphs: they get its texture once the font is finished.
+    std::vector<Material*> glyphMaterials;
 };
 
 // Needs the authoring engine and the game's scripts registered; the fonts' labels are made

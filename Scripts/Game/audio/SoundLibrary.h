@@ -25,6 +25,11 @@ public:
     // The singles of the sounds the level plays.
     static constexpr std::int32_t kCaptureSound = 0;
     static constexpr std::int32_t kPickupSound = 1;
+    // A trigger zone's sounds as the cart enters and leaves it.
+    static constexpr std::int32_t kZoneEnterSound = 2;
+    static constexpr std::int32_t kZoneLeaveSound = 3;
+    // A falling fragment's launch.
+    static constexpr std::int32_t kDebrisSound = 4;
     // The single whose asset source LoadAll releases once everything is loaded (the fifth of
     // the fourth run of singles), keeping what was loaded from it.
     static constexpr std::int32_t kReleasedSourceSingle = 57;

@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 
@@ -106,6 +107,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t)
             quitConfirm->SetActive(false);
         break;
     case kToggleSound: ToggleSound(); break;
+    case kCredits: OpenCredits(); break;
     default: break;
     }
 }
@@ -146,7 +148,7 @@ void MainMenu::CloseSettings()
 
 void MainMenu::ShowMainPanel()
 {
-    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel, rewardsPanel})
+    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel, rewardsPanel, creditsPanel})
         if (IsAlive(panel))
             panel->SetActive(false);
     if (IsAlive(mainPanel))
@@ -160,6 +162,17 @@ void MainMenu::OpenPlaceholder(ZizavEngine::GameObject* panel)
     if (IsAlive(mainPanel))
         mainPanel->SetActive(false);
     panel->SetActive(true);
+}
+
+// The settings give way to the credits, which count towards their achievement when opened.
+void MainMenu::OpenCredits()
+{
+    if (s_IsBusy || !IsAlive(creditsPanel))
+        return;
+    if (IsAlive(settingsPanel))
+        settingsPanel->SetActive(false);
+    OpenPlaceholder(creditsPanel);
+    CreditsActions::ReportCreditsAchievement();
 }
 
 void MainMenu::OpenShop()

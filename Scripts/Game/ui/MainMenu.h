@@ -26,6 +26,7 @@ public:
     static constexpr std::int32_t kQuitNo = 8;
     static constexpr std::int32_t kToggleSound = 9;
     static constexpr std::int32_t kRewards = 10;
+    static constexpr std::int32_t kCredits = 11;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
@@ -38,6 +39,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardsPanel)
     DO2RUR_FIELD(Public, bool, wasToggledByUser)
     DO2RUR_FIELD(Public, std::int32_t, launchCount)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, creditsPanel)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -53,6 +55,7 @@ public:
     void CloseSettings();
     void ShowMainPanel();
     void OpenPlaceholder(ZizavEngine::GameObject* panel);
+    void OpenCredits();
     // The shop panel through the purchase manager; it comes back to the main panel on close.
     void OpenShop();
     void ToggleSound();

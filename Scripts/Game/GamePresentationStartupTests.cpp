@@ -1,0 +1,846 @@
+// The web view bridge and the credits screen on the player and the default data set: the bridge
+// opens the game's own pages through the web view plugin and refuses every other address; the
+// credits, opened from the main menu's settings, lay their sections out in name order and rise
+// at their constant speed, follow a drag, and start over once they have run to their end.
+#include "Content/Manifest.h"
+#include "Libraries/WebViewPlugin/WebViewImpl.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/BusySpinner.h"
+#include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
+#include "Scripts/Game/screens/TapToCollect.h"
+#include "Scripts/Game/screens/TriggerZone.h"
+#include "Scripts/Game/screens/WebViewBridge.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/TitleShine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+namespace Credits = Manifest::Credits;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// What the bridge's event delivered, in order.
+std::vector<std::pair<int, std::string>> s_Changes;
+void RecordChange(std::int32_t code, System::String* text)
+{
+    s_Changes.emplace_back(code, Text(text));
+}
+
+// The zone events heard, in order: entered as +id, left as -id.
+std::vector<int> s_ZoneEvents;
+void OnZoneEntered(System::Object*, const Cobblecart::ZoneEnteredEvent& event)
+{
+    s_ZoneEvents.push_back(event.zoneId);
+}
+void OnZoneLeft(System::Object*, const Cobblecart::ZoneLeftEvent& event)
+{
+    s_ZoneEvents.push_back(-event.zoneId);
+}
+
+std::vector<std::string> s_PanelEvents;
+void OnPanelShown()
+{
+    s_PanelEvents.push_back("shown");
+}
+void OnPanelHidden()
+{
+    s_PanelEvents.push_back("hidden");
+}
+
+ZizavEngine::GameObject* MakeBox(const char* name, ZizavEngine::Vector3 at, float size)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    object->get_transform()->set_position(at);
+    Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(ZizavEngine::Vector3 {size, size, size});
+    return object;
+}
+
+class GamePresentationStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-presentation-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static bool WaitForMenu()
+    {
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Manifest::Menus::kMainMenuScene &&
+                Cobblecart::GuiManager::FindTaggedComponent() != nullptr && Menu() != nullptr)
+                return s_Harness->Frames(2);
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0002);
+        }
+        return false;
+    }
+    static Cobblecart::MainMenu* Menu()
+    {
+        return plat::do2rur::As<Cobblecart::MainMenu>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>()));
+    }
+    static Cobblecart::CreditsRoll* Roll()
+    {
+        return plat::do2rur::As<Cobblecart::CreditsRoll>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreditsRoll>()));
+    }
+    static bool OpenCredits()
+    {
+        if (!WaitForMenu())
+            return false;
+        return s_Harness->Step([] {
+            Menu()->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0);
+            Menu()->OnMenuButton(Cobblecart::MainMenu::kCredits, 0);
+        }) && s_Harness->Frames(2);
+    }
+
+    // Frames until the game clock has run the seconds on.
+    static bool RunFor(float seconds)
+    {
+        float start = 0.0f, now = 0.0f;
+        if (!s_Harness->Step([&] { start = ZizavEngine::Time::get_time(); }))
+            return false;
+        for (int frame = 0; frame < 2000 && now - start < seconds; ++frame)
+            if (!s_Harness->Frames(1) || !s_Harness->Step([&] { now = ZizavEngine::Time::get_time(); }))
+                return false;
+        return now - start >= seconds;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GamePresentationStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GamePresentationStartup::s_Harness = nullptr;
+
+TEST_F(GamePresentationStartup, TheWebViewBridgeOpensTheGamesOwnPagesThroughThePluginAndRefusesOthers)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ResetWebViewPlugin();
+    Cobblecart::WebViewBridge* bridge = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestWebBridge"));
+        bridge = Cobblecart::AddComponentTo<Cobblecart::WebViewBridge>(holder);
+        s_Changes.clear();
+        Cobblecart::WebViewBridge::add_Changed(Cobblecart::WebViewBridge::ChangedHandler::Bind<&RecordChange>());
+        // Before the web view exists the plugin ignores these.
+        Cobblecart::WebViewBridge::Show();
+        Cobblecart::WebViewBridge::Hide();
+        bridge->Create(10, 20, 300, 200);
+    }));
+    EXPECT_TRUE(bridge->get_Created());
+    EXPECT_FALSE(bridge->get_Visible());
+    WebViewImpl* plugin = WebViewPluginInstance();
+    ASSERT_NE(nullptr, plugin);
+    ASSERT_NE(nullptr, plugin->webView());
+    EXPECT_EQ("TestWebBridge", plugin->delegateObject());
+    // The plugin halves the frame on a screen of scale 2.
+    const double scale = plat::ui::Screen::Main() != nullptr && plat::ui::Screen::Main()->Scale() == 2.0 ? 2.0 : 1.0;
+    EXPECT_EQ(10.0 / scale, plugin->webView()->Frame().origin.x);
+    EXPECT_EQ(20.0 / scale, plugin->webView()->Frame().origin.y);
+    EXPECT_TRUE(plugin->webView()->hidden);
+
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::WebViewBridge::Show();
+        Cobblecart::WebViewBridge::LoadURL(System::String::New("https://www.cobblecart.example/news?page=2"));
+        // Other schemes, other hosts, look-alike hosts, user information and no address at all.
+        for (const char* refused : {"http://www.cobblecart.example/news", "https://www.cobblecart.example.evil.test/", "https://evil.test/www.cobblecart.example",
+                 "https://player@www.cobblecart.example/", "javascript:alert(1)", "file:///etc/passwd", "www.cobblecart.example/news", ""})
+            Cobblecart::WebViewBridge::LoadURL(System::String::New(refused));
+        Cobblecart::WebViewBridge::LoadURL(nullptr);
+        Cobblecart::WebViewBridge::LoadURL(System::String::New("https://help.cobblecart.example/"));
+    }));
+    EXPECT_FALSE(plugin->webView()->hidden);
+    EXPECT_EQ((std::vector<std::string> {"https://www.cobblecart.example/news?page=2", "https://help.cobblecart.example/"}), plugin->webView()->LoadedURLs());
+
+    // The plugin's shown and hidden callbacks arrive as messages to the bridge's object.
+    ASSERT_TRUE(s_Harness->Step([&] { bridge->get_gameObject()->SendMessage(System::String::New("OnShown"), System::String::New("Page"), 1); }));
+    EXPECT_TRUE(bridge->get_Visible());
+    ASSERT_TRUE(s_Harness->Step([&] { bridge->get_gameObject()->SendMessage(System::String::New("OnHidden"), System::String::New("Gone"), 1); }));
+    EXPECT_FALSE(bridge->get_Visible());
+    EXPECT_EQ((std::vector<std::pair<int, std::string>> {{1, "Page"}, {0, "Gone"}}), s_Changes);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::WebViewBridge::remove_Changed(Cobblecart::WebViewBridge::ChangedHandler::Bind<&RecordChange>());
+        // Without subscribers only the default handler runs.
+        Cobblecart::WebViewBridge::RaiseChanged(1, System::String::New("Nobody"));
+        bridge->Destroy();
+        ZizavEngine::Object::Destroy(bridge->get_gameObject());
+    }));
+    EXPECT_EQ(2u, s_Changes.size());
+    EXPECT_FALSE(bridge->get_Created());
+    ResetWebViewPlugin();
+}
+
+TEST_F(GamePresentationStartup, TheCreditsLayTheirSectionsOutInNameOrderWithShadowedLines)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::CreditsRoll* roll = Roll();
+    ASSERT_NE(nullptr, roll);
+    ASSERT_TRUE(roll->get_gameObject()->get_activeInHierarchy());
+    std::vector<std::string> titles;
+    std::vector<float> titleDepths;
+    float titleSize = 0.0f;
+    std::string shortened, shadowName;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Component*>* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t i = 0; i < texts->Length(); ++i)
+        {
+            auto* text = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
+            const std::string name = Text(text->get_gameObject()->get_name());
+            if (Cobblecart::GetComponentOf<Cobblecart::TitleShine>(text->get_gameObject()) != nullptr && name.find(Credits::kShadowNameSuffix) == std::string::npos &&
+                !Text(text->get_text()).empty())
+            {
+                titles.push_back(Text(text->get_text()));
+                titleDepths.push_back(text->get_transform()->get_localPosition().y);
+                titleSize = text->get_characterSize();
+            }
+            if (Text(text->get_text()) == "A physics puzzle game" && name.find(Credits::kShadowNameSuffix) == std::string::npos)
+                shortened = name;
+            if (Text(text->get_text()) == "A physics puzzle game" && name.find(Credits::kShadowNameSuffix) != std::string::npos)
+                shadowName = name;
+        }
+    }));
+    std::vector<std::string> expected;
+    for (const Credits::Section& section : Credits::kSections)
+        expected.push_back(section.title);
+    std::vector<std::string> byDepth = titles;
+    // The sections stack downwards in the order of their objects' names.
+    std::vector<std::size_t> order(titles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return titleDepths[a] > titleDepths[b]; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        byDepth[i] = titles[order[i]];
+    EXPECT_EQ(expected, byDepth);
+    EXPECT_FLOAT_EQ(Credits::kTitleCharacterSize, titleSize);
+    // An eleven-character or longer text names its objects by its first nine characters.
+    EXPECT_EQ("A physics", shortened);
+    EXPECT_EQ(std::string("A physics") + Credits::kShadowNameSuffix, shadowName);
+}
+
+TEST_F(GamePresentationStartup, TheCreditsRiseAtTheirSpeedFollowADragAndStartOverAtTheirEnd)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::CreditsRoll* roll = Roll();
+    ASSERT_NE(nullptr, roll);
+    ASSERT_TRUE(s_Harness->Step([&] { roll->RestartRoll(); }));
+    EXPECT_TRUE(roll->autoScroll);
+    EXPECT_FLOAT_EQ(Credits::kEndSectionDepth + Cobblecart::CreditsRoll::kExtraLength, roll->endY);
+
+    float y0 = 0, t0 = 0, y1 = 0, t1 = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        y0 = roll->get_transform()->get_localPosition().y;
+        t0 = ZizavEngine::Time::get_time();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        y1 = roll->get_transform()->get_localPosition().y;
+        t1 = ZizavEngine::Time::get_time();
+    }));
+    ASSERT_GT(t1, t0);
+    EXPECT_NEAR(Cobblecart::CreditsRoll::kAutoSpeed * (t1 - t0), y1 - y0, 0.05f);
+
+    // A finger on the roll stops it; moving it drags the roll by the world distance it moved.
+    s_Pointer.position = ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(roll->autoScroll);
+    float before = 0, after = 0;
+    ZizavEngine::Vector3 from {}, to {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = roll->get_transform()->get_localPosition().y;
+        from = Cobblecart::GuiManager::FindTaggedComponent()->ScreenToWorldPoint(Cobblecart::GuiManager::GetPointerInput()->position);
+    }));
+    s_Pointer.position.y += 60.0f;
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        after = roll->get_transform()->get_localPosition().y;
+        to = Cobblecart::GuiManager::FindTaggedComponent()->ScreenToWorldPoint(Cobblecart::GuiManager::GetPointerInput()->position);
+    }));
+    ASSERT_GT(to.y, from.y);
+    EXPECT_NEAR(to.y - from.y, after - before, 0.02f);
+    EXPECT_GE(roll->get_SampleCount(), 1);
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(roll->autoScroll);
+
+    // Past its end the roll starts over from the top.
+    ASSERT_TRUE(s_Harness->Step([&] { roll->JumpToEnd(); }));
+    EXPECT_FLOAT_EQ(roll->endY, roll->get_transform()->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FLOAT_EQ(Cobblecart::CreditsRoll::kStartY, roll->get_transform()->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+}
+
+namespace
+{
+TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAfterItsDelay)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::TriggerZone* zone = nullptr;
+    ZizavEngine::Collider* cart = nullptr;
+    ZizavEngine::Collider* stranger = nullptr;
+    ZizavEngine::GameObject* indicator = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* area = MakeBox("TestZone", ZizavEngine::Vector3 {400.0f, 400.0f, 0.0f}, 2.0f);
+        Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(area)->set_isTrigger(true);
+        indicator = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::TriggerZones::kIndicatorChildName));
+        indicator->get_transform()->set_parent(area->get_transform());
+        zone = Cobblecart::AddComponentTo<Cobblecart::TriggerZone>(area);
+        zone->zoneId = 7;
+        zone->releaseDelay = 0.3f;
+        ZizavEngine::GameObject* tagged = MakeBox("TestCart", ZizavEngine::Vector3 {400.0f, 410.0f, 0.0f}, 0.5f);
+        tagged->set_tag(System::String::New(Manifest::TriggerZones::kZoneTag));
+        cart = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(tagged);
+        stranger = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(MakeBox("TestStranger", ZizavEngine::Vector3 {400.0f, 420.0f, 0.0f}, 0.5f));
+        s_ZoneEvents.clear();
+        Cobblecart::EventChannel<Cobblecart::ZoneEnteredEvent>::AddListener(nullptr, &OnZoneEntered);
+        Cobblecart::EventChannel<Cobblecart::ZoneLeftEvent>::AddListener(nullptr, &OnZoneLeft);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(indicator, zone->indicator);
+
+    // The engine's trigger messages, as the cart and an untagged object on the default layer
+    // pass through.
+    const auto message = [&](const char* name, ZizavEngine::Collider* other) {
+        return s_Harness->Step([&] { zone->get_gameObject()->SendMessage(System::String::New(name), other, 1); });
+    };
+    ASSERT_TRUE(message("OnTriggerEnter", stranger));
+    EXPECT_TRUE(s_ZoneEvents.empty());
+    ASSERT_TRUE(message("OnTriggerEnter", cart));
+    EXPECT_EQ(std::vector<int> {7}, s_ZoneEvents);
+    EXPECT_TRUE(zone->isOccupied);
+    EXPECT_FALSE(indicator->get_activeSelf());
+
+    // Out and back in within the delay: entered again, never left.
+    ASSERT_TRUE(message("OnTriggerExit", cart));
+    EXPECT_FALSE(zone->isOccupied);
+    ASSERT_TRUE(RunFor(0.1f));
+    ASSERT_TRUE(message("OnTriggerEnter", cart));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_EQ((std::vector<int> {7, 7}), s_ZoneEvents);
+    EXPECT_TRUE(zone->isOccupied);
+
+    // Out for longer than the delay: left, the indicator back; a stay brings it in again.
+    ASSERT_TRUE(message("OnTriggerExit", cart));
+    ASSERT_TRUE(RunFor(0.2f));
+    EXPECT_EQ((std::vector<int> {7, 7}), s_ZoneEvents);
+    ASSERT_TRUE(RunFor(0.3f));
+    EXPECT_EQ((std::vector<int> {7, 7, -7}), s_ZoneEvents);
+    EXPECT_FALSE(zone->isOccupied);
+    EXPECT_TRUE(indicator->get_activeSelf());
+    ASSERT_TRUE(message("OnTriggerStay", cart));
+    EXPECT_TRUE(zone->isOccupied);
+
+    // The level's state: from 2 to 1 keeps the zone, from 9 to 1 releases it.
+    s_ZoneEvents.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t state : {2, 1, 9, 1})
+            Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {state, 0});
+    }));
+    EXPECT_EQ(std::vector<int> {-7}, s_ZoneEvents);
+
+    // Latching: an occupied zone ignores entries, and a leave of a collider on the zone layer
+    // alone does not release it.
+    s_ZoneEvents.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->latching = true;
+        stranger->get_gameObject()->set_layer(ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TriggerZones::kZoneLayerName)));
+    }));
+    ASSERT_TRUE(message("OnTriggerEnter", stranger));
+    ASSERT_TRUE(message("OnTriggerEnter", cart));
+    ASSERT_TRUE(message("OnTriggerExit", stranger));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_EQ(std::vector<int> {7}, s_ZoneEvents);
+    EXPECT_TRUE(zone->isOccupied);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
+        Cobblecart::EventChannel<Cobblecart::ZoneLeftEvent>::RemoveListener(nullptr, &OnZoneLeft);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+        ZizavEngine::Object::Destroy(cart->get_gameObject());
+        ZizavEngine::Object::Destroy(stranger->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// A collision record as the engine hands it to the collision messages.
+ZizavEngine::Collision* MakeCollision(ZizavEngine::Vector3 relativeVelocity, std::initializer_list<std::pair<ZizavEngine::Collider*, ZizavEngine::Vector3>> contacts)
+{
+    auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
+    collision->m_RelativeVelocity = relativeVelocity;
+    collision->m_Contacts = plat::do2rur::NewArray<ZizavEngine::ContactPoint>(static_cast<std::int32_t>(contacts.size()));
+    std::int32_t i = 0;
+    for (const auto& [other, point] : contacts)
+    {
+        ZizavEngine::ContactPoint& contact = (*collision->m_Contacts)[i++];
+        contact.m_Point = point;
+        contact.m_OtherColliderInstanceID = other->GetInstanceID();
+    }
+    return collision;
+}
+
+std::vector<ZizavEngine::Vector3> ClonesNamed(const char* prefix)
+{
+    std::vector<ZizavEngine::Vector3> found;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Transform>());
+    for (std::int32_t i = 0; i < all->Length(); ++i)
+    {
+        auto* transform = plat::do2rur::As<ZizavEngine::Transform>((*all)[i]);
+        if (Text(transform->get_gameObject()->get_name()).rfind(prefix, 0) == 0 && transform->get_gameObject()->get_name()->get_Length() > static_cast<std::int32_t>(std::strlen(prefix)))
+            found.push_back(transform->get_position());
+    }
+    return found;
+}
+
+TEST_F(GamePresentationStartup, CollisionFeedbackClonesItsEffectAtTheContactOfAFastImpactOnAMatchingLayer)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::CollisionFeedback* feedback = nullptr;
+    ZizavEngine::Collider* matching = nullptr;
+    ZizavEngine::Collider* other = nullptr;
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New("Parts"));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* floor = MakeBox("TestFloor", ZizavEngine::Vector3 {600.0f, 400.0f, 0.0f}, 2.0f);
+        auto* spark = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpark"));
+        spark->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f});
+        feedback = Cobblecart::AddComponentTo<Cobblecart::CollisionFeedback>(floor);
+        feedback->actions->Add(Cobblecart::CollisionFeedback::kClone);
+        feedback->actions->Add(99);
+        feedback->effectObject = spark;
+        feedback->layerMask = ZizavEngine::LayerMask::op_Implicit(1 << layer);
+        feedback->minImpactSpeed = 1.0f;
+        feedback->cooldown = 0.5f;
+        feedback->depthOffset = -0.5f;
+        ZizavEngine::GameObject* faller = MakeBox("TestFaller", ZizavEngine::Vector3 {600.0f, 402.0f, 0.0f}, 0.5f);
+        faller->set_layer(layer);
+        matching = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(faller);
+        other = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(MakeBox("TestOther", ZizavEngine::Vector3 {603.0f, 402.0f, 0.0f}, 0.5f));
+    }));
+    EXPECT_TRUE(feedback->IsFeedbackEnabled());
+    const auto hit = [&](const char* message, ZizavEngine::Vector3 speed, std::initializer_list<std::pair<ZizavEngine::Collider*, ZizavEngine::Vector3>> contacts) {
+        return s_Harness->Step([&] { feedback->get_gameObject()->SendMessage(System::String::New(message), MakeCollision(speed, contacts), 1); });
+    };
+    const ZizavEngine::Vector3 fast {0.0f, -8.0f, 0.0f};
+    // Three contacts on another layer: nothing; a slow impact: nothing; another phase: nothing.
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{other, {603, 401, 0}}, {other, {603.2f, 401, 0}}, {other, {603.4f, 401, 0}}}));
+    ASSERT_TRUE(hit("OnCollisionEnter", {0.0f, -0.5f, 0.0f}, {{matching, {600, 401, 0}}}));
+    ASSERT_TRUE(hit("OnCollisionStay", fast, {{matching, {600, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(ClonesNamed("TestSpark").empty());
+    EXPECT_EQ(0.0f, feedback->lastFeedbackTime);
+    // A fast entry: one clone at the first matching contact, pushed by the depth offset.
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{other, {603, 401, 0}}, {matching, {600.1f, 401, 0}}, {matching, {599.9f, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    std::vector<ZizavEngine::Vector3> clones;
+    ASSERT_TRUE(s_Harness->Step([&] { clones = ClonesNamed("TestSpark"); }));
+    ASSERT_EQ(1u, clones.size());
+    EXPECT_FLOAT_EQ(600.1f, clones[0].x);
+    EXPECT_FLOAT_EQ(401.0f, clones[0].y);
+    EXPECT_FLOAT_EQ(-0.5f, clones[0].z);
+    EXPECT_GT(feedback->lastFeedbackTime, 0.0f);
+    // The cooldown holds the next impact back; re-enabling clears it.
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{matching, {600, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Step([&] { clones = ClonesNamed("TestSpark"); }));
+    EXPECT_EQ(1u, clones.size());
+    ASSERT_TRUE(s_Harness->Step([&] { feedback->SetFeedbackEnabled(true); }));
+    EXPECT_EQ(0.0f, feedback->lastFeedbackTime);
+    // Every contact once the cooldown is gone and all contacts count.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        feedback->cooldown = 0.0f;
+        feedback->allContacts = true;
+    }));
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{matching, {600, 401, 0}}, {matching, {600.2f, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Step([&] { clones = ClonesNamed("TestSpark"); }));
+    EXPECT_EQ(3u, clones.size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(feedback->get_gameObject());
+        ZizavEngine::Object::Destroy(matching->get_gameObject());
+        ZizavEngine::Object::Destroy(other->get_gameObject());
+    }));
+}
+
+TEST_F(GamePresentationStartup, FallingDebrisKeepsItsLaunchSpeedSinksBySquaredStepsSpinsAndGoesWhenItsTimeIsUp)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::FallingDebris* debris = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDebris"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {800.0f, 400.0f, 0.0f});
+        debris = Cobblecart::AddComponentTo<Cobblecart::FallingDebris>(holder);
+    }));
+    // Before its launch nothing moves.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(400.0f, holder->get_transform()->get_position().y);
+    ASSERT_TRUE(s_Harness->Step([&] { debris->Launch(ZizavEngine::Vector3 {2.0f, 0.0f, 0.0f}, 90.0f, 0.5f); }));
+    // Each frame: x by 2·dt, y down by 9.81·dt², the spin by 90·dt degrees.
+    float x = 800.0f, y = 400.0f, angle = 0.0f;
+    bool gone = false;
+    for (int frame = 0; frame < 200 && !gone; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            gone = !IsAlive(holder);
+            if (gone)
+                return;
+            const float dt = ZizavEngine::Time::get_deltaTime();
+            x += 2.0f * dt;
+            y -= 9.81f * dt * dt;
+            angle += 90.0f * dt;
+            const ZizavEngine::Vector3 at = holder->get_transform()->get_position();
+            EXPECT_NEAR(x, at.x, 1e-3f);
+            EXPECT_NEAR(y, at.y, 1e-3f);
+            const ZizavEngine::Quaternion turn = holder->get_transform()->get_rotation();
+            EXPECT_NEAR(std::sin(angle * 3.14159265f / 360.0f), std::fabs(turn.z), 1e-3f);
+        }));
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_NEAR(801.0f, x, 0.1f);
+}
+
+TEST_F(GamePresentationStartup, TheBusySpinnerShowsWhileABusyPeriodIsOpenAndSpinsItsTarget)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::BusySpinner* spinner = nullptr;
+    ZizavEngine::Renderer* look = nullptr;
+    ZizavEngine::Transform* wheel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpinner"));
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpinnerWheel"));
+        child->get_transform()->set_parent(holder->get_transform());
+        look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(child);
+        wheel = child->get_transform();
+        spinner = Cobblecart::AddComponentTo<Cobblecart::BusySpinner>(holder);
+        spinner->spinTarget = wheel;
+        // A constant speed factor of 1 over the cycle.
+        auto* keys = plat::do2rur::NewArray<ZizavEngine::Keyframe>(2);
+        (*keys)[0].Ctor(0.0f, 1.0f);
+        (*keys)[1].Ctor(1.0f, 1.0f);
+        spinner->speedCurve = plat::do2rur::New<ZizavEngine::AnimationCurve>(keys);
+    }));
+    EXPECT_EQ(720.0f, spinner->degreesPerSecond);
+    EXPECT_FALSE(look->get_enabled());
+    const auto send = [&](std::initializer_list<int> codes) {
+        return s_Harness->Step([&] {
+            for (int code : codes)
+                Cobblecart::EventChannel<Cobblecart::BusyStateEvent>::Send(Cobblecart::BusyStateEvent {code});
+        });
+    };
+    ASSERT_TRUE(send({1, 1, 2, 5, 0}));
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_EQ(1, spinner->busyCount);
+    // The close of the second period set the flag down while one is still open, as the count says.
+    ASSERT_TRUE(send({3}));
+    EXPECT_TRUE(spinner->isVisible);
+    ZizavEngine::Quaternion before {}, after {};
+    float dt = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { before = wheel->get_localRotation(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        after = wheel->get_localRotation();
+        dt = Cobblecart::GameTime::get_DeltaTime();
+    }));
+    const float turned = 2.0f * std::atan2(std::fabs(after.z), after.w) - 2.0f * std::atan2(std::fabs(before.z), before.w);
+    EXPECT_NEAR(720.0f * dt * 3.14159265f / 180.0f, turned, 1e-3f);
+    EXPECT_LT(after.z, 0.0f);
+    ASSERT_TRUE(send({2, 4}));
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_EQ(0, spinner->busyCount);
+    // A close without an open drives the count below zero; the next open shows it again at 0.
+    ASSERT_TRUE(send({2}));
+    EXPECT_EQ(-1, spinner->busyCount);
+    ASSERT_TRUE(send({1}));
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_EQ(0, spinner->busyCount);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(spinner->get_gameObject()); }));
+}
+
+TEST_F(GamePresentationStartup, TheDiscMeshIsAFanOfItsSegmentsRebuiltWhenTheirCountChanges)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::DiscMeshBuilder* disc = nullptr;
+    ZizavEngine::GameObject* mirror = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDisc"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(holder);
+        mirror = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDiscMirror"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(mirror);
+        disc = Cobblecart::AddComponentTo<Cobblecart::DiscMeshBuilder>(holder);
+        disc->segmentCount = 3;
+        disc->radius = 4.0f;
+        disc->mirrorObject = mirror;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    std::vector<int> triangles, mirrorTriangles;
+    std::vector<ZizavEngine::Vector3> vertices;
+    const auto read = [&] {
+        return s_Harness->Step([&] {
+            ZizavEngine::Mesh* mesh = disc->get_Mesh();
+            triangles.clear();
+            vertices.clear();
+            mirrorTriangles.clear();
+            plat::do2rur::Array<std::int32_t>* t = mesh->get_triangles();
+            for (std::int32_t i = 0; i < t->Length(); ++i)
+                triangles.push_back((*t)[i]);
+            plat::do2rur::Array<ZizavEngine::Vector3>* v = mesh->get_vertices();
+            for (std::int32_t i = 0; i < v->Length(); ++i)
+                vertices.push_back((*v)[i]);
+            plat::do2rur::Array<std::int32_t>* m = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(mirror)->get_mesh()->get_triangles();
+            for (std::int32_t i = 0; i < m->Length(); ++i)
+                mirrorTriangles.push_back((*m)[i]);
+        });
+    };
+    ASSERT_TRUE(read());
+    EXPECT_EQ((std::vector<int> {0, 2, 1, 0, 3, 2, 0, 1, 3}), triangles);
+    EXPECT_EQ(triangles, mirrorTriangles);
+    ASSERT_EQ(4u, vertices.size());
+    // The radius setting has no effect: the disc has unit radius.
+    EXPECT_NEAR(1.0f, vertices[1].x, 1e-6f);
+    EXPECT_NEAR(-0.5f, vertices[2].x, 1e-6f);
+    EXPECT_NEAR(std::sqrt(3.0f) / 2.0f, vertices[2].y, 1e-6f);
+    ASSERT_TRUE(s_Harness->Step([&] { disc->segmentCount = 8; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(read());
+    EXPECT_EQ(9u, vertices.size());
+    EXPECT_EQ(24u, triangles.size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(disc->get_gameObject());
+        ZizavEngine::Object::Destroy(mirror);
+    }));
+}
+
+TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFromTheNextStart)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::TapToCollect* hidden = nullptr;
+    ZizavEngine::SpriteRenderer* look = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // In the middle of the screen, in front of the menu, on the layer taps are cast on.
+        ZizavEngine::Camera* eye = Cobblecart::GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 centre = eye->get_transform()->get_position();
+        ZizavEngine::GameObject* object = MakeBox("TestHiddenCoin", ZizavEngine::Vector3 {centre.x, centre.y, -8.0f}, 1.0f);
+        object->set_layer(ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TapCollect::kLayerName)));
+        look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        hidden = Cobblecart::AddComponentTo<Cobblecart::TapToCollect>(object);
+        hidden->rayCamera = eye;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(3, hidden->tapsLeft);
+    const plat::ui::View* view = ShellGameView();
+    ASSERT_NE(nullptr, view);
+    const plat::ui::Point middle {view->Bounds().size.width * 0.5, view->Bounds().size.height * 0.5};
+    const plat::ui::Point corner {view->Bounds().size.width * 0.05, view->Bounds().size.height * 0.05};
+    const auto tap = [&](plat::ui::Point at) {
+        return s_Harness->Touches({{1, plat::ui::kTouchPhaseBegan, at}}) && s_Harness->Frames(1) && s_Harness->Touches({{1, plat::ui::kTouchPhaseEnded, at}}) && s_Harness->Frames(2);
+    };
+    // A tap beside it does not count.
+    ASSERT_TRUE(tap(corner));
+    EXPECT_EQ(3, hidden->tapsLeft);
+    ASSERT_TRUE(tap(middle));
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(1, hidden->tapsLeft);
+    EXPECT_TRUE(look->get_enabled());
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(0, hidden->tapsLeft);
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Manifest::TapCollect::kSavedKey, false));
+    // Taps after the collection count on without collecting again.
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(-1, hidden->tapsLeft);
+
+    // Collected once, a new copy of it is gone at its start.
+    ZizavEngine::GameObject* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(hidden->get_gameObject());
+        again = MakeBox("TestHiddenCoinAgain", ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f}, 1.0f);
+        Cobblecart::AddComponentTo<Cobblecart::TapToCollect>(again);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(again));
+}
+TEST_F(GamePresentationStartup, AmbientSelectorsShareOneChoiceAndASpinnerTurnsOnUnscaledTime)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::RandomVariantSelector* first = nullptr;
+    Cobblecart::RandomVariantSelector* second = nullptr;
+    Cobblecart::RandomVariantSelector* shorter = nullptr;
+    std::vector<ZizavEngine::GameObject*> firstVariants, secondVariants;
+    Cobblecart::RandomSpinner* spinner = nullptr;
+    ZizavEngine::GameObject* shown = nullptr;
+    ZizavEngine::GameObject* shortShown = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto selector = [](const char* name, int count, std::vector<ZizavEngine::GameObject*>& made) {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            holder->SetActive(false);
+            auto* component = Cobblecart::AddComponentTo<Cobblecart::RandomVariantSelector>(holder);
+            component->variants = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+            for (int i = 0; i < count; ++i)
+            {
+                auto* variant = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+                made.push_back(variant);
+                component->variants->Add(variant);
+            }
+            return component;
+        };
+        std::vector<ZizavEngine::GameObject*> none;
+        first = selector("TestSelectorA", 3, firstVariants);
+        second = selector("TestSelectorB", 3, secondVariants);
+        shorter = selector("TestSelectorC", 0, none);
+        first->PickVariant();
+        shown = first->ApplyVariant();
+        second->ApplyVariant();
+        shortShown = shorter->ApplyVariant();
+        auto* wheel = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAmbientSpinner"));
+        wheel->get_transform()->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, 30.0f));
+        spinner = Cobblecart::AddComponentTo<Cobblecart::RandomSpinner>(wheel);
+        spinner->minSpeed = 90.0f;
+        spinner->maxSpeed = 90.0f;
+    }));
+    const std::int32_t index = Cobblecart::RandomVariantSelector::get_SelectedIndex();
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 3);
+    EXPECT_EQ(firstVariants[static_cast<std::size_t>(index)], shown);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(static_cast<std::int32_t>(i) == index, firstVariants[i]->get_activeSelf());
+        EXPECT_EQ(firstVariants[i]->get_activeSelf(), secondVariants[i]->get_activeSelf());
+    }
+    EXPECT_EQ(nullptr, shortShown);
+
+    // With the game's time stopped the spinner still turns by its speed times the real step.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    float startAngle = 0.0f, unscaled = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FLOAT_EQ(90.0f, spinner->speed);
+        startAngle = spinner->angle;
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { unscaled += ZizavEngine::Time::get_unscaledDeltaTime(); }));
+    }
+    float turned = 0.0f, z = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(1.0f);
+        turned = spinner->angle - startAngle;
+        z = spinner->get_transform()->get_rotation().z;
+    }));
+    ASSERT_GT(unscaled, 0.0f);
+    EXPECT_NEAR(90.0f * unscaled, turned, 1e-2f);
+    EXPECT_NEAR(std::sin(spinner->angle * 3.14159265f / 360.0f), z, 1e-3f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(spinner->get_gameObject());
+        for (Cobblecart::RandomVariantSelector* s : {first, second, shorter})
+            ZizavEngine::Object::Destroy(s->get_gameObject());
+    }));
+}
+TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePanelClosesOnTheBackCode)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ZizavEngine::GameObject* empty = nullptr;
+    ZizavEngine::GameObject* waiting = nullptr;
+    Cobblecart::DestroyWhenAllSet* gate = nullptr;
+    Cobblecart::SimplePanel* panel = nullptr;
+    ZizavEngine::GameObject* self = nullptr;
+    s_PanelEvents.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        empty = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAllSetEmpty"));
+        Cobblecart::AddComponentTo<Cobblecart::DestroyWhenAllSet>(empty)->references = plat::do2rur::NewArray<ZizavEngine::Object*>(0);
+        waiting = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAllSetWaiting"));
+        gate = Cobblecart::AddComponentTo<Cobblecart::DestroyWhenAllSet>(waiting);
+        gate->references = plat::do2rur::NewArray<ZizavEngine::Object*>(2);
+        (*gate->references)[0] = empty;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSimplePanel"));
+        panel = Cobblecart::AddComponentTo<Cobblecart::SimplePanel>(holder);
+        Cobblecart::SimplePanel::add_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
+        Cobblecart::SimplePanel::add_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
+        self = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDeactivateSelf"));
+        Cobblecart::AddComponentTo<Cobblecart::DeactivateSelf>(self)->Deactivate();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // An empty list is complete at once; one empty entry keeps the other.
+    EXPECT_FALSE(IsAlive(empty));
+    EXPECT_TRUE(IsAlive(waiting));
+    EXPECT_FALSE(self->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { (*gate->references)[1] = self; (*gate->references)[0] = self; }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(waiting));
+
+    // While shown, the panel blocks input; the back code hides it.
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(panel));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(13); }));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(panel));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Show(); }));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"hidden", "shown"}), s_PanelEvents);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SimplePanel::remove_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
+        Cobblecart::SimplePanel::remove_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
+        // Without handlers hiding only deactivates it.
+        panel->Hide();
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+        ZizavEngine::Object::Destroy(self);
+    }));
+    EXPECT_EQ(2u, s_PanelEvents.size());
+}
+}

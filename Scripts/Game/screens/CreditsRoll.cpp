@@ -1,0 +1,224 @@
+#include "Scripts/Game/screens/CreditsRoll.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <unicode/coll.h>
+#include <unicode/unistr.h>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+namespace Cobblecart
+{
+namespace
+{
+// The class library's culture-aware order (the root locale's collation), made once.
+const icu::Collator* SectionCollator()
+{
+    static const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return collator.get();
+}
+
+bool InputLocked()
+{
+    return InputBlocker::get_BlockerCount() > 0;
+}
+}
+
+void CreditsRoll::Ctor()
+{
+    dragSamples = plat::do2rur::New<SampleQueue>(0);
+    endY = -1.0f;
+}
+
+std::int32_t CreditsRoll::CompareSectionNames(CreditsSection* a, CreditsSection* b)
+{
+    System::String* nameA = IsAlive(a) ? a->get_gameObject()->get_name() : nullptr;
+    System::String* nameB = IsAlive(b) ? b->get_gameObject()->get_name() : nullptr;
+    if (nameA == nullptr)
+        return nameB == nullptr ? 0 : -1;
+    if (nameB == nullptr)
+        return 1;
+    const icu::UnicodeString left(reinterpret_cast<const UChar*>(nameA->Chars()), nameA->get_Length());
+    const icu::UnicodeString right(reinterpret_cast<const UChar*>(nameB->Chars()), nameB->get_Length());
+    if (const icu::Collator* collator = SectionCollator())
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult result = collator->compare(left, right, status);
+        if (U_SUCCESS(status))
+            return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+    }
+    return left.compare(right) < 0 ? -1 : (left.compare(right) > 0 ? 1 : 0);
+}
+
+plat::do2rur::Array<CreditsSection*>* CreditsRoll::Sections()
+{
+    plat::do2rur::Array<ZizavEngine::Component*>* found = get_gameObject()->GetComponentsInChildren(TypeOfClass<CreditsSection>(), true);
+    auto* sections = plat::do2rur::NewArray<CreditsSection*>(found->Length());
+    for (std::int32_t i = 0; i < found->Length(); ++i)
+        (*sections)[i] = plat::do2rur::As<CreditsSection>((*found)[i]);
+    return sections;
+}
+
+void CreditsRoll::BuildColumn()
+{
+    plat::do2rur::Array<CreditsSection*>* found = Sections();
+    const std::int32_t count = found->Length();
+    // Sorted through indices: the sections themselves stay in the collected array.
+    std::vector<std::int32_t> order(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [found](std::int32_t a, std::int32_t b) { return CompareSectionNames((*found)[a], (*found)[b]) < 0; });
+    float y = 0.0f;
+    for (std::int32_t index : order)
+    {
+        y = (*found)[index]->BuildSection(ZizavEngine::Vector3 {0.0f, y, 0.0f});
+        y = y - kSectionGap;
+    }
+}
+
+void CreditsRoll::ClearColumn()
+{
+    plat::do2rur::Array<CreditsSection*>* found = Sections();
+    for (std::int32_t i = 0; i < found->Length(); ++i)
+    {
+        plat::do2rur::Array<ZizavEngine::Component*>* texts = (*found)[i]->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t j = 0; j < texts->Length(); ++j)
+            ZizavEngine::Object::DestroyImmediate((*texts)[j]->get_gameObject());
+    }
+}
+
+void CreditsRoll::MoveTo(ZizavEngine::Vector3 position)
+{
+    get_transform()->set_localPosition(position);
+}
+
+void CreditsRoll::Start()
+{
+    // No editor lays the column out ahead: the first start does, once.
+    if (get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true)->Length() == 0)
+        BuildColumn();
+    InitRoll();
+}
+
+void CreditsRoll::InitRoll()
+{
+    if (paused)
+        return;
+    ZizavEngine::Vector3 position = get_transform()->get_localPosition();
+    position.y = kStartY;
+    MoveTo(position);
+    rollPosition = position;
+    float deepest = endY;
+    plat::do2rur::Array<CreditsSection*>* found = Sections();
+    for (std::int32_t i = 0; i < found->Length(); ++i)
+        deepest = std::max(deepest, -(*found)[i]->get_transform()->get_localPosition().y);
+    endY = deepest + kExtraLength;
+}
+
+void CreditsRoll::RestartRoll()
+{
+    if (paused)
+        return;
+    autoScroll = true;
+    rollPosition = ZizavEngine::Vector3 {rollPosition.x, kStartY, rollPosition.z};
+    MoveTo(rollPosition);
+}
+
+void CreditsRoll::JumpToEnd()
+{
+    if (paused)
+        return;
+    const ZizavEngine::Vector3 current = get_transform()->get_localPosition();
+    rollPosition = ZizavEngine::Vector3 {current.x, endY, current.z};
+    MoveTo(rollPosition);
+}
+
+void CreditsRoll::UpdateRoll()
+{
+    if (paused)
+        return;
+    const float dt = ZizavEngine::Time::get_deltaTime();
+    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Credits::kCameraTag));
+    ZizavEngine::Camera* camera = IsAlive(eye) ? GetComponentOf<ZizavEngine::Camera>(eye) : nullptr;
+    PointerInput* pointer = GuiManager::GetPointerInput();
+    const bool released = pointer != nullptr && pointer->up;
+    const bool pressed = pointer != nullptr && pointer->down;
+    const bool held = pointer != nullptr && pointer->held;
+    if (released)
+        autoScroll = true;
+    if (pressed && camera != nullptr)
+    {
+        autoScroll = false;
+        lastPointerWorld = camera->ScreenToWorldPoint(pointer->position);
+    }
+    else if (held && !InputLocked() && camera != nullptr)
+    {
+        const ZizavEngine::Vector3 world = camera->ScreenToWorldPoint(pointer->position);
+        const ZizavEngine::Vector3 delta = world - lastPointerWorld;
+        AddDragSample(delta);
+        lastPointerWorld = world;
+        rollPosition.y += delta.y;
+    }
+    else
+    {
+        const float wheel = ZizavEngine::Input::GetAxis(System::String::New(Manifest::Credits::kWheelAxisName));
+        if (wheel != 0.0f)
+            rollPosition.y += wheel * kWheelFactor;
+        else if (ZizavEngine::Magnitude(velocity) > kInertiaThreshold)
+        {
+            rollPosition.y += velocity.y * dt;
+            velocity = velocity * std::pow(kInertiaDecay, dt / (1.0f / 60.0f));
+        }
+    }
+    if (autoScroll || InputLocked())
+        rollPosition.y += dt * kAutoSpeed;
+    if (rollPosition.y < kStartY)
+        rollPosition.y = endY;
+    else if (rollPosition.y > endY)
+        rollPosition.y = kStartY;
+    MoveTo(rollPosition);
+}
+
+void CreditsRoll::AddDragSample(ZizavEngine::Vector3 delta)
+{
+    const float now = ZizavEngine::Time::get_time();
+    SampleQueue* samples = plat::do2rur::Ref<SampleQueue>(dragSamples);
+    while (samples->get_Count() > 0 && samples->_array->Data()[samples->_head]->time < now - kSampleWindow)
+        samples->Dequeue();
+    auto* sample = plat::do2rur::New<DragSample>();
+    sample->time = now;
+    sample->delta = delta;
+    samples->Enqueue(sample);
+    ZizavEngine::Vector3 sum {0.0f, 0.0f, 0.0f};
+    const std::int32_t count = samples->get_Count();
+    for (std::int32_t i = 0; i < count; ++i)
+        sum = sum + samples->_array->Data()[(samples->_head + i) % samples->Capacity()]->delta;
+    const float oldest = samples->_array->Data()[samples->_head]->time;
+    const float span = now - oldest;
+    velocity = span > 0.0f ? sum * (1.0f / span) : sum;
+}
+
+void CreditsActions::ReportCreditsAchievement()
+{
+    if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance())
+        reporter->ReportProgress(System::String::New(Manifest::Credits::kAchievementKey), 100.0);
+}
+}

@@ -1,0 +1,86 @@
+#include "Scripts/Game/screens/SmallUtilities.h"
+
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+namespace Cobblecart
+{
+void GizmoBox::OnDrawGizmos()
+{
+    ZizavEngine::Gizmos::set_matrix(get_transform()->get_localToWorldMatrix());
+    ZizavEngine::Gizmos::set_color(highlight ? ZizavEngine::Color {1.0f, 1.05f, 0.0f, 0.6f} : ZizavEngine::Color {1.0f, 0.5f, 0.15f, 0.6f});
+    ZizavEngine::Gizmos::DrawCube(ZizavEngine::Vector3 {0.0f, 0.5f, 0.0f}, ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+}
+
+void DestroyWhenSilent::Update()
+{
+    ZizavEngine::AudioSource* source = GetComponentOf<ZizavEngine::AudioSource>(get_gameObject());
+    if (IsAlive(source) && !source->get_isPlaying())
+        ZizavEngine::Object::Destroy(get_gameObject());
+}
+
+void DestroyWhenAllSet::Update()
+{
+    const std::int32_t count = references != nullptr ? references->Length() : 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if ((*references)[i] == nullptr)
+            return;
+    get_gameObject()->SetActive(false);
+    ZizavEngine::Object::Destroy(get_gameObject());
+}
+
+void SimplePanel::Show()
+{
+    get_gameObject()->SetActive(true);
+    if (ShownHandler* shown = __atomic_load_n(&s_Shown, __ATOMIC_ACQUIRE))
+        shown->Invoke();
+}
+
+void SimplePanel::Hide()
+{
+    get_gameObject()->SetActive(false);
+    if (HiddenHandler* hidden = __atomic_load_n(&s_Hidden, __ATOMIC_ACQUIRE))
+        hidden->Invoke();
+}
+
+void SimplePanel::OnEnable()
+{
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
+        gui->RegisterDialog(this);
+    InputBlocker::Register(this);
+    InputBlocker::add_OnBlockChanged(this, &SimplePanel::OnInputEvent);
+}
+
+void SimplePanel::OnDisable()
+{
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
+        gui->UnregisterDialog(this);
+    InputBlocker::Unregister(this);
+    InputBlocker::remove_OnBlockChanged(this, &SimplePanel::OnInputEvent);
+}
+
+void SimplePanel::OnInputEvent(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* panel = plat::do2rur::As<SimplePanel>(target); IsAlive(panel))
+        panel->OnInputCode(event.keyCode);
+}
+
+void SimplePanel::OnInputCode(std::int32_t code)
+{
+    if (code == 27)
+        Hide();
+}
+
+bool ExclusivePart::CanBeAdded()
+{
+    LevelManager* level = CachedBehaviour::get_sceneRef3();
+    ContraptionController* contraption = IsAlive(level) ? level->GetGameModeValueA() : nullptr;
+    return !plat::do2rur::Ref<ContraptionController>(contraption)->HasPartOfType(partType);
+}
+}

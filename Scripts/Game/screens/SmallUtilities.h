@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/PartBehaviourBase.h"
+
+// The scenes' housekeeping pieces: an editor box, objects that remove themselves once their
+// sound is over or once their references are all set, one that switches itself off, a panel
+// with shown and hidden events that closes on the back code, and a part a contraption holds once.
+namespace Cobblecart
+{
+class GizmoBox : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GizmoBox, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, bool, highlight)
+
+    void OnDrawGizmos();
+    DO2RUR_METHOD(OnDrawGizmos)
+    DO2RUR_END
+};
+
+class DestroyWhenSilent : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(DestroyWhenSilent, ZizavEngine::NuboBehaviour)
+public:
+    void Update();
+    DO2RUR_METHOD(Update)
+    DO2RUR_END
+};
+
+class DestroyWhenAllSet : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(DestroyWhenAllSet, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Object*>*, references)
+
+    void Update();
+    DO2RUR_METHOD(Update)
+    DO2RUR_END
+};
+
+class DeactivateSelf : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(DeactivateSelf, ZizavEngine::NuboBehaviour)
+public:
+    void Deactivate() { get_gameObject()->SetActive(false); }
+    DO2RUR_METHOD(Deactivate)
+    DO2RUR_END
+};
+
+class SimplePanel : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(SimplePanel, ZizavEngine::NuboBehaviour)
+public:
+    using ShownHandler = ZizavEngine::Events::ZizavAction<>;
+    using HiddenHandler = ZizavEngine::Events::ZizavAction<>;
+
+    static void add_Shown(ShownHandler* handler) { ZizavEngine::Events::CombineInto(s_Shown, handler); }
+    static void remove_Shown(ShownHandler* handler) { ZizavEngine::Events::RemoveFrom(s_Shown, handler); }
+    static void add_Hidden(HiddenHandler* handler) { ZizavEngine::Events::CombineInto(s_Hidden, handler); }
+    static void remove_Hidden(HiddenHandler* handler) { ZizavEngine::Events::RemoveFrom(s_Hidden, handler); }
+
+    void Show();
+    DO2RUR_METHOD(Show)
+    void Hide();
+    DO2RUR_METHOD(Hide)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    // The back code (27) closes the panel.
+    void OnInputCode(std::int32_t code);
+    DO2RUR_END
+
+private:
+    static void OnInputEvent(System::Object* target, const KeyPressedEvent& event);
+    // Static data is a root of the collector.
+    static inline ShownHandler* s_Shown = nullptr;
+    static inline HiddenHandler* s_Hidden = nullptr;
+};
+
+class ExclusivePart : public PartBehaviourBase
+{
+    DO2RUR_CLASS(ExclusivePart, PartBehaviourBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, partType)
+
+    // False once the contraption holds a part of this type.
+    bool CanBeAdded();
+    DO2RUR_METHOD(CanBeAdded)
+    bool GetQueryFlag() override { return false; }
+    DO2RUR_END
+};
+}

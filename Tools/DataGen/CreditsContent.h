@@ -1,0 +1,14 @@
+#pragma once
+
+class GameObject;
+class Material;
+struct DailyMenuAuthoring;
+
+// The credits screen's roll on its panel of the main menu: a window below the screen holding
+// the roll, its sections (titles and lines from the manifest) and the text template they copy;
+// the shadow copies draw with `shadowLook`, the font's shader in a dark colour.
+void AddCreditsRoll(DailyMenuAuthoring& authoring, GameObject& panel, Material& shadowLook);
+
+// The shadow material: the text shader of `fontLook` tinted dark. Its glyph texture is the
+// font's, given once the font is finished.
+Material& MakeCreditsShadowLook(Material& fontLook);
