@@ -432,9 +432,14 @@ inline constexpr int kImpactExplosive = 27;
 inline constexpr int kRocket = 26;
 inline constexpr int kRope = 31;
 inline constexpr int kHangingWeight = 33;
+// The powered drive wheel, the effect toggle and the pulse thruster.
+inline constexpr int kDriveWheel = 41;
+inline constexpr int kEffectToggle = 42;
+inline constexpr int kPulseThruster = 43;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
-    kHangingWeight};
+    kHangingWeight,
+    kDriveWheel, kEffectToggle, kPulseThruster};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -481,8 +486,10 @@ inline constexpr const char* kGoalView = "Goal View";
 // Each part prefab is drawn with a sprite of its own, named like the prefab, one unit across.
 inline constexpr int kPartSpriteSize = 64;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
+    "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
+    PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -2088,5 +2095,45 @@ inline constexpr const char* kSavedKey = "cobblecart.tapCollected";
 inline constexpr const char* kLayerName = "Parts";
 inline constexpr const char* kLogSuffix = " collected by taps";
 inline constexpr const char* kReason = "tapped";
+// The area effects (circles and cones a toggle switches), their batch, and the drive wheel and
+// pulse thruster parts.
+namespace AreaEffects
+{
+// The trigger spheres sit on the layer taps do not reach.
+inline constexpr const char* kEffectLayerName = "NoTap";
+inline constexpr const char* kTriggerObjectSuffix = " Triggers";
+inline constexpr const char* kMissingTriggerWarning = ": the area effect has no trigger to size";
+inline constexpr const char* kContainerObject = "EffectSegments";
+inline constexpr const char* kSkinnedObject = "EffectShapes";
+inline constexpr const char* kMergedMesh = "EffectShapesMesh";
+inline constexpr const char* kDiscMeshName = "EffectDisc";
+inline constexpr const char* kConeMeshName = "EffectCone";
+inline constexpr const char* kDiscSegmentPrefix = "EffectDisc";
+inline constexpr const char* kConeSegmentPrefix = "EffectCone";
+inline constexpr const char* kConeBasePrefix = "EffectConeBase";
+inline constexpr const char* kOutlinePrefix = "EffectOutline";
+// The level's batch and its prefabs.
+inline constexpr const char* kBatcherObject = "EffectBatch";
+inline constexpr const char* kDiscPrefab = "EffectDiscSegment";
+inline constexpr const char* kConePrefab = "EffectConeSegment";
+inline constexpr const char* kOutlinePrefab = "EffectOutline";
+inline constexpr const char* kSegmentMaterial = "EffectArea";
+inline constexpr const char* kOutlineMaterial = "EffectRim";
+// The toggle's looks.
+inline constexpr const char* kToggleOnChild = "On";
+inline constexpr const char* kToggleOffChild = "Off";
+// The level that brings them in.
+inline constexpr const char* kLevelName = "Switchyard";
+}
+namespace DriveWheel
+{
+inline constexpr const char* kSpinVisual = "Spin";
+inline constexpr const char* kWobbleVisual = "Wobble";
+inline constexpr const char* kGroundCollider = "OwnGround";
+inline constexpr const char* kSpecialSurfaceTag = "GripSurface";
+}
+namespace PulseThruster
+{
+inline constexpr const char* kVisualName = "Bellows";
 }
 }

@@ -368,7 +368,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
     EXPECT_EQ(0, flow->get_CurrentEpisodeIndex());
     EXPECT_EQ(0, level->get_LevelIndex());
-    EXPECT_EQ(15, flow->get_LevelCount());
+    EXPECT_EQ(16, flow->get_LevelCount());
     EXPECT_EQ("Meadow", Text(level->GetLevelName()));
     ASSERT_NE(nullptr, level->get_LevelRecord());
     // The level's start ran its intro, then building; the start event came last.
@@ -647,14 +647,14 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
         ASSERT_NE(nullptr, screen);
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, index));
         // The next level's button shows only where a next level follows: not at a group's bonus
-        // level nor from the episode's last regular level on.
-        const bool next = (index + 1) % 5 != 0 && index != flow->get_LevelCount() - 2;
+        // level, nor at the episode's last regular level, nor at its last level.
+        const bool next = (index + 1) % 5 != 0 && index != flow->get_LevelCount() - 2 && index + 1 < flow->get_LevelCount();
         EXPECT_EQ(next ? 0 : 3, screen->get_NextMode());
         EXPECT_EQ(next, screen->nextButton->get_activeSelf());
         EXPECT_EQ(next, screen->nextLabel->get_gameObject()->get_activeSelf());
     }
     // Every group's bonus level is open once its group holds the stars it asks.
-    EXPECT_EQ(15, flow->get_LevelCount());
+    EXPECT_EQ(16, flow->get_LevelCount());
     for (int bonus = 4; bonus < flow->get_LevelCount(); bonus += 5)
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());

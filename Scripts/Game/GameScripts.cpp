@@ -36,6 +36,7 @@
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"
+#include "Scripts/Game/parts/AreaEffectPartScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/json/JsonScripts.h"
@@ -196,6 +197,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterRewardClasses(a);
     RegisterJsonClasses(a);
     RegisterPresentationClasses(a);
+    RegisterAreaEffectPartClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

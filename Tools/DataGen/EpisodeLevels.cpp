@@ -55,6 +55,22 @@ Block Bump(float x, float height)
     return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
 }
 
+// The switchyard: drive wheels under the row, a pulse thruster at its front turned to push it
+// forward, and a toggle beside the core that switches its area on; all three switched on by taps.
+Level Switchyard()
+{
+    using namespace PartTypes;
+    Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle}, {2, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
+    level.solution = Base();
+    level.solution.push_back({0, 0, kDriveWheel, 0, 0, false});
+    level.solution.push_back({2, 0, kDriveWheel, 0, 0, false});
+    level.solution.push_back({3, 1, kPulseThruster, 0, 3, false});
+    level.solution.push_back({0, 2, kEffectToggle, 0, 0, false});
+    level.activate = {kDriveWheel, kPulseThruster, kEffectToggle};
+    level.targetTime = 6.0f;
+    return level;
+}
+
 std::vector<Level> MakeLevels()
 {
     using namespace PartTypes;
@@ -83,6 +99,8 @@ std::vector<Level> MakeLevels()
     for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)
         levels[i].targetTime = targetTimes[i];
     AddTerrainLevels(levels);
+    // The switchyard, after the other groups' levels.
+    levels.push_back(Switchyard());
     return levels;
 }
 }

@@ -59,6 +59,7 @@
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/ParticleContent.h"
@@ -143,6 +144,8 @@ enum class PartClass
     kRocket,
     kRope,
     kHangingWeight,
+    // The drive wheel, effect toggle and pulse thruster, made by the area-effect content.
+    kAreaEffect,
 };
 
 struct PartPrefabSetup
@@ -182,6 +185,10 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[14], PartTypes::kRocket, PartClass::kRocket, false, 1, 6, 0, 0, 0, 1},
     {Level::kPrefabNames[15], PartTypes::kRope, PartClass::kRope, false, 1, 5, 0, 0, 0, 1},
     {Level::kPrefabNames[16], PartTypes::kHangingWeight, PartClass::kHangingWeight, false, 2, 2, 0, 0, 0, 1},
+    // The drive wheel joins on top like the wheels; the toggle and the thruster on every side.
+    {Level::kPrefabNames[17], PartTypes::kDriveWheel, PartClass::kAreaEffect, true, 2, 2, 0, 1.0f, 0, 1},
+    {Level::kPrefabNames[18], PartTypes::kEffectToggle, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[19], PartTypes::kPulseThruster, PartClass::kAreaEffect, false, 1, 0, 1, 0.5f, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -189,7 +196,8 @@ static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kP
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
     {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f},
-    {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f}};
+    {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
+    {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -442,7 +450,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         weight.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
         return weight;
     }
-    case PartClass::kPlain: break;
+    case PartClass::kPlain:
+    case PartClass::kAreaEffect: break;
     }
     return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
@@ -478,7 +487,10 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     {
         content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
     }
-    AttachPartSprite(prefab, setup, color, spriteLook, content);
+    if (setup.partClass == PartClass::kAreaEffect)
+        AreaEffectContent::AttachPartPicture(prefab, setup.partType, color, spriteLook, content);
+    else
+        AttachPartSprite(prefab, setup, color, spriteLook, content);
     if (setup.partClass == PartClass::kSpringLink)
         // The thin rod stretched between the link's two ends while the machine runs.
         AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), color, spriteLook, content);
@@ -537,7 +549,8 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
         weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     }
-    Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
+    Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
+                                                                            : AttachPartScript(prefab, setup.partClass, scripts, content);
     const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
     if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
         rocket->body = wrapObject(rocketBody);
@@ -846,6 +859,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.assets.push_back(&spriteLook);
     MakeSky(eye, spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
+    AreaEffectContent::MakeEffectBatch(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));

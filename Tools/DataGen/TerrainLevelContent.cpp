@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelLoader.h"

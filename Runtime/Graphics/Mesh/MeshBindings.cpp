@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using Scripting::SelfOf;
 
@@ -150,14 +151,21 @@ void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr weights)
 {
     Mesh& mesh = SelfOf<Mesh>(self);
     const uint32_t count = weights != nullptr ? static_cast<uint32_t>(scripting_array_length(weights)) : 0;
-    mesh.SetBoneWeights(static_cast<const BoneWeights4*>(Elements(weights, sizeof(BoneWeights4))), count);
+    // A script array's elements are only pointer-aligned; the engine's weights want 16 bytes.
+    std::vector<BoneWeights4> aligned(count);
+    if (count != 0)
+        std::memcpy(static_cast<void*>(aligned.data()), Elements(weights, sizeof(BoneWeights4)), count * sizeof(BoneWeights4));
+    mesh.SetBoneWeights(aligned.data(), count);
 }
 
 void Mesh_set_bindposes(ScriptingObjectPtr self, ScriptingArrayPtr poses)
 {
     Mesh& mesh = SelfOf<Mesh>(self);
     const uint32_t count = poses != nullptr ? static_cast<uint32_t>(scripting_array_length(poses)) : 0;
-    mesh.SetBindposes(static_cast<const Matrix4x4f*>(Elements(poses, sizeof(Matrix4x4f))), count);
+    std::vector<Matrix4x4f> aligned(count);
+    if (count != 0)
+        std::memcpy(static_cast<void*>(aligned.data()), Elements(poses, sizeof(Matrix4x4f)), count * sizeof(Matrix4x4f));
+    mesh.SetBindposes(aligned.data(), count);
 }
 
 void Mesh_ClearImpl(ScriptingObjectPtr self, bool keepVertexLayout)

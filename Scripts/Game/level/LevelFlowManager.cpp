@@ -266,6 +266,9 @@ bool LevelFlowManager::get_HasNextLevel()
         return false;
     if ((currentLevelIndex + 1) % 5 == 0)
         return false;
+    // The episode's last level has no level after it, whatever group it ends.
+    if (currentLevelIndex + 1 >= get_LevelCount())
+        return false;
     return !get_IsLastLevel();
 }
 

@@ -6,6 +6,7 @@
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/rewards/AdOffers.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"

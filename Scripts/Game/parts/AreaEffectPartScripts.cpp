@@ -1,0 +1,32 @@
+#include "Scripts/Game/parts/AreaEffectPartScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
+#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/level/EffectVisualBatcher.h"
+#include "Scripts/Game/parts/DriveWheelPart.h"
+#include "Scripts/Game/parts/TogglePart.h"
+
+DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
+DO2RUR_DEFINE(Cobblecart::CurveEffect, "Cobblecart.dll", "Cobblecart", "CurveEffect")
+DO2RUR_DEFINE(Cobblecart::EffectSegment, "Cobblecart.dll", "Cobblecart", "EffectSegment")
+DO2RUR_DEFINE(Cobblecart::ConeSegment, "Cobblecart.dll", "Cobblecart", "ConeSegment")
+DO2RUR_DEFINE(Cobblecart::EffectVisualBatcher, "Cobblecart.dll", "Cobblecart", "EffectVisualBatcher")
+DO2RUR_DEFINE(Cobblecart::EffectBatchRebuildTrigger, "Cobblecart.dll", "Cobblecart", "EffectBatchRebuildTrigger")
+DO2RUR_DEFINE(Cobblecart::EffectBatchHost, "Cobblecart.dll", "Cobblecart", "EffectBatchHost")
+DO2RUR_DEFINE(Cobblecart::CoroutineRunner, "Cobblecart.dll", "Cobblecart", "CoroutineRunner")
+DO2RUR_DEFINE(Cobblecart::DriveWheelPart, "Cobblecart.dll", "Cobblecart", "DriveWheelPart")
+DO2RUR_DEFINE(Cobblecart::TogglePart, "Cobblecart.dll", "Cobblecart", "TogglePart")
+DO2RUR_DEFINE(Cobblecart::PulseThrusterPart, "Cobblecart.dll", "Cobblecart", "PulseThrusterPart")
+
+void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<EffectTriggerRelay>().Reg<CurveEffect>().Reg<EffectSegment>().Reg<ConeSegment>().Reg<EffectVisualBatcher>().Reg<EffectBatchRebuildTrigger>().Reg<EffectBatchHost>();
+    a.Reg<CoroutineRunner>();
+    a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>();
+}
