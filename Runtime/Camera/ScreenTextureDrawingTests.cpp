@@ -1,9 +1,12 @@
 #include "Runtime/Camera/ScreenTextureDrawing.h"
 
+#include "Content/Manifest.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +49,36 @@ protected:
         RegisterObjectClass<SizedTexture>(5402, "SizedTexture");
         GUIElement::RegisterClass();
         GUITexture::RegisterClass();
+        ScriptMapper::RegisterClass();
     }
     void TearDown() override
     {
         Texture::SetMasterTextureLimit(0, false);
+        SetGlobalManager(kScriptMapperSlot, nullptr);
+        ForgetGUITextureMaterials();
         RenderLoopTests::TearDown();
+    }
+
+    // The GUI texture shader by its built-in name: one stand-in pass reading `_MainTex`.
+    void MapGUITextureShader()
+    {
+        using namespace ShaderLab;
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = Manifest::Shaders::kGUITexture;
+        SerializedProperty mainTex;
+        mainTex.m_Name = "_MainTex";
+        mainTex.m_Description = "Texture";
+        mainTex.m_Type = kPropertyTexture;
+        mainTex.m_DefTexture.m_DefaultName = "white";
+        parsed.m_PropInfo.m_Props.push_back(mainTex);
+        parsed.m_SubShaders.emplace_back();
+        parsed.m_SubShaders.back().m_Passes.push_back(MakeStandInPass());
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        ScriptMapper* mapper = CreateObjectOfType<ScriptMapper>();
+        mapper->AddShader(shader, EngineString(Manifest::Shaders::kGUITexture));
+        SetGlobalManager(kScriptMapperSlot, mapper);
     }
 
     static std::vector<float> Vector(const ShaderPropertySheet& sheet, const char* name)
@@ -201,5 +229,27 @@ TEST_F(ScreenTextureDrawingTests, AGUITexturesRectangleComesFromItsTransformAndI
     EXPECT_EQ(nullptr, element.GetTexture());
     element.DrawElement(camera);
     EXPECT_EQ(nullptr, element.GetPropertySheet());
+}
+
+// The sheet follows the global mipmap limit of a mipmapped texture at the next draw.
+TEST_F(ScreenTextureDrawingTests, AGUITexturesSheetIsRebuiltWhenTheMipLimitOfItsTextureChanges)
+{
+    MapGUITextureShader();
+    GameObject& holder = CreateGameObjectWithComponents("Picture", "Transform", "GUITexture", nullptr);
+    GUITexture& element = *holder.QueryComponent<GUITexture>();
+    SizedTexture& texture = *CreateObjectOfType<SizedTexture>();
+    texture.dataWidth = 101;
+    texture.mipmaps = true;
+    element.SetTexture(&texture);
+    ASSERT_NE(nullptr, element.GetPropertySheet());
+    EXPECT_EQ((std::vector<float> {101.0f / 128.0f, 50.0f / 64.0f, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
+    Texture::SetMasterTextureLimit(1, false);
+    element.DrawElement(Rectf(0, 0, 320, 200));
+    EXPECT_EQ((std::vector<float> {50.0f / 64.0f, 25.0f / 32.0f, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
+    // A new data size is seen at the next draw too.
+    texture.dataWidth = 128;
+    texture.dataHeight = 64;
+    element.DrawElement(Rectf(0, 0, 320, 200));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
 }
 }
