@@ -5,6 +5,9 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -13,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -251,5 +255,43 @@ TEST_F(ScreenTextureDrawingTests, AGUITexturesSheetIsRebuiltWhenTheMipLimitOfIts
     texture.dataHeight = 64;
     element.DrawElement(Rectf(0, 0, 320, 200));
     EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
+}
+
+// The stored form: the behaviour's fields, then texture, colour, inset and the four borders.
+TEST_F(ScreenTextureDrawingTests, AGUITextureStoresItsFieldsInOrderAndReadsThemBack)
+{
+    GameObject& holder = CreateGameObjectWithComponents("Picture", "Transform", "GUITexture", nullptr);
+    GUITexture& element = *holder.QueryComponent<GUITexture>();
+    element.SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    element.SetPixelInset(Rectf(-3, -4, 5, 6));
+    element.SetBorders(1, 2, 3, 4);
+    TypeTree tree;
+    BuildTypeTreeOfObject(element, tree, 0);
+    std::vector<std::string> fields, types;
+    for (int child = tree.FirstChild(0); child != TypeTree::kNoNode; child = tree.NextSibling(child))
+    {
+        fields.push_back(tree.Name(child));
+        types.push_back(tree.Type(child));
+    }
+    EXPECT_EQ((std::vector<std::string> {"m_GameObject", "m_Enabled", "m_Texture", "m_Color", "m_PixelInset", "m_LeftBorder", "m_RightBorder",
+                  "m_TopBorder", "m_BottomBorder"}),
+        fields);
+    EXPECT_EQ("PPtr<Texture>", types[2]);
+    EXPECT_EQ("ColorRGBA", types[3]);
+    EXPECT_EQ("Rectf", types[4]);
+    EXPECT_EQ("int", types[5]);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(element, bytes, 0);
+    GUITexture& read = *CreateObjectOfType<GUITexture>();
+    CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+    read.TransferSafeRead(transfer);
+    EXPECT_EQ(0.3f, read.GetColor().b);
+    EXPECT_EQ(0.4f, read.GetColor().a);
+    EXPECT_EQ(-4.0f, read.GetPixelInset().y);
+    EXPECT_EQ(6.0f, read.GetPixelInset().height);
+    dynamic_array<uint8_t> again(kMemTempAlloc);
+    WriteObjectToBytes(read, again, 0);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()), std::vector<uint8_t>(again.begin() + 12, again.end()));
 }
 }
