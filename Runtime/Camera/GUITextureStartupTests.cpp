@@ -16,8 +16,13 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ScreenTextureDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/VectorInt.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -183,6 +188,67 @@ TEST(GUITextureStartup, AGUITextureShowsItsImageWhereItsTransformAndInsetPutIt)
             EXPECT_EQ("DrawGUITexture: texture is null", errors[0]);
             EXPECT_EQ(std::string("Invalid pass number (3) for Graphics.DrawTexture. Material=") + GetGUITextureMaterial()->GetName() + ", npasses=1",
                 errors[1]);
+        }));
+
+        // Drawn by hand into a 64-pixel render texture under a GUI-space pixel matrix (y down):
+        // the image with its bottom row at the rectangle's bottom, and the rounded-rectangle
+        // material cutting the corners off, or keeping only the ring inside a border.
+        std::vector<ColorRGBA32> pixels(64 * 64);
+        const auto at = [&](int x, int guiY) { return pixels[size_t(63 - guiY) * 64 + size_t(x)]; };
+        const auto near = [](const ColorRGBA32& c, uint32_t expected) { return NearPixel(expected, (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | 0xFFu, 8); };
+        const auto hex = [](const ColorRGBA32& c) { return PixelHex((uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a); };
+        ASSERT_TRUE(harness.Step([&] {
+            RenderTextureDesc desc;
+            desc.width = desc.height = 64;
+            RenderTexture* canvas = GetRenderBufferManager().GetTempBuffer(desc);
+            ASSERT_NE(nullptr, canvas);
+            RenderTexture* before = RenderTexture::GetActive(0);
+            GfxDevice& device = GetGfxDevice();
+            const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+            Matrix4x4f gui;
+            gui.SetOrtho(0, 64, 64, 0, -1, 100);
+            const auto begin = [&] {
+                RenderTexture::SetActive(canvas);
+                device.SetViewport(RectInt {0, 0, 64, 64});
+                device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+                device.SetProjectionMatrix(gui);
+                device.SetViewMatrix(Matrix4x4f::identity);
+                device.SetWorldMatrix(Matrix4x4f::identity);
+            };
+            const auto readBack = [&] {
+                ImageReference image(64, 64, 64 * 4, 4, pixels.data());
+                EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            };
+            const ColorRGBA32 grey(128, 128, 128, 128);
+            begin();
+            DrawTexture(Rectf(8, 8, 32, 16), halves, grey, nullptr, -1);
+            readBack();
+            EXPECT_TRUE(near(at(16, 22), kBlue)) << hex(at(16, 22));
+            EXPECT_TRUE(near(at(16, 10), kGreen)) << hex(at(16, 10));
+            EXPECT_TRUE(near(at(4, 16), 0x000000FFu)) << hex(at(4, 16));
+            EXPECT_TRUE(near(at(16, 30), 0x000000FFu)) << hex(at(16, 30));
+
+            Texture2D* white = MakeTexture([](int, int) { return kWhite; });
+            const float none[4] = {0, 0, 0, 0}, radii[4] = {20, 20, 20, 20}, ring[4] = {4, 4, 4, 4};
+            begin();
+            DrawTextureCore(Rectf(0, 0, 64, 64), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, 1, grey, none, radii, GetGUIRoundedRectMaterial(), -1);
+            readBack();
+            EXPECT_TRUE(near(at(1, 1), 0x000000FFu)) << hex(at(1, 1));
+            EXPECT_TRUE(near(at(62, 62), 0x000000FFu)) << hex(at(62, 62));
+            EXPECT_TRUE(near(at(32, 32), kWhite)) << hex(at(32, 32));
+            EXPECT_TRUE(near(at(32, 1), kWhite)) << hex(at(32, 1));
+            begin();
+            DrawTextureCore(Rectf(0, 0, 64, 64), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, 1, grey, ring, radii, GetGUIRoundedRectMaterial(), -1);
+            readBack();
+            EXPECT_TRUE(near(at(32, 32), 0x000000FFu)) << hex(at(32, 32));
+            EXPECT_TRUE(near(at(1, 32), kWhite)) << hex(at(1, 32));
+            EXPECT_TRUE(near(at(1, 1), 0x000000FFu)) << hex(at(1, 1));
+
+            RenderTexture::SetActive(before);
+            GetRenderBufferManager().ReleaseTempBuffer(canvas);
+            device.SetProjectionMatrix(savedProjection);
+            device.SetViewMatrix(savedView);
+            device.SetWorldMatrix(savedWorld);
         }));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

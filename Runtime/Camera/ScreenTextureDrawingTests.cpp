@@ -1,15 +1,22 @@
 #include "Runtime/Camera/ScreenTextureDrawing.h"
 
+#include "Content/Manifest.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -46,11 +53,36 @@ protected:
         RegisterObjectClass<SizedTexture>(5402, "SizedTexture");
         GUIElement::RegisterClass();
         GUITexture::RegisterClass();
+        ScriptMapper::RegisterClass();
     }
     void TearDown() override
     {
         Texture::SetMasterTextureLimit(0, false);
+        SetGlobalManager(kScriptMapperSlot, nullptr);
+        ForgetGUITextureMaterials();
         RenderLoopTests::TearDown();
+    }
+
+    // The GUI texture shader by its built-in name: one stand-in pass reading `_MainTex`.
+    void MapGUITextureShader()
+    {
+        using namespace ShaderLab;
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = Manifest::Shaders::kGUITexture;
+        SerializedProperty mainTex;
+        mainTex.m_Name = "_MainTex";
+        mainTex.m_Description = "Texture";
+        mainTex.m_Type = kPropertyTexture;
+        mainTex.m_DefTexture.m_DefaultName = "white";
+        parsed.m_PropInfo.m_Props.push_back(mainTex);
+        parsed.m_SubShaders.emplace_back();
+        parsed.m_SubShaders.back().m_Passes.push_back(MakeStandInPass());
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        ScriptMapper* mapper = CreateObjectOfType<ScriptMapper>();
+        mapper->AddShader(shader, EngineString(Manifest::Shaders::kGUITexture));
+        SetGlobalManager(kScriptMapperSlot, mapper);
     }
 
     static std::vector<float> Vector(const ShaderPropertySheet& sheet, const char* name)
@@ -201,5 +233,65 @@ TEST_F(ScreenTextureDrawingTests, AGUITexturesRectangleComesFromItsTransformAndI
     EXPECT_EQ(nullptr, element.GetTexture());
     element.DrawElement(camera);
     EXPECT_EQ(nullptr, element.GetPropertySheet());
+}
+
+// The sheet follows the global mipmap limit of a mipmapped texture at the next draw.
+TEST_F(ScreenTextureDrawingTests, AGUITexturesSheetIsRebuiltWhenTheMipLimitOfItsTextureChanges)
+{
+    MapGUITextureShader();
+    GameObject& holder = CreateGameObjectWithComponents("Picture", "Transform", "GUITexture", nullptr);
+    GUITexture& element = *holder.QueryComponent<GUITexture>();
+    SizedTexture& texture = *CreateObjectOfType<SizedTexture>();
+    texture.dataWidth = 101;
+    texture.mipmaps = true;
+    element.SetTexture(&texture);
+    ASSERT_NE(nullptr, element.GetPropertySheet());
+    EXPECT_EQ((std::vector<float> {101.0f / 128.0f, 50.0f / 64.0f, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
+    Texture::SetMasterTextureLimit(1, false);
+    element.DrawElement(Rectf(0, 0, 320, 200));
+    EXPECT_EQ((std::vector<float> {50.0f / 64.0f, 25.0f / 32.0f, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
+    // A new data size is seen at the next draw too.
+    texture.dataWidth = 128;
+    texture.dataHeight = 64;
+    element.DrawElement(Rectf(0, 0, 320, 200));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Vector(*element.GetPropertySheet(), "_MainTex_ST"));
+}
+
+// The stored form: the behaviour's fields, then texture, colour, inset and the four borders.
+TEST_F(ScreenTextureDrawingTests, AGUITextureStoresItsFieldsInOrderAndReadsThemBack)
+{
+    GameObject& holder = CreateGameObjectWithComponents("Picture", "Transform", "GUITexture", nullptr);
+    GUITexture& element = *holder.QueryComponent<GUITexture>();
+    element.SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    element.SetPixelInset(Rectf(-3, -4, 5, 6));
+    element.SetBorders(1, 2, 3, 4);
+    TypeTree tree;
+    BuildTypeTreeOfObject(element, tree, 0);
+    std::vector<std::string> fields, types;
+    for (int child = tree.FirstChild(0); child != TypeTree::kNoNode; child = tree.NextSibling(child))
+    {
+        fields.push_back(tree.Name(child));
+        types.push_back(tree.Type(child));
+    }
+    EXPECT_EQ((std::vector<std::string> {"m_GameObject", "m_Enabled", "m_Texture", "m_Color", "m_PixelInset", "m_LeftBorder", "m_RightBorder",
+                  "m_TopBorder", "m_BottomBorder"}),
+        fields);
+    EXPECT_EQ("PPtr<Texture>", types[2]);
+    EXPECT_EQ("ColorRGBA", types[3]);
+    EXPECT_EQ("Rectf", types[4]);
+    EXPECT_EQ("int", types[5]);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(element, bytes, 0);
+    GUITexture& read = *CreateObjectOfType<GUITexture>();
+    CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+    read.TransferSafeRead(transfer);
+    EXPECT_EQ(0.3f, read.GetColor().b);
+    EXPECT_EQ(0.4f, read.GetColor().a);
+    EXPECT_EQ(-4.0f, read.GetPixelInset().y);
+    EXPECT_EQ(6.0f, read.GetPixelInset().height);
+    dynamic_array<uint8_t> again(kMemTempAlloc);
+    WriteObjectToBytes(read, again, 0);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()), std::vector<uint8_t>(again.begin() + 12, again.end()));
 }
 }
