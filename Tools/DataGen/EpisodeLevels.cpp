@@ -83,6 +83,7 @@ std::vector<Level> MakeLevels()
     for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)
         levels[i].targetTime = targetTimes[i];
     AddTerrainLevels(levels);
+    AddFlightLevels(levels);
     return levels;
 }
 }
