@@ -432,13 +432,21 @@ inline constexpr int kImpactExplosive = 27;
 inline constexpr int kRocket = 26;
 inline constexpr int kRope = 31;
 inline constexpr int kHangingWeight = 33;
+// The propeller pushes toward its side; the rotor lifts and brakes the machine above its speed
+// limit (the force pulse already holds 22, the rotor's number elsewhere).
+inline constexpr int kPropeller = 4;
+inline constexpr int kRotor = 24;
+// The launcher fires bombs; the detacher cuts its joints when tapped.
+inline constexpr int kLauncher = 40;
+inline constexpr int kDetacher = 41;
 // The powered drive wheel, the effect toggle and the pulse thruster.
-inline constexpr int kDriveWheel = 41;
-inline constexpr int kEffectToggle = 42;
-inline constexpr int kPulseThruster = 43;
+inline constexpr int kDriveWheel = 44;
+inline constexpr int kEffectToggle = 45;
+inline constexpr int kPulseThruster = 46;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
+    kPropeller, kRotor, kLauncher, kDetacher,
     kDriveWheel, kEffectToggle, kPulseThruster};
 }
 
@@ -487,8 +495,10 @@ inline constexpr const char* kGoalView = "Goal View";
 inline constexpr int kPartSpriteSize = 64;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
+    "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
     "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
+    PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
     PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
@@ -1378,6 +1388,49 @@ inline constexpr const char* kBodyChild = "RocketBody";
 inline constexpr const char* kCapChild = "RocketCap";
 inline constexpr const char* kFuseSparks = "RocketFuse";
 inline constexpr const char* kExhaust = "RocketExhaust";
+}
+// The thrust parts: the propeller's and rotor's turning blades, and their loop sounds.
+namespace Thrust
+{
+inline constexpr const char* kBladesChild = "Blades";
+inline constexpr const char* kLoopSounds[] = {"RotorLoop", "PropellerLoop", "PoweredLoop", "RotorLoopB", "PoweredLoopB"};
+// Thrust and speed limit at a power factor of 1.
+inline constexpr float kPropellerForce = 30.0f;
+inline constexpr float kPropellerSpeed = 8.0f;
+inline constexpr float kRotorForce = 60.0f;
+inline constexpr float kRotorSpeed = 2.0f;
+}
+// The launcher: its connector pieces (plain left, right, up, down; mirrored left, down, up,
+// right), the bomb it fires and the bomb's numbers.
+namespace Launchers
+{
+inline constexpr const char* kConnectorNames[8] = {"JoinLeft", "JoinRight", "JoinUp", "JoinDown", "MirrorLeft", "MirrorDown", "MirrorUp", "MirrorRight"};
+inline constexpr const char* kBombPrefab = "Bomb";
+inline constexpr const char* kLaunchSound = "LaunchSound";
+inline constexpr float kBombForce = 14.0f;
+inline constexpr float kBombRadius = 3.0f;
+inline constexpr float kBombImpulse = 4.0f;
+inline constexpr float kBombFuse = 1.2f;
+inline constexpr float kBombMass = 0.3f;
+}
+// The detacher's models by rotation and its sound; the wind blower's prefab, blades and sounds.
+namespace Detachers
+{
+inline constexpr const char* kModelNames[4] = {"DetacherRight", "DetacherUp", "DetacherLeft", "DetacherDown"};
+inline constexpr const char* kDetachSound = "DetachSound";
+}
+namespace Blowers
+{
+inline constexpr const char* kPrefab = "WindBlower";
+inline constexpr const char* kBlades = "BlowerBlades";
+inline constexpr const char* kStartSound = "BlowerStart";
+inline constexpr const char* kLoopSound = "BlowerLoop";
+// The stream's box (across, along, deep) and the gust cycle: seconds of spin-up, blowing and pause.
+inline constexpr float kStreamSize[3] = {2.0f, 9.0f, 4.0f};
+inline constexpr float kMaxStrength = 6.0f;
+inline constexpr float kSpinUpTime = 0.5f;
+inline constexpr float kGustDuration = 3.0f;
+inline constexpr float kGustPause = 1.0f;
 }
 namespace Ropes
 {

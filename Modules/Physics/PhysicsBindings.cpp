@@ -86,6 +86,10 @@ void Rigidbody_set_drag(ScriptingObjectPtr self, float drag)
 {
     Native<Rigidbody>(self).SetDrag(drag);
 }
+float Rigidbody_get_angularDrag(ScriptingObjectPtr self)
+{
+    return Native<Rigidbody>(self).GetAngularDrag();
+}
 void Rigidbody_set_angularDrag(ScriptingObjectPtr self, float drag)
 {
     Native<Rigidbody>(self).SetAngularDrag(drag);
@@ -273,6 +277,7 @@ void RegisterPhysicsInternalCalls()
     PHYSICS_ICALL(Rigidbody, set_mass);
     PHYSICS_ICALL(Rigidbody, get_drag);
     PHYSICS_ICALL(Rigidbody, set_drag);
+    PHYSICS_ICALL(Rigidbody, get_angularDrag);
     PHYSICS_ICALL(Rigidbody, set_angularDrag);
     PHYSICS_ICALL(Rigidbody, set_useGravity);
     PHYSICS_ICALL(Rigidbody, get_isKinematic);

@@ -128,6 +128,8 @@ public:
     DO2RUR_METHOD(get_drag)
     void set_drag(float value);
     DO2RUR_METHOD(set_drag)
+    float get_angularDrag();
+    DO2RUR_METHOD(get_angularDrag)
     void set_angularDrag(float value);
     DO2RUR_METHOD(set_angularDrag)
     void set_useGravity(bool value);

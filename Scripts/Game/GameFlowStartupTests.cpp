@@ -228,6 +228,35 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // The levels from `first` up to before `end`, each from its stored solution to the goal and
+    // the results screen, which offers the next level only where one follows.
+    static void DriveLevels(Cobblecart::LevelFlowManager* flow, int first, int end)
+    {
+        for (int index = first; index < end; ++index)
+        {
+            Cobblecart::LevelManager* level = LoadLevel(index);
+            ASSERT_NE(nullptr, level) << index;
+            const std::string name = Text(level->GetLevelName());
+            SCOPED_TRACE(name);
+            EXPECT_EQ(index, level->get_LevelIndex());
+            Solution solution;
+            std::string error;
+            ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
+            ASSERT_TRUE(PlaceSolution(level, solution));
+            ASSERT_TRUE(RunToGoal(level, solution, 2400));
+            std::printf("level %d %s: the goal after %.2f s of run time\n", index, name.c_str(), static_cast<double>(level->get_GoalRunTime()));
+            Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+            ASSERT_NE(nullptr, screen);
+            EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, index));
+            // The next level's button shows only where a next level follows: not at a group's bonus
+            // level, nor at the episode's last regular level, nor at its last level.
+            const bool next = (index + 1) % 5 != 0 && index != flow->get_LevelCount() - 2 && index + 1 < flow->get_LevelCount();
+            EXPECT_EQ(next ? 0 : 3, screen->get_NextMode());
+            EXPECT_EQ(next, screen->nextButton->get_activeSelf());
+            EXPECT_EQ(next, screen->nextLabel->get_gameObject()->get_activeSelf());
+        }
+    }
+
     static std::filesystem::path DataFolder() { return *s_Bundle / "Data"; }
 
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
@@ -368,7 +397,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
     EXPECT_EQ(0, flow->get_CurrentEpisodeIndex());
     EXPECT_EQ(0, level->get_LevelIndex());
-    EXPECT_EQ(16, flow->get_LevelCount());
+    EXPECT_EQ(21, flow->get_LevelCount());
     EXPECT_EQ("Meadow", Text(level->GetLevelName()));
     ASSERT_NE(nullptr, level->get_LevelRecord());
     // The level's start ran its intro, then building; the start event came last.
@@ -621,7 +650,7 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     EXPECT_FALSE(loading->get_IsShowing());
 }
 
-TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolution)
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeUpToTheThirdGroupReachesItsGoalWithItsStoredSolution)
 {
     if (CurrentLevel() == nullptr)
     {
@@ -630,31 +659,33 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
     Cobblecart::LevelFlowManager* flow = Flow();
     ASSERT_NE(nullptr, flow);
     ASSERT_TRUE(s_Harness->Step([&] { flow->EnterEpisode(0); }));
-    for (int index = 0; index < flow->get_LevelCount(); ++index)
+    ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, 0, 15));
+    for (int bonus = 4; bonus < 15; bonus += 5)
+        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
+}
+
+// The fourth group after the first three were completed with all their stars: the whole episode
+// is then done, and the completion milestones are reported once each.
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheFourthGroupReachesItsGoalWithItsStoredSolution)
+{
+    if (CurrentLevel() == nullptr)
     {
-        Cobblecart::LevelManager* level = LoadLevel(index);
-        ASSERT_NE(nullptr, level) << index;
-        const std::string name = Text(level->GetLevelName());
-        SCOPED_TRACE(name);
-        EXPECT_EQ(index, level->get_LevelIndex());
-        Solution solution;
-        std::string error;
-        ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
-        ASSERT_TRUE(PlaceSolution(level, solution));
-        ASSERT_TRUE(RunToGoal(level, solution, 2400));
-        std::printf("level %d %s: the goal after %.2f s of run time\n", index, name.c_str(), static_cast<double>(level->get_GoalRunTime()));
-        Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
-        ASSERT_NE(nullptr, screen);
-        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, index));
-        // The next level's button shows only where a next level follows: not at a group's bonus
-        // level, nor at the episode's last regular level, nor at its last level.
-        const bool next = (index + 1) % 5 != 0 && index != flow->get_LevelCount() - 2 && index + 1 < flow->get_LevelCount();
-        EXPECT_EQ(next ? 0 : 3, screen->get_NextMode());
-        EXPECT_EQ(next, screen->nextButton->get_activeSelf());
-        EXPECT_EQ(next, screen->nextLabel->get_gameObject()->get_activeSelf());
+        ASSERT_NE(nullptr, OpenLevelScene());
     }
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flow->EnterEpisode(0);
+        for (int index = 0; index < 15; ++index)
+        {
+            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+            Cobblecart::GameProgress::SetSuffixFlagA(name);
+            Cobblecart::GameProgress::SetStars(name, 3);
+        }
+    }));
+    ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, 15, flow->get_LevelCount()));
     // Every group's bonus level is open once its group holds the stars it asks.
-    EXPECT_EQ(16, flow->get_LevelCount());
+    EXPECT_EQ(21, flow->get_LevelCount());
     for (int bonus = 4; bonus < flow->get_LevelCount(); bonus += 5)
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());

@@ -37,6 +37,7 @@
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
+#include "Scripts/Game/parts/FlightPartScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/json/JsonScripts.h"
@@ -190,6 +191,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterShapeClasses(a);
     RegisterTerrainClasses(a);
     RegisterHangingPartClasses(a);
+    RegisterFlightPartClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);
     RegisterLevelScreenClasses(a);

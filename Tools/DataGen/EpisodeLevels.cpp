@@ -99,6 +99,7 @@ std::vector<Level> MakeLevels()
     for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)
         levels[i].targetTime = targetTimes[i];
     AddTerrainLevels(levels);
+    AddFlightLevels(levels);
     // The switchyard, after the other groups' levels.
     levels.push_back(Switchyard());
     return levels;

@@ -6,7 +6,7 @@
 
 #include "Content/Manifest.h"
 
-// The game's first episode: fifteen levels in three groups of five (the fifth of each a bonus level),
+// The game's first episode: twenty levels in four groups of five (the fifth of each a bonus level),
 // each bringing in a part type. Every level is described here once: the data tool builds its
 // catalogue record and packed level-data file from it, and writes its solution, a machine that
 // drives to the goal, for the tests.
@@ -20,8 +20,9 @@ enum Prefab : std::int16_t
     kSign = 2,
     kTerrain = 3,
     kCrate = 4,
+    kBlower = 5,
 };
-inline constexpr int kPrefabCount = 5;
+inline constexpr int kPrefabCount = 6;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -84,10 +85,12 @@ struct Level
 
 const std::vector<Level>& Levels();
 // The stars the four regular levels of each group must hold together to open its bonus level.
-inline constexpr int kStarRequirements[] = {4, 8, 8};
+inline constexpr int kStarRequirements[] = {4, 8, 8, 8};
 // The levels of the third group, on hills of path terrain with rockets, ropes and hanging
 // weights and explosive crates, appended after the first ten.
 void AddTerrainLevels(std::vector<Level>& levels);
+// The levels of the fourth group, with propellers and rotors, appended after the terrain levels.
+void AddFlightLevels(std::vector<Level>& levels);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

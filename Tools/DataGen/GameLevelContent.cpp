@@ -51,6 +51,9 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
@@ -65,6 +68,7 @@
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/TerrainLevelContent.h"
+#include "Tools/DataGen/FlightLevelContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -124,6 +128,25 @@ AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent
     return MakeClipPrefab(name, samples, kRate, looping, content, resourcePath);
 }
 
+// The thrust parts' looping hums, one per kind, each a little apart in pitch.
+plat::do2rur::Array<ZizavEngine::AudioSource*>* ThrustLoopSounds(GameLevelContent& content)
+{
+    const auto& names = Manifest::Thrust::kLoopSounds;
+    auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(names)));
+    for (size_t i = 0; i < std::size(names); ++i)
+        (*sounds)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(names[i], 140.0f + 35.0f * float(i), content, true)));
+    return sounds;
+}
+
+plat::do2rur::Array<ZizavEngine::AudioSource*>* LaunchSounds(GameLevelContent& content)
+{
+    auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
+    (*sounds)[0] = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Launchers::kLaunchSound, 260.0f, content)));
+    return sounds;
+}
+
+GameObject& MakeBombPrefab(GameLevelContent& content, Material& spriteLook, ZizavEngine::GameObject* explosionEffect);
+
 // The behaviour class of a part prefab.
 enum class PartClass
 {
@@ -144,6 +167,10 @@ enum class PartClass
     kRocket,
     kRope,
     kHangingWeight,
+    kPropeller,
+    kAltPropeller,
+    kLauncher,
+    kDetacher,
     // The drive wheel, effect toggle and pulse thruster, made by the area-effect content.
     kAreaEffect,
 };
@@ -185,10 +212,16 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[14], PartTypes::kRocket, PartClass::kRocket, false, 1, 6, 0, 0, 0, 1},
     {Level::kPrefabNames[15], PartTypes::kRope, PartClass::kRope, false, 1, 5, 0, 0, 0, 1},
     {Level::kPrefabNames[16], PartTypes::kHangingWeight, PartClass::kHangingWeight, false, 2, 2, 0, 0, 0, 1},
+    // The propeller joins on every side; the rotor stands on the part below it.
+    {Level::kPrefabNames[17], PartTypes::kPropeller, PartClass::kPropeller, false, 1, 0, 0, 1.0f, 0, 1},
+    {Level::kPrefabNames[18], PartTypes::kRotor, PartClass::kAltPropeller, false, 1, 4, 0, 1.0f, 0, 1},
+    // The launcher and the detacher join on every side.
+    {Level::kPrefabNames[19], PartTypes::kLauncher, PartClass::kLauncher, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[20], PartTypes::kDetacher, PartClass::kDetacher, false, 1, 0, 0, 0, 0, 1},
     // The drive wheel joins on top like the wheels; the toggle and the thruster on every side.
-    {Level::kPrefabNames[17], PartTypes::kDriveWheel, PartClass::kAreaEffect, true, 2, 2, 0, 1.0f, 0, 1},
-    {Level::kPrefabNames[18], PartTypes::kEffectToggle, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
-    {Level::kPrefabNames[19], PartTypes::kPulseThruster, PartClass::kAreaEffect, false, 1, 0, 1, 0.5f, 0, 1},
+    {Level::kPrefabNames[21], PartTypes::kDriveWheel, PartClass::kAreaEffect, true, 2, 2, 0, 1.0f, 0, 1},
+    {Level::kPrefabNames[22], PartTypes::kEffectToggle, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[23], PartTypes::kPulseThruster, PartClass::kAreaEffect, false, 1, 0, 1, 0.5f, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -197,6 +230,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
     {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f},
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
+    {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
@@ -233,6 +267,32 @@ SpriteRenderer& AttachPicture(GameObject& holder, const char* name, const Sprite
     }
     content.objects.push_back(&renderer);
     return renderer;
+}
+
+// The launcher's bomb: a small heavy ball with its fuse, waiting inactive.
+GameObject& MakeBombPrefab(GameLevelContent& content, Material& spriteLook, ZizavEngine::GameObject* explosionEffect)
+{
+    namespace L = Manifest::Launchers;
+    GameObject& bomb = MakeLevelObject(L::kBombPrefab, Vector3f(0, -20, 0));
+    bomb.GetTransform().SetLocalScale(Vector3f(0.4f, 0.4f, 0.4f));
+    content.roots.push_back(&bomb);
+    AddObjects(content, bomb);
+    SphereCollider* ball = static_cast<SphereCollider*>(AddComponent(bomb, TypeOf<SphereCollider>()));
+    ball->SetRadius(0.5f);
+    content.objects.push_back(ball);
+    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(bomb, TypeOf<Rigidbody>()));
+    body->SetMass(L::kBombMass);
+    body->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(body);
+    AttachPicture(bomb, L::kBombPrefab, LevelArt::BombPicture(), float(LevelArt::kPartPixels), spriteLook, content);
+    auto& projectile = AttachContentScript<Cobblecart::BombProjectile>(bomb, MakeContentScript(*Cobblecart::BombProjectile::StaticClass(), content), content);
+    projectile.explosionForce = L::kBombForce;
+    projectile.explosionRadius = L::kBombRadius;
+    projectile.launchImpulse = L::kBombImpulse;
+    projectile.fuseTime = L::kBombFuse;
+    projectile.explosionEffect = explosionEffect;
+    bomb.SetActive(false);
+    return bomb;
 }
 
 // A child of the parent at the local place, drawn with the picture at the size `scale` gives
@@ -345,6 +405,16 @@ struct PartScripts
     // The rope's node body and the material of its line.
     GameObject* ropeNode;
     Material* ropeLine;
+    NuboScript* propeller;
+    NuboScript* altPropeller;
+    // The thrust parts' loop sounds, by kind.
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* thrustLoops;
+    NuboScript* launcher;
+    NuboScript* detacher;
+    // The launcher's bomb, waiting inactive; its launch sounds; the detacher's sound.
+    GameObject* bomb;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* launchSounds;
+    ZizavEngine::AudioSource* detachSound;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -450,6 +520,27 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         weight.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
         return weight;
     }
+    case PartClass::kPropeller:
+    case PartClass::kAltPropeller:
+    {
+        auto& propeller = partClass == PartClass::kPropeller ? AttachContentScript<Cobblecart::PropellerPart>(prefab, *scripts.propeller, content)
+                                                             : AttachContentScript<Cobblecart::AltPropellerPart>(prefab, *scripts.altPropeller, content);
+        propeller.loopSounds = scripts.thrustLoops;
+        return propeller;
+    }
+    case PartClass::kLauncher:
+    {
+        auto& launcher = AttachContentScript<Cobblecart::LauncherPart>(prefab, *scripts.launcher, content);
+        launcher.spawnPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.bomb));
+        launcher.launchSounds = scripts.launchSounds;
+        return launcher;
+    }
+    case PartClass::kDetacher:
+    {
+        auto& detacher = AttachContentScript<Cobblecart::DetacherPart>(prefab, *scripts.detacher, content);
+        detacher.detachSound = scripts.detachSound;
+        return detacher;
+    }
     case PartClass::kPlain:
     case PartClass::kAreaEffect: break;
     }
@@ -542,6 +633,33 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
             marker.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
         }
     }
+    GameObject* blades = nullptr;
+    if (setup.partClass == PartClass::kPropeller || setup.partClass == PartClass::kAltPropeller)
+    {
+        // The propeller's blades turn about its thrust at its front; the rotor's lie on its top.
+        const bool rotor = setup.partType == PartTypes::kRotor;
+        const float bladeColor[4] = {0.86f, 0.86f, 0.9f, 1.0f};
+        blades = &AddPartChild(prefab, Manifest::Thrust::kBladesChild, rotor ? Vector3f(1.0f, 0.12f, 0.12f) : Vector3f(0.14f, 0.95f, 0.14f), bladeColor, spriteLook, content);
+        blades->GetTransform().SetLocalPosition(rotor ? Vector3f(0.0f, 0.42f, -0.08f) : Vector3f(0.4f, 0.0f, -0.08f));
+    }
+    if (setup.partClass == PartClass::kLauncher)
+        // The connector pieces toward the cells the launcher joins, the mirrored set the same.
+        for (size_t i = 0; i < std::size(Manifest::Launchers::kConnectorNames); ++i)
+        {
+            GameObject& piece = AddPartChild(prefab, Manifest::Launchers::kConnectorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
+            // The offsets are left, right, up, down; the mirrored set runs left, down, up, right.
+            constexpr int kSides[] = {0, 1, 2, 3, 0, 3, 2, 1};
+            const float* offset = Level::kIndicatorOffsets[kSides[i]];
+            piece.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
+        }
+    if (setup.partClass == PartClass::kDetacher)
+        // One model per rotation, on the side the detacher faces.
+        for (size_t i = 0; i < std::size(Manifest::Detachers::kModelNames); ++i)
+        {
+            GameObject& model = AddPartChild(prefab, Manifest::Detachers::kModelNames[i], Vector3f(0.2f, 0.2f, 0.2f), color, spriteLook, content);
+            const float* offset = Level::kIndicatorOffsets[i == 0 ? 1 : i == 1 ? 2 : i == 2 ? 0 : 3];
+            model.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
+        }
     if (setup.partClass == PartClass::kRope)
         ropeCoil = &AddPartChild(prefab, Manifest::Ropes::kBuildMarker, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     if (setup.partClass == PartClass::kHangingWeight)
@@ -556,6 +674,17 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         rocket->body = wrapObject(rocketBody);
     if (auto* rope = plat::do2rur::As<Cobblecart::RopePart>(&part))
         rope->buildMarker = wrapObject(ropeCoil);
+    if (auto* propeller = plat::do2rur::As<Cobblecart::PropellerPart>(&part))
+    {
+        // The propeller pushes forward, the rotor lifts; the rotor's speed limit is low enough
+        // for it to hover rather than climb away.
+        const bool rotor = setup.partType == PartTypes::kRotor;
+        propeller->blades = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&blades->GetTransform()));
+        propeller->baseDirection = rotor ? 1 : 0;
+        propeller->horizontalRotor = rotor;
+        propeller->thrustForce = rotor ? Manifest::Thrust::kRotorForce : Manifest::Thrust::kPropellerForce;
+        propeller->maxSpeed = rotor ? Manifest::Thrust::kRotorSpeed : Manifest::Thrust::kPropellerSpeed;
+    }
     if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(&part))
     {
         weight->builderVisual = wrapObject(weightLooks[0]);
@@ -781,6 +910,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     }
 
     MakeTerrainLevelPrefabs(loader, s_ExplosionEffectObject, spriteLook, content);
+    MakeFlightLevelPrefabs(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);
@@ -941,7 +1071,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeContentScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeContentScript(*Cobblecart::VisualSwitch::StaticClass(), content),
         explosionEffect, explosionSmoke, &MakeContentScript(*Cobblecart::RocketPart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::RopePart::StaticClass(), content), &MakeContentScript(*Cobblecart::HangingWeightPart::StaticClass(), content), &ropeNode,
-        &ropeLine};
+        &ropeLine, &MakeContentScript(*Cobblecart::PropellerPart::StaticClass(), content), &MakeContentScript(*Cobblecart::AltPropellerPart::StaticClass(), content),
+        ThrustLoopSounds(content), &MakeContentScript(*Cobblecart::LauncherPart::StaticClass(), content), &MakeContentScript(*Cobblecart::DetacherPart::StaticClass(), content),
+        &MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content)))};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {

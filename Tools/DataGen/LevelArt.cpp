@@ -216,6 +216,55 @@ void Rocket(Canvas& c, const Colour& colour)
     c.Draw(Disc(0.5f, 0.62f, 0.05f), Glossy(Rgb(120, 190, 240), 0.5f, 0.62f, 0.05f));
 }
 
+// A propeller's housing: a round-nosed nacelle facing right on a mounting plate, the hub in front.
+void Propeller(Canvas& c, const Colour& colour)
+{
+    c.Draw(RoundedRect(0.2f, 0.5f, 0.12f, 0.4f, 0.04f), Body(Shade(colour, 0.8f), 0.9f, 0.1f));
+    c.Draw(Union(RoundedRect(0.5f, 0.5f, 0.26f, 0.2f, 0.08f), Ellipse(0.74f, 0.5f, 0.14f, 0.2f)), Body(colour, 0.7f, 0.3f));
+    c.Draw(RoundedRect(0.48f, 0.56f, 0.18f, 0.03f, 0.01f), Flat(WithAlpha(Rgb(255, 255, 255), 0.45f)));
+    c.Draw(Disc(0.86f, 0.5f, 0.07f), Glossy(Rgb(220, 220, 228), 0.86f, 0.5f, 0.07f));
+    for (float y : {0.2f, 0.8f})
+        Bolt(c, 0.2f, y, 0.035f);
+}
+
+// A rotor's engine block with its mast rising to the hub the blades turn on.
+void Rotor(Canvas& c, const Colour& colour)
+{
+    c.Draw(RoundedRect(0.5f, 0.28f, 0.42f, 0.2f, 0.08f), Body(colour, 0.48f, 0.08f));
+    c.Draw(RoundedRect(0.5f, 0.3f, 0.26f, 0.08f, 0.03f), Recess(Shade(colour, 0.8f)));
+    c.Draw(RoundedRect(0.5f, 0.62f, 0.06f, 0.16f, 0.02f), Detail(Rgb(120, 122, 132)));
+    c.Draw(Ellipse(0.5f, 0.82f, 0.14f, 0.07f), Glossy(Rgb(200, 200, 210), 0.5f, 0.82f, 0.1f));
+    for (float x : {0.16f, 0.84f})
+        Bolt(c, x, 0.16f, 0.035f);
+}
+
+// A launcher: a stubby barrel on a wheeled block, its muzzle to the right.
+void Launcher(Canvas& c, const Colour& colour)
+{
+    c.Draw(RoundedRect(0.4f, 0.28f, 0.34f, 0.18f, 0.05f), Body(Shade(colour, 0.85f), 0.46f, 0.1f));
+    c.Draw(Union(RoundedRect(0.55f, 0.58f, 0.32f, 0.13f, 0.05f), Disc(0.3f, 0.58f, 0.16f)), Body(colour, 0.74f, 0.42f));
+    c.Draw(Ellipse(0.87f, 0.58f, 0.05f, 0.12f), Recess(Rgb(40, 40, 44)));
+    c.Draw(RoundedRect(0.55f, 0.64f, 0.26f, 0.02f, 0.01f), Flat(WithAlpha(Rgb(255, 255, 255), 0.4f)));
+    for (float x : {0.2f, 0.6f})
+        Bolt(c, x, 0.22f, 0.04f);
+}
+
+// A detacher: a clamp block with a striped release band through its middle.
+void Detacher(Canvas& c, const Colour& colour)
+{
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.455f, 0.455f, 0.08f), Body(colour, 0.95f, 0.05f));
+    const Shape band = RoundedRect(0.5f, 0.5f, 0.1f, 0.42f, 0.02f);
+    c.Draw(band, Flat(Rgb(200, 40, 30)));
+    for (int i = 0; i < 4; ++i)
+    {
+        const float y = 0.14f + 0.2f * float(i);
+        c.Draw(Intersection(band, Polygon({{0.38f, y}, {0.62f, y + 0.08f}, {0.62f, y + 0.14f}, {0.38f, y + 0.06f}})), Flat(Rgb(245, 240, 230)));
+    }
+    for (float x : {0.16f, 0.84f})
+        for (float y : {0.16f, 0.84f})
+            Bolt(c, x, y, 0.035f);
+}
+
 // A coil of rope lying in its cell.
 void RopeCoil(Canvas& c, const Colour& colour)
 {
@@ -310,6 +359,10 @@ Canvas PartPicture(int partType, const float colour[4])
     case PartTypes::kGearbox: Gearbox(c, base); break;
     case PartTypes::kImpactExplosive: ImpactExplosive(c, base); break;
     case PartTypes::kRocket: Rocket(c, base); break;
+    case PartTypes::kPropeller: Propeller(c, base); break;
+    case PartTypes::kRotor: Rotor(c, base); break;
+    case PartTypes::kLauncher: Launcher(c, base); break;
+    case PartTypes::kDetacher: Detacher(c, base); break;
     case PartTypes::kRope: RopeCoil(c, base); break;
     case PartTypes::kHangingWeight: Weight(c, base); break;
     case PartTypes::kFrameBox:
@@ -367,6 +420,20 @@ Canvas PartChildPicture(const char* childName, float width, float height, const 
         else
             c.Draw(Capsule(small * 0.5f, cy, width - small * 0.5f, cy, small * 0.32f), Detail(Rgb(190, 194, 204), small * 0.12f));
     }
+    else if (name == Manifest::Thrust::kBladesChild)
+    {
+        // Two tapered blades either side of the hub, along the longer side.
+        const bool upright = height >= width;
+        const float length = upright ? height : width;
+        const float thick = small * 0.42f;
+        for (float end : {small * 0.4f, length - small * 0.4f})
+        {
+            const float mid = (end + length * 0.5f) * 0.5f;
+            const Shape blade = upright ? Ellipse(cx, mid, thick, std::fabs(end - length * 0.5f) * 0.55f) : Ellipse(mid, cy, std::fabs(end - length * 0.5f) * 0.55f, thick);
+            c.Draw(blade, Body(base, upright ? height : cy + thick, upright ? 0.0f : cy - thick, small * 0.1f));
+        }
+        c.Draw(Disc(cx, cy, small * 0.45f), Glossy(Rgb(90, 92, 100), cx, cy, small * 0.45f));
+    }
     else if (name == Cobblecart::SpringPusherPart::kTurningName)
     {
         c.Draw(RoundedRect(cx, cy, cx * 0.94f, cy * 0.9f, small * 0.25f), Body(Shade(base, 0.9f), height, 0.0f, small * 0.12f));
@@ -392,6 +459,16 @@ Canvas GogglesPicture(float width, float height)
         lens.outlineWidth = height * 0.1f;
         c.Draw(Ellipse(x, cy, width * 0.17f, height * 0.45f), lens);
     }
+    return c;
+}
+
+Canvas BombPicture()
+{
+    Canvas c(kPartPixels, 1.0f);
+    c.Draw(Capsule(0.62f, 0.8f, 0.74f, 0.94f, 0.03f), Flat(Rgb(150, 110, 60)));
+    c.Draw(Star(0.76f, 0.95f, 0.06f, 0.025f, 6), Flat(Rgb(255, 220, 80)));
+    c.Draw(RoundedRect(0.56f, 0.78f, 0.09f, 0.06f, 0.02f), Detail(Rgb(90, 92, 100)));
+    c.Draw(Disc(0.5f, 0.45f, 0.38f), Glossy(Rgb(45, 45, 52), 0.5f, 0.45f, 0.38f));
     return c;
 }
 

@@ -24,6 +24,8 @@ SpriteArt::Canvas PartChildPicture(const char* childName, float width, float hei
 SpriteArt::Canvas GogglesPicture(float width, float height);
 // The spring pusher's piston: a steel plate.
 SpriteArt::Canvas PistonPicture();
+// The launcher's bomb: a dark ball with its lit fuse.
+SpriteArt::Canvas BombPicture();
 
 // The sky behind the level (8 pixels wide, 256 high), from its zenith at the top to the haze at the horizon, which lies
 // `horizon` of the way up from the bottom.

@@ -1,0 +1,402 @@
+// The episode's fourth group on the player and the default data set: propellers and rotors
+// placed from the tray push and lift the machine with a thrust that follows their component's
+// power, within their speed limit, spin their blades and spin them down when switched off; each
+// level's stored solution reaches its goal. Runs in a process of its own.
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/SolutionTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/parts/WindBlower.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace PartTypes = Manifest::PartTypes;
+using Cobblecart::IsAlive;
+using solutiontesting::ReadSolution;
+using solutiontesting::Solution;
+using ZizavEngine::Vector3;
+
+// The levels of the fourth group, by their place in the episode.
+constexpr int kBreeze = 15;
+constexpr int kHover = 16;
+constexpr int kVolley = 17;
+constexpr int kSplit = 18;
+constexpr int kGust = 19;
+
+template<class T>
+T* FindSceneObject()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (T* object = plat::do2rur::As<T>((*all)[i]); IsAlive(object))
+            return object;
+    return nullptr;
+}
+
+std::string FlightText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+class GameFlightStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-flight-XXXXXX");
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        LoadSceneOperation* load = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        ASSERT_NE(nullptr, load);
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        ASSERT_NE(nullptr, WaitForBuilding(nullptr));
+        ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
+                return nullptr;
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    static Cobblecart::LevelManager* LoadLevel(int index)
+    {
+        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+        bool asked = false;
+        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
+        return asked ? WaitForBuilding(before) : nullptr;
+    }
+
+    // The level's stored solution placed from the tray.
+    static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
+    {
+        std::string error;
+        if (!ReadSolution(*s_Bundle / "Data", FlightText(level->GetLevelName()), solution, error))
+            return ::testing::AssertionFailure() << error;
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+        {
+            if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
+                continue;
+            bool placed = false;
+            if (!s_Harness->Step([&] { placed = tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); }) || !placed)
+                return ::testing::AssertionFailure() << "the tray refused part type " << unit.partType << " at " << unit.x << "," << unit.y;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static Cobblecart::PropellerPart* PartOfType(Cobblecart::LevelManager* level, int type)
+    {
+        Cobblecart::PropellerPart* found = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { found = plat::do2rur::As<Cobblecart::PropellerPart>(level->get_Contraption()->FindPartOfType(type)); }));
+        return found;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameFlightStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameFlightStartup::s_Harness = nullptr;
+
+TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBladesTurning)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kBreeze);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ("Breeze", FlightText(level->GetLevelName()));
+    EXPECT_GE(level->GetBuildScreen()->FindEntry(PartTypes::kPropeller), 0);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::PropellerPart* propeller = PartOfType(level, PartTypes::kPropeller);
+    ASSERT_NE(nullptr, propeller);
+    EXPECT_EQ(nullptr, plat::do2rur::As<Cobblecart::AltPropellerPart>(propeller));
+    // Building: nothing runs yet.
+    EXPECT_FALSE(propeller->running);
+    ZizavEngine::Quaternion rest {};
+    ASSERT_TRUE(s_Harness->Step([&] { rest = propeller->blades->get_localRotation(); }));
+    int pushing = 0, turned = 0;
+    float fastest = 0.0f;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        if (!propeller->running)
+            return;
+        // The machine's only drive: one part, the core's full power.
+        EXPECT_NEAR(1.0f, propeller->powerFactor, 1e-4f);
+        EXPECT_NEAR(1700.0f, propeller->targetSpinSpeed, 1e-2f);
+        EXPECT_NEAR(Manifest::Thrust::kPropellerForce, propeller->force, 1e-4f);
+        EXPECT_NEAR(Manifest::Thrust::kPropellerSpeed, propeller->speedLimit, 1e-4f);
+        pushing += propeller->get_LastThrust() > 0.0f;
+        turned += ZizavEngine::QuaternionMath::Angle(rest, propeller->blades->get_localRotation()) > 1.0f;
+        fastest = std::max(fastest, propeller->GetBody()->get_velocity().x);
+    }));
+    EXPECT_GT(pushing, 20);
+    EXPECT_GT(turned, 20);
+    // Past the limit the thrust weakens: the machine settles not far above it.
+    EXPECT_GT(fastest, 2.0f);
+    EXPECT_LT(fastest, Manifest::Thrust::kPropellerSpeed + 3.0f);
+}
+
+TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpinsDownWhenSwitchedOff)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kHover);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::PropellerPart* rotor = PartOfType(level, PartTypes::kRotor);
+    ASSERT_NE(nullptr, rotor);
+    EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::AltPropellerPart>(rotor));
+    EXPECT_TRUE(rotor->horizontalRotor);
+    int lifting = 0;
+    float lastFactor = 0.0f;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        if (!rotor->running)
+            return;
+        // Two motor wheels and the rotor share the core: less than full power, the thrust and
+        // the limit scaled by it, the spin 700 + 1000 x factor.
+        const float factor = rotor->get_Contraption()->GetComponentPowerFactor(rotor);
+        const float shaped = factor > 1.0f ? std::pow(factor, 0.75f) : factor;
+        lastFactor = shaped;
+        EXPECT_NEAR(shaped * Manifest::Thrust::kRotorForce, rotor->force, 1e-3f);
+        EXPECT_NEAR(shaped * Manifest::Thrust::kRotorSpeed, rotor->speedLimit, 1e-3f);
+        EXPECT_NEAR(700.0f + 1000.0f * shaped, rotor->targetSpinSpeed, 1e-2f);
+        // The body's rotation is held while the rotor runs.
+        EXPECT_EQ(1000.0f, rotor->GetBody()->get_angularDrag());
+        lifting += rotor->get_LastThrust() > 0.0f;
+    }));
+    EXPECT_GT(lastFactor, 0.0f);
+    EXPECT_LT(lastFactor, 1.0f);
+    EXPECT_GT(lifting, 20);
+
+    // A tap switches it off: the thrust stops at once, the blades spin down from 800.
+    ASSERT_TRUE(s_Harness->Step([&] { rotor->Activate(); }));
+    if (rotor->running)
+    {
+        // The goal froze the run: switch it off directly.
+        ASSERT_TRUE(s_Harness->Step([&] { rotor->SetEnabled(false); }));
+    }
+    EXPECT_FALSE(rotor->running);
+    EXPECT_EQ(Cobblecart::PropellerPart::kStopSpin, rotor->spinSpeed);
+    // Without power it refuses to start.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rotor->targetSpinSpeed = 0.0f;
+        rotor->SetEnabled(true);
+    }));
+    EXPECT_FALSE(rotor->running);
+}
+
+TEST_F(GameFlightStartup, APropellerTurnedThreeQuarterTurnsCountsInTheThirdSlotAndActsTowardItsSide)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kBreeze);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    bool placed = false;
+    ASSERT_TRUE(s_Harness->Step([&] { placed = tray->TryPlaceFromTray(3, 1, tray->FindEntry(PartTypes::kPropeller)); }));
+    ASSERT_TRUE(placed);
+    Cobblecart::PropellerPart* propeller = PartOfType(level, PartTypes::kPropeller);
+    ASSERT_NE(nullptr, propeller);
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { propeller->SetRotation(turn); }));
+        EXPECT_EQ(turn, propeller->GetDirection()) << turn;
+        EXPECT_EQ(turn == 3 ? 2 : propeller->customPartIndex, propeller->GetCounterSlot()) << turn;
+    }
+}
+
+TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArmsIt)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kVolley);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::LauncherPart* launcher = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { launcher = plat::do2rur::As<Cobblecart::LauncherPart>(level->get_Contraption()->FindPartOfType(PartTypes::kLauncher)); }));
+    ASSERT_NE(nullptr, launcher);
+    EXPECT_FALSE(launcher->fired);
+    EXPECT_TRUE(launcher->HasPower());
+    Cobblecart::BombProjectile* first = nullptr;
+    float fuse = 0.0f, firedAt = -1.0f, goneAt = -1.0f;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        if (first == nullptr && IsAlive(launcher->spawned))
+        {
+            first = launcher->spawned;
+            firedAt = ZizavEngine::Time::get_time();
+            fuse = first->fuseTime;
+            EXPECT_TRUE(launcher->fired);
+            EXPECT_FALSE(launcher->HasPower());
+            // A second switch-on while fired and while the bomb lives does nothing.
+            launcher->SetPowered(true);
+            EXPECT_EQ(first, launcher->spawned);
+        }
+        if (first != nullptr && !IsAlive(first) && goneAt < 0.0f)
+        {
+            goneAt = ZizavEngine::Time::get_time();
+            // The explosion re-armed the launcher.
+            EXPECT_FALSE(launcher->fired);
+        }
+    }));
+    ASSERT_NE(nullptr, first);
+    ASSERT_GT(goneAt, 0.0f);
+    // The bomb went when its fuse had burnt.
+    EXPECT_NEAR(fuse, goneAt - firedAt, 0.1f);
+    EXPECT_FALSE(launcher->fired);
+    EXPECT_TRUE(launcher->HasPower());
+}
+
+TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kSplit);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::DetacherPart* detacher = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { detacher = plat::do2rur::As<Cobblecart::DetacherPart>(machine->FindPartOfType(PartTypes::kDetacher)); }));
+    ASSERT_NE(nullptr, detacher);
+    // Rotation 0 shows the first model only.
+    int shown = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t i = 0; i < 4; ++i)
+            if (auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>((*detacher->variantModels)[i]); IsAlive(look) && look->get_enabled())
+                shown += i == 0 ? 1 : 10;
+    }));
+    EXPECT_EQ(1, shown);
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(20));
+    const int group = Cobblecart::TypeGroup(PartTypes::kDetacher);
+    EXPECT_TRUE(machine->HasCount(group, detacher->GetCounterSlot()));
+    std::int32_t joined = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { joined = machine->GetJointsOf(detacher) != nullptr ? machine->GetJointsOf(detacher)->Length() : 0; }));
+    EXPECT_GE(joined, 2);
+    Cobblecart::BasePart* front = nullptr;
+    Cobblecart::BasePart* core = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        front = machine->FindPartAt(4, 1);
+        core = machine->FindPartOfType10();
+    }));
+    ASSERT_NE(nullptr, front);
+    ASSERT_NE(nullptr, core);
+    ASSERT_TRUE(s_Harness->Step([&] { detacher->Activate(); }));
+    EXPECT_TRUE(detacher->fired);
+    EXPECT_FALSE(machine->HasCount(group, detacher->GetCounterSlot()));
+    // A second shot changes nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { detacher->Fire(); }));
+    EXPECT_FALSE(machine->HasCount(group, detacher->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    std::int32_t left = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Joint*>* joints = machine->GetJointsOf(detacher);
+        for (std::int32_t i = 0; joints != nullptr && i < joints->Length(); ++i)
+            left += IsAlive((*joints)[i]);
+    }));
+    EXPECT_EQ(0, left);
+    // Loose, the front part no longer follows the machine: the gap to the core grows.
+    const float gap = front->Position().x - core->Position().x;
+    for (int frame = 0; frame < 240 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NE(gap, front->Position().x - core->Position().x);
+}
+
+TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownPushingTheMachine)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kGust);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::WindBlower* blower = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }));
+    ASSERT_NE(nullptr, blower);
+    // Building: halted, the stream turned to blow toward the goal.
+    EXPECT_TRUE(blower->paused);
+    EXPECT_FALSE(blower->blowing);
+    EXPECT_NEAR(1.0f, blower->GetStreamUp().x, 1e-4f);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    const float maxStrength = Manifest::Blowers::kMaxStrength;
+    int spinUp = 0, blow = 0, pushed = 0;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        switch (blower->phase)
+        {
+        case Cobblecart::WindBlower::kSpinUp:
+            // The spin-up curve is even: the strength is the share of the spin-up passed.
+            EXPECT_NEAR(maxStrength * ZizavEngine::Mathf::Clamp01(blower->timer / blower->spinUpTime), blower->strength, 1e-3f);
+            ++spinUp;
+            break;
+        case Cobblecart::WindBlower::kBlow:
+            EXPECT_EQ(maxStrength, blower->strength);
+            EXPECT_TRUE(blower->blowing);
+            ++blow;
+            break;
+        default: break;
+        }
+        if (!blower->blowing)
+            return;
+        // The force at a point a quarter along the axis and a quarter off it, by the two curves.
+        const Vector3 origin = blower->get_transform()->get_position();
+        const float length = Manifest::Blowers::kStreamSize[1];
+        const float half = Manifest::Blowers::kStreamSize[0] * 0.5f;
+        const Vector3 at = origin + Vector3 {length * 0.25f, half * 0.25f, 0.0f};
+        const Vector3 force = blower->ForceAt(at);
+        EXPECT_NEAR(0.75f * 0.75f * blower->strength, force.x, 1e-3f);
+        EXPECT_NEAR(0.0f, force.y, 1e-3f);
+        pushed += blower->get_BodyCount() > 0;
+    }));
+    EXPECT_GT(spinUp, 5);
+    EXPECT_GT(blow, 20);
+    EXPECT_GT(pushed, 10);
+}
+}

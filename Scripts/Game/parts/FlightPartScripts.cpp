@@ -1,0 +1,22 @@
+#include "Scripts/Game/parts/FlightPartScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/parts/WindBlower.h"
+
+DO2RUR_DEFINE(Cobblecart::PropellerPart, "Cobblecart.dll", "Cobblecart", "PropellerPart")
+DO2RUR_DEFINE(Cobblecart::AltPropellerPart, "Cobblecart.dll", "Cobblecart", "AltPropellerPart")
+DO2RUR_DEFINE(Cobblecart::LauncherPart, "Cobblecart.dll", "Cobblecart", "LauncherPart")
+DO2RUR_DEFINE(Cobblecart::BombProjectile, "Cobblecart.dll", "Cobblecart", "BombProjectile")
+DO2RUR_DEFINE(Cobblecart::DetacherPart, "Cobblecart.dll", "Cobblecart", "DetacherPart")
+DO2RUR_DEFINE(Cobblecart::WindBlower, "Cobblecart.dll", "Cobblecart", "WindBlower")
+
+void RegisterFlightPartClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<PropellerPart>().Reg<AltPropellerPart>().Reg<LauncherPart>().Reg<BombProjectile>().Reg<DetacherPart>().Reg<WindBlower>();
+}
