@@ -21,6 +21,9 @@ public:
     static bool get_Flag12() { return s_Flag12; }
     static bool get_Text2IsFixedValue() { return s_Text2IsFixedValue; }
     static const std::string& get_Text2() { return s_Text2; }
+    // The link flavour switch and the client's version the web links carry.
+    static bool get_Flag11() { return s_Flag11; }
+    static const std::string& get_ClientVersion() { return s_ClientVersion; }
 
     static inline bool s_AnalyticsEnabled = true;
     static inline bool s_Flag2 = false;
@@ -31,5 +34,7 @@ public:
     static inline bool s_Flag12 = false;
     static inline bool s_Text2IsFixedValue = false;
     static inline std::string s_Text2 = "default";
+    static inline bool s_Flag11 = false;
+    static inline std::string s_ClientVersion = "1.0.0";
 };
 }
