@@ -2188,5 +2188,110 @@ inline constexpr const char* kSpecialSurfaceTag = "GripSurface";
 namespace PulseThruster
 {
 inline constexpr const char* kVisualName = "Bellows";
+// The first level's guided tutorial: its stored stage and introduction flag, the two objects its
+// hand points at (the motor wheel's tray slot, the run button), the hand and its tap marker,
+// and the introduction card.
+namespace Tutorial
+{
+inline constexpr const char* kStageKey = "cobblecart.tutorial.stage";
+inline constexpr const char* kIntroSeenKey = "cobblecart.tutorial.introSeen";
+inline constexpr const char* kObject = "GuidedTutorial";
+inline constexpr const char* kPartTarget = "TutorialPartTarget";
+inline constexpr const char* kRunTarget = "TutorialRunTarget";
+// In front of the level and its tray.
+inline constexpr float kTargetDepth = -6.0f;
+inline constexpr float kPartTargetAt[3] = {Level::kTrayOrigin[0] + Level::kTraySpacing, Level::kTrayOrigin[1], kTargetDepth};
+inline constexpr float kRunTargetAt[3] = {Level::kRunButton[0], Level::kRunButton[1], kTargetDepth};
+inline constexpr const char* kHand = "TutorialHand";
+inline constexpr const char* kHandPicture = "TutorialHandPicture";
+inline constexpr const char* kMarker = "TutorialTapMarker";
+// The hand's picture: units high, its fingertip at the object's place.
+inline constexpr float kHandHeight = 2.2f;
+inline constexpr float kMarkerSize = 1.1f;
+inline constexpr const char* kIntro = "TutorialIntro";
+inline constexpr const char* kIntroCard = "TutorialIntroCard";
+inline constexpr const char* kIntroLabel = "TutorialIntroLabel";
+inline constexpr float kIntroCardSize[2] = {7.6f, 3.0f};
+inline constexpr const char* kIntroText = "Build your first cart!\nDrag a part from the tray\nonto the grid, then press RUN.\nTap to begin.";
+inline constexpr float kIntroCharacterSize = 0.13f;
+// The card sits in the middle of the level's build view.
+inline constexpr float kIntroCardAt[3] = {Level::kViewCenter[0], Level::kViewCenter[1], 0.0f};
+}
+// The web links: the two bases' parts, the platform and flavour texts, the root and the path of
+// each link kind, the texts the configuration's channel is compared with, and the analytics
+// event of an opened link.
+namespace Links
+{
+inline constexpr const char* kObject = "ExternalLinks";
+inline constexpr const char* kFullBase = "https://links.cobblecart.example/full?";
+inline constexpr const char* kShortBase = "https://links.cobblecart.example/go?";
+inline constexpr const char* kPlatformTabletNew = "platform=ios-tablet-new";
+inline constexpr const char* kPlatformTablet = "platform=ios-tablet";
+inline constexpr const char* kPlatformPhoneOld = "platform=ios-phone-old";
+inline constexpr const char* kPlatformPhone = "platform=ios-phone";
+inline constexpr const char* kPlatformOthers[5] = {"platform=android", "platform=mac", "platform=windows", "platform=console", "platform=web"};
+inline constexpr const char* kSeparator = "&";
+inline constexpr const char* kFlavourPremium = "flavour=premium";
+inline constexpr const char* kFlavourTablet = "flavour=tablet";
+inline constexpr const char* kFlavourStandard = "flavour=standard";
+inline constexpr const char* kVersion = "&version=";
+inline constexpr const char* kChannel = "&channel=";
+inline constexpr const char* kDevice = "&device=";
+inline constexpr const char* kWidth = "&width=";
+inline constexpr const char* kHeight = "&height=";
+inline constexpr const char* kShort = "&short=1";
+inline constexpr const char* kRoot = "&page=";
+// Kinds 0 to 8, 13 and 17, in that order.
+inline constexpr const char* kPlainPaths[11] = {"home", "news", "support", "privacy", "terms", "credits", "facebook", "twitter", "moregames", "faq", "community"};
+// Kinds 9 to 12, 15 and 18 to 22, in that order; these carry the channel on platform 1.
+inline constexpr const char* kDecoratedPaths[10] = {"shop", "offers", "video", "rate", "update", "events", "league", "race", "wheel", "bundle"};
+inline constexpr const char* kStorePremium = "store-premium";
+inline constexpr const char* kStoreChannel = "store-channel";
+inline constexpr const char* kStoreSame = "store-same";
+inline constexpr const char* kStoreOther = "store-other";
+// The channel the shipped configuration names; others are decorated.
+inline constexpr const char* kDefaultChannel = "default";
+inline constexpr const char* kDecorationSeparator = "-";
+inline constexpr const char* kOpenedEvent = "link_opened";
+inline constexpr const char* kChannelKey = "channel";
+inline constexpr const char* kPathKey = "path";
+}
+// The main menu's first-run hint over the play button and the settings panel's link buttons.
+namespace MenuLinks
+{
+inline constexpr const char* kPlayGlow = "PlayHintGlow";
+inline constexpr const char* kPlayTarget = "PlayHintTarget";
+inline constexpr const char* kHand = "MenuHintHand";
+inline constexpr const char* kHandPicture = "MenuHintHandPicture";
+inline constexpr const char* kMarker = "MenuHintMarker";
+inline constexpr const char* kMarkerPicture = "MenuHintMarkerPicture";
+// The gesture ends five units above its target: the pictures hang that far below their objects.
+inline constexpr float kPictureDrop = 5.0f;
+inline constexpr float kHandHeight = 2.2f;
+inline constexpr float kMarkerSize = 1.1f;
+inline constexpr float kGlowSize[2] = {6.0f, 2.6f};
+// Six buttons in two rows, a third of a button's size smaller, each opening one link kind.
+inline constexpr float kButtonScale = 0.6f;
+inline constexpr const char* kButtonNames[6] = {"NewsLink", "PrivacyLink", "TermsLink", "WebsiteLink", "CreditsLink", "SupportLink"};
+inline constexpr const char* kButtonTexts[6] = {"News", "Privacy", "Terms", "Website", "Credits", "Support"};
+inline constexpr int kButtonKinds[6] = {1, 3, 4, 0, 5, 2};
+inline constexpr float kButtonAt[6][2] = {{-3.1f, 1.9f}, {0.0f, 1.9f}, {3.1f, 1.9f}, {-3.1f, -1.0f}, {0.0f, -1.0f}, {3.1f, -1.0f}};
+}
+// The cake race's record text: its JSON member names, the words of the featured-part flag, the
+// display name of a record without a player and the marker of a player identifier's suffix, and
+// the data table entry of the featured part's score multiplier.
+namespace CakeRace
+{
+inline constexpr const char* kTrackMember = "track";
+inline constexpr const char* kPlayerMember = "player";
+inline constexpr const char* kLevelMember = "level";
+inline constexpr const char* kFeaturedMember = "featured";
+inline constexpr const char* kEntriesMember = "entries";
+inline constexpr const char* kFeaturedYes = "1";
+inline constexpr const char* kFeaturedNo = "0";
+inline constexpr const char* kNoPlayerName = "Player";
+inline constexpr const char* kPlayerSuffixMarker = "|";
+inline constexpr const char* kScoreTable = "cakeRace";
+inline constexpr const char* kFeaturedMultiplierKey = "featuredPartMultiplier";
 }
 }

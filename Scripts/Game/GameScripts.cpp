@@ -74,6 +74,7 @@
 #include "Scripts/Game/shapes/ShapeScripts.h"
 #include "Scripts/Game/rewards/RewardScripts.h"
 #include "Scripts/Game/screens/PresentationScripts.h"
+#include "Scripts/Game/tutorial/TutorialScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -200,6 +201,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterJsonClasses(a);
     RegisterPresentationClasses(a);
     RegisterAreaEffectPartClasses(a);
+    RegisterTutorialClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
 }
 }

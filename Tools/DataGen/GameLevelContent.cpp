@@ -69,6 +69,7 @@
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/TerrainLevelContent.h"
 #include "Tools/DataGen/FlightLevelContent.h"
+#include "Tools/DataGen/TutorialContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -917,6 +918,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeAchievementContent(spriteLook, content);
     MakeToggleContent(spriteLook, content);
     MakeLevelOverlay(spriteLook, content);
+    MakeTutorialContent(*catalog, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

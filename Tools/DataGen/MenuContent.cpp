@@ -28,6 +28,8 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/MenuHint.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
@@ -38,6 +40,8 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/RewardContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/TutorialContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -404,6 +408,86 @@ DailyMenuAuthoring MenuDailyAuthoring(MenuBuilder& b)
     return a;
 }
 
+// The main menu's first-run hint: the play button's glow and the hand's target, the hand and its
+// tap marker waiting below the screen, their pictures hanging below them by the gesture's lift;
+// the settings panel's link buttons; and the first level's tutorial card, which the persistent
+// flow's catalogue holds.
+SpriteRenderer& MenuHintPicture(MenuBuilder& b, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, float pivotX, float pivotY, int order)
+{
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit, pivotX, pivotY);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        b.Add(object);
+        b.content.assets.push_back(object);
+    }
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, b.spriteLook);
+    renderer.SetSortingOrder(order + b.orderBase);
+    b.Add(&renderer);
+    return renderer;
+}
+
+void AddMenuHint(MenuBuilder& b, GameObject& playButton)
+{
+    namespace Hint = Manifest::MenuLinks;
+    using namespace SpriteArt;
+    GameObject& glow = b.Make(Hint::kPlayGlow, Vector3f(0, 0, 0.1f), &playButton);
+    const float width = Hint::kGlowSize[0], height = Hint::kGlowSize[1];
+    Canvas halo(120, 52, width, height);
+    halo.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.05f, height * 0.5f - 0.05f, height * 0.45f),
+        RadialGradient(width * 0.5f, height * 0.5f, width * 0.5f, Rgb(255, 240, 140, 0.85f), Rgb(255, 200, 60, 0.0f)));
+    MenuHintPicture(b, glow, Hint::kPlayGlow, halo, 20.0f, 0.5f, 0.5f, 0);
+    glow.SetActive(false);
+    GameObject& target = b.Make(Hint::kPlayTarget, Vector3f(0, 0, 0), &playButton);
+
+    GameObject& hand = b.Make(Hint::kHand, Vector3f(0, -30, 0), nullptr);
+    GameObject& handPicture = b.Make(Hint::kHandPicture, Vector3f(0, -Hint::kPictureDrop, 0), &hand);
+    const Canvas pointing = PointingHandPicture(Hint::kHandHeight);
+    MenuHintPicture(b, handPicture, Hint::kHandPicture, pointing, float(pointing.Height()) / Hint::kHandHeight, PointingHandTipX(), 1.0f, 40);
+    hand.SetActive(false);
+    GameObject& marker = b.Make(Hint::kMarker, Vector3f(0, -30, 0), nullptr);
+    GameObject& markerPicture = b.Make(Hint::kMarkerPicture, Vector3f(0, -Hint::kPictureDrop, 0.05f), &marker);
+    const Canvas ring = TapRingPicture(Hint::kMarkerSize);
+    MenuHintPicture(b, markerPicture, Hint::kMarkerPicture, ring, float(ring.Width()) / Hint::kMarkerSize, 0.5f, 0.5f, 39);
+    marker.SetActive(false);
+
+    Cobblecart::MenuHint& hint = b.Attach<Cobblecart::MenuHint>(playButton);
+    hint.hintObject = MenuWrap(glow);
+    hint.hintTarget = MenuWrap(target);
+    hint.handPrefab = MenuWrap(hand);
+    hint.markerPrefab = MenuWrap(marker);
+}
+
+void AddTutorialIntro(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace Tutorial = Manifest::Tutorial;
+    GameObject& intro = b.Make(Tutorial::kIntro, Vector3f(0, -30, 0), &flow);
+    const float* at = Tutorial::kIntroCardAt;
+    GameObject& card = b.Make(Tutorial::kIntroCard, Vector3f(at[0], at[1], at[2]), &intro);
+    MenuHintPicture(b, card, Tutorial::kIntroCard, CardPlatePicture(Tutorial::kIntroCardSize[0], Tutorial::kIntroCardSize[1]), 40.0f, 0.5f, 0.5f, 20);
+    GameObject& label = b.Make(Tutorial::kIntroLabel, Vector3f(0, 0, -0.1f), &card);
+    Cobblecart::TutorialIntro& script = b.Attach<Cobblecart::TutorialIntro>(intro);
+    script.label = MenuWrap(label);
+    script.text = System::String::New(Tutorial::kIntroText);
+    script.characterSize = Tutorial::kIntroCharacterSize;
+    intro.SetActive(false);
+    catalog.tutorialIntroPrefab = MenuWrap(intro);
+}
+
+void AddLinkButtons(MenuBuilder& b, GameObject& settings, Cobblecart::MainMenu& menu)
+{
+    namespace Links = Manifest::MenuLinks;
+    for (int i = 0; i < 6; ++i)
+    {
+        GameObject& button = b.Button(Links::kButtonNames[i], Links::kButtonTexts[i], Vector3f(Links::kButtonAt[i][0], Links::kButtonAt[i][1], 0), &settings, &menu, Cobblecart::MainMenu::kLink);
+        button.GetTransform().SetLocalScale(Vector3f(Links::kButtonScale, Links::kButtonScale, 1.0f));
+        for (int c = 0; c < button.GetComponentCount(); ++c)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&button.GetComponentAtIndex(c)))
+                if (auto* press = plat::do2rur::As<Cobblecart::MenuButton>(behaviour->GetInstance()))
+                    press->argument = Links::kButtonKinds[i];
+    }
+}
+
 // The boot scene's flow: the catalogue of the episode (the level scene carries the same), the
 // progress store, the clock, the keyboard and the GUI manager, all surviving scene loads.
 void MenuMakeFlow(MenuBuilder& b)
@@ -422,6 +506,7 @@ void MenuMakeFlow(MenuBuilder& b)
     // The same episode as the level scene's catalogue; its solution files are the level's.
     FillEpisodeCatalog(*catalog, nullptr);
     flowManager.levelData = catalog;
+    AddTutorialIntro(b, flow, *catalog);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
@@ -504,7 +589,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& title = b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
     b.Attach<Cobblecart::TitleShine>(title);
     AddTitleGlow(title, b.scene->objects, b.content.assets);
-    b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPlay);
+    GameObject& playButton = b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPlay);
+    AddMenuHint(b, playButton);
     b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
     GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
@@ -518,6 +604,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
+    AddLinkButtons(b, settings, menu);
     menu.settingsPanel = MenuWrap(settings);
     menu.soundToggle = MenuWrap(toggle);
 

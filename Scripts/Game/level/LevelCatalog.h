@@ -85,6 +85,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardParts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, rewardPartCategories)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardFullDialogPrefab)
+    // The first level's tutorial introduction card.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tutorialIntroPrefab)
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);

@@ -12,6 +12,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 
@@ -51,6 +52,9 @@ void MainMenu::Start()
     // The launch count: this start is one more.
     launchCount = GameProgress::GetInt(Menus::kLaunchCountKey, -1) + 1;
     GameProgress::SetInt(Menus::kLaunchCountKey, launchCount);
+    // The link buttons open their pages under the link base.
+    if (ExternalLinks* links = ExternalLinks::get_Instance())
+        links->GetLinkBase();
 }
 
 void MainMenu::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
@@ -88,7 +92,7 @@ void MainMenu::OnKey(std::int32_t keyCode)
         quitConfirm->SetActive(true);
 }
 
-void MainMenu::OnMenuButton(std::int32_t action, std::int32_t)
+void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
 {
     if (s_IsBusy)
         return;
@@ -108,6 +112,8 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t)
         break;
     case kToggleSound: ToggleSound(); break;
     case kCredits: OpenCredits(); break;
+    case kLink: OpenLink(argument); break;
+    case kStoreAndQuit: OpenStoreAndQuit(); break;
     default: break;
     }
 }
@@ -228,5 +234,23 @@ void MainMenu::RefreshSoundToggle(bool forceOn)
     if (label != nullptr)
         if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()))
             text->set_text(System::String::New(on ? Menus::kSoundOnText : Menus::kSoundOffText));
+}
+
+void MainMenu::OpenLink(std::int32_t kind)
+{
+    if (s_IsBusy)
+        return;
+    if (ExternalLinks* links = ExternalLinks::get_Instance())
+        links->Open(kind);
+}
+
+void MainMenu::OpenStoreAndQuit()
+{
+    if (s_IsBusy)
+        return;
+    if (ExternalLinks* links = ExternalLinks::get_Instance())
+        links->Open(16);
+    ++s_QuitRequests;
+    ZizavEngine::Application::Quit();
 }
 }

@@ -27,6 +27,9 @@ public:
     static constexpr std::int32_t kToggleSound = 9;
     static constexpr std::int32_t kRewards = 10;
     static constexpr std::int32_t kCredits = 11;
+    // A web link, its kind the button's argument; the store's page, then the game quits.
+    static constexpr std::int32_t kLink = 12;
+    static constexpr std::int32_t kStoreAndQuit = 13;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
@@ -59,6 +62,8 @@ public:
     // The shop panel through the purchase manager; it comes back to the main panel on close.
     void OpenShop();
     void ToggleSound();
+    void OpenLink(std::int32_t kind);
+    void OpenStoreAndQuit();
     void RefreshSoundToggle(bool forceOn);
     static bool get_IsBusy() { return s_IsBusy; }
     static void set_IsBusy(bool value) { s_IsBusy = value; }

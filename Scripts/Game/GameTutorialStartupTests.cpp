@@ -1,0 +1,581 @@
+// The hint hand and the first level's guided tutorial on the player and the default data set:
+// the steps' timing on the unscaled frame time, the introduction card, the hand pointing at the
+// tray's motor wheel and then at the run button as the player builds and runs, the stage kept
+// in the progress store, and on a second start on the same home no tutorial at all. Runs in
+// processes of its own (the engine starts once); the restart phases one process each, in order,
+// on one home folder (COBBLE_TUTORIAL_HOME).
+#include "Content/Manifest.h"
+#include "Platform/Core/OpenURL.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/links/ExternalLinks.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/HintSequence.h"
+#include "Scripts/Game/tutorial/MenuHint.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace Tutorial = Manifest::Tutorial;
+namespace PartTypes = Manifest::PartTypes;
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+using ZizavEngine::Vector3;
+
+// Frames of an eighth of a second: sums of them are exact in float.
+constexpr double kEighth = 0.125;
+
+template<class T>
+T* FirstOf()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
+}
+
+float Distance(Vector3 a, Vector3 b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+// What the shell was asked to open; nothing is opened.
+std::vector<std::string> s_OpenedUrls;
+bool RecordUrl(const char* url)
+{
+    s_OpenedUrls.push_back(url != nullptr ? url : "<null>");
+    return true;
+}
+
+Vector3 TargetOf(const float (&at)[3])
+{
+    return Vector3 {at[0], at[1], at[2]};
+}
+
+class GameTutorialStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-tutorial-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        options.captureStdout = false;
+        if (const char* home = std::getenv("COBBLE_TUTORIAL_HOME"))
+            options.homeFolder = home;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Hand = nullptr;
+        s_List = nullptr;
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    // The level scene opened by itself, once its level has started (its intro playing).
+    static Cobblecart::LevelManager* OpenLevel()
+    {
+        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+        LoadSceneOperation* load = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        if (load == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            if (level != nullptr && level != before && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    static bool Press(Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        return s_Harness->Frames(1);
+    }
+    static bool MoveTo(Vector3 at, int frames)
+    {
+        const Vector3 from = s_Pointer.position;
+        for (int i = 1; i <= frames; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            s_Pointer.position = Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return true;
+    }
+    static bool Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return s_Harness->Frames(1);
+    }
+    // A motor wheel dragged from its tray slot onto the cell, as a player does.
+    static bool DragMotorWheelTo(Cobblecart::LevelManager* level, int x, int y)
+    {
+        const int slot = level->GetBuildScreen()->FindEntry(PartTypes::kMotorWheel);
+        if (slot < 0)
+            return false;
+        const Vector3 from = ScreenOfSlot(slot);
+        return Press(from) && MoveTo(Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MoveTo(ScreenOfCell(x, y - 3), 6) && Release();
+    }
+
+    // Frames until the tutorial's hand presses (its marker shows); false when it does not.
+    static bool UntilPressed(Cobblecart::GuidedTutorial* tutorial, int maxFrames = 400)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame)
+        {
+            if (IsAlive(tutorial->hand->tapMarker) && tutorial->hand->tapMarker->get_activeSelf())
+                return true;
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return false;
+    }
+
+    // A step list's update once per frame of the given length, `count` times.
+    static bool Steps(int count, double seconds = kEighth)
+    {
+        for (int i = 0; i < count; ++i)
+            if (!s_Harness->Frames(1, seconds) || !s_Harness->Step([] { s_List->Update(); }))
+                return false;
+        return true;
+    }
+
+    // The scripted pointer's point of a world point under the GUI camera.
+    static Vector3 GuiPointOf(Vector3 world)
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        const float size = camera != nullptr ? camera->get_orthographicSize() : Manifest::Menus::kViewHalfHeight;
+        const Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : Vector3 {0, 0, 0};
+        const float pixels = height / (2.0f * size);
+        const float x = width * 0.5f + (world.x - eye.x) * pixels;
+        const float y = height * 0.5f + (world.y - eye.y) * pixels;
+        return Vector3 {x * kScreenWidth / width, y * kScreenHeight / height, 0.0f};
+    }
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
+    {
+        if (!IsAlive(object))
+            return ::testing::AssertionFailure() << "no object to tap";
+        if (!object->get_activeInHierarchy())
+            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
+        if (!(Press(GuiPointOf(object->get_transform()->get_position())) && Release()))
+            return ::testing::AssertionFailure() << "frames stopped";
+        return ::testing::AssertionSuccess();
+    }
+    static bool Key(int code)
+    {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    }
+    // Frames until the main menu's scene has started; null when it does not come.
+    static Cobblecart::MainMenu* WaitForMenu()
+    {
+        for (int frame = 0; frame < 1500; ++frame)
+        {
+            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+            if (ActiveScene() == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone)
+                if (Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>())
+                    return s_Harness->Frames(2) ? menu : nullptr;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    // Static data is a root of the collector.
+    static inline Cobblecart::HintHand* s_Hand = nullptr;
+    static inline Cobblecart::ChildList* s_List = nullptr;
+};
+std::filesystem::path* GameTutorialStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameTutorialStartup::s_Harness = nullptr;
+
+TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtonsOpenTheirPagesThroughTheShell)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Links = Manifest::Links;
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    // Never played: the hint shows, the play button's glow behind the hand's target.
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true));
+    ZizavEngine::GameObject* play = ChildOf(menu->mainPanel, Menus::kPlayButton);
+    Cobblecart::MenuHint* hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(play);
+    ASSERT_NE(nullptr, hint);
+    ASSERT_NE(nullptr, hint->hand);
+    EXPECT_TRUE(hint->showing);
+    EXPECT_TRUE(hint->hintObject->get_activeInHierarchy());
+    EXPECT_EQ(nullptr, hint->hintTarget->get_transform()->get_parent());
+    const Vector3 target = hint->hintTarget->get_transform()->get_position();
+    EXPECT_EQ(play->get_transform()->get_position().x, target.x);
+    EXPECT_EQ(hint->hintObject->get_transform()->get_position().z - 1.0f, target.z);
+    // The hand rises to five above the target (its picture hangs that far below it) and taps;
+    // the curve's last frame may carry it a frame's share past the end.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int frame = 0; frame < 400 && !hint->hand->tapMarker->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hint->hand->tapMarker->get_activeSelf());
+    EXPECT_LT(Distance(Vector3 {target.x, target.y + 5.0f, target.z - 1.0f}, hint->hand->hand->get_transform()->get_position()), 0.1f);
+    // Again and again: hidden after the tap, then back below the screen.
+    for (int frame = 0; frame < 200 && hint->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    for (int frame = 0; frame < 60 && !hint->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(hint->hand->hand->get_activeSelf());
+    EXPECT_LT(hint->hand->hand->get_transform()->get_position().y, target.y - 10.0f);
+
+    // The settings panel's link buttons open their pages under the link base, through the shell.
+    const plat::URLOpener before = plat::SetURLOpener(&RecordUrl);
+    s_OpenedUrls.clear();
+    Cobblecart::ExternalLinks* links = Cobblecart::ExternalLinks::get_Instance();
+    ASSERT_NE(nullptr, links);
+    const std::string base = Text(links->linkBase);
+    EXPECT_EQ(0u, base.rfind(Links::kShortBase, 0)) << base;
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
+    // The hidden main panel takes the hand with it.
+    EXPECT_FALSE(hint->hand->hand->get_activeSelf());
+    const std::pair<const char*, const char*> buttons[] = {{"NewsLink", "news"}, {"PrivacyLink", "privacy"}, {"TermsLink", "terms"}, {"WebsiteLink", "home"},
+        {"CreditsLink", "credits"}, {"SupportLink", "support"}};
+    for (const auto& [name, page] : buttons)
+    {
+        SCOPED_TRACE(name);
+        s_OpenedUrls.clear();
+        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, name)));
+        ASSERT_EQ(1u, s_OpenedUrls.size());
+        EXPECT_EQ(base + Links::kRoot + page, s_OpenedUrls[0]);
+        EXPECT_TRUE(plat::IsWellFormedURL(s_OpenedUrls[0]));
+    }
+    // While the menu is busy no link opens.
+    s_OpenedUrls.clear();
+    Cobblecart::MainMenu::set_IsBusy(true);
+    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, "NewsLink")));
+    Cobblecart::MainMenu::set_IsBusy(false);
+    EXPECT_TRUE(s_OpenedUrls.empty());
+    ASSERT_TRUE(Key(27));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+
+    // Kinds 14 and 24 both open the root alone; kind 23 never gives the platform-flag pages.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        links->Open(14);
+        links->Open(24);
+    }));
+    ASSERT_EQ(2u, s_OpenedUrls.size());
+    EXPECT_EQ(base + Links::kRoot, s_OpenedUrls[0]);
+    EXPECT_EQ(s_OpenedUrls[0], s_OpenedUrls[1]);
+    for (const bool flag : {false, true})
+    {
+        Cobblecart::GameConfig::get_Settings()->Flag10 = flag;
+        EXPECT_EQ(std::string(Links::kRoot) + Links::kStoreChannel, Cobblecart::ExternalLinks::PathOf(23));
+        EXPECT_EQ(std::string(Links::kRoot) + (flag ? Links::kStoreOther : Links::kStoreSame), Cobblecart::ExternalLinks::PathOf(16));
+    }
+    Cobblecart::GameConfig::get_Settings()->Flag10 = false;
+    // A channel of the configuration with a space and a quote: on this platform no path carries
+    // it, and the bases carry it encoded, so the address keeps its shape.
+    Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New("web shop\"&x=1");
+    EXPECT_EQ("shop", Cobblecart::ExternalLinks::DecoratePath("shop"));
+    EXPECT_EQ(std::string(Links::kRoot) + Links::kStoreChannel, Cobblecart::ExternalLinks::PathOf(16));
+    s_OpenedUrls.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        links->GetLinkBase();
+        links->Open(9);
+    }));
+    ASSERT_EQ(1u, s_OpenedUrls.size());
+    EXPECT_TRUE(plat::IsWellFormedURL(s_OpenedUrls[0])) << s_OpenedUrls[0];
+    EXPECT_NE(std::string::npos, s_OpenedUrls[0].find("&channel=web%20shop%22%26x%3D1")) << s_OpenedUrls[0];
+    // Building the bases again leaves the long one as it was.
+    const std::string full = Text(links->get_FullLinkBase());
+    ASSERT_TRUE(s_Harness->Step([&] { links->GetLinkBase(); }));
+    EXPECT_EQ(full, Text(links->get_FullLinkBase()));
+    Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New("default");
+    ASSERT_TRUE(s_Harness->Step([&] { links->GetLinkBase(); }));
+    plat::SetURLOpener(before);
+
+    // Play pressed once: the flag is stored, and the menu met again shows no hint.
+    ASSERT_TRUE(TapObject(play));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, false));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(Key(27));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kMainMenuScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(ChildOf(menu->mainPanel, Menus::kPlayButton));
+    ASSERT_NE(nullptr, hint);
+    EXPECT_EQ(nullptr, hint->hand);
+    EXPECT_FALSE(hint->hintObject->get_activeSelf());
+}
+
+TEST_F(GameTutorialStartup, HintStepsKeepTheirTimesOnTheUnscaledClockAndTheMarkerOutlastsTheLastPress)
+{
+    const Vector3 spot {3.0f, -1.0f, -6.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* hand = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Hand"));
+        auto* marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Marker"));
+        marker->SetActive(false);
+        s_Hand = plat::do2rur::New<Cobblecart::HintHand>(hand, marker);
+        auto* point = plat::do2rur::NewArray<Vector3>(1);
+        (*point)[0] = spot;
+        s_List = plat::do2rur::New<Cobblecart::ChildList>(s_Hand);
+        s_List->Add(plat::do2rur::New<Cobblecart::WaitStep>(0.5f));
+        s_List->Add(plat::do2rur::New<Cobblecart::PathStep>(point, 2.0f));
+        s_List->Add(plat::do2rur::New<Cobblecart::PressStep>());
+        s_List->Add(plat::do2rur::New<Cobblecart::WaitStep>(0.125f));
+        s_List->Add(plat::do2rur::New<Cobblecart::PressStep>());
+        s_List->Add(plat::do2rur::New<Cobblecart::WaitStep>(1.0f));
+        s_List->Add(plat::do2rur::New<Cobblecart::HideStep>());
+        // The menu scene replaces the boot scene while the steps run.
+        ZizavEngine::Object::DontDestroyOnLoad(hand);
+        ZizavEngine::Object::DontDestroyOnLoad(marker);
+    }));
+    // The hand starts scaled to nothing; a restart releases it to its full size.
+    EXPECT_EQ(0.0f, s_Hand->hand->get_transform()->get_localScale().x);
+    // With the game's time stopped the hint moves on all the same.
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(0.0f); }));
+    ASSERT_TRUE(s_Harness->Step([] { s_List->Restart(); }));
+    EXPECT_FLOAT_EQ(Cobblecart::HintHand::kReleasedScale, s_Hand->hand->get_transform()->get_localScale().x);
+    // The wait of 0.5 s is not over at 0.5 s but on the frame after.
+    ASSERT_TRUE(Steps(4));
+    EXPECT_EQ(0, s_List->current);
+    ASSERT_TRUE(Steps(1));
+    EXPECT_EQ(1, s_List->current);
+    // The path of one point holds the hand there; its 2 s are over on the frame that reaches them.
+    EXPECT_TRUE(s_Hand->hand->get_activeSelf());
+    EXPECT_EQ(0.0f, Distance(spot, s_Hand->hand->get_transform()->get_position()));
+    ASSERT_TRUE(Steps(15));
+    EXPECT_EQ(1, s_List->current);
+    EXPECT_EQ(0.0f, Distance(spot, s_Hand->hand->get_transform()->get_position()));
+    ASSERT_TRUE(Steps(1));
+    // The press starts at once: the marker shows at the hand, the hand pressed.
+    EXPECT_EQ(2, s_List->current);
+    EXPECT_TRUE(s_Hand->tapMarker->get_activeSelf());
+    EXPECT_EQ(0.0f, Distance(spot, s_Hand->tapMarker->get_transform()->get_position()));
+    EXPECT_FLOAT_EQ(Cobblecart::HintHand::kPressedScale, s_Hand->hand->get_transform()->get_localScale().x);
+    // A second press before the marker's half second ran out keeps it up half a second more.
+    ASSERT_TRUE(Steps(3));
+    EXPECT_EQ(4, s_List->current);
+    EXPECT_TRUE(s_Hand->tapMarker->get_activeSelf());
+    ASSERT_TRUE(Steps(2));
+    EXPECT_TRUE(s_Hand->tapMarker->get_activeSelf());
+    ASSERT_TRUE(Steps(1));
+    EXPECT_FALSE(s_Hand->tapMarker->get_activeSelf());
+    // The last wait, the hand hidden, the list finished: further updates only tick.
+    ASSERT_TRUE(Steps(7));
+    EXPECT_EQ(6, s_List->current);
+    EXPECT_FALSE(s_Hand->hand->get_activeSelf());
+    EXPECT_FALSE(s_List->get_IsFinished());
+    ASSERT_TRUE(Steps(1));
+    EXPECT_TRUE(s_List->get_IsFinished());
+    EXPECT_EQ(7, s_List->current);
+    ASSERT_TRUE(Steps(2));
+    EXPECT_EQ(7, s_List->current);
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(1.0f); }));
+
+    // Two points: the straight segment between them, half linear and half eased.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* path = plat::do2rur::NewArray<Vector3>(2);
+        (*path)[0] = Vector3 {0.0f, 0.0f, 0.0f};
+        (*path)[1] = Vector3 {0.0f, 8.0f, 0.0f};
+        s_List = plat::do2rur::New<Cobblecart::ChildList>(s_Hand);
+        s_List->Add(plat::do2rur::New<Cobblecart::PathStep>(path, 2.0f));
+        s_List->Restart();
+    }));
+    EXPECT_EQ(0.0f, s_Hand->hand->get_transform()->get_position().y);
+    // A quarter of the time: the curve's parameter is 0.5 × 0.25 + 0.5 × 0.125 (the eased
+    // share), and the curve through two points eases in and out along the segment.
+    ASSERT_TRUE(Steps(4));
+    const float u = 0.1875f;
+    EXPECT_NEAR(8.0f * 0.5f * (-2.0f * u * u * u + 3.0f * u * u + u), s_Hand->hand->get_transform()->get_position().y, 1e-4f);
+    EXPECT_EQ(0.0f, s_Hand->hand->get_transform()->get_position().x);
+    ASSERT_TRUE(Steps(12));
+    EXPECT_TRUE(s_List->get_IsFinished());
+    EXPECT_NEAR(8.0f, s_Hand->hand->get_transform()->get_position().y, 1e-4f);
+    // A missing step is refused and appends nothing.
+    bool refused = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        try
+        {
+            s_List->Add(nullptr);
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            refused = true;
+        }
+    }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(1, s_List->get_Count());
+}
+
+TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutorialIsStoredComplete)
+{
+    if (std::getenv("COBBLE_TUTORIAL_HOME") != nullptr && Cobblecart::GuidedTutorial::GetStoredValue() != 0)
+        GTEST_SKIP() << "the home's tutorial ran before";
+    EXPECT_EQ(0, Cobblecart::GuidedTutorial::GetStoredValue());
+    Cobblecart::LevelManager* level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::GuidedTutorial* tutorial = Cobblecart::GuidedTutorial::get_Current();
+    ASSERT_NE(nullptr, tutorial);
+    ASSERT_NE(nullptr, tutorial->hand);
+    // Never started: the introduction card shows, the hand does not.
+    EXPECT_EQ(0, tutorial->stage);
+    Cobblecart::TutorialIntro* intro = FirstOf<Cobblecart::TutorialIntro>();
+    ASSERT_NE(nullptr, intro);
+    EXPECT_FALSE(tutorial->hand->hand->get_activeSelf());
+    // The second action's end and the first's, out of their stages, change nothing.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::TutorialEvent>::Send(Cobblecart::TutorialEvent {Cobblecart::kTutorialSecondDone});
+        Cobblecart::EventChannel<Cobblecart::TutorialEvent>::Send(Cobblecart::TutorialEvent {Cobblecart::kTutorialFirstDone});
+    }));
+    EXPECT_EQ(0, tutorial->stage);
+    EXPECT_EQ(0, Cobblecart::GuidedTutorial::GetStoredValue());
+    // The tap that skips the level's intro leaves the card; play is entered.
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(tutorial->enteredPlay);
+    ASSERT_TRUE(IsAlive(intro));
+    EXPECT_EQ(0, tutorial->stage);
+    // A tap on the card: it goes, the introduction is stored seen, the first stage begins.
+    ASSERT_TRUE(Press(ScreenOf(Tutorial::kIntroCardAt[0], Tutorial::kIntroCardAt[1])) && Release());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(intro));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Tutorial::kIntroSeenKey, false));
+    EXPECT_EQ(1, Cobblecart::GuidedTutorial::GetStoredValue());
+    EXPECT_EQ(2, tutorial->stage);
+    EXPECT_TRUE(tutorial->playing);
+    EXPECT_EQ(tutorial->firstSequence, tutorial->current);
+    // After its first wait the hand comes up from below the screen and presses on the motor
+    // wheel's tray slot.
+    EXPECT_FALSE(tutorial->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(6));
+    EXPECT_TRUE(tutorial->hand->hand->get_activeSelf());
+    EXPECT_LT(tutorial->hand->hand->get_transform()->get_position().y, Tutorial::kPartTargetAt[1] - 10.0f);
+    ASSERT_TRUE(UntilPressed(tutorial));
+    EXPECT_LT(Distance(TargetOf(Tutorial::kPartTargetAt), tutorial->hand->hand->get_transform()->get_position()), 0.1f);
+    EXPECT_LT(Distance(ScreenOf(Tutorial::kPartTargetAt[0], Tutorial::kPartTargetAt[1]), ScreenOfSlot(level->GetBuildScreen()->FindEntry(PartTypes::kMotorWheel))), 1.0f);
+    // The gesture repeats: hidden, then back at the start of its path.
+    for (int frame = 0; frame < 200 && tutorial->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tutorial->hand->hand->get_activeSelf());
+    for (int frame = 0; frame < 60 && !tutorial->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(tutorial->hand->hand->get_activeSelf());
+    EXPECT_EQ(2, tutorial->stage);
+
+    // The first motor wheel on the grid: the second stage points at the run button.
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_TRUE(DragMotorWheelTo(level, 0, 0));
+    ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(3, tutorial->stage);
+    EXPECT_EQ(2, Cobblecart::GuidedTutorial::GetStoredValue());
+    EXPECT_EQ(tutorial->secondSequence, tutorial->current);
+    ASSERT_TRUE(UntilPressed(tutorial));
+    EXPECT_LT(Distance(TargetOf(Tutorial::kRunTargetAt), tutorial->hand->hand->get_transform()->get_position()), 0.1f);
+    // Taken back off the grid: the first stage again, stored as pending.
+    const Vector3 cell = ScreenOfCell(0, 0);
+    ASSERT_TRUE(Press(cell) && MoveTo(Vector3 {cell.x + 60.0f, cell.y - 200.0f, 0.0f}, 6));
+    EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(2, tutorial->stage);
+    EXPECT_EQ(1, Cobblecart::GuidedTutorial::GetStoredValue());
+    ASSERT_TRUE(Release());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    if (machine->FindPartAt(0, 0) == nullptr)
+    {
+        ASSERT_TRUE(DragMotorWheelTo(level, 0, 0));
+    }
+    ASSERT_TRUE(DragMotorWheelTo(level, 2, 0));
+    ASSERT_NE(nullptr, machine->FindPartAt(2, 0));
+    EXPECT_EQ(3, tutorial->stage);
+    // The run: the tutorial is complete and stored so; the hand goes.
+    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && Release());
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(4, tutorial->stage);
+    EXPECT_FALSE(tutorial->playing);
+    EXPECT_EQ(Cobblecart::GuidedTutorial::kStoredComplete, Cobblecart::GuidedTutorial::GetStoredValue());
+    EXPECT_FALSE(tutorial->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::Save(); }));
+}
+
+// The second start on the first start's home.
+TEST_F(GameTutorialStartup, SecondStartTheCompletedTutorialRemovesItselfAtOnce)
+{
+    if (std::getenv("COBBLE_TUTORIAL_HOME") == nullptr)
+        GTEST_SKIP() << "runs as the second phase on the first start's home (ScriptsGameTutorialRestart)";
+    EXPECT_EQ(Cobblecart::GuidedTutorial::kStoredComplete, Cobblecart::GuidedTutorial::GetStoredValue());
+    Cobblecart::LevelManager* level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, FirstOf<Cobblecart::GuidedTutorial>());
+    EXPECT_EQ(nullptr, FirstOf<Cobblecart::TutorialIntro>());
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(Tutorial::kObject)));
+}
+}

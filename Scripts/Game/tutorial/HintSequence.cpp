@@ -1,0 +1,218 @@
+#include "Scripts/Game/tutorial/HintSequence.h"
+
+#include <cmath>
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/CameraPath.h"
+
+namespace Cobblecart
+{
+using ZizavEngine::Vector3;
+
+namespace
+{
+ZizavEngine::GameObject* RequireHand(HintHand* owner)
+{
+    if (owner == nullptr || !IsAlive(owner->hand))
+        plat::do2rur::RaiseNullReference();
+    return owner->hand;
+}
+
+void ScaleHand(HintHand* owner, float factor)
+{
+    RequireHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
+}
+
+float FrameTime()
+{
+    return ZizavEngine::Time::get_unscaledDeltaTime();
+}
+}
+
+void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
+{
+    hand = handObject;
+    tapMarker = marker;
+    if (IsAlive(hand))
+        hand->get_transform()->set_localScale(Vector3 {0.0f, 0.0f, 0.0f} * kReleasedScale);
+}
+
+void HintHand::SetPosition(Vector3 position)
+{
+    RequireHand(this)->get_transform()->set_position(position);
+}
+
+void HintHand::SetVisible(bool visible)
+{
+    if (IsAlive(hand))
+        hand->SetActive(visible);
+    if (!visible && IsAlive(tapMarker))
+        tapMarker->SetActive(false);
+}
+
+void HintHand::Press()
+{
+    markerShown = true;
+    markerTime = 0.0f;
+    if (IsAlive(tapMarker))
+    {
+        tapMarker->SetActive(true);
+        tapMarker->get_transform()->set_position(RequireHand(this)->get_transform()->get_position());
+    }
+    ScaleHand(this, kPressedScale);
+    if (pressed != nullptr)
+        pressed->Invoke();
+}
+
+void HintHand::Release()
+{
+    ScaleHand(this, kReleasedScale);
+}
+
+void HintHand::Tick()
+{
+    markerTime += FrameTime();
+    if (markerTime >= kMarkerSeconds && markerShown)
+    {
+        markerShown = false;
+        if (IsAlive(tapMarker))
+            tapMarker->SetActive(false);
+    }
+}
+
+void WaitStep::Start()
+{
+    elapsed = 0.0f;
+    done = false;
+}
+
+void WaitStep::Update()
+{
+    elapsed += FrameTime();
+    // Strictly past the duration: a wait of 0.5 s ends on the first frame after it.
+    if (duration < elapsed)
+        done = true;
+}
+
+void PathStep::Ctor(plat::do2rur::Array<Vector3>* points, float seconds)
+{
+    path = points;
+    duration = seconds;
+}
+
+void PathStep::Start()
+{
+    elapsed = 0.0f;
+    done = false;
+    if (path == nullptr)
+        plat::do2rur::RaiseNullReference();
+    if (path->Length() > 0)
+        hand->SetPosition((*path)[0]);
+    hand->SetVisible(true);
+}
+
+void PathStep::Update()
+{
+    elapsed += FrameTime();
+    if (duration <= elapsed)
+        done = true;
+    const float eased = CameraPath::EaseInOutQuad(elapsed, 0.0f, 1.0f, duration);
+    // Not clamped: the last frame may pass 1 by its share, which the spline's clamping absorbs.
+    const float t = 0.5f * (elapsed / duration) + 0.5f * eased;
+    hand->SetPosition(PathSpline::Evaluate(path, t));
+}
+
+void PressStep::Start()
+{
+    hand->Press();
+    done = true;
+}
+
+void ReleaseStep::Start()
+{
+    hand->Release();
+    done = true;
+}
+
+void HideStep::Start()
+{
+    hand->SetVisible(false);
+    done = true;
+}
+
+void ChildList::Ctor(HintHand* owner)
+{
+    hand = owner;
+    steps = plat::do2rur::New<System::Collections::Generic::List<HintStep*>>();
+}
+
+void ChildList::Add(HintStep* step)
+{
+    if (step == nullptr)
+        plat::do2rur::RaiseNullReference();
+    step->set_Hand(hand);
+    steps->Add(step);
+}
+
+void ChildList::Restart()
+{
+    if (hand == nullptr || steps == nullptr)
+        plat::do2rur::RaiseNullReference();
+    hand->Release();
+    current = 0;
+    finished = false;
+    if (steps->Count() > 0)
+        (*steps)[0]->Start();
+}
+
+void ChildList::Update()
+{
+    if (hand == nullptr || steps == nullptr)
+        plat::do2rur::RaiseNullReference();
+    if (current < steps->Count())
+    {
+        HintStep* step = (*steps)[current];
+        step->Update();
+        if (step->get_IsDone())
+        {
+            ++current;
+            if (current < steps->Count())
+                (*steps)[current]->Start();
+            else
+                finished = true;
+        }
+    }
+    hand->Tick();
+}
+
+Vector3 PathSpline::Evaluate(plat::do2rur::Array<Vector3>* points, float t)
+{
+    if (points == nullptr)
+        plat::do2rur::RaiseNullReference();
+    const std::int32_t n = points->Length();
+    if (n == 0)
+        plat::do2rur::RaiseIndexOutOfRange();
+    const float scaled = static_cast<float>(n - 1) * t;
+    const std::int32_t s = static_cast<std::int32_t>(std::floor(scaled));
+    const auto at = [&](std::int32_t index) { return (*points)[index < 0 ? 0 : (index > n - 1 ? n - 1 : index)]; };
+    const Vector3 p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
+    const float u = scaled - static_cast<float>(s);
+    return Vector3 {CameraPath::CatmullRom(p0.x, p1.x, p2.x, p3.x, u), CameraPath::CatmullRom(p0.y, p1.y, p2.y, p3.y, u), CameraPath::CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
+}
+
+ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
+{
+    auto* list = plat::do2rur::New<ChildList>(hand);
+    list->Add(plat::do2rur::New<WaitStep>(firstWait));
+    list->Add(plat::do2rur::New<PathStep>(path, glide));
+    list->Add(plat::do2rur::New<PressStep>());
+    list->Add(plat::do2rur::New<WaitStep>(0.5f));
+    list->Add(plat::do2rur::New<ReleaseStep>());
+    list->Add(plat::do2rur::New<WaitStep>(0.75f));
+    list->Add(plat::do2rur::New<HideStep>());
+    return list;
+}
+}

@@ -1,0 +1,27 @@
+#include "Scripts/Game/tutorial/TutorialScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/links/ExternalLinks.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/HintSequence.h"
+#include "Scripts/Game/tutorial/MenuHint.h"
+
+DO2RUR_DEFINE(Cobblecart::HintHand, "Cobblecart.dll", "Cobblecart", "HintHand")
+DO2RUR_DEFINE(Cobblecart::HintStep, "Cobblecart.dll", "Cobblecart", "HintStep")
+DO2RUR_DEFINE(Cobblecart::WaitStep, "Cobblecart.dll", "Cobblecart", "WaitStep")
+DO2RUR_DEFINE(Cobblecart::PathStep, "Cobblecart.dll", "Cobblecart", "PathStep")
+DO2RUR_DEFINE(Cobblecart::PressStep, "Cobblecart.dll", "Cobblecart", "PressStep")
+DO2RUR_DEFINE(Cobblecart::ReleaseStep, "Cobblecart.dll", "Cobblecart", "ReleaseStep")
+DO2RUR_DEFINE(Cobblecart::HideStep, "Cobblecart.dll", "Cobblecart", "HideStep")
+DO2RUR_DEFINE(Cobblecart::ChildList, "Cobblecart.dll", "Cobblecart", "ChildList")
+DO2RUR_DEFINE(Cobblecart::GuidedTutorial, "Cobblecart.dll", "Cobblecart", "GuidedTutorial")
+DO2RUR_DEFINE(Cobblecart::TutorialIntro, "Cobblecart.dll", "Cobblecart", "TutorialIntro")
+DO2RUR_DEFINE(Cobblecart::MenuHint, "Cobblecart.dll", "Cobblecart", "MenuHint")
+DO2RUR_DEFINE(Cobblecart::ExternalLinks, "Cobblecart.dll", "Cobblecart", "ExternalLinks")
+
+void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<HintHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<ChildList>();
+    a.Reg<GuidedTutorial>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
+// The hint hand, its steps, the guided tutorial, the menu's hint and the web links, in the game assembly's registration list.
+void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a);
