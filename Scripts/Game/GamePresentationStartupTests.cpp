@@ -27,6 +27,7 @@
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/BobbingMotion.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
@@ -842,5 +843,54 @@ TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePane
         ZizavEngine::Object::Destroy(self);
     }));
     EXPECT_EQ(2u, s_PanelEvents.size());
+}
+
+TEST_F(GamePresentationStartup, ABobbingObjectFloatsOnTheRealTimeClockWhileTheGameIsPaused)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::BobbingMotion* bob = nullptr;
+    ZizavEngine::Transform* child = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBobbing"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {900.0f, 400.0f, 0.0f});
+        auto* leaf = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBobbingChild"));
+        leaf->get_transform()->set_parent(holder->get_transform());
+        child = leaf->get_transform();
+        bob = Cobblecart::AddComponentTo<Cobblecart::BobbingMotion>(holder);
+        EXPECT_EQ(1.5f, bob->scaleAmplitude);
+        EXPECT_EQ(1.0f, bob->scalePhase0);
+        bob->useRealtime = true;
+        bob->upAmplitude = 1.0f;
+        bob->upSpeed = 40.0f;
+        bob->upPhase0 = 3.0f;
+        bob->scaleAmplitude = 0.5f;
+        bob->scaleSpeed = 30.0f;
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    float lowest = 400.0f, highest = 400.0f, leaned = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            const ZizavEngine::Vector3 at = bob->get_transform()->get_position();
+            lowest = std::min(lowest, at.y);
+            highest = std::max(highest, at.y);
+            // The running phases stay within (-pi, pi] and place the object on its waves.
+            for (float phase : {bob->upPhase, bob->scalePhase})
+            {
+                EXPECT_GT(phase, -3.14159265f);
+                EXPECT_LE(phase, 3.14159265f);
+            }
+            EXPECT_NEAR(400.0f + std::sin(bob->upPhase), at.y, 1e-3f);
+            EXPECT_NEAR(1.0f + 0.5f * std::sin(bob->scalePhase), bob->get_transform()->get_localScale().x, 1e-4f);
+            leaned = std::max(leaned, std::fabs(child->get_rotation().x));
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    // With the game's clock stopped it still went up and down its whole wave, leaning as it sank.
+    EXPECT_LT(lowest, 399.5f);
+    EXPECT_GT(highest, 400.5f);
+    EXPECT_GT(leaned, 0.01f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(bob->get_gameObject()); }));
 }
 }

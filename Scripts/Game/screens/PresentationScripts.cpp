@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/BobbingMotion.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
@@ -34,6 +35,7 @@ DO2RUR_DEFINE(Cobblecart::DestroyWhenAllSet, "Cobblecart.dll", "Cobblecart", "De
 DO2RUR_DEFINE(Cobblecart::DeactivateSelf, "Cobblecart.dll", "Cobblecart", "DeactivateSelf")
 DO2RUR_DEFINE(Cobblecart::SimplePanel, "Cobblecart.dll", "Cobblecart", "SimplePanel")
 DO2RUR_DEFINE(Cobblecart::ExclusivePart, "Cobblecart.dll", "Cobblecart", "ExclusivePart")
+DO2RUR_DEFINE(Cobblecart::BobbingMotion, "Cobblecart.dll", "Cobblecart", "BobbingMotion")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -44,4 +46,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<FallingDebris>().Reg<DiscMeshBuilder>().Reg<BusySpinner>().Reg<TapToCollect>();
     a.Reg<RandomIdleAnimation>().Reg<RandomVariantSelector>().Reg<RandomSpinner>();
     a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<SimplePanel>().Reg<ExclusivePart>();
+    a.Reg<BobbingMotion>();
 }
