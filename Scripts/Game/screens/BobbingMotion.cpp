@@ -10,16 +10,16 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kSinkTilt = 50.0f;
+constexpr float kBobbingPi = 3.14159265f;
+constexpr float kBobbingTwoPi = 6.2831855f;
+constexpr float kBobbingSinkTilt = 50.0f;
 }
 
 float BobbingMotion::Advance(float phase, float step)
 {
     phase += step;
-    if (phase > kPi)
-        phase -= kTwoPi;
+    if (phase > kBobbingPi)
+        phase -= kBobbingTwoPi;
     return phase;
 }
 
@@ -52,7 +52,7 @@ void BobbingMotion::Update()
     const ZizavEngine::Vector3 up = rotation * ZizavEngine::Vector3 {0.0f, 1.0f, 0.0f};
     const ZizavEngine::Vector3 right = rotation * ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f};
     const ZizavEngine::Vector3 next = startPosition + up * (std::sin(upPhase) * upAmplitude) + right * (std::sin(rightPhase) * rightAmplitude);
-    const float tilt = next.y < target->get_position().y ? kSinkTilt : 0.0f;
+    const float tilt = next.y < target->get_position().y ? kBobbingSinkTilt : 0.0f;
     target->set_position(next);
     const std::int32_t children = target->get_childCount();
     for (std::int32_t i = 0; i < children; ++i)
