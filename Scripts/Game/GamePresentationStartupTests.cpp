@@ -22,15 +22,19 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/BobbingMotion.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Scripts/Game/screens/ColorSequencePlayer.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/screens/DataDrivenActivation.h"
 #include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
@@ -76,6 +80,14 @@ void OnZoneEntered(System::Object*, const Cobblecart::ZoneEnteredEvent& event)
 void OnZoneLeft(System::Object*, const Cobblecart::ZoneLeftEvent& event)
 {
     s_ZoneEvents.push_back(-event.zoneId);
+}
+
+// Set once the coroutine has waited out its real-time second.
+bool s_DeadlinePassed = false;
+plat::do2rur::Iterator WaitOneRealSecond()
+{
+    co_yield plat::do2rur::New<Cobblecart::RealtimeDeadline>(1);
+    s_DeadlinePassed = true;
 }
 
 std::vector<std::string> s_PanelEvents;
@@ -842,5 +854,175 @@ TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePane
         ZizavEngine::Object::Destroy(self);
     }));
     EXPECT_EQ(2u, s_PanelEvents.size());
+}
+
+TEST_F(GamePresentationStartup, ABobbingObjectFloatsOnTheRealTimeClockWhileTheGameIsPaused)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::BobbingMotion* bob = nullptr;
+    ZizavEngine::Transform* child = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBobbing"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {900.0f, 400.0f, 0.0f});
+        auto* leaf = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBobbingChild"));
+        leaf->get_transform()->set_parent(holder->get_transform());
+        child = leaf->get_transform();
+        bob = Cobblecart::AddComponentTo<Cobblecart::BobbingMotion>(holder);
+        EXPECT_EQ(1.5f, bob->scaleAmplitude);
+        EXPECT_EQ(1.0f, bob->scalePhase0);
+        bob->useRealtime = true;
+        bob->upAmplitude = 1.0f;
+        bob->upSpeed = 40.0f;
+        bob->upPhase0 = 3.0f;
+        bob->scaleAmplitude = 0.5f;
+        bob->scaleSpeed = 30.0f;
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    float lowest = 400.0f, highest = 400.0f, leaned = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            const ZizavEngine::Vector3 at = bob->get_transform()->get_position();
+            lowest = std::min(lowest, at.y);
+            highest = std::max(highest, at.y);
+            // The running phases stay within (-pi, pi] and place the object on its waves.
+            for (float phase : {bob->upPhase, bob->scalePhase})
+            {
+                EXPECT_GT(phase, -3.14159265f);
+                EXPECT_LE(phase, 3.14159265f);
+            }
+            EXPECT_NEAR(400.0f + std::sin(bob->upPhase), at.y, 1e-3f);
+            EXPECT_NEAR(1.0f + 0.5f * std::sin(bob->scalePhase), bob->get_transform()->get_localScale().x, 1e-4f);
+            leaned = std::max(leaned, std::fabs(child->get_rotation().x));
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    // With the game's clock stopped it still went up and down its whole wave, leaning as it sank.
+    EXPECT_LT(lowest, 399.5f);
+    EXPECT_GT(highest, 400.5f);
+    EXPECT_GT(leaned, 0.01f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(bob->get_gameObject()); }));
+}
+TEST_F(GamePresentationStartup, AnObjectFollowsItsDataTableFlagOnceTheTableLoadsAndARealTimeWaitRunsWhilePaused)
+{
+    ASSERT_TRUE(WaitForMenu());
+    bool wasLoaded = false;
+    ZizavEngine::GameObject* keyed = nullptr;
+    ZizavEngine::GameObject* plain = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        wasLoaded = Cobblecart::GameDataTable::get_IsLoaded();
+        Cobblecart::GameDataTable::MarkUnloaded();
+        keyed = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDataDriven"));
+        keyed->SetActive(false);
+        auto* activation = Cobblecart::AddComponentTo<Cobblecart::DataDrivenActivation>(keyed);
+        activation->tableKey = System::String::New("presentationTest");
+        activation->entryKey = System::String::New("shown");
+        activation->defaultActive = false;
+        keyed->SetActive(true);
+        // Without keys the object keeps its configured state and never listens.
+        plain = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDataDrivenPlain"));
+        plain->SetActive(false);
+        Cobblecart::AddComponentTo<Cobblecart::DataDrivenActivation>(plain);
+        plain->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(keyed->get_activeSelf());
+    EXPECT_TRUE(plain->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue("presentationTest", "shown", "true");
+        Cobblecart::GameDataTable::MarkLoaded();
+    }));
+    EXPECT_TRUE(keyed->get_activeSelf());
+    EXPECT_TRUE(plain->get_activeSelf());
+
+    // A coroutine waiting one real-time second resumes after it, with the game's time stopped.
+    s_DeadlinePassed = false;
+    float started = 0.0f, resumed = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(0.0f);
+        started = ZizavEngine::Time::get_realtimeSinceStartup();
+        Cobblecart::GetComponentOf<Cobblecart::DataDrivenActivation>(plain)->StartCoroutine(WaitOneRealSecond());
+    }));
+    for (int frame = 0; frame < 2000 && !s_DeadlinePassed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { resumed = ZizavEngine::Time::get_realtimeSinceStartup(); }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(1.0f);
+        if (!wasLoaded)
+            Cobblecart::GameDataTable::MarkUnloaded();
+        ZizavEngine::Object::Destroy(keyed);
+        ZizavEngine::Object::Destroy(plain);
+    }));
+    EXPECT_TRUE(s_DeadlinePassed);
+    EXPECT_GE(resumed - started, 1.0f);
+    EXPECT_LT(resumed - started, 1.5f);
+}
+TEST_F(GamePresentationStartup, AColourSequencePlaysItsKeysOnAPrivateMaterialCopyOnTheGameClockAndPutsTheSharedOneBack)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::ColorSequencePlayer* player = nullptr;
+    ZizavEngine::SpriteRenderer* look = nullptr;
+    ZizavEngine::Material* shared = nullptr;
+    const ZizavEngine::Color red {1.0f, 0.0f, 0.0f, 1.0f};
+    const ZizavEngine::Color blue {0.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestColourSequence"));
+        holder->SetActive(false);
+        look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+        shared = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite)));
+        look->set_sharedMaterial(shared);
+        player = Cobblecart::AddComponentTo<Cobblecart::ColorSequencePlayer>(holder);
+        player->keys = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::ColorKey*>>();
+        auto* first = plat::do2rur::New<Cobblecart::ColorKey>();
+        first->color = red;
+        first->duration = 0.3f;
+        // A key of no duration lasts 0.01 s.
+        auto* second = plat::do2rur::New<Cobblecart::ColorKey>();
+        second->color = blue;
+        second->duration = 0.0f;
+        player->keys->Add(first);
+        player->keys->Add(second);
+        holder->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, player->get_MaterialCopy());
+    EXPECT_EQ(-1, player->remainingRepeats);
+    ASSERT_TRUE(s_Harness->Step([&] { player->Play(1); }));
+    EXPECT_TRUE(player->playing);
+    EXPECT_EQ(player->get_MaterialCopy(), look->get_sharedMaterial());
+    const auto colour = [&] { return player->get_MaterialCopy()->get_color(); };
+    EXPECT_EQ(red.r, colour().r);
+    // A second play while one runs only sets the remaining count.
+    ASSERT_TRUE(s_Harness->Step([&] { player->Play(0); }));
+    EXPECT_EQ(0, player->remainingRepeats);
+    bool sawBlue = false;
+    for (int frame = 0; frame < 400 && player->playing; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        sawBlue = sawBlue || colour().b == 1.0f;
+    }
+    EXPECT_TRUE(sawBlue);
+    EXPECT_FALSE(player->playing);
+    EXPECT_EQ(shared, look->get_sharedMaterial());
+    EXPECT_EQ(-1, player->remainingRepeats);
+
+    // Smooth: each segment starts at its key's colour and blends back toward the one before.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        player->smooth = true;
+        (*player->keys)[1]->duration = 0.4f;
+        player->Play(0);
+    }));
+    bool blended = false;
+    for (int frame = 0; frame < 400 && player->playing; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Color now = colour();
+        blended = blended || (now.r > 0.05f && now.r < 0.95f && now.b > 0.05f && now.b < 0.95f);
+    }
+    EXPECT_TRUE(blended);
+    EXPECT_EQ(shared, look->get_sharedMaterial());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(player->get_gameObject()); }));
 }
 }

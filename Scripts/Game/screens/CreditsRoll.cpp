@@ -36,7 +36,7 @@ const icu::Collator* SectionCollator()
     return collator.get();
 }
 
-bool InputLocked()
+bool CreditsInputLocked()
 {
     return InputBlocker::get_BlockerCount() > 0;
 }
@@ -169,7 +169,7 @@ void CreditsRoll::UpdateRoll()
         autoScroll = false;
         lastPointerWorld = camera->ScreenToWorldPoint(pointer->position);
     }
-    else if (held && !InputLocked() && camera != nullptr)
+    else if (held && !CreditsInputLocked() && camera != nullptr)
     {
         const ZizavEngine::Vector3 world = camera->ScreenToWorldPoint(pointer->position);
         const ZizavEngine::Vector3 delta = world - lastPointerWorld;
@@ -188,7 +188,7 @@ void CreditsRoll::UpdateRoll()
             velocity = velocity * std::pow(kInertiaDecay, dt / (1.0f / 60.0f));
         }
     }
-    if (autoScroll || InputLocked())
+    if (autoScroll || CreditsInputLocked())
         rollPosition.y += dt * kAutoSpeed;
     if (rollPosition.y < kStartY)
         rollPosition.y = endY;
