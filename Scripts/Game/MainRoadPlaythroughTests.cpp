@@ -460,7 +460,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     ASSERT_NE(nullptr, levels);
     EXPECT_EQ(Cobblecart::kFlowScene, Flow()->get_State());
-    // Fifteen buttons to a page: the sixteenth level opens a second page.
+    // Fifteen buttons to a page: the sixteenth level is on a second page.
     EXPECT_EQ(2, levels->get_PageCount());
     ASSERT_NE(nullptr, levels->GetLevelButton(9));
     EXPECT_EQ("1", LabelOf(levels->GetLevelButton(0)));

@@ -59,9 +59,9 @@ LevelFlowManager* SelectFlow()
 
 std::int32_t EpisodeSelectionScreen::PageCountOf(std::int32_t levels, std::int32_t perPage)
 {
-    // Whole pages by integer division, as the layout counts them, but never none: an episode
-    // shorter than a page still shows its levels.
-    return std::max(1, perPage > 0 ? levels / perPage : 1);
+    // A part-filled last page counts (its levels must be reachable), and an episode shorter
+    // than a page still has its one page.
+    return std::max(1, perPage > 0 ? (levels + perPage - 1) / perPage : 1);
 }
 
 System::String* EpisodeSelectionScreen::GetLevelLabel(std::int32_t index)

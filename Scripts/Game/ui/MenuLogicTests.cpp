@@ -67,11 +67,12 @@ TEST(EpisodeSelectionScreen, LevelLabelsSkipTheBonusLevelsInTheirCount)
         EXPECT_EQ(label, Text(Cobblecart::EpisodeSelectionScreen::GetLevelLabel(index))) << index;
 }
 
-TEST(EpisodeSelectionScreen, AnEpisodeShorterThanAPageStillHasItsPage)
+TEST(EpisodeSelectionScreen, APartFilledLastPageCountsAndAShortEpisodeStillHasItsPage)
 {
     EXPECT_EQ(1, Cobblecart::EpisodeSelectionScreen::PageCountOf(10, 15));
     EXPECT_EQ(2, Cobblecart::EpisodeSelectionScreen::PageCountOf(30, 15));
-    EXPECT_EQ(2, Cobblecart::EpisodeSelectionScreen::PageCountOf(35, 15));
+    EXPECT_EQ(3, Cobblecart::EpisodeSelectionScreen::PageCountOf(35, 15));
+    EXPECT_EQ(2, Cobblecart::EpisodeSelectionScreen::PageCountOf(16, 15));
     EXPECT_EQ(1, Cobblecart::EpisodeSelectionScreen::PageCountOf(0, 15));
 }
 
