@@ -412,3 +412,83 @@ TEST_F(GameAreaEffectsStartup, TheRunnersCoroutinesCallBackMoveAndCountDownStepB
     }));
 }
 }
+
+namespace
+{
+TEST_F(GameAreaEffectsStartup, AConeIsDrawnAsItsBaseDiscThenItsConeAndASecondBatchLeavesTheScene)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::CurveEffect* cone = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ConeArea"));
+        holder->get_transform()->set_position(Vector3 {4.0f, 3.0f, 0.0f});
+        cone = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(holder);
+        cone->kind = 1;
+        cone->range = 3.0f;
+        cone->angle = 60.0f;
+        cone->useTriggers = true;
+        Cobblecart::EffectBatchHost::get_Instance()->RequestRebuild(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EffectVisualBatcher* batch = Cobblecart::EffectVisualBatcher::get_Instance();
+        ASSERT_TRUE(IsAlive(batch));
+        // The cone's two segments, base disc first, among the batch's; two bones each with
+        // their outlines.
+        int at = -1;
+        for (int i = 0; i < batch->get_SegmentCount(); ++i)
+            if (batch->GetSegment(i)->target == holder->get_transform() && at < 0)
+                at = i;
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at + 1, batch->get_SegmentCount());
+        EXPECT_EQ(0, batch->GetSegment(at)->kind);
+        EXPECT_EQ(1, batch->GetSegment(at + 1)->kind);
+        EXPECT_EQ(holder->get_transform(), batch->GetSegment(at + 1)->target);
+        EXPECT_EQ(cone->secondaryVisual, batch->GetSegment(at)->get_transform());
+        EXPECT_EQ(cone->visual, batch->GetSegment(at + 1)->get_transform());
+        EXPECT_EQ(2 * batch->get_SegmentCount(), batch->get_Bones()->Length());
+        // Its three triggers: the far sphere the cone worked out, the middle one and the base's.
+        auto* segment = plat::do2rur::As<Cobblecart::ConeSegment>(batch->GetSegment(at + 1));
+        ASSERT_NE(nullptr, segment);
+        EXPECT_FLOAT_EQ(segment->computedRadius, cone->activeRadius);
+        ASSERT_TRUE(IsAlive(cone->triggerA) && IsAlive(cone->triggerB) && IsAlive(cone->triggerC));
+        EXPECT_FLOAT_EQ(cone->inactiveRadius, cone->triggerB->get_radius());
+        EXPECT_FLOAT_EQ(cone->range * 0.5f, cone->triggerB->get_center().y);
+        // Off, a cone's triggers are switched off too.
+        EXPECT_FALSE(cone->triggerA->get_enabled());
+        EXPECT_FALSE(cone->triggerC->get_enabled());
+        // The shapes stand where their effect is.
+        EXPECT_NEAR(4.0f, cone->visual->get_position().x, 1e-3f);
+        EXPECT_NEAR(3.0f, cone->secondaryVisual->get_position().y, 1e-3f);
+        // A second batch in the scene removes its own object at once.
+        auto* other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SecondBatch"));
+        Cobblecart::AddComponentTo<Cobblecart::EffectVisualBatcher>(other);
+        EXPECT_EQ(batch, Cobblecart::EffectVisualBatcher::get_Instance());
+        holder->get_transform()->set_position(Vector3 {6.0f, 3.0f, 0.0f});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The shapes follow their effect from frame to frame.
+        EXPECT_NEAR(6.0f, cone->visual->get_position().x, 1e-3f);
+        EXPECT_NEAR(6.0f, cone->secondaryVisual->get_position().x, 1e-3f);
+        plat::do2rur::Array<ZizavEngine::Object*>* batches = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::EffectVisualBatcher>());
+        ASSERT_NE(nullptr, batches);
+        EXPECT_EQ(1, batches->Length());
+        cone->SetActive(true);
+    }));
+    for (int frame = 0; frame < 30 && cone->get_TransitionsDone() == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(cone->triggerA->get_enabled());
+        EXPECT_FLOAT_EQ(cone->activeRadius, cone->triggerA->get_radius());
+        EXPECT_FLOAT_EQ(cone->range * 0.5f, cone->triggerB->get_radius());
+        EXPECT_FLOAT_EQ(cone->innerSize + 0.5f, cone->triggerC->get_radius());
+        EXPECT_FLOAT_EQ(1.0f, cone->visual->get_localScale().x);
+        EXPECT_FLOAT_EQ(cone->innerSize, cone->secondaryVisual->get_localScale().x);
+        ZizavEngine::Object::Destroy(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+}
+}

@@ -133,6 +133,9 @@ void EffectVisualBatcher::OnDestroy()
 
 void EffectVisualBatcher::Start()
 {
+    // A second batch is on its way out: it must not take the effects' visuals over.
+    if (s_Instance != this)
+        return;
     root = get_transform();
     Build();
 }
