@@ -250,7 +250,8 @@ ScriptingObjectPtr AnimationEventToScript(const AnimationEvent& event)
     SetEventField(script, "m_FloatParameter", event.floatParameter);
     SetEventField(script, "m_IntParameter", event.intParameter);
     SetEventField(script, "m_MessageOptions", event.messageOptions);
-    const int32_t source = event.stateSender != nullptr ? 1 : event.animatorClipInfo != nullptr ? 2 : 0;
+    const int32_t source = event.stateSender != nullptr ? 1 : event.animatorClipInfo != nullptr ? 2
+                                                                                                : 0;
     SetEventField(script, "m_Source", source);
     if (event.stateSender != nullptr)
         SetEventField(script, "m_StateSender", AnimationStateToScript(event.stateSender));

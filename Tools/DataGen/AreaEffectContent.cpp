@@ -172,7 +172,8 @@ bool IsAreaEffectPart(int partType)
 void AttachPartPicture(GameObject& prefab, int partType, const float color[4], Material& spriteLook, GameLevelContent& content)
 {
     const Colour base = FromFloats(color);
-    const Canvas canvas = partType == PartTypes::kDriveWheel ? DriveWheelPicture() : partType == PartTypes::kEffectToggle ? TogglePicture(base) : ThrusterPicture(base);
+    const Canvas canvas = partType == PartTypes::kDriveWheel ? DriveWheelPicture() : partType == PartTypes::kEffectToggle ? TogglePicture(base)
+                                                                                                                          : ThrusterPicture(base);
     AttachContentPicture(prefab, prefab.GetName(), canvas, float(canvas.Width()), spriteLook, content);
 }
 

@@ -658,7 +658,9 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         for (size_t i = 0; i < std::size(Manifest::Detachers::kModelNames); ++i)
         {
             GameObject& model = AddPartChild(prefab, Manifest::Detachers::kModelNames[i], Vector3f(0.2f, 0.2f, 0.2f), color, spriteLook, content);
-            const float* offset = Level::kIndicatorOffsets[i == 0 ? 1 : i == 1 ? 2 : i == 2 ? 0 : 3];
+            const float* offset = Level::kIndicatorOffsets[i == 0 ? 1 : i == 1 ? 2
+                                                                    : i == 2   ? 0
+                                                                               : 3];
             model.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
         }
     if (setup.partClass == PartClass::kRope)
@@ -669,7 +671,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     }
     Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
-                                                                            : AttachPartScript(prefab, setup.partClass, scripts, content);
+                                                                           : AttachPartScript(prefab, setup.partClass, scripts, content);
     const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
     if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
         rocket->body = wrapObject(rocketBody);

@@ -67,7 +67,8 @@ plat::do2rur::Iterator CoroutineRunner::MoveOverTime(ZizavEngine::Transform* tra
     while (elapsed < duration)
     {
         const float t = elapsed * inverse;
-        const ZizavEngine::Vector3 at = start + (end - start) * (t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t);
+        const ZizavEngine::Vector3 at = start + (end - start) * (t < 0.0f ? 0.0f : t > 1.0f ? 1.0f
+                                                                                            : t);
         if (local)
             transform->set_localPosition(at);
         else

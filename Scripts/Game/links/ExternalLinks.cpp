@@ -94,7 +94,8 @@ void ExternalLinks::BuildLinkBases()
     case 5: platform = Links::kPlatformOthers[code - 1]; break;
     default: break;
     }
-    const std::string flavour = GameConfig::get_Flag11() ? Links::kFlavourPremium : GameConfig::get_Flag10() ? Links::kFlavourTablet : Links::kFlavourStandard;
+    const std::string flavour = GameConfig::get_Flag11() ? Links::kFlavourPremium : GameConfig::get_Flag10() ? Links::kFlavourTablet
+                                                                                                             : Links::kFlavourStandard;
     const std::string version = Encode(LinkConfigText(GameConfig::get_ClientVersion()));
     const std::string channel = Encode(LinkConfigText(GameConfig::get_Text2()));
     const std::string device = Encode(Text(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));

@@ -15,13 +15,13 @@ TEST(BombProjectile, TheForceFallsOffWithDistanceToThePower15BeyondOneAndSparesL
     {
         float share, distance, mass, impulse;
     } cases[] = {
-        {1.0f, 0.0f, 1.0f, 10.0f},       // at the centre
-        {1.0f, 1.0f, 1.0f, 10.0f},       // within distance 1
+        {1.0f, 0.0f, 1.0f, 10.0f},        // at the centre
+        {1.0f, 1.0f, 1.0f, 10.0f},        // within distance 1
         {1.0f, 4.0f, 1.0f, 10.0f / 8.0f}, // 4^1.5 = 8
-        {1.0f, 0.5f, 0.05f, 0.5f},       // mass below 0.1: times the mass
-        {1.0f, 0.5f, 0.2f, 5.0f},        // below 0.4: times mass / 0.4
-        {1.0f, 0.5f, 0.4f, 10.0f},       // 0.4 and above: the full force
-        {0.5f, 0.5f, 2.0f, 5.0f},        // one of two colliders inside
+        {1.0f, 0.5f, 0.05f, 0.5f},        // mass below 0.1: times the mass
+        {1.0f, 0.5f, 0.2f, 5.0f},         // below 0.4: times mass / 0.4
+        {1.0f, 0.5f, 0.4f, 10.0f},        // 0.4 and above: the full force
+        {0.5f, 0.5f, 2.0f, 5.0f},         // one of two colliders inside
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.impulse, BombProjectile::ImpulseAt(10.0f, c.share, c.distance, c.mass), 1e-4f) << c.distance << " " << c.mass;

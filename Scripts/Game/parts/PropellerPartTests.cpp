@@ -39,12 +39,12 @@ TEST(PropellerPart, AtTheSpeedLimitTheForceStaysAndOneAboveItHalves)
         Vector3 velocity;
         float force;
     } cases[] = {
-        {{5, 0, 0}, 10.0f},   // exactly the limit
-        {{6, 0, 0}, 5.0f},    // limit + 1
-        {{9, 0, 0}, 2.0f},    // limit + 4
-        {{-9, 0, 0}, 10.0f},  // against the thrust
-        {{0, 9, 0}, 10.0f},   // across it
-        {{0, 0, 0}, 10.0f},   // at rest
+        {{5, 0, 0}, 10.0f},  // exactly the limit
+        {{6, 0, 0}, 5.0f},   // limit + 1
+        {{9, 0, 0}, 2.0f},   // limit + 4
+        {{-9, 0, 0}, 10.0f}, // against the thrust
+        {{0, 9, 0}, 10.0f},  // across it
+        {{0, 0, 0}, 10.0f},  // at rest
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.force, PropellerPart::ReduceForceBySpeed(10.0f, c.velocity, right, 5.0f), 1e-4f) << c.velocity.x << "," << c.velocity.y;
