@@ -2080,6 +2080,7 @@ inline constexpr const char* kAssetText = R"({
   "Flag13": false
 }
 )";
+}
 // The in-game web view's pages: https only, and only on the game's own hosts.
 namespace WebPages
 {
@@ -2148,6 +2149,7 @@ inline constexpr const char* kSavedKey = "cobblecart.tapCollected";
 inline constexpr const char* kLayerName = "Parts";
 inline constexpr const char* kLogSuffix = " collected by taps";
 inline constexpr const char* kReason = "tapped";
+}
 // The area effects (circles and cones a toggle switches), their batch, and the drive wheel and
 // pulse thruster parts.
 namespace AreaEffects
@@ -2188,6 +2190,7 @@ inline constexpr const char* kSpecialSurfaceTag = "GripSurface";
 namespace PulseThruster
 {
 inline constexpr const char* kVisualName = "Bellows";
+}
 // The first level's guided tutorial: its stored stage and introduction flag, the two objects its
 // hand points at (the motor wheel's tray slot, the run button), the hand and its tap marker,
 // and the introduction card.
