@@ -14,14 +14,9 @@ namespace Cobblecart
 {
 namespace
 {
-// A configuration text, empty where the configuration holds none.
-std::string LinkConfigText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 namespace Links = Manifest::Links;
 
-std::string Text(System::String* text)
+std::string LinkText(System::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
 }
@@ -96,9 +91,9 @@ void ExternalLinks::BuildLinkBases()
     }
     const std::string flavour = GameConfig::get_Flag11() ? Links::kFlavourPremium : GameConfig::get_Flag10() ? Links::kFlavourTablet
                                                                                                              : Links::kFlavourStandard;
-    const std::string version = Encode(LinkConfigText(GameConfig::get_ClientVersion()));
-    const std::string channel = Encode(LinkConfigText(GameConfig::get_Text2()));
-    const std::string device = Encode(Text(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));
+    const std::string version = Encode(LinkText(GameConfig::get_ClientVersion()));
+    const std::string channel = Encode(LinkText(GameConfig::get_Text2()));
+    const std::string device = Encode(LinkText(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));
     for (std::string* base : {&full, &shortBase})
         *base += platform + Links::kSeparator + flavour;
     full += std::string(Links::kVersion) + version + Links::kChannel + channel + Links::kDevice + device + Links::kWidth + std::to_string(ZizavEngine::Screen::get_width()) +
@@ -127,7 +122,7 @@ std::string ExternalLinks::PathOf(std::int32_t kind)
     {
         if (GameConfig::get_Flag11())
             path += Links::kStorePremium;
-        else if (LinkConfigText(GameConfig::get_Text2()) != Links::kDefaultChannel)
+        else if (LinkText(GameConfig::get_Text2()) != Links::kDefaultChannel)
             path += Links::kStoreChannel;
         else
             path += GameConfig::get_Flag10() == GameConfig::get_Flag2() ? Links::kStoreSame : Links::kStoreOther;
@@ -143,7 +138,7 @@ void ExternalLinks::Open(std::int32_t kind)
     const std::int32_t platform = GamePlatform::get_Current();
     if ((platform == 2 || platform == 3) && ZizavEngine::Screen::get_fullScreen())
         ZizavEngine::Screen::set_fullScreen(false);
-    const std::string address = Text(linkBase) + path;
+    const std::string address = LinkText(linkBase) + path;
     ZizavEngine::Application::OpenURL(System::String::New(address.c_str()));
     if (GameConfig::get_AnalyticsEnabled())
         LogLinkOpened(path);
@@ -151,9 +146,9 @@ void ExternalLinks::Open(std::int32_t kind)
 
 std::string ExternalLinks::DecoratePath(const std::string& path)
 {
-    if (LinkConfigText(GameConfig::get_Text2()) == Links::kDefaultChannel || GamePlatform::get_Current() != 1)
+    if (LinkText(GameConfig::get_Text2()) == Links::kDefaultChannel || GamePlatform::get_Current() != 1)
         return path;
-    return path + Links::kDecorationSeparator + Encode(LinkConfigText(GameConfig::get_Text2()));
+    return path + Links::kDecorationSeparator + Encode(LinkText(GameConfig::get_Text2()));
 }
 
 void ExternalLinks::LogLinkOpened(const std::string& path)
@@ -162,7 +157,7 @@ void ExternalLinks::LogLinkOpened(const std::string& path)
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Links::kChannelKey, LinkConfigText(GameConfig::get_Text2()));
+    values->Set(Links::kChannelKey, LinkText(GameConfig::get_Text2()));
     values->Set(Links::kPathKey, path);
     reporter->LogEvent(Links::kOpenedEvent, values);
 }

@@ -1,6 +1,7 @@
 #include "Scripts/Game/progress/ProgressScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
