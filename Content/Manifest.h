@@ -1210,6 +1210,8 @@ inline constexpr const char* kPoseString = "wave";
 inline constexpr const char* kWaveTopEvent = "OnWaveTop";
 inline constexpr float kWaveTopTime = 0.75f;
 inline constexpr float kWaveTopValue = 7.5f;
+// The state-machine behaviour the controller attaches to the arms' Waving state.
+inline constexpr const char* kWaveWatch = "SignalmanWaveWatch";
 }
 
 // The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs

@@ -283,6 +283,7 @@ bool Animator::Bind()
     m_ControllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
     m_ControllerPlayable->SetOutputCount(1);
     m_ControllerPlayable->SetDrivenByOwner(true);
+    m_ControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerPlayable->SetController(controller);
     m_Output->SetTarget(GetGameObjectPtr());
     m_Output->SetSourcePlayable(m_ControllerPlayable);
@@ -325,6 +326,8 @@ void Animator::UpdatePass(float deltaTime)
         // Handlers may destroy things, but only once the pass is over.
         const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
         FireAnimationEvents();
+        if (IsBound() && m_ControllerPlayable->HasBehaviours())
+            m_ControllerPlayable->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
         SetExecutionRestrictions(previous);
     }
     if (!IsBound())

@@ -60,7 +60,8 @@ struct StateMachineBehaviourVectorDescription
     };
 
     Ranges m_StateMachineBehaviourRanges;
-    dynamic_array<uint32_t> m_StateMachineBehaviourIndices {kMemAnimation};
+    // Not brace-initialised: a label in braces would be the array's one element.
+    dynamic_array<uint32_t> m_StateMachineBehaviourIndices = dynamic_array<uint32_t>(kMemAnimation);
 
     static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
     template<class TransferFunction>

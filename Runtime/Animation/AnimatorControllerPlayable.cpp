@@ -3,6 +3,10 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachine.h"
@@ -69,6 +73,120 @@ void AnimatorControllerPlayable::Rebuild()
 {
     BuildMemory();
     BuildGraph();
+    CreateBehaviours();
+}
+
+void AnimatorControllerPlayable::CreateBehaviours()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (!IsValid() || controller == nullptr || !m_Behaviours.empty())
+        return;
+    dynamic_array<PPtr<NuboBehaviour>>& list = controller->GetBehaviours();
+    // A behaviour's Awake may change the list: its length is read again each time.
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        NuboBehaviour* behaviour = list[i];
+        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr)
+        {
+            m_Behaviours.push_back(list[i].GetInstanceID());
+            m_OwnedBehaviours.push_back(false);
+            continue;
+        }
+        Object* copy = CloneObject(*behaviour);
+        if (copy == nullptr)
+            continue;
+        copy->SetHideFlags(61);
+        m_Behaviours.push_back(copy->GetInstanceID());
+        m_OwnedBehaviours.push_back(true);
+    }
+}
+
+void AnimatorControllerPlayable::DestroyBehaviours()
+{
+    for (size_t i = 0; i < m_Behaviours.size(); ++i)
+        if (m_OwnedBehaviours[i])
+            if (Object* copy = Object::IDToPointer(m_Behaviours[i]))
+                DestroySingleObject(copy);
+    m_Behaviours.clear();
+    m_OwnedBehaviours.clear();
+}
+
+void AnimatorControllerPlayable::SetBehaviourAnimator(Animator* animator)
+{
+    m_Sender.SetAnimator(animator);
+    m_Sender.SetPlayable(GetHandle());
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr ? &controller->GetBehaviourDescription() : nullptr;
+}
+
+AnimatorControllerPlayable::MachineStates AnimatorControllerPlayable::StatesOf(const StateMachineRuntimeState& state)
+{
+    return MachineStates {state.m_CurrentStateIndex, state.m_NextStateIndex, state.m_InterruptedStateIndex, state.m_InTransition};
+}
+
+void AnimatorControllerPlayable::NotePendingMessages(MachineRecord& record, const MachineStates& before, const MachineStates& after, bool first)
+{
+    // A state hears Enter in its first update, Update in each one after, and Exit in the
+    // update it is left in.
+    record.completed = !first && after.current != before.current;
+    if (first)
+    {
+        record.pending[0] |= kOnStateEnter;
+        if (after.inTransition)
+            record.pending[1] |= kOnStateEnter;
+        return;
+    }
+    if (record.completed)
+    {
+        record.pending[0] |= kOnStateExit;
+        const bool enteredBefore = before.inTransition && before.next == after.current;
+        record.pending[1] |= enteredBefore ? kOnStateUpdate : kOnStateEnter;
+        return;
+    }
+    record.pending[0] |= kOnStateUpdate;
+    const bool newNext = after.inTransition && (!before.inTransition || after.next != before.next);
+    if (newNext)
+        record.pending[1] |= kOnStateEnter;
+    else if (after.inTransition)
+        record.pending[1] |= kOnStateUpdate;
+    if (before.inTransition && (!after.inTransition || after.next != before.next) && after.interrupted == before.next)
+        record.pending[2] |= kOnStateExit;
+}
+
+bool AnimatorControllerPlayable::SendPendingStateMessages(uint32_t mask)
+{
+    if (!IsValid() || m_Behaviours.empty())
+        return false;
+    bool ran = false;
+    for (uint32_t s = 0; s < m_Machines.size() && IsValid(); ++s)
+    {
+        for (uint32_t layer = 0; IsValid() && layer < m_Constant->m_LayerCount; ++layer)
+        {
+            if (m_Constant->m_LayerArray[layer]->m_StateMachineIndex != s)
+                continue;
+            const MachineRecord& record = m_Machines[s];
+            const std::pair<int, int> deliveries[3] = {
+                {0, record.completed ? kExitState : kCurrentState}, {2, kInterruptedState}, {1, record.completed ? kCurrentState : kNextState}};
+            for (const auto& [set, kind] : deliveries)
+            {
+                const uint32_t bits = record.pending[set] & mask;
+                AnimatorStateInfo info;
+                if (bits == 0 || !GetStateInfo(int(layer), kind, info))
+                    continue;
+                for (uint32_t bit = 1; bit <= bits && IsValid(); bit <<= 1)
+                    if ((bits & bit) != 0)
+                        ran = m_Sender.SendStateMessage(info, int(layer), bit) || ran;
+            }
+        }
+    }
+    for (MachineRecord& record : m_Machines)
+        for (uint32_t& set : record.pending)
+            set &= ~mask;
+    return ran;
 }
 
 void AnimatorControllerPlayable::ClearMemory()
@@ -189,6 +307,7 @@ void AnimatorControllerPlayable::OnDestroy()
 {
     // The graph destroys the subtree it tears down with this node.
     m_LayerMixer = nullptr;
+    DestroyBehaviours();
     ClearMemory();
     AnimationPlayable::OnDestroy();
 }
@@ -273,11 +392,14 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         input.consumedTriggers = m_ConsumedTriggers;
         StateMachineResult result;
         StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[s];
+        const MachineStates before = StatesOf(state);
         if (m_FirstUpdate)
             EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
         else
             EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
         m_StateChanged = m_StateChanged || state.m_InInterruptedTransition;
+        if (!m_Behaviours.empty())
+            NotePendingMessages(record, before, StatesOf(state), m_FirstUpdate);
         state.m_ResetPlayableGraph = false;
     }
     if (const ValueArrayConstant* table = m_Constant->m_Values.Get())

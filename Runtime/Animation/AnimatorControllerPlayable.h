@@ -7,12 +7,14 @@
 
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/VuzurizMemory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
 #include <cstdint>
 #include <vector>
 
+class Animator;
 class RuntimeAnimatorController;
 struct AnimatorClipEventRecord;
 struct AnimatorClipInfo;
@@ -27,7 +29,7 @@ struct StateMachineRuntimeState;
 struct GotoStateRequest;
 }
 
-class AnimatorControllerPlayable : public AnimationPlayable
+class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
     // Results of the parameter operations (bit values).
@@ -107,6 +109,17 @@ public:
     // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 
+    // The animator whose script object the behaviours' methods receive.
+    void SetBehaviourAnimator(Animator* animator);
+    bool HasBehaviours() const { return !m_Behaviours.empty(); }
+    // Delivers the state messages of the last update that are in the mask to the behaviours of
+    // the states concerned, then drops them; true when some behaviour's method ran.
+    bool SendPendingStateMessages(uint32_t mask);
+    StateMachineBehaviourSender& GetBehaviourSender() { return m_Sender; }
+    bool IsSending() const override { return IsValid(); }
+    const dynamic_array<int32_t>& GetBehaviourInstances() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetBehaviourRanges() const override;
+
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
     // Changes whenever the subtree gets nodes or clips its bindings do not cover yet.
     uint32_t GetSubtreeVersion() const { return m_SubtreeVersion; }
@@ -122,9 +135,27 @@ private:
         // Per motion set and side (current, next): the state mixer and its clip nodes.
         std::vector<AnimationMixerPlayable*> stateMixers;
         std::vector<std::vector<AnimationClipPlayable*>> clipNodes;
+        // The behaviour messages of the last update: for the state left or played on, for
+        // the state entered or played on as next, and for an interrupted next state; the
+        // flag says a transition ended (the first set goes to the state it left).
+        uint32_t pending[3] = {0, 0, 0};
+        bool completed = false;
     };
 
     void BuildMemory();
+    // One instance per behaviour of the controller, made for this node.
+    void CreateBehaviours();
+    void DestroyBehaviours();
+    // Which states a state machine plays, before and after an update.
+    struct MachineStates
+    {
+        uint32_t current = 0;
+        uint32_t next = 0;
+        uint32_t interrupted = 0;
+        bool inTransition = false;
+    };
+    static MachineStates StatesOf(const vuzuriz::animation::StateMachineRuntimeState& state);
+    static void NotePendingMessages(MachineRecord& record, const MachineStates& before, const MachineStates& after, bool first);
     void BuildGraph();
     void TearDownGraph();
     void ClearMemory();
@@ -149,4 +180,8 @@ private:
     bool m_FirstUpdate = true;
     float m_Speed = 1.0f;
     bool m_Multithreaded = true;
+    dynamic_array<int32_t> m_Behaviours = dynamic_array<int32_t>(kMemAnimation);
+    // Whether each entry is this node's own copy (destroyed with it).
+    std::vector<bool> m_OwnedBehaviours;
+    StateMachineBehaviourSender m_Sender {*this};
 };

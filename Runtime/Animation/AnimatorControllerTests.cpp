@@ -636,4 +636,13 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
         EXPECT_NEAR(c.stateTime, info.normalizedTime, 1e-4f) << "culling " << c.culling;
     }
 }
+
+TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)
+{
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    const StateMachineBehaviourVectorDescription& attached = controller->GetBehaviourDescription();
+    EXPECT_TRUE(attached.m_StateMachineBehaviourIndices.empty());
+    EXPECT_TRUE(attached.m_StateMachineBehaviourRanges.entries.empty());
+    EXPECT_TRUE(controller->GetBehaviours().empty());
+}
 }

@@ -11,6 +11,8 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
@@ -119,6 +121,21 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
     EXPECT_STREQ(S::kController, animator->GetRuntimeAnimatorController()->GetName());
     EXPECT_EQ(2, animator->GetLayerCount());
+    // Waving's behaviour: the controller lists it once; the animator plays its own copy.
+    {
+        RuntimeAnimatorController& controller = *animator->GetRuntimeAnimatorController();
+        ASSERT_EQ(1u, controller.GetBehaviours().size());
+        ASSERT_NE(nullptr, static_cast<NuboBehaviour*>(controller.GetBehaviours()[0]));
+        EXPECT_EQ((std::vector<uint32_t> {0}), std::vector<uint32_t>(controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.begin(), controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.end()));
+        ASSERT_NE(nullptr, animator->GetControllerPlayable());
+        ASSERT_TRUE(animator->GetControllerPlayable()->HasBehaviours());
+        const int32_t copyID = animator->GetControllerPlayable()->GetBehaviourInstances()[0];
+        auto* copy = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(copyID));
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(controller.GetBehaviours()[0].GetInstanceID(), copyID);
+        EXPECT_NE(nullptr, copy->GetInstance());
+        EXPECT_TRUE(copy->GetEnabled());
+    }
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);
     const int32_t walk = PathHash(S::kBody, S::kBodyStates[1]);
@@ -138,6 +155,8 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     bool sawSpeedFrame = false, sawWaveFrame = false;
     const int firstFrame = GetTimeManager().GetFrameCount() + 1;
     StateTimes walkTimes, wavingTimes;
+    std::map<int, int32_t> armsStates;
+    Garage::GetWaveWatchJournal().clear();
     for (int frame = 0; frame < 90; ++frame)
     {
         ASSERT_TRUE(harness.Frames(1));
@@ -146,6 +165,7 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         const LayerState arms = Layer(*animator, 1);
         NoteTime(walkTimes, body, walk, now);
         NoteTime(wavingTimes, arms, waving, now);
+        armsStates[now] = arms.current;
         // Before the script sets the speed the body idles; from that very frame it fades to Walk.
         if (note.speedFrame < 0 || now < note.speedFrame)
         {
@@ -267,6 +287,30 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(waving, pose.stateHash);
         EXPECT_EQ(S::kClips[4], pose.clipName);
         EXPECT_NEAR(1.0f, pose.clipWeight, 1e-5f);
+    }
+    // Waving's behaviour heard Enter in the frame the arms went to it, Update in each frame it
+    // played on, and Exit in the frame they left it, each with Waving's record on the arms
+    // layer.
+    {
+        std::vector<std::pair<std::string, int>> expected;
+        int lastWaving = -1;
+        for (const auto& [frame, state] : armsStates)
+        {
+            if (state == waving)
+                expected.emplace_back(lastWaving < 0 ? "OnStateEnter" : "OnStateUpdate", frame), lastWaving = frame;
+            else if (lastWaving >= 0 && lastWaving == frame - 1)
+                expected.emplace_back("OnStateExit", frame);
+        }
+        ASSERT_GT(expected.size(), 2u);
+        EXPECT_EQ("OnStateExit", expected.back().first) << "Waving ended within the watched frames";
+        std::vector<std::pair<std::string, int>> heard;
+        for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
+        {
+            heard.emplace_back(entry.message, entry.frame);
+            EXPECT_EQ(waving, entry.state) << entry.message << " in frame " << entry.frame;
+            EXPECT_EQ(1, entry.layer);
+        }
+        EXPECT_EQ(expected, heard);
     }
     // The trigger was used up by the transition it fired.
     bool wave = true;

@@ -118,6 +118,7 @@ DO2RUR_DEFINE(Garage::RenderTally, "Garage.dll", "Garage", "RenderTally")
 DO2RUR_DEFINE(Garage::CameraWatch, "Garage.dll", "Garage", "CameraWatch")
 DO2RUR_DEFINE(Garage::AnimationEventProbe, "Garage.dll", "Garage", "AnimationEventProbe")
 DO2RUR_DEFINE(Garage::SignalmanDriver, "Garage.dll", "Garage", "SignalmanDriver")
+DO2RUR_DEFINE(Garage::SignalmanWaveWatch, "Garage.dll", "Garage", "SignalmanWaveWatch")
 
 namespace
 {
@@ -130,7 +131,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>().Reg<Garage::RadioDial>();
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
-    a.Reg<Garage::AnimationEventProbe>().Reg<Garage::SignalmanDriver>();
+    a.Reg<Garage::AnimationEventProbe>().Reg<Garage::SignalmanDriver>().Reg<Garage::SignalmanWaveWatch>();
     a.Reg<Garage::RenderProbe>();
     a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
 }

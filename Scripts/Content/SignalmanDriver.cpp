@@ -72,6 +72,38 @@ void SignalmanDriver::Update()
     }
 }
 
+std::vector<WaveWatchEntry>& GetWaveWatchJournal()
+{
+    static std::vector<WaveWatchEntry> journal;
+    return journal;
+}
+
+namespace
+{
+void NoteWave(const char* message, ZizavEngine::Animator* animator, const ZizavEngine::AnimatorStateInfo& stateInfo, std::int32_t layerIndex)
+{
+    // The animator passed is the signalman's own.
+    if (animator == nullptr)
+        return;
+    GetWaveWatchJournal().push_back({message, ZizavEngine::Time::get_frameCount(), stateInfo.get_fullPathHash(), layerIndex});
+}
+}
+
+void SignalmanWaveWatch::OnStateEnter(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex)
+{
+    NoteWave("OnStateEnter", animator, stateInfo, layerIndex);
+}
+
+void SignalmanWaveWatch::OnStateUpdate(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex)
+{
+    NoteWave("OnStateUpdate", animator, stateInfo, layerIndex);
+}
+
+void SignalmanWaveWatch::OnStateExit(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex)
+{
+    NoteWave("OnStateExit", animator, stateInfo, layerIndex);
+}
+
 void SignalmanDriver::OnSignalmanStep(float value)
 {
     GetSignalmanNote().steps.push_back({value, ZizavEngine::Time::get_frameCount()});

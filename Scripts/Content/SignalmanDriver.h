@@ -53,6 +53,30 @@ struct SignalmanNote
 };
 SignalmanNote& GetSignalmanNote();
 
+// What the arms' Waving state told its behaviour: each message with its frame and record.
+struct WaveWatchEntry
+{
+    std::string message;
+    int32_t frame = 0;
+    int32_t state = 0;
+    int32_t layer = 0;
+};
+std::vector<WaveWatchEntry>& GetWaveWatchJournal();
+
+// The behaviour the signalman's controller attaches to Waving.
+class SignalmanWaveWatch : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(SignalmanWaveWatch, ZizavEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
+    DO2RUR_METHOD(OnStateEnter)
+    void OnStateUpdate(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
+    DO2RUR_METHOD(OnStateUpdate)
+    void OnStateExit(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
+    DO2RUR_METHOD(OnStateExit)
+    DO2RUR_END
+};
+
 class SignalmanDriver : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(SignalmanDriver, ZizavEngine::NuboBehaviour)

@@ -199,7 +199,7 @@ bool Animator::get_hasBoundPlayables()
 }
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimatorStateInfo>().Reg<AnimatorClipInfo>().Reg<AnimationEvent>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimationEnumerator>().Reg<Animator>();
+    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimatorStateInfo>().Reg<AnimatorClipInfo>().Reg<AnimationEvent>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimationEnumerator>().Reg<Animator>().Reg<StateMachineBehaviour>();
 }
 }
 
@@ -213,3 +213,4 @@ DO2RUR_DEFINE(ZizavEngine::AnimationEnumerator, "ZizavEngine.CoreModule.dll", ""
     .nested_in<ZizavEngine::Animation>().implements<System::Collections::IEnumerator>())
 DO2RUR_DEFINE(ZizavEngine::AnimatorStateInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorStateInfo")
 DO2RUR_DEFINE(ZizavEngine::Animator, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animator")
+DO2RUR_DEFINE(ZizavEngine::StateMachineBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StateMachineBehaviour")

@@ -252,6 +252,16 @@ public:
     DO2RUR_END
 };
 
+// Script data a controller attaches to its states: the animator calls the methods a subclass
+// declares ("OnStateEnter", "OnStateUpdate", "OnStateExit", ...) as those states are entered,
+// played and left.
+class StateMachineBehaviour : public ScriptableObject
+{
+    DO2RUR_CLASS(StateMachineBehaviour, ScriptableObject)
+public:
+    DO2RUR_END
+};
+
 // Adds the classes above to the core module's registration.
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a);
 // The Animator's parameters by name: a missing parameter or one of another kind is reported

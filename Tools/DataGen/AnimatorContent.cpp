@@ -162,6 +162,26 @@ AnimatorContent MakeAnimatorContent(const GameObject& badge)
     for (AnimationClip* clip : clips)
         controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
 
+    // Waving's behaviour: a script data object the controller lists for that state of the arms
+    // layer; each animator plays it through a copy of its own.
+    NuboScript* watchScript = CreateObjectOfType<NuboScript>();
+    const plat::do2rur::Class& watchClass = *Garage::SignalmanWaveWatch::StaticClass();
+    watchScript->SetName(watchClass.name);
+    watchScript->SetNames(watchClass.image->fileName.c_str(), watchClass.nameSpace, watchClass.name);
+    watchScript->Rebuild();
+    NuboBehaviour* watch = CreateObjectOfType<NuboBehaviour>();
+    watch->SetScript(PPtr<NuboScript>(watchScript), nullptr);
+    watch->SetName(S::kWaveWatch);
+    controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(watch));
+    StateMachineBehaviourVectorDescription& attached = controller->GetBehaviourDescription();
+    StateMachineBehaviourVectorDescription::Entry waving;
+    waving.first.m_StateID = StateNameID(std::string(S::kArms) + "." + S::kArmsStates[2]);
+    waving.first.m_LayerIndex = 1;
+    waving.second.m_StartIndex = 0;
+    waving.second.m_Count = 1;
+    attached.m_StateMachineBehaviourRanges.entries.push_back(waving);
+    attached.m_StateMachineBehaviourIndices.push_back(0);
+
     NuboScript* script = CreateObjectOfType<NuboScript>();
     const plat::do2rur::Class& klass = *Garage::SignalmanDriver::StaticClass();
     script->SetName(klass.name);
@@ -180,9 +200,9 @@ AnimatorContent MakeAnimatorContent(const GameObject& badge)
     GameObject& torso = SignalmanPart(S::kTorso, signalman.GetTransform(), S::kTorsoPosition, badge, parts);
     SignalmanPart(S::kArm, torso.GetTransform(), S::kArmPosition, badge, parts);
 
-    content.assets = {controller, script};
+    content.assets = {controller, script, watchScript, watch};
     content.assets.insert(content.assets.end(), clips.begin(), clips.end());
-    content.objects = {controller, script};
+    content.objects = {controller, script, watchScript, watch};
     content.objects.insert(content.objects.end(), clips.begin(), clips.end());
     content.objects.insert(content.objects.end(), {&signalman, &signalman.GetTransform(), animator, driver});
     content.objects.insert(content.objects.end(), parts.begin(), parts.end());
