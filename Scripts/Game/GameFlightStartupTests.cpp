@@ -324,13 +324,13 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
     std::int32_t joined = 0;
     ASSERT_TRUE(s_Harness->Step([&] { joined = machine->GetJointsOf(detacher) != nullptr ? machine->GetJointsOf(detacher)->Length() : 0; }));
     EXPECT_GE(joined, 2);
-    Cobblecart::BasePart* front = nullptr;
+    Cobblecart::BasePart* towed = nullptr;
     Cobblecart::BasePart* core = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        front = machine->FindPartAt(4, 1);
+        towed = machine->FindPartAt(0, 1);
         core = machine->FindPartOfType10();
     }));
-    ASSERT_NE(nullptr, front);
+    ASSERT_NE(nullptr, towed);
     ASSERT_NE(nullptr, core);
     ASSERT_TRUE(s_Harness->Step([&] { detacher->Activate(); }));
     EXPECT_TRUE(detacher->fired);
@@ -346,11 +346,11 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
             left += IsAlive((*joints)[i]);
     }));
     EXPECT_EQ(0, left);
-    // Loose, the front part no longer follows the machine: the gap to the core grows.
-    const float gap = front->Position().x - core->Position().x;
+    // Loose, the towed part stays behind while the machine drives on: the gap to the core grows.
+    const float gap = core->Position().x - towed->Position().x;
     for (int frame = 0; frame < 240 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_NE(gap, front->Position().x - core->Position().x);
+    EXPECT_GT(core->Position().x - towed->Position().x, gap + 1.0f);
 }
 
 TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownPushingTheMachine)
