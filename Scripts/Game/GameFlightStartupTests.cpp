@@ -18,6 +18,7 @@
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -324,13 +325,13 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
     std::int32_t joined = 0;
     ASSERT_TRUE(s_Harness->Step([&] { joined = machine->GetJointsOf(detacher) != nullptr ? machine->GetJointsOf(detacher)->Length() : 0; }));
     EXPECT_GE(joined, 2);
-    Cobblecart::BasePart* front = nullptr;
+    Cobblecart::BasePart* towed = nullptr;
     Cobblecart::BasePart* core = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        front = machine->FindPartAt(4, 1);
+        towed = machine->FindPartAt(0, 1);
         core = machine->FindPartOfType10();
     }));
-    ASSERT_NE(nullptr, front);
+    ASSERT_NE(nullptr, towed);
     ASSERT_NE(nullptr, core);
     ASSERT_TRUE(s_Harness->Step([&] { detacher->Activate(); }));
     EXPECT_TRUE(detacher->fired);
@@ -346,11 +347,11 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
             left += IsAlive((*joints)[i]);
     }));
     EXPECT_EQ(0, left);
-    // Loose, the front part no longer follows the machine: the gap to the core grows.
-    const float gap = front->Position().x - core->Position().x;
+    // Loose, the towed part stays behind while the machine drives on: the gap to the core grows.
+    const float gap = core->Position().x - towed->Position().x;
     for (int frame = 0; frame < 240 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_NE(gap, front->Position().x - core->Position().x);
+    EXPECT_GT(core->Position().x - towed->Position().x, gap + 1.0f);
 }
 
 TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownPushingTheMachine)
@@ -398,5 +399,53 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     EXPECT_GT(spinUp, 5);
     EXPECT_GT(blow, 20);
     EXPECT_GT(pushed, 10);
+}
+
+// The stop command of the run: a live bomb goes at once, and a blowing blower ends its gust,
+// halts and turns its blades back to rest.
+TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kGust);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::WindBlower* blower = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }));
+    ASSERT_NE(nullptr, blower);
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    for (int frame = 0; frame < 600 && blower->phase != Cobblecart::WindBlower::kBlow; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::WindBlower::kBlow, blower->phase);
+    EXPECT_FALSE(blower->paused);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
+    EXPECT_TRUE(blower->paused);
+    EXPECT_FALSE(blower->blowing);
+    EXPECT_EQ(Cobblecart::WindBlower::kWaitGust, blower->phase);
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(ZizavEngine::QuaternionMath::Identity(), blower->blades->get_transform()->get_localRotation()));
+    // Halted, it stays so.
+    const float strength = blower->strength;
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Cobblecart::WindBlower::kWaitGust, blower->phase);
+    EXPECT_EQ(strength, blower->strength);
+
+    level = LoadLevel(kVolley);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::LauncherPart* launcher = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { launcher = plat::do2rur::As<Cobblecart::LauncherPart>(level->get_Contraption()->FindPartOfType(PartTypes::kLauncher)); }));
+    ASSERT_NE(nullptr, launcher);
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(s_Harness->Step([&] { launcher->Activate(); }));
+    Cobblecart::BombProjectile* bomb = launcher->spawned;
+    ASSERT_TRUE(IsAlive(bomb));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(bomb));
+    EXPECT_FALSE(bomb->exploded);
 }
 }

@@ -19,13 +19,16 @@ namespace
 namespace PartTypes = Manifest::PartTypes;
 using Unit = Manifest::Level::LayoutUnit;
 
-// A level of the fourth group: the core on its row of frame boxes to start with, the solution's
-// units added to it, the tray's parts and the parts a tap switches on.
+// A level of the fourth group: the core on its row of frame boxes to start with (`shift`
+// columns to the right), the solution's units added to it, the tray's parts and the parts a tap
+// switches on.
 Level MakeFlightLevel(const char* name, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> given, std::vector<Unit> extra,
-    std::vector<int> activate, std::vector<Block> blocks, float targetTime)
+    std::vector<int> activate, std::vector<Block> blocks, float targetTime, int shift = 0)
 {
     namespace Meadow = Manifest::Level;
     std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
+    for (Unit& unit : layout)
+        unit.x += shift;
     layout.insert(layout.end(), given.begin(), given.end());
     std::vector<Unit> solution = layout;
     solution.insert(solution.end(), extra.begin(), extra.end());
@@ -70,10 +73,10 @@ void AddFlightLevels(std::vector<Level>& levels)
     const Unit launcher {3, 1, kLauncher, 0, 0, false};
     levels.push_back(MakeFlightLevel("Volley", 24.0f, kLauncher, {kMotorWheel, kLauncher}, {2, 1}, {}, {motors[0], motors[1], launcher}, {kMotorWheel, kLauncher},
         {Hump(8.0f, 0.2f), Block {kCrate, "Crate", {16.0f, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}}}, 7.0f));
-    // Split: the detacher lets the machine drop the dead weight it pushes ahead.
+    // Split: the detacher lets the machine drop the dead weight it tows.
     levels.push_back(MakeFlightLevel("Split", 24.0f, kDetacher, {kMotorWheel, kDetacher, kFrameBox, kWheel}, {2, 1, 1, 1}, {},
-        {motors[0], motors[1], {3, 1, kDetacher, 0, 0, false}, {4, 1, kFrameBox, 0, 0, false}, {4, 0, kWheel, 0, 0, false}}, {kMotorWheel, kDetacher},
-        {Hump(12.0f, 0.2f)}, 7.0f));
+        {{2, 0, kMotorWheel, 0, 0, false}, {4, 0, kMotorWheel, 0, 0, false}, {1, 1, kDetacher, 0, 0, false}, {0, 1, kFrameBox, 0, 0, false}, {0, 0, kWheel, 0, 0, false}},
+        {kMotorWheel, kDetacher}, {Hump(12.0f, 0.2f)}, 7.0f, 2));
     // Gust, the group's bonus level: the propeller and a wind blower's tailwind on plain wheels.
     levels.push_back(MakeFlightLevel("Gust", 26.0f, 0, {kWheel, kPropeller}, {2, 1}, {}, {wheels[0], wheels[1], propeller}, {kPropeller},
         {Block {kBlower, "Blower", {5.0f, 1.5f, 0.0f}, -90.0f, {1.0f, 1.0f, 1.0f}}, Hump(16.0f, 0.2f)}, 7.0f));
