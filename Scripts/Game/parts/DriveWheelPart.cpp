@@ -161,7 +161,9 @@ void DriveWheelPart::FixedUpdate()
     onSpecialSurface = false;
     lastForce = 0.0f;
     ZizavEngine::RaycastHit hit {};
-    const bool rayHit = ZizavEngine::Physics::Raycast(wheelCentre, contactDirection, &hit, wheelRadius + 0.1f, WheelGroundMask(), 0);
+    // Trigger volumes (area effects among them) are never ground.
+    constexpr std::int32_t kIgnoreTriggers = 1;
+    const bool rayHit = ZizavEngine::Physics::Raycast(wheelCentre, contactDirection, &hit, wheelRadius + 0.1f, WheelGroundMask(), kIgnoreTriggers);
     ZizavEngine::Collider* hitCollider = rayHit ? hit.get_collider() : nullptr;
     if (IsAlive(hitCollider) && hitCollider != ownCollider)
     {
