@@ -2101,6 +2101,8 @@ inline constexpr const char* kShadowNameSuffix = " Shadow";
 inline constexpr const char* kCameraTag = "MainCamera";
 inline constexpr const char* kWheelAxisName = "Mouse ScrollWheel";
 inline constexpr const char* kAchievementKey = "cobblecart.credits";
+// The object whose panel the credits screen opens by name.
+inline constexpr const char* kNamedPanelObject = "CreditsNamedPanel";
 inline constexpr const char* kPanel = "CreditsPanel";
 inline constexpr const char* kButton = "CreditsButton";
 inline constexpr const char* kButtonText = "Credits";

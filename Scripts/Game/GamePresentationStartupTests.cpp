@@ -42,6 +42,7 @@
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/TitleShine.h"
 
 #include <gtest/gtest.h>
@@ -1024,5 +1025,37 @@ TEST_F(GamePresentationStartup, AColourSequencePlaysItsKeysOnAPrivateMaterialCop
     EXPECT_TRUE(blended);
     EXPECT_EQ(shared, look->get_sharedMaterial());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(player->get_gameObject()); }));
+}
+
+TEST_F(GamePresentationStartup, TheCreditsOpenTheirNamedPanelUnlessPanelsAreHeldClosed)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ZizavEngine::GameObject* shown = nullptr;
+    ZizavEngine::GameObject* hidden = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Nothing to open yet: nothing happens.
+        Cobblecart::CreditsActions::OpenNamedPanel();
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Credits::kNamedPanelObject));
+        shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
+        hidden = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Hidden"));
+        shown->get_transform()->set_parent(holder->get_transform());
+        hidden->get_transform()->set_parent(holder->get_transform());
+        shown->SetActive(false);
+        auto* panel = Cobblecart::AddComponentTo<Cobblecart::NamedPanel>(holder);
+        panel->shownChild = shown;
+        panel->hiddenChild = hidden;
+        Cobblecart::NamedPanel::set_HeldClosed(true);
+        Cobblecart::CreditsActions::OpenNamedPanel();
+    }));
+    EXPECT_FALSE(shown->get_activeSelf());
+    EXPECT_TRUE(hidden->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NamedPanel::set_HeldClosed(false);
+        Cobblecart::CreditsActions::OpenNamedPanel();
+    }));
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_FALSE(hidden->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
 }
 }

@@ -20,6 +20,7 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/NamedPanel.h"
 
 namespace Cobblecart
 {
@@ -214,6 +215,13 @@ void CreditsRoll::AddDragSample(ZizavEngine::Vector3 delta)
     const float oldest = samples->_array->Data()[samples->_head]->time;
     const float span = now - oldest;
     velocity = span > 0.0f ? sum * (1.0f / span) : sum;
+}
+
+void CreditsActions::OpenNamedPanel()
+{
+    ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Credits::kNamedPanelObject));
+    if (NamedPanel* panel = GetComponentOf<NamedPanel>(holder))
+        panel->Open();
 }
 
 void CreditsActions::ReportCreditsAchievement()

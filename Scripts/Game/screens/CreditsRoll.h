@@ -84,6 +84,8 @@ private:
 class CreditsActions
 {
 public:
+    // Opens the panel on the object of the credits' panel name, when there is one.
+    static void OpenNamedPanel();
     static void ReportCreditsAchievement();
 };
 }

@@ -14,6 +14,7 @@
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
+#include "Scripts/Game/ui/NamedPanel.h"
 
 DO2RUR_DEFINE(Cobblecart::WebViewChangedHandler, "Cobblecart.dll", "Cobblecart", "WebViewBridge/ChangedHandler")
 DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebViewBridge")
@@ -42,6 +43,7 @@ DO2RUR_DEFINE(Cobblecart::DataDrivenActivation, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::RealtimeDeadline, "Cobblecart.dll", "Cobblecart", "RealtimeDeadline")
 DO2RUR_DEFINE(Cobblecart::ColorKey, "Cobblecart.dll", "Cobblecart", "ColorKey")
 DO2RUR_DEFINE(Cobblecart::ColorSequencePlayer, "Cobblecart.dll", "Cobblecart", "ColorSequencePlayer")
+DO2RUR_DEFINE(Cobblecart::NamedPanel, "Cobblecart.dll", "Cobblecart", "NamedPanel")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -53,5 +55,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimation>().Reg<RandomVariantSelector>().Reg<RandomSpinner>();
     a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<SimplePanel>().Reg<ExclusivePart>();
     a.Reg<BobbingMotion>().Reg<DataDrivenActivation>().Reg<RealtimeDeadline>();
-    a.Reg<ColorKey>().Reg<ColorSequencePlayer>();
+    a.Reg<ColorKey>().Reg<ColorSequencePlayer>().Reg<NamedPanel>();
 }
