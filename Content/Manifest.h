@@ -2060,6 +2060,9 @@ inline constexpr const char* kObject = "GameConfig";
 inline constexpr const char* kLogLiteral = "### ";
 inline constexpr const char* kText1FixedValue = "review";
 inline constexpr const char* kText2FixedValue = "kiosk";
+// The configuration path of the tuned tables: its first dotted part names their section.
+inline constexpr const char* kTablesPath = "tables.data";
+inline constexpr const char* kTablesObject = "GameDataTable";
 // What the data set's asset holds.
 inline constexpr const char* kAssetText = R"({
   "Flag1": false,

@@ -1,6 +1,7 @@
 // The game's shared start-up pieces on the player and the default data set: the build
-// configuration read from its text asset, the settings store opened by the boot scene, and the
-// GUI manager's pointer slots filled by real fingers through the shell on the main menu.
+// configuration read from its text asset, the settings store and the tuned tables opened by the
+// boot scene, and the GUI manager's pointer slots filled by real fingers through the shell on
+// the main menu.
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"
@@ -17,7 +18,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -230,5 +233,72 @@ TEST_F(GameInputStartup, FourFingersFillFourSlotsAndOnlyTheFirstReachesTheButton
         ZizavEngine::Object::Destroy(first->get_gameObject());
         ZizavEngine::Object::Destroy(second->get_gameObject());
     }));
+}
+
+// A tap: a finger down for one frame and up the next; true when its release was a double tap.
+bool Tap(plat::testing::LifecycleHarness& harness, plat::ui::Point at, bool& doubleTap)
+{
+    if (!harness.Touches({{9, plat::ui::kTouchPhaseBegan, at}}) || !harness.Frames(1) || !harness.Touches({{9, plat::ui::kTouchPhaseEnded, at}}) ||
+        !harness.Frames(1))
+        return false;
+    doubleTap = GuiManager::GetPointerInputAt(0)->doubleTap;
+    return true;
+}
+
+TEST_F(GameInputStartup, TwoTapsCloseInTimeAndPlaceMakeADoubleTapAndALateOneStartsAnew)
+{
+    ASSERT_TRUE(WaitForMenu());
+    const plat::ui::Point at = ViewPointOf(-5.0f, 4.0f);
+    ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+    // About 50 screen pixels to the side.
+    const float unit = camera->WorldToScreenPoint(ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f}).x - camera->WorldToScreenPoint(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}).x;
+    ASSERT_GT(unit, 0.0f);
+    const plat::ui::Point near = ViewPointOf(-5.0f + 50.0f / unit, 4.0f);
+    const plat::ui::Point far = ViewPointOf(-5.0f + 150.0f / unit, 4.0f);
+    bool doubled = true;
+    const auto wait = [&](double seconds) { return s_Harness->Frames(static_cast<int>(seconds * 60.0 + 0.5)); };
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    EXPECT_FALSE(doubled);
+    ASSERT_TRUE(wait(0.25));
+    ASSERT_TRUE(Tap(*s_Harness, near, doubled));
+    EXPECT_TRUE(doubled) << "0.3 s and 50 pixels apart";
+    // The flag lasts one frame.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(GuiManager::GetPointerInputAt(0)->doubleTap);
+
+    ASSERT_TRUE(wait(1.0));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    EXPECT_FALSE(doubled);
+    ASSERT_TRUE(wait(0.45));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    EXPECT_FALSE(doubled) << "0.5 s apart";
+    // That late tap is the new first one.
+    ASSERT_TRUE(wait(0.25));
+    ASSERT_TRUE(Tap(*s_Harness, near, doubled));
+    EXPECT_TRUE(doubled);
+
+    ASSERT_TRUE(wait(1.0));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    ASSERT_TRUE(wait(0.25));
+    ASSERT_TRUE(Tap(*s_Harness, far, doubled));
+    EXPECT_FALSE(doubled) << "150 pixels apart";
+}
+
+TEST_F(GameInputStartup, TheTunedTablesFillFromTheirSectionOnceTheServicesDeliverIt)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::GameDataTable* tables = Cobblecart::GenericSingleton<Cobblecart::GameDataTable>::GetStoredInstance();
+    ASSERT_NE(nullptr, tables);
+    EXPECT_EQ(Manifest::Config::kTablesObject, Text(tables->get_gameObject()->get_name()));
+    EXPECT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    EXPECT_FALSE(Cobblecart::GameDataTable::HasValue("testTable", "a"));
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameServices::ReportLogin(System::String::New(R"({"tables": {"testTable": {"a": "7", "b": "true"}}})"));
+    }));
+    EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
+    EXPECT_EQ(7, Cobblecart::GameDataTable::GetValueAs<std::int32_t>("testTable", "a"));
+    EXPECT_TRUE(Cobblecart::GameDataTable::GetValueAs<bool>("testTable", "b"));
+    EXPECT_FALSE(Cobblecart::GameDataTable::HasValue("testTable", "c"));
 }
 }

@@ -18,6 +18,7 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -543,6 +544,7 @@ void MenuMakeBoot(MenuBuilder& b)
     // The build configuration and the settings store wake first, with the first scene.
     b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));
     b.Attach<Cobblecart::SaveSettings>(b.Make(Manifest::Settings::kObject, Vector3f(0, 0, 0), nullptr));
+    b.Attach<Cobblecart::GameDataTable>(b.Make(Manifest::Config::kTablesObject, Vector3f(0, 0, 0), nullptr));
     MenuMakeFlow(b);
     // The splash: a plate with the game's name, waiting inactive until the boot shows it.
     GameObject& splash = b.Make(Menus::kSplash, Vector3f(0, 0, 0), nullptr);

@@ -1,5 +1,12 @@
 #include "Scripts/Game/level/GameDataTable.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/SectionLoader.h"
+
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -30,6 +37,56 @@ T Parse(const std::string* text, T defaultValue)
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
     return error == std::errc() && end == text->data() + text->size() ? value : defaultValue;
 }
+}
+
+void GameDataTable::Awake()
+{
+    GenericSingleton<GameDataTable>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    request = plat::do2rur::New<PlatformServiceListener>(System::String::New(Manifest::Config::kTablesPath), System::String::New(Manifest::Sections::kPassword));
+    request->Begin(PlatformServiceListener::TextCallback::Bind<&GameDataTable::OnDataReceived>(this),
+        PlatformServiceListener::TextCallback::Bind<&GameDataTable::OnDataFailed>(this));
+}
+
+void GameDataTable::OnDestroy()
+{
+    if (request != nullptr)
+    {
+        request->ClearCallbacks();
+        request->RemoveLoginHandlers();
+    }
+    request = nullptr;
+}
+
+void GameDataTable::OnDataReceived(System::String* text)
+{
+    LoadTables(text != nullptr ? text->ToUtf8() : std::string());
+}
+
+void GameDataTable::LoadTables(const std::string& text)
+{
+    nlohmann::json root;
+    try
+    {
+        root = nlohmann::json::parse(text);
+    }
+    catch (const nlohmann::json::exception& error)
+    {
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "FormatException", error.what()));
+    }
+    if (!root.is_object())
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", "The section of tables is not a JSON object."));
+    // Read whole before anything is replaced.
+    std::map<std::pair<std::string, std::string>, std::string> tables;
+    for (const auto& [name, entries] : root.items())
+    {
+        if (!entries.is_object())
+            plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", ("The table " + name + " is not a JSON object.").c_str()));
+        for (const auto& [key, value] : entries.items())
+            tables[{name, key}] = value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    Tables() = std::move(tables);
+    MarkLoaded();
 }
 
 void GameDataTable::SetValue(const std::string& table, const std::string& key, const std::string& value)

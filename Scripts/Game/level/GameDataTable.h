@@ -7,15 +7,36 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/NuboBehaviour.h"
 
 // The game's remotely tuned tables: named tables of keyed values as texts, read by typed
 // lookups that fall back to the caller's default when a value is missing or does not read as
-// the type. Until the remote configuration sets a value, every lookup answers its default.
+// the type. Until the remote configuration sets a value, every lookup answers its default. The
+// boot scene's object asks the configuration's section of tables when it wakes; the tables fill
+// once it arrives.
 namespace Cobblecart
 {
-class GameDataTable
+class PlatformServiceListener;
+
+class GameDataTable : public ZizavEngine::NuboBehaviour
 {
+    DO2RUR_CLASS(GameDataTable, ZizavEngine::NuboBehaviour)
 public:
+    DO2RUR_FIELD(Private, PlatformServiceListener*, request)
+
+    // Registers itself and asks for the section of tables.
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    // The section's text: a JSON object of tables, each an object of entries (a text, or any other
+    // value as its JSON text). It replaces every table and marks them loaded; a text that is not
+    // such an object raises its error and leaves the tables as they were.
+    void OnDataReceived(System::String* text);
+    static void LoadTables(const std::string& text);
+    // No section: the tables stay missing for the run.
+    void OnDataFailed(System::String*) {}
+
     static void SetValue(const std::string& table, const std::string& key, const std::string& value);
     static void Clear();
     static std::int32_t GetInt(const std::string& table, const std::string& key, std::int32_t defaultValue);
@@ -40,6 +61,7 @@ public:
     static void add_OnLoaded(System::Object* target, LoadedHandler handler);
     static void remove_OnLoaded(System::Object* target, LoadedHandler handler);
     static std::int32_t get_LoadedListenerCount() { return static_cast<std::int32_t>(s_Listeners.size()); }
+    DO2RUR_END
 
 private:
     struct Listener

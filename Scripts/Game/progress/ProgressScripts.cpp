@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
@@ -14,9 +16,10 @@ DO2RUR_DEFINE(Cobblecart::MeshCombiner, "Cobblecart.dll", "Cobblecart", "MeshCom
 DO2RUR_DEFINE(Cobblecart::GameConfigData, "Cobblecart.dll", "Cobblecart", "GameConfigData")
 DO2RUR_DEFINE(Cobblecart::GameConfig, "Cobblecart.dll", "Cobblecart", "GameConfig")
 DO2RUR_DEFINE(Cobblecart::SaveSettings, "Cobblecart.dll", "Cobblecart", "SaveSettings")
+DO2RUR_DEFINE(Cobblecart::GameDataTable, "Cobblecart.dll", "Cobblecart", "GameDataTable")
 
 void RegisterProgressClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Reg<Cobblecart::ExperienceMeter>().Reg<Cobblecart::RemoteTunedValue>().Reg<Cobblecart::MeshCombiner>();
-    a.Reg<Cobblecart::GameConfigData>().Reg<Cobblecart::GameConfig>().Reg<Cobblecart::SaveSettings>();
+    a.Reg<Cobblecart::GameConfigData>().Reg<Cobblecart::GameConfig>().Reg<Cobblecart::SaveSettings>().Reg<Cobblecart::GameDataTable>();
 }
