@@ -16,7 +16,7 @@ namespace
 {
 namespace Links = Manifest::Links;
 
-std::string Text(System::String* text)
+std::string LinkText(System::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
 }
@@ -92,7 +92,7 @@ void ExternalLinks::BuildLinkBases()
     const std::string flavour = GameConfig::get_Flag11() ? Links::kFlavourPremium : GameConfig::get_Flag10() ? Links::kFlavourTablet : Links::kFlavourStandard;
     const std::string version = Encode(GameConfig::get_ClientVersion());
     const std::string channel = Encode(GameConfig::get_Text2());
-    const std::string device = Encode(Text(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));
+    const std::string device = Encode(LinkText(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));
     for (std::string* base : {&full, &shortBase})
         *base += platform + Links::kSeparator + flavour;
     full += std::string(Links::kVersion) + version + Links::kChannel + channel + Links::kDevice + device + Links::kWidth + std::to_string(ZizavEngine::Screen::get_width()) +
@@ -137,7 +137,7 @@ void ExternalLinks::Open(std::int32_t kind)
     const std::int32_t platform = GamePlatform::get_Current();
     if ((platform == 2 || platform == 3) && ZizavEngine::Screen::get_fullScreen())
         ZizavEngine::Screen::set_fullScreen(false);
-    const std::string address = Text(linkBase) + path;
+    const std::string address = LinkText(linkBase) + path;
     ZizavEngine::Application::OpenURL(System::String::New(address.c_str()));
     if (GameConfig::get_AnalyticsEnabled())
         LogLinkOpened(path);

@@ -1,6 +1,8 @@
 #include "Scripts/Game/rewards/RewardScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
