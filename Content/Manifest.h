@@ -2303,5 +2303,9 @@ inline constexpr const char* kNoPlayerName = "Player";
 inline constexpr const char* kPlayerSuffixMarker = "|";
 inline constexpr const char* kScoreTable = "cakeRace";
 inline constexpr const char* kFeaturedMultiplierKey = "featuredPartMultiplier";
+// A track's key: "{episode}-{level}_{index}_race" or "{name}_{index}_race"; a key must hold both
+// marks.
+inline constexpr const char* kKeyMark = "_";
+inline constexpr const char* kKeySuffix = "race";
 }
 }

@@ -39,6 +39,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
@@ -502,6 +503,9 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_EQ(level, Cobblecart::CachedBehaviour::get_sceneRef3());
     ASSERT_NE(nullptr, Cobblecart::CachedBehaviour::get_mainCamera());
     EXPECT_EQ(Level::kCamera, Text(Cobblecart::CachedBehaviour::get_mainCamera()->get_gameObject()->get_name()));
+    // The first start's tutorial: its introduction card over the build view.
+    ASSERT_NE(nullptr, Cobblecart::GuidedTutorial::get_Current());
+    EXPECT_NE(nullptr, FirstOf<Cobblecart::TutorialIntro>());
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
@@ -532,6 +536,10 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    // The build's first release took the card away; the parts and the run went through the
+    // tutorial's two stages, and it is stored complete.
+    EXPECT_EQ(nullptr, FirstOf<Cobblecart::TutorialIntro>());
+    EXPECT_EQ(Cobblecart::GuidedTutorial::kStoredComplete, Cobblecart::GuidedTutorial::GetStoredValue());
     // The level complete screen with its stars and texts.
     Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
     ASSERT_NE(nullptr, screen);

@@ -23,12 +23,12 @@ namespace Tutorial = Manifest::Tutorial;
 using ZizavEngine::GameObject;
 using ZizavEngine::Vector3;
 
-GameObject* InstanceOf(GameObject* prefab)
+GameObject* TutorialInstanceOf(GameObject* prefab)
 {
     return IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab)) : nullptr;
 }
 
-void Store(std::int32_t value)
+void StoreStage(std::int32_t value)
 {
     GameProgress::SetInt(Tutorial::kStageKey, value);
 }
@@ -48,10 +48,10 @@ void GuidedTutorial::Start()
         return;
     }
     stopWhenFinished = false;
-    GameObject* marker = InstanceOf(markerPrefab);
+    GameObject* marker = TutorialInstanceOf(markerPrefab);
     if (marker != nullptr)
         marker->SetActive(false);
-    hand = plat::do2rur::New<HintHand>(InstanceOf(handPrefab), marker);
+    hand = plat::do2rur::New<HintHand>(TutorialInstanceOf(handPrefab), marker);
     s_Current = this;
     EventChannel<TutorialEvent>::AddListener(this, &GuidedTutorial::OnTutorialEvent);
     EventChannel<GameStateChangedEvent>::AddListener(this, &GuidedTutorial::OnGameStateChanged);
@@ -143,7 +143,7 @@ plat::do2rur::Iterator GuidedTutorial::WaitThen(bool (GuidedTutorial::*condition
 void GuidedTutorial::MarkIntroSeen()
 {
     GameProgress::SetBool(Tutorial::kIntroSeenKey, true);
-    Store(1);
+    StoreStage(1);
     introSeen = true;
 }
 
@@ -170,21 +170,21 @@ void GuidedTutorial::OnGameEvent(std::int32_t code)
     case kTutorialFirstUndone:
         if (stage == 3)
         {
-            Store(1);
+            StoreStage(1);
             SetStage(2);
         }
         break;
     case kTutorialFirstDone:
         if (stage == 2)
         {
-            Store(2);
+            StoreStage(2);
             SetStage(3);
         }
         break;
     case kTutorialSecondDone:
         if (stage == 3)
         {
-            Store(kStoredComplete);
+            StoreStage(kStoredComplete);
             playing = false;
             SetStage(4);
         }

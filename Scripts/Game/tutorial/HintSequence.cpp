@@ -14,19 +14,19 @@ using ZizavEngine::Vector3;
 
 namespace
 {
-ZizavEngine::GameObject* RequireHand(HintHand* owner)
+ZizavEngine::GameObject* RequireHintHand(HintHand* owner)
 {
     if (owner == nullptr || !IsAlive(owner->hand))
         plat::do2rur::RaiseNullReference();
     return owner->hand;
 }
 
-void ScaleHand(HintHand* owner, float factor)
+void ScaleHintHand(HintHand* owner, float factor)
 {
-    RequireHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
+    RequireHintHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
 }
 
-float FrameTime()
+float HintFrameTime()
 {
     return ZizavEngine::Time::get_unscaledDeltaTime();
 }
@@ -42,7 +42,7 @@ void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject
 
 void HintHand::SetPosition(Vector3 position)
 {
-    RequireHand(this)->get_transform()->set_position(position);
+    RequireHintHand(this)->get_transform()->set_position(position);
 }
 
 void HintHand::SetVisible(bool visible)
@@ -60,21 +60,21 @@ void HintHand::Press()
     if (IsAlive(tapMarker))
     {
         tapMarker->SetActive(true);
-        tapMarker->get_transform()->set_position(RequireHand(this)->get_transform()->get_position());
+        tapMarker->get_transform()->set_position(RequireHintHand(this)->get_transform()->get_position());
     }
-    ScaleHand(this, kPressedScale);
+    ScaleHintHand(this, kPressedScale);
     if (pressed != nullptr)
         pressed->Invoke();
 }
 
 void HintHand::Release()
 {
-    ScaleHand(this, kReleasedScale);
+    ScaleHintHand(this, kReleasedScale);
 }
 
 void HintHand::Tick()
 {
-    markerTime += FrameTime();
+    markerTime += HintFrameTime();
     if (markerTime >= kMarkerSeconds && markerShown)
     {
         markerShown = false;
@@ -91,7 +91,7 @@ void WaitStep::Start()
 
 void WaitStep::Update()
 {
-    elapsed += FrameTime();
+    elapsed += HintFrameTime();
     // Strictly past the duration: a wait of 0.5 s ends on the first frame after it.
     if (duration < elapsed)
         done = true;
@@ -116,7 +116,7 @@ void PathStep::Start()
 
 void PathStep::Update()
 {
-    elapsed += FrameTime();
+    elapsed += HintFrameTime();
     if (duration <= elapsed)
         done = true;
     const float eased = CameraPath::EaseInOutQuad(elapsed, 0.0f, 1.0f, duration);

@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/links/ExternalLinks.h"
+#include "Scripts/Game/race/CakeRaceRecord.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
@@ -18,10 +20,17 @@ DO2RUR_DEFINE(Cobblecart::GuidedTutorial, "Cobblecart.dll", "Cobblecart", "Guide
 DO2RUR_DEFINE(Cobblecart::TutorialIntro, "Cobblecart.dll", "Cobblecart", "TutorialIntro")
 DO2RUR_DEFINE(Cobblecart::MenuHint, "Cobblecart.dll", "Cobblecart", "MenuHint")
 DO2RUR_DEFINE(Cobblecart::ExternalLinks, "Cobblecart.dll", "Cobblecart", "ExternalLinks")
+DO2RUR_DEFINE(Cobblecart::CakeRaceRecord, "Cobblecart.dll", "Cobblecart", "CakeRaceRecord")
+DO2RUR_DEFINE(Cobblecart::GridLayout, "Cobblecart.dll", "Cobblecart", "GridLayout")
+DO2RUR_DEFINE(Cobblecart::ObjectLocation, "Cobblecart.dll", "Cobblecart", "ObjectLocation")
+DO2RUR_DEFINE(Cobblecart::AllowedPart, "Cobblecart.dll", "Cobblecart", "AllowedPart")
+DO2RUR_DEFINE(Cobblecart::CakeRaceInfo, "Cobblecart.dll", "Cobblecart", "CakeRaceInfo")
+DO2RUR_DEFINE(Cobblecart::CakeRaceTrackSet, "Cobblecart.dll", "Cobblecart", "CakeRaceTrackSet")
 
 void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<HintHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<ChildList>();
     a.Reg<GuidedTutorial>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
+    a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
 }
