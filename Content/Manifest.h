@@ -1546,6 +1546,43 @@ inline constexpr const char* kMarker = "DailyMarker";
 inline constexpr const char* kPending = "DailyPending";
 inline constexpr const char* kLoading = "DailyLoading";
 inline constexpr int kKindCount = 7;
+// The board's unavailable look, and the area a press on the board covers.
+inline constexpr const char* kUnavailable = "DailyUnavailable";
+inline constexpr const char* kUnavailableText = "No connection: tap to try again";
+inline constexpr float kBoardAreaY = 0.5f;
+inline constexpr float kBoardAreaWidth = 9.0f;
+inline constexpr float kBoardAreaHeight = 2.4f;
+// The challenge popup, waiting inactive under the manager: its plate in front of the GUI camera's
+// view, its three slots with their pictures, the buttons and the slots' two dialogs.
+inline constexpr const char* kPopup = "DailyPopup";
+inline constexpr const char* kPopupTitle = "Daily challenges";
+inline constexpr const char* kPopupClose = "DailyPopupClose";
+inline constexpr float kPopupDepth = -2.0f;
+inline constexpr float kPopupWidth = 10.4f;
+inline constexpr float kPopupHeight = 5.8f;
+inline constexpr const char* kSlot = "DailySlot";
+inline constexpr float kSlotX[3] = {-3.3f, 0.0f, 3.3f};
+inline constexpr const char* kPicture = "DailyPicture";
+inline constexpr const char* kPictureImage = "Image";
+inline constexpr const char* kPictureMaterial = "DailyPictureLook";
+inline constexpr const char* kPictureQuad = "DailyPictureQuad";
+inline constexpr const char* kPicturePlaceholder = "DailyPicturePlaceholder";
+inline constexpr float kPictureWorldWidth = 2.6f;
+inline constexpr const char* kPlayButton = "Play";
+inline constexpr const char* kWatchButton = "Watch";
+inline constexpr const char* kButtonLook = "DailyButton";
+inline constexpr float kButtonWidth = 1.9f;
+inline constexpr float kButtonHeight = 0.6f;
+inline constexpr const char* kNoVideoDialog = "DailyNoVideoDialog";
+inline constexpr const char* kNoVideoText = "No video right now: try again later";
+inline constexpr const char* kFailureDialog = "DailyVideoFailedDialog";
+inline constexpr const char* kFailureText = "The video could not be shown";
+// The challenges' pictures as the asset service keeps them: PNG files by challenge name, in
+// this folder of the data set, of this size.
+inline constexpr const char* kPictureFolder = "DailyPictures/";
+inline constexpr const char* kPictureSuffix = ".png";
+inline constexpr int kPictureWidth = 160;
+inline constexpr int kPictureHeight = 96;
 // Tomorrow's decorations on the main panel: the decorator, its markers, and the base and
 // overlay prefabs by kind (the kind's number follows the name).
 inline constexpr const char* kDecorator = "DailyDecorator";
@@ -1714,6 +1751,13 @@ inline constexpr CoinItem kCoinItems[3] = {
 };
 // The pages in tab order, and their products (item codes).
 inline constexpr const char* kPageNames[2] = {"Coins", "Rockets"};
+// The page that sells coins, where a purchase the player cannot afford leads; the purchase
+// confirmation waiting inactive in the panel, with its texts.
+inline constexpr const char* kCurrencyPage = "Coins";
+inline constexpr const char* kConfirmObject = "PurchaseConfirm";
+inline constexpr const char* kConfirmQuestion = "Buy this?";
+inline constexpr const char* kConfirmYes = "Buy";
+inline constexpr const char* kConfirmNo = "Cancel";
 inline constexpr int kPageItems[2][3] = {{36, 37, 23}, {3, 8, 13}};
 inline constexpr const char* kProductButtonFormat = "Product{0}";
 inline constexpr const char* kKeepOwnedProperty = "keep_owned";

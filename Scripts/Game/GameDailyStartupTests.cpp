@@ -1,8 +1,11 @@
 // The daily challenges on the player and the default data set: the manager on the boot scene's
 // flow waits for the synced clock, draws the day's three challenges with the kinds of the
-// layout table's date, shows them on the main menu's daily board, places a challenge's
-// collectible in its level, stores its completion and rewards it once, and draws the next
-// day's set when the game clock passes midnight. Runs in a process of its own.
+// layout table's date, shows them on the main menu's daily board once the online services
+// answer, places a challenge's collectible in its level, stores its completion and rewards it
+// once, and draws the next day's set when the game clock passes midnight; the board opens the
+// challenge popup, whose slots reveal a challenge by a watched video and whose pictures come
+// from the asset service. The reachability check resolves and probes the local address only.
+// Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -22,21 +25,37 @@
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
+#include "Scripts/Game/daily/ChallengePicture.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Scripts/Game/rewards/DailyGiftCalendar.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -84,6 +103,7 @@ const std::vector<int> kDayKinds = {3, 4, 6};
 // The clock syncs ten minutes before the next midnight.
 constexpr std::int64_t kSyncTime = kDay + 86400 - 600;
 std::int64_t s_Device = kSyncTime;
+constexpr const char* kLocalServer = "https://127.0.0.1/";
 std::int64_t DailyDeviceNow()
 {
     return s_Device;
@@ -132,6 +152,9 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_Time);
         Cobblecart::ServerClock::set_DeviceClock(&DailyDeviceNow);
+        // The cloud server is this machine, and the game services are up.
+        Cobblecart::CloudApplication::set_ServerProduction(kLocalServer);
+        Cobblecart::GameServices::set_IsReady(true);
         // The remote configuration: the fixed day's kinds and the experience of a challenge.
         Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
@@ -146,6 +169,8 @@ protected:
         Cobblecart::SetPointerProvider(nullptr);
         Cobblecart::NetworkTimeService::set_Current(nullptr);
         Cobblecart::ServerClock::set_DeviceClock(nullptr);
+        Cobblecart::CloudApplication::set_ServerProduction("");
+        Cobblecart::GameServices::set_IsReady(false);
         RemoveBundle(s_Bundle);
     }
 
@@ -212,6 +237,16 @@ protected:
         EXPECT_TRUE(menu->dailyPanel->get_activeSelf());
         return Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard));
     }
+    // The board's reachability check ends within its ping's limit and the fallback lookup.
+    static ::testing::AssertionResult WaitForCheck(Cobblecart::DailyChallengeBoard* board)
+    {
+        for (int frame = 0; frame < 120 && board->get_Checking(); ++frame)
+            if (!s_Harness->Frames(1, 0.25))
+                return ::testing::AssertionFailure() << "frames stopped";
+        if (board->get_Checking())
+            return ::testing::AssertionFailure() << "the check never ended";
+        return ::testing::AssertionSuccess();
+    }
     // The descriptions under the board's markers, in anchor order.
     static std::vector<std::string> BoardDescriptions(Cobblecart::DailyChallengeBoard* board)
     {
@@ -275,6 +310,13 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ZizavEngine::GameObject* loading = ChildOf(board->get_gameObject(), Daily::kLoading);
     EXPECT_TRUE(loading->get_activeSelf());
     EXPECT_EQ("Loading.", TextOf(ChildOf(loading, Cobblecart::DailyChallengeBoard::kLoadingTextChild)));
+    EXPECT_EQ(0, board->get_MarkerCount());
+    // The services answer: the loading text goes, and the board waits for the challenges.
+    EXPECT_TRUE(board->get_Checking());
+    ASSERT_TRUE(WaitForCheck(board));
+    EXPECT_FALSE(board->get_Unavailable());
+    EXPECT_FALSE(loading->get_activeSelf());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kUnavailable)->get_activeSelf());
     EXPECT_EQ(0, board->get_MarkerCount());
 
     // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds.
@@ -387,6 +429,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     board = OpenBoard(menu);
     ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(WaitForCheck(board));
     EXPECT_EQ(3, board->get_MarkerCount());
     EXPECT_EQ(2, board->get_PendingCount());
 
@@ -426,5 +469,480 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
     // The scenery moved on to the day after (Sunday's kinds).
     EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
+}
+
+// The cloud asset service of the tests: the challenges' pictures are the data set's files, each
+// answered at once on the main thread; a name it was told to lose answers a path with no file.
+class DailyPictureService : public Cobblecart::GameServices::ContentLoader
+{
+public:
+    void Load(System::String*, Cobblecart::PlatformServiceListener*) override {}
+    void LoadFiles(plat::do2rur::Array<System::String*>* names, System::Object* target, FilesLoaded loaded, FilesFailed) override
+    {
+        auto* paths = plat::do2rur::NewArray<System::String*>(names->Length());
+        for (std::int32_t i = 0; i < names->Length(); ++i)
+        {
+            const std::string name = Text((*names)[i]);
+            requested.push_back(name);
+            const std::filesystem::path file = folder / (name + Manifest::Daily::kPictureSuffix);
+            (*paths)[i] = System::String::New((name == lost ? folder / "missing.png" : file).string().c_str());
+        }
+        loaded(target, names, paths);
+    }
+    std::filesystem::path folder;
+    std::string lost;
+    std::vector<std::string> requested;
+};
+
+struct DailyAds
+{
+    Cobblecart::LocalAdsService service;
+    DailyAds() { Cobblecart::AdPlacements::set_Service(&service); }
+    ~DailyAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+    void Ready() { service.ReportState(Cobblecart::AdPlacements::kP3, 3); }
+    void Watched() { service.ReportReward(Cobblecart::AdPlacements::kP3, Cobblecart::AdPlacement::kRewardCompleted, ""); }
+};
+
+std::vector<Cobblecart::DailyChallengeSlot*> PopupSlots(Cobblecart::DailyChallengePopup* popup)
+{
+    std::vector<Cobblecart::DailyChallengeSlot*> slots(3, nullptr);
+    plat::do2rur::Array<ZizavEngine::Component*>* found = popup->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeSlot>(), true);
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* slot = plat::do2rur::As<Cobblecart::DailyChallengeSlot>((*found)[i]); slot != nullptr && slot->slotIndex >= 0 && slot->slotIndex < 3)
+            slots[static_cast<std::size_t>(slot->slotIndex)] = slot;
+    return slots;
+}
+
+TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVideoAndShowItsDownloadedPicture)
+{
+    DailyAds ads;
+    DailyPictureService pictures;
+    pictures.folder = *s_Bundle / "Data" / Manifest::Daily::kPictureFolder;
+    struct LoaderScope
+    {
+        explicit LoaderScope(Cobblecart::GameServices::ContentLoader* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
+    } loaderScope(&pictures);
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    // The new day's challenges are not seen yet.
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_FALSE(manager->IsSeen(slot)) << slot;
+
+    // The board is still open from the day's test.
+    Cobblecart::DailyChallengeBoard* board = menu->dailyPanel->get_activeSelf()
+                                                 ? Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard))
+                                                 : OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(WaitForCheck(board));
+    Cobblecart::DailyChallengePopup* popup = board->get_Popup();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+
+    // A press on the board opens the popup in front of the menu's camera, as a dialog.
+    const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
+    ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogs + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
+    const ZizavEngine::Vector3 at = popup->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.z + 10.0f, at.z);
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+
+    // The slots check the services, then offer a video for each unseen challenge; the time
+    // label shows the hours and minutes left.
+    std::vector<Cobblecart::DailyChallengeSlot*> slots = PopupSlots(popup);
+    for (Cobblecart::DailyChallengeSlot* slot : slots)
+        ASSERT_NE(nullptr, slot);
+    auto picturesShown = [] {
+        for (int slot = 0; slot < 3; ++slot)
+            if (Cobblecart::ChallengePicture::PictureOf(slot) == nullptr || Cobblecart::ChallengePicture::PictureOf(slot)->get_State() != Cobblecart::ChallengePicture::kShown)
+                return false;
+        return true;
+    };
+    for (int frame = 0; frame < 120 && !(slots[2]->get_Subscribed() && picturesShown()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    for (Cobblecart::DailyChallengeSlot* slot : slots)
+    {
+        EXPECT_TRUE(slot->get_Subscribed()) << slot->slotIndex;
+        EXPECT_FALSE(slot->watchButton->get_activeSelf()) << slot->slotIndex;
+        EXPECT_FALSE(slot->challengeObject->get_activeSelf()) << slot->slotIndex;
+        EXPECT_EQ(manager->get_Entries()[static_cast<std::size_t>(slot->slotIndex)].GetDescription(), Text(slot->descriptionLabel->get_text()));
+    }
+    EXPECT_EQ(Cobblecart::DailyChallengePopup::GetTimeLeftText(), TextOf(ChildOf(popup->get_gameObject(), Cobblecart::DailyChallengePopup::TimeLabelChildName)));
+    const std::int32_t writes = popup->get_TimeLabelWrites();
+    ASSERT_TRUE(s_Harness->Frames(3, 0.25));
+    EXPECT_EQ(writes, popup->get_TimeLabelWrites());
+
+    // A video gets ready: every slot offers it. Watching it in the middle slot reveals that
+    // challenge only, saved; the other slots ask for a new video.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Ready(); }));
+    for (Cobblecart::DailyChallengeSlot* slot : slots)
+        EXPECT_TRUE(slot->watchButton->get_activeSelf()) << slot->slotIndex;
+    EXPECT_EQ(Cobblecart::ChallengePicture::PictureOf(1), slots[1]->playSource);
+    ASSERT_TRUE(TapObject(slots[1]->watchButton));
+    EXPECT_EQ((std::vector<std::string> {Cobblecart::AdPlacements::kP3}), ads.service.shown);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
+    EXPECT_TRUE(manager->IsSeen(1));
+    EXPECT_TRUE(DailyChallengeManager::LoadEntry(1).seen);
+    EXPECT_TRUE(DailyChallengeManager::LoadEntry(1).revealed);
+    EXPECT_FALSE(manager->IsSeen(0));
+    EXPECT_FALSE(manager->IsSeen(2));
+    EXPECT_TRUE(slots[1]->get_AdOffer()->get_IsDisposed());
+    EXPECT_FALSE(slots[0]->get_AdOffer()->get_IsDisposed());
+    EXPECT_FALSE(slots[1]->watchButton->get_activeSelf());
+
+    // The pictures came from the asset service by the challenges' names and show the level:
+    // sky at the top, ground at the bottom, never a black or empty texture.
+    ASSERT_EQ(3u, pictures.requested.size());
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        Cobblecart::ChallengePicture* picture = Cobblecart::ChallengePicture::PictureOf(slot);
+        ASSERT_NE(nullptr, picture);
+        EXPECT_EQ(Cobblecart::ChallengePicture::kShown, picture->get_State()) << slot;
+        const std::string name = manager->get_Entries()[static_cast<std::size_t>(slot)].GetLongDescription();
+        EXPECT_EQ(name, Text(picture->get_AssetName()));
+        EXPECT_NE(pictures.requested.end(), std::find(pictures.requested.begin(), pictures.requested.end(), name)) << name;
+        auto* texture = plat::do2rur::As<ZizavEngine::Texture2D>(Cobblecart::ChallengePicture::MaterialOf(slot)->get_mainTexture());
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(Manifest::Daily::kPictureWidth, texture->get_width());
+        EXPECT_EQ(Manifest::Daily::kPictureHeight, texture->get_height());
+        const ZizavEngine::Color sky = texture->GetPixelBilinear(0.5f, 0.97f);
+        // The ground runs along the bottom, under the challenge's gift or beside it.
+        ZizavEngine::Color ground {};
+        for (float u = 0.0f; u <= 1.0f; u += 0.05f)
+            if (const ZizavEngine::Color pixel = texture->GetPixelBilinear(u, 0.03f); pixel.r > pixel.b)
+                ground = pixel;
+        EXPECT_GT(sky.b, 0.8f) << slot;
+        EXPECT_GT(sky.b, sky.r) << slot;
+        EXPECT_GT(ground.r, ground.b) << slot;
+        EXPECT_GT(ground.r + ground.g + ground.b, 0.3f) << slot;
+        // An open challenge shows its collectible's look over the picture, not the done mark.
+        EXPECT_NE(nullptr, picture->get_Overlay()) << slot;
+        EXPECT_FALSE(picture->completedMark->get_activeSelf()) << slot;
+    }
+    // The revealed challenge's play button shows once its picture does.
+    EXPECT_TRUE(slots[1]->challengeObject->get_activeSelf());
+    EXPECT_FALSE(slots[0]->challengeObject->get_activeSelf());
+
+    // A downloaded file that is missing on disk ends in the error look, not in an exception.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ChallengePicture* picture = Cobblecart::ChallengePicture::PictureOf(0);
+        pictures.lost = Text(picture->get_AssetName());
+        picture->SetState(Cobblecart::ChallengePicture::kIdle);
+        picture->Load();
+    }));
+    EXPECT_EQ(Cobblecart::ChallengePicture::kFailed, Cobblecart::ChallengePicture::PictureOf(0)->get_State());
+    EXPECT_TRUE(Cobblecart::ChallengePicture::PictureOf(0)->errorObject->get_activeSelf());
+
+    // Escape closes the popup.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(dialogs, Cobblecart::GuiManager::get_OpenDialogCount());
+
+    // Open again, the revealed challenge's play button goes to its level: into it when it is
+    // open, else to the episode's level select.
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Show(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const ChallengeEntry chosen = manager->get_Entries()[1];
+    const bool open = !Cobblecart::LevelManager::IsLevelLocked(chosen.episode, chosen.level);
+    ASSERT_TRUE(TapObject(slots[1]->challengeObject));
+    if (open)
+    {
+        Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+        ASSERT_NE(nullptr, level);
+        EXPECT_EQ(chosen.level, Flow()->get_CurrentLevelIndex());
+    }
+    else
+    {
+        for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+    // The popup survived the scene change, hidden, in front of the new scene's camera.
+    EXPECT_EQ(popup, Cobblecart::DailyChallengePopup::get_StoredInstance());
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu());
+}
+
+int s_Answers = 0;
+bool s_LastAnswer = false;
+void OnAnswer(System::Object*, bool online)
+{
+    ++s_Answers;
+    s_LastAnswer = online;
+}
+int s_Changes = 0;
+void OnChanged(System::Object*, bool)
+{
+    ++s_Changes;
+}
+
+TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheServerNameDoesNotResolve)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
+    ASSERT_NE(nullptr, check);
+    EXPECT_EQ("127.0.0.1", check->get_HostName());
+    // A fresh check: queued, answered once when the probe (or its fallback lookup) ends; the
+    // answer stays true, so the change listener hears nothing.
+    s_Answers = 0;
+    s_Changes = 0;
+    ASSERT_TRUE(s_Harness->Frames(50, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        check->AddChangedListener(nullptr, &OnChanged);
+        check->RequestCheck(nullptr, &OnAnswer);
+        check->RequestCheck(nullptr, &OnAnswer);
+        // A callback never added is no harm to cancel.
+        check->CancelCheck(nullptr, &OnChanged);
+    }));
+    EXPECT_EQ(0, s_Answers);
+    EXPECT_TRUE(check->get_PingRunning());
+    for (int frame = 0; frame < 120 && s_Answers < 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(2, s_Answers);
+    EXPECT_TRUE(s_LastAnswer);
+    EXPECT_TRUE(check->get_IsReachable());
+    EXPECT_FALSE(check->get_RequestPending());
+    EXPECT_EQ(0, s_Changes);
+    // A cancelled request is never answered.
+    ASSERT_TRUE(s_Harness->Frames(44, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        check->RequestCheck(nullptr, &OnAnswer);
+        check->CancelCheck(nullptr, &OnAnswer);
+    }));
+    for (int frame = 0; frame < 120 && check->get_PingRunning(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(2, s_Answers);
+    EXPECT_FALSE(check->get_PingRunning());
+    ASSERT_TRUE(s_Harness->Step([&] { check->RemoveChangedListener(nullptr, &OnChanged); }));
+
+    // A checker whose server name cannot resolve: both requests wait on one lookup, then hear
+    // false on a later frame, and nothing stays pending.
+    Cobblecart::InternetCheck* broken = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CloudApplication::set_ServerProduction("https:///");
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BrokenCheck"));
+        broken = Cobblecart::AddComponentTo<Cobblecart::InternetCheck>(holder);
+        Cobblecart::CloudApplication::set_ServerProduction(kLocalServer);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Answers = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        broken->RequestCheck(nullptr, &OnAnswer);
+        broken->RequestCheck(nullptr, &OnAnswer);
+    }));
+    EXPECT_EQ(1, broken->get_LookupsStarted());
+    for (int frame = 0; frame < 200 && s_Answers < 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, s_Answers);
+    EXPECT_FALSE(s_LastAnswer);
+    EXPECT_FALSE(broken->get_RequestPending());
+    EXPECT_FALSE(broken->get_HasResolvedAddress());
+    // The game's own checker takes its place back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(broken->get_gameObject());
+        Cobblecart::GenericSingleton<Cobblecart::InternetCheck>::SetPersistentInstance(check);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(check, Cobblecart::InternetCheck::get_Instance());
+}
+
+// The network time of the gift's tests: every request waits for the test, which answers all of
+// them with success or failure.
+class GiftNetworkTime : public Cobblecart::NetworkTimeService
+{
+public:
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
+    {
+        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
+    }
+    // Only the probes' requests: the server clock's wait.
+    std::size_t AnswerAll(bool succeed, std::int64_t seconds)
+    {
+        std::vector<Request> taken;
+        std::vector<Request> kept;
+        for (const Request& request : requests)
+        {
+            auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
+            const bool probe = plat::do2rur::As<Cobblecart::ConnectivityProbe>(target) != nullptr ||
+                               plat::do2rur::As<Cobblecart::ConnectivitySyncClosure>(target) != nullptr;
+            (probe ? taken : kept).push_back(request);
+        }
+        requests.swap(kept);
+        for (const Request& request : taken)
+        {
+            auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
+            if (succeed)
+                request.onSuccess(target, seconds);
+            else
+                request.onError(target, 7, "offline");
+            do2rur_gchandle_free(request.handle);
+        }
+        return taken.size();
+    }
+    struct Request
+    {
+        std::uint32_t handle;
+        SuccessHandler onSuccess;
+        ErrorHandler onError;
+    };
+    std::vector<Request> requests;
+};
+
+double s_Utc = 0.0;
+double DailyUtcNow()
+{
+    return s_Utc;
+}
+int s_SyncAnswers = 0;
+bool s_SyncOk = false;
+std::int32_t s_SyncTime = 0;
+void OnSyncOnce(System::Object*, bool synchronised, std::int32_t time)
+{
+    ++s_SyncAnswers;
+    s_SyncOk = synchronised;
+    s_SyncTime = time;
+}
+
+TEST(DailyGiftDurations, FormatBySecondsMinutesAndHoursWithHalvesToEven)
+{
+    struct Case
+    {
+        std::int32_t seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case {60, "60 s"}, Case {61, "1 min"}, Case {90, "2 min"}, Case {150, "2 min"}, Case {3600, "60 min"}, Case {3601, "1 h"}})
+        EXPECT_EQ(c.text, Cobblecart::DailyGiftCalendar::FormatDuration(100, 100 + c.seconds)) << c.seconds;
+    EXPECT_EQ(2, Cobblecart::DailyGiftCalendar::DayColumn(0));
+    EXPECT_EQ(1, Cobblecart::DailyGiftCalendar::DayColumn(5));
+    EXPECT_EQ(0, Cobblecart::DailyGiftCalendar::DayColumn(6));
+    EXPECT_EQ(3, Cobblecart::DailyGiftCalendar::DayColumn(7));
+    EXPECT_EQ(2, Cobblecart::DailyGiftCalendar::DayColumn(8));
+}
+
+TEST_F(DailyStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMissedDayStartsANewCycle)
+{
+    using Cobblecart::DailyGiftCalendar;
+    ASSERT_NE(nullptr, WaitForMenu());
+    GiftNetworkTime giftTime;
+    Cobblecart::NetworkTimeService::set_Current(&giftTime);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
+    Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
+    // Ten in the morning (UTC) of the fixed day.
+    s_Utc = static_cast<double>(kDay + 10 * 3600);
+    DailyGiftCalendar* calendar = nullptr;
+    std::int32_t coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* key : {DailyGiftCalendar::kStageKey, DailyGiftCalendar::kClaimedKey, DailyGiftCalendar::kPendingKey, DailyGiftCalendar::kNextKey,
+                 DailyGiftCalendar::kExpiryKey, DailyGiftCalendar::kSeedKey})
+            Cobblecart::GameProgress::DeleteKey(key, Cobblecart::kStorageLocal);
+        coins = Cobblecart::GameProgress::GetCounterA();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DailyGift"));
+        holder->SetActive(false);
+        calendar = Cobblecart::AddComponentTo<DailyGiftCalendar>(holder);
+        calendar->rewardTable = plat::do2rur::NewArray<Cobblecart::DailyGiftReward*>(DailyGiftCalendar::kMaxDays);
+        for (std::int32_t day = 0; day < DailyGiftCalendar::kMaxDays; ++day)
+        {
+            auto* reward = plat::do2rur::New<Cobblecart::DailyGiftReward>();
+            reward->kinds = plat::do2rur::NewArray<std::int32_t>(2);
+            reward->amounts = plat::do2rur::NewArray<std::int32_t>(2);
+            // The second entry is of a kind the calendar does not pay.
+            (*reward->kinds)[0] = 0;
+            (*reward->amounts)[0] = 10 + day;
+            (*reward->kinds)[1] = 5;
+            (*reward->amounts)[1] = 1000;
+            (*calendar->rewardTable)[day] = reward;
+        }
+        calendar->dialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DailyGiftDialog"));
+        calendar->dialog->SetActive(false);
+        holder->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, calendar->get_Probe());
+    // Two checks in a row ask one synchronisation; a failed one confirms nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
+    EXPECT_TRUE(calendar->get_Probe()->get_Busy());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(false, 0)); }));
+    EXPECT_FALSE(calendar->IsTimeConfirmed());
+    EXPECT_EQ(0, calendar->get_DialogShows());
+    // The one-shot form reports the service's time and leaves the probe alone.
+    s_SyncAnswers = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { calendar->get_Probe()->SyncOnce(nullptr, &OnSyncOnce); }));
+    EXPECT_FALSE(calendar->get_Probe()->get_Busy());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 12345)); }));
+    EXPECT_EQ(1, s_SyncAnswers);
+    EXPECT_TRUE(s_SyncOk);
+    EXPECT_EQ(12345, s_SyncTime);
+    EXPECT_FALSE(calendar->IsTimeConfirmed());
+
+    // Confirmed: the first gift is claimable, the dialog shows, and claiming pays its reward
+    // (not the other kind) and times the next one from the next midnight (UTC).
+    ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 99)); }));
+    EXPECT_TRUE(calendar->IsTimeConfirmed());
+    EXPECT_EQ(static_cast<std::int32_t>(kDay + 10 * 3600), DailyGiftCalendar::get_Schedule().syncServerTime);
+    EXPECT_EQ(0, DailyGiftCalendar::PendingReward());
+    EXPECT_EQ(1, calendar->get_DialogShows());
+    EXPECT_EQ(1, DailyGiftCalendar::GetDayState(0));
+    EXPECT_TRUE(calendar->dialog->get_activeSelf());
+    // The dialog's claim, and the dialog closes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        calendar->Claim();
+        calendar->dialog->SetActive(false);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    EXPECT_EQ(coins + 10, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(1, DailyGiftCalendar::ClaimedCount());
+    EXPECT_EQ(-1, DailyGiftCalendar::PendingReward());
+    EXPECT_EQ(static_cast<std::int32_t>(kDay + 86400), DailyGiftCalendar::get_Schedule().nextGiftTime);
+    EXPECT_EQ(static_cast<std::int32_t>(kDay + 2 * 86400), DailyGiftCalendar::get_Schedule().expiryTime);
+    EXPECT_EQ(2, DailyGiftCalendar::GetDayState(0));
+    EXPECT_EQ(0, DailyGiftCalendar::GetDayState(1));
+    EXPECT_FALSE(DailyGiftCalendar::IsGiftReady());
+    // A second claim the same day pays nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { calendar->Claim(); }));
+    EXPECT_EQ(coins + 10, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(1, DailyGiftCalendar::ClaimedCount());
+    // It stays stored for the next start.
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(DailyGiftCalendar::kClaimedKey, 0, Cobblecart::kStorageLocal));
+
+    // Just after midnight the next gift opens.
+    s_Utc = static_cast<double>(kDay + 86400 + 5);
+    ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    EXPECT_EQ(1, DailyGiftCalendar::PendingReward());
+    EXPECT_EQ(2, calendar->get_DialogShows());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        calendar->Claim();
+        calendar->dialog->SetActive(false);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    EXPECT_EQ(coins + 21, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(2, DailyGiftCalendar::ClaimedCount());
+
+    // A whole day missed: the cycle is lost and starts over with a new seed, its first gift
+    // claimable at once.
+    const std::int32_t seed = DailyGiftCalendar::get_Schedule().seed;
+    s_Utc = static_cast<double>(kDay + 3 * 86400 + 3600);
+    ZizavEngine::Random::InitState(11);
+    ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    EXPECT_EQ(0, DailyGiftCalendar::ClaimedCount());
+    EXPECT_EQ(0, DailyGiftCalendar::PendingReward());
+    EXPECT_NE(seed, DailyGiftCalendar::get_Schedule().seed);
+    EXPECT_EQ(3, calendar->get_DialogShows());
+
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(calendar->get_gameObject()); }));
+    Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New("default");
+    Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+    Cobblecart::NetworkTimeService::set_Current(&s_Time);
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

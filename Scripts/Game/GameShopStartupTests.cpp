@@ -40,6 +40,7 @@
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
@@ -365,9 +366,40 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
     EXPECT_EQ(1, panel->currentPage);
     const int rockets = Cobblecart::GameProgress::GetCounterA();
+    // A coin item asks first, naming the item, its cost and its category; cancelling spends nothing.
     ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    Cobblecart::Dialog* confirm = panel->get_ConfirmDialog();
+    ASSERT_NE(nullptr, confirm);
+    EXPECT_TRUE(confirm->get_IsOpen());
+    EXPECT_EQ(Cobblecart::ShopPanel::PriceText(3), LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmCostChild));
+    EXPECT_EQ("Rockets", LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmCategoryChild));
+    EXPECT_NE("", LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmTitleChild));
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCounterE());
+    ASSERT_TRUE(TapObject(ChildOf(confirm->get_gameObject(), "No")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(rockets, Cobblecart::GameProgress::GetCounterA());
+    // Confirmed, it is bought.
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    confirm = panel->get_ConfirmDialog();
+    ASSERT_NE(nullptr, confirm);
+    ASSERT_TRUE(TapObject(ChildOf(confirm->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
     EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    // Without enough coins the confirmation leads to the coins page instead.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 10 - Cobblecart::GameProgress::GetCounterE()); }));
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(0, panel->currentPage);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 480 - Cobblecart::GameProgress::GetCounterE()); }));
+    ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
     // The unavailable one does nothing.
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());

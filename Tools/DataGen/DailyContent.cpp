@@ -1,25 +1,45 @@
 #include "Tools/DataGen/DailyContent.h"
 
 #include "Content/Manifest.h"
+#include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
+#include "Scripts/Game/daily/ChallengePicture.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/daily/DailyChallengeSlot.h"
+#include "Scripts/Game/daily/DailyChallengeData.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -154,6 +174,31 @@ SpriteArt::Canvas DailyEmblemPicture(int kind)
     return canvas;
 }
 
+// The board's unavailable look: a grey cloud with a red cross, no connection.
+SpriteArt::Canvas DailyOfflinePicture()
+{
+    using namespace SpriteArt;
+    const float width = 2.4f;
+    const float height = 1.6f;
+    Canvas canvas(static_cast<int>(width * kDailyPixelsPerUnit), width);
+    Style cloud;
+    cloud.fill = VerticalGradient(Rgb(235, 238, 245), height, Rgb(160, 168, 185), 0.0f);
+    cloud.outline = Rgb(70, 78, 95);
+    cloud.outlineWidth = 0.05f;
+    cloud.shadowOffsetY = -0.05f;
+    cloud.shadowSoftness = 0.05f;
+    cloud.shadowAlpha = 0.35f;
+    const Shape puffs = Union(Union(Disc(0.8f, 1.0f, 0.42f), Disc(1.3f, 1.2f, 0.55f)),
+        Union(Disc(1.75f, 0.95f, 0.4f), RoundedRect(1.25f, 0.75f, 0.85f, 0.25f, 0.22f)));
+    canvas.Draw(puffs, cloud);
+    Style cross;
+    cross.fill = VerticalGradient(Rgb(250, 100, 90), height, Rgb(180, 30, 25), 0.0f);
+    cross.outline = Rgb(90, 10, 5);
+    cross.outlineWidth = 0.03f;
+    canvas.Draw(Union(Capsule(1.05f, 0.65f, 1.55f, 1.15f, 0.08f), Capsule(1.05f, 1.15f, 1.55f, 0.65f, 0.08f)), cross);
+    return canvas;
+}
+
 // The challenge's collectible in its level: a wrapped gift box with a ribbon and a bow.
 SpriteArt::Canvas DailyCollectiblePicture()
 {
@@ -177,12 +222,204 @@ SpriteArt::Canvas DailyCollectiblePicture()
     canvas.Draw(Union(Ellipse(c - 0.12f, c + 0.3f, 0.12f, 0.08f), Ellipse(c + 0.12f, c + 0.3f, 0.12f, 0.08f)), bow);
     return canvas;
 }
+
+// A plate of the popup: a rounded panel in the colour, lit from the top, with a dark rim.
+SpriteArt::Canvas DailyPlatePicture(float width, float height, SpriteArt::Colour colour)
+{
+    using namespace SpriteArt;
+    Canvas canvas(static_cast<int>(width * kDailyPixelsPerUnit), static_cast<int>(height * kDailyPixelsPerUnit), width, height);
+    Style plate;
+    plate.fill = VerticalGradient(Shade(colour, 1.2f), height, Shade(colour, 0.8f), 0.0f);
+    plate.outline = Shade(colour, 0.4f);
+    plate.outlineWidth = 0.06f;
+    plate.bevelWidth = 0.06f;
+    plate.bevelStrength = 0.3f;
+    canvas.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.06f, height * 0.5f - 0.06f, std::min(width, height) * 0.18f), plate);
+    return canvas;
+}
+
+// A green tick on a white disc: the challenge is done.
+SpriteArt::Canvas DailyDonePicture()
+{
+    using namespace SpriteArt;
+    const float size = 0.8f;
+    Canvas canvas(static_cast<int>(size * kDailyPixelsPerUnit), size);
+    Style disc;
+    disc.fill = RadialGradient(0.34f, 0.48f, 0.4f, Rgb(255, 255, 255), Rgb(215, 225, 215));
+    disc.outline = Rgb(30, 110, 40);
+    disc.outlineWidth = 0.04f;
+    canvas.Draw(Disc(0.4f, 0.4f, 0.34f), disc);
+    canvas.Draw(Union(Capsule(0.22f, 0.42f, 0.36f, 0.26f, 0.05f), Capsule(0.36f, 0.26f, 0.6f, 0.56f, 0.05f)), Flat(Rgb(40, 160, 60)));
+    return canvas;
+}
+
+// The picture's frame: a wooden border around a clear middle.
+SpriteArt::Canvas DailyFramePicture(float width, float height)
+{
+    using namespace SpriteArt;
+    Canvas canvas(static_cast<int>(width * kDailyPixelsPerUnit), static_cast<int>(height * kDailyPixelsPerUnit), width, height);
+    Style wood;
+    wood.fill = VerticalGradient(Rgb(190, 130, 70), height, Rgb(120, 75, 35), 0.0f);
+    wood.outline = Rgb(70, 40, 15);
+    wood.outlineWidth = 0.04f;
+    canvas.Draw(Difference(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.03f, height * 0.5f - 0.03f, 0.12f),
+                    RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.14f, height * 0.5f - 0.14f, 0.05f)),
+        wood);
+    return canvas;
+}
+
+// A picture not yet loaded: a soft grey card with a landscape's outline.
+SpriteArt::Canvas DailyPlaceholderPicture(int width, int height)
+{
+    using namespace SpriteArt;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    Canvas canvas(width, height, w, h);
+    canvas.Fill(VerticalGradient(Rgb(210, 220, 232), h, Rgb(170, 182, 198), 0.0f));
+    canvas.Draw(Polygon({{0, 0}, {0, h * 0.35f}, {w * 0.3f, h * 0.6f}, {w * 0.55f, h * 0.38f}, {w * 0.75f, h * 0.5f}, {w, h * 0.3f}, {w, 0}}),
+        Flat(Rgb(140, 150, 166)));
+    return canvas;
+}
+
+// A button of the popup: a drawn plate, a collider and the button's script, with its label.
+GameObject& DailyButton(DailyMenuAuthoring& a, const char* name, const char* text, const Vector3f& position, GameObject* parent, Cobblecart::MenuScreen* screen,
+    std::int32_t action, std::int32_t argument, SpriteArt::Colour colour)
+{
+    GameObject& button = a.make(name, position, parent);
+    DailyPicture(a, button, std::string(Manifest::Daily::kButtonLook) + name, DailyPlatePicture(Manifest::Daily::kButtonWidth, Manifest::Daily::kButtonHeight, colour), 24);
+    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+    box.SetSize(Vector3f(Manifest::Daily::kButtonWidth, Manifest::Daily::kButtonHeight, 0.2f));
+    a.add(&box);
+    Cobblecart::MenuButton& press = DailyAttach<Cobblecart::MenuButton>(a, button);
+    press.screen = screen;
+    press.action = action;
+    press.argument = argument;
+    a.label("Label", text, Vector3f(0, 0, -0.05f), &button, 0.12f, false);
+    return button;
+}
+
+// A dialog of the slots, waiting inactive: a plate with its text and a close button.
+GameObject& DailyDialog(DailyMenuAuthoring& a, const char* name, const char* text, GameObject& parent)
+{
+    GameObject& dialogObject = a.make(name, Vector3f(0, -30, 0), &parent);
+    Cobblecart::Dialog& dialog = DailyAttach<Cobblecart::Dialog>(a, dialogObject);
+    (void)dialog;
+    GameObject& plate = a.make("Plate", Vector3f(0, 0, -3.0f), &dialogObject);
+    DailyPicture(a, plate, std::string(name) + "Plate", DailyPlatePicture(6.0f, 2.6f, SpriteArt::Rgb(245, 235, 210)), 40);
+    a.label("Text", text, Vector3f(0, 0.3f, -3.1f), &dialogObject, 0.14f, true);
+    dialogObject.SetActive(false);
+    return dialogObject;
+}
+
+GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
+{
+    namespace D = Manifest::Daily;
+    GameObject& root = a.make(D::kPopup, Vector3f(0, -30, 0), &holder);
+    Cobblecart::DailyChallengePopup& popup = DailyAttach<Cobblecart::DailyChallengePopup>(a, root);
+    GameObject& plate = a.make("Plate", Vector3f(0, 0, D::kPopupDepth), &root);
+    DailyPicture(a, plate, D::kPopup, DailyPlatePicture(D::kPopupWidth, D::kPopupHeight, SpriteArt::Rgb(250, 236, 200)), 20);
+    a.label("Title", D::kPopupTitle, Vector3f(0, 2.35f, D::kPopupDepth - 0.1f), &root, 0.2f, true);
+    a.label(Cobblecart::DailyChallengePopup::TimeLabelChildName, "", Vector3f(0, -2.45f, D::kPopupDepth - 0.1f), &root, 0.13f, true);
+    DailyButton(a, D::kPopupClose, "Close", Vector3f(3.6f, -2.45f, D::kPopupDepth - 0.2f), &root, &popup, Cobblecart::DailyChallengePopup::kClose, 0,
+        SpriteArt::Rgb(200, 90, 80));
+
+    // The pictures' material: the sprite shader over a white quad, its texture the placeholder.
+    Texture2D& placeholder = SpriteArt::MakeTexture(D::kPicturePlaceholder, DailyPlaceholderPicture(D::kPictureWidth, D::kPictureHeight));
+    a.asset(&placeholder);
+    Material& pictureLook = *Material::CreateMaterialFromMaterial(*a.spriteLook, 0);
+    pictureLook.SetName(D::kPictureMaterial);
+    pictureLook.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = placeholder.GetInstanceID();
+    pictureLook.GetSavedProperties().floats[ShaderLab::GetPropertyID(Cobblecart::ChallengePicture::CompletedPropertyName)] = 0.0f;
+    a.asset(&pictureLook);
+    Mesh& quad = *CreateObjectOfType<Mesh>();
+    quad.SetName(D::kPictureQuad);
+    const Vector3f corners[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const float uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const ColorRGBA32 white[] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    quad.SetVertices(corners, 4);
+    quad.SetNormals(normals, 4);
+    quad.SetColors32(white, 4);
+    quad.SetUVs(0, uv, 2, 4);
+    quad.SetTriangles(triangles, 6, 0, true);
+    a.asset(&quad);
+
+    GameObject& noVideo = DailyDialog(a, D::kNoVideoDialog, D::kNoVideoText, holder);
+    GameObject& failure = DailyDialog(a, D::kFailureDialog, D::kFailureText, holder);
+    const float pictureWidth = D::kPictureWorldWidth;
+    const float pictureHeight = pictureWidth * static_cast<float>(D::kPictureHeight) / static_cast<float>(D::kPictureWidth);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string index = std::to_string(i);
+        GameObject& slotObject = a.make((std::string(D::kSlot) + index).c_str(), Vector3f(D::kSlotX[i], 0.3f, D::kPopupDepth - 0.2f), &root);
+        Cobblecart::DailyChallengeSlot& slot = DailyAttach<Cobblecart::DailyChallengeSlot>(a, slotObject);
+        slot.slotIndex = i;
+        slot.noVideoDialogPrefab = DailyWrap(noVideo);
+        slot.failureDialogPrefab = DailyWrap(failure);
+
+        GameObject& pictureHolder = a.make(D::kPicture, Vector3f(0, 0.4f, 0), &slotObject);
+        Cobblecart::ChallengePicture& picture = DailyAttach<Cobblecart::ChallengePicture>(a, pictureHolder);
+        picture.slot = i;
+        GameObject& image = a.make(D::kPictureImage, Vector3f(0, 0, 0), &pictureHolder);
+        image.GetTransform().SetLocalScale(Vector3f(pictureWidth, pictureHeight, 1));
+        MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(image, TypeOf<MeshFilter>()));
+        filter.SetSharedMesh(quad.GetInstanceID());
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(image, TypeOf<MeshRenderer>()));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(pictureLook.GetInstanceID(), 0);
+        renderer.SetSortingOrder(22);
+        a.add(&filter);
+        a.add(&renderer);
+        picture.pictureObject = DailyWrap(image);
+        GameObject& frame = a.make("Frame", Vector3f(0, 0, -0.05f), &pictureHolder);
+        DailyPicture(a, frame, std::string(D::kPicture) + "Frame" + index, DailyFramePicture(pictureWidth + 0.24f, pictureHeight + 0.24f), 23);
+        picture.frameObject = DailyWrap(frame);
+        GameObject& loading = a.make("Loading", Vector3f(0, 0, -0.05f), &pictureHolder);
+        a.label("Text", "...", Vector3f(0, 0, 0), &loading, 0.2f, true);
+        picture.loadingObject = DailyWrap(loading);
+        GameObject& offline = a.make("Offline", Vector3f(0, 0, -0.06f), &pictureHolder);
+        offline.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1));
+        DailyPicture(a, offline, std::string(D::kPicture) + "Offline" + index, DailyOfflinePicture(), 24);
+        picture.errorObject = DailyWrap(offline);
+        GameObject& done = a.make("Done", Vector3f(pictureWidth * 0.4f, pictureHeight * 0.35f, -0.08f), &pictureHolder);
+        DailyPicture(a, done, std::string(D::kPicture) + "Done" + index, DailyDonePicture(), 25);
+        picture.completedMark = DailyWrap(done);
+        GameObject& placeholderObject = a.make("Placeholder", Vector3f(0, 0, -0.02f), &pictureHolder);
+        DailyPicture(a, placeholderObject, std::string(D::kPicture) + "Placeholder" + index, DailyPlatePicture(pictureWidth, pictureHeight, SpriteArt::Rgb(190, 200, 215)), 22);
+        picture.placeholderObject = DailyWrap(placeholderObject);
+        GameObject& overlay = a.make("Overlay", Vector3f(0, 0, -0.1f), &pictureHolder);
+        picture.overlayParent = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&overlay.GetTransform()));
+        slot.playSource = &picture;
+
+        GameObject& info = a.make("Info", Vector3f(0, -1.05f, 0), &slotObject);
+        GameObject& description = a.label(Cobblecart::DailyChallengeBoard::kDescriptionChild, "", Vector3f(0, 0, -0.05f), &info, 0.16f, true);
+        slot.descriptionLabel = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(description.QueryComponent<TextRenderingPrivate::TextMesh>()));
+        GameObject& play = DailyButton(a, D::kPlayButton, "Play", Vector3f(0, -1.65f, -0.1f), &slotObject, &popup, Cobblecart::DailyChallengePopup::kGoToChallenge, i,
+            SpriteArt::Rgb(90, 180, 90));
+        slot.challengeObject = DailyWrap(play);
+        GameObject& watch = DailyButton(a, D::kWatchButton, "Watch video", Vector3f(0, -1.65f, -0.1f), &slotObject, &popup,
+            Cobblecart::DailyChallengePopup::kWatchVideo, i, SpriteArt::Rgb(90, 140, 220));
+        slot.watchButton = DailyWrap(watch);
+        GameObject& hidden = a.make("Hidden", Vector3f(0, 0.4f, -0.12f), &slotObject);
+        DailyPicture(a, hidden, std::string(D::kSlot) + "Hidden" + index, DailyPendingPicture(0), 26);
+        slot.hiddenObject = DailyWrap(hidden);
+        GameObject& videoLoading = a.make("VideoLoading", Vector3f(0, -1.65f, -0.1f), &slotObject);
+        GameObject& videoText = a.label("Text", "", Vector3f(0, 0, 0), &videoLoading, 0.13f, true);
+        slot.loadingObject = DailyWrap(videoLoading);
+        slot.loadingLabel = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(videoText.QueryComponent<TextRenderingPrivate::TextMesh>()));
+    }
+    root.SetActive(false);
+    return root;
+}
 }
 
 void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
 {
     GameObject& holder = a.make(Daily::kManagerObject, Vector3f(0, 0, 0), &flow);
     Cobblecart::DailyChallengeManager& manager = DailyAttach<Cobblecart::DailyChallengeManager>(a, holder);
+    // The reachability check lives as long as the flow.
+    DailyAttach<Cobblecart::InternetCheck>(a, holder);
     manager.defaultConfigs = System::String::New(Daily::kDefaultConfigs);
     manager.defaultDateTable = System::String::New("");
     manager.defaultWeekdayTable = System::String::New(Daily::kDefaultWeekdayTable);
@@ -205,7 +442,9 @@ void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
 
     // One collectible for every kind, waiting inactive under the flow.
     GameObject& gift = a.make(Daily::kCollectiblePrefab, Vector3f(0, -30, 0), &holder);
-    DailyPicture(a, gift, Daily::kCollectiblePrefab, DailyCollectiblePicture(), 3);
+    // The look is a child of its own: the challenge popup copies it over a picture.
+    GameObject& giftLook = a.make(Cobblecart::ChallengePicture::OverlayChildName, Vector3f(0, 0, 0), &gift);
+    DailyPicture(a, giftLook, Daily::kCollectiblePrefab, DailyCollectiblePicture(), 3);
     SphereCollider* trigger = static_cast<SphereCollider*>(AddComponent(gift, TypeOf<SphereCollider>()));
     trigger->SetRadius(0.5f);
     trigger->SetIsTrigger(true);
@@ -214,12 +453,20 @@ void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
     gift.SetActive(false);
     manager.collectiblePrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
     (*manager.collectiblePrefabs)[0] = DailyWrap(gift);
+    manager.popupPrefab = DailyWrap(AddDailyPopup(a, holder));
 }
 
 void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& boardObject = a.make(Daily::kBoard, Vector3f(0, 0, -0.2f), &panel);
     Cobblecart::DailyChallengeBoard& board = DailyAttach<Cobblecart::DailyChallengeBoard>(a, boardObject);
+    // A press anywhere on the board's markers reaches the board.
+    BoxCollider& area = *static_cast<BoxCollider*>(AddComponent(boardObject, TypeOf<BoxCollider>()));
+    area.SetCenter(Vector3f(0, Daily::kBoardAreaY, 0));
+    area.SetSize(Vector3f(Daily::kBoardAreaWidth, Daily::kBoardAreaHeight, 0.2f));
+    a.add(&area);
+    Cobblecart::MenuButton& press = DailyAttach<Cobblecart::MenuButton>(a, boardObject);
+    press.screen = &board;
     board.anchors = plat::do2rur::NewArray<ZizavEngine::Transform*>(3);
     for (int i = 0; i < 3; ++i)
     {
@@ -247,6 +494,10 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     a.label(Cobblecart::DailyChallengeBoard::kLoadingTextChild, "", Vector3f(0, 0, 0), &loading, 0.16f, true);
     board.loadingObject = DailyWrap(loading);
     a.label(Cobblecart::DailyChallengeBoard::kTimeLabelChild, "", Vector3f(0, -1.4f, -0.1f), &boardObject, 0.13f, true);
+    GameObject& offline = a.make(Daily::kUnavailable, Vector3f(0, 0.7f, -0.1f), &boardObject);
+    DailyPicture(a, offline, Daily::kUnavailable, DailyOfflinePicture(), 2);
+    a.label("Text", Daily::kUnavailableText, Vector3f(0, -0.8f, -0.1f), &offline, 0.15f, true);
+    board.unavailableObject = DailyWrap(offline);
 }
 
 void AddDailyDecorator(DailyMenuAuthoring& a, GameObject& panel)
@@ -273,4 +524,129 @@ void AddDailyDecorator(DailyMenuAuthoring& a, GameObject& panel)
         overlay.SetActive(false);
         (*decorator.overlayPrefabs)[kind] = DailyWrap(overlay);
     }
+}
+
+namespace
+{
+// The picture of one challenge: the level's sky, ground, hills and blocks around the challenge's
+// collectible, with the goal's flag where it is in view.
+SpriteArt::Canvas DailyLevelPicture(const EpisodeLevels::Level& level, float giftX, float giftY)
+{
+    using namespace SpriteArt;
+    namespace D = Manifest::Daily;
+    const float viewHigh = 9.0f;
+    const float viewWide = viewHigh * static_cast<float>(D::kPictureWidth) / static_cast<float>(D::kPictureHeight);
+    const float groundTop = level.groundCenter[1] + level.groundSize[1] * 0.5f;
+    const float x0 = giftX - viewWide * 0.5f;
+    const float y0 = groundTop - 2.0f;
+    auto X = [x0](float x) { return x - x0; };
+    auto Y = [y0](float y) { return y - y0; };
+    Canvas canvas(D::kPictureWidth, D::kPictureHeight, viewWide, viewHigh);
+    canvas.Fill(VerticalGradient(Rgb(120, 185, 245), viewHigh, Rgb(215, 238, 250), Y(groundTop)));
+    // Far hills, then the ground with its grass, then the level's own hills.
+    canvas.Draw(Union(Ellipse(viewWide * 0.25f, Y(groundTop), viewWide * 0.35f, 2.2f), Ellipse(viewWide * 0.8f, Y(groundTop), viewWide * 0.3f, 1.6f)),
+        Flat(Rgb(150, 200, 160)));
+    const float left = level.groundCenter[0] - level.groundSize[0] * 0.5f;
+    const float right = level.groundCenter[0] + level.groundSize[0] * 0.5f;
+    Style earth;
+    earth.fill = VerticalGradient(Rgb(150, 105, 60), Y(groundTop), Rgb(95, 62, 35), 0.0f);
+    earth.outline = Rgb(60, 40, 20);
+    earth.outlineWidth = 0.08f;
+    std::vector<std::pair<float, float>> ground = {{X(left), 0.0f}};
+    for (int i = 0; i <= 64; ++i)
+    {
+        const float x = left + (right - left) * static_cast<float>(i) / 64.0f;
+        ground.emplace_back(X(x), Y(groundTop + EpisodeLevels::HillHeightAt(level.hills, x)));
+    }
+    ground.emplace_back(X(right), 0.0f);
+    canvas.Draw(Polygon(ground), earth);
+    std::vector<std::pair<float, float>> grass;
+    for (std::size_t i = 1; i + 1 < ground.size(); ++i)
+        grass.push_back(ground[i]);
+    for (std::size_t i = ground.size() - 2; i >= 1; --i)
+        grass.emplace_back(ground[i].first, ground[i].second - 0.35f);
+    canvas.Draw(Polygon(grass), VerticalGradient(Rgb(120, 200, 80), Y(groundTop) + 1.0f, Rgb(70, 150, 50), Y(groundTop) - 0.4f));
+    for (const EpisodeLevels::Block& block : level.blocks)
+    {
+        if (block.prefab == EpisodeLevels::kSign || block.prefab == EpisodeLevels::kTerrain)
+            continue;
+        const float radians = block.angle * 3.14159265f / 180.0f;
+        const float c = std::cos(radians);
+        const float s = std::sin(radians);
+        const float hx = block.scale[0] * 0.5f;
+        const float hy = block.scale[1] * 0.5f;
+        std::vector<std::pair<float, float>> corners;
+        for (const auto& [dx, dy] : {std::pair {-hx, -hy}, std::pair {hx, -hy}, std::pair {hx, hy}, std::pair {-hx, hy}})
+            corners.emplace_back(X(block.position[0] + dx * c - dy * s), Y(block.position[1] + dx * s + dy * c));
+        Style look;
+        const Colour tone = block.prefab == EpisodeLevels::kCrate ? Rgb(205, 150, 80) : block.prefab == EpisodeLevels::kRamp ? Rgb(160, 160, 170)
+                                                                                                                             : Rgb(130, 120, 110);
+        look.fill = VerticalGradient(Shade(tone, 1.2f), Y(block.position[1] + hy), Shade(tone, 0.8f), Y(block.position[1] - hy));
+        look.outline = Shade(tone, 0.4f);
+        look.outlineWidth = 0.06f;
+        canvas.Draw(Polygon(corners), look);
+    }
+    // The goal's flag on its pole.
+    const float goalX = X(level.goalCenter[0]);
+    const float goalBase = Y(level.goalCenter[1] - level.goalSize[1] * 0.5f);
+    Style pole;
+    pole.fill = Flat(Rgb(230, 230, 230));
+    pole.outline = Rgb(60, 60, 60);
+    pole.outlineWidth = 0.04f;
+    canvas.Draw(Capsule(goalX, goalBase, goalX, goalBase + 2.6f, 0.07f), pole);
+    Style flag;
+    flag.fill = VerticalGradient(Rgb(255, 90, 70), goalBase + 2.6f, Rgb(200, 40, 30), goalBase + 1.8f);
+    flag.outline = Rgb(100, 20, 10);
+    flag.outlineWidth = 0.04f;
+    canvas.Draw(Polygon({{goalX, goalBase + 2.6f}, {goalX + 1.1f, goalBase + 2.25f}, {goalX, goalBase + 1.9f}}), flag);
+    // The challenge's gift where it waits, with a soft glow.
+    const float gx = X(giftX);
+    const float gy = Y(giftY);
+    canvas.Draw(Disc(gx, gy, 0.9f), Flat(Rgb(255, 250, 200, 0.45f)));
+    Style box;
+    box.fill = VerticalGradient(Rgb(120, 200, 255), gy + 0.4f, Rgb(40, 110, 200), gy - 0.4f);
+    box.outline = Rgb(20, 50, 100);
+    box.outlineWidth = 0.06f;
+    canvas.Draw(RoundedRect(gx, gy - 0.05f, 0.42f, 0.36f, 0.06f), box);
+    canvas.Draw(Union(RoundedRect(gx, gy - 0.05f, 0.08f, 0.36f, 0.01f), RoundedRect(gx, gy, 0.42f, 0.07f, 0.01f)), Flat(Rgb(250, 210, 60)));
+    return canvas;
+}
+}
+
+bool MakeDailyPictureFiles(std::vector<std::pair<std::string, std::string>>& files, std::string& error)
+{
+    namespace D = Manifest::Daily;
+    const std::vector<EpisodeLevels::Level>& levels = EpisodeLevels::Levels();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+    {
+        const float placements[2] = {levels[i].pickup[0] - 2.5f, levels[i].pickup[0] + 2.5f};
+        for (int p = 0; p < 2; ++p)
+        {
+            const SpriteArt::Canvas canvas = DailyLevelPicture(levels[i], placements[p], levels[i].pickup[1]);
+            // Canvas rows run from the bottom; a PNG's from the top.
+            const std::vector<std::uint8_t> bottomUp = canvas.Bytes();
+            std::vector<std::uint8_t> topDown(bottomUp.size());
+            const std::size_t row = static_cast<std::size_t>(D::kPictureWidth) * 4;
+            for (int y = 0; y < D::kPictureHeight; ++y)
+                std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+                    topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(D::kPictureHeight - 1 - y)));
+            png_image image {};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = D::kPictureWidth;
+            image.height = D::kPictureHeight;
+            image.format = PNG_FORMAT_RGBA;
+            png_alloc_size_t size = 0;
+            if (png_image_write_to_memory(&image, nullptr, &size, 0, topDown.data(), 0, nullptr) == 0)
+            {
+                error = "a daily challenge's picture cannot be written";
+                return false;
+            }
+            std::string png(size, '\0');
+            png_image_write_to_memory(&image, png.data(), &size, 0, topDown.data(), 0, nullptr);
+            png.resize(size);
+            const Cobblecart::ChallengeEntry entry(levels[i].name, 0, static_cast<std::int32_t>(i), p, false, false, false);
+            files.emplace_back(std::string(D::kPictureFolder) + entry.GetLongDescription() + D::kPictureSuffix, png);
+        }
+    }
+    return true;
 }

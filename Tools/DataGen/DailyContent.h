@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class GameObject;
 class Material;
@@ -29,7 +32,14 @@ struct DailyMenuAuthoring
     Material* spriteLook = nullptr;
 };
 
+// The manager, the reachability check and the challenge popup (waiting inactive under the
+// flow, with its three slots, their pictures and the slots' two dialogs).
 void AddDailyManager(DailyMenuAuthoring& authoring, GameObject& flow);
 void AddDailyBoard(DailyMenuAuthoring& authoring, GameObject& panel);
 // Tomorrow's decorations along the bottom of the main panel.
 void AddDailyDecorator(DailyMenuAuthoring& authoring, GameObject& panel);
+
+// The challenges' pictures as the cloud asset service holds them, one PNG per level and
+// placement, named by the challenge, drawn from the level's ground, blocks, goal and the
+// challenge's collectible.
+bool MakeDailyPictureFiles(std::vector<std::pair<std::string, std::string>>& files, std::string& error);

@@ -55,6 +55,7 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/FontContent.h"
@@ -1105,6 +1106,12 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = false;
         if (error != nullptr)
             *error = promoError.c_str();
+    }
+    if (std::string dailyError; succeeded && !MakeDailyPictureFiles(gameLevel.dataFiles, dailyError))
+    {
+        succeeded = false;
+        if (error != nullptr)
+            *error = dailyError.c_str();
     }
     // The levels' solutions, for the tests that drive every level to its goal.
     for (const auto& [path, text] : gameLevel.dataFiles)

@@ -6,10 +6,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -226,6 +228,41 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     a.Label(Menus::kButtonLabel, Shop::kOverlayText, Vector3f(0, 0, -0.1f), &overlay, Menus::kLabelCharacterSize, kShopLight);
     overlay.SetActive(false);
     panel.purchaseOverlay = ShopWrap(overlay);
+    a.SetOrderBase(0);
+
+    // The purchase confirmation, made in front of the camera when a coin item is pressed.
+    a.SetOrderBase(30);
+    GameObject& confirm = a.Make(Shop::kConfirmObject, Vector3f(0, 0, 0), &root);
+    ShopAttach<Cobblecart::Dialog>(a, confirm);
+    GameObject& confirmPlate = a.Make("Plate", Vector3f(0, 0, -0.5f), &confirm);
+    a.Picture(confirmPlate, ShopPlate(a, "ShopConfirmPlate", 8.0f, 5.0f, Rgb(255, 250, 235), Rgb(230, 210, 170), Rgb(105, 80, 50), 12.0f), 0);
+    a.Label("Question", Shop::kConfirmQuestion, Vector3f(0, 1.7f, -0.6f), &confirm, Menus::kLabelCharacterSize, kShopDark);
+    a.Label(Cobblecart::ShopPanel::kConfirmTitleChild, "", Vector3f(0, 0.9f, -0.6f), &confirm, Menus::kLabelCharacterSize * 1.1f, kShopDark);
+    a.Label(Cobblecart::ShopPanel::kConfirmCategoryChild, "", Vector3f(0, 0.2f, -0.6f), &confirm, Menus::kLabelCharacterSize * 0.8f, kShopDark);
+    GameObject& costIcon = a.Make("CoinIcon", Vector3f(-1.0f, -0.6f, -0.6f), &confirm);
+    a.Picture(costIcon, coin, 2);
+    costIcon.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
+    a.Label(Cobblecart::ShopPanel::kConfirmCostChild, "", Vector3f(0.3f, -0.6f, -0.6f), &confirm, Menus::kLabelCharacterSize, kShopGold);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        float x;
+        std::int32_t action;
+    } confirmButtons[] = {{"Yes", Shop::kConfirmYes, -1.8f, Cobblecart::ShopPanel::kConfirmPurchase}, {"No", Shop::kConfirmNo, 1.8f, Cobblecart::ShopPanel::kCancelPurchase}};
+    for (const auto& entry : confirmButtons)
+    {
+        GameObject& button = a.Make(entry.name, Vector3f(entry.x, -1.7f, -0.7f), &confirm);
+        a.Picture(button, tabLook, 1);
+        a.Collider(button, 3.2f, 1.0f);
+        button.GetTransform().SetLocalScale(Vector3f(0.75f, 0.85f, 1.0f));
+        auto& press = ShopAttach<Cobblecart::MenuButton>(a, button);
+        press.screen = &panel;
+        press.action = entry.action;
+        a.Label(Menus::kButtonLabel, entry.text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kShopLight);
+    }
+    confirm.SetActive(false);
+    panel.confirmDialogPrefab = ShopWrap(confirm);
     a.SetOrderBase(0);
 
     GameObject& close = a.Make(Menus::kCloseButton, Vector3f(0, -4.6f, -0.05f), &root);

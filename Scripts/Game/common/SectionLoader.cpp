@@ -34,6 +34,54 @@ void GameServices::ReportLogin(System::String* document)
         s_LoginSucceeded->Invoke();
 }
 
+void GameServices::set_IsReady(bool ready)
+{
+    const bool became = ready && !s_Ready;
+    s_Ready = ready;
+    if (!became)
+        return;
+    // A listener may remove itself while it is told.
+    System::Object* targets[kReadyCapacity];
+    ReadyHandler handlers[kReadyCapacity];
+    const std::int32_t count = s_ReadyCount;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        targets[i] = s_ReadyTargets[i];
+        handlers[i] = s_ReadyHandlers[i];
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        handlers[i](targets[i]);
+}
+
+void GameServices::add_Ready(System::Object* target, ReadyHandler handler)
+{
+    for (std::int32_t i = 0; i < s_ReadyCount; ++i)
+        if (s_ReadyTargets[i] == target && s_ReadyHandlers[i] == handler)
+            return;
+    if (s_ReadyCount < kReadyCapacity)
+    {
+        s_ReadyTargets[s_ReadyCount] = target;
+        s_ReadyHandlers[s_ReadyCount++] = handler;
+    }
+}
+
+void GameServices::remove_Ready(System::Object* target, ReadyHandler handler)
+{
+    for (std::int32_t i = 0; i < s_ReadyCount; ++i)
+        if (s_ReadyTargets[i] == target && s_ReadyHandlers[i] == handler)
+        {
+            for (std::int32_t j = i + 1; j < s_ReadyCount; ++j)
+            {
+                s_ReadyTargets[j - 1] = s_ReadyTargets[j];
+                s_ReadyHandlers[j - 1] = s_ReadyHandlers[j];
+            }
+            --s_ReadyCount;
+            s_ReadyTargets[s_ReadyCount] = nullptr;
+            s_ReadyHandlers[s_ReadyCount] = nullptr;
+            return;
+        }
+}
+
 void GameServices::ReportLoginFailure()
 {
     s_LoginData = System::String::New("");

@@ -23,9 +23,19 @@ public:
     class ContentLoader
     {
     public:
+        using FilesLoaded = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths);
+        using FilesFailed = void (*)(System::Object* target);
         virtual ~ContentLoader() = default;
         virtual void Load(System::String* assetName, PlatformServiceListener* listener) = 0;
+        // Downloads the named assets to local files and answers the target on the main thread
+        // with each name's file path, or with the failure; a loader of sections only fails.
+        virtual void LoadFiles(plat::do2rur::Array<System::String*>*, System::Object* target, FilesLoaded, FilesFailed failed)
+        {
+            if (failed != nullptr)
+                failed(target);
+        }
     };
+    using ReadyHandler = void (*)(System::Object* target);
 
     static System::String* get_LoginData() { return s_LoginData; }
     static bool get_IsReady() { return s_Ready; }
@@ -38,7 +48,10 @@ public:
     // it and raises the failure event.
     static void ReportLogin(System::String* document);
     static void ReportLoginFailure();
-    static void set_IsReady(bool ready) { s_Ready = ready; }
+    // Becoming ready tells the ready listeners.
+    static void set_IsReady(bool ready);
+    static void add_Ready(System::Object* target, ReadyHandler handler);
+    static void remove_Ready(System::Object* target, ReadyHandler handler);
     static void set_ContentLoader(ContentLoader* loader) { s_ContentLoader = loader; }
 
 private:
@@ -48,6 +61,10 @@ private:
     static inline LoginEvent* s_LoginFailed = nullptr;
     static inline bool s_Ready = false;
     static inline ContentLoader* s_ContentLoader = nullptr;
+    static constexpr std::int32_t kReadyCapacity = 16;
+    static inline System::Object* s_ReadyTargets[kReadyCapacity] = {};
+    static inline ReadyHandler s_ReadyHandlers[kReadyCapacity] = {};
+    static inline std::int32_t s_ReadyCount = 0;
 };
 
 class SealedFileReader

@@ -1,11 +1,15 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/ui/Localization.h"
 
@@ -47,34 +51,92 @@ ZizavEngine::Transform* DailyChallengeBoard::get_Container()
     return IsAlive(container) ? container->get_transform() : nullptr;
 }
 
+void DailyChallengeBoard::Start()
+{
+    if (IsAlive(unavailableObject))
+    {
+        unavailableAnimation = GetComponentOf<ZizavEngine::Animation>(unavailableObject);
+        unavailableObject->SetActive(false);
+    }
+    unavailable = true;
+    started = true;
+    popup = DailyChallengePopup::get_Instance();
+    if (IsAlive(popup))
+    {
+        popup->get_transform()->set_position(DailyChallengePopup::GetSpawnPosition());
+        popup->Close();
+    }
+    showLoading = true;
+    loadingStep = 0;
+    loadingClock = 0.0f;
+    if (IsAlive(loadingObject))
+        loadingObject->SetActive(true);
+    BoardSetText(loadingLabel, std::string());
+    RequestCheck();
+}
+
+void DailyChallengeBoard::RequestCheck()
+{
+    checking = true;
+    ++checkCount;
+    InternetCheck::Request(this, &DailyChallengeBoard::OnInternetResult);
+}
+
 void DailyChallengeBoard::OnEnable()
 {
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
-    if (!subscribed)
-    {
-        subscribed = true;
-        if (IsAlive(manager) && manager->get_IsInitialized())
-            OnManagerReady(this);
-        else
-            DailyChallengeManager::Initialized().Add(this, &DailyChallengeBoard::OnManagerReady);
-    }
-    else
+    if (started)
         RefreshIfIdle();
-    if (!IsAlive(manager) || !manager->get_IsInitialized())
-    {
-        showLoading = true;
-        loadingStep = 0;
-        loadingClock = 0.0f;
-        if (IsAlive(loadingObject))
-            loadingObject->SetActive(true);
-        BoardSetText(loadingLabel, std::string());
-    }
 }
 
 void DailyChallengeBoard::OnDestroy()
 {
     DailyChallengeManager::Initialized().Remove(this, &DailyChallengeBoard::OnManagerReady);
     DailyChallengeManager::Refreshed().Remove(this, &DailyChallengeBoard::OnRefreshed);
+    InternetCheck::CancelRequest(this, &DailyChallengeBoard::OnInternetResult);
+}
+
+void DailyChallengeBoard::OnInternetResult(System::Object* target, bool connected)
+{
+    auto* board = plat::do2rur::As<DailyChallengeBoard>(target);
+    if (!IsAlive(board))
+        return;
+    board->unavailable = !connected || !GameServices::get_IsReady();
+    board->checking = false;
+    board->showLoading = false;
+    if (IsAlive(board->loadingObject))
+        board->loadingObject->SetActive(false);
+    if (board->unavailable)
+    {
+        board->Rebuild();
+        return;
+    }
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    if (IsAlive(manager) && manager->get_IsInitialized())
+        OnManagerReady(board);
+    else if (!board->subscribed)
+    {
+        board->subscribed = true;
+        DailyChallengeManager::Initialized().Add(board, &DailyChallengeBoard::OnManagerReady);
+    }
+}
+
+void DailyChallengeBoard::OnPressed()
+{
+    if (unavailable)
+    {
+        if (IsAlive(unavailableAnimation))
+            unavailableAnimation->Play();
+        if (!checking)
+            RequestCheck();
+        return;
+    }
+    if (IsAlive(popup))
+        popup->Show();
+}
+
+void DailyChallengeBoard::OnMenuButton(std::int32_t, std::int32_t)
+{
+    OnPressed();
 }
 
 void DailyChallengeBoard::OnManagerReady(System::Object* target)
@@ -82,10 +144,9 @@ void DailyChallengeBoard::OnManagerReady(System::Object* target)
     auto* board = plat::do2rur::As<DailyChallengeBoard>(target);
     if (!IsAlive(board))
         return;
-    board->showLoading = false;
-    if (IsAlive(board->loadingObject))
-        board->loadingObject->SetActive(false);
+    board->subscribed = false;
     board->Rebuild();
+    DailyChallengeManager::Refreshed().Remove(board, &DailyChallengeBoard::OnRefreshed);
     DailyChallengeManager::Refreshed().Add(board, &DailyChallengeBoard::OnRefreshed);
 }
 
@@ -97,7 +158,7 @@ void DailyChallengeBoard::OnRefreshed(System::Object* target)
 
 void DailyChallengeBoard::RefreshIfIdle()
 {
-    if (!showLoading)
+    if (!checking && !unavailable)
         Rebuild();
 }
 
@@ -111,6 +172,10 @@ void DailyChallengeBoard::Rebuild()
         ZizavEngine::Object::DestroyImmediate(holder->GetChild(i)->get_gameObject());
     markerCount = 0;
     pendingCount = 0;
+    if (IsAlive(unavailableObject))
+        unavailableObject->SetActive(unavailable);
+    if (unavailable)
+        return;
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     if (!IsAlive(manager) || !manager->get_HasEntries() || anchors == nullptr || markerPrefabs == nullptr)
         return;

@@ -7,16 +7,20 @@
 
 // The daily challenge board of the main menu: one marker per anchor, drawn by the slot's
 // challenge kind, with the challenge's level under it, and a pending marker over every
-// challenge not yet done. Until the manager has its challenges it shows an animated loading
-// text; a line under the markers says how long the day's set lasts.
+// challenge not yet done. It first asks whether the online services can be reached, showing an
+// animated loading text meanwhile, and shows its unavailable look when they cannot (a press then
+// asks again); a line under the markers says how long the day's set lasts.
 namespace ZizavEngine
 {
+class Animation;
 class TextMesh;
 class Transform;
 }
 
 namespace Cobblecart
 {
+class DailyChallengePopup;
+
 class DailyChallengeBoard : public MenuScreen
 {
     DO2RUR_CLASS(DailyChallengeBoard, MenuScreen)
@@ -34,11 +38,19 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pendingPrefabs)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Transform*>*, anchors)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, loadingObject)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unavailableObject)
+    DO2RUR_FIELD(Private, ZizavEngine::Animation*, unavailableAnimation)
+    DO2RUR_FIELD(Private, DailyChallengePopup*, popup)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, loadingLabel)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, timeLabel)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, container)
     DO2RUR_FIELD(Private, bool, showLoading)
     DO2RUR_FIELD(Private, bool, subscribed)
+    DO2RUR_FIELD(Private, bool, unavailable)
+    DO2RUR_FIELD(Private, bool, checking)
+    DO2RUR_FIELD(Private, bool, started)
+    // How many reachability checks the board asked for.
+    DO2RUR_FIELD(Private, std::int32_t, checkCount)
     DO2RUR_FIELD(Private, float, loadingClock)
     DO2RUR_FIELD(Private, std::int32_t, loadingStep)
     DO2RUR_FIELD(Private, std::int32_t, shownMinutes)
@@ -48,6 +60,8 @@ public:
 
     void Awake();
     DO2RUR_METHOD(Awake)
+    void Start();
+    DO2RUR_METHOD(Start)
     void OnEnable();
     DO2RUR_METHOD(OnEnable)
     void OnDestroy();
@@ -57,6 +71,12 @@ public:
 
     void Rebuild();
     void RefreshIfIdle();
+    void OnPressed();
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
+    bool get_Unavailable() { return unavailable; }
+    bool get_Checking() { return checking; }
+    DailyChallengePopup* get_Popup() { return popup; }
+    std::int32_t get_CheckCount() { return checkCount; }
     ZizavEngine::Transform* get_Container();
     std::int32_t get_MarkerCount() { return markerCount; }
     std::int32_t get_PendingCount() { return pendingCount; }
@@ -67,6 +87,8 @@ public:
 
 private:
     static void OnManagerReady(System::Object* target);
+    static void OnInternetResult(System::Object* target, bool connected);
+    void RequestCheck();
     static void OnRefreshed(System::Object* target);
     void StepLoadingText();
     void RefreshTimeLabel(bool force);

@@ -58,6 +58,8 @@ public:
     // Where each level's collectible may wait, and the collectible's prefab by challenge kind.
     DO2RUR_FIELD(Public, LevelPlacementTable*, placementTable)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)
+    // The challenge popup, made once on first use.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popupPrefab)
     DO2RUR_FIELD(Public, bool, forceKind)
     DO2RUR_FIELD(Public, std::int32_t, forcedKind)
     DO2RUR_FIELD(Private, bool, initialized)

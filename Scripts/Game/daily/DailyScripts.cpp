@@ -1,9 +1,17 @@
 #include "Scripts/Game/daily/DailyScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
+#include "Scripts/Game/daily/ChallengePicture.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
 
@@ -13,9 +21,13 @@ DO2RUR_DEFINE(Cobblecart::DailyChallengeManager, "Cobblecart.dll", "Cobblecart",
 DO2RUR_DEFINE(Cobblecart::ChallengeCollectible, "Cobblecart.dll", "Cobblecart", "ChallengeCollectible")
 DO2RUR_DEFINE(Cobblecart::DailyChallengeBoard, "Cobblecart.dll", "Cobblecart", "DailyChallengeBoard")
 DO2RUR_DEFINE(Cobblecart::DailyLayoutDecorator, "Cobblecart.dll", "Cobblecart", "DailyLayoutDecorator")
+DO2RUR_DEFINE(Cobblecart::DailyChallengePopup, "Cobblecart.dll", "Cobblecart", "DailyChallengePopup")
+DO2RUR_DEFINE(Cobblecart::DailyChallengeSlot, "Cobblecart.dll", "Cobblecart", "DailyChallengeSlot")
+DO2RUR_DEFINE(Cobblecart::ChallengePicture, "Cobblecart.dll", "Cobblecart", "ChallengePicture")
 
 void RegisterDailyClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<LevelPlacements>().Reg<LevelPlacementTable>().Reg<DailyChallengeManager>().Reg<ChallengeCollectible>().Reg<DailyChallengeBoard>().Reg<DailyLayoutDecorator>();
+    a.Reg<DailyChallengePopup>().Reg<DailyChallengeSlot>().Reg<ChallengePicture>();
 }

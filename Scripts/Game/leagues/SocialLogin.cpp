@@ -47,14 +47,6 @@ void LocalSocialSdk::GraphGet(const std::string&, System::Object* target, GraphD
         done(target, nullptr);
 }
 
-void InternetCheck::Request(System::Object* target, Answer answer)
-{
-    if (s_Provider != nullptr)
-        s_Provider(target, answer);
-    else if (answer != nullptr)
-        answer(target, false);
-}
-
 // ---- The login manager.
 
 void FacebookLogin::Awake()

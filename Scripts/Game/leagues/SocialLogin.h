@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 
 // The player's social account: the social SDK the game calls (the device's, or the local one
 // that has no network: it initialises at once and no login succeeds), the internet check a
@@ -54,19 +55,6 @@ public:
 
 private:
     bool m_Initialized = false;
-};
-
-// Whether the internet can be reached; the device has no network here unless told otherwise.
-class InternetCheck
-{
-public:
-    using Answer = void (*)(System::Object* target, bool online);
-    using Provider = void (*)(System::Object* target, Answer answer);
-    static void Request(System::Object* target, Answer answer);
-    static void set_Provider(Provider provider) { s_Provider = provider; }
-
-private:
-    static inline Provider s_Provider = nullptr;
 };
 
 struct SocialInitializedEvent

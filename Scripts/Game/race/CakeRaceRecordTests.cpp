@@ -67,7 +67,7 @@ TEST(CakeRaceRecord, EntryScoresClampTheLevelAndTheMultiplier)
         {true, 1234, 2, false, nullptr, 246},   // a tenth, rounded down
         {false, 10, 2, true, "0.5", 20},        // a multiplier below 1 counts as 1
         {false, 10, 2, true, "2.5", 50},
-        {false, 10, 2, false, "2.5", 20},       // only with the featured part
+        {false, 10, 2, false, "2.5", 20}, // only with the featured part
     };
     for (const Case& c : cases)
     {

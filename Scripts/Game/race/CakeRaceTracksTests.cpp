@@ -105,11 +105,11 @@ TEST(CakeRaceTrackSet, LooksUpByNumbersNamesAndKeys)
     const Case cases[] = {
         {"1-2_1_race", second},
         {"Alpine_0_race", named},
-        {"1-x_0_race", nullptr},    // not two numbers: taken as a name, which no track has
-        {"1-2_one_race", nullptr},  // a second piece that is no number
-        {"1-2_0", nullptr},         // without the suffix mark
+        {"1-x_0_race", nullptr},   // not two numbers: taken as a name, which no track has
+        {"1-2_one_race", nullptr}, // a second piece that is no number
+        {"1-2_0", nullptr},        // without the suffix mark
         {"", nullptr},
-        {"-1-2_0_race", nullptr},   // a negative episode finds nothing
+        {"-1-2_0_race", nullptr}, // a negative episode finds nothing
         {"Alpine_race", nullptr},
     };
     for (const Case& c : cases)

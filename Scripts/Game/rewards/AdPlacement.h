@@ -49,6 +49,7 @@ public:
     void Dispose();
     System::String* get_Name() { return name; }
     bool get_IsListening() { return listening; }
+    bool get_IsDisposed() { return disposed; }
     std::int32_t get_ShowCount() { return showCount; }
     DO2RUR_END
 

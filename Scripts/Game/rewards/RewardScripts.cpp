@@ -2,12 +2,15 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
-#include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
@@ -53,6 +56,11 @@ DO2RUR_DEFINE(Cobblecart::TextTokenFiller, "Cobblecart.dll", "Cobblecart", "Text
 DO2RUR_DEFINE(Cobblecart::DialogSpawner, "Cobblecart.dll", "Cobblecart", "DialogSpawner")
 DO2RUR_DEFINE(Cobblecart::OnlineRewardBadge, "Cobblecart.dll", "Cobblecart", "OnlineRewardBadge")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
+DO2RUR_DEFINE(Cobblecart::InternetCheck, "Cobblecart.dll", "Cobblecart", "InternetCheck")
+DO2RUR_DEFINE(Cobblecart::ConnectivityProbe, "Cobblecart.dll", "Cobblecart", "ConnectivityProbe")
+DO2RUR_DEFINE(Cobblecart::ConnectivitySyncClosure, "Cobblecart.dll", "Cobblecart", "ConnectivitySyncClosure")
+DO2RUR_DEFINE(Cobblecart::DailyGiftReward, "Cobblecart.dll", "Cobblecart", "DailyGiftReward", .serializable())
+DO2RUR_DEFINE(Cobblecart::DailyGiftCalendar, "Cobblecart.dll", "Cobblecart", "DailyGiftCalendar")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -67,4 +75,5 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
     a.Reg<OnlineRewardBadge>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
+    a.Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
 }

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/ui/Dialog.h"
 
 #include <climits>
 #include <cstdio>
@@ -229,8 +230,23 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
         if (pages != nullptr && argument >= 0 && argument < pages->Length() && IsAlive((*pages)[argument]))
             SelectPage(ShopText((*pages)[argument]->get_name()), false);
         break;
-    case kBuyItem: Buy(argument); break;
+    case kBuyItem:
+        // What costs coins is confirmed first; the store asks for itself, and what has no
+        // price yet is asked for again.
+        if (PanelHost::IsSilentInput(argument) && !PriceText(argument).empty())
+            ShowPurchaseConfirmation(argument);
+        else
+            Buy(argument);
+        break;
     case kCloseShop: Close(); break;
+    case kConfirmPurchase:
+        if (IsAlive(confirmDialog))
+            confirmDialog->RaiseConfirm();
+        break;
+    case kCancelPurchase:
+        if (IsAlive(confirmDialog))
+            confirmDialog->Close();
+        break;
     default: break;
     }
 }
@@ -510,6 +526,87 @@ void ShopPanel::Buy(std::int32_t itemCode)
     }
     ShowPurchaseOverlay();
     host->Buy(itemCode);
+}
+
+void ShopPanel::ShowPurchaseConfirmation(std::int32_t itemCode, System::Object* target, ConfirmDone done)
+{
+    if (!PanelHost::IsDefinedItem(itemCode))
+        return;
+    if (!IsAlive(confirmDialog))
+    {
+        confirmDialog = nullptr;
+        if (!IsAlive(confirmDialogPrefab))
+            return;
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(confirmDialogPrefab));
+        if (!IsAlive(made))
+            return;
+        made->SetActive(true);
+        ZizavEngine::Camera* camera = CachedBehaviour::get_taggedCamera();
+        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
+        made->get_transform()->set_position(ZizavEngine::Vector3 {eye.x, eye.y, eye.z + kConfirmDistance});
+        confirmDialog = GetComponentOf<Dialog>(made);
+        if (confirmDialog == nullptr)
+            return;
+        confirmDialog->Close();
+    }
+    confirmItem = itemCode;
+    confirmDoneTarget = target;
+    confirmDone = reinterpret_cast<std::intptr_t>(done);
+    auto fill = [this](const char* child, const std::string& text) {
+        if (ZizavEngine::Transform* found = confirmDialog->get_transform()->Find(System::String::New(child)))
+            if (auto* label = GetComponentOf<ZizavEngine::TextMesh>(found->get_gameObject()))
+                label->set_text(System::String::New(text.c_str()));
+    };
+    std::string title;
+    for (const Shop::CoinItem& item : Shop::kCoinItems)
+        if (item.itemCode == itemCode)
+            title = item.title;
+    fill(kConfirmTitleChild, title);
+    fill(kConfirmCostChild, PriceText(itemCode));
+    fill(kConfirmCategoryChild, CategoryText(itemCode));
+    confirmDialog->Open();
+    confirmDialog->SetConfirmAction(this, &ShopPanel::OnPurchaseConfirmed);
+    confirmDialog->remove_OnClose(this, &ShopPanel::OnConfirmationClosed);
+    confirmDialog->add_OnClose(this, &ShopPanel::OnConfirmationClosed);
+}
+
+void ShopPanel::OnPurchaseConfirmed(System::Object* target, Dialog* dialog)
+{
+    auto* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    const std::int32_t cost = PanelHost::CostOf(panel->confirmItem);
+    if (cost != INT_MAX && GameProgress::GetCounterE() >= cost)
+    {
+        panel->Buy(panel->confirmItem);
+        if (IsAlive(dialog))
+            dialog->Close();
+        return;
+    }
+    // Not enough coins: to the page that sells them.
+    panel->SelectPage(Shop::kCurrencyPage, false);
+    if (IsAlive(dialog))
+        dialog->Close();
+}
+
+void ShopPanel::OnConfirmationClosed(System::Object* target, Dialog* dialog)
+{
+    auto* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    if (auto done = reinterpret_cast<ConfirmDone>(panel->confirmDone))
+    {
+        panel->confirmDone = 0;
+        System::Object* doneTarget = panel->confirmDoneTarget;
+        panel->confirmDoneTarget = nullptr;
+        done(doneTarget);
+    }
+    if (IsAlive(dialog))
+    {
+        dialog->remove_OnClose(panel, &ShopPanel::OnConfirmationClosed);
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+    }
+    panel->confirmDialog = nullptr;
 }
 
 std::string ShopPanel::CategoryText(std::int32_t code)

@@ -53,6 +53,14 @@ public:
     static constexpr std::int32_t kSelectTab = 1;
     static constexpr std::int32_t kBuyItem = 2;
     static constexpr std::int32_t kCloseShop = 3;
+    // The purchase confirmation's buttons.
+    static constexpr std::int32_t kConfirmPurchase = 4;
+    static constexpr std::int32_t kCancelPurchase = 5;
+    // The confirmation's labels, by child name, and where it stands before the GUI camera.
+    static constexpr const char* kConfirmTitleChild = "Title";
+    static constexpr const char* kConfirmCostChild = "Cost";
+    static constexpr const char* kConfirmCategoryChild = "Category";
+    static constexpr float kConfirmDistance = 5.0f;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabB)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabA)
@@ -82,6 +90,11 @@ public:
     DO2RUR_FIELD(Private, bool, started)
     DO2RUR_FIELD(Private, bool, typedListenersAdded)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shownReminder)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, confirmDialogPrefab)
+    DO2RUR_FIELD(Private, Dialog*, confirmDialog)
+    DO2RUR_FIELD(Private, std::int32_t, confirmItem)
+    DO2RUR_FIELD(Private, System::Object*, confirmDoneTarget)
+    DO2RUR_FIELD(Private, std::intptr_t, confirmDone)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -111,6 +124,10 @@ public:
     void ShowPurchaseOverlay();
     void HidePurchaseOverlay();
     void Buy(std::int32_t itemCode);
+    // Asks the player to confirm a purchase with coins; the completion runs when the dialog closes.
+    using ConfirmDone = void (*)(System::Object* target);
+    void ShowPurchaseConfirmation(std::int32_t itemCode, System::Object* target = nullptr, ConfirmDone done = nullptr);
+    Dialog* get_ConfirmDialog() { return confirmDialog; }
     void BuildBadges();
     void SetupProductButton(ShopProductButton* button, const std::string& price, const std::string& secondPrice);
     static std::string CategoryText(std::int32_t itemCode);
@@ -138,6 +155,8 @@ private:
     static void OnPurchaseEnded(System::Object* target, const struct ShopPurchaseEndedEvent& event);
     static void OnBlockCode(System::Object* target, const struct KeyPressedEvent& event);
     static void OnReminderClosed(System::Object* target, Dialog* dialog);
+    static void OnPurchaseConfirmed(System::Object* target, Dialog* dialog);
+    static void OnConfirmationClosed(System::Object* target, Dialog* dialog);
     static inline std::string s_ReminderEvent;
 };
 

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// Whether the game's online services can be reached now. The persistent checker resolves the
+// cloud server's host name on a worker thread, then pings the address through the engine's
+// ping with a 15-second limit; a ping that fails falls back to a second name lookup, whose
+// success counts as reachable. Answers stay fresh for 10 seconds; listeners of the change
+// callback hear every change of the answer.
+namespace Cobblecart
+{
+// The cloud SDK's application settings the game reads: the production server's address.
+// This build has no cloud server behind the SDK, so the address is empty unless set.
+class CloudApplication
+{
+public:
+    static std::string get_ServerProduction() { return s_ServerProduction; }
+    static void set_ServerProduction(const std::string& address) { s_ServerProduction = address; }
+
+private:
+    static inline std::string s_ServerProduction;
+};
+
+class InternetCheck : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(InternetCheck, ZizavEngine::NuboBehaviour)
+public:
+    using Answer = void (*)(System::Object* target, bool online);
+    // Replaces the probe with scripted answers (tests of callers that do not test the probe).
+    using Provider = void (*)(System::Object* target, Answer answer);
+
+    static constexpr float CacheSeconds = 10.0f;
+    static constexpr float PingTimeoutSeconds = 15.0f;
+    static constexpr std::int32_t kMinimumPingMilliseconds = 1;
+    // Removed from the server address, in this order, to leave the host name.
+    static constexpr const char* ServerAddressStripA = "https://";
+    static constexpr const char* ServerAddressStripB = "/";
+
+    // The change callback: targets and their functions.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, changedTargets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, changedHandlers)
+    DO2RUR_FIELD(Private, std::int32_t, changedCount)
+    // The callbacks waiting for the check under way.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, waitingTargets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, waitingHandlers)
+    DO2RUR_FIELD(Private, std::int32_t, waitingCount)
+    DO2RUR_FIELD(Public, bool, autoRefresh)
+    DO2RUR_FIELD(Private, System::String*, resolvedAddress)
+    DO2RUR_FIELD(Private, System::String*, hostName)
+    DO2RUR_FIELD(Private, bool, pingRunning)
+    DO2RUR_FIELD(Private, bool, lookupRunning)
+    DO2RUR_FIELD(Private, bool, lookupFailed)
+    DO2RUR_FIELD(Private, bool, lastResult)
+    DO2RUR_FIELD(Private, bool, requestPending)
+    DO2RUR_FIELD(Private, bool, fallbackRunning)
+    DO2RUR_FIELD(Private, bool, fallbackResult)
+    DO2RUR_FIELD(Private, bool, hasFocus)
+    DO2RUR_FIELD(Private, float, lastCheckTime)
+    // The state the worker threads share with the main thread (a native record).
+    DO2RUR_FIELD(Private, System::IntPtr, workers)
+    // The fallback waits for focus to come back.
+    DO2RUR_FIELD(Private, bool, resumeFallback)
+    // How many lookup threads were started, for tests.
+    DO2RUR_FIELD(Private, std::int32_t, lookupsStarted)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnApplicationFocus(bool focused);
+    DO2RUR_METHOD(OnApplicationFocus)
+
+    void ResetState();
+    // The answer reaches the callback once: before this returns, or later on the main thread.
+    void RequestCheck(System::Object* target, Answer answer);
+    void CancelCheck(System::Object* target, Answer answer);
+    void AddChangedListener(System::Object* target, Answer handler);
+    void RemoveChangedListener(System::Object* target, Answer handler);
+    bool get_IsReachable() { return lastResult; }
+    bool get_HasResolvedAddress();
+    bool get_PingRunning() { return pingRunning; }
+    bool get_RequestPending() { return requestPending; }
+    std::int32_t get_LookupsStarted() { return lookupsStarted; }
+    std::int32_t get_WaitingCount() { return waitingCount; }
+    std::string get_HostName();
+    DO2RUR_END
+
+    // Through the one instance; without one, or with no network, the answer is false at once.
+    static void Request(System::Object* target, Answer answer);
+    static void CancelRequest(System::Object* target, Answer answer);
+    static void set_Provider(Provider provider) { s_Provider = provider; }
+    static InternetCheck* get_Instance();
+
+private:
+    void SyncWorkers();
+    void StartLookup();
+    void StartFallback();
+    void AnswerWaiting(bool online);
+    void NotifyChanged(bool online);
+    plat::do2rur::Iterator PingRoutine(float timeout);
+    plat::do2rur::Iterator WaitForFallbackRoutine();
+
+    static inline Provider s_Provider = nullptr;
+};
+}

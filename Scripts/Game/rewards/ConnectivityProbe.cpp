@@ -1,0 +1,136 @@
+#include "Scripts/Game/rewards/ConnectivityProbe.h"
+
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/ServerClock.h"
+
+#include <chrono>
+
+namespace Cobblecart
+{
+void ConnectivityProbe::Ctor()
+{
+    busy = false;
+    state = kUnconfirmed;
+}
+
+void ConnectivityProbe::add_Completed(System::Object* target, CompletedHandler handler)
+{
+    completedTargets = Append(completedTargets, completedCount, target);
+    --completedCount;
+    completedHandlers = AppendValue(completedHandlers, completedCount, reinterpret_cast<std::intptr_t>(handler));
+}
+
+void ConnectivityProbe::remove_Completed(System::Object* target, CompletedHandler handler)
+{
+    for (std::int32_t i = completedCount - 1; i >= 0; --i)
+        if ((*completedTargets)[i] == target && (*completedHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
+        {
+            for (std::int32_t j = i + 1; j < completedCount; ++j)
+            {
+                (*completedTargets)[j - 1] = (*completedTargets)[j];
+                (*completedHandlers)[j - 1] = (*completedHandlers)[j];
+            }
+            --completedCount;
+            (*completedTargets)[completedCount] = nullptr;
+            (*completedHandlers)[completedCount] = 0;
+            return;
+        }
+}
+
+void ConnectivityProbe::ClearCompleted()
+{
+    completedTargets = nullptr;
+    completedHandlers = nullptr;
+    completedCount = 0;
+}
+
+std::uint32_t ConnectivityProbe::DeviceSeconds()
+{
+    const double seconds =
+        s_DeviceClock != nullptr ? s_DeviceClock() : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds));
+}
+
+void ConnectivityProbe::Check()
+{
+    if (busy)
+        return;
+    state = kUnconfirmed;
+    busy = true;
+    if (ZizavEngine::Application::get_internetReachability() == 0)
+    {
+        busy = false;
+        return;
+    }
+    // Without a network-time service nothing can confirm the connection.
+    NetworkTimeService* service = NetworkTimeService::get_Current();
+    if (service == nullptr)
+    {
+        busy = false;
+        return;
+    }
+    service->Sync(this, &ConnectivityProbe::OnSyncSucceeded, &ConnectivityProbe::OnSyncFailed);
+}
+
+void ConnectivityProbe::OnSyncSucceeded(System::Object* target, std::int64_t)
+{
+    // The device's clock is what the owners count from, not the server's.
+    if (auto* probe = plat::do2rur::As<ConnectivityProbe>(target))
+        probe->Finish(DeviceSeconds());
+}
+
+void ConnectivityProbe::OnSyncFailed(System::Object* target, std::int32_t, const std::string&)
+{
+    if (auto* probe = plat::do2rur::As<ConnectivityProbe>(target))
+    {
+        probe->state = kUnconfirmed;
+        probe->busy = false;
+    }
+}
+
+void ConnectivityProbe::Finish(std::uint32_t seconds)
+{
+    state = kConfirmed;
+    busy = false;
+    // A callback may change the list while it is told.
+    plat::do2rur::Array<System::Object*>* targets = completedTargets;
+    plat::do2rur::Array<std::intptr_t>* handlers = completedHandlers;
+    const std::int32_t count = completedCount;
+    for (std::int32_t i = 0; i < count; ++i)
+        reinterpret_cast<CompletedHandler>((*handlers)[i])((*targets)[i], seconds);
+}
+
+void ConnectivityProbe::SyncOnce(System::Object* target, SyncHandler callback)
+{
+    auto* closure = plat::do2rur::New<ConnectivitySyncClosure>(target, callback);
+    NetworkTimeService* service = NetworkTimeService::get_Current();
+    if (service == nullptr)
+    {
+        ConnectivitySyncClosure::OnError(closure, -1, std::string());
+        return;
+    }
+    service->Sync(closure, &ConnectivitySyncClosure::OnSuccess, &ConnectivitySyncClosure::OnError);
+}
+
+void ConnectivitySyncClosure::Ctor(System::Object* callbackTarget, ConnectivityProbe::SyncHandler handler)
+{
+    target = callbackTarget;
+    callback = reinterpret_cast<std::intptr_t>(handler);
+}
+
+void ConnectivitySyncClosure::OnSuccess(System::Object* self, std::int64_t serverSeconds)
+{
+    auto* closure = plat::do2rur::As<ConnectivitySyncClosure>(self);
+    if (closure != nullptr && closure->callback != 0)
+        reinterpret_cast<ConnectivityProbe::SyncHandler>(closure->callback)(closure->target, true,
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(serverSeconds))));
+}
+
+void ConnectivitySyncClosure::OnError(System::Object* self, std::int32_t, const std::string&)
+{
+    auto* closure = plat::do2rur::As<ConnectivitySyncClosure>(self);
+    if (closure != nullptr && closure->callback != 0)
+        reinterpret_cast<ConnectivityProbe::SyncHandler>(closure->callback)(closure->target, false, -1);
+}
+}
