@@ -62,8 +62,8 @@ void Part::Transfer(TransferFunction& transfer)
 
 struct Fixture
 {
-    dynamic_array<uint8_t> little {kMemTempAlloc};
-    dynamic_array<uint8_t> big {kMemTempAlloc};
+    dynamic_array<uint8_t> little = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> big = dynamic_array<uint8_t>(kMemTempAlloc);
     std::string path;
 
     Fixture()

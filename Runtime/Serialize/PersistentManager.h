@@ -272,7 +272,7 @@ private:
     {
         explicit FileIdentities(MemoryPool* pool)
             : sparse(SparseIDMap::key_compare(), RemapperAllocator<std::pair<const int64_t, int32_t>>(pool)) {}
-        dynamic_array<int32_t> dense {kMemSerialization};
+        dynamic_array<int32_t> dense = dynamic_array<int32_t>(kMemSerialization);
         SparseIDMap sparse;
     };
     // Remapper, ID -> key. The IDs this manager hands out are positive, even and ascending, so

@@ -160,6 +160,18 @@ TEST_F(PersistentManagerTests, IdentitiesOfSmallLargeAndNegativePathIDsRoundTrip
     EXPECT_EQ(20, manager->InstanceIDForKey(SerializedObjectKey {index, 5000000}));
 }
 
+// A new file's remapper starts empty: path ID 0 has no identity until one is given, and the one it
+// gets maps back to it.
+TEST_F(PersistentManagerTests, ANewFilesFirstPathIDHasNoIdentityBeforeOneIsGiven)
+{
+    const int index = manager->PathToFileIndex("d.assets", true);
+    const int32_t id = manager->InstanceIDForKey(SerializedObjectKey {index, 0});
+    EXPECT_EQ(2, id);
+    const SerializedObjectKey key = manager->KeyForInstanceID(id);
+    EXPECT_EQ(index, key.serializedFileIndex);
+    EXPECT_EQ(0, key.pathID);
+}
+
 TEST_F(PersistentManagerTests, ManyIdentitiesOfTwoFilesStayApartAcrossIDPages)
 {
     // Enough keys for the instance IDs to fill several pages of the ID table.

@@ -136,7 +136,7 @@ private:
     float m_SuspendThreshold;
     bool m_EnableSuspend;
     int32_t m_UpdateMode;
-    dynamic_array<uint8_t> m_MixerConstant {kMemAudio};
+    dynamic_array<uint8_t> m_MixerConstant = dynamic_array<uint8_t>(kMemAudio);
     // One name per exposed parameter of the description, in its order.
     dynamic_array<EngineString> m_ExposedParameterNames {kMemAudio};
     AudioMixerConstant m_Constant;

@@ -13,7 +13,7 @@ struct LODGroupDescription
     {
         float screenRelativeHeight = 0.0f;
         float fadeTransitionWidth = 0.0f;
-        dynamic_array<int32_t> renderers {kMemRenderer};
+        dynamic_array<int32_t> renderers = dynamic_array<int32_t>(kMemRenderer);
     };
     enum FadeMode : int32_t
     {
@@ -65,8 +65,8 @@ struct CameraLODData
 {
     int32_t cameraInstanceID = 0;
     double lastComputation = -1.0;
-    dynamic_array<uint8_t> masks {kMemRenderer};
-    dynamic_array<float> fades {kMemRenderer};
+    dynamic_array<uint8_t> masks = dynamic_array<uint8_t>(kMemRenderer);
+    dynamic_array<float> fades = dynamic_array<float>(kMemRenderer);
 };
 
 // Per camera and LOD group: which LODs are drawn (bit k for LOD k; bit lodCount for a group

@@ -62,6 +62,14 @@ protected:
     std::vector<float> fades;
 };
 
+TEST(LODGroupManager, NewLODsAndCameraRecordsHoldNothing)
+{
+    EXPECT_TRUE(LODGroupDescription::LOD().renderers.empty());
+    const CameraLODData camera;
+    EXPECT_TRUE(camera.masks.empty());
+    EXPECT_TRUE(camera.fades.empty());
+}
+
 TEST_F(LODGroupManagerTests, TheFirstLODFartherThanTheCameraIsChosen)
 {
     LODGroupDescription group = Group({0.6f, 0.3f, 0.1f});

@@ -15,7 +15,7 @@ struct PackedFloatVector
     uint32_t m_NumItems = 0;
     float m_Range = 0.0f;
     float m_Start = 0.0f;
-    dynamic_array<uint8_t> m_Data {kMemGeometry};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
     uint8_t m_BitSize = 0;
 
     // A chunk is itemsPerChunk floats; chunk k starts chunkStride * k bytes after data.
@@ -34,7 +34,7 @@ struct PackedFloatVector
 struct PackedIntVector
 {
     uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data {kMemGeometry};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
     uint8_t m_BitSize = 0;
 
     template<class T>
@@ -54,7 +54,7 @@ struct PackedIntVector
 struct PackedQuatVector
 {
     uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data {kMemGeometry};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
 
     void PackQuats(const Quaternionf* quaternions, int count);
     void UnpackQuats(Quaternionf* out) const;

@@ -7,6 +7,14 @@
 #include <limits>
 #include <vector>
 
+// Made empty: a memory label in braces would be the one element of an initializer list.
+TEST(PackedBitVector, NewVectorsHoldNoBytes)
+{
+    EXPECT_TRUE(PackedFloatVector().m_Data.empty());
+    EXPECT_TRUE(PackedIntVector().m_Data.empty());
+    EXPECT_TRUE(PackedQuatVector().m_Data.empty());
+}
+
 TEST(PackedBitVector, EqualFloatsPackToNothingAndUnpackToTheirValue)
 {
     const float values[] = {1, 1, 1};
