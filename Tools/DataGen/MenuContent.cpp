@@ -610,8 +610,9 @@ void MenuMakeMainMenu(MenuBuilder& b)
     menu.settingsPanel = MenuWrap(settings);
     menu.soundToggle = MenuWrap(toggle);
 
-    // The credits: opened from the settings, the roll rising behind a Back button.
-    b.Button(Manifest::Credits::kButton, Manifest::Credits::kButtonText, Vector3f(0, -1.0f, 0), &settings, &menu, Cobblecart::MainMenu::kCredits);
+    // The credits: opened from the settings (left of Close: the credits link holds the middle
+    // of the lower row), the roll rising behind a Back button.
+    b.Button(Manifest::Credits::kButton, Manifest::Credits::kButtonText, Vector3f(-3.1f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCredits);
     GameObject& credits = b.Make(Manifest::Credits::kPanel, Vector3f(0, 0, 0), nullptr);
     Material& shadowLook = MakeCreditsShadowLook(*b.fonts.material);
     b.Add(&shadowLook);
