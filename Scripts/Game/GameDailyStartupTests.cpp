@@ -695,6 +695,9 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     // answer stays true, so the change listener hears nothing.
     s_Answers = 0;
     s_Changes = 0;
+    // Any check still under way ends first, and its answer grows stale.
+    for (int frame = 0; frame < 160 && (check->get_PingRunning() || check->get_RequestPending()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
     ASSERT_TRUE(s_Harness->Frames(50, 0.25));
     ASSERT_TRUE(s_Harness->Step([&] {
         check->AddChangedListener(nullptr, &OnChanged);
