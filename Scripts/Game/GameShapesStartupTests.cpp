@@ -19,7 +19,6 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shapes/BezierShape.h"
-#include "Scripts/Game/tutorial/TutorialTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +59,6 @@ protected:
         ASSERT_EQ(nullptr, StartPlayer(*s_Harness, RegisterScriptModules));
         ASSERT_TRUE(s_Harness->Frames(1));
         LoadSceneOperation* load = nullptr;
-        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::testing::StoreGuidedTutorialDone(); }));
         ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
         ASSERT_NE(nullptr, load);
         for (int i = 0; i < 20000 && !load->IsDone(); ++i)

@@ -126,7 +126,13 @@ protected:
     {
         Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
         LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        // The first level as the episode plays it.
+        EXPECT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+            ASSERT_NE(nullptr, flow);
+            flow->EnterEpisode(0);
+            load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false);
+        }));
         if (load == nullptr)
             return nullptr;
         for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)

@@ -27,7 +27,6 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/tutorial/TutorialTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +125,6 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
-        ASSERT_TRUE(harness.Step([] { Cobblecart::testing::StoreGuidedTutorialDone(); }));
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         Cobblecart::LevelManager* level = nullptr;
         for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)

@@ -41,8 +41,10 @@ std::int32_t GuidedTutorial::GetStoredValue()
 
 void GuidedTutorial::Start()
 {
-    // The level scene serves every level: the tutorial belongs to the first one only.
-    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr && (flow->get_CurrentEpisodeIndex() != 0 || flow->get_CurrentLevelIndex() != 0))
+    // The level scene serves every level: the tutorial belongs to the first one as the episode
+    // plays it, not to a level scene opened by itself (a scene named on the command line).
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr || flow->get_Mode() != kSourceEpisode || flow->get_CurrentEpisodeIndex() != 0 || flow->get_CurrentLevelIndex() != 0)
     {
         ZizavEngine::Object::Destroy(get_gameObject());
         return;
