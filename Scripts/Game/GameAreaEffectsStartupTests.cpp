@@ -17,6 +17,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -74,17 +75,7 @@ protected:
         options.captureStdout = false;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        LoadSceneOperation* load = nullptr;
-        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        ASSERT_NE(nullptr, load);
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        ASSERT_NE(nullptr, WaitForBuilding(nullptr));
-        ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -92,23 +83,8 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
-
-    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
-    {
-        for (int frame = 0; frame < 3000; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
-                return nullptr;
-            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
-                return level;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
+    static Cobblecart::LevelFlowManager* Flow() { return episodesuite::Flow(); }
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous) { return episodesuite::WaitForBuilding(*s_Harness, previous); }
 
     // The switchyard, found by its name among the episode's levels (its place follows the
     // groups before it).

@@ -17,6 +17,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -80,17 +81,7 @@ protected:
         options.captureStdout = false;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        LoadSceneOperation* load = nullptr;
-        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        ASSERT_NE(nullptr, load);
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        ASSERT_NE(nullptr, WaitForBuilding(nullptr));
-        ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -98,49 +89,15 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+    static Cobblecart::LevelFlowManager* Flow() { return episodesuite::Flow(); }
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous) { return episodesuite::WaitForBuilding(*s_Harness, previous); }
 
-    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
-    {
-        for (int frame = 0; frame < 3000; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
-                return nullptr;
-            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
-                return level;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
-
-    static Cobblecart::LevelManager* LoadLevel(int index)
-    {
-        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
-        bool asked = false;
-        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
-        return asked ? WaitForBuilding(before) : nullptr;
-    }
+    static Cobblecart::LevelManager* LoadLevel(int index) { return episodesuite::LoadLevel(*s_Harness, index); }
 
     // The level's stored solution placed from the tray.
     static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
     {
-        std::string error;
-        if (!ReadSolution(*s_Bundle / "Data", FlightText(level->GetLevelName()), solution, error))
-            return ::testing::AssertionFailure() << error;
-        Cobblecart::ContraptionController* machine = level->get_Contraption();
-        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
-        for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
-        {
-            if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
-                continue;
-            bool placed = false;
-            if (!s_Harness->Step([&] { placed = tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); }) || !placed)
-                return ::testing::AssertionFailure() << "the tray refused part type " << unit.partType << " at " << unit.x << "," << unit.y;
-        }
-        return ::testing::AssertionSuccess();
+        return episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution);
     }
 
     static Cobblecart::PropellerPart* PartOfType(Cobblecart::LevelManager* level, int type)
