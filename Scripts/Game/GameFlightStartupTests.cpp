@@ -172,8 +172,12 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
         EXPECT_NEAR(shaped * Manifest::Thrust::kRotorForce, rotor->force, 1e-3f);
         EXPECT_NEAR(shaped * Manifest::Thrust::kRotorSpeed, rotor->speedLimit, 1e-3f);
         EXPECT_NEAR(700.0f + 1000.0f * shaped, rotor->targetSpinSpeed, 1e-2f);
-        // The body's rotation is held while the rotor runs.
-        EXPECT_EQ(1000.0f, rotor->GetBody()->get_angularDrag());
+        // The body's rotation is held while the rotor runs: from its first physics step on (a
+        // frame may pass with no step at all, then the switch has not reached the body yet).
+        if (rotor->get_LastThrust() > 0.0f)
+        {
+            EXPECT_EQ(1000.0f, rotor->GetBody()->get_angularDrag());
+        }
         lifting += rotor->get_LastThrust() > 0.0f;
     }));
     EXPECT_GT(lastFactor, 0.0f);
