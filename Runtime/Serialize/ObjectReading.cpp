@@ -130,7 +130,10 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
 
 void SerializedFile::CompareStoredLayout(TypeRecord& type, Object& object)
 {
-    if (type.tree == nullptr)
+    // A script component's layout is its script's, known only once its script reference is
+    // read: a new object's tree has no script fields, so it would match a stored record without
+    // any while the script read later has some, and the read would run past the object's bytes.
+    if (type.tree == nullptr || object.HasPerInstanceLayout())
     {
         type.layoutState = 1;
         return;

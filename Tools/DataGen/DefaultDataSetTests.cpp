@@ -297,6 +297,25 @@ TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
     EXPECT_TRUE(static_cast<GameObject*>(object)->IsSelfActive());
 }
 
+// Script components written without an instance share a layout (no script fields) while their
+// scripts differ; the reader compares a record's layout once, from its first object, so a
+// record that mixed scripts read the later ones past their bytes.
+TEST_F(DefaultDataSetTests, TheTestSceneReadsEveryScriptComponentWithinItsBytes)
+{
+    WriteInto(first);
+    StartPlayerOn(first);
+    ScopedLogCapture log;
+    SetFirstSceneName(Manifest::kTestScene);
+    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    SetFirstSceneName("");
+    ASSERT_NE(nullptr, GetSceneManager().GetActiveScene());
+    for (const CapturedLog& entry : log.Logs())
+    {
+        EXPECT_EQ(std::string::npos, entry.message.find("is corrupted")) << entry.message;
+        EXPECT_EQ(std::string::npos, entry.message.find("Mismatched serialization")) << entry.message;
+    }
+}
+
 TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
 {
     WriteInto(first);
