@@ -320,15 +320,8 @@ TEST_F(GameAudioStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereT
     // The same parent and prefab reuse the copy named after the clip.
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform())); }));
 
-    // A source's time is the audio kit's mixing position, which its output thread moves on the
-    // real clock, not with the harness's frames: on a busy machine three frames can pass before
-    // it mixes its first block. Frames run until it has.
-    ASSERT_TRUE(s_Harness->Frames(3));
-    for (int frame = 0; frame < 20000 && loop->get_time() <= 0.0f; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        Thread::Sleep(0.0005);
-    }
+    // A source's time is the audio kit's mixing position: a tenth of a second is mixed.
+    ASSERT_TRUE(MixAudio(4800));
     const float loopTimeBeforePause = loop->get_time();
     ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(true); }));
     EXPECT_TRUE(sounds->IsPaused());

@@ -5,7 +5,9 @@
 // objects and sounds the tests read back.
 
 #include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"
@@ -129,6 +131,10 @@ protected:
     static void SetUpTestSuite() { BootSuite(nullptr); }
     static void BootSuite(void (*registerMore)())
     {
+        // The audio kit mixes only when a test asks (MixAudio): on its real-time output thread a
+        // short clip could end between two frames of a busy machine, and what the suites count
+        // as playing would depend on the machine's load.
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-parts-XXXXXX");
         plat::testing::HarnessOptions options("ZizavAppController");
         options.bundlePath = s_Bundle->string();
@@ -141,6 +147,14 @@ protected:
     {
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+    }
+    // Mixes the sample frames (at the kit's rate) in a frame of the player.
+    static bool MixAudio(unsigned frames)
+    {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        bool mixed = false;
+        return s_Harness->Step([&] { mixed = GetAudioManager().GetFMODSystem()->mixManual(out.data(), frames) == plat::audiokit::kOk; }) && mixed;
     }
 
     // A fresh load of the level; its stored machine is cleared and this one built instead.
