@@ -1381,6 +1381,19 @@ inline constexpr float kCrateForce = 8.0f;
 inline constexpr float kCrateRadius = 2.5f;
 inline constexpr float kCrateTriggerSpeed = 3.0f;
 }
+// The gale: a wind zone, a trigger box of the level loader that pushes the bodies in it up the
+// hill it stands on.
+namespace WindZones
+{
+inline constexpr const char* kLevelName = "Gale";
+inline constexpr const char* kPrefab = "WindZone";
+inline constexpr const char* kPicture = "WindZoneLook";
+// The push of every body inside, and its direction in degrees above the ground.
+inline constexpr float kStrength = 6.0f;
+inline constexpr float kAngle = 20.0f;
+// The box is a unit across before the level scales it, this deep.
+inline constexpr float kDepth = 4.0f;
+}
 
 // The rocket's shaking body with its cap, the rope's node and second line, and the hanging
 // weight's two looks.

@@ -48,6 +48,7 @@
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/terrain/TerrainMath.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,53 @@ TEST_F(GameEpisodeStartup, TheWeightHangsUnderItsSupportAllTheWayToTheGoal)
     // Held on its spring the whole way: never farther from its support than a cell and the
     // spring's stretched reach.
     EXPECT_LT(farthest, 1.5f + 2.0f * Cobblecart::HangingWeightPart::MaxDistanceFor(weight->size)) << farthest;
+}
+
+// The gale's wind zone takes the machine's parts while they are in its box and lets them go when
+// they leave it; the machine climbs the hill under it and sets off the crate on the far side.
+TEST_F(GameEpisodeStartup, TheGalesWindZoneTakesTheMachinesPartsUpItsHillAndLetsThemGoBeyondIt)
+{
+    int gale = -1;
+    for (int index = 0; index < Flow()->get_LevelCount() && gale < 0; ++index)
+        if (EpisodeText(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
+            gale = index;
+    ASSERT_GE(gale, 0);
+    Cobblecart::LevelManager* level = LoadLevel(gale);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::ForceZone*> zones;
+    std::vector<Cobblecart::ExplosiveCrate*> crates;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zones = SceneObjectsOf<Cobblecart::ForceZone>();
+        crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>();
+    }));
+    ASSERT_EQ(1u, zones.size());
+    ASSERT_EQ(1u, crates.size());
+    Cobblecart::ForceZone* zone = zones[0];
+    EXPECT_EQ(Cobblecart::ForceZone::kModePush, zone->mode);
+    EXPECT_EQ(Manifest::WindZones::kStrength, zone->strength);
+    EXPECT_EQ(Manifest::WindZones::kAngle, zone->angle);
+    // The level's scale makes the unit box the zone's size.
+    Vector3 size {};
+    ASSERT_TRUE(s_Harness->Step([&] { size = GetComponentOf<ZizavEngine::BoxCollider>(zone->get_gameObject())->get_bounds().m_Extents * 2.0f; }));
+    EXPECT_NEAR(9.0f, size.x, 1e-3f);
+    EXPECT_NEAR(5.0f, size.y, 1e-3f);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    int most = 0, framesInside = 0, strangers = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        const std::int32_t count = zone->inside != nullptr ? zone->inside->Count() : 0;
+        most = std::max(most, static_cast<int>(count));
+        framesInside += count > 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            strangers += !IsAlive(GetComponentOf<Cobblecart::BasePart>((*zone->inside)[i]));
+    }));
+    // Every part of the machine was in the wind at once at some point, and only parts.
+    EXPECT_GE(most, static_cast<int>(solution.layout.GetUnits().size()));
+    EXPECT_GT(framesInside, 30);
+    EXPECT_EQ(0, strangers);
+    // At the goal, past the zone, none is left in it.
+    EXPECT_EQ(0, zone->inside->Count());
+    EXPECT_FALSE(IsAlive(crates[0]));
 }
 
 // Bodies far along the level wait frozen and asleep from the intro's state until the machine's

@@ -102,6 +102,8 @@ std::vector<Level> MakeLevels()
     AddFlightLevels(levels);
     // The switchyard, after the other groups' levels.
     levels.push_back(Switchyard());
+    // The gale, on the terrain of the third group with a wind zone.
+    levels.push_back(GaleLevel());
     return levels;
 }
 }

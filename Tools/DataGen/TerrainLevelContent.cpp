@@ -15,6 +15,7 @@
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/zones/ForceZone.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -181,6 +182,15 @@ void AddTerrainLevels(std::vector<Level>& levels)
     levels.push_back(MakeTerrainLevel("Crown", 30.0f, 0, {kMotorWheel, kRocket, kWheel}, {2, 1, 1}, 0, {frontRocket}, {}, {kRocket},
         {{6.0f, 11.0f, 2.2f, 0, 41u}, {18.0f, 5.0f, 0.6f, 2, 43u}}, {Crate(25.0f)}, 5.5f));
 }
+
+Level GaleLevel()
+{
+    using namespace PartTypes;
+    // The wind stands over the hill's rising side; the crate on the far side goes off when the
+    // machine comes down onto it.
+    const Block wind {kWindZone, "Wind", {10.0f, 2.5f, 0.0f}, 0.0f, {9.0f, 5.0f, 1.0f}};
+    return MakeTerrainLevel(Manifest::WindZones::kLevelName, 30.0f, 0, {kMotorWheel, kWheel}, {2, 1}, 0, {}, {}, {}, {{6.0f, 14.0f, 2.6f, 3, 53u}}, {wind, Crate(24.0f)}, 6.0f);
+}
 }
 
 namespace
@@ -234,6 +244,36 @@ TerrainArt::Canvas CratePicture()
     sign.outlineWidth = 0.025f;
     c.Draw(TerrainArt::Disc(0.5f, 0.5f, 0.2f), sign);
     c.Draw(TerrainArt::Star(0.5f, 0.5f, 0.13f, 0.06f, 6), TerrainArt::Flat(TerrainArt::Rgb(255, 220, 60)));
+    return c;
+}
+
+// The wind zone's look, in the proportions of the gale's zone: a faint blue haze with streaks
+// and arrow heads rising along the push.
+TerrainArt::Canvas WindPicture()
+{
+    constexpr float wide = 9.0f, high = 5.0f;
+    TerrainArt::Canvas c(288, 160, wide, high);
+    TerrainArt::Style haze;
+    haze.fill = TerrainArt::VerticalGradient(TerrainArt::Rgb(190, 225, 255, 0.28f), high, TerrainArt::Rgb(150, 200, 245, 0.12f), 0.0f);
+    haze.outline = TerrainArt::Rgb(120, 170, 220, 0.35f);
+    haze.outlineWidth = 0.06f;
+    c.Draw(TerrainArt::RoundedRect(wide * 0.5f, high * 0.5f, wide * 0.5f - 0.05f, high * 0.5f - 0.05f, 0.6f), haze);
+    const float radians = Manifest::WindZones::kAngle * 3.14159265f / 180.0f;
+    const float dx = std::cos(radians), dy = std::sin(radians);
+    TerrainArt::Style streak;
+    streak.fill = TerrainArt::VerticalGradient(TerrainArt::Rgb(255, 255, 255, 0.8f), high, TerrainArt::Rgb(220, 240, 255, 0.6f), 0.0f);
+    streak.outline = TerrainArt::Rgb(90, 140, 200, 0.6f);
+    streak.outlineWidth = 0.04f;
+    const float starts[][2] = {{0.8f, 0.9f}, {2.2f, 2.6f}, {0.9f, 3.4f}, {4.2f, 1.2f}, {4.6f, 3.3f}};
+    for (const auto& start : starts)
+    {
+        const float length = 2.6f;
+        const float x1 = start[0] + dx * length, y1 = start[1] + dy * length;
+        c.Draw(TerrainArt::Capsule(start[0], start[1], x1, y1, 0.07f), streak);
+        // The head: a triangle past the streak's end, pointing along the push.
+        const float nx = -dy, ny = dx;
+        c.Draw(TerrainArt::Polygon({{x1 + dx * 0.45f, y1 + dy * 0.45f}, {x1 + nx * 0.22f, y1 + ny * 0.22f}, {x1 - nx * 0.22f, y1 - ny * 0.22f}}), streak);
+    }
     return c;
 }
 
@@ -295,4 +335,28 @@ void MakeTerrainLevelPrefabs(Cobblecart::LevelLoader& loader, GameObject* explos
         explosive.explosionEffect = static_cast<ZizavEngine::Component*>(Scripting::ScriptingWrapperFor(&explosionEffect->GetTransform()));
     crate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kCrate] = ContentWrap(crate);
+
+    // The wind zone: a unit trigger box the level scales, pushing every body inside; its look on a
+    // child just behind the machine's parts.
+    namespace W = Manifest::WindZones;
+    GameObject& wind = MakeWaitingPrefab(W::kPrefab, content);
+    BoxCollider* stream = static_cast<BoxCollider*>(AddComponent(wind, TypeOf<BoxCollider>()));
+    stream->SetSize(Vector3f(1.0f, 1.0f, W::kDepth));
+    stream->SetIsTrigger(true);
+    content.objects.push_back(stream);
+    GameObject& look = CreateGameObjectWithComponents(W::kPicture, "Transform", nullptr);
+    look.GetTransform().SetParent(&wind.GetTransform(), Transform::kKeepLocalValues);
+    look.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.3f));
+    content.objects.push_back(&look);
+    content.objects.push_back(&look.GetTransform());
+    // Drawn over 9 by 5 units, shown a unit square: the level's scale gives its proportions back.
+    const TerrainArt::Canvas windLook = WindPicture();
+    look.GetTransform().SetLocalScale(Vector3f(1.0f / 9.0f, 1.0f / 5.0f, 1.0f));
+    AttachContentPicture(look, W::kPicture, windLook, 32.0f, spriteLook, content);
+    auto& zone = AttachContentScript<Cobblecart::ForceZone>(wind, MakeContentScript(*Cobblecart::ForceZone::StaticClass(), content), content);
+    zone.mode = Cobblecart::ForceZone::kModePush;
+    zone.strength = W::kStrength;
+    zone.angle = W::kAngle;
+    wind.SetActive(false);
+    (*loader.prefabs)[EpisodeLevels::kWindZone] = ContentWrap(wind);
 }
