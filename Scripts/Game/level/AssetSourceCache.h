@@ -22,6 +22,9 @@ public:
     // Releases a loaded source; with keepLoadedObjects what was loaded from it stays.
     static void Unload(System::String* sourceName, bool keepLoadedObjects);
     static bool IsLoaded(System::String* sourceName);
+    // Set when the configuration text differs from the last run's: cached sources may be stale.
+    static bool get_ConfigurationChanged() { return s_ConfigurationChanged; }
+    static void set_ConfigurationChanged(bool value) { s_ConfigurationChanged = value; }
     DO2RUR_END
 
 private:
@@ -30,5 +33,6 @@ private:
     static inline plat::do2rur::Array<System::String*>* s_Names = nullptr;
     static inline plat::do2rur::Array<ZizavEngine::AssetBundle*>* s_Bundles = nullptr;
     static inline std::int32_t s_Count = 0;
+    static inline bool s_ConfigurationChanged = false;
 };
 }

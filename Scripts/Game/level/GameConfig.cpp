@@ -143,6 +143,11 @@ GameConfigData* GameConfig::get_Settings()
     return s_Settings;
 }
 
+std::string GameConfig::get_Number3()
+{
+    return s_Settings != nullptr && s_Settings->ClientVersion != nullptr ? s_Settings->ClientVersion->ToUtf8() : std::string();
+}
+
 bool GameConfig::get_Text1IsFixedValue()
 {
     return EqualsText(get_Settings()->Text1, Manifest::Config::kText1FixedValue);

@@ -78,6 +78,10 @@ public:
     static System::String* get_BuildId() { return get_Settings()->BuildId; }
     static System::String* get_ClientVersion() { return get_Settings()->ClientVersion; }
     static System::String* get_Text2() { return get_Settings()->Text2; }
+    static bool get_HasSettings() { return s_Settings != nullptr; }
+    // The configuration text the progress store records: the client version; empty while no
+    // configuration has been read.
+    static std::string get_Number3();
     static bool get_Text1IsFixedValue();
     static bool get_Text2IsFixedValue();
     static bool get_IsDefaultPlatform();

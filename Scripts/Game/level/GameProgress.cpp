@@ -125,6 +125,7 @@ void GameProgress::SetProfile(const std::string& profileName)
     const bool fresh = !GetBool(Keys::kInitializedKey, false);
     if (fresh)
         InitializeNewProgress();
+    UpgradeProgressData(fresh);
     if (get_Instance() != nullptr)
     {
         Save();

@@ -90,6 +90,25 @@ public:
     static void DeleteKey(const std::string& key, std::int32_t location = kStorageLocal);
 
     // The accessors of the level results.
+    // Brings a store written by an older release up to the current data version in fixed steps,
+    // each writing the next version when its work is done (an interrupted upgrade resumes at the
+    // step that did not finish), then records this run's configuration text. `fresh`: the store
+    // was made just now.
+    static void UpgradeProgressData(bool fresh);
+    // The stars of every level of the catalogue: each episode's levels, the custom levels and
+    // the sequence, unclamped; counted anew on every call.
+    static std::int32_t GetTotalStars();
+    static bool GetPrefixedBool(const std::string& name);
+    static void SetPrefixedBool(const std::string& name, bool value);
+    static std::int32_t GetPrefixedInt2(const std::string& name);
+    static void SetPrefixedInt(const std::string& name, std::int32_t value);
+    static std::int32_t GetPickupCount1();
+    static std::int32_t GetPickupCount2();
+    static void IncrementPickupCount1();
+    static void IncrementPickupCount2();
+    static std::string GetCreationText();
+    static std::string GetSecondCreationText();
+    static void SetFlagA(bool value) { SetBool(PrefixedKey("unlockAll"), value); }
     static std::int32_t GetStars(const std::string& levelName);
     static void SetStars(const std::string& levelName, std::int32_t stars);
     // The level's completion flag.

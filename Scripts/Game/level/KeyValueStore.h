@@ -48,6 +48,13 @@ public:
     bool GetBool(const std::string& key, bool defaultValue) const;
     std::string GetString(const std::string& key, const std::string& defaultValue) const;
     bool HasKey(const std::string& key) const { return m_Entries.count(key) != 0; }
+    // Whether the key holds a value of that kind (false when it is absent).
+    template<class T>
+    bool Holds(const std::string& key) const
+    {
+        const auto found = m_Entries.find(key);
+        return found != m_Entries.end() && std::holds_alternative<T>(found->second);
+    }
     std::size_t GetCount() const { return m_Entries.size(); }
 
     // Writers: each marks the store dirty, even when the value does not change.

@@ -583,6 +583,16 @@ System::String* LevelManager::GetLevelNameOf(std::int32_t e, std::int32_t i)
     return IsValidLevel(e, i) ? CatalogOfFlow()->GetEpisode(e)->GetLevel(i)->name : nullptr;
 }
 
+std::vector<std::string> LevelManager::GetLevelNames(std::int32_t e)
+{
+    std::vector<std::string> names;
+    EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
+    for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+        if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
+            names.push_back(record->name->ToUtf8());
+    return names;
+}
+
 std::int32_t LevelManager::GetLevelStars(std::int32_t e, std::int32_t i)
 {
     System::String* name = GetLevelNameOf(e, i);

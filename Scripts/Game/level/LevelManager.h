@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <vector>
 
@@ -324,6 +325,8 @@ public:
     static bool IsValidLevel(std::int32_t e, std::int32_t i);
     static std::int32_t GetPreviousLevelIndex(std::int32_t i) { return i % 5 == 0 ? i - 2 : i - 1; }
     static System::String* GetLevelNameOf(std::int32_t e, std::int32_t i);
+    // The names of the episode's levels in order; none for an episode the catalogue lacks.
+    static std::vector<std::string> GetLevelNames(std::int32_t e);
     static std::int32_t GetLevelStars(std::int32_t e, std::int32_t i);
     static bool IsLevelCompleted(std::int32_t e, std::int32_t i);
     static std::int32_t GetStarRequirement(std::int32_t e, std::int32_t i);

@@ -95,6 +95,7 @@ public:
     void AddPoints(std::int32_t amount);
     void CollectLevelUp();
     static void QueueExperience(const std::map<ExperienceSource, std::int32_t>& gains);
+    static std::int32_t GetQueued(ExperienceSource source) { return s_Queued.count(source) != 0 ? s_Queued.at(source) : 0; }
     void SetProgress(std::int32_t newLevel, std::int32_t newPoints, std::int32_t newOverflow);
     void Save();
     void Load();
