@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/StartupBootstrap.h"
 
+#include "Scripts/Game/common/ConditionalVisibility.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -20,6 +21,8 @@ void StartupBootstrap::Initialise()
     ZizavEngine::Application::RegisterLogCallback(s_LogHandler);
     ZizavEngine::Application::set_targetFrameRate(kFrameRate);
     SpawnMissing(prefabs, platformPrefabs);
+    // The condition table watches for the scenes' shown-or-hidden objects from the first scene on.
+    VisibilityConditions::EnsureInstance();
     s_Initialised = true;
 }
 

@@ -118,6 +118,14 @@ void GameConfig::Awake()
     }
 }
 
+GameConfigData* GameConfig::TryGetSettings()
+{
+    if (s_Settings == nullptr)
+        if (GameConfig* config = GenericSingleton<GameConfig>::GetStoredInstance(); config != nullptr)
+            s_Settings = config->Settings;
+    return s_Settings;
+}
+
 GameConfig* GameConfig::get_Instance()
 {
     GameConfig* config = GenericSingleton<GameConfig>::GetInstance();

@@ -58,6 +58,9 @@ public:
     static GameConfigData* get_Settings();
     // A player without the boot scene (tests of single classes) runs with this record.
     static void UseSettings(GameConfigData* settings) { s_Settings = settings; }
+    // The record, or null before the configuration object woke (get_Settings raises then);
+    // it makes no configuration object.
+    static GameConfigData* TryGetSettings();
 
     static bool get_Flag1() { return get_Settings()->Flag1; }
     static bool get_Flag2() { return get_Settings()->Flag2; }

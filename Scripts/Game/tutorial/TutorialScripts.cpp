@@ -1,6 +1,7 @@
 #include "Scripts/Game/tutorial/TutorialScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/common/ConditionalVisibility.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -26,6 +27,13 @@ DO2RUR_DEFINE(Cobblecart::ObjectLocation, "Cobblecart.dll", "Cobblecart", "Objec
 DO2RUR_DEFINE(Cobblecart::AllowedPart, "Cobblecart.dll", "Cobblecart", "AllowedPart")
 DO2RUR_DEFINE(Cobblecart::CakeRaceInfo, "Cobblecart.dll", "Cobblecart", "CakeRaceInfo")
 DO2RUR_DEFINE(Cobblecart::CakeRaceTrackSet, "Cobblecart.dll", "Cobblecart", "CakeRaceTrackSet")
+DO2RUR_DEFINE(Cobblecart::VisibilityContext, "Cobblecart.dll", "Cobblecart", "VisibilityConditions/Context")
+DO2RUR_DEFINE(Cobblecart::VisibilityCondition, "Cobblecart.dll", "Cobblecart", "VisibilityConditions/Condition")
+DO2RUR_DEFINE(Cobblecart::VisibilityListener, "Cobblecart.dll", "Cobblecart", "VisibilityConditions/Listener")
+DO2RUR_DEFINE(Cobblecart::VisibilityConditions, "Cobblecart.dll", "Cobblecart", "VisibilityConditions")
+DO2RUR_DEFINE(Cobblecart::ConditionalVisibility, "Cobblecart.dll", "Cobblecart", "ConditionalVisibility")
+DO2RUR_DEFINE(Cobblecart::VisibilityEntry, "Cobblecart.dll", "Cobblecart", "ConditionalVisibilityAll/Entry", .serializable())
+DO2RUR_DEFINE(Cobblecart::ConditionalVisibilityAll, "Cobblecart.dll", "Cobblecart", "ConditionalVisibilityAll")
 
 void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -33,4 +41,6 @@ void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<HintHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<ChildList>();
     a.Reg<GuidedTutorial>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
     a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
+    a.Reg<VisibilityContext>().Reg<VisibilityCondition>().Reg<VisibilityListener>().Reg<VisibilityConditions>().Reg<ConditionalVisibility>().Reg<VisibilityEntry>();
+    a.Reg<ConditionalVisibilityAll>();
 }
