@@ -86,24 +86,55 @@ static void ResampleGenerator(Channel::Impl& c, DSP::Impl& d, float* out, unsign
     c.generatorPhase = end - static_cast<double>(passed);
 }
 
+// Samples read at the output's rate from a whole frame on: each output frame is one stored
+// frame (the interpolation's second term is zero), so the run is a scaled sum.
+template<int Channels>
+static void MixDecodedAtRate(const float* __restrict pcm, unsigned count, float* __restrict dest, float left, float right)
+{
+    if constexpr (Channels == 2)
+    {
+        for (unsigned i = 0; i < count; ++i)
+        {
+            dest[i * 2] += pcm[i * 2] * left;
+            dest[i * 2 + 1] += pcm[i * 2 + 1] * right;
+        }
+    }
+    else
+    {
+        for (unsigned i = 0; i < count; ++i)
+        {
+            dest[i * 2] += pcm[i] * left;
+            dest[i * 2 + 1] += pcm[i] * right;
+        }
+    }
+}
+
 // Frames of decoded samples that need no wrap, no end and no stream window, interpolated and
-// summed exactly as the per-frame loop of RenderChannel would; answers the position after them.
+// summed by the per-frame rules of RenderChannel; answers the position after them. Each frame's
+// position is the run's start plus its count of steps, so frames do not wait on one another.
 template<int Channels, bool Send>
 __attribute__((noinline)) static double MixDecodedRun(const float* pcm, double position, double step, unsigned count, float* __restrict dest, float left, float right,
     float* __restrict send, float sendLeft, float sendRight)
 {
+    if (!Send && step == 1.0 && position == std::floor(position))
+    {
+        MixDecodedAtRate<Channels>(pcm + static_cast<size_t>(position) * Channels, count, dest, left, right);
+        return position + count;
+    }
     unsigned i = 0;
 #if defined(__SSE2__)
     if constexpr (Channels == 1 && !Send)
     {
         // Four frames a step, each with the same operations as one frame below.
         const __m128 sides = _mm_setr_ps(left, right, left, right);
+        const __m128d start = _mm_set1_pd(position), steps = _mm_set1_pd(step), four = _mm_set1_pd(4.0);
+        __m128d lowCount = _mm_setr_pd(0.0, 1.0), highCount = _mm_setr_pd(2.0, 3.0);
         const auto pair = [pcm](int index) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(pcm + index))); };
         for (; i + 4 <= count; i += 4)
         {
-            const double p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
-            position = p3 + step;
-            const __m128d low = _mm_setr_pd(p0, p1), high = _mm_setr_pd(p2, p3);
+            const __m128d low = _mm_add_pd(start, _mm_mul_pd(lowCount, steps)), high = _mm_add_pd(start, _mm_mul_pd(highCount, steps));
+            lowCount = _mm_add_pd(lowCount, four);
+            highCount = _mm_add_pd(highCount, four);
             const __m128i lowIndex = _mm_cvttpd_epi32(low), highIndex = _mm_cvttpd_epi32(high);
             const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, _mm_cvtepi32_pd(lowIndex))),
                 _mm_cvtpd_ps(_mm_sub_pd(high, _mm_cvtepi32_pd(highIndex))));
@@ -120,8 +151,9 @@ __attribute__((noinline)) static double MixDecodedRun(const float* pcm, double p
 #endif
     for (; i < count; ++i)
     {
-        const unsigned index = static_cast<unsigned>(position);
-        const float frac = static_cast<float>(position - index);
+        const double at = position + static_cast<double>(i) * step;
+        const unsigned index = static_cast<unsigned>(at);
+        const float frac = static_cast<float>(at - index);
         const float* frame = pcm + static_cast<size_t>(index) * Channels;
         const float l = frame[0] + (frame[Channels] - frame[0]) * frac;
         const float r = Channels == 1 ? l : frame[1] + (frame[Channels + 1] - frame[1]) * frac;
@@ -132,9 +164,8 @@ __attribute__((noinline)) static double MixDecodedRun(const float* pcm, double p
             send[i * 2] += l * sendLeft;
             send[i * 2 + 1] += r * sendRight;
         }
-        position += step;
     }
-    return position;
+    return position + static_cast<double>(count) * step;
 }
 
 void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch)
