@@ -35,6 +35,8 @@ public:
     DO2RUR_FIELD(Public, bool, Flag11)
     DO2RUR_FIELD(Public, bool, Flag12)
     DO2RUR_FIELD(Public, bool, Flag13)
+    // The test switch: the update gate's grace then counts in seconds.
+    DO2RUR_FIELD(Public, bool, TestMode)
 
     // The record of a JSON object text. Text that is not JSON raises a format error; a member of
     // the wrong kind an invalid-cast error naming both types; JSON null gives null.
@@ -78,6 +80,9 @@ public:
     static System::String* get_BuildId() { return get_Settings()->BuildId; }
     static System::String* get_ClientVersion() { return get_Settings()->ClientVersion; }
     static System::String* get_Text2() { return get_Settings()->Text2; }
+    static bool get_TestMode() { return get_Settings()->TestMode; }
+    // The installed app's version text.
+    static System::String* get_Number3() { return get_Settings()->ClientVersion; }
     static bool get_Text1IsFixedValue();
     static bool get_Text2IsFixedValue();
     static bool get_IsDefaultPlatform();
