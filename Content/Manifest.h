@@ -2396,4 +2396,24 @@ inline constexpr const char* kPreReleasePrefix = "0.";
 inline constexpr const char* kPickupCountKeys[] = {"cobblecart.pickups.first", "cobblecart.pickups.second"};
 inline constexpr int kPickupTotals[] = {45, 15};
 }
+// The boot's update gate: the marker of the system's version in the operating-system text, the
+// default for its missing parts, the date prompt's store keys and the update notice's objects
+// and texts.
+namespace Boot
+{
+inline constexpr const char* kOsMarker = "OS";
+inline constexpr const char* kOsMissingPart = "0";
+inline constexpr const char* kPromptStateKey = "cobblecart.update.prompt";
+inline constexpr const char* kPromptDateKey = "cobblecart.update.promptDate";
+inline constexpr const char* kNotice = "UpdateNotice";
+inline constexpr const char* kNoticeTitle = "NoticeTitle";
+inline constexpr const char* kNoticeMessage = "NoticeMessage";
+inline constexpr const char* kNoticeContinue = "NoticeContinue";
+inline constexpr const char* kNoticeTitleText = "Update";
+inline constexpr const char* kNoticeContinueText = "Later";
+// By state: an optional update, a required one within its grace, a required one past it.
+inline constexpr const char* kNoticeMessages[3] = {"A new version is available.", "Please update soon:\nthis version stops in {0} h.",
+    "This version is no longer supported.\nPlease update to continue."};
+inline constexpr const char* kTimeoutLog = "UpdateGate: no answer within 30 s";
+}
 }

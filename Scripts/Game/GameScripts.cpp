@@ -75,6 +75,7 @@
 #include "Scripts/Game/rewards/RewardScripts.h"
 #include "Scripts/Game/screens/PresentationScripts.h"
 #include "Scripts/Game/tutorial/TutorialScripts.h"
+#include "Scripts/Game/boot/BootScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -203,6 +204,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterAreaEffectPartClasses(a);
     RegisterTutorialClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
+    RegisterBootClasses(a);
 }
 }
 

@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
@@ -24,6 +26,8 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/UpdateNotice.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -537,6 +541,26 @@ void MenuMakeFlow(MenuBuilder& b)
     MakeRewardContent(rewards, flow, *catalog);
 }
 
+// The update gate's notice: a plate in front of the splash with a title, the message and the
+// Later button, waiting inactive until the gate's answer needs a word.
+Cobblecart::UpdateNotice& MenuMakeUpdateNotice(MenuBuilder& b)
+{
+    namespace Boot = Manifest::Boot;
+    b.orderBase = 10;
+    GameObject& panel = b.Make(Boot::kNotice, Vector3f(0, 0, -1.0f), nullptr);
+    GameObject& plate = b.Make("Plate", Vector3f(0, 0, 0.2f), &panel);
+    b.Picture(plate, MenuLook::kPanel);
+    plate.GetTransform().SetLocalScale(Vector3f(1.0f, 0.8f, 1.0f));
+    Cobblecart::UpdateNotice& notice = b.Attach<Cobblecart::UpdateNotice>(panel);
+    b.Label(Boot::kNoticeTitle, Boot::kNoticeTitleText, Vector3f(0, 2.2f, -0.1f), &panel, Menus::kTitleCharacterSize * 0.8f, kMenuDark);
+    GameObject& message = b.Label(Boot::kNoticeMessage, Boot::kNoticeMessages[0], Vector3f(0, 0.4f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark);
+    notice.message = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(message.QueryComponent<TextRenderingPrivate::TextMesh>()));
+    notice.laterButton = MenuWrap(b.Button(Boot::kNoticeContinue, Boot::kNoticeContinueText, Vector3f(0, -1.9f, 0), &panel, &notice, Cobblecart::UpdateNotice::kLater));
+    b.orderBase = 0;
+    panel.SetActive(false);
+    return notice;
+}
+
 void MenuMakeBoot(MenuBuilder& b)
 {
     b.BeginScene(Menus::kBootScene);
@@ -556,10 +580,12 @@ void MenuMakeBoot(MenuBuilder& b)
     splash.SetActive(false);
     // The progress screen, shown only while content downloads.
     GameObject& progressScreen = b.Make("ProgressScreen", Vector3f(0, -4.0f, -0.5f), nullptr);
-    b.Label(Menus::kProgressLabel, Menus::kProgressStartKey, Vector3f(0, 0, 0), &progressScreen, Menus::kLabelCharacterSize, kMenuLight);
+    GameObject& progressLabel = b.Label(Menus::kProgressLabel, Menus::kProgressStartKey, Vector3f(0, 0, 0), &progressScreen, Menus::kLabelCharacterSize, kMenuLight);
+    b.Attach<Cobblecart::LocalizedText>(progressLabel);
     progressScreen.SetActive(false);
     GameObject& boot = b.Make(Menus::kBootObject, Vector3f(0, 0, 0), nullptr);
     Cobblecart::BootSequence& sequence = b.Attach<Cobblecart::BootSequence>(boot);
+    sequence.updateNotice = &MenuMakeUpdateNotice(b);
     auto* entry = plat::do2rur::New<Cobblecart::SplashEntry>();
     entry->prefab = MenuWrap(splash);
     entry->duration = Menus::kSplashDuration;

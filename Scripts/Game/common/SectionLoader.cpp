@@ -34,52 +34,87 @@ void GameServices::ReportLogin(System::String* document)
         s_LoginSucceeded->Invoke();
 }
 
+namespace
+{
+constexpr std::int32_t kServiceHandlerCapacity = 16;
+using ServiceHandler = void (*)(System::Object*);
+
+void AddServiceHandler(System::Object** targets, ServiceHandler* handlers, std::int32_t& count, System::Object* target, ServiceHandler handler)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        if (targets[i] == target && handlers[i] == handler)
+            return;
+    if (count < kServiceHandlerCapacity)
+    {
+        targets[count] = target;
+        handlers[count++] = handler;
+    }
+}
+
+void RemoveServiceHandler(System::Object** targets, ServiceHandler* handlers, std::int32_t& count, System::Object* target, ServiceHandler handler)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        if (targets[i] == target && handlers[i] == handler)
+        {
+            for (std::int32_t j = i + 1; j < count; ++j)
+            {
+                targets[j - 1] = targets[j];
+                handlers[j - 1] = handlers[j];
+            }
+            --count;
+            targets[count] = nullptr;
+            handlers[count] = nullptr;
+            return;
+        }
+}
+
+void RaiseServiceHandlers(System::Object* const* targets, const ServiceHandler* handlers, std::int32_t count)
+{
+    // A listener may remove itself while it is told.
+    System::Object* heldTargets[kServiceHandlerCapacity];
+    ServiceHandler heldHandlers[kServiceHandlerCapacity];
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        heldTargets[i] = targets[i];
+        heldHandlers[i] = handlers[i];
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        heldHandlers[i](heldTargets[i]);
+}
+}
+
 void GameServices::set_IsReady(bool ready)
 {
     const bool became = ready && !s_Ready;
     s_Ready = ready;
-    if (!became)
-        return;
-    // A listener may remove itself while it is told.
-    System::Object* targets[kReadyCapacity];
-    ReadyHandler handlers[kReadyCapacity];
-    const std::int32_t count = s_ReadyCount;
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        targets[i] = s_ReadyTargets[i];
-        handlers[i] = s_ReadyHandlers[i];
-    }
-    for (std::int32_t i = 0; i < count; ++i)
-        handlers[i](targets[i]);
+    if (became)
+        RaiseServiceHandlers(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount);
 }
 
 void GameServices::add_Ready(System::Object* target, ReadyHandler handler)
 {
-    for (std::int32_t i = 0; i < s_ReadyCount; ++i)
-        if (s_ReadyTargets[i] == target && s_ReadyHandlers[i] == handler)
-            return;
-    if (s_ReadyCount < kReadyCapacity)
-    {
-        s_ReadyTargets[s_ReadyCount] = target;
-        s_ReadyHandlers[s_ReadyCount++] = handler;
-    }
+    AddServiceHandler(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount, target, handler);
 }
 
 void GameServices::remove_Ready(System::Object* target, ReadyHandler handler)
 {
-    for (std::int32_t i = 0; i < s_ReadyCount; ++i)
-        if (s_ReadyTargets[i] == target && s_ReadyHandlers[i] == handler)
-        {
-            for (std::int32_t j = i + 1; j < s_ReadyCount; ++j)
-            {
-                s_ReadyTargets[j - 1] = s_ReadyTargets[j];
-                s_ReadyHandlers[j - 1] = s_ReadyHandlers[j];
-            }
-            --s_ReadyCount;
-            s_ReadyTargets[s_ReadyCount] = nullptr;
-            s_ReadyHandlers[s_ReadyCount] = nullptr;
-            return;
-        }
+    RemoveServiceHandler(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount, target, handler);
+}
+
+void GameServices::MarkUnavailable()
+{
+    s_MarkedUnavailable = true;
+    RaiseServiceHandlers(s_FailedTargets, s_FailedHandlers, s_FailedCount);
+}
+
+void GameServices::add_Failed(System::Object* target, ReadyHandler handler)
+{
+    AddServiceHandler(s_FailedTargets, s_FailedHandlers, s_FailedCount, target, handler);
+}
+
+void GameServices::remove_Failed(System::Object* target, ReadyHandler handler)
+{
+    RemoveServiceHandler(s_FailedTargets, s_FailedHandlers, s_FailedCount, target, handler);
 }
 
 void GameServices::ReportLoginFailure()

@@ -53,6 +53,14 @@ public:
     static void add_Ready(System::Object* target, ReadyHandler handler);
     static void remove_Ready(System::Object* target, ReadyHandler handler);
     static void set_ContentLoader(ContentLoader* loader) { s_ContentLoader = loader; }
+    // True while no service holder is up (the default, offline run) or it was marked
+    // unavailable: then nothing will become ready.
+    static bool get_IsUnavailable() { return !s_HolderPresent || s_MarkedUnavailable; }
+    static void set_HolderPresent(bool present) { s_HolderPresent = present; }
+    // Marks the services unavailable and tells the failure listeners.
+    static void MarkUnavailable();
+    static void add_Failed(System::Object* target, ReadyHandler handler);
+    static void remove_Failed(System::Object* target, ReadyHandler handler);
 
 private:
     // Static data is a root of the collector.
@@ -65,6 +73,11 @@ private:
     static inline System::Object* s_ReadyTargets[kReadyCapacity] = {};
     static inline ReadyHandler s_ReadyHandlers[kReadyCapacity] = {};
     static inline std::int32_t s_ReadyCount = 0;
+    static inline bool s_HolderPresent = false;
+    static inline bool s_MarkedUnavailable = false;
+    static inline System::Object* s_FailedTargets[kReadyCapacity] = {};
+    static inline ReadyHandler s_FailedHandlers[kReadyCapacity] = {};
+    static inline std::int32_t s_FailedCount = 0;
 };
 
 class SealedFileReader

@@ -64,9 +64,9 @@ GameConfigData* GameConfigData::Parse(const std::string& text)
         RaiseCast("(document)", root, "Cobblecart.GameConfigData");
     GameConfigData* data = plat::do2rur::New<GameConfigData>();
     bool* const flags[] = {&data->Flag1, &data->Flag2, &data->AnalyticsEnabled, &data->Flag4, &data->Flag5, &data->Flag6, &data->Flag7, &data->Flag8,
-        &data->Flag9, &data->Flag10, &data->Flag11, &data->Flag12, &data->Flag13};
+        &data->Flag9, &data->Flag10, &data->Flag11, &data->Flag12, &data->Flag13, &data->TestMode};
     static constexpr const char* kFlagNames[] = {"Flag1", "Flag2", "AnalyticsEnabled", "Flag4", "Flag5", "Flag6", "Flag7", "Flag8", "Flag9", "Flag10",
-        "Flag11", "Flag12", "Flag13"};
+        "Flag11", "Flag12", "Flag13", "TestMode"};
     System::String** const texts[] = {&data->Text1, &data->ServerEnvironment, &data->BuildId, &data->ClientVersion, &data->Text2};
     static constexpr const char* kTextNames[] = {"Text1", "ServerEnvironment", "BuildId", "ClientVersion", "Text2"};
     for (const auto& [member, value] : root.items())

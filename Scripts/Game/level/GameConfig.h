@@ -35,6 +35,8 @@ public:
     DO2RUR_FIELD(Public, bool, Flag11)
     DO2RUR_FIELD(Public, bool, Flag12)
     DO2RUR_FIELD(Public, bool, Flag13)
+    // The test switch: the update gate's grace then counts in seconds.
+    DO2RUR_FIELD(Public, bool, TestMode)
 
     // The record of a JSON object text. Text that is not JSON raises a format error; a member of
     // the wrong kind an invalid-cast error naming both types; JSON null gives null.
@@ -85,6 +87,7 @@ public:
     // The configuration text the progress store records: the client version; empty while no
     // configuration has been read.
     static std::string get_Number3();
+    static bool get_TestMode() { return get_Settings()->TestMode; }
     static bool get_Text1IsFixedValue();
     static bool get_Text2IsFixedValue();
     static bool get_IsDefaultPlatform();

@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -84,6 +85,21 @@ void StateToggleHost::Initialize()
 void StateToggleHost::OnServicesReady()
 {
     EnsurePanel(false);
+}
+
+void StateToggleHost::RunWhenServicesReady()
+{
+    if (GameServices::get_IsReady())
+        Initialize();
+    else
+        GameServices::add_Ready(this, &StateToggleHost::HandleServicesReady);
+}
+
+void StateToggleHost::HandleServicesReady(System::Object* target)
+{
+    GameServices::remove_Ready(target, &StateToggleHost::HandleServicesReady);
+    if (auto* host = plat::do2rur::As<StateToggleHost>(target); IsAlive(host))
+        host->Initialize();
 }
 
 void StateToggleHost::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)

@@ -40,6 +40,8 @@ public:
     void SetState(bool visible);
     void Initialize();
     void OnServicesReady();
+    // The start step at once when the game's services are ready, else once they become ready.
+    void RunWhenServicesReady();
     void EnsurePanel(bool visible);
     void OnPanelModeChanged(std::int32_t mode);
     void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode loadMode);
@@ -54,6 +56,7 @@ public:
     DO2RUR_END
 
 private:
+    static void HandleServicesReady(System::Object* target);
     // Static data is a root of the collector.
     static inline StateToggleHost* s_Instance = nullptr;
     static inline AvailabilityHandler* s_AvailabilityChanged = nullptr;

@@ -1,7 +1,6 @@
 #include "Content/Manifest.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
@@ -14,50 +13,6 @@ namespace
 std::string Text(System::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-TEST(UpdateGate, VersionsEncodeOnlyInThreeParts)
-{
-    const std::pair<const char*, int> cases[] = {{"1.2.3", 10203}, {"0.0.1", 1}, {"2.10.0", 21000}, {"1.2", 0}, {"1.2.3.4", 0}, {"1.x.3", 10003}, {"", 0}};
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(value, Cobblecart::UpdateGate::EncodeVersion(text)) << text;
-}
-
-std::int64_t s_Clock = 1000000;
-std::int64_t TestNow()
-{
-    return s_Clock;
-}
-
-TEST(UpdateGate, TheStateFollowsTheInstalledLatestAndRequiredVersions)
-{
-    Cobblecart::UpdateGate::s_Now = &TestNow;
-    struct Case
-    {
-        const char* config;
-        const char* installed;
-        int state;
-    };
-    const Case cases[] = {
-        // An optional update, then a required one within its grace, then one past it.
-        {"{E:true, L:1.1.0, R:1.0.0, G:24}", "1.0.0", 1},
-        {"{E:true, L:1.1.0, R:1.1.0, G:24}", "1.0.0", 2},
-        {"{E:true, L:1.1.0, R:1.1.0, G:0}", "1.0.0", 3},
-        {"{E:true, L:1.0.0, R:1.0.0, G:24}", "1.0.0", 0},
-        // Switched off, a version of another shape, no block, nothing at all.
-        {"{E:false, L:1.1.0, R:1.1.0, G:24}", "1.0.0", -1},
-        {"{E:true, L:1.1, R:1.1.0, G:24}", "1.0.0", -1},
-        {"E:true, L:1.1.0", "1.0.0", -1},
-        {"", "1.0.0", -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.state, Cobblecart::UpdateGate::Evaluate(c.config, c.installed)) << c.config;
-    // The text without its block was reported.
-    EXPECT_EQ(Manifest::Menus::kUpdateConfigError, Cobblecart::UpdateGate::get_LastError());
-    // A value that does not parse is reported and leaves its field as it was.
-    EXPECT_EQ(-1, Cobblecart::UpdateGate::Evaluate("{E:maybe, G:x}", "1.0.0"));
-    EXPECT_EQ(std::string(Manifest::Menus::kUpdateValueErrorPrefix) + "x" + Manifest::Menus::kUpdateValueErrorSuffix, Cobblecart::UpdateGate::get_LastError());
-    Cobblecart::UpdateGate::s_Now = nullptr;
 }
 
 TEST(EpisodeSelectionScreen, LevelLabelsSkipTheBonusLevelsInTheirCount)

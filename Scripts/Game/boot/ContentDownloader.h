@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+
+// What the boot watches of work that runs outside it: the content downloader's two flags and
+// its progress event, and the backend client's count of outstanding requests.
+namespace Cobblecart
+{
+// Nothing of the default data set downloads, so the downloader reports itself finished unless
+// a download says otherwise.
+class ContentDownloader
+{
+public:
+    // Done and total amounts, then the first and the second count.
+    using ProgressHandler = void (*)(System::Object* target, double done, double total, std::int32_t firstCount, std::int32_t secondCount);
+
+    static bool get_IsRunning() { return s_Running; }
+    static bool get_IsFinished() { return s_Finished; }
+    static void SetState(bool running, bool finished)
+    {
+        s_Running = running;
+        s_Finished = finished;
+    }
+    static void add_Progress(System::Object* target, ProgressHandler handler);
+    static void remove_Progress(System::Object* target, ProgressHandler handler);
+    static std::int32_t get_ProgressHandlerCount() { return s_Count; }
+    static void RaiseProgress(double done, double total, std::int32_t firstCount, std::int32_t secondCount);
+
+private:
+    static constexpr std::int32_t kCapacity = 8;
+    static inline bool s_Running = false;
+    static inline bool s_Finished = true;
+    // Static data is a root of the collector.
+    static inline System::Object* s_Targets[kCapacity] = {};
+    static inline ProgressHandler s_Handlers[kCapacity] = {};
+    static inline std::int32_t s_Count = 0;
+};
+
+class BackendRequestCounter
+{
+public:
+    static std::int32_t get_Count() { return s_Count; }
+    static void Add(std::int32_t amount) { s_Count += amount; }
+    static void Reset() { s_Count = 0; }
+
+private:
+    static inline std::int32_t s_Count = 0;
+};
+}
