@@ -2416,4 +2416,71 @@ inline constexpr const char* kNoticeMessages[3] = {"A new version is available."
     "This version is no longer supported.\nPlease update to continue."};
 inline constexpr const char* kTimeoutLog = "UpdateGate: no answer within 30 s";
 }
+// The standard game mode's saved keys: the retry hint's global count and per-level key, the
+// timed offer's start and count with their data table entries, the random collectibles' flag,
+// anchor and saved table, and the level help's flag, seen suffix and achievement.
+namespace StandardMode
+{
+inline constexpr const char* kKeyMiddle = "_standard_";
+inline constexpr const char* kAttemptPrefix = "attemptHint";
+inline constexpr const char* kLevelPrefix = "levelVisit";
+inline constexpr const char* kHintCountKey = "retryHintCount";
+inline constexpr const char* kOfferStartKey = "standardOfferStart";
+inline constexpr const char* kOfferShownKey = "standardOfferShown";
+inline constexpr const char* kDataTable = "standardMode";
+inline constexpr const char* kOfferLimitEntry = "offerLimit";
+inline constexpr const char* kOfferSecondsEntry = "offerSeconds";
+inline constexpr const char* kCollectiblesFlagKey = "randomCollectibles";
+inline constexpr const char* kCollectibleAnchor = "CollectibleAnchor";
+inline constexpr const char* kPlacementSuffix = "_collectiblePlaces";
+inline constexpr const char* kPairSeparator = "=";
+inline constexpr const char* kListSeparator = ";";
+inline constexpr const char* kHelpFlagKey = "levelHelpOn";
+inline constexpr const char* kHelpSeenSuffix = "_helpSeen";
+inline constexpr const char* kHelpAchievement = "blueprintShown";
+}
+// The game's sprite sheet: the prefab of its table among the resources, the names of the quads
+// the mesh sprites build, and the sheet's entries (name, picture size in pixels) the data tool
+// draws, with their animations.
+namespace SpriteSheet
+{
+inline constexpr const char* kResourcePath = "Sprites/GameSpriteSheet";
+inline constexpr const char* kObjectName = "GameSpriteSheet";
+inline constexpr const char* kMeshNamePrefix = "SpriteQuad ";
+inline constexpr const char* kMeshNameMiddle = " x ";
+inline constexpr int kTextureSize = 512;
+inline constexpr int kCellPixels = 128;
+inline constexpr int kPictureWrenAsleep = 0;
+inline constexpr int kPictureWrenAwake = 1;
+inline constexpr int kPictureWrenFlying = 2;
+inline constexpr int kPictureFrameAsleep = 3;
+inline constexpr int kPictureFrameAwake = 4;
+inline constexpr int kPictureCoin = 5;
+inline constexpr int kPictureGear = 6;
+inline constexpr int kPictureArrow = 7;
+inline constexpr const char* kEntries[8] = {"WrenAsleep", "WrenAwake", "WrenFlying", "IndicatorAsleep", "IndicatorAwake", "CoinIcon", "GearIcon", "IndicatorArrow"};
+inline constexpr int kEntryPictures[8] = {kPictureWrenAsleep, kPictureWrenAwake, kPictureWrenFlying, kPictureFrameAsleep, kPictureFrameAwake, kPictureCoin, kPictureGear, kPictureArrow};
+// The frames keep their rim out of the stretched middle.
+inline constexpr int kEntryBorders[8] = {0, 0, 0, 2, 2, 0, 0, 0};
+}
+// The tokens texts may hold for inline pictures: the registry's prefab among the resources, its
+// tokens with their sheet entries, the inline-image tag's parts, the edge put before and after a
+// text with pictures, and the mark authors write where such a text wants the edge inside.
+namespace SpriteTokens
+{
+inline constexpr const char* kResourcePath = "Sprites/SpriteTokenRegistry";
+inline constexpr const char* kObjectName = "SpriteTokenRegistry";
+inline constexpr const char* kTokens[2] = {"[coin]", "[gear]"};
+inline constexpr const char* kTokenSprites[2] = {"CoinIcon", "GearIcon"};
+inline constexpr float kTokenScales[2] = {1.0f, 0.8f};
+inline constexpr const char* kTagOpen = "<quad size=";
+inline constexpr const char* kTagX = " x=";
+inline constexpr const char* kTagY = " y=";
+inline constexpr const char* kTagWidth = " width=";
+inline constexpr const char* kTagHeight = " height=";
+inline constexpr const char* kTagMaterial = " material=";
+inline constexpr const char* kTagClose = ">";
+inline constexpr const char* kEdge = " ";
+inline constexpr const char* kHardSpace = "~";
+}
 }

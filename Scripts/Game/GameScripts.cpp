@@ -10,6 +10,7 @@
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/LevelObjectScripts.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AssetSourceCache.h"
@@ -203,6 +204,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterPresentationClasses(a);
     RegisterAreaEffectPartClasses(a);
     RegisterTutorialClasses(a);
+    RegisterLevelObjectClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
     RegisterBootClasses(a);
 }

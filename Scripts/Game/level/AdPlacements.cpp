@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -27,6 +29,8 @@ const char* const AdPlacements::kFramed = "ad_framed";
 namespace
 {
 constexpr const char* kImpressionSuffix = ".impressions";
+// Only deliveries of this kind are pictures.
+constexpr const char* kImageContentType = "image/";
 constexpr const char* kShownEvent = "ad_shown";
 constexpr const char* kStateTwoEvent = "ad_state_changed";
 constexpr const char* kReadyEvent = "ad_ready";
@@ -159,9 +163,11 @@ void AdPlacements::Initialize()
     s_Service->startSession();
     s_Service->setStateChangedHandler(&AdPlacements::OnStateChanged);
     s_Service->setRewardResultHandler(&AdPlacements::OnRewardResult);
-    // The content placements' pictures are not loaded on this device: their handlers take none.
-    for (const char* name : kContent)
-        s_Service->addPlacement(name, [](const std::string&, const std::string&, const std::string&) { return false; });
+    for (std::int32_t i = 0; i < 4; ++i)
+    {
+        s_Contents[i] = nullptr;
+        s_Service->addPlacement(kContent[i], [i](const std::string& name, const std::string& type, const std::string& bytes) { return OnContent(i, name, type, bytes); });
+    }
     for (const char* name : {kP1, kP2, kP3, kP4})
         s_Service->addPlacement(name);
     if (!GameConfig::get_Text2IsFixedValue())
@@ -173,6 +179,28 @@ void AdPlacements::Initialize()
     for (const char* name : {kP4, kP7, kP8, kP5, kContent[0], kContent[1], kContent[2], kContent[3], kP6, kP1, kP2, kP3})
         s_KnownStates[name] = 4;
     s_Initialized = true;
+}
+
+ZizavEngine::Texture2D* AdPlacements::Content(std::int32_t index)
+{
+    if (s_Service == nullptr || index < 0 || index >= 4)
+        return nullptr;
+    ZizavEngine::Texture2D* content = s_Contents[index];
+    return content != nullptr && IsAlive(content) ? content : nullptr;
+}
+
+bool AdPlacements::OnContent(std::int32_t index, const std::string& name, const std::string& contentType, const std::string& bytes)
+{
+    if (index < 0 || index >= 4 || name != kContent[index] || bytes.empty() || contentType.rfind(kImageContentType, 0) != 0)
+        return false;
+    auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(1, 1);
+    auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), &(*data)[0]);
+    // Bytes that are no picture leave the placement's last picture.
+    if (!ZizavEngine::ImageConversion::LoadImage(texture, data))
+        return false;
+    s_Contents[index] = texture;
+    return true;
 }
 
 bool AdPlacements::IsReady(const std::string& name)

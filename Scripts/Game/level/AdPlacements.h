@@ -10,6 +10,11 @@
 // their registration once the service is up, the framed placement's layout, the last known
 // state of each, impression counts and the state and reward events. Every operation that
 // talks to the service answers false while there is no service.
+namespace ZizavEngine
+{
+class Texture2D;
+}
+
 namespace Cobblecart
 {
 // The ads service the game reaches (the SDK's, or the local stand-in): callbacks come on the
@@ -137,6 +142,16 @@ public:
     static std::int32_t GetImpressions(const std::string& name);
     static void OnStateChanged(const std::string& name, std::int32_t state);
     static void OnRewardResult(const std::string& name, std::int32_t result, const std::string& detail);
+    // The pictures the four content placements delivered; null until one was loaded, and while
+    // there is no service.
+    static ZizavEngine::Texture2D* Content1() { return Content(0); }
+    static ZizavEngine::Texture2D* Content2() { return Content(1); }
+    static ZizavEngine::Texture2D* Content3() { return Content(2); }
+    static ZizavEngine::Texture2D* Content4() { return Content(3); }
+    static ZizavEngine::Texture2D* Content(std::int32_t index);
+    // A content placement's delivery: an image of its own placement becomes its picture; true
+    // exactly when a picture was made.
+    static bool OnContent(std::int32_t index, const std::string& name, const std::string& contentType, const std::string& bytes);
     // The framed placement's rectangle in normalised screen units for a screen in pixels.
     static Frame LayoutFrame(float width, float height);
     static Frame get_LastFrame() { return s_LastFrame; }
@@ -149,5 +164,7 @@ private:
     // Plain values only.
     static inline std::map<std::string, std::int32_t> s_KnownStates;
     static inline Frame s_LastFrame {0, 0, 0, 0};
+    // Static data is a root of the collector.
+    static inline ZizavEngine::Texture2D* s_Contents[4] {};
 };
 }

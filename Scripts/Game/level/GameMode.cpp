@@ -12,7 +12,16 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/CollectiblePlace.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -263,5 +272,250 @@ bool PlayGameMode::HandleModeCommand(std::int32_t)
 std::int32_t PlayGameMode::GetPartCount(std::int32_t partType)
 {
     return levelManager != nullptr ? levelManager->GetAllowance(partType) : 0;
+}
+}
+
+namespace Cobblecart
+{
+namespace StandardModeHelpers
+{
+namespace StandardKeys = Manifest::StandardMode;
+
+std::string CurrentLevelName()
+{
+    if (LevelManager* level = GenericSingleton<LevelManager>::GetInstance(); IsAlive(level))
+        return level->GetLevelName()->ToUtf8();
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        return flow->GetCurrentLevelName()->ToUtf8();
+    return std::string();
+}
+
+std::int32_t DataTableInt(const char* entry, std::int32_t fallback)
+{
+    // A table or entry missing from the remote data keeps the built-in value.
+    if (!GameDataTable::HasValue(StandardKeys::kDataTable, entry))
+        return fallback;
+    return GameDataTable::GetValueAs<std::int32_t>(StandardKeys::kDataTable, entry);
+}
+
+std::int64_t ServerNow()
+{
+    ServerClock* clock = ServerClock::get_Instance();
+    return IsAlive(clock) ? clock->GetServerTime() : 0;
+}
+}
+using namespace StandardModeHelpers;
+
+System::String* StandardGameMode::GetAttemptKey()
+{
+    return System::String::New((std::string(StandardKeys::kAttemptPrefix) + StandardKeys::kKeyMiddle + CurrentLevelName()).c_str());
+}
+
+System::String* StandardGameMode::GetLevelKey()
+{
+    return System::String::New((std::string(StandardKeys::kLevelPrefix) + StandardKeys::kKeyMiddle + CurrentLevelName()).c_str());
+}
+
+System::String* StandardGameMode::FormatPair(System::String* key, System::String* value)
+{
+    const std::string k = key != nullptr ? key->ToUtf8() : std::string();
+    const std::string v = value != nullptr ? value->ToUtf8() : std::string();
+    return System::String::New((k + StandardKeys::kPairSeparator + v).c_str());
+}
+
+void StandardGameMode::OnInitialized()
+{
+    PlaceCollectibles(false);
+}
+
+void StandardGameMode::Update()
+{
+    LevelManager* level = levelManager;
+    if (IsAlive(level) && level->get_GameState() == kStateBuilding)
+    {
+        if (hintPending)
+        {
+            hintPending = false;
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kHintCommand});
+        }
+        if (offerPending)
+        {
+            offerPending = false;
+            level->SetGameState(kOfferState);
+        }
+        LevelCamera* camera = LevelCamera::Current();
+        const bool settled = camera != nullptr && camera->IsSettled(0.1f);
+        if (tutorialPendingA && settled)
+        {
+            tutorialPendingA = false;
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
+        }
+        else if (tutorialPendingB && settled)
+        {
+            tutorialPendingB = false;
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandUseHelp});
+        }
+    }
+    PlayGameMode::Update();
+}
+
+void StandardGameMode::OnReturnToBuilding()
+{
+    LevelManager* level = levelManager;
+    const std::int32_t before = attemptCount;
+    ++attemptCount;
+    const bool special = IsAlive(level) && level->specialLevel;
+    const std::string name = CurrentLevelName();
+    // The third return suggests the objective: at most three times in all, once per level, and
+    // not in a level already completed.
+    if (before == 2 && !special && !suppressHints)
+    {
+        const std::int32_t shown = GameProgress::GetInt(StandardKeys::kHintCountKey, 0);
+        const std::string levelKey = GetAttemptKey()->ToUtf8();
+        if (shown <= kHintLimit && !GameProgress::GetPrefixedInt(name) && GameProgress::GetInt(levelKey, 0) == 0)
+        {
+            hintPending = true;
+            GameProgress::SetInt(StandardKeys::kHintCountKey, shown + 1);
+            GameProgress::SetInt(levelKey, 1);
+        }
+    }
+    if (!special && attemptCount % kOfferEvery == 0 && AdPlacements::Content1() != nullptr)
+    {
+        const std::int32_t shownOffers = GameProgress::GetInt(StandardKeys::kOfferShownKey, 0);
+        if (shownOffers < DataTableInt(StandardKeys::kOfferLimitEntry, kDefaultOfferLimit))
+        {
+            if (GameProgress::GetInt(StandardKeys::kOfferStartKey, 0) == 0)
+                GameProgress::SetInt(StandardKeys::kOfferStartKey, ServerClock::ToUnixSeconds(ServerNow()));
+            GameProgress::SetInt(StandardKeys::kOfferShownKey, shownOffers + 1);
+            offerPending = true;
+        }
+    }
+}
+
+std::int32_t StandardGameMode::ResolveState(std::int32_t current, std::int32_t requested)
+{
+    LevelManager* level = levelManager;
+    switch (requested)
+    {
+    case kStateBuilding:
+    {
+        if (current == kStateRunning || current == kStatePausedWhileRunning)
+            OnReturnToBuilding();
+        if (IsAlive(level) && level->toggleOnBuild && IsAlive(level->toggleObject))
+            if (AnimatedToggle* toggle = GetComponentOf<AnimatedToggle>(level->toggleObject))
+                toggle->Toggle();
+        return PlayGameMode::ResolveState(current, requested);
+    }
+    case kStateLevelEnd:
+    {
+        // The machine stops driving once its level has ended.
+        ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
+        if (IsAlive(machine))
+            machine->SwitchAllOff();
+        return PlayGameMode::ResolveState(current, requested);
+    }
+    case kStateStoredLayoutAssembly:
+    {
+        const std::int32_t entered = PlayGameMode::ResolveState(current, requested);
+        if (entered == requested && GenericSingleton<LevelFlowManager>::GetInstance() != nullptr)
+            if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance(); IsAlive(reporter))
+                reporter->ReportProgress(System::String::New(StandardKeys::kHelpAchievement), 100.0);
+        return entered;
+    }
+    default: return PlayGameMode::ResolveState(current, requested);
+    }
+}
+
+bool StandardGameMode::HandleModeCommand(std::int32_t command)
+{
+    LevelManager* level = levelManager;
+    if (!IsAlive(level))
+        return false;
+    switch (command)
+    {
+    case kCommandShowBlueprint:
+        // The level's help: its own layout assembles itself on the grid.
+        if (GameProgress::GetBool(StandardKeys::kHelpFlagKey, false))
+        {
+            if (level->defaultLayout != nullptr)
+                GameProgress::SetBool(CurrentLevelName() + StandardKeys::kHelpSeenSuffix, true);
+            level->SetGameState(kStateBlueprintAssembly);
+        }
+        return true;
+    case kCommandReturnToBuilding: level->SetGameState(kStateBuilding); return true;
+    case kCommandReplayFromBuilding: level->SetGameState(kStateBuilding); return true;
+    default: return false;
+    }
+}
+
+void StandardGameMode::PlaceCollectibles(bool forced)
+{
+    LevelManager* level = levelManager;
+    if (!IsAlive(level))
+        return;
+    if (!forced && !GameProgress::GetBool(StandardKeys::kCollectiblesFlagKey, false))
+        return;
+    if (!IsAlive(ZizavEngine::GameObject::Find(System::String::New(StandardKeys::kCollectibleAnchor))))
+        return;
+    if (!forced && level->refuseCollectibles)
+        return;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<CollectiblePlace>());
+    const std::int32_t candidates = found != nullptr ? found->Length() : 0;
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = level->collectiblePrefabs;
+    if (candidates == 0 || prefabs == nullptr || prefabs->Length() == 0)
+        return;
+    // Shuffled in place, from the last down, each with a uniformly drawn earlier one.
+    for (std::int32_t i = candidates - 1; i > 0; --i)
+    {
+        const std::int32_t j = ZizavEngine::Random::Range(0, i + 1);
+        ZizavEngine::Object* swap = (*found)[i];
+        (*found)[i] = (*found)[j];
+        (*found)[j] = swap;
+    }
+    const std::int32_t count = forced || candidates < level->collectibleCount ? candidates : level->collectibleCount;
+    const std::int32_t common = prefabs->Length() > 1 ? prefabs->Length() - 1 : 1;
+    // One in a hundred levels gets the rare kind in one of its places.
+    std::int32_t rareAt = -1;
+    if (prefabs->Length() > 1 && count > 0 && ZizavEngine::Random::Range(0, 100) == 50)
+        rareAt = ZizavEngine::Random::Range(0, count);
+    level->ClearPlacements();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* place = plat::do2rur::As<CollectiblePlace>((*found)[i]);
+        if (!IsAlive(place))
+            continue;
+        ZizavEngine::GameObject* prefab = i == rareAt ? (*prefabs)[prefabs->Length() - 1] : (*prefabs)[ZizavEngine::Random::Range(0, common)];
+        if (!IsAlive(prefab))
+            continue;
+        ZizavEngine::Transform* at = place->get_transform();
+        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at->get_position(), at->get_rotation()));
+        if (!IsAlive(copy))
+            continue;
+        copy->set_name(prefab->get_name());
+        copy->SetActive(true);
+        place->collectible = copy;
+        level->RecordPlacement(place->get_gameObject()->get_name(), prefab->get_name());
+    }
+    if (level->get_PlacementCount() == 0)
+        return;
+    std::string table;
+    for (std::int32_t i = 0; i < level->get_PlacementCount(); ++i)
+    {
+        if (i > 0)
+            table += StandardKeys::kListSeparator;
+        table += FormatPair(level->GetPlacementPlace(i), level->GetPlacementPrefab(i))->ToUtf8();
+    }
+    GameProgress::SetString(CurrentLevelName() + StandardKeys::kPlacementSuffix, table);
+}
+
+void StandardGameMode::CheckOfferExpiry()
+{
+    const std::int32_t start = GameProgress::GetInt(StandardKeys::kOfferStartKey, 0);
+    const std::int32_t duration = DataTableInt(StandardKeys::kOfferSecondsEntry, kDefaultOfferSeconds);
+    if (start != 0 && ServerClock::ToUnixSeconds(ServerNow()) - start > duration)
+    {
+        GameProgress::DeleteKey(StandardKeys::kOfferStartKey);
+        GameProgress::DeleteKey(StandardKeys::kOfferShownKey);
+    }
 }
 }

@@ -28,6 +28,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, slot)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, positionA)
     DO2RUR_FIELD(Public, std::int32_t, overrideValue)
+    // Set, the standard mode schedules no retry hint.
+    DO2RUR_FIELD(Public, bool, suppressHints)
     // How many commands it took, for the game's observers.
     DO2RUR_FIELD(Private, std::int32_t, commandCount)
 
@@ -76,6 +78,54 @@ public:
     // The count of the level's allowance of the part type; 0 for none.
     std::int32_t GetPartCount(std::int32_t partType);
     DO2RUR_END
+};
+
+// The commands of the level's help: the level's own layout assembles itself, the help is used,
+// and two returns to building (the second one to replay the level).
+inline constexpr std::int32_t kCommandShowBlueprint = 9;
+inline constexpr std::int32_t kCommandReturnToBuilding = 29;
+inline constexpr std::int32_t kCommandReplayFromBuilding = 30;
+inline constexpr std::int32_t kCommandUseHelp = 37;
+
+// The mode of the ordinary contraption levels: the play mode's transitions, and on top of them
+// the count of returns to building with the retry hint and the timed offer it schedules, the
+// level's toggle object, the random collectibles it places at the level start, and the commands
+// of the level's help.
+class StandardGameMode : public PlayGameMode
+{
+    DO2RUR_CLASS(StandardGameMode, PlayGameMode)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, attemptCount)
+    DO2RUR_FIELD(Public, bool, hintPending)
+    DO2RUR_FIELD(Public, bool, offerPending)
+    DO2RUR_FIELD(Public, bool, tutorialPendingA)
+    DO2RUR_FIELD(Public, bool, tutorialPendingB)
+
+    // The state the hint and the offer come after, and the one the offer opens.
+    static constexpr std::int32_t kHintCommand = 26;
+    static constexpr std::int32_t kOfferState = 18;
+    static constexpr std::int32_t kHintLimit = 2;
+    static constexpr std::int32_t kOfferEvery = 5;
+    static constexpr std::int32_t kDefaultOfferLimit = 2;
+    static constexpr std::int32_t kDefaultOfferSeconds = 86400;
+
+    void OnInitialized() override;
+    void Update() override;
+    std::int32_t ResolveState(std::int32_t current, std::int32_t requested) override;
+    bool HandleModeCommand(std::int32_t command) override;
+    // Places the level's random collectibles: when the saved flag asks for them (or when forced)
+    // and the level has its anchor; unless forced, the level may refuse.
+    void PlaceCollectibles(bool forced);
+    // Ends a timed offer whose time ran out.
+    static void CheckOfferExpiry();
+    // The per-level keys of the return count's hint and of the level itself.
+    static System::String* GetAttemptKey();
+    static System::String* GetLevelKey();
+    static System::String* FormatPair(System::String* key, System::String* value);
+    DO2RUR_END
+
+private:
+    void OnReturnToBuilding();
 };
 
 class ChallengeGameMode : public PlayGameMode

@@ -96,7 +96,7 @@ void LevelManager::Start()
     if (introSpeed <= 0.0f)
         introSpeed = 1.0f;
     if (gameMode == nullptr)
-        gameMode = plat::do2rur::New<PlayGameMode>(this);
+        gameMode = plat::do2rur::New<StandardGameMode>(this);
     deliveryIndex = -1;
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
@@ -124,6 +124,23 @@ void LevelManager::set_GameMode(GameMode* mode)
             mode->Init(this);
     }
     gameMode = mode;
+}
+
+void LevelManager::RecordPlacement(System::String* place, System::String* prefab)
+{
+    if (placementPlaces == nullptr)
+    {
+        placementPlaces = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        placementPrefabs = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    }
+    placementPlaces->Add(place);
+    placementPrefabs->Add(prefab);
+}
+
+void LevelManager::ClearPlacements()
+{
+    placementPlaces = nullptr;
+    placementPrefabs = nullptr;
 }
 
 void LevelManager::OnDestroy()

@@ -205,6 +205,18 @@ public:
     DO2RUR_FIELD(Public, bool, rewardOfferedC)
     DO2RUR_FIELD(Public, bool, rewardOfferedD)
     DO2RUR_FIELD(Public, bool, canContinue)
+    // The level's animated toggle object, toggled at each return to building while the flag is
+    // set; a special level has no retry hint and no timed offer.
+    DO2RUR_FIELD(Public, bool, toggleOnBuild)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, toggleObject)
+    DO2RUR_FIELD(Public, bool, specialLevel)
+    // The level's random collectibles: their prefabs (the last one the rare kind), how many the
+    // level places, whether it refuses them, and what was placed at which place.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)
+    DO2RUR_FIELD(Public, std::int32_t, collectibleCount)
+    DO2RUR_FIELD(Public, bool, refuseCollectibles)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPlaces)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPrefabs)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -344,6 +356,12 @@ public:
     static inline bool s_StoredUnlockSwitch = false;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
+    // The placement table of the random collectibles: the place's name and the prefab's, in order.
+    void RecordPlacement(System::String* place, System::String* prefab);
+    void ClearPlacements();
+    std::int32_t get_PlacementCount() { return placementPlaces != nullptr ? placementPlaces->Count() : 0; }
+    System::String* GetPlacementPlace(std::int32_t index) { return (*placementPlaces)[index]; }
+    System::String* GetPlacementPrefab(std::int32_t index) { return (*placementPrefabs)[index]; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();

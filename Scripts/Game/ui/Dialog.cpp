@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/InlineSpriteText.h"
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -302,6 +303,13 @@ System::String* Dialog::TextForLanguage(plat::do2rur::Array<LanguageText*>* entr
 
 void Dialog::PrepareChild(ZizavEngine::Component* component)
 {
-    (void)component;
+    if (component == nullptr || !IsAlive(component))
+        return;
+    ZizavEngine::GameObject* owner = component->get_gameObject();
+    InlineSpriteText* inline_ = GetComponentOf<InlineSpriteText>(owner);
+    if (inline_ == nullptr)
+        inline_ = AddComponentTo<InlineSpriteText>(owner);
+    if (inline_ != nullptr)
+        inline_->Apply();
 }
 }

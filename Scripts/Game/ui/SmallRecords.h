@@ -28,6 +28,18 @@ public:
     // values: the 19 after the index and the name, in order.
     void Ctor(std::int32_t first, System::String* spriteName, plat::do2rur::Array<float>* rest);
     float Value(std::int32_t position) const;
+    // The trimmed picture's place and size in the sheet, its offset and its pivot: the 3rd to the
+    // 10th values.
+    float get_X() const { return Value(3); }
+    float get_Y() const { return Value(4); }
+    float get_W() const { return Value(5); }
+    float get_H() const { return Value(6); }
+    float get_OffsetX() const { return Value(7); }
+    float get_OffsetY() const { return Value(8); }
+    float get_PivotX() const { return Value(9); }
+    float get_PivotY() const { return Value(10); }
+    float get_SourceWidth() const { return Value(13); }
+    float get_SourceHeight() const { return Value(14); }
     float get_PixelWidth() const { return Value(13); }
     float get_PixelHeight() const { return Value(14); }
     float get_Border() const { return Value(16); }

@@ -1,0 +1,33 @@
+#include "Scripts/Game/level/LevelObjectScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Game/level/CollectiblePlace.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/ui/InlineSpriteText.h"
+#include "Scripts/Game/ui/MaterialTable.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/SmallRecords.h"
+
+DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
+DO2RUR_DEFINE(Cobblecart::CollectiblePlace, "Cobblecart.dll", "Cobblecart", "CollectiblePlace")
+DO2RUR_DEFINE(Cobblecart::LocalizedTextTable, "Cobblecart.dll", "Cobblecart", "LocalizedTextTable")
+DO2RUR_DEFINE(Cobblecart::MeshSprite, "Cobblecart.dll", "Cobblecart", "MeshSprite")
+DO2RUR_DEFINE(Cobblecart::SpriteFrame, "Cobblecart.dll", "Cobblecart", "SpriteFrame", .serializable())
+DO2RUR_DEFINE(Cobblecart::SpriteAnimation, "Cobblecart.dll", "Cobblecart", "SpriteAnimation", .serializable())
+DO2RUR_DEFINE(Cobblecart::MeshSpriteSelector, "Cobblecart.dll", "Cobblecart", "MeshSpriteSelector")
+DO2RUR_DEFINE(Cobblecart::MaterialTableEntry, "Cobblecart.dll", "Cobblecart", "MaterialTableEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::TextureGroup, "Cobblecart.dll", "Cobblecart", "TextureGroup")
+DO2RUR_DEFINE(Cobblecart::MaterialTable, "Cobblecart.dll", "Cobblecart", "MaterialTable")
+DO2RUR_DEFINE(Cobblecart::SpriteToken, "Cobblecart.dll", "Cobblecart", "SpriteToken", .serializable())
+DO2RUR_DEFINE(Cobblecart::SpriteTokenRegistry, "Cobblecart.dll", "Cobblecart", "SpriteTokenRegistry")
+DO2RUR_DEFINE(Cobblecart::InlineSpriteText, "Cobblecart.dll", "Cobblecart", "InlineSpriteText")
+
+void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<StandardGameMode>().Reg<CollectiblePlace>();
+    a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>();
+    a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();
+    a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();
+}

@@ -1,0 +1,174 @@
+#include "Scripts/Game/ui/InlineSpriteText.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/SmallRecords.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Cobblecart
+{
+namespace InlineSpriteHelpers
+{
+std::string TextOf(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Numbers as the tag's attribute values, with a dot and without exponent.
+std::string Number(float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%.6g", static_cast<double>(value));
+    return buffer;
+}
+}
+using namespace InlineSpriteHelpers;
+
+SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
+{
+    if (s_Instance != nullptr && IsAlive(s_Instance))
+        return s_Instance;
+    s_Instance = nullptr;
+    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Resources::Load(System::String::New(Manifest::SpriteTokens::kResourcePath), TypeOfClass<ZizavEngine::GameObject>()));
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    if (!IsAlive(copy))
+        return nullptr;
+    ZizavEngine::Object::DontDestroyOnLoad(copy);
+    s_Instance = GetComponentOf<SpriteTokenRegistry>(copy);
+    return s_Instance;
+}
+
+SpriteToken* SpriteTokenRegistry::FindToken(System::String* token)
+{
+    const std::string wanted = TextOf(token);
+    if (entries == nullptr || wanted.empty())
+        return nullptr;
+    for (std::int32_t i = 0; i < entries->Length(); ++i)
+        if (SpriteToken* entry = (*entries)[i]; entry != nullptr && TextOf(entry->token) == wanted)
+            return entry;
+    return nullptr;
+}
+
+System::Collections::Generic::List<System::String*>* SpriteTokenRegistry::GetTokens()
+{
+    if (tokenCache != nullptr && tokenCache->Count() > 0)
+        return tokenCache;
+    tokenCache = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    for (std::int32_t i = 0; entries != nullptr && i < entries->Length(); ++i)
+        tokenCache->Add((*entries)[i] != nullptr ? (*entries)[i]->token : nullptr);
+    return tokenCache;
+}
+
+void InlineSpriteText::Initialize()
+{
+    if (initialized)
+        return;
+    textMesh = GetComponentOf<ZizavEngine::TextMesh>(get_gameObject());
+    sourceText = textMesh != nullptr ? textMesh->get_text() : nullptr;
+    initialized = true;
+}
+
+bool InlineSpriteText::ContainsAnyToken()
+{
+    const std::string text = TextOf(sourceText);
+    SpriteTokenRegistry* registry = SpriteTokenRegistry::get_Instance();
+    if (text.empty() || registry == nullptr)
+        return false;
+    System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
+    for (std::int32_t i = 0; i < tokens->Count(); ++i)
+        if (const std::string token = TextOf((*tokens)[i]); !token.empty() && text.find(token) != std::string::npos)
+            return true;
+    return false;
+}
+
+void InlineSpriteText::Apply()
+{
+    Initialize();
+    if (textMesh == nullptr || !IsAlive(textMesh) || TextOf(sourceText).empty())
+        return;
+    sourceText = textMesh->get_text();
+    if (TextOf(sourceText).empty() || !ContainsAnyToken())
+        return;
+    SpriteTokenRegistry* registry = SpriteTokenRegistry::get_Instance();
+    auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
+    // No frame shows the half-replaced text.
+    textMesh->set_text(System::String::New(""));
+    const bool wasEnabled = renderer != nullptr && renderer->get_enabled();
+    if (renderer != nullptr)
+        renderer->set_enabled(false);
+    const std::string source = TextOf(sourceText);
+    std::string text = source;
+    auto* materials = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Material*>>();
+    ZizavEngine::Font* font = textMesh->get_font();
+    const float fontSize = font != nullptr ? static_cast<float>(font->get_fontSize()) : 0.0f;
+    System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
+    for (std::int32_t t = 0; t < tokens->Count(); ++t)
+    {
+        const std::string token = TextOf((*tokens)[t]);
+        if (token.empty() || source.find(token) == std::string::npos)
+            continue;
+        SpriteToken* entry = registry->FindToken((*tokens)[t]);
+        SpriteSheetRecord* sprite = entry != nullptr ? LocalizedTextTable::GetText(entry->spriteName) : nullptr;
+        // A token whose picture or material is missing stays in the text.
+        if (sprite == nullptr || entry->material == nullptr || !IsAlive(entry->material))
+            continue;
+        std::int32_t index = -1;
+        for (std::int32_t m = 0; m < materials->Count() && index < 0; ++m)
+            if ((*materials)[m] == entry->material)
+                index = m + 1;
+        if (index < 0)
+        {
+            materials->Add(entry->material);
+            index = materials->Count();
+        }
+        const std::int32_t size = ZizavEngine::Mathf::FloorToInt(entry->scale * fontSize);
+        const ZizavEngine::Vector4 rect = sprite->get_TextureRect();
+        const std::string tag = std::string(Manifest::SpriteTokens::kTagOpen) + std::to_string(size) + Manifest::SpriteTokens::kTagX + Number(rect.x) + Manifest::SpriteTokens::kTagY + Number(rect.y) +
+                                Manifest::SpriteTokens::kTagWidth + Number(rect.z) + Manifest::SpriteTokens::kTagHeight + Number(rect.w) + Manifest::SpriteTokens::kTagMaterial +
+                                std::to_string(index) + Manifest::SpriteTokens::kTagClose;
+        entry->tag = System::String::New(tag.c_str());
+        ReplaceAll(text, token, tag);
+    }
+    if (materials->Count() > 0 && renderer != nullptr)
+    {
+        plat::do2rur::Array<ZizavEngine::Material*>* current = renderer->get_sharedMaterials();
+        auto* all = plat::do2rur::NewArray<ZizavEngine::Material*>(materials->Count() + 1);
+        (*all)[0] = current != nullptr && current->Length() > 0 ? (*current)[0] : nullptr;
+        for (std::int32_t m = 0; m < materials->Count(); ++m)
+            (*all)[m + 1] = (*materials)[m];
+        renderer->set_sharedMaterials(all);
+    }
+    if (renderer != nullptr)
+        renderer->set_enabled(wasEnabled);
+    const std::string edge = Manifest::SpriteTokens::kEdge;
+    std::string final = edge + text + edge;
+    ReplaceAll(final, Manifest::SpriteTokens::kHardSpace, edge);
+    textMesh->set_text(System::String::New(final.c_str()));
+}
+
+void InlineSpriteText::ApplyToAll(plat::do2rur::Array<ZizavEngine::Component*>* components)
+{
+    for (std::int32_t i = 0; components != nullptr && i < components->Length(); ++i)
+        Dialog::PrepareChild((*components)[i]);
+}
+}

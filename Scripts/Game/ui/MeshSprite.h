@@ -1,0 +1,211 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The game's own sprites: entries of the game's sprite sheet (a keyed table of sheet records
+// beside the sheet's texture and material) turned into textured quads on the object's mesh
+// filter, sized in pixels of the 768-pixel reference screen (768 pixels are 20 world units), and
+// the animator that plays named frame animations on them by swapping prebuilt frame meshes.
+namespace ZizavEngine
+{
+class Material;
+class Mesh;
+class MeshFilter;
+class Renderer;
+class Texture2D;
+}
+
+namespace Cobblecart
+{
+class SpriteSheetRecord;
+
+// The sprite sheet's table: its records by name, read from the name and value lists the data set
+// gives it (19 values per record), with the sheet's texture and material.
+class LocalizedTextTable : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LocalizedTextTable, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, texture)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, material)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, names)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, values)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<SpriteSheetRecord*>*, records)
+    static constexpr std::int32_t kValuesPerRecord = 19;
+
+    // The record of the name in this table; null for none.
+    SpriteSheetRecord* Find(System::String* name);
+    std::int32_t get_RecordCount();
+    // The game's sheet: the loaded one, else made once from its prefab among the resources.
+    static LocalizedTextTable* get_Instance();
+    // The record of the name in the game's sheet; null when there is no sheet or no such record.
+    static SpriteSheetRecord* GetText(System::String* name);
+    DO2RUR_END
+
+private:
+    void ReadRecords();
+    // Static data is a root of the collector.
+    static inline LocalizedTextTable* s_Instance = nullptr;
+};
+
+class MeshSprite;
+
+class ScreenScale
+{
+public:
+    // 768 pixels of the reference screen are 20 world units.
+    static constexpr float kReferencePixels = 768.0f;
+    static constexpr float kReferenceUnits = 20.0f;
+    // The sprite's size in world units at the object's local scale.
+    static ZizavEngine::Vector2 GetScaleFactor(MeshSprite* sprite);
+};
+
+class MeshSprite : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(MeshSprite, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Private, ZizavEngine::Renderer*, spriteRenderer)
+    DO2RUR_FIELD(Public, System::String*, spriteName)
+    DO2RUR_FIELD(Public, float, scaleX)
+    DO2RUR_FIELD(Public, float, scaleY)
+    DO2RUR_FIELD(Public, std::int32_t, offsetX)
+    DO2RUR_FIELD(Public, std::int32_t, offsetY)
+    DO2RUR_FIELD(Public, bool, fitCollider)
+    DO2RUR_FIELD(Public, std::int32_t, width)
+    DO2RUR_FIELD(Public, std::int32_t, height)
+    DO2RUR_FIELD(Public, std::int32_t, centreX)
+    DO2RUR_FIELD(Public, std::int32_t, centreY)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector4, uvRect)
+    DO2RUR_FIELD(Private, LocalizedTextTable*, sheet)
+    // How many quads and texture-coordinate sets were written, for the game's observers.
+    DO2RUR_FIELD(Private, std::int32_t, quadBuilds)
+    DO2RUR_FIELD(Private, std::int32_t, uvWrites)
+
+    void Ctor()
+    {
+        spriteName = System::String::New("");
+        scaleX = 1.0f;
+        scaleY = 1.0f;
+        fitCollider = true;
+    }
+    DO2RUR_METHOD(Ctor)
+    void Start() { RefreshFromSheet(); }
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+
+    ZizavEngine::Renderer* GetRenderer();
+    // Shows the entry: a new quad when its size or centre changed (or when forced), else only
+    // new texture coordinates when its rectangle changed.
+    void Apply(SpriteSheetRecord* entry, bool force);
+    // The aspect and texture rectangle of the built quad, else of the named entry of the sheet.
+    void GetUvInfo(float& aspect, ZizavEngine::Vector4& rect);
+    // In play, shows the named entry of the loaded sheet.
+    void RefreshFromSheet();
+    // Throws the quad away and builds it anew from the sheet.
+    void Rebuild();
+    // Whether this sprite writes its mesh and texture coordinates.
+    virtual bool CanWriteMesh() { return true; }
+    std::int32_t get_QuadBuilds() { return quadBuilds; }
+    std::int32_t get_UvWrites() { return uvWrites; }
+    DO2RUR_END
+
+private:
+    void BuildQuad(std::int32_t w, std::int32_t h, std::int32_t cx, std::int32_t cy);
+    void WriteUvs(SpriteSheetRecord* entry);
+    void FitCollider();
+};
+
+class SpriteFrame : public System::Object
+{
+    DO2RUR_CLASS(SpriteFrame, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, spriteName)
+    DO2RUR_FIELD(Public, float, duration)
+    DO2RUR_FIELD(Public, float, endTime)
+    DO2RUR_FIELD(Public, ZizavEngine::Mesh*, mesh)
+    void Ctor() { spriteName = System::String::New(""); }
+    void Ctor(System::String* name, float seconds)
+    {
+        spriteName = name;
+        duration = seconds;
+    }
+    DO2RUR_END
+};
+
+class SpriteAnimation : public System::Object
+{
+    DO2RUR_CLASS(SpriteAnimation, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, bool, loop)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<SpriteFrame*>*, frames)
+    void Ctor()
+    {
+        name = System::String::New("");
+        frames = plat::do2rur::New<System::Collections::Generic::List<SpriteFrame*>>();
+    }
+    DO2RUR_END
+};
+
+// Called with the selector and the name of each animation it starts.
+using AnimationStartedHandler = void (*)(System::Object* target, System::String* animationName);
+
+class MeshSpriteSelector : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(MeshSpriteSelector, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::Object*>*, startedTargets)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::intptr_t>*, startedHandlers)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<SpriteAnimation*>*, animations)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<MeshSpriteSelector*>*, followers)
+    DO2RUR_FIELD(Public, bool, playOnStart)
+    DO2RUR_FIELD(Public, System::String*, startAnimation)
+    DO2RUR_FIELD(Public, bool, debugKeys)
+    DO2RUR_FIELD(Private, MeshSprite*, sprite)
+    DO2RUR_FIELD(Private, float, time)
+    DO2RUR_FIELD(Private, std::int32_t, frameIndex)
+    DO2RUR_FIELD(Private, SpriteAnimation*, current)
+    DO2RUR_FIELD(Private, SpriteAnimation*, queued)
+    DO2RUR_FIELD(Private, ZizavEngine::MeshFilter*, meshFilter)
+    DO2RUR_FIELD(Private, bool, bound)
+
+    void Ctor()
+    {
+        animations = plat::do2rur::New<System::Collections::Generic::List<SpriteAnimation*>>();
+        followers = plat::do2rur::New<System::Collections::Generic::List<MeshSpriteSelector*>>();
+        startAnimation = System::String::New("");
+    }
+    DO2RUR_METHOD(Ctor)
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    SpriteAnimation* SelectByName(System::String* animationName);
+    void PlayNow(System::String* animationName);
+    void Play(SpriteAnimation* animation);
+    SpriteAnimation* FindByName(System::String* animationName);
+    void CopyFrom(MeshSpriteSelector* other);
+    // Builds every frame's mesh once from the sheet.
+    void Bind(LocalizedTextTable* table);
+    // One step of the clock by the seconds given (the update's step by the frame time).
+    void Advance(float seconds);
+
+    void add_AnimationStarted(System::Object* target, AnimationStartedHandler handler);
+    void remove_AnimationStarted(System::Object* target, AnimationStartedHandler handler);
+    SpriteAnimation* get_Current() { return current; }
+    SpriteAnimation* get_Queued() { return queued; }
+    std::int32_t get_FrameIndex() { return frameIndex; }
+    bool get_IsBound() { return bound; }
+    DO2RUR_END
+};
+}
