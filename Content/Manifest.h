@@ -1014,6 +1014,11 @@ inline constexpr Effect kEffects[] = {
     {"CaptureEffect", 0.8f, 30, 15.0f, 0.5f, 1.0f, 1.5f, 3.0f, 0.1f, 0.0f, {1.0f, 0.9f, 0.3f, 1.0f}, 0.0f, false},
     {"BoostVisual", 1.0f, 0, 40.0f, 0.2f, 0.4f, 2.0f, 3.0f, 0.12f, 0.0f, {1.0f, 0.5f, 0.1f, 1.0f}, 0.0f, true},
     {"PickupSparkle", 0.6f, 24, 0.0f, 0.4f, 0.8f, 1.0f, 2.5f, 0.06f, 0.1f, {1.0f, 0.95f, 0.6f, 1.0f}, 0.0f, false},
+    // The machine's character: dust of a hard knock, sweat while it drives the machine alone, and
+    // sparks of a shock, whose rate the character sets as the shock fades.
+    {"CharacterImpact", 0.3f, 10, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.1f, 0.6f, {0.8f, 0.74f, 0.62f, 0.8f}, 0.0f, false},
+    {"CharacterDriven", 1.0f, 0, 6.0f, 0.3f, 0.6f, 0.5f, 1.2f, 0.06f, 0.8f, {0.6f, 0.85f, 1.0f, 0.9f}, 0.0f, true},
+    {"CharacterShock", 1.0f, 0, 4.0f, 0.2f, 0.5f, 1.0f, 2.0f, 0.07f, 0.2f, {1.0f, 1.0f, 0.5f, 1.0f}, 0.0f, true},
 };
 // Every effect's seed is fixed, so that runs of the game are repeatable.
 inline constexpr int kRandomSeed = 1337;
@@ -2254,6 +2259,29 @@ inline constexpr const char* kSpecialSurfaceTag = "GripSurface";
 namespace PulseThruster
 {
 inline constexpr const char* kVisualName = "Bellows";
+}
+// The machine's character on the core part: its body, face and pupils (the face under the body,
+// the pupils under the face), the face sprites of its eight expressions, its saved distances, its
+// voices (one set per expression) and its three particle effects.
+namespace Character
+{
+inline constexpr const char* kBodyChild = "Body";
+inline constexpr const char* kPupilChild = "Pupil";
+inline constexpr const char* kFaceNames[8] = {"FaceNeutral", "FaceGlad", "FaceMoving", "FaceFast", "FaceFalling", "FaceShock", "FaceBlink", "FaceCruising"};
+inline constexpr const char* kDistanceLinkedKey = "CharacterDistanceLinked";
+inline constexpr const char* kDistanceAloneKey = "CharacterDistanceAlone";
+inline constexpr const char* kVoiceNames[8] = {"VoiceNeutral", "VoiceGlad", "VoiceMoving", "VoiceFast", "VoiceFalling", "VoiceShock", "VoiceBlink", "VoiceCruising"};
+inline constexpr float kVoiceFrequencies[8] = {330.0f, 520.0f, 392.0f, 440.0f, 294.0f, 620.0f, 350.0f, 415.0f};
+inline constexpr const char* kImpactEffect = "CharacterImpact";
+inline constexpr const char* kDrivenEffect = "CharacterDriven";
+inline constexpr const char* kShockEffect = "CharacterShock";
+inline constexpr float kFallSpeed = 6.0f;
+inline constexpr float kSpeedLow = 2.0f;
+inline constexpr float kSpeedHigh = 9.0f;
+// The level's reaction table: a pleasant sight (joy only) and a fright (joy and fear).
+inline constexpr const char* kReactionTable = "ReactionTable";
+inline constexpr int kReactionIds[2] = {1, 2};
+inline constexpr float kReactionMoods[2][2] = {{30.0f, 0.0f}, {10.0f, 60.0f}};
 }
 // The first level's guided tutorial: its stored stage and introduction flag, the two objects its
 // hand points at (the motor wheel's tray slot, the run button), the hand and its tap marker,

@@ -64,6 +64,7 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/AreaEffectContent.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/ParticleContent.h"
@@ -128,6 +129,16 @@ AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent
         samples[i] = static_cast<float>(0.4 * fade * std::sin(2.0 * 3.141592653589793 * frequency * t));
     }
     return MakeClipPrefab(name, samples, kRate, looping, content, resourcePath);
+}
+
+// The voices of the core's character: one short call per expression.
+plat::do2rur::Array<ZizavEngine::AudioSource*>* CharacterVoices(GameLevelContent& content)
+{
+    namespace C = Manifest::Character;
+    auto* voices = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(C::kVoiceNames)));
+    for (size_t i = 0; i < std::size(C::kVoiceNames); ++i)
+        (*voices)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(C::kVoiceNames[i], C::kVoiceFrequencies[i], content)));
+    return voices;
 }
 
 // The thrust parts' looping hums, one per kind, each a little apart in pitch.
@@ -394,7 +405,8 @@ struct PartScripts
     NuboScript* pusher;
     GameObject* piston;
     NuboScript* wheel;
-    NuboScript* typeTen;
+    // The voices of the core's character, one per expression.
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* characterVoices;
     NuboScript* gearbox;
     NuboScript* impactExplosive;
     // The core part's face, which hides while the core wears its accessory.
@@ -492,7 +504,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         return pusher;
     }
     case PartClass::kWheel: return AttachContentScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
-    case PartClass::kTypeTen: return AttachContentScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
+    case PartClass::kTypeTen: return CharacterContent::AttachCharacter(prefab, scripts.characterVoices, content);
     case PartClass::kGearbox: return AttachContentScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
     case PartClass::kRocket:
     {
@@ -615,8 +627,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         mount.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.3f, -0.2f));
         mount.SetLayer(Level::kPartLayer);
         AddObjects(content, mount);
-        GameObject& face = AddPartChild(prefab, Level::kCoreFace, Vector3f(0.5f, 0.2f, 0.1f), color, spriteLook, content);
-        face.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.15f, -0.2f));
+        GameObject& face = CharacterContent::AddCharacterLook(prefab, color, spriteLook, content);
         AttachContentScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
     }
     GameObject* rocketBody = nullptr;
@@ -996,6 +1007,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeCollectibleContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
+    CharacterContent::MakeReactionTable(content);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
@@ -1073,7 +1085,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeContentScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
         &MakeContentScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeContentScript(*Cobblecart::WheelPart::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeContentScript(*Cobblecart::GearboxPart::StaticClass(), content),
+        CharacterVoices(content), &MakeContentScript(*Cobblecart::GearboxPart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeContentScript(*Cobblecart::VisualSwitch::StaticClass(), content),
         explosionEffect, explosionSmoke, &MakeContentScript(*Cobblecart::RocketPart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::RopePart::StaticClass(), content), &MakeContentScript(*Cobblecart::HangingWeightPart::StaticClass(), content), &ropeNode,

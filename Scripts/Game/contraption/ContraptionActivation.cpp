@@ -75,6 +75,20 @@ bool ContraptionController::ComponentHasActiveConsumer(std::int32_t componentInd
     return false;
 }
 
+bool ContraptionController::GetComponentFlag(std::int32_t componentIndex)
+{
+    if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
+        return false;
+    return m_State->components.GetComponents()[static_cast<std::size_t>(componentIndex)].hasSourcePart;
+}
+
+float ContraptionController::GetComponentGroundTime(std::int32_t componentIndex)
+{
+    if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
+        return 0.0f;
+    return m_State->components.GetComponents()[static_cast<std::size_t>(componentIndex)].lastContactTime;
+}
+
 void ContraptionController::SetComponentPowered(std::int32_t componentIndex, bool value)
 {
     for (std::int32_t i = 0; i < GetPartCount(); ++i)

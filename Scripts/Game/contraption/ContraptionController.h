@@ -156,6 +156,10 @@ public:
     // how many there are.
     std::int32_t ToggleComponentConsumers(std::int32_t componentIndex);
     bool ComponentHasActiveConsumer(std::int32_t componentIndex);
+    // Whether the component holds a power source other than the core part (false for an index
+    // out of range), and the game time it last touched the level.
+    bool GetComponentFlag(std::int32_t componentIndex);
+    float GetComponentGroundTime(std::int32_t componentIndex);
     void SetComponentPowered(std::int32_t componentIndex, bool value);
     // Every power source or consumer that is on goes off.
     void SwitchAllOff();

@@ -86,6 +86,8 @@ public:
 
     // The level's camera while one is alive and set up for its level, or null.
     static LevelCamera* Current();
+    // The level's bounds as (left x, top y, width, height).
+    ZizavEngine::Vector4 get_Bounds() { return ZizavEngine::Vector4 {boundsX, boundsY, boundsWidth, boundsHeight}; }
     // The world point shown at a screen point (pixels from the bottom left) of a screen of the
     // size; z = 0.
     ZizavEngine::Vector3 ScreenToWorld(ZizavEngine::Vector3 screen, float screenWidth, float screenHeight);

@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/CharacterEvents.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
 #include <cmath>
@@ -538,6 +539,8 @@ plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
     if (IsAlive(contraption))
         if (auto* pilot = plat::do2rur::As<TypeTenPart>(contraption->FindPartOfType10()); IsAlive(pilot))
             pilot->SetExpression(TypeTenPart::kFinishedExpression);
+    // The machine's character cheers at the goal.
+    EventChannel<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
     if (withSound)
         PlayLevelSound(finishSound);
     SetGameState(kStateFinishRequested);

@@ -8,7 +8,10 @@
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/EffectVisualBatcher.h"
+#include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
+#include "Scripts/Game/parts/FaceController.h"
+#include "Scripts/Game/parts/MeshSpriteSelector.h"
 #include "Scripts/Game/parts/TogglePart.h"
 
 DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
@@ -22,6 +25,10 @@ DO2RUR_DEFINE(Cobblecart::CoroutineRunner, "Cobblecart.dll", "Cobblecart", "Coro
 DO2RUR_DEFINE(Cobblecart::DriveWheelPart, "Cobblecart.dll", "Cobblecart", "DriveWheelPart")
 DO2RUR_DEFINE(Cobblecart::TogglePart, "Cobblecart.dll", "Cobblecart", "TogglePart")
 DO2RUR_DEFINE(Cobblecart::PulseThrusterPart, "Cobblecart.dll", "Cobblecart", "PulseThrusterPart")
+DO2RUR_DEFINE(Cobblecart::MeshSpriteSelector, "Cobblecart.dll", "Cobblecart", "MeshSpriteSelector")
+DO2RUR_DEFINE(Cobblecart::FaceController, "Cobblecart.dll", "Cobblecart", "FaceController")
+DO2RUR_DEFINE(Cobblecart::ReactionTable, "Cobblecart.dll", "Cobblecart", "ReactionTable")
+DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "CharacterPart")
 
 void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -29,4 +36,5 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EffectTriggerRelay>().Reg<CurveEffect>().Reg<EffectSegment>().Reg<ConeSegment>().Reg<EffectVisualBatcher>().Reg<EffectBatchRebuildTrigger>().Reg<EffectBatchHost>();
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>();
+    a.Reg<MeshSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+
+// Shows one of a set of sprites, chosen by name, on its object's sprite renderer: the faces of a
+// character, the looks of a part.
+namespace Cobblecart
+{
+class MeshSpriteSelector : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(MeshSpriteSelector, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Sprite*>*, sprites)
+
+    // False, and the sprite on show is kept, when no sprite of the set has the name.
+    bool SelectByName(System::String* spriteName);
+    bool SelectByName(const char* spriteName) { return SelectByName(System::String::New(spriteName)); }
+    // The name of the sprite on show, or null.
+    System::String* get_CurrentName();
+    DO2RUR_END
+};
+}
