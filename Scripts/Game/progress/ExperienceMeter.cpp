@@ -12,6 +12,7 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/screens/Cooldown.h"
 
 namespace Cobblecart
 {
