@@ -27,7 +27,10 @@
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
@@ -471,6 +474,73 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
     Cobblecart::GameDataTable::Clear();
     Cobblecart::NetworkTimeService::set_Current(nullptr);
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+    ASSERT_TRUE(BackToMenu());
+}
+
+TEST(ExperienceBarSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
+{
+    struct Case
+    {
+        int current, target, low, high;
+    };
+    for (const Case& c : {Case {0, 1500, 500, 999}, Case {0, 150, 50, 99}, Case {0, 30, 10, 19}, Case {0, 6, 1, 4}, Case {0, 5, 1, 1}, Case {10, 7, 1, 1}, Case {3, 3, 0, 0}})
+        for (int i = 0; i < 20; ++i)
+        {
+            const int step = Cobblecart::ValueLabel::GetCountStep(c.current, c.target);
+            EXPECT_GE(step, c.low) << c.current << "->" << c.target;
+            EXPECT_LE(step, c.high) << c.current << "->" << c.target;
+        }
+}
+
+TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsArriveUpToItsLevelUp)
+{
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "CreatureFed", "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "2", "104");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "3", "300");
+    Cobblecart::ExperienceMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter = Cobblecart::ExperienceMeter::get_Instance();
+        meter->OnDataLoaded();
+        meter->SetProgress(1, 100, -1);
+    }));
+    Cobblecart::CreatureFeedingGame* game = OpenFeeding(1, 0, 0);
+    ASSERT_NE(nullptr, game);
+    Cobblecart::ExperienceBar* bar = Cobblecart::ExperienceBar::get_Instance();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(1, bar->get_State());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ExperienceRefreshEvent>::Send(Cobblecart::ExperienceRefreshEvent {1}); }));
+    const auto points = [&] {
+        std::string text;
+        s_Harness->Step([&] { text = FeedingText((*bar->progressLabel)[0]->get_text()); });
+        return text;
+    };
+    EXPECT_EQ("100 / 104", points());
+    EXPECT_EQ(100, bar->get_ShownPoints());
+
+    // The first feeding pays its reward with experience: the bar holds its number until the
+    // icons arrive, a point each.
+    ZizavEngine::Vector3 button {}, mouth {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button = game->GetButton(0)->get_transform()->get_position();
+        mouth = game->get_Mouth()->get_transform()->get_position();
+    }));
+    ASSERT_TRUE(Drag(ScreenPointOf(button), ScreenPointOf(mouth)));
+    EXPECT_EQ(2, game->get_LastReward());
+    EXPECT_TRUE(meter->HasPendingLevelUp());
+    EXPECT_EQ(100, bar->get_TargetPoints());
+    EXPECT_EQ(100, bar->get_ShownPoints());
+    ASSERT_TRUE(WaitFor([&] { return bar->get_State() != 1; }, 900));
+    // It counted up to the threshold and shows the waiting level-up, still (slot 2 unflagged).
+    EXPECT_EQ(104, bar->get_ShownPoints());
+    EXPECT_EQ(3, bar->get_State());
+    EXPECT_EQ("Level up!", points());
+    EXPECT_TRUE(bar->levelUpObject->get_activeSelf());
+    float fill = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { fill = bar->fillTransform->get_localScale().x; }));
+    EXPECT_FLOAT_EQ(bar->fullScaleX, fill);
+
+    Cobblecart::GameDataTable::Clear();
+    ASSERT_TRUE(s_Harness->Step([&] { meter->SetProgress(1, 0, -1); }));
     ASSERT_TRUE(BackToMenu());
 }
 }

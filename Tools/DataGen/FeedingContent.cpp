@@ -21,7 +21,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -53,10 +55,11 @@ T* FeedWrap(Object& object)
     return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
 }
 
-Sprite& FeedSprite(DailyMenuAuthoring& a, const std::string& name, const Canvas& canvas)
+// The canvas's pixels per unit: the full density, or half of it for the larger plates.
+Sprite& FeedSprite(DailyMenuAuthoring& a, const std::string& name, const Canvas& canvas, float pixelsPerUnit = kFeedPixelsPerUnit)
 {
     Texture2D& texture = MakeTexture(name.c_str(), canvas);
-    Sprite& sprite = MakeSprite(name.c_str(), texture, kFeedPixelsPerUnit);
+    Sprite& sprite = MakeSprite(name.c_str(), texture, pixelsPerUnit);
     a.asset(&texture);
     a.asset(&sprite);
     return sprite;
@@ -216,6 +219,32 @@ Canvas FeedRewardPicture(int kind)
     return canvas;
 }
 
+// The experience bar: its frame, the fill growing from its left end, and the star icons that fly
+// to it.
+Canvas FeedBarFramePicture()
+{
+    Canvas canvas(static_cast<int>(4.4f * kFeedPixelsPerUnit * 0.5f), static_cast<int>(0.6f * kFeedPixelsPerUnit * 0.5f), 4.4f, 0.6f);
+    canvas.Draw(RoundedRect(2.2f, 0.3f, 2.15f, 0.26f, 0.2f), FeedStyle(Rgb(70, 60, 90), 0.56f, 0.04f));
+    return canvas;
+}
+
+Canvas FeedBarFillPicture()
+{
+    Canvas canvas(static_cast<int>(4.0f * kFeedPixelsPerUnit * 0.5f), static_cast<int>(0.36f * kFeedPixelsPerUnit * 0.5f), 4.0f, 0.36f);
+    Style fill = FeedStyle(Rgb(120, 210, 90), 0.36f, 0.0f);
+    fill.shadowAlpha = 0.0f;
+    canvas.Draw(RoundedRect(2.0f, 0.18f, 1.98f, 0.16f, 0.12f), fill);
+    return canvas;
+}
+
+Canvas FeedStarPicture()
+{
+    const float size = 0.6f;
+    Canvas canvas(static_cast<int>(size * kFeedPixelsPerUnit), size);
+    canvas.Draw(Star(0.3f, 0.3f, 0.26f, 0.12f, 5), FeedStyle(Rgb(250, 210, 70), 0.56f, 0.04f));
+    return canvas;
+}
+
 Cobblecart::RewardEntry* FeedEntry(std::int32_t type, float weight, GameObject* prefab, float scale)
 {
     auto* entry = plat::do2rur::New<Cobblecart::RewardEntry>();
@@ -307,7 +336,7 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     FeedAttach<Cobblecart::HeldItem>(a, held);
     held.SetActive(false);
     GameObject& button = a.make("FeedingButton", Vector3f(0, 0, 0), &library);
-    FeedPicture(a, button, FeedSprite(a, "FeedingButtonPlate", FeedPlatePicture()), 0);
+    FeedPicture(a, button, FeedSprite(a, "FeedingButtonPlate", FeedPlatePicture(), kFeedPixelsPerUnit * 0.5f), 0);
     BoxCollider& press = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     press.SetSize(Vector3f(1.6f, 1.6f, 0.2f));
     a.add(&press);
@@ -353,6 +382,42 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     game.mouthRoot = FeedWrap<ZizavEngine::GameObject>(mouthRoot);
     game.hint = FeedWrap<ZizavEngine::GameObject>(hint);
     game.buttonRow = FeedWrap<ZizavEngine::Transform>(row.GetTransform());
+
+    // The experience bar along the top, with its level badge.
+    GameObject& bar = a.make("ExperienceBar", Vector3f(-2.6f, 4.1f, -0.2f), &root);
+    FeedPicture(a, bar, FeedSprite(a, "FeedBarFrame", FeedBarFramePicture(), kFeedPixelsPerUnit * 0.5f), 1);
+    GameObject& fill = a.make("Fill", Vector3f(-2.0f, 0, -0.05f), &bar);
+    {
+        Texture2D& texture = MakeTexture("FeedBarFill", FeedBarFillPicture());
+        Sprite& sprite = MakeSprite("FeedBarFill", texture, kFeedPixelsPerUnit * 0.5f, 0.0f, 0.5f);
+        a.asset(&texture);
+        a.asset(&sprite);
+        FeedPicture(a, fill, sprite, 2);
+    }
+    GameObject& badge = a.make("LevelBadge", Vector3f(-2.5f, 0, -0.1f), &bar);
+    FeedPicture(a, badge, FeedSprite(a, "FeedBarStar", FeedStarPicture()), 3);
+    badge.GetTransform().SetLocalScale(Vector3f(1.6f, 1.6f, 1));
+    GameObject& levelText = a.label("Level", "1", Vector3f(-2.5f, 0, -0.2f), &bar, 0.22f, true);
+    GameObject& pointsText = a.label("Points", "0 / 0", Vector3f(0, 0, -0.2f), &bar, 0.22f, false);
+    GameObject& levelUp = a.label("LevelUp", "Level up!", Vector3f(0, 0.6f, -0.2f), &bar, 0.28f, false);
+    levelUp.SetActive(false);
+    GameObject& flyingStar = a.make("FlyingStar", Vector3f(0, -30, 0), &bar);
+    FeedPicture(a, flyingStar, FeedSprite(a, "FeedFlyingStar", FeedStarPicture()), 7);
+    flyingStar.SetActive(false);
+    Cobblecart::ExperienceBar& experience = FeedAttach<Cobblecart::ExperienceBar>(a, bar);
+    Cobblecart::FlyToCounter& flight = FeedAttach<Cobblecart::FlyToCounter>(a, bar);
+    FeedAttach<Cobblecart::SlotEntry>(a, bar).value = 1;
+    flight.target = FeedWrap<ZizavEngine::Transform>(badge.GetTransform());
+    flight.itemPrefab = FeedWrap<ZizavEngine::GameObject>(flyingStar);
+    experience.fillTransform = FeedWrap<ZizavEngine::Transform>(fill.GetTransform());
+    experience.levelUpObject = FeedWrap<ZizavEngine::GameObject>(levelUp);
+    const auto text = [](GameObject& holder) {
+        auto* texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(holder.QueryComponent<TextRenderingPrivate::TextMesh>()));
+        return texts;
+    };
+    experience.levelLabel = text(levelText);
+    experience.progressLabel = text(pointsText);
 
     // The boost's manager (kept from the first visit on) and its countdown.
     GameObject& boost = a.make(Manifest::Boost::kObjectName, Vector3f(0, 0, 0), nullptr);

@@ -85,6 +85,7 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     {
     case ExperienceSource::LevelCompleted: return "LevelCompleted";
     case ExperienceSource::PartCollected: return "PartCollected";
+    case ExperienceSource::CreatureFed: return "CreatureFed";
     case ExperienceSource::DailyChallenge: return "DailyChallenge";
     case ExperienceSource::DailyChallengeSecond: return "DailyChallengeSecond";
     case ExperienceSource::DailyChallengeAll: return "DailyChallengeAll";

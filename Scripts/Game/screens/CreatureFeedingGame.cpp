@@ -20,7 +20,9 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/shop/PanelHost.h"
 
 namespace Cobblecart
@@ -613,6 +615,15 @@ std::int32_t CreatureFeedingGame::GiveReward(FeedingItem* item)
     }
     if (IsAlive(visual))
         StartCoroutine(DelayedFollowUp(type == 8 || type == 9 ? 1.3f : growDuration, visual));
+    ExperienceBar* bar = ExperienceBar::get_Instance();
+    ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance();
+    if (bar != nullptr && meter != nullptr)
+    {
+        bar->HoldTarget();
+        const std::int32_t gained = meter->AddExperience(ExperienceSource::CreatureFed);
+        const ZizavEngine::Vector3 from = IsAlive(hud) ? HudScaled(hud->get_transform()->get_position()) : ZizavEngine::Vector3 {};
+        bar->FlyToBar(from, gained, 1.3f, 10.0f, nullptr);
+    }
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance())
         reporter->ReportProgress(FeedText(FeedTexts::kRewardAchievement), 100.0);
     return type;

@@ -9,6 +9,7 @@
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
@@ -58,6 +59,9 @@ DO2RUR_DEFINE(Cobblecart::HeldItem, "Cobblecart.dll", "Cobblecart", "HeldItem")
 DO2RUR_DEFINE(Cobblecart::RewardEntry, "Cobblecart.dll", "Cobblecart", "RewardEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::FeedingSoundSet, "Cobblecart.dll", "Cobblecart", "FeedingSoundSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::CreatureFeedingGame, "Cobblecart.dll", "Cobblecart", "CreatureFeedingGame")
+DO2RUR_DEFINE(Cobblecart::SlotPanel, "Cobblecart.dll", "Cobblecart", "SlotPanel")
+DO2RUR_DEFINE(Cobblecart::SlotEntry, "Cobblecart.dll", "Cobblecart", "SlotEntry")
+DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "ExperienceBar")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -73,4 +77,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<Cooldown>().Reg<CooldownIndicator>();
     a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();
     a.Reg<RewardEntry>().Reg<FeedingSoundSet>().Reg<CreatureFeedingGame>();
+    a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
 }
