@@ -6,10 +6,11 @@ namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
 inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Boot.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav", "Assets/Scenes/TextBoard.zizav",
-    "Assets/Scenes/MainMenu.zizav", "Assets/Scenes/EpisodeSelect.zizav", "Assets/Scenes/LevelSelect.zizav", "Assets/Scenes/Garage.zizav"};
+    "Assets/Scenes/MainMenu.zizav", "Assets/Scenes/EpisodeSelect.zizav", "Assets/Scenes/LevelSelect.zizav", "Assets/Scenes/Garage.zizav",
+    "Assets/Scenes/Items.zizav"};
 // The game's front screens, in Menus' order: the boot scene first of all, the others after the
 // text board.
-inline constexpr int kMenuSceneIndices[] = {0, 4, 5, 6};
+inline constexpr int kMenuSceneIndices[] = {0, 4, 5, 6, 8};
 // The engine's own test scene (the crates, the rover, the garage's probes), which the engine's
 // booted tests open by name as their first scene.
 inline constexpr const char* kTestScene = "Garage";
@@ -2089,7 +2090,7 @@ inline constexpr const char* kSeenTotalKey = "cobblecart.items.seenTotal";
 inline constexpr const char* kVisitEvent = "ItemsScreen";
 inline constexpr const char* kUsedParameter = "itemsUsed";
 inline constexpr const char* kToken = "[NAME]";
-// The items screen's scene (not in the data set yet).
+// The items screen's scene: the feeding game.
 inline constexpr const char* kItemsScene = "Items";
 inline constexpr const char* kTokenChild = "TokenSource";
 }
@@ -2510,5 +2511,49 @@ inline constexpr const char* kTagMaterial = " material=";
 inline constexpr const char* kTagClose = ">";
 inline constexpr const char* kEdge = " ";
 inline constexpr const char* kHardSpace = "~";
+// The timed boost's rewarded video: its data table entries (with the values used while the
+// table holds none), the saved time of the last reward and the countdown's texts.
+namespace Boost
+{
+inline constexpr const char* kTable = "boost";
+inline constexpr const char* kCooldownKey = "cooldownSeconds";
+inline constexpr const char* kRewardKey = "rewardAmount";
+inline constexpr int kDefaultCooldownSeconds = 14400;
+inline constexpr int kDefaultRewardAmount = 25;
+inline constexpr const char* kLastRewardKey = "cobblecart.boost.lastReward";
+inline constexpr const char* kObjectName = "Cooldown";
+}
+// The feeding game's scene: its saved values, data table entries, tags, child names and the
+// fixed texts of its reports.
+namespace Feeding
+{
+inline constexpr const char* kSizeKey = "cobblecart.feeding.size";
+inline constexpr const char* kFedKey = "cobblecart.feeding.fed";
+inline constexpr const char* kTable = "feeding";
+inline constexpr const char* kChanceKey = "rewardChance";
+inline constexpr const char* kWeightTable = "feedingWeights";
+inline constexpr const char* kCoinsMinKey = "coinsMin";
+inline constexpr const char* kCoinsMaxKey = "coinsMax";
+inline constexpr const char* kGemsMinKey = "gemsMin";
+inline constexpr const char* kGemsMaxKey = "gemsMax";
+// The creature's body (hit by thrown items), the heads-up spot rewards fly from, the camera.
+inline constexpr const char* kCreatureTag = "Player";
+inline constexpr const char* kHudTag = "GameController";
+inline constexpr const char* kCameraTag = "MainCamera";
+inline constexpr const char* kMouthChild = "Mouth";
+inline constexpr const char* kRewardChild = "RewardSpot";
+inline constexpr const char* kCountChild = "Count";
+// Only this item gives a reward by itself.
+inline constexpr const char* kRewardItem = "GoldenLeaf";
+inline constexpr const char* kSource = "feeding";
+inline constexpr const char* kFedAchievement = "creature_fed";
+inline constexpr const char* kRewardAchievement = "creature_reward";
+inline constexpr int kFedAchievementThreshold = 50;
+inline constexpr const char* kFeedEvent = "CreatureFed";
+inline constexpr const char* kGainEvent = "CreatureGain";
+inline constexpr const char* kAmountEvent = "CreatureAmount";
+inline constexpr const char* kTypeNames[10] = {"Nothing", "Spit", "CounterA", "CounterB", "CounterC", "CounterE", "Visual", "CounterD", "CurrencyA", "CurrencyB"};
+// The item codes the counter kinds 2 to 7 log, by kind (0 where a kind logs none).
+inline constexpr int kItemCodes[8] = {0, 0, 44, 45, 46, 43, 0, 47};
 }
 }

@@ -38,6 +38,7 @@
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/FeedingContent.h"
 #include "Tools/DataGen/OfferContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/FontContent.h"
@@ -780,14 +781,25 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
     }
 }
+
+// The items screen: the feeding game under the menus' camera.
+void MenuMakeFeeding(MenuBuilder& b)
+{
+    b.BeginScene(Manifest::Items::kItemsScene);
+    b.Camera();
+    GameObject& root = b.Make("FeedingGame", Vector3f(0, 0, 0), nullptr);
+    DailyMenuAuthoring authoring = MenuDailyAuthoring(b);
+    MakeFeedingContent(authoring, root);
+}
 }
 
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
-    content.scenes.reserve(4);
+    content.scenes.reserve(5);
     MenuMakeBoot(builder);
     MenuMakeMainMenu(builder);
     MenuMakeEpisodeSelect(builder);
     MenuMakeLevelSelect(builder);
+    MenuMakeFeeding(builder);
 }

@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/screens/Cooldown.h"
 
 namespace Cobblecart
 {
@@ -38,15 +39,6 @@ void IntermediateBehaviour::SetVisible(bool visible)
         renderer->set_enabled(visible);
     if (auto* collider = GetComponentOf<ZizavEngine::Collider>(get_gameObject()))
         collider->set_enabled(visible);
-}
-
-bool Cooldown::get_IsActive()
-{
-    LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level))
-        return false;
-    ContraptionController* machine = level->get_Contraption();
-    return IsAlive(machine) && machine->get_BoostActive();
 }
 
 void Collectible::Register(Collectible* collectible)

@@ -42,13 +42,6 @@ public:
     DO2RUR_END
 };
 
-// Whether the power boost is running.
-class Cooldown
-{
-public:
-    static bool get_IsActive();
-};
-
 class Collectible : public IntermediateBehaviour
 {
     DO2RUR_CLASS(Collectible, IntermediateBehaviour)

@@ -158,6 +158,12 @@ public:
     static bool AddClampedToCounter(std::int32_t amount);
     static std::int32_t GetItemCount(const std::string& itemName);
     static void AddItemCount(const std::string& itemName, std::int32_t amount);
+    // The timed boost's saved network time of its last reward (-1 when none), and the feeding
+    // game's item use: an item taken from the saved count, and how many were fed in all.
+    static std::int32_t GetLastRewardTime();
+    static void SetLastRewardTime(std::int32_t seconds);
+    static void ConsumeItem(const std::string& itemName, std::int32_t amount);
+    static std::int32_t GetFedCount();
 
     // A value under the fixed prefix followed by the two names (the saved timers' end times).
     static std::int32_t GetPrefixedValue(const std::string& first, const std::string& second);

@@ -12,6 +12,7 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/screens/Cooldown.h"
 
 namespace Cobblecart
 {
@@ -84,6 +85,7 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     {
     case ExperienceSource::LevelCompleted: return "LevelCompleted";
     case ExperienceSource::PartCollected: return "PartCollected";
+    case ExperienceSource::CreatureFed: return "CreatureFed";
     case ExperienceSource::DailyChallenge: return "DailyChallenge";
     case ExperienceSource::DailyChallengeSecond: return "DailyChallengeSecond";
     case ExperienceSource::DailyChallengeAll: return "DailyChallengeAll";

@@ -19,6 +19,7 @@ enum class ExperienceSource : std::int32_t
     None = -1,
     LevelCompleted = 0,
     PartCollected = 1,
+    CreatureFed = 8,
     DailyChallenge = 22,
     DailyChallengeSecond = 23,
     DailyChallengeAll = 24,

@@ -6,6 +6,10 @@
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Scripts/Game/screens/ColorSequencePlayer.h"
+#include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/screens/CreatureAnimator.h"
+#include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
@@ -44,6 +48,20 @@ DO2RUR_DEFINE(Cobblecart::RealtimeDeadline, "Cobblecart.dll", "Cobblecart", "Rea
 DO2RUR_DEFINE(Cobblecart::ColorKey, "Cobblecart.dll", "Cobblecart", "ColorKey")
 DO2RUR_DEFINE(Cobblecart::ColorSequencePlayer, "Cobblecart.dll", "Cobblecart", "ColorSequencePlayer")
 DO2RUR_DEFINE(Cobblecart::NamedPanel, "Cobblecart.dll", "Cobblecart", "NamedPanel")
+DO2RUR_DEFINE(Cobblecart::Cooldown, "Cobblecart.dll", "Cobblecart", "Cooldown")
+DO2RUR_DEFINE(Cobblecart::CooldownIndicator, "Cobblecart.dll", "Cobblecart", "CooldownIndicator")
+DO2RUR_DEFINE(Cobblecart::CreatureAnimator, "Cobblecart.dll", "Cobblecart", "CreatureAnimator")
+DO2RUR_DEFINE(Cobblecart::FeedingItem, "Cobblecart.dll", "Cobblecart", "FeedingItem")
+DO2RUR_DEFINE(Cobblecart::FeedingItemSource, "Cobblecart.dll", "Cobblecart", "FeedingItemSource")
+DO2RUR_DEFINE(Cobblecart::FeedingItemButton, "Cobblecart.dll", "Cobblecart", "FeedingItemButton")
+DO2RUR_DEFINE(Cobblecart::FeedingMouth, "Cobblecart.dll", "Cobblecart", "FeedingMouth")
+DO2RUR_DEFINE(Cobblecart::HeldItem, "Cobblecart.dll", "Cobblecart", "HeldItem")
+DO2RUR_DEFINE(Cobblecart::RewardEntry, "Cobblecart.dll", "Cobblecart", "RewardEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::FeedingSoundSet, "Cobblecart.dll", "Cobblecart", "FeedingSoundSet", .serializable())
+DO2RUR_DEFINE(Cobblecart::CreatureFeedingGame, "Cobblecart.dll", "Cobblecart", "CreatureFeedingGame")
+DO2RUR_DEFINE(Cobblecart::SlotPanel, "Cobblecart.dll", "Cobblecart", "SlotPanel")
+DO2RUR_DEFINE(Cobblecart::SlotEntry, "Cobblecart.dll", "Cobblecart", "SlotEntry")
+DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "ExperienceBar")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -56,4 +74,8 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<SimplePanel>().Reg<ExclusivePart>();
     a.Reg<BobbingMotion>().Reg<DataDrivenActivation>().Reg<RealtimeDeadline>();
     a.Reg<ColorKey>().Reg<ColorSequencePlayer>().Reg<NamedPanel>();
+    a.Reg<Cooldown>().Reg<CooldownIndicator>();
+    a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();
+    a.Reg<RewardEntry>().Reg<FeedingSoundSet>().Reg<CreatureFeedingGame>();
+    a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
 }
