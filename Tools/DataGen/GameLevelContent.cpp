@@ -3,6 +3,7 @@
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/DialogContent.h"
+#include "Tools/DataGen/DailyGiftContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
 
@@ -994,6 +995,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeSky(eye, spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
+    MakeDailyGiftContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
