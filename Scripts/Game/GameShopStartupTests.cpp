@@ -398,6 +398,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
     EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(0, panel->currentPage);
+    // Closing the coins page brings the shop back with the confirmation of the item it was for.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    EXPECT_TRUE(panel->get_ConfirmDialog()->get_IsOpen());
+    EXPECT_EQ(Cobblecart::ShopPanel::PriceText(3), LabelOf(panel->get_ConfirmDialog()->get_gameObject(), Cobblecart::ShopPanel::kConfirmCostChild));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "No")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 480 - Cobblecart::GameProgress::GetCounterE()); }));
     ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
     // The unavailable one does nothing.

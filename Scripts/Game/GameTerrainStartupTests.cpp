@@ -39,6 +39,7 @@
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/zones/ForceZone.h"
@@ -543,6 +544,44 @@ TEST_F(GameTerrainStartup, ACrateHitHardExplodesPushingTheBodiesAroundItAwayByTh
         ZizavEngine::Object::Destroy(near->get_gameObject());
         ZizavEngine::Object::Destroy(hammer->get_gameObject());
     }));
+}
+
+// With a break-up effect under it, an exploded crate hides, shows the effect, hides it again and
+// only then goes.
+TEST_F(GameTerrainStartup, ACrateWithABreakUpEffectGoesOnlyOnceTheEffectHasShownAndHidden)
+{
+    const Vector3 at {kTerrainX - 250.0f, 50.0f, 0.0f};
+    Cobblecart::ExplosiveCrate* crate = nullptr;
+    Cobblecart::CurveEffect* effect = nullptr;
+    ZizavEngine::SpriteRenderer* look = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Crate"));
+        object->get_transform()->set_position(at);
+        AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(Vector3 {1, 1, 1});
+        look = AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        auto* shards = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shards"));
+        shards->get_transform()->SetParent(object->get_transform(), false);
+        effect = AddComponentTo<Cobblecart::CurveEffect>(shards);
+        effect->visual = shards->get_transform();
+        effect->animate = true;
+        effect->range = 1.0f;
+        crate = AddComponentTo<Cobblecart::ExplosiveCrate>(object);
+        crate->explosionRadius = 0.1f;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { crate->Explode(); }));
+    ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
+    ASSERT_TRUE(IsAlive(crate));
+    EXPECT_TRUE(crate->exploded);
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_TRUE(effect->IsActive());
+    int frames = 0;
+    for (; frames < 300 && IsAlive(crate); ++frames)
+        ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+    EXPECT_FALSE(IsAlive(crate));
+    // The default reveal and hide each last 0.3 s: gone after both, not before.
+    EXPECT_GT(frames, 20);
+    EXPECT_LT(frames, 120);
 }
 
 TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOnes)

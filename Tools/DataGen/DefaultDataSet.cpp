@@ -891,6 +891,12 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // The level's resource prefabs follow the track settings in the managers' file.
     for (Object* object : gameLevel.resourceObjects)
         managers.objects.push_back(SerializedFileObject {object, managers.objects.back().pathID + 1});
+    // Scripts of resource prefabs are listed with the scripting manager, which resolves them.
+    for (Object* object : made)
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            for (Object* resource : gameLevel.resourceObjects)
+                if (NuboScript* script = dynamic_cast<NuboScript*>(resource))
+                    scripting->m_Scripts.scripts.push_back(PPtr<Object>(script));
     for (Object* object : made)
         if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
             for (const auto& [path, prefab] : gameLevel.resources)

@@ -3,6 +3,7 @@
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/DialogContent.h"
+#include "Tools/DataGen/DailyGiftContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
@@ -1008,6 +1009,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
     CharacterContent::MakeReactionTable(content);
+    MakeDailyGiftContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));

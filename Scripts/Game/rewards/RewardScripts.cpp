@@ -20,6 +20,7 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/rewards/DailyGiftDialog.h"
 
 DO2RUR_DEFINE(Cobblecart::RewardBoxStage, "Cobblecart.dll", "Cobblecart", "RewardBoxStage")
 DO2RUR_DEFINE(Cobblecart::RewardBoxScreen, "Cobblecart.dll", "Cobblecart", "RewardBoxScreen")
@@ -76,4 +77,5 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<OnlineRewardBadge>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
     a.Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
+    RegisterDailyGiftDialogClasses(a);
 }

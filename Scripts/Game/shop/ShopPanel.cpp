@@ -93,6 +93,7 @@ void NotificationService::ScheduleIfEnabled(const LocalNotification& notificatio
 void ShopPanel::Ctor()
 {
     currentPage = -1;
+    reopenItem = -1;
 }
 
 void ShopPanel::EnsureStarted()
@@ -583,10 +584,32 @@ void ShopPanel::OnPurchaseConfirmed(System::Object* target, Dialog* dialog)
             dialog->Close();
         return;
     }
-    // Not enough coins: to the page that sells them.
-    panel->SelectPage(Shop::kCurrencyPage, false);
+    // Not enough coins: to the page that sells them, and the confirmation again once it closes.
+    panel->reopenItem = panel->confirmItem;
+    panel->reopenWasActive = panel->get_gameObject()->get_activeSelf();
+    PanelHost* host = PanelHost::get_Instance();
+    if (IsAlive(host) && IsAlive(host->panelObject))
+    {
+        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&ShopPanel::OnCurrencyPageClosed>(panel), System::String::New(Shop::kCurrencyPage));
+        // The currency page may be this panel's own: it stays open for it.
+        if (panel->reopenWasActive && host->panelObject != panel->get_gameObject())
+            panel->get_gameObject()->SetActive(false);
+    }
+    else
+        panel->SelectPage(Shop::kCurrencyPage, false);
     if (IsAlive(dialog))
         dialog->Close();
+}
+
+void ShopPanel::OnCurrencyPageClosed()
+{
+    const std::int32_t item = reopenItem;
+    if (item < 0)
+        return;
+    reopenItem = -1;
+    if (reopenWasActive && !get_gameObject()->get_activeSelf())
+        get_gameObject()->SetActive(true);
+    ShowPurchaseConfirmation(item, nullptr, nullptr);
 }
 
 void ShopPanel::OnConfirmationClosed(System::Object* target, Dialog* dialog)

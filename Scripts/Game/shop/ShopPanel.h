@@ -95,6 +95,9 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, confirmItem)
     DO2RUR_FIELD(Private, System::Object*, confirmDoneTarget)
     DO2RUR_FIELD(Private, std::intptr_t, confirmDone)
+    // The item whose confirmation comes back when the currency page it led to closes; -1 none.
+    DO2RUR_FIELD(Private, std::int32_t, reopenItem)
+    DO2RUR_FIELD(Private, bool, reopenWasActive)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -157,6 +160,7 @@ private:
     static void OnReminderClosed(System::Object* target, Dialog* dialog);
     static void OnPurchaseConfirmed(System::Object* target, Dialog* dialog);
     static void OnConfirmationClosed(System::Object* target, Dialog* dialog);
+    void OnCurrencyPageClosed();
     static inline std::string s_ReminderEvent;
 };
 

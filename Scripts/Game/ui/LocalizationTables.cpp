@@ -45,6 +45,19 @@ const LocalizedTextRow kTextRows[] = {
     {"DAILY_LOADING_2", "en", "Loading..", 1.0f, 1.0f},
     {"DAILY_LOADING_3", "en", "Loading...", 1.0f, 1.0f},
     {"DAILY_TIME_LEFT", "en", "New challenges in {0}", 1.0f, 1.0f},
+    {"DAILY_GIFT_TITLE_0", "en", "A bag of coins", 1.0f, 1.0f},
+    {"DAILY_GIFT_TITLE_1", "en", "A red gem", 1.0f, 1.0f},
+    {"DAILY_GIFT_TITLE_2", "en", "A blue gem", 1.0f, 1.0f},
+    {"DAILY_GIFT_TITLE_3", "en", "A green gem", 1.0f, 1.0f},
+    {"DAILY_GIFT_TITLE_4", "en", "A golden gem", 1.0f, 1.0f},
+    {"DAILY_GIFT_TITLE_SEVERAL", "en", "A bundle of gifts", 1.0f, 1.0f},
+    {"DAILY_GIFT_DAY", "en", "Day", 1.0f, 1.0f},
+    {"DAILY_GIFT_TODAY", "en", "Today", 1.0f, 1.0f},
+    {"DAILY_GIFT_COME_BACK", "en", "Come back tomorrow for your next gift", 1.0f, 1.0f},
+    {"DAILY_GIFT_READY", "en", "Your gift is ready!", 1.0f, 1.0f},
+    {"DAILY_GIFT_NO_CONNECTION", "en", "No connection. Try again later.", 1.0f, 1.0f},
+    {"DAILY_GIFT_CLAIM", "en", "Claim", 1.0f, 1.0f},
+    {"DAILY_GIFT_WAIT", "en", "Next gift", 1.0f, 1.0f},
 };
 }
 

@@ -2,12 +2,15 @@
 
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
@@ -105,8 +108,31 @@ void ExplosiveCrate::Explode()
     RecordExplosion();
     if (ZizavEngine::Renderer* own = get_renderer(); IsAlive(own))
         own->set_enabled(false);
-    // No break-up effect in the data set: the crate goes at once.
-    ZizavEngine::Object::Destroy(get_gameObject());
+    StartCoroutine(BreakUp());
+}
+
+void ExplosiveCrate::OnBreakUpFinished(System::Object* target)
+{
+    if (auto* crate = plat::do2rur::As<ExplosiveCrate>(target); IsAlive(crate))
+        ZizavEngine::Object::Destroy(crate->get_gameObject());
+}
+
+plat::do2rur::Iterator ExplosiveCrate::BreakUp()
+{
+    auto* effect = plat::do2rur::As<CurveEffect>(get_gameObject()->GetComponentInChildren(TypeOfClass<CurveEffect>(), true));
+    if (!IsAlive(effect))
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        co_return;
+    }
+    if (ZizavEngine::Renderer* own = get_renderer(); IsAlive(own))
+        own->set_enabled(false);
+    effect->SetHandlers(this, nullptr, &ExplosiveCrate::OnBreakUpFinished);
+    effect->SetActive(true);
+    ZizavEngine::AnimationCurve* curve = effect->showCurve;
+    const float last = curve != nullptr && curve->get_length() > 0 ? curve->get_Item(curve->get_length() - 1).get_time() : 0.0f;
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(last);
+    effect->SetActive(false);
 }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ class Collision;
 // A level crate that explodes when hit hard enough: every body within its radius is pushed
 // away with an impulse that falls off with distance and is shared among the body's colliders,
 // explosive parts in range go off too, the explosion effect plays from the effect pool with the
-// level's explosion sound, the explosion is counted for achievements and the crate goes.
+// level's explosion sound, the explosion is counted for achievements and the crate breaks up.
 namespace Cobblecart
 {
 class ExplosiveCrate : public CachedBehaviour
@@ -34,6 +35,12 @@ public:
     static std::int32_t CountColliders(ZizavEngine::GameObject* object, std::int32_t count);
     void PushBody(ZizavEngine::GameObject* object, float share);
     static void RecordExplosion();
+    // After the explosion: the crate's break-up effect plays out and then takes the crate; without
+    // one the crate goes at once.
+    plat::do2rur::Iterator BreakUp();
     DO2RUR_END
+
+private:
+    static void OnBreakUpFinished(System::Object* target);
 };
 }
