@@ -120,6 +120,11 @@ struct ActorBackend
     std::vector<PxShape*> children; // solid shapes in child order
     bool inWorld = false;
     bool dirty = true;
+    // Whether the last rebuild made follower objects; without them the step need not visit the
+    // actor's shapes to place them.
+    bool hasFollowers = false;
+    // Whether the body's swept-sphere thresholds are set (they start cleared).
+    bool sweptThresholds = false;
 
     static PxShape* ShapeOf(const btCollisionObject* object, int index);
     static void MarkDirty(PxRigidActor* actor)

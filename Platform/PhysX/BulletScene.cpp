@@ -56,6 +56,7 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
     for (size_t i = 0; i < backend.children.size(); ++i)
         backend.children[i]->m_Backend->child = static_cast<int>(i);
 
+    backend.hasFollowers = !followers.empty();
     for (PxShape* shape : followers)
     {
         ShapeBackend& sb = *shape->m_Backend;
@@ -106,6 +107,8 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
 
 void SceneBackend::PlaceFollowers(PxRigidActor& actor)
 {
+    if (!actor.m_Backend->hasFollowers)
+        return;
     for (PxShape* shape : actor.m_Shapes)
     {
         ShapeBackend& sb = *shape->m_Backend;
@@ -119,15 +122,22 @@ void SceneBackend::PlaceFollowers(PxRigidActor& actor)
 
 void SceneBackend::ApplyContinuousDetection(PxRigidDynamic& actor)
 {
-    btRigidBody& body = *actor.m_Backend->body;
+    ActorBackend& backend = *actor.m_Backend;
+    btRigidBody& body = *backend.body;
     const bool on = scene.getFlags().isSet(PxSceneFlag::eENABLE_CCD) && actor.m_BodyFlags.isSet(PxRigidBodyFlag::eENABLE_CCD) &&
-                    !actor.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && !actor.m_Backend->children.empty();
+                    !actor.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && !backend.children.empty();
     if (!on)
     {
-        body.setCcdMotionThreshold(0.0f);
-        body.setCcdSweptSphereRadius(0.0f);
+        // Cleared thresholds stay cleared: the body is not touched (most bodies never sweep).
+        if (backend.sweptThresholds)
+        {
+            body.setCcdMotionThreshold(0.0f);
+            body.setCcdSweptSphereRadius(0.0f);
+            backend.sweptThresholds = false;
+        }
         return;
     }
+    backend.sweptThresholds = true;
     // A body that moves more than half its thinnest extent in a step is swept as a sphere a
     // little smaller than that extent.
     btVector3 low, high;

@@ -665,8 +665,15 @@ TEST_F(PhysXTests, ARayOfTheLargestLengthStillHits)
 
 TEST_F(PhysXTests, ContinuousDetectionStopsAFastSmallSphereAtAThinBox)
 {
-    for (bool continuous : {false, true})
+    // Continuous detection off, on, and on for a step and then off again before the fall.
+    struct Case
     {
+        bool continuous;
+        bool switchedOff;
+    };
+    for (const Case c : {Case {false, false}, Case {true, false}, Case {true, true}})
+    {
+        const bool continuous = c.continuous && !c.switchedOff;
         PxScene* fast = MakeScene(&SolveContinuously, PxSceneFlags(PxSceneFlag::eENABLE_CCD));
         PxRigidStatic* plate = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, 0.0f, 0.0f))));
         plate->createShape(PxBoxGeometry(PxVec3(5.0f, 0.05f, 5.0f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
@@ -674,15 +681,20 @@ TEST_F(PhysXTests, ContinuousDetectionStopsAFastSmallSphereAtAThinBox)
         PxRigidDynamic* ball = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 3.0f, 0.0f))));
         ball->createShape(PxSphereGeometry(0.1f), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
         PxRigidBodyExt::setMassAndUpdateInertia(*ball, 1.0f);
-        ball->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, continuous);
+        ball->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, c.continuous);
         fast->addActor(*ball);
+        if (c.switchedOff)
+        {
+            Step(*fast, 1);
+            ball->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, false);
+        }
         // Two metres a step against a plate a tenth of a metre thick.
         ball->setLinearVelocity(PxVec3(0.0f, -100.0f, 0.0f));
         Step(*fast, 20);
         if (continuous)
-            EXPECT_GT(ball->getGlobalPose().p.y, 0.0f);
+            EXPECT_GT(ball->getGlobalPose().p.y, 0.0f) << c.switchedOff;
         else
-            EXPECT_LT(ball->getGlobalPose().p.y, -1.0f);
+            EXPECT_LT(ball->getGlobalPose().p.y, -1.0f) << c.switchedOff;
         fast->release();
     }
 }

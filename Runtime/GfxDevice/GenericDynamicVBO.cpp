@@ -57,6 +57,9 @@ DynamicVBOChunkDesc* GenericDynamicVBO::GetChunkDesc(const DynamicVBOChunkHandle
     return index < list.size() ? &list[index] : nullptr;
 }
 
+// Append mode's buffers are the device's streamed ones: each frame fills them from the start.
+static_assert(uint32_t(GenericDynamicVBO::kModeAppend) == kGfxBufferUsageStream);
+
 bool GenericDynamicVBO::EnsureBuffer(Side& side, int index, uint32_t needed)
 {
     const uint32_t size = m_Mode == kModeExactSize ? needed : PowerOfTwoBufferSize(needed);

@@ -55,6 +55,9 @@ public:
     // OpenGL ES 2.0 cannot read buffers back: the device keeps a copy there.
     std::vector<uint8_t> shadow;
     size_t writeOffset = 0;
+    // Bytes [0, definedEnd) of the storage were written since it was last allocated; past
+    // them no draw reads it, so a write there need not wait for the draws before it.
+    size_t definedEnd = 0;
     bool mapped = false;
 };
 
@@ -263,6 +266,8 @@ private:
     void AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth);
     void ReleaseTextureName(TextureGLES& record);
     void EnsureBufferStorage(BufferGLES& buffer, size_t size);
+    void RenewBufferStorage(BufferGLES& buffer, uint32_t glTarget);
+    void WriteBufferBytes(BufferGLES& buffer, uint32_t glTarget, size_t offset, size_t size, const void* data);
     void ApplyViewport(const RectInt& rect);
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);

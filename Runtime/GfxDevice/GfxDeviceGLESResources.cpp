@@ -580,6 +580,41 @@ void GfxDeviceGLES::EnsureBufferStorage(BufferGLES& buffer, size_t size)
     DEVICE_GL(glBufferData)
     (glTarget, GLsizeiptr(storage), nullptr, usage);
     buffer.storageSize = uint32_t(storage);
+    buffer.definedEnd = 0;
+}
+
+// Gives the buffer new storage of the same size (its old one lives on for the draws already
+// issued): writes then need not wait for those draws, as a write into storage a pending draw
+// reads does on most drivers.
+void GfxDeviceGLES::RenewBufferStorage(BufferGLES& buffer, uint32_t glTarget)
+{
+    const uint32_t usage = buffer.GetDesc().usage == 0 ? GL_STATIC_DRAW : buffer.GetDesc().usage == 1 ? GL_DYNAMIC_DRAW
+                                                                                                      : GL_STREAM_DRAW;
+    DEVICE_GL(glBufferData)
+    (glTarget, GLsizeiptr(buffer.storageSize), nullptr, usage);
+    buffer.definedEnd = 0;
+}
+
+void GfxDeviceGLES::WriteBufferBytes(BufferGLES& buffer, uint32_t glTarget, size_t offset, size_t size, const void* data)
+{
+    // A write past every byte written since the storage was made overlaps no pending draw's
+    // bytes: it goes in without waiting for them.
+    if (offset >= buffer.definedEnd && m_Level != kGLLevelES20)
+    {
+        if (void* mapped = DEVICE_GL(glMapBufferRange)(glTarget, GLintptr(offset), GLsizeiptr(size),
+                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT))
+        {
+            memcpy(mapped, data, size);
+            if (DEVICE_GL(glUnmapBuffer)(glTarget) == GL_TRUE)
+            {
+                buffer.definedEnd = offset + size;
+                return;
+            }
+        }
+    }
+    DEVICE_GL(glBufferSubData)
+    (glTarget, GLintptr(offset), GLsizeiptr(size), data);
+    buffer.definedEnd = std::max(buffer.definedEnd, offset + size);
 }
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData)
@@ -594,6 +629,7 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* in
             const uint32_t target = m_CallLayer->BindBuffer(buffer->name, gles::kBufferCopyWrite);
             DEVICE_GL(glBufferSubData)
             (target, 0, GLsizeiptr(desc.size), initialData);
+            buffer->definedEnd = desc.size;
         }
         if (m_Level == kGLLevelES20)
         {
@@ -612,8 +648,10 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* base, const void* data, uint32_t)
     BufferGLES& buffer = *static_cast<BufferGLES*>(base);
     EnsureBufferStorage(buffer, buffer.GetSize());
     const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
-    DEVICE_GL(glBufferSubData)
-    (target, 0, GLsizeiptr(buffer.GetSize()), data);
+    // Every byte is written anew: the old storage can stay with the draws that read it.
+    if (buffer.definedEnd != 0)
+        RenewBufferStorage(buffer, target);
+    WriteBufferBytes(buffer, target, 0, buffer.GetSize(), data);
     if (!buffer.shadow.empty())
         memcpy(buffer.shadow.data(), data, buffer.shadow.size());
 }
@@ -643,8 +681,13 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
     if (bytesWritten > 0 && buffer.staging.size() >= offset + bytesWritten)
     {
         const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
-        DEVICE_GL(glBufferSubData)
-        (target, GLintptr(offset), GLsizeiptr(bytesWritten), buffer.staging.data() + offset);
+        // A write from the start that covers every byte written before (or any write from the
+        // start of a streamed buffer, whose chunks of a frame begin there) starts the contents
+        // anew in new storage.
+        const bool streamed = buffer.GetDesc().usage == kGfxBufferUsageStream;
+        if (offset == 0 && buffer.definedEnd != 0 && (streamed || bytesWritten >= buffer.definedEnd))
+            RenewBufferStorage(buffer, target);
+        WriteBufferBytes(buffer, target, offset, bytesWritten, buffer.staging.data() + offset);
         if (!buffer.shadow.empty())
             memcpy(buffer.shadow.data() + offset, buffer.staging.data() + offset, bytesWritten);
     }

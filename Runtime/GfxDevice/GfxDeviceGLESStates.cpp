@@ -424,6 +424,13 @@ void GfxDeviceGLES::UpdateConstantBuffer(int id, int size, const void* data, uin
         (GL_UNIFORM_BUFFER, GLsizeiptr(needed), nullptr, GL_DYNAMIC_DRAW);
         entry.capacity = needed;
     }
+    else if (dataSize >= entry.capacity)
+    {
+        // The whole block is written anew: new storage, so the write does not wait for the
+        // draws that read the old one.
+        DEVICE_GL(glBufferData)
+        (GL_UNIFORM_BUFFER, GLsizeiptr(entry.capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
     if (dataSize > 0)
         DEVICE_GL(glBufferSubData)
     (GL_UNIFORM_BUFFER, 0, GLsizeiptr(dataSize), data);

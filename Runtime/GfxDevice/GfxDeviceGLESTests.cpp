@@ -576,6 +576,54 @@ TEST_F(GfxDeviceGLESTests, BuffersAreUpdatedAndReadBack)
     EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), untouched);
 }
 
+// Writes that go into new storage or past the bytes written before keep every byte a later
+// read expects: each step writes bytes at an offset, then the bytes written are read back.
+TEST_F(GfxDeviceGLESTests, ChunkedBufferWritesKeepEveryByteWrittenSinceTheStart)
+{
+    struct Write
+    {
+        size_t offset;
+        size_t size;
+        uint8_t value;
+    };
+    struct Case
+    {
+        const char* what;
+        uint32_t usage;
+        std::vector<Write> writes;
+        // The expected bytes: each run of (count, value).
+        std::vector<std::pair<size_t, uint8_t>> expected;
+    };
+    const Case cases[] = {
+        {"streamed chunks, then a new frame from the start", kGfxBufferUsageStream, {{0, 64, 1}, {64, 64, 2}, {128, 32, 3}, {0, 16, 4}, {16, 16, 5}},
+            {{16, 4}, {16, 5}}},
+        {"dynamic: a shorter write from the start keeps the rest", 1, {{0, 128, 1}, {0, 32, 2}, {128, 8, 3}}, {{32, 2}, {96, 1}, {8, 3}}},
+        {"dynamic: a write over every byte written starts anew", 1, {{0, 64, 1}, {64, 16, 2}, {0, 80, 3}, {80, 8, 4}}, {{80, 3}, {8, 4}}},
+        {"dynamic: a write inside the written bytes patches them", 1, {{0, 64, 1}, {16, 8, 2}}, {{16, 1}, {8, 2}, {40, 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        GfxBufferDesc desc;
+        desc.size = 256;
+        desc.usage = c.usage;
+        GfxBuffer* buffer = m_Device->CreateBuffer(desc, nullptr);
+        m_Buffers.push_back(buffer);
+        for (const Write& write : c.writes)
+        {
+            uint8_t* bytes = static_cast<uint8_t*>(m_Device->BeginBufferWrite(buffer, write.offset, write.size));
+            ASSERT_NE(bytes, nullptr) << c.what;
+            memset(bytes, write.value, write.size);
+            m_Device->EndBufferWrite(buffer, write.size);
+        }
+        std::vector<uint8_t> expected;
+        for (const auto& [count, value] : c.expected)
+            expected.insert(expected.end(), count, value);
+        std::vector<uint8_t> back(expected.size(), 0xEE);
+        m_Device->GetBufferData(buffer, back.data(), 0, int(back.size()));
+        EXPECT_EQ(expected, back) << c.what;
+    }
+}
+
 TEST_F(GfxDeviceGLESTests, ATargetClearedToAColourReadsBackThatColour)
 {
     ClearTarget(1.0f, 0.5f, 0.0f, 1.0f);

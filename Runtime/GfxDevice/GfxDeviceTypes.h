@@ -190,6 +190,10 @@ enum GfxBufferTarget : uint32_t
     kGfxBufferTargetStructured = 8,
 };
 
+// How a buffer's contents change: 0 seldom, 1 often, as a whole; a streamed buffer is filled
+// in chunks, each frame again from its start, and a write at its start drops the rest.
+constexpr uint32_t kGfxBufferUsageStream = 2;
+
 struct GfxBufferDesc
 {
     uint32_t size = 0;
