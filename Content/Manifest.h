@@ -2553,6 +2553,7 @@ inline constexpr const char* kTagMaterial = " material=";
 inline constexpr const char* kTagClose = ">";
 inline constexpr const char* kEdge = " ";
 inline constexpr const char* kHardSpace = "~";
+}
 // The timed boost's rewarded video: its data table entries (with the values used while the
 // table holds none), the saved time of the last reward and the countdown's texts.
 namespace Boost
