@@ -214,7 +214,7 @@ bool PrefixedFlag(VisibilityContext* c)
     return c->prefixedFlag;
 }
 
-bool StandardGameMode(VisibilityContext* c)
+bool InStandardGameMode(VisibilityContext* c)
 {
     LevelManager* level = ContextLevel(c);
     return level != nullptr && plat::do2rur::As<PlayGameMode>(level->get_GameMode()) != nullptr;
@@ -353,7 +353,7 @@ void VisibilityConditions::BuildConditions()
     bound(Id::kConfigFlagC, VisibilityCondition::Bind<&ConfigFlagC>(context));
     bound(Id::kConfigFlagD, VisibilityCondition::Bind<&ConfigFlagD>(context));
     bound(Id::kPrefixedFlag, VisibilityCondition::Bind<&PrefixedFlag>(context));
-    bound(Id::kStandardGameMode, VisibilityCondition::Bind<&StandardGameMode>(context));
+    bound(Id::kStandardGameMode, VisibilityCondition::Bind<&InStandardGameMode>(context));
 }
 
 void VisibilityConditions::Register(VisibilityListener* listener, std::int32_t id)

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
