@@ -2593,6 +2593,7 @@ inline constexpr const char* kFedAchievement = "creature_fed";
 inline constexpr const char* kRewardAchievement = "creature_reward";
 inline constexpr int kFedAchievementThreshold = 50;
 inline constexpr const char* kFeedEvent = "CreatureFed";
+inline constexpr const char* kFeedEventEntries[5][2] = {{"screen", "Items"}, {"game", "feeding"}, {"action", "feed"}, {"amount", "1"}, {"source", "button"}};
 inline constexpr const char* kGainEvent = "CreatureGain";
 inline constexpr const char* kAmountEvent = "CreatureAmount";
 inline constexpr const char* kTypeNames[10] = {"Nothing", "Spit", "CounterA", "CounterB", "CounterC", "CounterE", "Visual", "CounterD", "CurrencyA", "CurrencyB"};

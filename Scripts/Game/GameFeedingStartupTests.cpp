@@ -31,6 +31,10 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
@@ -541,6 +545,116 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
 
     Cobblecart::GameDataTable::Clear();
     ASSERT_TRUE(s_Harness->Step([&] { meter->SetProgress(1, 0, -1); }));
+    ASSERT_TRUE(BackToMenu());
+}
+
+void OnlineAtOnce(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+{
+    answer(target, true);
+}
+
+TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmountWithTheEnabledBonuses)
+{
+    BoostNetworkTime net;
+    Cobblecart::NetworkTimeService::set_Current(&net);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
+    Cobblecart::InternetCheck::set_Provider(&OnlineAtOnce);
+    const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
+    Cobblecart::GameServices::set_IsReady(true);
+    s_BoostUtc = 1700100000.0;
+    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[0], "3");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[1], "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[2], "7");
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+    if (!Cobblecart::GameDataTable::get_IsLoaded())
+        Cobblecart::GameDataTable::MarkLoaded();
+    ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    auto* offer = plat::do2rur::As<Cobblecart::RewardVideoButton>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::RewardVideoButton>()));
+    ASSERT_NE(nullptr, boost);
+    ASSERT_NE(nullptr, offer);
+    const auto shown = [&](int part) {
+        bool on = false;
+        s_Harness->Step([&] {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(offer->GetPart(part)->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+            on = renderer != nullptr && renderer->get_enabled();
+        });
+        return on;
+    };
+    // Hidden until the clock is confirmed, a video is ready and the internet answers.
+    ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
+    net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc));
+    // As the button's host asks once the boost is known to be over.
+    ASSERT_TRUE(s_Harness->Step([&] { offer->Refresh(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(offer->get_CollidersOn());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    for (int part : {0, 2, 3, 4})
+        EXPECT_TRUE(shown(part)) << part;
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(offer->get_CollidersOn());
+    std::string amount;
+    ASSERT_TRUE(s_Harness->Step([&] { amount = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
+    EXPECT_EQ("+" + std::to_string(boost->get_RewardAmount()), amount);
+
+    // Two taps while the video runs start one video.
+    Cobblecart::BonusFlags* flags = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flags = Cobblecart::AddComponentTo<Cobblecart::BonusFlags>(offer->get_gameObject());
+        flags->flags = 1 | 4;
+        offer->set_BonusFlags(flags);
+    }));
+    const int videos = boost->get_Placement()->get_ShowCount();
+    ZizavEngine::Vector3 at {};
+    ASSERT_TRUE(s_Harness->Step([&] { at = offer->get_transform()->get_position(); }));
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        s_Pointer = Cobblecart::PointerRecord {};
+        s_Pointer.position = ScreenPointOf(at);
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_Pointer.held = false;
+        s_Pointer.released = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_Pointer = Cobblecart::PointerRecord {};
+    }
+    EXPECT_TRUE(offer->get_Busy());
+    EXPECT_EQ(videos + 1, boost->get_Placement()->get_ShowCount());
+
+    // Watched to its end: the amount with bonuses A and C, the offer hidden, the closing dialog.
+    int coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { coins = Cobblecart::GameProgress::GetCurrencyB(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+    EXPECT_EQ(coins + boost->get_RewardAmount() + 3 + 7, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(offer->get_Busy());
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(offer->get_CollidersOn());
+    ASSERT_NE(nullptr, offer->get_ClosedDialog());
+    EXPECT_TRUE(offer->get_ClosedDialog()->get_IsOpen());
+    ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc)));
+    EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
+
+    // With no video ready a press opens the not-available dialog, and a later close does not
+    // open the closing one over it.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        offer->get_ClosedDialog()->Close();
+        Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 4);
+        offer->Press();
+    }));
+    ASSERT_NE(nullptr, offer->get_NotAvailableDialog());
+    EXPECT_TRUE(offer->get_NotAvailableDialog()->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { offer->OnAdClosed(); }));
+    EXPECT_FALSE(offer->get_ClosedDialog()->get_IsOpen());
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+    Cobblecart::GameDataTable::Clear();
+    Cobblecart::GameServices::set_IsReady(servicesWereReady);
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+    Cobblecart::NetworkTimeService::set_Current(nullptr);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     ASSERT_TRUE(BackToMenu());
 }
 }

@@ -24,6 +24,8 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -245,6 +247,34 @@ Canvas FeedStarPicture()
     return canvas;
 }
 
+// The boost's offer: a round plate with a play mark, its glow and badge.
+Canvas FeedOfferPicture(int part)
+{
+    const float size = 1.6f;
+    Canvas canvas(static_cast<int>(size * kFeedPixelsPerUnit * 0.5f), size);
+    if (part == 0)
+    {
+        canvas.Draw(Disc(0.8f, 0.8f, 0.62f), FeedStyle(Rgb(240, 120, 60), 1.42f, 0.18f));
+        canvas.Draw(Polygon({{0.62f, 1.1f}, {1.08f, 0.8f}, {0.62f, 0.5f}}), Flat(Rgb(255, 250, 235)));
+    }
+    else if (part == 1)
+        canvas.Draw(Star(1.25f, 1.25f, 0.3f, 0.16f, 8), FeedStyle(Rgb(250, 60, 60), 1.55f, 0.95f));
+    else
+        canvas.Draw(Disc(0.8f, 0.8f, 0.78f), Flat(WithAlpha(Rgb(255, 230, 120), 0.45f)));
+    return canvas;
+}
+
+// A dialog of one line on a plate, waiting inactive.
+GameObject& FeedDialog(DailyMenuAuthoring& a, GameObject& parent, const char* name, const char* text)
+{
+    GameObject& dialog = a.make(name, Vector3f(0, 0, -1.0f), &parent);
+    FeedPicture(a, dialog, FeedSprite(a, std::string(name) + "Plate", FeedBarFramePicture(), kFeedPixelsPerUnit * 0.25f), 20);
+    a.label("Text", text, Vector3f(0, 0, -0.1f), &dialog, 0.3f, false);
+    FeedAttach<Cobblecart::Dialog>(a, dialog);
+    dialog.SetActive(false);
+    return dialog;
+}
+
 Cobblecart::RewardEntry* FeedEntry(std::int32_t type, float weight, GameObject* prefab, float scale)
 {
     auto* entry = plat::do2rur::New<Cobblecart::RewardEntry>();
@@ -258,6 +288,9 @@ Cobblecart::RewardEntry* FeedEntry(std::int32_t type, float weight, GameObject* 
 
 void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
 {
+    // The boost's manager first: the offer reads it as it wakes.
+    GameObject& boost = a.make(Manifest::Boost::kObjectName, Vector3f(0, 0, 0), nullptr);
+    FeedAttach<Cobblecart::Cooldown>(a, boost);
     Cobblecart::CreatureFeedingGame& game = FeedAttach<Cobblecart::CreatureFeedingGame>(a, root);
     FeedAttach<Cobblecart::ItemsScreen>(a, root);
     a.label("Title", "Feed the creature", Vector3f(0, 5.0f, -0.1f), &root, 0.5f, false);
@@ -419,9 +452,31 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     experience.levelLabel = text(levelText);
     experience.progressLabel = text(pointsText);
 
+    // The boost's offer, hidden until a video can be shown.
+    GameObject& offer = a.make("BoostOffer", Vector3f(5.8f, 1.6f, -0.2f), &root);
+    BoxCollider& offerPress = *static_cast<BoxCollider*>(AddComponent(offer, TypeOf<BoxCollider>()));
+    offerPress.SetSize(Vector3f(1.4f, 1.4f, 0.2f));
+    a.add(&offerPress);
+    GameObject& offerGlow = a.make(Cobblecart::RewardVideoButton::kPartNames[3], Vector3f(0, 0, 0.05f), &offer);
+    FeedPicture(a, offerGlow, FeedSprite(a, "FeedOfferGlow", FeedOfferPicture(2), kFeedPixelsPerUnit * 0.5f), 1);
+    GameObject& offerBack = a.make(Cobblecart::RewardVideoButton::kPartNames[0], Vector3f(0, 0, 0), &offer);
+    FeedPicture(a, offerBack, FeedSprite(a, "FeedOfferBack", FeedOfferPicture(0), kFeedPixelsPerUnit * 0.5f), 2);
+    GameObject& offerBadge = a.make(Cobblecart::RewardVideoButton::kPartNames[1], Vector3f(0, 0, -0.05f), &offer);
+    FeedPicture(a, offerBadge, FeedSprite(a, "FeedOfferBadge", FeedOfferPicture(1), kFeedPixelsPerUnit * 0.5f), 3);
+    GameObject& offerTime = a.make(Cobblecart::RewardVideoButton::kPartNames[2], Vector3f(0, -1.0f, -0.1f), &offer);
+    a.label("Text", "Boost {0}", Vector3f(0, 0, 0), &offerTime, 0.22f, false);
+    GameObject& offerAmount = a.make(Cobblecart::RewardVideoButton::kPartNames[4], Vector3f(0, 1.0f, -0.1f), &offer);
+    a.label("Text", "+0", Vector3f(0, 0, 0), &offerAmount, 0.26f, false);
+    GameObject& offerBusy = a.label("Busy", "...", Vector3f(0, 0, -0.2f), &offer, 0.3f, false);
+    offerBusy.SetActive(false);
+    Cobblecart::RewardVideoButton& offerButton = FeedAttach<Cobblecart::RewardVideoButton>(a, offer);
+    offerButton.textWidth = 30.0f;
+    offerButton.asianTextWidth = 20.0f;
+    offerButton.busyIndicator = FeedWrap<ZizavEngine::GameObject>(offerBusy);
+    offerButton.notAvailablePrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
+    offerButton.closedPrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoClosedDialog", "Thanks for watching!"));
+
     // The boost's manager (kept from the first visit on) and its countdown.
-    GameObject& boost = a.make(Manifest::Boost::kObjectName, Vector3f(0, 0, 0), nullptr);
-    FeedAttach<Cobblecart::Cooldown>(a, boost);
     GameObject& countdown = a.make("BoostCountdown", Vector3f(5.6f, 4.8f, -0.1f), &root);
     GameObject& countdownText = a.label("BoostTime", "0", Vector3f(0, 0, 0), &countdown, 0.35f, false);
     Cobblecart::CooldownIndicator& indicator = FeedAttach<Cobblecart::CooldownIndicator>(a, countdown);

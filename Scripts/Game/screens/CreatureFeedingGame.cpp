@@ -752,8 +752,12 @@ void CreatureFeedingGame::ReportFedAchievement()
 
 void CreatureFeedingGame::LogFeedEvent()
 {
-    if (PanelHost::get_Instance() == nullptr)
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (PanelHost::get_Instance() == nullptr || reporter == nullptr)
         return;
-    AnalyticsReporter::LogSceneEvent(FeedTexts::kFeedEvent, GetFedCountText());
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    for (std::size_t i = 0; i < std::size(FeedTexts::kFeedEventEntries); ++i)
+        values->Set(FeedTexts::kFeedEventEntries[i][0], FeedTexts::kFeedEventEntries[i][1]);
+    reporter->LogEvent(FeedTexts::kFeedEvent, values);
 }
 }

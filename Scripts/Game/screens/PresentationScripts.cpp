@@ -10,6 +10,7 @@
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/screens/RewardVideoButton.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
@@ -62,6 +63,8 @@ DO2RUR_DEFINE(Cobblecart::CreatureFeedingGame, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::SlotPanel, "Cobblecart.dll", "Cobblecart", "SlotPanel")
 DO2RUR_DEFINE(Cobblecart::SlotEntry, "Cobblecart.dll", "Cobblecart", "SlotEntry")
 DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "ExperienceBar")
+DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
+DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -78,4 +81,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();
     a.Reg<RewardEntry>().Reg<FeedingSoundSet>().Reg<CreatureFeedingGame>();
     a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
+    a.Reg<BonusFlags>().Reg<RewardVideoButton>();
 }
