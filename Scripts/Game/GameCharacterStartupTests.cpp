@@ -10,7 +10,7 @@
 #include "Scripts/Game/parts/CharacterEvents.h"
 #include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/MeshSpriteSelector.h"
+#include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::string Text(System::String* text)
 std::string FaceShown(CharacterPart* character)
 {
     ZizavEngine::Transform* face = character->get_Body()->Find(System::String::New(Level::kCoreFace));
-    auto* selector = IsAlive(face) ? Cobblecart::GetComponentOf<Cobblecart::MeshSpriteSelector>(face->get_gameObject()) : nullptr;
+    auto* selector = IsAlive(face) ? Cobblecart::GetComponentOf<Cobblecart::FaceSpriteSelector>(face->get_gameObject()) : nullptr;
     return selector != nullptr ? Text(selector->get_CurrentName()) : std::string();
 }
 

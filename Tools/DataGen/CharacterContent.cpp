@@ -12,7 +12,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/MeshSpriteSelector.h"
+#include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -160,7 +160,7 @@ GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material&
     face.GetTransform().SetLocalScale(Vector3f(kFaceWidth, kFaceHeight, 0.1f));
     face.SetLayer(prefab.GetLayer());
     AttachContentPicture(face, Manifest::Level::kCoreFace, FacePicture(Cobblecart::CharacterPart::kNeutral, skin), float(kFacePixels), spriteLook, content);
-    auto& selector = AttachContentScript<Cobblecart::MeshSpriteSelector>(face, MakeContentScript(*Cobblecart::MeshSpriteSelector::StaticClass(), content), content);
+    auto& selector = AttachContentScript<Cobblecart::FaceSpriteSelector>(face, MakeContentScript(*Cobblecart::FaceSpriteSelector::StaticClass(), content), content);
     selector.sprites = plat::do2rur::NewArray<ZizavEngine::Sprite*>(8);
     for (int kind = 0; kind < 8; ++kind)
         (*selector.sprites)[kind] = static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(&FaceSprite(Names::kFaceNames[kind], FacePicture(kind, skin), content)));

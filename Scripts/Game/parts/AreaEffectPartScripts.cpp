@@ -11,7 +11,7 @@
 #include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/MeshSpriteSelector.h"
+#include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/TogglePart.h"
 
 DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
@@ -25,7 +25,7 @@ DO2RUR_DEFINE(Cobblecart::CoroutineRunner, "Cobblecart.dll", "Cobblecart", "Coro
 DO2RUR_DEFINE(Cobblecart::DriveWheelPart, "Cobblecart.dll", "Cobblecart", "DriveWheelPart")
 DO2RUR_DEFINE(Cobblecart::TogglePart, "Cobblecart.dll", "Cobblecart", "TogglePart")
 DO2RUR_DEFINE(Cobblecart::PulseThrusterPart, "Cobblecart.dll", "Cobblecart", "PulseThrusterPart")
-DO2RUR_DEFINE(Cobblecart::MeshSpriteSelector, "Cobblecart.dll", "Cobblecart", "MeshSpriteSelector")
+DO2RUR_DEFINE(Cobblecart::FaceSpriteSelector, "Cobblecart.dll", "Cobblecart", "FaceSpriteSelector")
 DO2RUR_DEFINE(Cobblecart::FaceController, "Cobblecart.dll", "Cobblecart", "FaceController")
 DO2RUR_DEFINE(Cobblecart::ReactionTable, "Cobblecart.dll", "Cobblecart", "ReactionTable")
 DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "CharacterPart")
@@ -36,5 +36,5 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EffectTriggerRelay>().Reg<CurveEffect>().Reg<EffectSegment>().Reg<ConeSegment>().Reg<EffectVisualBatcher>().Reg<EffectBatchRebuildTrigger>().Reg<EffectBatchHost>();
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>();
-    a.Reg<MeshSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
+    a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
 }

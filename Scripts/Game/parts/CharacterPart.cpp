@@ -16,7 +16,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
 #include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/MeshSpriteSelector.h"
+#include "Scripts/Game/parts/FaceSpriteSelector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +95,7 @@ void CharacterPart::InitializeCharacter()
     ZizavEngine::Transform* face = IsAlive(body) ? body->Find(System::String::New(Manifest::Level::kCoreFace)) : nullptr;
     if (IsAlive(face))
     {
-        faceSelector = GetComponentOf<MeshSpriteSelector>(face->get_gameObject());
+        faceSelector = GetComponentOf<FaceSpriteSelector>(face->get_gameObject());
         pupil = face->Find(System::String::New(CharacterNames::kPupilChild));
     }
     faceEffect = plat::do2rur::As<FaceController>(get_gameObject()->GetComponentInChildren(TypeOfClass<FaceController>(), true));

@@ -18,7 +18,7 @@
 namespace Cobblecart
 {
 class FaceController;
-class MeshSpriteSelector;
+class FaceSpriteSelector;
 class ReactionTable;
 struct CharacterCheerEvent;
 struct CharacterLookEvent;
@@ -48,7 +48,7 @@ public:
     DO2RUR_FIELD(Private, float, blinkTimer)
     DO2RUR_FIELD(Private, bool, expressionBusy)
     DO2RUR_FIELD(Private, ZizavEngine::Transform*, body)
-    DO2RUR_FIELD(Private, MeshSpriteSelector*, faceSelector)
+    DO2RUR_FIELD(Private, FaceSpriteSelector*, faceSelector)
     DO2RUR_FIELD(Private, FaceController*, faceEffect)
     DO2RUR_FIELD(Private, ZizavEngine::Transform*, pupil)
     DO2RUR_FIELD(Private, float, shockTimer)

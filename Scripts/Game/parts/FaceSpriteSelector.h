@@ -7,9 +7,9 @@
 // character, the looks of a part.
 namespace Cobblecart
 {
-class MeshSpriteSelector : public ZizavEngine::NuboBehaviour
+class FaceSpriteSelector : public ZizavEngine::NuboBehaviour
 {
-    DO2RUR_CLASS(MeshSpriteSelector, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(FaceSpriteSelector, ZizavEngine::NuboBehaviour)
 public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Sprite*>*, sprites)
 

@@ -1,10 +1,10 @@
-#include "Scripts/Game/parts/MeshSpriteSelector.h"
+#include "Scripts/Game/parts/FaceSpriteSelector.h"
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
 {
-bool MeshSpriteSelector::SelectByName(System::String* spriteName)
+bool FaceSpriteSelector::SelectByName(System::String* spriteName)
 {
     auto* renderer = GetComponentOf<ZizavEngine::SpriteRenderer>(get_gameObject());
     if (!IsAlive(renderer) || spriteName == nullptr)
@@ -19,7 +19,7 @@ bool MeshSpriteSelector::SelectByName(System::String* spriteName)
     return false;
 }
 
-System::String* MeshSpriteSelector::get_CurrentName()
+System::String* FaceSpriteSelector::get_CurrentName()
 {
     auto* renderer = GetComponentOf<ZizavEngine::SpriteRenderer>(get_gameObject());
     ZizavEngine::Sprite* sprite = IsAlive(renderer) ? renderer->get_sprite() : nullptr;
