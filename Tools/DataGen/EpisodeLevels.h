@@ -21,8 +21,9 @@ enum Prefab : std::int16_t
     kTerrain = 3,
     kCrate = 4,
     kBlower = 5,
+    kWindArea = 6,
 };
-inline constexpr int kPrefabCount = 6;
+inline constexpr int kPrefabCount = 7;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -91,6 +92,8 @@ inline constexpr int kStarRequirements[] = {4, 8, 8, 8};
 void AddTerrainLevels(std::vector<Level>& levels);
 // The levels of the fourth group, with propellers and rotors, appended after the terrain levels.
 void AddFlightLevels(std::vector<Level>& levels);
+// The level of moving air, with its wind area, canopy and wing, appended after the switchyard.
+void AddAirLevels(std::vector<Level>& levels);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

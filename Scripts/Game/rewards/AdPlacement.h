@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Script.h"
 
 // The game's wrapper of one rewarded-video placement of the ads service: it answers an
 // availability check at once (ready when the service has a video, else unavailable), follows
