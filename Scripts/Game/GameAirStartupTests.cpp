@@ -175,6 +175,26 @@ TEST_F(GameAirStartup, TheUpdraftsWindFillsTheCanopyLiftsTheWingAndTheStoredSolu
     EXPECT_FLOAT_EQ(fit.centerY, box->get_center().y);
     EXPECT_FLOAT_EQ(fit.sizeY, box->get_size().y);
 
+    // Without the level's neighbour rule the wing always has power; with it, from a powered
+    // neighbour (the core beside it) only.
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_NE(nullptr, core);
+    bool free = false, beside = false, unpowered = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float output = core->powerOutput;
+        level->neighbourRuleFlag = false;
+        free = wing->HasPower();
+        level->neighbourRuleFlag = true;
+        beside = wing->HasPower();
+        core->powerOutput = 0.0f;
+        unpowered = wing->HasPower();
+        core->powerOutput = output;
+        level->neighbourRuleFlag = false;
+    }));
+    EXPECT_TRUE(free);
+    EXPECT_TRUE(beside);
+    EXPECT_FALSE(unpowered);
+
     // Back to building the area forgets its parts.
     ASSERT_TRUE(s_Harness->Step([&] { wind->OnGameStateChanged(Cobblecart::kStateBuilding, Cobblecart::kStateGoalReached); }));
     EXPECT_FALSE(wind->get_Active());
