@@ -444,11 +444,14 @@ inline constexpr int kDetacher = 41;
 inline constexpr int kDriveWheel = 44;
 inline constexpr int kEffectToggle = 45;
 inline constexpr int kPulseThruster = 46;
+// The canopy opens and closes on a tap and drags through the air while open.
+inline constexpr int kCanopy = 55;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
-    kDriveWheel, kEffectToggle, kPulseThruster};
+    kDriveWheel, kEffectToggle, kPulseThruster,
+    kCanopy};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -497,10 +500,12 @@ inline constexpr int kPartSpriteSize = 64;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
     "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
-    "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart"};
+    "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart",
+    "CanopyPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
     PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
-    PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster};
+    PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster,
+    PartTypes::kCanopy};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -2599,5 +2604,26 @@ inline constexpr const char* kAmountEvent = "CreatureAmount";
 inline constexpr const char* kTypeNames[10] = {"Nothing", "Spit", "CounterA", "CounterB", "CounterC", "CounterE", "Visual", "CounterD", "CurrencyA", "CurrencyB"};
 // The item codes the counter kinds 2 to 7 log, by kind (0 where a kind logs none).
 inline constexpr int kItemCodes[8] = {0, 0, 44, 45, 46, 43, 0, 47};
+}
+// The wing's pieces and the canopy's, the wind area's prefab and the level that brings them in:
+// the wind blows along the course, the canopy catches it and the wing lifts in it.
+namespace Air
+{
+inline constexpr const char* kLevelName = "Updraft";
+inline constexpr const char* kWingUpper = "WingUpper";
+inline constexpr const char* kWingLower = "WingLower";
+inline constexpr const char* kWingFlap = "WingFlap";
+inline constexpr const char* kCanopy = "Canopy";
+inline constexpr const char* kCanopyBody = "CanopyBody";
+inline constexpr const char* kCanopyOpenSound = "CanopyOpen";
+inline constexpr const char* kCanopyCloseSound = "CanopyClose";
+inline constexpr const char* kWindAreaPrefab = "WindArea";
+// The area's trigger box (the level block scales it), the air's flow in it and its strength.
+inline constexpr float kWindFlow[3] = {2.0f, 0.4f, 0.0f};
+inline constexpr float kWindStrength = 1.0f;
+inline constexpr float kWindAreaCenter[3] = {9.0f, 3.0f, 0.0f};
+inline constexpr float kWindAreaSize[3] = {14.0f, 6.0f, 4.0f};
+// The wing's lift factor in the data set: the table's default would lift a driving machine off.
+inline constexpr float kWingLiftFactor = 0.05f;
 }
 }

@@ -1,7 +1,8 @@
 // Objects shown or hidden by game conditions on the player and the default data set: the boot
 // makes the one condition table; components register with it when they wake, hear the current
 // value at once and later only its changes, and switch their renderer, collider and children;
-// a scene load gives the table a new context. Runs in a process of its own.
+// a scene load gives the table a new context. An atlas quad shows its cell on a quad sized in
+// reference-screen pixels. Runs in a process of its own.
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -9,6 +10,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/ConditionalVisibility.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -254,5 +257,67 @@ TEST_F(GameVisibilityStartup, ASceneLoadGivesTheConditionsTheNewScenesKey)
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(VisibilityTestText(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
     EXPECT_EQ(level, table->get_LevelManager());
+}
+
+TEST_F(GameVisibilityStartup, AnAtlasQuadShowsItsCellOnAQuadSizedInReferencePixels)
+{
+    ZizavEngine::GameObject* object = nullptr;
+    Cobblecart::AtlasQuad* quad = nullptr;
+    ZizavEngine::GameObject* kept = nullptr;
+    ZizavEngine::Mesh* own = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AtlasQuad"));
+        object->SetActive(false);
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(object);
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+        quad = Cobblecart::AddComponentTo<Cobblecart::AtlasQuad>(object);
+        quad->quadWidth = 768;
+        quad->quadHeight = 384;
+        quad->fitCollider = true;
+        object->SetActive(true);
+        // A filter that holds a mesh of its own keeps it.
+        kept = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AtlasQuadKept"));
+        kept->SetActive(false);
+        own = plat::do2rur::New<ZizavEngine::Mesh>();
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(kept)->set_sharedMesh(own);
+        Cobblecart::AddComponentTo<Cobblecart::AtlasQuad>(kept)->quadWidth = 100;
+        kept->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, quad);
+    ZizavEngine::Mesh* mesh = quad->get_Mesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(mesh, Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(object)->get_sharedMesh());
+    plat::do2rur::Array<ZizavEngine::Vector3>* vertices = mesh->get_vertices();
+    ASSERT_EQ(4, vertices->Length());
+    const float corners[4][2] = {{-10.0f, -5.0f}, {-10.0f, 5.0f}, {10.0f, 5.0f}, {10.0f, -5.0f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(corners[i][0], (*vertices)[i].x, 1e-4f) << i;
+        EXPECT_NEAR(corners[i][1], (*vertices)[i].y, 1e-4f) << i;
+    }
+    plat::do2rur::Array<ZizavEngine::Vector2>* uvs = mesh->get_uv();
+    ASSERT_EQ(4, uvs->Length());
+    EXPECT_NEAR(1.0f / 2048.0f, (*uvs)[0].x, 1e-6f);
+    EXPECT_NEAR(1.0f - 1.0f / 2048.0f, (*uvs)[2].y, 1e-6f);
+    EXPECT_FLOAT_EQ(20.0f, quad->GetWorldSize().x);
+    EXPECT_FLOAT_EQ(10.0f, quad->GetWorldSize().y);
+    // A quarter cell; the rebuild fits the box to the quad.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        quad->SetCell(4, 8, 4, 4);
+        quad->Rebuild();
+    }));
+    EXPECT_NEAR(4.0f / 16.0f + 1.0f / 2048.0f, quad->get_UvRect().x, 1e-6f);
+    EXPECT_NEAR(8.0f / 16.0f + 1.0f / 2048.0f, quad->get_UvRect().y, 1e-6f);
+    EXPECT_NEAR(4.0f / 16.0f - 1.0f / 1024.0f, quad->get_UvRect().z, 1e-6f);
+    auto* box = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(object);
+    EXPECT_NEAR(20.0f, box->get_size().x, 1e-3f);
+    EXPECT_NEAR(10.0f, box->get_size().y, 1e-3f);
+    EXPECT_EQ(own, Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(kept)->get_sharedMesh());
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::AtlasQuad>(kept)->get_Mesh());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(object);
+        ZizavEngine::Object::Destroy(kept);
+    }));
 }
 }

@@ -104,6 +104,7 @@ std::vector<Level> MakeLevels()
     levels.push_back(Switchyard());
     // The gale, on the terrain of the third group with a wind zone.
     levels.push_back(GaleLevel());
+    AddAirLevels(levels);
     return levels;
 }
 }

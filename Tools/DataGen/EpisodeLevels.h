@@ -22,8 +22,9 @@ enum Prefab : std::int16_t
     kCrate = 4,
     kBlower = 5,
     kWindZone = 6,
+    kWindArea = 7,
 };
-inline constexpr int kPrefabCount = 7;
+inline constexpr int kPrefabCount = 8;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -94,6 +95,8 @@ void AddTerrainLevels(std::vector<Level>& levels);
 void AddFlightLevels(std::vector<Level>& levels);
 // The gale: a wind zone pushes the machine up a hill, a crate waits on its far side.
 Level GaleLevel();
+// The level of moving air, with its wind area, canopy and wing, appended after the switchyard.
+void AddAirLevels(std::vector<Level>& levels);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

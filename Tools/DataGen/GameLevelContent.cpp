@@ -73,6 +73,7 @@
 #include "Tools/DataGen/TerrainLevelContent.h"
 #include "Tools/DataGen/FlightLevelContent.h"
 #include "Tools/DataGen/TutorialContent.h"
+#include "Tools/DataGen/AirContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -187,6 +188,8 @@ enum class PartClass
     kDetacher,
     // The drive wheel, effect toggle and pulse thruster, made by the area-effect content.
     kAreaEffect,
+    // The canopy, made by the air content.
+    kCanopy,
 };
 
 struct PartPrefabSetup
@@ -236,6 +239,8 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[21], PartTypes::kDriveWheel, PartClass::kAreaEffect, true, 2, 2, 0, 1.0f, 0, 1},
     {Level::kPrefabNames[22], PartTypes::kEffectToggle, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
     {Level::kPrefabNames[23], PartTypes::kPulseThruster, PartClass::kAreaEffect, false, 1, 0, 1, 0.5f, 0, 1},
+    // The canopy joins on every side.
+    {Level::kPrefabNames[24], PartTypes::kCanopy, PartClass::kCanopy, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -245,7 +250,8 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f},
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
-    {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f}};
+    {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
+    {0.3f, 0.65f, 0.6f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -475,7 +481,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     case PartClass::kWing:
     {
         auto& wing = AttachContentScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
-        wing.liftFactor = 0.05f;
+        wing.liftFactor = Manifest::Air::kWingLiftFactor;
         return wing;
     }
     case PartClass::kForcePulse:
@@ -557,7 +563,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         return detacher;
     }
     case PartClass::kPlain:
-    case PartClass::kAreaEffect: break;
+    case PartClass::kAreaEffect:
+    case PartClass::kCanopy: break;
     }
     return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
@@ -595,6 +602,8 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     }
     if (setup.partClass == PartClass::kAreaEffect)
         AreaEffectContent::AttachPartPicture(prefab, setup.partType, color, spriteLook, content);
+    else if (setup.partClass == PartClass::kCanopy)
+        AirContent::AttachCanopyPicture(prefab, color, spriteLook, content);
     else
         AttachPartSprite(prefab, setup, color, spriteLook, content);
     if (setup.partClass == PartClass::kSpringLink)
@@ -683,7 +692,10 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
         weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     }
+    if (setup.partClass == PartClass::kWing)
+        AirContent::AddWingPieces(prefab, color, spriteLook, content);
     Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
+                                 : setup.partClass == PartClass::kCanopy   ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
                                                                            : AttachPartScript(prefab, setup.partClass, scripts, content);
     const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
     if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
@@ -927,6 +939,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
 
     MakeTerrainLevelPrefabs(loader, s_ExplosionEffectObject, spriteLook, content);
     MakeFlightLevelPrefabs(loader, spriteLook, content);
+    AirContent::MakeWindAreaPrefab(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);

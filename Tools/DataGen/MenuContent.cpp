@@ -478,6 +478,7 @@ void AddTutorialIntro(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog
     script.characterSize = Tutorial::kIntroCharacterSize;
     intro.SetActive(false);
     catalog.tutorialIntroPrefab = MenuWrap(intro);
+    FillStickBreakForces(catalog);
 }
 
 void AddLinkButtons(MenuBuilder& b, GameObject& settings, Cobblecart::MainMenu& menu)

@@ -155,4 +155,13 @@ void MakeTutorialContent(Cobblecart::LevelCatalog& catalog, Material& spriteLook
     introScript.characterSize = Tutorial::kIntroCharacterSize;
     intro.SetActive(false);
     catalog.tutorialIntroPrefab = ContentWrap(intro);
+    FillStickBreakForces(catalog);
+}
+
+void FillStickBreakForces(Cobblecart::LevelCatalog& catalog)
+{
+    const float breakForces[] = {50.0f, 100.0f, 200.0f, 400.0f, 800.0f};
+    catalog.stickBreakForces = plat::do2rur::NewArray<float>(5);
+    for (std::int32_t i = 0; i < 5; ++i)
+        (*catalog.stickBreakForces)[i] = breakForces[i];
 }

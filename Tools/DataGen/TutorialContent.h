@@ -11,6 +11,9 @@ class LevelCatalog;
 // hand and its tap marker waiting below the level, the tutorial's object, and the introduction
 // card the catalogue holds.
 void MakeTutorialContent(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
+// The catalogue's break forces of a sticky shot's joint, weakest to strongest (both scenes'
+// catalogues hold them).
+void FillStickBreakForces(Cobblecart::LevelCatalog& catalog);
 
 namespace SpriteArt
 {

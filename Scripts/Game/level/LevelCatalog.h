@@ -87,6 +87,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardFullDialogPrefab)
     // The first level's tutorial introduction card.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tutorialIntroPrefab)
+    // The break forces of a sticky shot's joint, by its strength 0 to 4.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, stickBreakForces)
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);

@@ -176,6 +176,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
     // Extra parts granted on top of the allowances, from the saved bonus counters.
     DO2RUR_FIELD(Public, bool, bonusFlag)
+    // Set, a wing lifts only with a powered neighbour; clear, always.
+    DO2RUR_FIELD(Public, bool, neighbourRuleFlag)
     // The game's sound prefabs by reference; the level flow loads them when the level starts.
     DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)
     // Parts the tray offers in all, and its rows (the build screen writes both).
@@ -299,6 +301,7 @@ public:
     static LevelManager* Current();
 
     std::int32_t get_GameState() { return gameState; }
+    bool get_PowerCheckEnabled() { return neighbourRuleFlag; }
     // Asks the game mode which state follows the requested one, then enters it.
     void SetGameState(std::int32_t requested);
     // The level's game mode: the play mode unless the level is given another.

@@ -64,6 +64,8 @@ public:
     // The looping rolling sound, made on demand.
     DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, rollingSource)
     DO2RUR_FIELD(Private, bool, hardImpactReported)
+    // The air's velocity a force area left on the part for its next physics step.
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, wind)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -89,6 +91,8 @@ public:
     void SetContraption(ContraptionController* owner) { contraption = owner; }
     std::int32_t get_ConnectedComponentIndex() { return Grid().connectedComponentIndex; }
     ZizavEngine::Rigidbody* GetBody() { return body; }
+    ZizavEngine::Vector3 get_Wind() { return wind; }
+    void set_Wind(ZizavEngine::Vector3 value) { wind = value; }
     void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
 
     ZizavEngine::Vector3 Position();

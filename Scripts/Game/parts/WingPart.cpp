@@ -1,109 +1,149 @@
 #include "Scripts/Game/parts/WingPart.h"
 
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-
-#include <algorithm>
-#include <cmath>
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/level/LevelManager.h"
 
 namespace Cobblecart
 {
 namespace
 {
 using ZizavEngine::Vector3;
+using ZizavEngine::Vector3Math;
 
-constexpr float kDegrees = 57.29578f;
-
-float WingLength(const Vector3& v)
+ZizavEngine::GameObject* WingChild(ZizavEngine::Transform* transform, const char* name)
 {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-// Degrees between two vectors, 0 when either is zero.
-float AngleBetween(const Vector3& a, const Vector3& b)
-{
-    const float lengths = WingLength(a) * WingLength(b);
-    if (lengths < 1e-15f)
-        return 0.0f;
-    const float cosine = std::clamp((a.x * b.x + a.y * b.y + a.z * b.z) / lengths, -1.0f, 1.0f);
-    return std::acos(cosine) * kDegrees;
-}
-
-// The sign of the z component of a x b: 1 for zero or positive.
-float CrossSignZ(const Vector3& a, const Vector3& b)
-{
-    return a.x * b.y - a.y * b.x >= 0.0f ? 1.0f : -1.0f;
-}
-
-Vector3 RotateAboutZ(const Vector3& v, float degrees)
-{
-    const float r = degrees / kDegrees;
-    return Vector3 {v.x * std::cos(r) - v.y * std::sin(r), v.x * std::sin(r) + v.y * std::cos(r), v.z};
-}
-
-// The part's right axis from its world rotation.
-Vector3 RightOf(const ZizavEngine::Quaternion& q)
-{
-    return Vector3 {1.0f - 2.0f * (q.y * q.y + q.z * q.z), 2.0f * (q.x * q.y + q.w * q.z), 2.0f * (q.x * q.z - q.w * q.y)};
+    ZizavEngine::Transform* child = transform->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
 }
 }
 
 void FillWingLiftCurve(LinearCurve& curve)
 {
-    const float keys[][2] = {{-180, 0}, {-135, -1.5f}, {-90, 0}, {-45, -1.5f}, {-10, 0}, {10, 1.0f}, {45, 1.5f}, {90, 0}, {135, -1.5f}, {180, 0}};
+    const float keys[][2] = {{-180, 0}, {-135, -0.2f}, {-90, 0}, {-45, -0.2f}, {-10, 0}, {10, 1.5f}, {15, 1.75f}, {19, 0.8f}, {22, 0.1f}, {45, 0.2f}, {90, 0}, {135, -0.2f}, {180, 0}};
     for (const auto& key : keys)
         curve.AddKey(key[0], key[1]);
 }
 
-void WingPart::InitLiftCurve()
+Vector3 ComputeWingLift(const LinearCurve& curve, float liftFactor, Vector3 flow, Vector3 right, Vector3 forward, bool mirrored)
 {
-    if (m_LiftCurve.KeyCount() == 0)
-        FillWingLiftCurve(m_LiftCurve);
+    const float s = mirrored ? -1.0f : 1.0f;
+    const float side = Vector3Math::Cross(flow, right).z >= 0.0f ? 1.0f : -1.0f;
+    const float angle = Vector3Math::Angle(flow, right);
+    const float coefficient = curve.Evaluate(s * side * angle);
+    const Vector3 direction = Vector3Math::Cross(forward, Vector3Math::Normalize(flow));
+    return Vector3Math::ClampMagnitude(direction * (coefficient * liftFactor * Vector3Math::SqrMagnitude(flow)), kMaxWingLift);
 }
 
-void WingPart::EnsureRigidbody()
+WingFit FitWing(bool up, bool left, bool right, bool down)
 {
-    ZizavEngine::Rigidbody* own = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject());
+    WingFit fit {};
+    fit.upper = up || left || right;
+    fit.lower = (down || left || right) ? true : !fit.upper;
+    fit.centerY = fit.lower ? -0.15f : 0.05f;
+    fit.sizeY = fit.lower ? 0.6f : 0.3f;
+    return fit;
+}
+
+void WingPart::Ctor()
+{
+    liftFactor = 0.8f;
+    secondFactor = 0.8f;
+    m_LiftCurve = LinearCurve {};
+}
+
+void WingPart::Awake()
+{
+    BasePart::Awake();
+    if (m_LiftCurve.KeyCount() == 0)
+        BuildLiftCurve();
+}
+
+void WingPart::BuildLiftCurve()
+{
+    FillWingLiftCurve(m_LiftCurve);
+}
+
+void WingPart::SetupRigidbody()
+{
+    ZizavEngine::Rigidbody* own = GetBody();
     if (!IsAlive(own))
+    {
         own = AddComponentTo<ZizavEngine::Rigidbody>(get_gameObject());
-    SetBody(own);
+        SetBody(own);
+    }
     if (!IsAlive(own))
         return;
     own->set_constraints(kConstraints);
     own->set_mass(mass);
     own->set_drag(1.0f);
     own->set_angularDrag(0.2f);
+    own->set_interpolation(1);
 }
 
-Vector3 ComputeWingLift(const LinearCurve& curve, float liftFactor, Vector3 flow, Vector3 right, bool mirrored)
+void WingPart::FitCollider()
 {
-    const float s = mirrored ? -1.0f : 1.0f;
-    const float tilt = AngleBetween(Vector3 {s, 0, 0}, right) * CrossSignZ(Vector3 {1, 0, 0}, right);
-    const Vector3 chord = RotateAboutZ(right, (tilt - 30.0f) * 0.4f);
-    const float attack = s * CrossSignZ(flow, chord) * AngleBetween(flow, chord);
-    const float coefficient = curve.Evaluate(attack);
-    const float speed = WingLength(flow);
-    if (speed < 1e-6f)
-        return Vector3 {0, 0, 0};
-    // forward x normalised flow
-    const Vector3 direction {-flow.y / speed, flow.x / speed, 0.0f};
-    const float magnitude = liftFactor * speed * speed * coefficient;
-    Vector3 force {direction.x * magnitude, direction.y * magnitude, 0.0f};
-    const float length = WingLength(force);
-    if (length > kMaxWingLift)
-        force = Vector3 {force.x * kMaxWingLift / length, force.y * kMaxWingLift / length, 0.0f};
-    return force;
+    ContraptionController* owner = get_Contraption();
+    auto joins = [&](std::int32_t direction) { return IsAlive(owner) && owner->CanConnectInDirection(this, direction); };
+    const WingFit fit = FitWing(joins(kUp), joins(kLeft), joins(kRight), joins(kDown));
+    ZizavEngine::Transform* transform = get_transform();
+    if (ZizavEngine::GameObject* upper = WingChild(transform, Manifest::Air::kWingUpper))
+        upper->SetActive(fit.upper);
+    if (ZizavEngine::GameObject* lower = WingChild(transform, Manifest::Air::kWingLower))
+        lower->SetActive(fit.lower);
+    auto* box = plat::do2rur::As<ZizavEngine::BoxCollider>(GetComponentOf<ZizavEngine::Collider>(get_gameObject()));
+    if (!IsAlive(box))
+        return;
+    Vector3 center = box->get_center();
+    Vector3 size = box->get_size();
+    center.y = fit.centerY;
+    size.y = fit.sizeY;
+    box->set_center(center);
+    box->set_size(size);
+}
+
+void WingPart::MirrorChildDepth()
+{
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Air::kWingFlap));
+    if (child == nullptr)
+        return;
+    Vector3 local = child->get_localPosition();
+    local.z = -local.z;
+    child->set_localPosition(local);
+}
+
+bool WingPart::HasPower()
+{
+    LevelManager* level = CachedBehaviour::get_sceneRef3();
+    if (!IsAlive(level) || !level->get_PowerCheckEnabled())
+        return true;
+    ContraptionController* owner = get_Contraption();
+    if (!IsAlive(owner))
+        return false;
+    std::int32_t power = 0;
+    const std::int32_t cells[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& cell : cells)
+        if (BasePart* neighbour = owner->FindPartAt(cell[0], cell[1]); IsAlive(neighbour))
+            power += static_cast<std::int32_t>(neighbour->powerOutput);
+    return power > 0;
 }
 
 void WingPart::FixedUpdate()
 {
     ContraptionController* owner = get_Contraption();
-    if (!IsAlive(owner) || !owner->get_IsPhysicsActive() || !IsAlive(GetBody()))
+    if (!IsAlive(owner) || !owner->get_IsPhysicsActive())
         return;
-    const Vector3 velocity = GetBody()->get_velocity();
-    const Vector3 flow {velocity.x - airVelocity.x, velocity.y - airVelocity.y, velocity.z - airVelocity.z};
-    airVelocity = Vector3 {0, 0, 0};
-    GetBody()->AddForce(ComputeWingLift(m_LiftCurve, liftFactor, flow, RightOf(get_transform()->get_rotation()), flipped), 0);
+    ZizavEngine::Rigidbody* own = GetBody();
+    const Vector3 flow = (IsAlive(own) ? own->get_velocity() : Vector3 {0, 0, 0}) - get_Wind();
+    set_Wind(Vector3 {0, 0, 0});
+    const ZizavEngine::Quaternion rotation = get_transform()->get_rotation();
+    lastLift = ComputeWingLift(m_LiftCurve, liftFactor, flow, rotation * Vector3 {1, 0, 0}, rotation * Vector3 {0, 0, 1}, flipped);
+    if (IsAlive(own))
+        own->AddForce(lastLift, 0);
 }
 }

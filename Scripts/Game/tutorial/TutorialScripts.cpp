@@ -1,7 +1,11 @@
 #include "Scripts/Game/tutorial/TutorialScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/air/CanopyPart.h"
+#include "Scripts/Game/air/WindArea.h"
+#include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/ConditionalVisibility.h"
+#include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -34,6 +38,10 @@ DO2RUR_DEFINE(Cobblecart::VisibilityConditions, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::ConditionalVisibility, "Cobblecart.dll", "Cobblecart", "ConditionalVisibility")
 DO2RUR_DEFINE(Cobblecart::VisibilityEntry, "Cobblecart.dll", "Cobblecart", "ConditionalVisibilityAll/Entry", .serializable())
 DO2RUR_DEFINE(Cobblecart::ConditionalVisibilityAll, "Cobblecart.dll", "Cobblecart", "ConditionalVisibilityAll")
+DO2RUR_DEFINE(Cobblecart::WindArea, "Cobblecart.dll", "Cobblecart", "WindArea")
+DO2RUR_DEFINE(Cobblecart::CanopyPart, "Cobblecart.dll", "Cobblecart", "CanopyPart")
+DO2RUR_DEFINE(Cobblecart::StickyProjectile, "Cobblecart.dll", "Cobblecart", "StickyProjectile")
+DO2RUR_DEFINE(Cobblecart::AtlasQuad, "Cobblecart.dll", "Cobblecart", "AtlasQuad")
 
 void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -42,5 +50,5 @@ void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<GuidedTutorial>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
     a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
     a.Reg<VisibilityContext>().Reg<VisibilityCondition>().Reg<VisibilityListener>().Reg<VisibilityConditions>().Reg<ConditionalVisibility>().Reg<VisibilityEntry>();
-    a.Reg<ConditionalVisibilityAll>();
+    a.Reg<ConditionalVisibilityAll>().Reg<WindArea>().Reg<CanopyPart>().Reg<StickyProjectile>().Reg<AtlasQuad>();
 }
