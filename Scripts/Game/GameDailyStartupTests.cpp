@@ -1067,8 +1067,8 @@ TEST_F(DailyStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideToTheN
     ASSERT_TRUE(s_Harness->Step([&] { dialog->OnKey(DailyGiftDialog::kEscapeKeyCode); }));
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
 
-    // The claim: paid once, the gift lifted, then the strip slides to the second day.
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->Claim(); }));
+    // The claim button: paid once, the gift lifted, then the strip slides to the second day.
+    ASSERT_TRUE(TapObject(dialog->claimButton));
     EXPECT_TRUE(dialog->advancing);
     EXPECT_FALSE(dialog->claimButton->get_activeSelf());
     EXPECT_EQ(coins + 10, Cobblecart::GameProgress::GetCounterA());
@@ -1123,7 +1123,7 @@ TEST_F(DailyStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideToTheN
     EXPECT_TRUE(dialog->closeButton->get_activeSelf());
     EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(dialog->errorText->get_gameObject())->get_enabled());
     EXPECT_EQ("No connection. Try again \nlater.", Text(dialog->errorText->get_text()));
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    ASSERT_TRUE(TapObject(dialog->closeButton));
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
 
     ASSERT_TRUE(s_Harness->Step([&] {

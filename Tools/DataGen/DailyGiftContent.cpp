@@ -231,7 +231,7 @@ struct GiftAuthoring
         root.SetActive(false);
         return root;
     }
-    void Button(GameObject& button, const Vector3f& size, GameObject& dialog, const char* method)
+    void Button(GameObject& button, const Vector3f& size, GameObject& dialog, Cobblecart::GiftDialogControls& controls, const char* method)
     {
         BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
         box->SetSize(size);
@@ -241,6 +241,7 @@ struct GiftAuthoring
         touch.componentName = System::String::New(Cobblecart::DailyGiftDialog::StaticClass()->name);
         touch.methodName = System::String::New(method);
         touch.scaleWhileHeld = true;
+        touch.listener = &controls;
     }
 };
 }
@@ -297,11 +298,12 @@ void MakeDailyGiftContent(GameLevelContent& content, const LevelMaterialMaker& m
     GameObject& countdown = a.Label(Gift::kCountdown, Gift::kReadyKey, 0.2f, &root, Vector3f(0, -4.2f, -0.3f));
     GameObject& loading = a.Label(Gift::kLoading, "DAILY_LOADING_3", 0.3f, &root, Vector3f(0, 0.6f, -0.3f));
     a.Label(Gift::kError, Gift::kFailedKey, 0.25f, &root, Vector3f(0, 1.6f, -0.3f));
+    auto& controls = AttachContentScript<Cobblecart::GiftDialogControls>(root, MakeContentScript(*Cobblecart::GiftDialogControls::StaticClass(), gift), gift);
     GameObject& claim = a.Pictured(Gift::kClaimButton, "DailyGiftClaim", ButtonPicture(3.6f, 1.1f, Rgb(90, 180, 80)), kGiftPixelsPerUnit, &root, Vector3f(0, -5.0f, -0.4f));
     a.Label("Label", Gift::kClaimKey, 0.25f, &claim, Vector3f(0, 0, -0.1f));
-    a.Button(claim, Vector3f(3.6f, 1.1f, 0.2f), root, "Claim");
+    a.Button(claim, Vector3f(3.6f, 1.1f, 0.2f), root, controls, "Claim");
     GameObject& close = a.Pictured(Gift::kCloseButton, "DailyGiftClose", ClosePicture(1.2f), kGiftPixelsPerUnit, &root, Vector3f(9.2f, 4.6f, -0.4f));
-    a.Button(close, Vector3f(1.2f, 1.2f, 0.2f), root, "Close");
+    a.Button(close, Vector3f(1.2f, 1.2f, 0.2f), root, controls, "Close");
 
     // The claim's chime: a rising pair of tones among the resources.
     constexpr int kRate = 22050;

@@ -182,6 +182,13 @@ void GiftItemSlot::SetState(std::int32_t state)
     SetSelected(state == kClaimable);
 }
 
+void GiftDialogControls::OnPressed(TouchButton* button, System::Object* payload)
+{
+    (void)payload;
+    if (IsAlive(button))
+        button->InvokeBinding();
+}
+
 void DailyGiftDialog::Ctor()
 {
     multipleGiftsKey = System::String::New(Gift::kSeveralKey);
@@ -757,10 +764,11 @@ plat::do2rur::Iterator DailyGiftDialog::RevealSequence(std::int32_t day)
 
 void RegisterDailyGiftDialogClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<GiftPrefabEntry>().Reg<GiftItemSlot>().Reg<DailyGiftDialog>();
+    a.Reg<GiftPrefabEntry>().Reg<GiftItemSlot>().Reg<GiftDialogControls>().Reg<DailyGiftDialog>();
 }
 }
 
 DO2RUR_DEFINE(Cobblecart::GiftPrefabEntry, "Cobblecart.dll", "Cobblecart", "GiftPrefabEntry")
 DO2RUR_DEFINE(Cobblecart::GiftItemSlot, "Cobblecart.dll", "Cobblecart", "GiftItemSlot")
+DO2RUR_DEFINE(Cobblecart::GiftDialogControls, "Cobblecart.dll", "Cobblecart", "GiftDialogControls")
 DO2RUR_DEFINE(Cobblecart::DailyGiftDialog, "Cobblecart.dll", "Cobblecart", "DailyGiftDialog")

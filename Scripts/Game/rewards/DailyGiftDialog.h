@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
 
 // The daily gift calendar's dialog: a strip of the cycle's gifts, one item a day, slid so that
 // the current day stands in the middle, the day numbers around it, the day's gift as its title, a
@@ -69,6 +70,16 @@ public:
     void SetCount(std::int32_t count, const char* prefix);
     PairSwitch* get_GiftVisual() { return giftVisual; }
     ZizavEngine::TextMesh* get_CountLabel() { return countLabel; }
+    DO2RUR_END
+};
+
+// The dialog's controls: a pressed touch button of the dialog calls its bound method (the
+// dialog's claim or close).
+class GiftDialogControls : public TouchButtonListener
+{
+    DO2RUR_CLASS(GiftDialogControls, TouchButtonListener)
+public:
+    void OnPressed(TouchButton* button, System::Object* payload) override;
     DO2RUR_END
 };
 
