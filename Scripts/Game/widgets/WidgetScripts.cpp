@@ -1,0 +1,12 @@
+#include "Scripts/Game/widgets/WidgetScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/widgets/SpeechBubble.h"
+
+DO2RUR_DEFINE(Cobblecart::SpeechBubble, "Cobblecart.dll", "Cobblecart", "SpeechBubble")
+
+void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<SpeechBubble>();
+}
