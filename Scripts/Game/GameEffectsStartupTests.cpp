@@ -322,13 +322,13 @@ TEST_F(GameEffectsStartup, TheBorderIsOnePixelAroundTheTexture)
     }
 }
 
-ZizavEngine::GameObject* BubblePiece(const char* name, ZizavEngine::Transform* parent, ZizavEngine::Vector3 at)
+ZizavEngine::GameObject* BubbleNode(const char* name, ZizavEngine::Transform* parent, ZizavEngine::Vector3 at)
 {
-    auto* piece = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    auto* node = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
     if (parent != nullptr)
-        piece->get_transform()->set_parent(parent);
-    piece->get_transform()->set_localPosition(at);
-    return piece;
+        node->get_transform()->set_parent(parent);
+    node->get_transform()->set_localPosition(at);
+    return node;
 }
 
 TEST_F(GameEffectsStartup, ASpeechBubbleFollowsItsTargetInsideTheRightEdgeAndClosesAtATouch)
@@ -338,15 +338,15 @@ TEST_F(GameEffectsStartup, ASpeechBubbleFollowsItsTargetInsideTheRightEdgeAndClo
     float width = 0.0f;
     namespace Widgets = Manifest::Widgets;
     ASSERT_TRUE(s_Harness->Step([&] {
-        target = BubblePiece("BubbleTarget", nullptr, ZizavEngine::Vector3 {0, 0, -1});
-        ZizavEngine::GameObject* root = BubblePiece("Bubble", nullptr, ZizavEngine::Vector3 {0, 0, -1});
-        BubblePiece(Widgets::kBubbleTail, root->get_transform(), ZizavEngine::Vector3 {-1, -1, 0});
-        ZizavEngine::GameObject* body = BubblePiece(Widgets::kBubbleBody, root->get_transform(), ZizavEngine::Vector3 {2, 1, 0});
+        target = BubbleNode("BubbleTarget", nullptr, ZizavEngine::Vector3 {0, 0, -1});
+        ZizavEngine::GameObject* root = BubbleNode("Bubble", nullptr, ZizavEngine::Vector3 {0, 0, -1});
+        BubbleNode(Widgets::kBubbleTail, root->get_transform(), ZizavEngine::Vector3 {-1, -1, 0});
+        ZizavEngine::GameObject* body = BubbleNode(Widgets::kBubbleBody, root->get_transform(), ZizavEngine::Vector3 {2, 1, 0});
         // The body is drawn with a menu button's plate.
         auto* plate = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ZizavEngine::GameObject::Find(System::String::New(Manifest::Menus::kPlayButton)));
         ASSERT_NE(nullptr, plate);
         Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(body)->set_sprite(plate->get_sprite());
-        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(BubblePiece(Widgets::kBubbleText, body->get_transform(), ZizavEngine::Vector3 {}));
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(BubbleNode(Widgets::kBubbleText, body->get_transform(), ZizavEngine::Vector3 {}));
         bubble = Cobblecart::AddComponentTo<Cobblecart::SpeechBubble>(root);
         bubble->set_Text(System::String::New("Hello there"));
         bubble->set_Target(target->get_transform());
