@@ -2395,5 +2395,7 @@ inline constexpr const char* kBubbleBody = "Body";
 inline constexpr const char* kBubbleText = "Text";
 inline constexpr const char* kBubbleOpenClip = "BubbleOpen";
 inline constexpr const char* kBubbleCloseClip = "BubbleClose";
+// The sheet cell quad's mesh.
+inline constexpr const char* kSheetQuadMesh = "SheetCellQuad";
 }
 }

@@ -2,7 +2,8 @@
 // game's screen effect put on the menu's camera with the data set's seven mode shaders, each
 // mode's look probed in the presented frame against the same points of the frame without it (a
 // mode it cannot draw, a missing shader and the effect's one-pixel border too); and a speech
-// bubble following its target inside the view's right edge. Runs in a process of its own.
+// bubble following its target inside the view's right edge, and a sheet cell quad's UVs. Runs in
+// a process of its own.
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -26,7 +27,9 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/widgets/SheetCellQuad.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -395,5 +398,52 @@ TEST_F(GameEffectsStartup, ASpeechBubbleFollowsItsTargetInsideTheRightEdgeAndClo
     ASSERT_TRUE(s_Harness->Step([] { PointerTesting::s_Pointer.pressed = true; }));
     ASSERT_TRUE(s_Harness->Frames(3));
     EXPECT_FALSE(Cobblecart::IsAlive(holder));
+}
+
+TEST_F(GameEffectsStartup, ASheetCellQuadCoversItsCellsInsetByHalfATexel)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SheetQuad"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(holder);
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(holder);
+        auto* quad = Cobblecart::AddComponentTo<Cobblecart::SheetCellQuad>(holder);
+        EXPECT_EQ(8, quad->gridSize);
+        // No cells before a build.
+        quad->SetCell(3, 3, 1, 1);
+        EXPECT_EQ(0, quad->column);
+        quad->Initialize();
+        ASSERT_TRUE(quad->isBuilt);
+        ZizavEngine::Mesh* mesh = quad->get_Mesh();
+        ASSERT_NE(nullptr, mesh);
+        struct Case
+        {
+            int column, row, columnSpan, rowSpan, grid;
+            float uv[4][2];
+        };
+        const float in = 0.5f / 1024.0f;
+        // The vertices run (-1,-1), (-1,1), (1,1), (1,-1).
+        const Case cases[] = {
+            {0, 0, 1, 1, 8, {{in, in}, {in, 0.125f - in}, {0.125f - in, 0.125f - in}, {0.125f - in, in}}},
+            {2, 5, 2, 3, 8, {{0.25f + in, 0.625f + in}, {0.25f + in, 1.0f - in}, {0.5f - in, 1.0f - in}, {0.5f - in, 0.625f + in}}},
+            {1, 1, 1, 1, 4, {{0.25f + in, 0.25f + in}, {0.25f + in, 0.5f - in}, {0.5f - in, 0.5f - in}, {0.5f - in, 0.25f + in}}},
+        };
+        for (const Case& c : cases)
+        {
+            quad->gridSize = c.grid;
+            quad->SetCell(c.column, c.row, c.columnSpan, c.rowSpan);
+            plat::do2rur::Array<ZizavEngine::Vector2>* uvs = mesh->get_uv();
+            ASSERT_EQ(4, uvs->Length());
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_NEAR(c.uv[i][0], (*uvs)[i].x, 1e-6f) << c.column << "," << c.row << " vertex " << i;
+                EXPECT_NEAR(c.uv[i][1], (*uvs)[i].y, 1e-6f) << c.column << "," << c.row << " vertex " << i;
+            }
+        }
+        // A second build keeps the first mesh.
+        quad->Build(Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(holder));
+        EXPECT_EQ(mesh, quad->get_Mesh());
+        EXPECT_EQ(mesh, Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(holder)->get_sharedMesh());
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 }
