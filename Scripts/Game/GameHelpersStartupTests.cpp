@@ -20,7 +20,9 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
@@ -526,4 +528,67 @@ TEST_F(GameHelpersStartup, ARendererFlashHidesItsRendererAfterItsDurationAndTheE
     EXPECT_FALSE(shown());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
 }
+}
+
+namespace
+{
+ZizavEngine::GameObject* SearchNode(const char* name, ZizavEngine::GameObject* parent)
+{
+    auto* node = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    if (parent != nullptr)
+        node->get_transform()->set_parent(parent->get_transform());
+    return node;
+}
+}
+
+TEST_F(GameHelpersStartup, TheTransformSearchFindsDescendantsMakesNamedChildrenOnceAndClearsAxes)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        using Cobblecart::TransformSearch;
+        const auto name = [](const char* text) { return System::String::New(text); };
+        // root > a > b > c, and root > d > b2 ("b" again, deeper than a's, and "x" both directly
+        // under root and deeper).
+        ZizavEngine::GameObject* root = SearchNode("root", nullptr);
+        ZizavEngine::GameObject* a = SearchNode("a", root);
+        ZizavEngine::GameObject* b = SearchNode("b", a);
+        ZizavEngine::GameObject* c = SearchNode("c", b);
+        ZizavEngine::GameObject* d = SearchNode("d", root);
+        ZizavEngine::GameObject* deepX = SearchNode("x", SearchNode("e", d));
+        ZizavEngine::GameObject* x = SearchNode("x", root);
+        EXPECT_EQ(c->get_transform(), TransformSearch::FindDeepChild(root->get_transform(), name("c")));
+        EXPECT_EQ(b->get_transform(), TransformSearch::FindDeepChild(root->get_transform(), name("b")));
+        // The direct child wins over the earlier, deeper one.
+        EXPECT_EQ(x->get_transform(), TransformSearch::FindDeepChild(root->get_transform(), name("x")));
+        EXPECT_EQ(deepX->get_transform(), TransformSearch::FindDeepChild(d->get_transform(), name("x")));
+        EXPECT_EQ(nullptr, TransformSearch::FindDeepChild(root->get_transform(), name("nowhere")));
+        // A path relative to the parent is the engine's own lookup.
+        EXPECT_EQ(c->get_transform(), TransformSearch::FindDeepChild(root->get_transform(), name("a/b/c")));
+
+        // A named child is made from the prefab once.
+        ZizavEngine::GameObject* prefab = SearchNode("prefab", nullptr);
+        ZizavEngine::Transform* made =
+            TransformSearch::FindOrCreateChild(root->get_transform(), name("made"), prefab, ZizavEngine::Vector3 {1, 2, 3}, ZizavEngine::Quaternion {0, 0, 0, 1});
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ("made", made->get_name()->ToUtf8());
+        EXPECT_EQ(root->get_transform(), made->get_parent());
+        EXPECT_EQ(made, TransformSearch::FindOrCreateChild(root->get_transform(), name("made"), prefab, ZizavEngine::Vector3 {}, ZizavEngine::Quaternion {0, 0, 0, 1}));
+        EXPECT_EQ(8, root->get_transform()->get_childCount() + a->get_transform()->get_childCount() + b->get_transform()->get_childCount() +
+                         d->get_transform()->get_childCount() + d->get_transform()->GetChild(0)->get_childCount());
+
+        // Axes 5 (x and z) leave y alone; the rotation's chosen Euler angles become 0.
+        made->set_position(ZizavEngine::Vector3 {4, 5, 6});
+        TransformSearch::ClearPositionAxes(made, TransformSearch::kAxisX | TransformSearch::kAxisZ);
+        const ZizavEngine::Vector3 at = made->get_position();
+        EXPECT_FLOAT_EQ(0.0f, at.x);
+        EXPECT_FLOAT_EQ(5.0f, at.y);
+        EXPECT_FLOAT_EQ(0.0f, at.z);
+        made->set_rotation(ZizavEngine::QuaternionMath::Euler(30.0f, 40.0f, 50.0f));
+        TransformSearch::ClearRotationAxes(made, TransformSearch::kAxisY);
+        const ZizavEngine::Vector3 angles = ZizavEngine::QuaternionMath::EulerAngles(made->get_rotation());
+        EXPECT_NEAR(30.0f, angles.x, 0.01f);
+        EXPECT_NEAR(0.0f, std::fmod(angles.y + 360.0f, 360.0f), 0.01f);
+        EXPECT_NEAR(50.0f, angles.z, 0.01f);
+        ZizavEngine::Object::DestroyImmediate(root);
+        ZizavEngine::Object::DestroyImmediate(prefab);
+    }));
 }

@@ -77,6 +77,8 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 #include "Scripts/Game/tutorial/TutorialScripts.h"
 #include "Scripts/Game/boot/BootScripts.h"
+#include "Scripts/Game/effects/EffectScripts.h"
+#include "Scripts/Game/widgets/WidgetScripts.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -207,6 +209,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterLevelObjectClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
     RegisterBootClasses(a);
+    RegisterEffectClasses(a);
+    RegisterWidgetClasses(a);
 }
 }
 

@@ -72,6 +72,8 @@ struct ShaderDef
     const char* shadowCaster = nullptr;
     // The sub-shader's "RenderType" tag; null for none.
     const char* renderType = nullptr;
+    // Further passes with the same state, each drawn by the programs of its source.
+    std::vector<const char*> morePasses = {};
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -181,7 +183,14 @@ Shader* MakeShader(const ShaderDef& def)
                 }
             }
     };
+    const SerializedPass blankPass = pass;
     addPrograms(pass, def.source, def.keywordVariants, def.readsNormals);
+    std::vector<SerializedPass> laterPasses;
+    for (const char* source : def.morePasses)
+    {
+        laterPasses.push_back(blankPass);
+        addPrograms(laterPasses.back(), source, def.keywordVariants, def.readsNormals);
+    }
     parsed.m_SubShaders.emplace_back();
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
@@ -200,6 +209,8 @@ Shader* MakeShader(const ShaderDef& def)
             subShader.m_Passes.push_back(ClearPass(pass, flags));
     else
         subShader.m_Passes.push_back(pass);
+    for (SerializedPass& later : laterPasses)
+        subShader.m_Passes.push_back(std::move(later));
     if (def.shadowCaster != nullptr)
     {
         // Depth only, with the main pass's depth test and culling, in a sub-shader of its own
@@ -288,5 +299,25 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)
         shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
+    // The screen effect's modes, after every other shader so that no identifier moves: full-screen
+    // blits of _MainTex.
+    namespace E = Manifest::Effects;
+    const auto floatProperty = [](const char* name, float value) { return PropertyDef {name, name, kPropertyFloat, {value, 0, 0, 0}, nullptr}; };
+    const std::pair<const char*, std::vector<PropertyDef>> modes[7] = {{"ScreenEffect-Grey", {mainTex}},
+        {"ScreenEffect-Vignette", {mainTex, floatProperty(E::kMode1Properties[0], 0.05f), floatProperty(E::kMode1Properties[1], 0.2f),
+                                      floatProperty(E::kMode1Properties[2], 4.0f)}},
+        {"ScreenEffect-Sepia", {mainTex}}, {"ScreenEffect-Invert", {mainTex}},
+        {"ScreenEffect-Posterize", {mainTex, floatProperty(E::kMode4Properties[0], 0.2f), floatProperty(E::kMode4Properties[1], 18.0f)}},
+        {"ScreenEffect-Night", {mainTex}}, {"ScreenEffect-BlurX", {mainTex}}};
+    for (int mode = 0; mode < 7; ++mode)
+    {
+        ShaderDef def {E::kModeShaders[mode], modes[mode].first, extraID++, modes[mode].second, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+            always, 0, nullptr, plain};
+        if (mode == 4)
+            def.morePasses = {"ScreenEffect-PosterizeDark"};
+        if (mode == 6)
+            def.morePasses = {"ScreenEffect-BlurY", "ScreenEffect-BlurYBright"};
+        shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
+    }
     return shaders;
 }

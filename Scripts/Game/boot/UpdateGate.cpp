@@ -174,9 +174,9 @@ void UpdateGate::Parse(const std::string& text)
         ReportError(Manifest::Menus::kUpdateConfigError);
         return;
     }
-    for (const std::string& piece : GateSplit(text.substr(open + 1, close - open - 1), ','))
+    for (const std::string& entry : GateSplit(text.substr(open + 1, close - open - 1), ','))
     {
-        const std::vector<std::string> pair = GateSplit(piece, ':');
+        const std::vector<std::string> pair = GateSplit(entry, ':');
         if (pair.size() != 2)
             continue;
         const std::string key = GateTrim(pair[0]);

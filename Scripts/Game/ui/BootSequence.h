@@ -6,6 +6,8 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
+#include "Scripts/Game/boot/UpdateNotice.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The boot scene's start-up: a persistent service object, the progress screen while content
@@ -18,10 +20,6 @@ class TextMesh;
 
 namespace Cobblecart
 {
-class LocalizedText;
-class UpdateGateLoader;
-class UpdateNotice;
-
 class SplashEntry : public System::Object
 {
     DO2RUR_CLASS(SplashEntry, System::Object)
