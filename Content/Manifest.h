@@ -2375,7 +2375,8 @@ inline constexpr const char* kHelpFlagKey = "levelHelpOn";
 inline constexpr const char* kHelpSeenSuffix = "_helpSeen";
 inline constexpr const char* kHelpAchievement = "blueprintShown";
 }
-// The game's sprite sheet: the prefab of its table among the resources, the names of the quads
+// The game's sprite sheet: its table's object (in the level scene) and prefab path among the
+// resources, the names of the quads
 // the mesh sprites build, and the sheet's entries (name, picture size in pixels) the data tool
 // draws, with their animations.
 namespace SpriteSheet
