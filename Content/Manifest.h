@@ -2420,4 +2420,15 @@ inline constexpr const char* kTagClose = ">";
 inline constexpr const char* kEdge = " ";
 inline constexpr const char* kHardSpace = "~";
 }
+// The plank bridge's children (the planks' holder, the end point and the end anchor), the names
+// of its planks and connectors, and its achievement.
+namespace PlankBridge
+{
+inline constexpr const char* kPlankRoot = "Planks";
+inline constexpr const char* kEndPoint = "EndPoint";
+inline constexpr const char* kEndAnchor = "EndAnchor";
+inline constexpr const char* kPlankPrefix = "Plank ";
+inline constexpr const char* kConnectorPrefix = "PlankConnector ";
+inline constexpr const char* kAchievement = "bridgeBreaker";
+}
 }
