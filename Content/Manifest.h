@@ -2515,7 +2515,8 @@ inline constexpr const char* kHelpFlagKey = "levelHelpOn";
 inline constexpr const char* kHelpSeenSuffix = "_helpSeen";
 inline constexpr const char* kHelpAchievement = "blueprintShown";
 }
-// The game's sprite sheet: the prefab of its table among the resources, the names of the quads
+// The game's sprite sheet: its table's object (in the level scene) and prefab path among the
+// resources, the names of the quads
 // the mesh sprites build, and the sheet's entries (name, picture size in pixels) the data tool
 // draws, with their animations.
 namespace SpriteSheet
@@ -2651,5 +2652,16 @@ inline constexpr const char* kBubbleOpenClip = "BubbleOpen";
 inline constexpr const char* kBubbleCloseClip = "BubbleClose";
 // The sheet cell quad's mesh.
 inline constexpr const char* kSheetQuadMesh = "SheetCellQuad";
+}
+// The plank bridge's children (the planks' holder, the end point and the end anchor), the names
+// of its planks and connectors, and its achievement.
+namespace PlankBridge
+{
+inline constexpr const char* kPlankRoot = "Planks";
+inline constexpr const char* kEndPoint = "EndPoint";
+inline constexpr const char* kEndAnchor = "EndAnchor";
+inline constexpr const char* kPlankPrefix = "Plank ";
+inline constexpr const char* kConnectorPrefix = "PlankConnector ";
+inline constexpr const char* kAchievement = "bridgeBreaker";
 }
 }

@@ -133,36 +133,23 @@ void MakeSpriteSheetContent(GameLevelContent& content, const LevelMaterialMaker&
     Material& look = makeMaterial(Sheet::kObjectName, Manifest::Shaders::kSprite, white);
     look.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = texture.GetInstanceID();
 
-    // The table is a prefab among the project's resources: its objects go to the resources.
+    // The table stands in the level scene, where its sprites and texts are.
     GameObject& holder = MakeContentObject(Sheet::kObjectName, nullptr, Vector3f(0, 0, 0), content);
-    content.objects.pop_back();
-    content.objects.pop_back();
-    NuboScript& script = MakeContentScript(*Cobblecart::LocalizedTextTable::StaticClass(), content);
-    content.objects.pop_back();
-    auto& table = AttachContentScript<Cobblecart::LocalizedTextTable>(holder, script, content);
-    Object* behaviour = content.objects.back();
-    content.objects.pop_back();
+    auto& table = AttachContentScript<Cobblecart::LocalizedTextTable>(holder, MakeContentScript(*Cobblecart::LocalizedTextTable::StaticClass(), content), content);
     table.texture = static_cast<ZizavEngine::Texture2D*>(Scripting::ScriptingWrapperFor(&texture));
     table.material = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&look));
     table.names = names;
     table.values = valueArray;
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&look), static_cast<Object*>(&holder), static_cast<Object*>(&holder.GetTransform()), behaviour, static_cast<Object*>(&script)})
-        content.resourceObjects.push_back(object);
     for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&look)})
+    {
+        content.objects.push_back(object);
         content.assets.push_back(object);
-    holder.SetActive(false);
-    content.resources.emplace_back(Sheet::kResourcePath, &holder);
+    }
 
     // The inline pictures' tokens, each drawn from the sheet with its material.
     namespace Tokens = Manifest::SpriteTokens;
     GameObject& registryHolder = MakeContentObject(Tokens::kObjectName, nullptr, Vector3f(0, 0, 0), content);
-    content.objects.pop_back();
-    content.objects.pop_back();
-    NuboScript& registryScript = MakeContentScript(*Cobblecart::SpriteTokenRegistry::StaticClass(), content);
-    content.objects.pop_back();
-    auto& registry = AttachContentScript<Cobblecart::SpriteTokenRegistry>(registryHolder, registryScript, content);
-    Object* registryBehaviour = content.objects.back();
-    content.objects.pop_back();
+    auto& registry = AttachContentScript<Cobblecart::SpriteTokenRegistry>(registryHolder, MakeContentScript(*Cobblecart::SpriteTokenRegistry::StaticClass(), content), content);
     registry.entries = plat::do2rur::NewArray<Cobblecart::SpriteToken*>(static_cast<std::int32_t>(std::size(Tokens::kTokens)));
     for (size_t i = 0; i < std::size(Tokens::kTokens); ++i)
     {
@@ -173,8 +160,4 @@ void MakeSpriteSheetContent(GameLevelContent& content, const LevelMaterialMaker&
         token->material = table.material;
         (*registry.entries)[static_cast<std::int32_t>(i)] = token;
     }
-    for (Object* object : {static_cast<Object*>(&registryHolder), static_cast<Object*>(&registryHolder.GetTransform()), registryBehaviour, static_cast<Object*>(&registryScript)})
-        content.resourceObjects.push_back(object);
-    registryHolder.SetActive(false);
-    content.resources.emplace_back(Tokens::kResourcePath, &registryHolder);
 }

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Game/level/CollectiblePlace.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/PlankBridge.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 #include "Scripts/Game/ui/MaterialTable.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -22,6 +23,9 @@ DO2RUR_DEFINE(Cobblecart::MaterialTable, "Cobblecart.dll", "Cobblecart", "Materi
 DO2RUR_DEFINE(Cobblecart::SpriteToken, "Cobblecart.dll", "Cobblecart", "SpriteToken", .serializable())
 DO2RUR_DEFINE(Cobblecart::SpriteTokenRegistry, "Cobblecart.dll", "Cobblecart", "SpriteTokenRegistry")
 DO2RUR_DEFINE(Cobblecart::InlineSpriteText, "Cobblecart.dll", "Cobblecart", "InlineSpriteText")
+DO2RUR_DEFINE(Cobblecart::HingeSnapshot, "Cobblecart.dll", "Cobblecart", "HingeSnapshot")
+DO2RUR_DEFINE(Cobblecart::HingeNode, "Cobblecart.dll", "Cobblecart", "HingeNode")
+DO2RUR_DEFINE(Cobblecart::PlankBridge, "Cobblecart.dll", "Cobblecart", "PlankBridge")
 
 void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -30,4 +34,5 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>();
     a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();
     a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();
+    a.Reg<HingeSnapshot>().Reg<HingeNode>().Reg<PlankBridge>();
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -45,7 +46,10 @@ SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
 {
     if (s_Instance != nullptr && IsAlive(s_Instance))
         return s_Instance;
-    s_Instance = nullptr;
+    // The level's own registry first; else one made from the prefab among the resources.
+    s_Instance = GenericSingleton<SpriteTokenRegistry>::GetInstance();
+    if (s_Instance != nullptr)
+        return s_Instance;
     auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(
         ZizavEngine::Resources::Load(System::String::New(Manifest::SpriteTokens::kResourcePath), TypeOfClass<ZizavEngine::GameObject>()));
     if (!IsAlive(prefab))

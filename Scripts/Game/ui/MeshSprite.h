@@ -40,7 +40,7 @@ public:
     // The record of the name in this table; null for none.
     SpriteSheetRecord* Find(System::String* name);
     std::int32_t get_RecordCount();
-    // The game's sheet: the loaded one, else made once from its prefab among the resources.
+    // The game's sheet: the level's own, else one made from its prefab among the resources.
     static LocalizedTextTable* get_Instance();
     // The record of the name in the game's sheet; null when there is no sheet or no such record.
     static SpriteSheetRecord* GetText(System::String* name);

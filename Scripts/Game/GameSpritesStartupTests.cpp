@@ -1,0 +1,403 @@
+// The game's mesh sprites on the player and the default data set: the level's sprite sheet table
+// gives every drawn entry, a sheet entry becomes a quad at 768 pixels per 20 world units with its
+// texture rectangle and fitted collider, an unchanged entry builds nothing and a new rectangle
+// only rewrites the texture coordinates; the animator plays, queues and interrupts frame
+// animations of sheet entries; the material table pairs sources and materials. Runs in a process
+// of its own.
+#include "Scripts/Game/MachineTesting.h"
+
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/InlineSpriteText.h"
+#include "Scripts/Game/ui/MaterialTable.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/SmallRecords.h"
+
+#include <algorithm>
+
+using namespace MachineTesting;
+
+namespace
+{
+namespace Sheet = Manifest::SpriteSheet;
+using Cobblecart::LocalizedTextTable;
+using Cobblecart::MeshSprite;
+using Cobblecart::MeshSpriteSelector;
+using Cobblecart::SpriteSheetRecord;
+using ZizavEngine::Vector3;
+using ZizavEngine::Vector4;
+
+// A record as the sheet gives it: untrimmed pictures have their place at 0 and no pivot.
+SpriteSheetRecord* MakeRecord(const char* name, float x, float w, float sourceWidth, float sourceHeight, float border, Vector4 uv)
+{
+    const float values[19] = {x, 0, w, sourceHeight, 0, 0, 0, 0, 0, 0, sourceWidth, sourceHeight, 0, border, 0, uv.x, uv.y, uv.z, uv.w};
+    auto* rest = plat::do2rur::NewArray<float>(19);
+    for (int i = 0; i < 19; ++i)
+        (*rest)[i] = values[i];
+    return plat::do2rur::New<SpriteSheetRecord>(0, System::String::New(name), rest);
+}
+
+class GameSpritesStartup : public MachineStartup
+{
+protected:
+    // The sheet and the token registry stand in the level scene.
+    void SetUp() override { ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}})); }
+    // A sprite object: its mesh filter, renderer, box collider and mesh sprite.
+    static MeshSprite* MakeSprite(const char* name)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(object);
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+        return Cobblecart::AddComponentTo<MeshSprite>(object);
+    }
+    static ZizavEngine::Mesh* MeshOf(ZizavEngine::Component* component)
+    {
+        auto* filter = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(component->get_gameObject());
+        return filter != nullptr ? filter->get_sharedMesh() : nullptr;
+    }
+};
+
+TEST_F(GameSpritesStartup, TheLevelsSheetTableHoldsEveryDrawnEntry)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        LocalizedTextTable* table = LocalizedTextTable::get_Instance();
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(table, LocalizedTextTable::get_Instance());
+        EXPECT_EQ(static_cast<int>(std::size(Sheet::kEntries)), table->get_RecordCount());
+        ASSERT_NE(nullptr, table->texture);
+        EXPECT_EQ(Sheet::kTextureSize, table->texture->get_width());
+        for (size_t i = 0; i < std::size(Sheet::kEntries); ++i)
+        {
+            SCOPED_TRACE(Sheet::kEntries[i]);
+            SpriteSheetRecord* record = LocalizedTextTable::GetText(System::String::New(Sheet::kEntries[i]));
+            ASSERT_NE(nullptr, record);
+            EXPECT_EQ(static_cast<float>(Sheet::kCellPixels), record->get_SourceWidth());
+            const float cell = static_cast<float>(Sheet::kCellPixels) / static_cast<float>(Sheet::kTextureSize);
+            const Vector4 uv = record->get_TextureRect();
+            EXPECT_FLOAT_EQ(cell, uv.z);
+            // The picture of each cell is drawn: its middle is not clear.
+            const float middle = table->texture->GetPixelBilinear(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.5f).a;
+            const float below = table->texture->GetPixelBilinear(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.3f).a;
+            EXPECT_GT(std::max(middle, below), 0.5f);
+            // The cell's corner stays clear: the pictures keep inside their cells.
+            EXPECT_LT(table->texture->GetPixelBilinear(uv.x + uv.z * 0.02f, uv.y + uv.w * 0.98f).a, 0.1f);
+        }
+        EXPECT_EQ(nullptr, LocalizedTextTable::GetText(System::String::New("NoSuchSprite")));
+    }));
+}
+
+TEST_F(GameSpritesStartup, AnEntryBecomesAQuadAt768PixelsPerTwentyUnits)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        MeshSprite* sprite = MakeSprite("WrenSprite");
+        ASSERT_NE(nullptr, sprite);
+        // Six times the 128-pixel picture is the reference screen's width.
+        sprite->scaleX = 6.0f;
+        SpriteSheetRecord* entry = LocalizedTextTable::GetText(System::String::New(Sheet::kEntries[1]));
+        ASSERT_NE(nullptr, entry);
+        sprite->Apply(entry, false);
+        ZizavEngine::Mesh* mesh = MeshOf(sprite);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(768, sprite->width);
+        EXPECT_EQ(128, sprite->height);
+        plat::do2rur::Array<Vector3>* vertices = mesh->get_vertices();
+        ASSERT_EQ(4, vertices->Length());
+        EXPECT_FLOAT_EQ(-10.0f, (*vertices)[0].x);
+        EXPECT_FLOAT_EQ(10.0f, (*vertices)[2].x);
+        EXPECT_NEAR(128.0f * 10.0f / 768.0f, (*vertices)[1].y, 1e-5f);
+        const ZizavEngine::Vector2 size = Cobblecart::ScreenScale::GetScaleFactor(sprite);
+        EXPECT_FLOAT_EQ(20.0f, size.x);
+        EXPECT_NEAR(128.0f * 20.0f / 768.0f, size.y, 1e-5f);
+        // The texture coordinates are the entry's rectangle, corner by corner.
+        const Vector4 r = entry->get_TextureRect();
+        plat::do2rur::Array<ZizavEngine::Vector2>* uvs = mesh->get_uv();
+        ASSERT_EQ(4, uvs->Length());
+        EXPECT_FLOAT_EQ(r.x, (*uvs)[0].x);
+        EXPECT_FLOAT_EQ(r.y + r.w, (*uvs)[1].y);
+        EXPECT_FLOAT_EQ(r.x + r.z, (*uvs)[2].x);
+        EXPECT_FLOAT_EQ(r.y, (*uvs)[3].y);
+        auto* box = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(sprite->get_gameObject());
+        EXPECT_NEAR(20.0f, box->get_size().x, 1e-4f);
+        EXPECT_NEAR(128.0f * 20.0f / 768.0f, box->get_size().y, 1e-4f);
+
+        // The same entry again builds nothing; only a new rectangle writes new coordinates.
+        const int builds = sprite->get_QuadBuilds(), writes = sprite->get_UvWrites();
+        sprite->Apply(entry, false);
+        EXPECT_EQ(builds, sprite->get_QuadBuilds());
+        EXPECT_EQ(writes, sprite->get_UvWrites());
+        EXPECT_EQ(mesh, MeshOf(sprite));
+        SpriteSheetRecord* moved = MakeRecord(Sheet::kEntries[1], 0, 128, 128, 128, 0, Vector4 {0.5f, 0.5f, 0.25f, 0.25f});
+        sprite->Apply(moved, false);
+        EXPECT_EQ(builds, sprite->get_QuadBuilds());
+        EXPECT_EQ(writes + 1, sprite->get_UvWrites());
+        EXPECT_FLOAT_EQ(0.5f, (*MeshOf(sprite)->get_uv())[0].x);
+        sprite->Apply(moved, true);
+        EXPECT_EQ(builds + 1, sprite->get_QuadBuilds());
+    }));
+}
+
+TEST_F(GameSpritesStartup, CentresHalveTowardZeroAndBordersInsetTheRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        float x, w, sourceWidth, border;
+        int centreX;
+        float insetU;
+    } cases[] = {
+        {"even", 0, 6, 6, 0, 0, 0.0f},
+        {"odd width halves toward zero", 0, 5, 6, 0, -1, 0.0f},
+        {"trimmed to the right", 4, 5, 10, 0, 1, 0.0f},
+        {"border of 2 on 100 pixels", 0, 100, 100, 2, 0, 0.02f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            MeshSprite* sprite = MakeSprite(c.name);
+            sprite->Apply(MakeRecord(c.name, c.x, c.w, c.sourceWidth, 10, c.border, Vector4 {0, 0, 1, 1}), false);
+            EXPECT_EQ(c.centreX, sprite->centreX);
+            plat::do2rur::Array<ZizavEngine::Vector2>* uvs = MeshOf(sprite)->get_uv();
+            EXPECT_NEAR(c.insetU, (*uvs)[0].x, 1e-6f);
+            EXPECT_NEAR(1.0f - c.insetU, (*uvs)[2].x, 1e-6f);
+            // The quad is centred on the centre the pixels give: -2 × 10 / 768 units per pixel.
+            plat::do2rur::Array<Vector3>* vertices = MeshOf(sprite)->get_vertices();
+            EXPECT_NEAR(static_cast<float>(c.centreX) * -20.0f / 768.0f, ((*vertices)[0].x + (*vertices)[2].x) * 0.5f, 1e-5f);
+        }));
+    }
+}
+
+std::vector<std::string> s_Started;
+void OnStarted(System::Object*, System::String* name)
+{
+    s_Started.push_back(name->ToUtf8());
+}
+
+TEST_F(GameSpritesStartup, TheAnimatorPlaysQueuesAndInterruptsFrameAnimations)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        MeshSprite* sprite = MakeSprite("AnimatedWren");
+        sprite->spriteName = System::String::New(Sheet::kEntries[0]);
+        auto* selector = Cobblecart::AddComponentTo<MeshSpriteSelector>(sprite->get_gameObject());
+        auto* follower = Cobblecart::AddComponentTo<MeshSpriteSelector>(MakeSprite("FollowingWren")->get_gameObject());
+        const auto animation = [](const char* name, bool loop, std::vector<std::pair<int, float>> frames) {
+            auto* made = plat::do2rur::New<Cobblecart::SpriteAnimation>();
+            made->name = System::String::New(name);
+            made->loop = loop;
+            for (const auto& [entry, seconds] : frames)
+                made->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(Sheet::kEntries[entry]), seconds));
+            return made;
+        };
+        for (MeshSpriteSelector* each : {selector, follower})
+        {
+            each->animations->Add(animation("Wake", false, {{0, 0.1f}, {1, 0.2f}, {2, 0.3f}}));
+            each->animations->Add(animation("Fly", true, {{2, 0.1f}, {1, 0.1f}}));
+        }
+        selector->followers->Add(follower);
+        selector->add_AnimationStarted(nullptr, &OnStarted);
+        s_Started.clear();
+        selector->Bind(LocalizedTextTable::get_Instance());
+        follower->Bind(LocalizedTextTable::get_Instance());
+        Cobblecart::SpriteAnimation* wake = selector->FindByName(System::String::New("Wake"));
+        ASSERT_NE(nullptr, wake);
+        // Frame end times add up.
+        EXPECT_FLOAT_EQ(0.1f, (*wake->frames)[0]->endTime);
+        EXPECT_FLOAT_EQ(0.3f, (*wake->frames)[1]->endTime);
+        EXPECT_FLOAT_EQ(0.6f, (*wake->frames)[2]->endTime);
+        EXPECT_NE((*wake->frames)[0]->mesh, (*wake->frames)[1]->mesh);
+
+        // An unknown name plays the first animation; its followers start the same.
+        EXPECT_EQ(wake, selector->SelectByName(System::String::New("NoSuchAnimation")));
+        EXPECT_EQ((*wake->frames)[0]->mesh, MeshOf(selector));
+        EXPECT_EQ(std::vector<std::string> {"Wake"}, s_Started);
+        ASSERT_NE(nullptr, follower->get_Current());
+        EXPECT_EQ(std::string("Wake"), follower->get_Current()->name->ToUtf8());
+
+        // A long step still advances one frame.
+        selector->Advance(5.0f);
+        EXPECT_EQ(1, selector->get_FrameIndex());
+        EXPECT_EQ((*wake->frames)[1]->mesh, MeshOf(selector));
+        // Selecting while it plays queues: the queued one starts after the last frame.
+        EXPECT_EQ(wake, selector->SelectByName(System::String::New("Fly")));
+        selector->Advance(0.01f);
+        EXPECT_EQ(2, selector->get_FrameIndex());
+        EXPECT_EQ(wake, selector->get_Current());
+        selector->Advance(0.01f);
+        Cobblecart::SpriteAnimation* fly = selector->get_Current();
+        ASSERT_NE(nullptr, fly);
+        EXPECT_EQ(std::string("Fly"), fly->name->ToUtf8());
+        EXPECT_EQ(std::vector<std::string>({"Wake", "Fly"}), s_Started);
+        // A looping animation starts over after its last frame, unless another is queued.
+        selector->Advance(0.1f);
+        EXPECT_EQ(1, selector->get_FrameIndex());
+        selector->Advance(0.1f);
+        EXPECT_EQ(0, selector->get_FrameIndex());
+        EXPECT_EQ(fly, selector->get_Current());
+        EXPECT_EQ((*fly->frames)[0]->mesh, MeshOf(selector));
+        selector->SelectByName(System::String::New("Wake"));
+        selector->Advance(0.1f);
+        selector->Advance(0.1f);
+        EXPECT_EQ(wake, selector->get_Current());
+        // Playing now interrupts at once.
+        selector->PlayNow(System::String::New("Fly"));
+        EXPECT_EQ(fly, selector->get_Current());
+        EXPECT_EQ(0, selector->get_FrameIndex());
+
+        // Without animations nothing is selected.
+        auto* empty = Cobblecart::AddComponentTo<MeshSpriteSelector>(MakeSprite("StillWren")->get_gameObject());
+        EXPECT_EQ(nullptr, empty->SelectByName(System::String::New("Wake")));
+        EXPECT_EQ(nullptr, empty->get_Current());
+    }));
+}
+
+TEST_F(GameSpritesStartup, TheMaterialTablePairsSourcesWithMaterialsAndGroupsThemByTexture)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        LocalizedTextTable* sheet = LocalizedTextTable::get_Instance();
+        ASSERT_NE(nullptr, sheet);
+        auto* other = plat::do2rur::New<ZizavEngine::Texture2D>(2, 2);
+        const auto material = [](ZizavEngine::Texture* texture) {
+            auto* made = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite)));
+            made->set_mainTexture(texture);
+            return made;
+        };
+        ZizavEngine::Material* a = material(sheet->texture);
+        ZizavEngine::Material* b = material(sheet->texture);
+        ZizavEngine::Material* c = material(other);
+        auto* sources = plat::do2rur::NewArray<ZizavEngine::Object*>(3);
+        auto* table = Cobblecart::AddComponentTo<Cobblecart::MaterialTable>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Materials")));
+        table->entries = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::MaterialTableEntry*>>();
+        ZizavEngine::Material* looks[3] = {a, c, b};
+        for (int i = 0; i < 3; ++i)
+        {
+            (*sources)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("Source" + std::to_string(i)).c_str()));
+            auto* entry = plat::do2rur::New<Cobblecart::MaterialTableEntry>();
+            entry->source = (*sources)[i];
+            entry->material = looks[i];
+            table->entries->Add(entry);
+        }
+        EXPECT_EQ(c, table->MaterialFor((*sources)[1]));
+        // Given a material it holds, the table answers that same material.
+        EXPECT_EQ(b, table->MaterialFor(b));
+        EXPECT_TRUE(table->HasSource((*sources)[2]));
+        EXPECT_FALSE(table->HasSource(a));
+        EXPECT_TRUE(table->HasMaterial(a));
+        EXPECT_FALSE(table->HasMaterial((*sources)[0]));
+        EXPECT_EQ(nullptr, table->MaterialFor(other));
+        // The two entries that share the sheet's texture through two materials make one group.
+        System::Collections::Generic::List<Cobblecart::TextureGroup*>* groups = table->GroupByTexture();
+        ASSERT_EQ(2, groups->Count());
+        EXPECT_EQ(sheet->texture, (*groups)[0]->texture);
+        ASSERT_EQ(2, (*groups)[0]->sources->Count());
+        EXPECT_EQ((*sources)[0], (*(*groups)[0]->sources)[0]);
+        EXPECT_EQ((*sources)[2], (*(*groups)[0]->sources)[1]);
+        EXPECT_EQ(other, (*groups)[1]->texture);
+        ASSERT_EQ(1, (*groups)[1]->sources->Count());
+    }));
+}
+
+// A text mesh of the text, with its font's material on its renderer.
+ZizavEngine::TextMesh* MakeText(const char* name, const char* text)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    auto* mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(object);
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->set_text(System::String::New(text));
+    if (auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object))
+        if (ZizavEngine::Font* font = mesh->get_font(); Cobblecart::IsAlive(font))
+            renderer->set_sharedMaterial(font->get_material());
+    return mesh;
+}
+
+std::string TagOf(const char* token)
+{
+    Cobblecart::SpriteToken* entry = Cobblecart::SpriteTokenRegistry::get_Instance()->FindToken(System::String::New(token));
+    return entry != nullptr && entry->tag != nullptr ? entry->tag->ToUtf8() : std::string("<no tag>");
+}
+
+TEST_F(GameSpritesStartup, TheLevelsTokenRegistryNamesItsPictures)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::SpriteTokenRegistry* registry = Cobblecart::SpriteTokenRegistry::get_Instance();
+        ASSERT_NE(nullptr, registry);
+        EXPECT_EQ(registry, Cobblecart::SpriteTokenRegistry::get_Instance());
+        System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
+        ASSERT_EQ(2, tokens->Count());
+        EXPECT_EQ(std::string(Manifest::SpriteTokens::kTokens[0]), (*tokens)[0]->ToUtf8());
+        EXPECT_EQ(tokens, registry->GetTokens());
+        Cobblecart::SpriteToken* coin = registry->FindToken(System::String::New(Manifest::SpriteTokens::kTokens[0]));
+        ASSERT_NE(nullptr, coin);
+        EXPECT_EQ(std::string(Manifest::SpriteTokens::kTokenSprites[0]), coin->spriteName->ToUtf8());
+        EXPECT_EQ(LocalizedTextTable::get_Instance()->material, coin->material);
+        EXPECT_EQ(nullptr, registry->FindToken(System::String::New("")));
+        EXPECT_EQ(nullptr, registry->FindToken(nullptr));
+
+        // A registry without entries builds its token list anew at every call, and finds no empty
+        // token even when an entry has one.
+        auto* empty = Cobblecart::AddComponentTo<Cobblecart::SpriteTokenRegistry>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EmptyRegistry")));
+        empty->entries = plat::do2rur::NewArray<Cobblecart::SpriteToken*>(0);
+        System::Collections::Generic::List<System::String*>* first = empty->GetTokens();
+        EXPECT_EQ(0, first->Count());
+        EXPECT_NE(first, empty->GetTokens());
+        empty->entries = plat::do2rur::NewArray<Cobblecart::SpriteToken*>(1);
+        (*empty->entries)[0] = plat::do2rur::New<Cobblecart::SpriteToken>();
+        EXPECT_EQ(nullptr, empty->FindToken(System::String::New("")));
+    }));
+}
+
+TEST_F(GameSpritesStartup, KnownTokensBecomeInlinePicturesDrawnWithTheRenderersExtraMaterials)
+{
+    const std::string coin = Manifest::SpriteTokens::kTokens[0];
+    const std::string gear = Manifest::SpriteTokens::kTokens[1];
+    ASSERT_TRUE(s_Harness->Step([&] {
+        LocalizedTextTable* sheet = LocalizedTextTable::get_Instance();
+        ASSERT_NE(nullptr, sheet);
+        ZizavEngine::TextMesh* one = MakeText("OneToken", ("Pay 5 " + coin + " now").c_str());
+        ASSERT_NE(nullptr, one);
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(one->get_gameObject());
+        ZizavEngine::Material* fontLook = renderer->get_sharedMaterial();
+        auto* inlined = Cobblecart::AddComponentTo<Cobblecart::InlineSpriteText>(one->get_gameObject());
+        inlined->Apply();
+        plat::do2rur::Array<ZizavEngine::Material*>* looks = renderer->get_sharedMaterials();
+        ASSERT_EQ(2, looks->Length());
+        EXPECT_EQ(fontLook, (*looks)[0]);
+        EXPECT_EQ(sheet->material, (*looks)[1]);
+        EXPECT_TRUE(renderer->get_enabled());
+        // The tag: size from the scale and the font's size, the entry's rectangle and material 1.
+        const std::string tag = TagOf(coin.c_str());
+        const Vector4 r = LocalizedTextTable::GetText(System::String::New(Manifest::SpriteTokens::kTokenSprites[0]))->get_TextureRect();
+        char expected[160];
+        std::snprintf(expected, sizeof(expected), "<quad size=%d x=%g y=%g width=%g height=%g material=1>", static_cast<int>(std::floor(one->get_font()->get_fontSize() * 1.0f)), r.x, r.y, r.z, r.w);
+        EXPECT_EQ(std::string(expected), tag);
+        EXPECT_EQ(" Pay 5 " + tag + " now ", one->get_text()->ToUtf8());
+
+        // Two tokens of one material: one extra material, index 1 in both tags.
+        ZizavEngine::TextMesh* two = MakeText("TwoTokens", (coin + " and " + gear + "~" + coin).c_str());
+        Cobblecart::InlineSpriteText::ApplyToAll([&] {
+            auto* list = plat::do2rur::NewArray<ZizavEngine::Component*>(1);
+            (*list)[0] = two;
+            return list;
+        }());
+        // The behaviour was added to the object by the call.
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::InlineSpriteText>(two->get_gameObject()));
+        EXPECT_EQ(2, Cobblecart::GetComponentOf<ZizavEngine::Renderer>(two->get_gameObject())->get_sharedMaterials()->Length());
+        EXPECT_NE(std::string::npos, TagOf(gear.c_str()).find("material=1>"));
+        EXPECT_EQ(" " + TagOf(coin.c_str()) + " and " + TagOf(gear.c_str()) + " " + TagOf(coin.c_str()) + " ", two->get_text()->ToUtf8());
+
+        // A text without a registered token stays as written, its materials untouched.
+        ZizavEngine::TextMesh* plain = MakeText("Plain", "No pictures~here");
+        auto* plainRenderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plain->get_gameObject());
+        Cobblecart::Dialog::PrepareChild(plain);
+        EXPECT_EQ(std::string("No pictures~here"), plain->get_text()->ToUtf8());
+        EXPECT_EQ(1, plainRenderer->get_sharedMaterials()->Length());
+    }));
+}
+}
