@@ -2272,7 +2272,8 @@ inline constexpr float kReactionMoods[2][2] = {{30.0f, 0.0f}, {10.0f, 60.0f}};
 }
 // Part variants: the marks saved per variant name and the choice saved per part type, the
 // frame box's two variants, and the build screen's variant panel (its button, board, slots
-// and their pictures, in the build view's units).
+// and their pictures, in the build view's units; the button stands below the pause button, left
+// of the build area).
 namespace Variants
 {
 inline constexpr const char* kNewMarkFormat = "cobblecart.variantNew.{0}";
@@ -2292,7 +2293,7 @@ inline constexpr const char* kSlotPrefab = "VariantSlot";
 inline constexpr const char* kLockPrefab = "VariantLock";
 inline constexpr const char* kNewBadgePrefab = "VariantNew";
 inline constexpr const char* kSelectionPrefab = "VariantChosen";
-inline constexpr float kOpenButtonAt[3] = {-3.0f, 6.5f, -3.0f};
+inline constexpr float kOpenButtonAt[3] = {-3.0f, 4.5f, -3.0f};
 inline constexpr float kBoardAt[3] = {4.0f, 3.0f, -4.0f};
 inline constexpr float kBoardSize[2] = {12.0f, 6.0f};
 // The first slot and the close button, from the board's centre.
