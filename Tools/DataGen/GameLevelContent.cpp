@@ -57,6 +57,7 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
+#include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
@@ -66,6 +67,7 @@
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/CharacterContent.h"
+#include "Tools/DataGen/VariantContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/ParticleContent.h"
@@ -1114,6 +1116,31 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, kPartColors[i], spriteLook, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
+    {
+        // The frame box's variants: its own set-up in other colours, each of its own category
+        // and custom part index; not in the tray's prefabs.
+        namespace V = Manifest::Variants;
+        auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
+        set->partType = PartTypes::kFrameBox;
+        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kFrameBoxVariants)));
+        for (size_t k = 0; k < std::size(V::kFrameBoxVariants); ++k)
+        {
+            PartPrefabSetup setup = kPartPrefabs[0];
+            setup.name = V::kFrameBoxVariants[k];
+            GameObject& variant = MakePartPrefab(setup, scripts, V::kFrameBoxVariantColors[k], spriteLook, *tyre, content);
+            Cobblecart::BasePart* part = nullptr;
+            for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
+                if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
+                    part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
+            part->customPartIndex = static_cast<std::int32_t>(k + 1);
+            part->variantCategory = static_cast<std::int32_t>(k + 1);
+            // The gold frame is offered while locked: the panel shows it under its lock.
+            part->stateFlagB = part->stateFlagC = k == 1;
+            (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
+        }
+        level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
+        (*level.variantSets)[0] = set;
+    }
 
     const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
     level.placeSound = wrap(MakeSoundPrefab(Level::kPlaceSound, 660.0f, content));
@@ -1128,6 +1155,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
     level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
     AddGameAudio(content, level);
+    VariantContent::MakeVariantPanel(content, spriteLook, level.placeSound, level.refuseSound);
     {
         // The sound library names the capture and pickup sounds, resources of their own.
         NuboScript& libraryScript = MakeContentScript(*Cobblecart::SoundLibrary::StaticClass(), content);

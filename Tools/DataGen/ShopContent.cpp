@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"

@@ -23,6 +23,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 
 #include <cmath>
 #include <iterator>
@@ -119,6 +121,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     for (std::int32_t i = 0; i < prefabs->Length(); ++i)
         (*partPrefabs)[i] = IsAlive((*prefabs)[i]) ? (*prefabs)[i]->get_transform() : nullptr;
     entryCount = MakeEntries(false, entries, bonusEntries, bonusCount);
+    ApplySavedVariants();
     BuildMarkers();
     FindWidgets();
     FindTrayView();
@@ -129,6 +132,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
         listening = true;
         EventChannel<ScreenCommand>::AddListener(this, &PartTrayController::OnCommand);
         EventChannel<PickUpConfirmedEvent>::AddListener(this, &PartTrayController::OnPickUpConfirmed);
+        EventChannel<VariantChosenEvent>::AddListener(this, &PartTrayController::OnVariantChosen);
     }
 }
 
@@ -213,6 +217,7 @@ void PartTrayController::RebuildTray()
                 ZizavEngine::Object::Destroy((*entries)[i]->part->get_gameObject());
         entries = made;
         entryCount = madeCount;
+        ApplySavedVariants();
         ShowEntries();
     }
     if (trayRebuilt != nullptr)
@@ -254,6 +259,55 @@ void PartTrayController::FindTrayView()
         trayView->SetLayout(level->trayOrigin, level->traySpacing);
 }
 
+void PartTrayController::OnVariantChosen(System::Object* target, const VariantChosenEvent& event)
+{
+    if (auto* self = plat::do2rur::As<PartTrayController>(target); IsAlive(self))
+        self->ApplyVariant(event.partType, event.variantIndex);
+}
+
+void PartTrayController::ApplyVariant(std::int32_t partType, std::int32_t variantIndex)
+{
+    BasePart* variant = level->GetSelectedVariant(partType, variantIndex);
+    if (variant == nullptr || (variantIndex > 0 && variant->customPartIndex != variantIndex))
+        return;
+    bool changed = false;
+    for (std::int32_t i = 0; i < entryCount; ++i)
+    {
+        PartCounter* entry = (*entries)[i];
+        if (entry->PartType() != partType)
+            continue;
+        // The entry keeps an inactive copy of what it places, as it was made.
+        auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(variant->get_gameObject()));
+        if (!IsAlive(copy))
+            continue;
+        copy->SetActive(false);
+        copy->get_transform()->SetParent(get_transform(), false);
+        auto* drawn = GetComponentOf<ZizavEngine::SpriteRenderer>(copy);
+        if (IsAlive(entry->part))
+            ZizavEngine::Object::Destroy(entry->part->get_gameObject());
+        entry->part = PartOf(copy);
+        if (IsAlive(drawn) && IsAlive(drawn->get_sprite()))
+            entry->icon = drawn->get_sprite();
+        entry->variantIndex = variantIndex;
+        changed = true;
+    }
+    if (changed)
+        ShowEntries();
+}
+
+void PartTrayController::ApplySavedVariants()
+{
+    for (std::int32_t i = 0; i < entryCount; ++i)
+    {
+        const std::int32_t partType = (*entries)[i]->PartType();
+        const std::int32_t chosen = ObjectNameFlags::GetKindCount(partType);
+        if (chosen <= 0)
+            continue;
+        if (BasePart* variant = level->GetSelectedVariant(partType, chosen); variant != nullptr && variant->customPartIndex == chosen && ObjectNameFlags::IsSet(variant))
+            ApplyVariant(partType, chosen);
+    }
+}
+
 void PartTrayController::ShowEntries()
 {
     if (IsAlive(trayView))
@@ -291,6 +345,7 @@ void PartTrayController::OnDestroy()
     {
         EventChannel<ScreenCommand>::RemoveListener(this, &PartTrayController::OnCommand);
         EventChannel<PickUpConfirmedEvent>::RemoveListener(this, &PartTrayController::OnPickUpConfirmed);
+        EventChannel<VariantChosenEvent>::RemoveListener(this, &PartTrayController::OnVariantChosen);
     }
     listening = false;
     if (interruptListening)
@@ -914,6 +969,8 @@ void PartTrayController::TakeFromTray(std::int32_t index)
     {
         ++GetEntry(index)->used;
         SendCount(index);
+        // The drag places the entry's variant.
+        dragVariant = GetEntry(index)->variantIndex;
         StartDrag(index, false, 0, 0);
     }
     else
@@ -954,7 +1011,8 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
 
 void PartTrayController::MakeDragVisual(std::int32_t partType)
 {
-    GameObject* copy = TrayView::CopyLook(level->PrefabFor(partType));
+    const std::int32_t index = FindEntry(partType);
+    GameObject* copy = TrayView::CopyLook(level->GetSelectedVariant(partType, index != -1 ? GetEntry(index)->variantIndex : 0));
     if (copy == nullptr)
         return;
     copy->set_name(System::String::New(Manifest::Level::kDragVisual));
@@ -979,7 +1037,8 @@ bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::i
 
 BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int32_t partType)
 {
-    BasePart* part = level->SpawnPartObject(partType);
+    const std::int32_t index = FindEntry(partType);
+    BasePart* part = level->SpawnPartObject(partType, index != -1 ? GetEntry(index)->variantIndex : 0);
     if (part == nullptr)
         return nullptr;
     if (partType == 10)

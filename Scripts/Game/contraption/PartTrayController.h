@@ -26,6 +26,7 @@ struct LevelPausedEvent;
 struct PickUpConfirmedEvent;
 struct RunStartingEvent;
 struct ScreenCommand;
+struct VariantChosenEvent;
 
 class PartTrayController : public ZizavEngine::NuboBehaviour
 {
@@ -54,6 +55,11 @@ public:
     std::int32_t IndexOfType(BasePart* part);
     // Announces the remaining allowance of the type's entry again, when there is one.
     void RefreshCount(std::int32_t partType) { SendCount(FindEntry(partType)); }
+    // The entries of the part type show and place its variant from now on (0: its own prefab);
+    // an index the type has no variant of leaves them as they are.
+    void ApplyVariant(std::int32_t partType, std::int32_t variantIndex);
+    // Every entry takes its part type's chosen variant, when that variant is unlocked.
+    void ApplySavedVariants();
     // Builds the entries again after the level's allowances changed: each counts the parts of
     // its type already on the machine; then the rebuilt callback runs.
     void RebuildTray();
@@ -212,6 +218,7 @@ private:
     void FindTrayView();
     static void OnCommand(System::Object* target, const ScreenCommand& command);
     static void OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event);
+    static void OnVariantChosen(System::Object* target, const VariantChosenEvent& event);
     static void OnRunStarting(System::Object* target, const RunStartingEvent& event);
     static void OnLevelPaused(System::Object* target, const LevelPausedEvent& event);
     // A drag broken off from outside: the tray view hears of it and the part goes back.

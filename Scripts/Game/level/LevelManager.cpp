@@ -26,6 +26,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
@@ -355,7 +356,7 @@ void LevelManager::LoadDefaultLayout()
     }
     for (const ContraptionDatasetUnit& unit : dataset.GetUnits())
     {
-        BasePart* part = SpawnPartObject(unit.partType);
+        BasePart* part = SpawnPartObject(unit.partType, unit.customPartIndex);
         if (part == nullptr)
             continue;
         part->customPartIndex = unit.customPartIndex;
@@ -414,7 +415,12 @@ plat::do2rur::Array<GameObject*>* LevelManager::GetTrayPrefabs()
 
 BasePart* LevelManager::SpawnPartObject(std::int32_t partType)
 {
-    BasePart* prefab = PrefabFor(partType);
+    return SpawnPartObject(partType, 0);
+}
+
+BasePart* LevelManager::SpawnPartObject(std::int32_t partType, std::int32_t variantIndex)
+{
+    BasePart* prefab = GetSelectedVariant(partType, variantIndex);
     if (prefab == nullptr)
         return nullptr;
     auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
@@ -422,6 +428,23 @@ BasePart* LevelManager::SpawnPartObject(std::int32_t partType)
         return nullptr;
     copy->SetActive(true);
     return PartOf(copy);
+}
+
+VariantSet* LevelManager::GetVariantSet(std::int32_t partType)
+{
+    for (std::int32_t i = 0; variantSets != nullptr && i < variantSets->Length(); ++i)
+        if ((*variantSets)[i] != nullptr && (*variantSets)[i]->partType == partType)
+            return (*variantSets)[i];
+    return nullptr;
+}
+
+BasePart* LevelManager::GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex)
+{
+    if (variantIndex > 0)
+        if (VariantSet* set = GetVariantSet(partType))
+            if (BasePart* variant = set->GetVariant(set->PositionOf(variantIndex)))
+                return variant;
+    return PrefabFor(partType);
 }
 
 bool LevelManager::IsBuildable(std::int32_t x, std::int32_t y)

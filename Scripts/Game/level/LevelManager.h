@@ -13,6 +13,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
+#include "Scripts/Game/level/VariantSet.h"
 
 // The level object: it carries the level's data (its own, or the level flow's current level
 // record over it), builds the level from it when it starts (ground, goal zone, the scenery of
@@ -106,6 +107,8 @@ class LevelManager : public ZizavEngine::NuboBehaviour
     DO2RUR_CLASS(LevelManager, ZizavEngine::NuboBehaviour)
 public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
+    // The looks the part types come in beside their prefabs.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayPartTypes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
     DO2RUR_FIELD(Public, System::String*, defaultLayout)
@@ -434,6 +437,11 @@ public:
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
     // A live copy of the type's prefab, not yet on the grid.
     BasePart* SpawnPartObject(std::int32_t partType);
+    // A part of the type's variant (its custom part index); the prefab's own part for index 0 or
+    // an index the type has no variant of.
+    BasePart* SpawnPartObject(std::int32_t partType, std::int32_t variantIndex);
+    VariantSet* GetVariantSet(std::int32_t partType);
+    BasePart* GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex);
     bool IsBuildable(std::int32_t x, std::int32_t y);
     BuildArea GetBuildArea() { return BuildArea {buildFirstColumn, buildLastColumn, buildHeight}; }
     ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);

@@ -8,11 +8,14 @@
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/EffectVisualBatcher.h"
+#include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/FaceController.h"
 #include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/TogglePart.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/PartVariantPanel.h"
 
 DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
 DO2RUR_DEFINE(Cobblecart::CurveEffect, "Cobblecart.dll", "Cobblecart", "CurveEffect")
@@ -29,6 +32,11 @@ DO2RUR_DEFINE(Cobblecart::FaceSpriteSelector, "Cobblecart.dll", "Cobblecart", "F
 DO2RUR_DEFINE(Cobblecart::FaceController, "Cobblecart.dll", "Cobblecart", "FaceController")
 DO2RUR_DEFINE(Cobblecart::ReactionTable, "Cobblecart.dll", "Cobblecart", "ReactionTable")
 DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "CharacterPart")
+DO2RUR_DEFINE(Cobblecart::VariantSet, "Cobblecart.dll", "Cobblecart", "VariantSet", .serializable())
+DO2RUR_DEFINE(Cobblecart::PartVariantPanelEntry, "Cobblecart.dll", "Cobblecart", "PartVariantPanelEntry")
+DO2RUR_DEFINE(Cobblecart::PartVariantPanel, "Cobblecart.dll", "Cobblecart", "PartVariantPanel")
+DO2RUR_DEFINE(Cobblecart::ParameterSlot, "Cobblecart.dll", "Cobblecart", "ParameterSlot")
+DO2RUR_DEFINE(Cobblecart::MethodInvocation, "Cobblecart.dll", "Cobblecart", "MethodInvocation")
 
 void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -37,4 +45,6 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>();
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
+    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>();
+    a.Reg<ParameterSlot>().Reg<MethodInvocation>();
 }

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/zones/EffectPool.h"
 
 #include <algorithm>
@@ -182,6 +183,11 @@ void BasePart::ActivateAt(ZizavEngine::Vector3 point)
         return;
     OnActivated();
     OnActivatedAt(true, point);
+}
+
+bool BasePart::IsOffered()
+{
+    return ObjectNameFlags::IsSet(this) || (stateFlagB && stateFlagC);
 }
 
 void BasePart::EnsureRigidbody()

@@ -53,6 +53,11 @@ public:
     DO2RUR_FIELD(Public, float, hardImpactThreshold)
     // The sound set of the part's impacts and break: 1 the first, 2 the second, else silent.
     DO2RUR_FIELD(Public, std::int32_t, collisionSoundKind)
+    // A variant's category among the part type's looks (0: the part's own prefab), and the two
+    // marks that offer a locked variant all the same when both are set.
+    DO2RUR_FIELD(Public, std::int32_t, variantCategory)
+    DO2RUR_FIELD(Public, bool, stateFlagB)
+    DO2RUR_FIELD(Public, bool, stateFlagC)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
     DO2RUR_FIELD(Private, bool, awakeDone)
@@ -105,6 +110,8 @@ public:
         return footprintMinX + ownX <= x && x <= footprintMaxX + ownX && footprintMinY + ownY <= y && y <= footprintMaxY + ownY;
     }
     bool HasTag(const char* name);
+    // Whether the variant is offered to the player: unlocked, or marked by both state flags.
+    bool IsOffered();
     // On a level, tagged special and with its collider enabled.
     bool IsSpecialPart();
     // Taps on the running machine reach the part here; nothing happens outside the run.

@@ -86,6 +86,10 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     case ExperienceSource::LevelCompleted: return "LevelCompleted";
     case ExperienceSource::PartCollected: return "PartCollected";
     case ExperienceSource::CreatureFed: return "CreatureFed";
+    case ExperienceSource::VariantRewardA: return "VariantRewardA";
+    case ExperienceSource::VariantRewardB: return "VariantRewardB";
+    case ExperienceSource::VariantRewardC: return "VariantRewardC";
+    case ExperienceSource::VariantRewardD: return "VariantRewardD";
     case ExperienceSource::DailyChallenge: return "DailyChallenge";
     case ExperienceSource::DailyChallengeSecond: return "DailyChallengeSecond";
     case ExperienceSource::DailyChallengeAll: return "DailyChallengeAll";

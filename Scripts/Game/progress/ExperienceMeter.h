@@ -20,6 +20,11 @@ enum class ExperienceSource : std::int32_t
     LevelCompleted = 0,
     PartCollected = 1,
     CreatureFed = 8,
+    // A variant's reward, by its category: the first, the second, the third, the fourth.
+    VariantRewardA = 16,
+    VariantRewardB = 17,
+    VariantRewardC = 18,
+    VariantRewardD = 26,
     DailyChallenge = 22,
     DailyChallengeSecond = 23,
     DailyChallengeAll = 24,

@@ -52,9 +52,13 @@ void GameProgress::AddItemCount(const std::string& itemName, std::int32_t amount
 
 void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
 {
-    if (object == nullptr || object->get_name() == nullptr)
+    if (object == nullptr || object->get_name() == nullptr || IsSet(object))
         return;
+    s_CachedCollectedTotal = -1;
     GameProgress::SetString(RewardFormat(Texts::kPartFlagFormat, object->get_name()->ToUtf8()), label);
+    SetNewMark(object, true);
+    SetRewardMark(object, false);
+    EventChannel<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
 }
 
 bool ObjectNameFlags::IsSet(ZizavEngine::Object* object)

@@ -1,0 +1,184 @@
+// Stored method calls on the player: a call kept by game object, component type name and method
+// name finds its component and method, passes the values of its parameter slots (integers,
+// bools and texts; null, read as zero, for other kinds), ignores values of the wrong type, keeps
+// surplus slots' values without passing them when the method changes, returns the method's
+// result and calls nothing once its object is gone. Runs in a process of its own.
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/MachineTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The component the stored calls reach.
+class InvocationProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(InvocationProbe, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, pings)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_FIELD(Public, bool, flag)
+    DO2RUR_FIELD(Public, System::String*, label)
+    DO2RUR_FIELD(Public, float, number)
+    DO2RUR_FIELD(Public, std::int32_t, numberCalls)
+
+    void Ping() { ++pings; }
+    DO2RUR_METHOD(Ping)
+    void SetCount(std::int32_t value) { count = value; }
+    DO2RUR_METHOD(SetCount)
+    void SetFlagAndLabel(bool value, System::String* text)
+    {
+        flag = value;
+        label = text;
+    }
+    DO2RUR_METHOD(SetFlagAndLabel)
+    void SetNumber(float value)
+    {
+        number = value;
+        ++numberCalls;
+    }
+    DO2RUR_METHOD(SetNumber)
+    std::int32_t Twice(std::int32_t value) { return value * 2; }
+    DO2RUR_METHOD(Twice)
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(InvocationProbe, "CobblecartTests.dll", "", "InvocationProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterInvocationTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<InvocationProbe>();
+}
+
+using Cobblecart::MethodInvocation;
+
+System::Object* BoxInt(std::int32_t value)
+{
+    return reinterpret_cast<System::Object*>(do2rur_value_box(do2rur_class_from_name(do2rur_get_corlib(), "System", "Int32"), &value));
+}
+
+System::Object* BoxBool(bool value)
+{
+    return reinterpret_cast<System::Object*>(do2rur_value_box(do2rur_class_from_name(do2rur_get_corlib(), "System", "Boolean"), &value));
+}
+
+System::Object* BoxFloat(float value)
+{
+    return reinterpret_cast<System::Object*>(do2rur_value_box(do2rur_class_from_name(do2rur_get_corlib(), "System", "Single"), &value));
+}
+
+class GameInvocationStartup : public MachineTesting::MachineStartup
+{
+protected:
+    static void SetUpTestSuite() { BootSuite(&RegisterInvocationTestScripts); }
+
+    InvocationProbe* MakeProbe()
+    {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Probe"));
+        return Cobblecart::AddComponentTo<InvocationProbe>(holder);
+    }
+};
+
+TEST_F(GameInvocationStartup, AStoredCallPassesItsSlotsValuesAndIgnoresValuesOfAnotherType)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* probe = MakeProbe();
+        ASSERT_NE(nullptr, probe);
+
+        // No parameters: an empty argument list, and the method runs.
+        auto* ping = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
+        EXPECT_TRUE(ping->get_IsResolved());
+        EXPECT_EQ(std::string("InvocationProbe"), ping->componentTypeName->ToUtf8());
+        ASSERT_NE(nullptr, ping->get_Arguments());
+        EXPECT_EQ(0, ping->get_Arguments()->Length());
+        EXPECT_EQ(nullptr, ping->Invoke());
+        EXPECT_EQ(1, probe->pings);
+
+        // One integer; a float for it changes nothing.
+        auto* count = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(7));
+        count->Invoke();
+        EXPECT_EQ(7, probe->count);
+        count->SetArgument(BoxFloat(2.5f));
+        probe->count = 0;
+        count->Invoke();
+        EXPECT_EQ(7, probe->count);
+
+        // A bool and a text, in parameter order.
+        auto* values = plat::do2rur::NewArray<System::Object*>(2);
+        (*values)[0] = BoxBool(true);
+        (*values)[1] = System::String::New("chosen");
+        auto* pair = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetFlagAndLabel"), values);
+        pair->Invoke();
+        EXPECT_TRUE(probe->flag);
+        ASSERT_NE(nullptr, probe->label);
+        EXPECT_EQ(std::string("chosen"), probe->label->ToUtf8());
+
+        // The result comes back boxed.
+        auto* twice = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Twice"), BoxInt(21));
+        System::Object* result = twice->Invoke();
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(42, *static_cast<std::int32_t*>(do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(result))));
+
+        // A float parameter is not a kind the slots hold: it gets null, read as zero.
+        probe->number = 5.0f;
+        auto* number = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetNumber"), BoxFloat(3.0f));
+        ASSERT_EQ(1, number->get_Arguments()->Length());
+        EXPECT_EQ(nullptr, (*number->get_Arguments())[0]);
+        number->Invoke();
+        EXPECT_EQ(1, probe->numberCalls);
+        EXPECT_FLOAT_EQ(0.0f, probe->number);
+    }));
+}
+
+TEST_F(GameInvocationStartup, SurplusSlotsKeepTheirValuesUntypedAndAGoneObjectIsNotCalled)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* probe = MakeProbe();
+        auto* values = plat::do2rur::NewArray<System::Object*>(2);
+        (*values)[0] = BoxBool(true);
+        (*values)[1] = System::String::New("kept");
+        auto* call = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetFlagAndLabel"), values);
+        // The target changes to a method with one parameter: the second slot keeps its text but
+        // has no type, and only one argument is passed.
+        call->methodName = System::String::New("SetCount");
+        plat::do2rur::Array<Cobblecart::ParameterSlot*>* slots = call->get_Parameters();
+        ASSERT_EQ(2, slots->Length());
+        EXPECT_NE(nullptr, (*slots)[0]->parameterType);
+        EXPECT_EQ(nullptr, (*slots)[1]->parameterType);
+        EXPECT_EQ(std::string("kept"), static_cast<System::String*>((*slots)[1]->objectValue)->ToUtf8());
+        EXPECT_EQ(1, call->BuildArguments()->Length());
+        // An unknown method or component leaves the call unresolved; nothing runs.
+        auto* unknown = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("NoSuchMethod"));
+        EXPECT_FALSE(unknown->get_IsResolved());
+        EXPECT_EQ(nullptr, unknown->Invoke());
+        auto* ping = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
+        ZizavEngine::Object::DestroyImmediate(probe->get_gameObject());
+        EXPECT_EQ(nullptr, ping->Invoke());
+        EXPECT_EQ(0, probe->pings);
+    }));
+}
+
+TEST_F(GameInvocationStartup, ANullComponentIsANullReference)
+{
+    bool raised = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        try
+        {
+            plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(nullptr), System::String::New("Ping"));
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            raised = true;
+        }
+    }));
+    EXPECT_TRUE(raised);
+}
+}

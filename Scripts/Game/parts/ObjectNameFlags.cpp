@@ -1,0 +1,244 @@
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+
+#include <vector>
+
+// The variant registry's marks and queries over the level's variant sets; the unlock flag
+// itself is kept with the reward code's (RewardProgress.cpp). Outside a level there are no
+// variant sets and no part prefabs to walk.
+namespace Cobblecart
+{
+namespace
+{
+namespace Keys = Manifest::Variants;
+
+std::string VariantName(ZizavEngine::Object* variant)
+{
+    if (variant == nullptr)
+        plat::do2rur::RaiseNullReference();
+    System::String* name = variant->get_name();
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
+LevelManager* Catalogue()
+{
+    LevelManager* level = LevelManager::Current();
+    return IsAlive(level) ? level : nullptr;
+}
+
+// Every variant of every set, in set order and then list order; sets without a list are skipped.
+template<class Visit>
+void ForEachSetVariant(Visit&& visit)
+{
+    LevelManager* level = Catalogue();
+    plat::do2rur::Array<VariantSet*>* sets = level != nullptr ? level->variantSets : nullptr;
+    for (std::int32_t s = 0; sets != nullptr && s < sets->Length(); ++s)
+    {
+        VariantSet* set = (*sets)[s];
+        if (set == nullptr || set->variantObjects == nullptr)
+            continue;
+        for (std::int32_t i = 0; i < set->get_Count(); ++i)
+            if (BasePart* variant = set->GetVariant(i))
+                visit(variant);
+    }
+}
+
+plat::do2rur::Array<BasePart*>* ToArray(const std::vector<BasePart*>& found)
+{
+    auto* list = plat::do2rur::NewArray<BasePart*>(static_cast<std::int32_t>(found.size()));
+    for (std::size_t i = 0; i < found.size(); ++i)
+        (*list)[static_cast<std::int32_t>(i)] = found[i];
+    return list;
+}
+
+ExperienceSource RewardSourceOf(std::int32_t category)
+{
+    switch (category)
+    {
+    case 2: return ExperienceSource::VariantRewardB;
+    case 3: return ExperienceSource::VariantRewardC;
+    case 4: return ExperienceSource::VariantRewardD;
+    default: return ExperienceSource::VariantRewardA;
+    }
+}
+
+BasePart* PickWithFlag(std::int32_t category, std::int32_t mask, bool flagC)
+{
+    plat::do2rur::Array<BasePart*>* list = ObjectNameFlags::GetObjects(category, mask);
+    const std::int32_t count = list->Length();
+    if (count == 0)
+        return nullptr;
+    const std::int32_t start = ZizavEngine::Random::RandomRangeInt(0, count);
+    for (std::int32_t step = 0; step < count; ++step)
+    {
+        BasePart* variant = (*list)[(start + step) % count];
+        if (flagC ? variant->stateFlagC : variant->stateFlagB)
+            return variant;
+    }
+    return nullptr;
+}
+}
+
+void ObjectNameFlags::SetNewMark(ZizavEngine::Object* variant, bool isNew)
+{
+    const std::string key = RewardFormat(Keys::kNewMarkFormat, VariantName(variant));
+    if (isNew)
+    {
+        if (GameProgress::HasKey(key))
+            return;
+        GameProgress::SetBool(key, true);
+        GameProgress::SetInt(Keys::kNewCountKey, GetNewObjectCount() + 1);
+        return;
+    }
+    if (!GameProgress::GetBool(key, false))
+        return;
+    GameProgress::SetBool(key, false);
+    GameProgress::SetInt(Keys::kNewCountKey, GetNewObjectCount() - 1);
+}
+
+bool ObjectNameFlags::IsMarkedNew(ZizavEngine::Object* variant)
+{
+    return GameProgress::GetBool(RewardFormat(Keys::kNewMarkFormat, VariantName(variant)), false);
+}
+
+std::int32_t ObjectNameFlags::GetNewObjectCount()
+{
+    return GameProgress::GetInt(Keys::kNewCountKey, 0);
+}
+
+void ObjectNameFlags::SetRewardMark(ZizavEngine::Object* variant, bool granted)
+{
+    const std::string key = RewardFormat(Keys::kRewardMarkFormat, VariantName(variant));
+    if (!granted)
+    {
+        if (!GameProgress::HasKey(key))
+            GameProgress::SetBool(key, false);
+        return;
+    }
+    if (GameProgress::GetBool(key, false))
+        return;
+    GameProgress::SetBool(key, true);
+    BasePart* part = plat::do2rur::As<BasePart>(variant);
+    if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); meter != nullptr)
+        meter->AddExperience(RewardSourceOf(part != nullptr ? part->variantCategory : 0));
+}
+
+bool ObjectNameFlags::IsRewardMarked(ZizavEngine::Object* variant)
+{
+    return GameProgress::GetBool(RewardFormat(Keys::kRewardMarkFormat, VariantName(variant)), false);
+}
+
+bool ObjectNameFlags::MatchesState(BasePart* variant, std::int32_t mask)
+{
+    if (!IsAlive(variant))
+        return false;
+    const std::int32_t state = (IsSet(variant) ? 0 : 1) + (variant->stateFlagB ? 2 : 0) + (variant->stateFlagC ? 4 : 0);
+    return (state & mask) == mask;
+}
+
+std::int32_t ObjectNameFlags::CountCollected(bool byCategory, std::int32_t category)
+{
+    if (!byCategory && s_CachedCollectedTotal >= 0)
+        return s_CachedCollectedTotal;
+    std::int32_t count = 0;
+    ForEachSetVariant([&](BasePart* variant) {
+        if (IsSet(variant) && (!byCategory || variant->variantCategory == category))
+            ++count;
+    });
+    if (!byCategory)
+        s_CachedCollectedTotal = count;
+    return count;
+}
+
+std::int32_t ObjectNameFlags::GetTypeTotal(std::int32_t category)
+{
+    if (category >= 0 && category < static_cast<std::int32_t>(std::size(Keys::kTypeTotals)) && Keys::kTypeTotals[category] >= 0)
+        return Keys::kTypeTotals[category];
+    return GetObjects(category, 0)->Length();
+}
+
+plat::do2rur::Array<BasePart*>* ObjectNameFlags::GetObjects(std::int32_t category, std::int32_t mask)
+{
+    std::vector<BasePart*> found;
+    if (category == 0)
+    {
+        LevelManager* level = Catalogue();
+        plat::do2rur::Array<ZizavEngine::GameObject*>* parts = level != nullptr ? level->partPrefabs : nullptr;
+        if (mask == 0)
+            for (std::int32_t i = 0; parts != nullptr && i < parts->Length(); ++i)
+                if (BasePart* part = PartOf((*parts)[i]))
+                    found.push_back(part);
+        return ToArray(found);
+    }
+    ForEachSetVariant([&](BasePart* variant) {
+        if (variant->variantCategory == category && MatchesState(variant, mask))
+            found.push_back(variant);
+    });
+    return ToArray(found);
+}
+
+plat::do2rur::Array<BasePart*>* ObjectNameFlags::GetGroupObjectsOfType(std::int32_t partType, std::int32_t category, bool onlyUncollected)
+{
+    std::vector<BasePart*> found;
+    if (VariantSet* set = Catalogue() != nullptr ? Catalogue()->GetVariantSet(partType) : nullptr)
+        for (std::int32_t i = 0; i < set->get_Count(); ++i)
+            if (BasePart* variant = set->GetVariant(i); variant != nullptr && (category < 0 || variant->variantCategory == category) && !(onlyUncollected && IsSet(variant)))
+                found.push_back(variant);
+    return ToArray(found);
+}
+
+plat::do2rur::Array<BasePart*>* ObjectNameFlags::GetGroupObjects(std::int32_t partType, bool onlyUncollected)
+{
+    return GetGroupObjectsOfType(partType, -1, onlyUncollected);
+}
+
+std::int32_t ObjectNameFlags::CountMatching(std::int32_t category, std::int32_t mask)
+{
+    std::int32_t count = 0;
+    ForEachSetVariant([&](BasePart* variant) {
+        if (variant->variantCategory == category && MatchesState(variant, mask))
+            ++count;
+    });
+    return count;
+}
+
+BasePart* ObjectNameFlags::PickRandom(std::int32_t category, std::int32_t mask)
+{
+    plat::do2rur::Array<BasePart*>* list = GetObjects(category, mask);
+    return list->Length() == 0 ? nullptr : (*list)[ZizavEngine::Random::RandomRangeInt(0, list->Length())];
+}
+
+BasePart* ObjectNameFlags::PickRandomFlagB(std::int32_t category, std::int32_t mask)
+{
+    return PickWithFlag(category, mask, false);
+}
+
+BasePart* ObjectNameFlags::PickRandomFlagC(std::int32_t category, std::int32_t mask)
+{
+    return PickWithFlag(category, mask, true);
+}
+
+std::string ObjectNameFlags::KindCountKey(std::int32_t partType)
+{
+    return std::string(Keys::kKindCountKeyPart) + Keys::PartTypeName(partType);
+}
+
+void ObjectNameFlags::SetKindCount(std::int32_t partType, std::int32_t variantIndex)
+{
+    SaveSettings::SetIntAndSave(KindCountKey(partType), variantIndex);
+}
+
+std::int32_t ObjectNameFlags::GetKindCount(std::int32_t partType)
+{
+    return SaveSettings::GetInt(KindCountKey(partType), 0);
+}
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Script.h"
+
+// A stored call kept by names: on the game object, the component of the type name, its method
+// of the name, with one slot per parameter holding the value to pass (enumerations, integers,
+// bools and texts; a parameter of another type gets null). Buttons, triggers and dialogs call
+// back into components chosen in the scene through it.
+namespace ZizavEngine
+{
+class Component;
+class GameObject;
+}
+
+namespace Cobblecart
+{
+// One parameter of the stored call: its type (null for a slot left over from a method with more
+// parameters), two descriptive values of the type and the parameter, and the stored value.
+class ParameterSlot : public System::Object
+{
+    DO2RUR_CLASS(ParameterSlot, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::Type*, parameterType)
+    DO2RUR_FIELD(Public, std::int32_t, typeDetail)
+    DO2RUR_FIELD(Public, std::int32_t, parameterDetail)
+    DO2RUR_FIELD(Public, System::Object*, objectValue)
+    DO2RUR_FIELD(Public, std::int32_t, intValue)
+    DO2RUR_FIELD(Public, bool, boolValue)
+
+    void Ctor(System::Type* type, std::int32_t typeCode, std::int32_t position);
+    // Stores a value of exactly the parameter's type; any other value is ignored.
+    void SetValue(System::Object* value);
+    // The argument the slot passes: null for a type it cannot hold.
+    System::Object* Argument();
+    DO2RUR_END
+};
+
+class MethodInvocation : public System::Object
+{
+    DO2RUR_CLASS(MethodInvocation, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gameObject)
+    DO2RUR_FIELD(Public, System::String*, componentTypeName)
+    DO2RUR_FIELD(Public, System::String*, methodName)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ParameterSlot*>*, parameters)
+    // The resolved method: runtime metadata, which lives as long as the process.
+    DO2RUR_FIELD(Private, std::intptr_t, method)
+    DO2RUR_FIELD(Private, ZizavEngine::Component*, component)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, arguments)
+
+    // A null component raises a null reference.
+    void Ctor(ZizavEngine::Component* target, System::String* name);
+    void Ctor(ZizavEngine::Component* target, System::String* name, System::Object* value);
+    void Ctor(ZizavEngine::Component* target, System::String* name, plat::do2rur::Array<System::Object*>* values);
+
+    void SetArgument(System::Object* value);
+    void SetArguments(plat::do2rur::Array<System::Object*>* values);
+    plat::do2rur::Array<ParameterSlot*>* get_Parameters() { return RefreshParameters(); }
+    // The slots of the method's parameters, merged into the stored ones (which keep their
+    // values); stored slots past the method's parameters lose their type.
+    plat::do2rur::Array<ParameterSlot*>* RefreshParameters();
+    plat::do2rur::Array<System::Object*>* BuildArguments();
+    void Resolve();
+    // The method's result, or null when nothing could be called.
+    System::Object* Invoke();
+    bool get_IsResolved() { return method != 0; }
+    plat::do2rur::Array<System::Object*>* get_Arguments() { return arguments; }
+    DO2RUR_END
+
+private:
+    static constexpr std::int32_t kMaxParameters = 16;
+    static constexpr std::int32_t kZeroSize = 64;
+    Do2rurMethod* FindMethod(ZizavEngine::Component*& found);
+    System::Object* Call();
+};
+}

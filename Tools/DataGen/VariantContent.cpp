@@ -1,0 +1,147 @@
+#include "Tools/DataGen/VariantContent.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+namespace VariantContent
+{
+namespace
+{
+using namespace SpriteArt;
+namespace V = Manifest::Variants;
+
+const Colour kPanelInk = Rgb(40, 30, 24);
+
+Style Plate(const Colour& colour, float outline)
+{
+    Style style;
+    style.fill = VerticalGradient(Shade(colour, 1.15f), 1.0f, Shade(colour, 0.8f), 0.0f);
+    style.outline = Mix(Shade(colour, 0.4f), kPanelInk, 0.4f);
+    style.outlineWidth = outline;
+    style.bevelWidth = outline * 1.5f;
+    style.bevelStrength = 0.3f;
+    style.shadowOffsetX = 0.01f;
+    style.shadowOffsetY = -0.02f;
+    style.shadowSoftness = 0.02f;
+    style.shadowAlpha = 0.3f;
+    return style;
+}
+
+// The open button: a painter's palette with three blobs of colour.
+Canvas ButtonPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.45f, 0.45f, 0.15f), Plate(Rgb(90, 140, 200), 0.04f));
+    const Shape palette = Difference(Ellipse(0.5f, 0.5f, 0.33f, 0.27f), Disc(0.62f, 0.38f, 0.07f));
+    c.Draw(palette, Plate(Rgb(225, 190, 140), 0.025f));
+    const Colour blobs[3] = {Rgb(220, 50, 40), Rgb(60, 170, 70), Rgb(250, 210, 40)};
+    const float at[3][2] = {{0.36f, 0.58f}, {0.5f, 0.66f}, {0.64f, 0.58f}};
+    for (int i = 0; i < 3; ++i)
+        c.Draw(Disc(at[i][0], at[i][1], 0.06f), Style {Flat(blobs[i]), Shade(blobs[i], 0.5f), 0.012f});
+    return c;
+}
+
+// The board behind the slots, `width` by `height` units.
+Canvas BoardPicture(float width, float height)
+{
+    Canvas c(256, 128, width, height);
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.48f, height * 0.46f, 0.4f), Plate(Rgb(236, 222, 190), 0.08f));
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.44f, height * 0.38f, 0.3f), Style {Flat(Rgb(214, 196, 160)), Shade(Rgb(214, 196, 160), 0.7f), 0.04f});
+    return c;
+}
+
+Canvas SlotPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.12f), Plate(Rgb(250, 246, 236), 0.035f));
+    return c;
+}
+
+// A padlock over a locked slot.
+Canvas LockPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.12f), Flat(WithAlpha(Rgb(60, 60, 70), 0.45f)));
+    c.Draw(Difference(Disc(0.5f, 0.55f, 0.17f), Disc(0.5f, 0.55f, 0.1f)), Plate(Rgb(170, 175, 185), 0.02f));
+    c.Draw(RoundedRect(0.5f, 0.4f, 0.2f, 0.15f, 0.04f), Plate(Rgb(230, 180, 50), 0.025f));
+    c.Draw(Disc(0.5f, 0.42f, 0.035f), Flat(kPanelInk));
+    return c;
+}
+
+Canvas NewBadgePicture()
+{
+    Canvas c(32, 1.0f);
+    c.Draw(Star(0.5f, 0.5f, 0.46f, 0.3f, 8), Plate(Rgb(240, 60, 50), 0.05f));
+    c.Draw(Disc(0.5f, 0.5f, 0.12f), Flat(Rgb(255, 240, 200)));
+    return c;
+}
+
+// The frame behind the chosen slot.
+Canvas SelectionPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(Difference(RoundedRect(0.5f, 0.5f, 0.5f, 0.5f, 0.15f), RoundedRect(0.5f, 0.5f, 0.42f, 0.42f, 0.1f)), Plate(Rgb(70, 200, 90), 0.02f));
+    return c;
+}
+
+Canvas CloseButtonPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(Disc(0.5f, 0.5f, 0.44f), Plate(Rgb(210, 60, 50), 0.04f));
+    c.Draw(Union(Capsule(0.33f, 0.33f, 0.67f, 0.67f, 0.06f), Capsule(0.33f, 0.67f, 0.67f, 0.33f, 0.06f)), Flat(Rgb(255, 255, 255)));
+    return c;
+}
+
+GameObject& Pictured(const char* name, GameObject* parent, const float (&at)[3], float size, const Canvas& canvas, Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& object = MakeContentObject(name, parent, Vector3f(at[0], at[1], at[2]), content);
+    object.GetTransform().SetLocalScale(Vector3f(size, size * float(canvas.Height()) / float(canvas.Width()), 1.0f));
+    object.SetLayer(Manifest::Level::kPartLayer);
+    AttachContentPicture(object, name, canvas, float(canvas.Width()), spriteLook, content);
+    return object;
+}
+}
+
+void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound)
+{
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    GameObject& root = MakeContentObject(V::kPanelObject, nullptr, Vector3f(origin[0], origin[1], origin[2]), content);
+    GameObject& button = Pictured(V::kOpenButton, &root, V::kOpenButtonAt, 1.0f, ButtonPicture(), spriteLook, content);
+    GameObject& board = Pictured(V::kBoard, &root, V::kBoardAt, V::kBoardSize[0], BoardPicture(V::kBoardSize[0], V::kBoardSize[1]), spriteLook, content);
+    // The board's children keep their own sizes: the board's scale is undone on them.
+    const float slotsAt[3] = {V::kSlotsAt[0] / V::kBoardSize[0], V::kSlotsAt[1] / V::kBoardSize[1], -0.5f};
+    GameObject& slots = MakeContentObject(V::kContent, &board, Vector3f(slotsAt[0], slotsAt[1], slotsAt[2]), content);
+    slots.GetTransform().SetLocalScale(Vector3f(1.0f / V::kBoardSize[0], 1.0f / V::kBoardSize[1], 1.0f));
+    const float closeAt[3] = {V::kCloseAt[0] / V::kBoardSize[0], V::kCloseAt[1] / V::kBoardSize[1], -0.5f};
+    GameObject& close = Pictured(V::kCloseButton, &board, closeAt, 0.9f, CloseButtonPicture(), spriteLook, content);
+    close.GetTransform().SetLocalScale(Vector3f(0.9f / V::kBoardSize[0], 0.9f / V::kBoardSize[1], 1.0f));
+    const float hidden[3] = {0.0f, -30.0f, 0.0f};
+    GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
+    GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
+    GameObject& badge = Pictured(V::kNewBadgePrefab, &root, hidden, 0.4f, NewBadgePicture(), spriteLook, content);
+    GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
+    for (GameObject* waiting : {&slot, &lock, &badge, &selection})
+        waiting->SetActive(false);
+    auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
+    panel.columnSpacing = V::kColumnSpacing;
+    panel.groupSpacing = V::kGroupSpacing;
+    panel.slotScale = V::kSlotLookScale;
+    panel.slotPrefab = ContentWrap(slot);
+    panel.lockPrefab = ContentWrap(lock);
+    panel.newBadgePrefab = ContentWrap(badge);
+    panel.selectionPrefab = ContentWrap(selection);
+    panel.openButton = ContentWrap(button);
+    panel.board = ContentWrap(board);
+    panel.closeButton = ContentWrap(close);
+    panel.content = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&slots.GetTransform()));
+    panel.selectSound = selectSound;
+    panel.refuseSound = refuseSound;
+    board.SetActive(false);
+}
+}
