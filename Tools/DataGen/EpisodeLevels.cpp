@@ -102,6 +102,7 @@ std::vector<Level> MakeLevels()
     AddFlightLevels(levels);
     // The switchyard, after the other groups' levels.
     levels.push_back(Switchyard());
+    AddBreakableLevel(levels);
     return levels;
 }
 }

@@ -21,8 +21,10 @@ enum Prefab : std::int16_t
     kTerrain = 3,
     kCrate = 4,
     kBlower = 5,
+    kBreakable = 6,
+    kFloater = 7,
 };
-inline constexpr int kPrefabCount = 6;
+inline constexpr int kPrefabCount = 8;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -91,6 +93,8 @@ inline constexpr int kStarRequirements[] = {4, 8, 8, 8};
 void AddTerrainLevels(std::vector<Level>& levels);
 // The levels of the fourth group, with propellers and rotors, appended after the terrain levels.
 void AddFlightLevels(std::vector<Level>& levels);
+// The woodpile, with breakable crates and a tethered floater, after the switchyard.
+void AddBreakableLevel(std::vector<Level>& levels);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

@@ -69,6 +69,7 @@
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/TerrainLevelContent.h"
 #include "Tools/DataGen/FlightLevelContent.h"
+#include "Tools/DataGen/BreakableLevelContent.h"
 #include "Tools/DataGen/TutorialContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -914,6 +915,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
 
     MakeTerrainLevelPrefabs(loader, s_ExplosionEffectObject, spriteLook, content);
     MakeFlightLevelPrefabs(loader, spriteLook, content);
+    MakeBreakableLevelPrefabs(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);

@@ -198,6 +198,8 @@ public:
     DO2RUR_FIELD(Public, bool, requirePartType42)
     // A core part carrying a partner goes to its own layer when the run starts.
     DO2RUR_FIELD(Public, bool, separateCarriedCore)
+    // Breakable props keep proxy colliders on the proxy layer while this is on.
+    DO2RUR_FIELD(Public, bool, colliderProxiesEnabled)
     // The item rewards of kinds A to D the level offers (the results screen locks the counters of
     // the others) and whether a finished run of it can be continued; none in this game.
     DO2RUR_FIELD(Public, bool, rewardOfferedA)
