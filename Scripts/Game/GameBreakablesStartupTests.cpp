@@ -1,6 +1,6 @@
 // The woodpile level on the player and the default data set: the machine of its stored solution
-// rams a stack of breakable crates, which break together and go out of sight, and pops the
-// floater tethered over the track on its way to the goal; back to building, every crate stands
+// rams a stack of breakable crates, which break together and go out of sight, pops the floater
+// tethered over the track and ends the level at a gate that asks for its motor wheels; back to building, every crate stands
 // where it stood and the floater floats on a tether made again from its start settings. The
 // crates' breaking rules are shown on the live props. Runs in a process of its own.
 #include "Content/Manifest.h"
@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/BreakableObject.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/level/TetheredFloater.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 
@@ -153,6 +154,66 @@ TEST_F(GameBreakablesStartup, TheSolutionRamsTheCratesApartAndPopsTheFloaterOnIt
     // The floater popped after the crates: its tether is gone with it.
     ASSERT_GT(poppedAt, lowerBrokeAt);
     EXPECT_FALSE(IsAlive(tether));
+    // The gate before the flag ended the level for the machine on its motor wheels, and went off.
+    const std::vector<Cobblecart::PartGoal*> gates = SceneObjectsOf<Cobblecart::PartGoal>();
+    ASSERT_EQ(1u, gates.size());
+    EXPECT_TRUE(gates[0]->collected);
+    EXPECT_TRUE(gates[0]->collectedFlagB);
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(gates[0]->get_gameObject())->get_enabled());
+    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, level->get_GoalPartType());
+}
+
+TEST_F(GameBreakablesStartup, APartGoalCountsOnlyForAMachineWithItsPartAndOnlyOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    const std::vector<Cobblecart::PartGoal*> gates = SceneObjectsOf<Cobblecart::PartGoal>();
+    ASSERT_EQ(1u, gates.size());
+    Cobblecart::PartGoal* gate = gates[0];
+    Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ZizavEngine::Collider* touching = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* core = level->get_Contraption()->FindPartOfType(Manifest::PartTypes::kCore);
+        touching = core != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Collider>(core->get_gameObject()) : nullptr;
+    }));
+    ASSERT_NE(nullptr, touching);
+    struct Case
+    {
+        const char* name;
+        int required;
+        const char* goalTag;
+        const char* touchTag;
+        bool counts;
+    };
+    const std::string untagged = "Untagged";
+    const std::string touchingTag = touching->get_gameObject()->get_tag()->ToUtf8();
+    const Case cases[] = {
+        {"a type the machine lacks", Manifest::PartTypes::kRocket, untagged.c_str(), touchingTag.c_str(), false},
+        {"the two fixed tags", Manifest::PartTypes::kMotorWheel, Manifest::PartGoals::kGoalTag, Manifest::PartGoals::kIgnoredTag, false},
+        {"the machine's motor wheel", Manifest::PartTypes::kMotorWheel, untagged.c_str(), touchingTag.c_str(), true},
+        {"a second touch", Manifest::PartTypes::kMotorWheel, untagged.c_str(), touchingTag.c_str(), true},
+    };
+    int reached = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            gate->requiredPartType = c.required;
+            gate->get_gameObject()->set_tag(System::String::New(c.goalTag));
+            touching->get_gameObject()->set_tag(System::String::New(c.touchTag));
+            const bool before = level->get_GoalReachedFlag();
+            gate->CheckTouch(touching);
+            reached += !before && level->get_GoalReachedFlag();
+            touching->get_gameObject()->set_tag(System::String::New(touchingTag.c_str()));
+        }));
+        EXPECT_EQ(c.counts, gate->collected);
+    }
+    // Reached once, with the required part's type.
+    EXPECT_EQ(1, reached);
+    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, level->get_GoalPartType());
 }
 
 TEST_F(GameBreakablesStartup, BackToBuildingFromTheRunEveryCrateStandsAgainAndTheFloaterFloatsOnANewTether)

@@ -10,6 +10,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/BreakableObject.h"
 #include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/level/TetheredFloater.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
@@ -24,7 +25,8 @@ void AddBreakableLevel(std::vector<Level>& levels)
     namespace Meadow = Manifest::Level;
     using Unit = Manifest::Level::LayoutUnit;
     // The woodpile: two stacked crates that break together when the machine rams the lower one,
-    // and a floater tethered over the track that the machine pops on its way to the goal.
+    // a floater tethered over the track that the machine pops, and a gate before the flag that
+    // ends the level for a machine driving on motor wheels.
     std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
     std::vector<Unit> solution = layout;
     solution.push_back({0, 0, PartTypes::kMotorWheel, 0, 0, false});
@@ -32,7 +34,8 @@ void AddBreakableLevel(std::vector<Level>& levels)
     const float goalX = 24.0f;
     Level level {"Woodpile", "Woodpile", {}, {}, {}, {}, {}, {PartTypes::kMotorWheel}, {2}, layout, solution, {PartTypes::kMotorWheel}, 8.0f, 0,
         {Block {kBreakable, "LowerCrate", {8.0f, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}}, Block {kBreakable, "UpperCrate", {8.0f, 1.2f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}},
-            Block {kFloater, "Floater", {15.0f, 1.1f, 0.0f}, 0.0f, {1.0f, 1.0f, 1.0f}}}};
+            Block {kFloater, "Floater", {15.0f, 1.1f, 0.0f}, 0.0f, {1.0f, 1.0f, 1.0f}},
+            Block {kPartGate, "Gate", {Manifest::Breakables::kGateX, Manifest::Breakables::kGateSize[1] * 0.5f, 0.0f}, 0.0f, {1.0f, 1.0f, 1.0f}}}};
     const float groundLength = goalX + 26.0f;
     const float ground[3] = {groundLength * 0.5f - 10.0f, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
     const float groundSize[3] = {groundLength, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
@@ -92,6 +95,36 @@ Art::Canvas FloaterPicture()
     return c;
 }
 
+// The gate: two striped posts under a green banner with a wheel on it.
+Art::Canvas GatePicture()
+{
+    Art::Canvas c(128, 1.0f);
+    Art::Style post;
+    post.fill = Art::VerticalGradient(Art::Rgb(245, 245, 245), 1.0f, Art::Rgb(190, 190, 195), 0.0f);
+    post.outline = Art::Rgb(60, 60, 70);
+    post.outlineWidth = 0.015f;
+    for (float x : {0.12f, 0.88f})
+    {
+        c.Draw(Art::RoundedRect(x, 0.45f, 0.06f, 0.45f, 0.02f), post);
+        for (int i = 0; i < 6; ++i)
+            c.Draw(Art::RoundedRect(x, 0.08f + 0.14f * float(i), 0.055f, 0.03f, 0.0f), Art::Flat(Art::Rgb(220, 60, 50)));
+    }
+    Art::Style banner;
+    banner.fill = Art::VerticalGradient(Art::Rgb(90, 200, 90), 1.0f, Art::Rgb(40, 130, 50), 0.0f);
+    banner.outline = Art::Rgb(20, 60, 25);
+    banner.outlineWidth = 0.02f;
+    banner.bevelWidth = 0.03f;
+    banner.bevelStrength = 0.3f;
+    c.Draw(Art::RoundedRect(0.5f, 0.9f, 0.44f, 0.08f, 0.03f), banner);
+    Art::Style wheel;
+    wheel.fill = Art::RadialGradient(0.5f, 0.9f, 0.06f, Art::Rgb(90, 90, 100), Art::Rgb(30, 30, 35));
+    wheel.outline = Art::Rgb(10, 10, 10);
+    wheel.outlineWidth = 0.01f;
+    c.Draw(Art::Disc(0.5f, 0.9f, 0.06f), wheel);
+    c.Draw(Art::Disc(0.5f, 0.9f, 0.02f), Art::Flat(Art::Rgb(230, 200, 60)));
+    return c;
+}
+
 GameObject& MakeBreakablePrefab(const char* name, GameLevelContent& content)
 {
     GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
@@ -143,4 +176,21 @@ void MakeBreakableLevelPrefabs(Cobblecart::LevelLoader& loader, Material& sprite
     lift.popSpeed = B::kFloaterPopSpeed;
     floater.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kFloater] = ContentWrap(floater);
+
+    GameObject& gate = MakeBreakablePrefab(B::kGatePrefab, content);
+    BoxCollider* passage = static_cast<BoxCollider*>(AddComponent(gate, TypeOf<BoxCollider>()));
+    passage->SetSize(Vector3f(B::kGateSize[0], B::kGateSize[1], B::kGateSize[2]));
+    passage->SetIsTrigger(true);
+    content.objects.push_back(passage);
+    GameObject& look = CreateGameObjectWithComponents("GateLook", "Transform", nullptr);
+    look.GetTransform().SetParent(&gate.GetTransform(), Transform::kKeepLocalValues);
+    look.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.6f));
+    look.GetTransform().SetLocalScale(Vector3f(0.8f * B::kGateSize[1], B::kGateSize[1], 1.0f));
+    content.objects.push_back(&look);
+    content.objects.push_back(&look.GetTransform());
+    AttachContentPicture(look, B::kGatePrefab, GatePicture(), 128.0f, spriteLook, content);
+    auto& goal = AttachContentScript<Cobblecart::PartGoal>(gate, MakeContentScript(*Cobblecart::PartGoal::StaticClass(), content), content);
+    goal.requiredPartType = Manifest::PartTypes::kMotorWheel;
+    gate.SetActive(false);
+    (*loader.prefabs)[EpisodeLevels::kPartGate] = ContentWrap(gate);
 }

@@ -23,8 +23,9 @@ enum Prefab : std::int16_t
     kBlower = 5,
     kBreakable = 6,
     kFloater = 7,
+    kPartGate = 8,
 };
-inline constexpr int kPrefabCount = 8;
+inline constexpr int kPrefabCount = 9;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
