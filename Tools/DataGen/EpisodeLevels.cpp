@@ -105,6 +105,7 @@ std::vector<Level> MakeLevels()
     // The gale, on the terrain of the third group with a wind zone.
     levels.push_back(GaleLevel());
     AddAirLevels(levels);
+    AddBreakableLevel(levels);
     return levels;
 }
 }

@@ -23,8 +23,11 @@ enum Prefab : std::int16_t
     kBlower = 5,
     kWindZone = 6,
     kWindArea = 7,
+    kBreakable = 8,
+    kFloater = 9,
+    kPartGate = 10,
 };
-inline constexpr int kPrefabCount = 8;
+inline constexpr int kPrefabCount = 11;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -97,6 +100,8 @@ void AddFlightLevels(std::vector<Level>& levels);
 Level GaleLevel();
 // The level of moving air, with its wind area, canopy and wing, appended after the switchyard.
 void AddAirLevels(std::vector<Level>& levels);
+// The woodpile, with breakable crates and a tethered floater, after the switchyard.
+void AddBreakableLevel(std::vector<Level>& levels);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

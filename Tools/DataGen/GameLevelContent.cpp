@@ -74,6 +74,7 @@
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/TerrainLevelContent.h"
 #include "Tools/DataGen/FlightLevelContent.h"
+#include "Tools/DataGen/BreakableLevelContent.h"
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/AirContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -942,6 +943,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeTerrainLevelPrefabs(loader, s_ExplosionEffectObject, spriteLook, content);
     MakeFlightLevelPrefabs(loader, spriteLook, content);
     AirContent::MakeWindAreaPrefab(loader, spriteLook, content);
+    MakeBreakableLevelPrefabs(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);

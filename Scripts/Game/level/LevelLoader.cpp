@@ -363,10 +363,7 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
     {
         made = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate((*prefabs)[node.prefabIndex]));
         if (IsAlive(made))
-        {
             made->set_name(System::String::New(node.name.c_str()));
-            made->SetActive(true);
-        }
     }
     if (!IsAlive(made))
         return nullptr;
@@ -379,6 +376,8 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
     {
         own->set_rotation(ZizavEngine::QuaternionMath::Euler(node.rotation[0], node.rotation[1], node.rotation[2]));
         own->set_localScale(Vector3 {node.scale[0], node.scale[1], node.scale[2]});
+        // Woken where the level puts it, so that what it records at waking is its place there.
+        made->SetActive(true);
     }
     if (node.dataKind == 1)
     {

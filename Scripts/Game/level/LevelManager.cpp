@@ -550,6 +550,14 @@ void LevelManager::ReachGoal()
     StartCoroutine(FinishSequence(IsAlive(finishSound)));
 }
 
+void LevelManager::ReachGoalWithPart(std::int32_t partType)
+{
+    if (gameState != kStateRunning || finishStarted)
+        return;
+    goalPartType = partType;
+    ReachGoal();
+}
+
 plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
 {
     if (IsAlive(finishObject))
@@ -585,7 +593,7 @@ plat::do2rur::Iterator LevelManager::MoveOver(ZizavEngine::Transform* moved, Vec
     }
 }
 
-void GoalZone::OnTriggerEnter(ZizavEngine::Collider* other)
+void GoalZone::CheckTouch(ZizavEngine::Collider* other)
 {
     LevelManager* level = LevelManager::Current();
     if (level == nullptr || !IsAlive(other))

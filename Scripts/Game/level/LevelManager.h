@@ -203,6 +203,10 @@ public:
     DO2RUR_FIELD(Public, bool, requirePartType42)
     // A core part carrying a partner goes to its own layer when the run starts.
     DO2RUR_FIELD(Public, bool, separateCarriedCore)
+    // Breakable props keep proxy colliders on the proxy layer while this is on.
+    DO2RUR_FIELD(Public, bool, colliderProxiesEnabled)
+    // The part type the last part goal was reached with; 0 for none.
+    DO2RUR_FIELD(Private, std::int32_t, goalPartType)
     // The item rewards of kinds A to D the level offers (the results screen locks the counters of
     // the others) and whether a finished run of it can be continued; none in this game.
     DO2RUR_FIELD(Public, bool, rewardOfferedA)
@@ -403,6 +407,9 @@ public:
     bool StartRun();
     // A part of the running machine reached the goal: the finish sequence closes the level.
     void ReachGoal();
+    // The goal reached by a part of the type a part goal asked for; the type is kept for the run.
+    void ReachGoalWithPart(std::int32_t partType);
+    std::int32_t get_GoalPartType() { return goalPartType; }
 
     // Layout assembly: false for a layout that does not read (nothing starts then).
     bool StartLayoutAssembly(System::String* layout);
@@ -490,8 +497,10 @@ class GoalZone : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GoalZone, ZizavEngine::NuboBehaviour)
 public:
-    void OnTriggerEnter(ZizavEngine::Collider* other);
+    void OnTriggerEnter(ZizavEngine::Collider* other) { CheckTouch(other); }
     DO2RUR_METHOD(OnTriggerEnter)
+    // What a touch does: goals that ask more of the machine check it here.
+    virtual void CheckTouch(ZizavEngine::Collider* other);
     DO2RUR_END
 };
 }

@@ -150,6 +150,8 @@ public:
     virtual bool IsFlagH() { return true; }
     // The gearbox class: the machine links it to its axis neighbours.
     virtual bool IsGearbox() { return false; }
+    // Asked by what is tied to the part when it wakes: true has it go with its holder.
+    virtual bool ShouldRemoveAttachments() { return false; }
     virtual void UpdatePart() { UpdateRollingSound(); }
     // The rolling sound of a part sliding or rolling on the level's rolling surface.
     virtual void UpdateRollingSound();

@@ -1,0 +1,87 @@
+#include "Scripts/Game/level/PartGoal.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+namespace Cobblecart
+{
+namespace
+{
+bool PartGoalTagIs(ZizavEngine::GameObject* object, const char* tag)
+{
+    System::String* own = object->get_tag();
+    return own != nullptr && own->ToUtf8() == tag;
+}
+}
+
+void PartGoal::CheckTouch(ZizavEngine::Collider* other)
+{
+    BasePart* touching = IsAlive(other) ? PartOf(other->get_gameObject()) : nullptr;
+    if (!IsAlive(touching))
+        return;
+    namespace G = Manifest::PartGoals;
+    // A goal of the first tag ignores what carries the second.
+    if (PartGoalTagIs(get_gameObject(), G::kGoalTag) && PartGoalTagIs(other->get_gameObject(), G::kIgnoredTag))
+        return;
+    if (requiredPartType == 0)
+    {
+        GoalZone::CheckTouch(other);
+        return;
+    }
+    TryCollect(touching, other, requiredPartType);
+}
+
+bool PartGoal::TryCollect(BasePart* touching, ZizavEngine::Collider*, std::int32_t requiredType)
+{
+    LevelManager* level = LevelManager::Current();
+    ContraptionController* contraption = IsAlive(level) ? level->get_Contraption() : nullptr;
+    if (!IsAlive(contraption))
+        return false;
+    BasePart* required = contraption->FindPartOfType(requiredType);
+    if (!IsAlive(required))
+        return false;
+    if (!contraption->AreConnected(touching, required))
+    {
+        // Loose of the required part, the touch still counts for a part of the machine's own
+        // pieces: any live part sharing the toucher's connected piece.
+        bool belongs = false;
+        for (std::int32_t i = 0; i < contraption->GetPartCount() && !belongs; ++i)
+            if (BasePart* part = contraption->GetPart(i); IsAlive(part) && part->get_ConnectedComponentIndex() == touching->get_ConnectedComponentIndex())
+                belongs = true;
+        if (!belongs)
+            return false;
+    }
+    Collect(required);
+    return true;
+}
+
+void PartGoal::Collect(BasePart* part)
+{
+    if (collected)
+        return;
+    if (LevelManager* level = LevelManager::Current(); IsAlive(level))
+        level->ReachGoalWithPart(part->partType);
+    for (ZizavEngine::GameObject* animated : {animationA, animationB})
+        if (auto* animation = GetComponentOf<ZizavEngine::Animation>(animated); IsAlive(animation))
+            animation->Play();
+    if (IsAlive(goalParticles))
+        goalParticles->Stop(true, 1);
+    collected = true;
+    SwitchOff();
+}
+
+void PartGoal::SwitchOff()
+{
+    if (auto* trigger = GetComponentOf<ZizavEngine::Collider>(get_gameObject()); IsAlive(trigger))
+        trigger->set_enabled(false);
+    collectedFlagB = true;
+    if (IsAlive(curveEffect))
+        curveEffect->get_gameObject()->SetActive(false);
+}
+}
