@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Script.h"
 
 // The reward feature's saved values beyond the progress store's own accessors: the second
 // currency's change notice, part unlock flags under the part object's name, and the text
