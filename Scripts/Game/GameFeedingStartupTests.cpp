@@ -65,20 +65,25 @@ public:
     {
         requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
     }
+    // Answers every waiting request; counts those of the boost's queries, not the server clock's
+    // own syncs, which run on their own schedule.
     std::size_t AnswerAll(bool succeed, std::int64_t seconds)
     {
         std::vector<Request> taken;
         taken.swap(requests);
+        std::size_t counted = 0;
         for (const Request& request : taken)
         {
             auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
+            if (plat::do2rur::As<Cobblecart::ServerClock>(target) == nullptr)
+                ++counted;
             if (succeed)
                 request.onSuccess(target, seconds);
             else
                 request.onError(target, 7, "offline");
             do2rur_gchandle_free(request.handle);
         }
-        return taken.size();
+        return counted;
     }
     struct Request
     {

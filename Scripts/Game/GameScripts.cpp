@@ -208,7 +208,6 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterPresentationClasses(a);
     RegisterAreaEffectPartClasses(a);
     RegisterTutorialClasses(a);
-    RegisterLevelObjectClasses(a);
     a.Reg<AnalyticsParameters>().Reg<CloudAnalyticsProxy>().Reg<AnalyticsReporter>().Reg<ResettableObject>();
     RegisterBootClasses(a);
     RegisterEffectClasses(a);
