@@ -39,7 +39,6 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
 #include "Scripts/Game/parts/FlightPartScripts.h"
-#include "Scripts/Game/level/LevelObjectScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/json/JsonScripts.h"
