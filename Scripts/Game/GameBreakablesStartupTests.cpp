@@ -42,8 +42,8 @@ using Cobblecart::TetheredFloater;
 using solutiontesting::Solution;
 using ZizavEngine::Vector3;
 
-// The woodpile, by its place in the episode.
-constexpr int kWoodpile = 21;
+// The woodpile, found by its name: other levels may come before it.
+constexpr const char* kWoodpile = "Woodpile";
 
 template<class T>
 std::vector<T*> SceneObjectsOf()
@@ -88,9 +88,12 @@ protected:
     // The woodpile loaded afresh, with its two crates (the lower first) and its floater.
     void LoadWoodpile()
     {
-        level = episodesuite::LoadLevel(*s_Harness, kWoodpile);
+        std::int32_t index = -1;
+        ASSERT_TRUE(s_Harness->Step([&] { index = episodesuite::Flow()->get_LevelData()->IndexOfLevel(System::String::New(kWoodpile)); }));
+        ASSERT_GE(index, 0);
+        level = episodesuite::LoadLevel(*s_Harness, index);
         ASSERT_NE(nullptr, level);
-        ASSERT_EQ("Woodpile", level->GetLevelName()->ToUtf8());
+        ASSERT_EQ(kWoodpile, level->GetLevelName()->ToUtf8());
         ASSERT_TRUE(s_Harness->Frames(2));
         crates = SceneObjectsOf<BreakableObject>();
         ASSERT_EQ(2u, crates.size());

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/HingeJointSnapshot.h"
 
 // A level prop the machine can smash: it breaks on a hard enough impact, when a machine part or
 // a bomb enters its trigger (each where it is switched on), or, hanging on a break joint, once
@@ -22,33 +23,6 @@ class ParticleSystem;
 namespace Cobblecart
 {
 struct GameStateChangedEvent;
-
-// The hinge's settings taken at start, so that a hinge physics destroyed can be made again.
-class HingeJointSnapshot : public System::Object
-{
-    DO2RUR_CLASS(HingeJointSnapshot, System::Object)
-public:
-    DO2RUR_FIELD(Public, ZizavEngine::Rigidbody*, connectedBody)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, anchor)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, axis)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, connectedAnchor)
-    DO2RUR_FIELD(Public, bool, autoConfigureConnectedAnchor)
-    DO2RUR_FIELD(Public, bool, useMotor)
-    DO2RUR_FIELD(Public, ZizavEngine::JointMotor, motor)
-    DO2RUR_FIELD(Public, bool, useSpring)
-    DO2RUR_FIELD(Public, ZizavEngine::JointSpring, spring)
-    DO2RUR_FIELD(Public, bool, useLimits)
-    DO2RUR_FIELD(Public, ZizavEngine::JointLimits, limits)
-    DO2RUR_FIELD(Public, float, breakForce)
-    DO2RUR_FIELD(Public, float, breakTorque)
-    DO2RUR_FIELD(Public, bool, enableCollision)
-    DO2RUR_FIELD(Public, bool, enablePreprocessing)
-
-    void CopyFrom(ZizavEngine::HingeJoint* hinge);
-    // Writes the settings back in the order the joint needs: the anchor switch before the anchors.
-    void ApplyTo(ZizavEngine::HingeJoint* hinge);
-    DO2RUR_END
-};
 
 class BreakableObject : public CachedBehaviour
 {

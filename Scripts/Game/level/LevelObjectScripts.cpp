@@ -23,7 +23,6 @@ DO2RUR_DEFINE(Cobblecart::MaterialTable, "Cobblecart.dll", "Cobblecart", "Materi
 DO2RUR_DEFINE(Cobblecart::SpriteToken, "Cobblecart.dll", "Cobblecart", "SpriteToken", .serializable())
 DO2RUR_DEFINE(Cobblecart::SpriteTokenRegistry, "Cobblecart.dll", "Cobblecart", "SpriteTokenRegistry")
 DO2RUR_DEFINE(Cobblecart::InlineSpriteText, "Cobblecart.dll", "Cobblecart", "InlineSpriteText")
-DO2RUR_DEFINE(Cobblecart::HingeSnapshot, "Cobblecart.dll", "Cobblecart", "HingeSnapshot")
 DO2RUR_DEFINE(Cobblecart::HingeNode, "Cobblecart.dll", "Cobblecart", "HingeNode")
 DO2RUR_DEFINE(Cobblecart::PlankBridge, "Cobblecart.dll", "Cobblecart", "PlankBridge")
 #include "Scripts/Engine/AudioModule.h"
@@ -50,6 +49,6 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>();
     a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();
     a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();
-    a.Reg<HingeSnapshot>().Reg<HingeNode>().Reg<PlankBridge>();
+    a.Reg<HingeNode>().Reg<PlankBridge>();
     a.Reg<HingeJointSnapshot>().Reg<BreakableObject>().Reg<SpringJointSettings>().Reg<TetheredFloater>().Reg<StateSound>().Reg<EmptyKeyStyle>().Reg<RandomValue>().Reg<PartGoal>();
 }

@@ -75,22 +75,8 @@ void HingeNode::Snapshot()
     if (joint == nullptr)
         return;
     if (snapshot == nullptr)
-        snapshot = plat::do2rur::New<HingeSnapshot>();
-    snapshot->connectedBody = joint->get_connectedBody();
-    snapshot->anchor = joint->get_anchor();
-    snapshot->axis = joint->get_axis();
-    snapshot->connectedAnchor = joint->get_connectedAnchor();
-    snapshot->autoConfigureConnectedAnchor = joint->get_autoConfigureConnectedAnchor();
-    snapshot->useMotor = joint->get_useMotor();
-    snapshot->motor = joint->get_motor();
-    snapshot->useSpring = joint->get_useSpring();
-    snapshot->spring = joint->get_spring();
-    snapshot->useLimits = joint->get_useLimits();
-    snapshot->limits = joint->get_limits();
-    snapshot->breakForce = joint->get_breakForce();
-    snapshot->breakTorque = joint->get_breakTorque();
-    snapshot->enableCollision = joint->get_enableCollision();
-    snapshot->enablePreprocessing = joint->get_enablePreprocessing();
+        snapshot = plat::do2rur::New<HingeJointSnapshot>();
+    snapshot->CopyFrom(joint);
 }
 
 void HingeNode::RestorePose()
@@ -109,22 +95,7 @@ void HingeNode::RestoreJoint()
         hinge = joint = AddComponentTo<ZizavEngine::HingeJoint>(get_gameObject());
     if (joint == nullptr || snapshot == nullptr)
         return;
-    // The automatic anchor first, so that the snapshot's connected anchor written after it holds.
-    joint->set_autoConfigureConnectedAnchor(snapshot->autoConfigureConnectedAnchor);
-    joint->set_connectedBody(snapshot->connectedBody);
-    joint->set_anchor(snapshot->anchor);
-    joint->set_axis(snapshot->axis);
-    joint->set_connectedAnchor(snapshot->connectedAnchor);
-    joint->set_motor(snapshot->motor);
-    joint->set_useMotor(snapshot->useMotor);
-    joint->set_spring(snapshot->spring);
-    joint->set_useSpring(snapshot->useSpring);
-    joint->set_limits(snapshot->limits);
-    joint->set_useLimits(snapshot->useLimits);
-    joint->set_breakForce(snapshot->breakForce);
-    joint->set_breakTorque(snapshot->breakTorque);
-    joint->set_enableCollision(snapshot->enableCollision);
-    joint->set_enablePreprocessing(snapshot->enablePreprocessing);
+    snapshot->ApplyTo(joint);
 }
 
 plat::do2rur::Iterator HingeNode::Reset()

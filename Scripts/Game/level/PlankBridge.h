@@ -8,6 +8,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/level/HingeJointSnapshot.h"
 
 // A row of hinged planks between a start and an end point: each plank hangs on a hinge joint
 // and keeps a snapshot of its pose and joint, so a level restart puts it back exactly (a broken
@@ -16,29 +17,6 @@
 namespace Cobblecart
 {
 struct GameStateChangedEvent;
-
-// Every setting of a hinge joint, copied out and back.
-class HingeSnapshot : public System::Object
-{
-    DO2RUR_CLASS(HingeSnapshot, System::Object)
-public:
-    DO2RUR_FIELD(Public, ZizavEngine::Rigidbody*, connectedBody)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, anchor)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, axis)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, connectedAnchor)
-    DO2RUR_FIELD(Public, bool, autoConfigureConnectedAnchor)
-    DO2RUR_FIELD(Public, bool, useMotor)
-    DO2RUR_FIELD(Public, ZizavEngine::JointMotor, motor)
-    DO2RUR_FIELD(Public, bool, useSpring)
-    DO2RUR_FIELD(Public, ZizavEngine::JointSpring, spring)
-    DO2RUR_FIELD(Public, bool, useLimits)
-    DO2RUR_FIELD(Public, ZizavEngine::JointLimits, limits)
-    DO2RUR_FIELD(Public, float, breakForce)
-    DO2RUR_FIELD(Public, float, breakTorque)
-    DO2RUR_FIELD(Public, bool, enableCollision)
-    DO2RUR_FIELD(Public, bool, enablePreprocessing)
-    DO2RUR_END
-};
 
 // Called with the node whose joint broke.
 using HingeBreakHandler = void (*)(System::Object* target, class HingeNode* node);
@@ -51,7 +29,7 @@ public:
     DO2RUR_FIELD(Public, bool, startKinematic)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, savedPosition)
     DO2RUR_FIELD(Public, ZizavEngine::Quaternion, savedRotation)
-    DO2RUR_FIELD(Private, HingeSnapshot*, snapshot)
+    DO2RUR_FIELD(Private, HingeJointSnapshot*, snapshot)
     DO2RUR_FIELD(Private, ZizavEngine::HingeJoint*, hinge)
     DO2RUR_FIELD(Private, ZizavEngine::Transform*, cachedTransform)
     // The break event's handlers.
@@ -68,7 +46,7 @@ public:
     void RestoreJoint();
     plat::do2rur::Iterator Reset();
     ZizavEngine::HingeJoint* get_Hinge();
-    HingeSnapshot* get_Snapshot() { return snapshot; }
+    HingeJointSnapshot* get_Snapshot() { return snapshot; }
     void add_Broken(System::Object* target, HingeBreakHandler handler);
     void remove_Broken(System::Object* target, HingeBreakHandler handler);
     std::int32_t get_BrokenHandlerCount() { return breakTargets != nullptr ? breakTargets->Count() : 0; }

@@ -239,6 +239,8 @@ void ObjectNameFlags::SetKindCount(std::int32_t partType, std::int32_t variantIn
 
 std::int32_t ObjectNameFlags::GetKindCount(std::int32_t partType)
 {
-    return SaveSettings::GetInt(KindCountKey(partType), 0);
+    // A player started without its settings store (a level scene opened by itself before any
+    // boot scene) has no saved choice: the part's own look.
+    return SaveSettings::get_IsOpen() ? SaveSettings::GetInt(KindCountKey(partType), 0) : 0;
 }
 }
