@@ -10,6 +10,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/EpisodeSuiteTesting.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
