@@ -11,7 +11,9 @@
 // the engine as its command line, after the program name.
 struct PlayerOptions
 {
-    int64_t frames = 300;
+    // Offline, the boot waits its capped five seconds for the remote tables after the splash:
+    // the default run lasts long enough to end on the main menu.
+    int64_t frames = 600;
     bool fast = false;
     bool deterministic = false;
     std::string home;

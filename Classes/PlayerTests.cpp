@@ -30,7 +30,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
 
     std::optional<PlayerOptions> defaults = Parse({});
     ASSERT_TRUE(defaults);
-    EXPECT_EQ(300, defaults->frames);
+    EXPECT_EQ(600, defaults->frames);
     EXPECT_FALSE(defaults->deterministic);
     EXPECT_EQ(1334, defaults->width);
     EXPECT_EQ(750, defaults->height);
@@ -70,7 +70,7 @@ TEST(PlayerOptions, FastRunsTheFramesBackToBackAndDeterministicStepsTheClock)
         plat::ui::MainLoopOptions loop = MainLoopOptionsFor(*options, &clock);
         EXPECT_EQ(c.paced, loop.paced) << c.argv.size();
         EXPECT_EQ(c.stepped ? &clock : nullptr, loop.steppedClock) << c.argv.size();
-        EXPECT_EQ(300, loop.maxRefreshes);
+        EXPECT_EQ(600, loop.maxRefreshes);
     }
 }
 

@@ -5,6 +5,7 @@
 // second level open and the first keeping its stars. Runs in processes of its own (the engine
 // starts once); the restart phases run one process each, in order, on one home folder
 // (COBBLE_MAINROAD_HOME).
+#include "Classes/Player.h"
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -32,6 +33,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -276,6 +278,9 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
 
     Cobblecart::MainMenu* menu = BootToMainMenu();
     ASSERT_NE(nullptr, menu);
+    // Offline the boot waits its full cap for the remote tables; the player's default run still ends on the menu.
+    EXPECT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    EXPECT_LT(s_Harness->DisplayLinkFires(), PlayerOptions().frames);
     EXPECT_EQ(Cobblecart::BootSequence::kStageFinished, Cobblecart::BootSequence::get_Stage());
     EXPECT_EQ(Cobblecart::kFlowScreen1, Flow()->get_State());
     // The flow is the boot scene's: the menu brought no second one.
