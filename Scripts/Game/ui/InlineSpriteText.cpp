@@ -7,6 +7,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/SceneOrResourceInstance.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -44,22 +45,8 @@ using namespace InlineSpriteHelpers;
 
 SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
 {
-    if (s_Instance != nullptr && IsAlive(s_Instance))
-        return s_Instance;
-    // The level's own registry first; else one made from the prefab among the resources.
-    s_Instance = GenericSingleton<SpriteTokenRegistry>::GetInstance();
-    if (s_Instance != nullptr)
-        return s_Instance;
-    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Resources::Load(System::String::New(Manifest::SpriteTokens::kResourcePath), TypeOfClass<ZizavEngine::GameObject>()));
-    if (!IsAlive(prefab))
-        return nullptr;
-    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
-    if (!IsAlive(copy))
-        return nullptr;
-    ZizavEngine::Object::DontDestroyOnLoad(copy);
-    s_Instance = GetComponentOf<SpriteTokenRegistry>(copy);
-    return s_Instance;
+    // The level's own table first; else one made from the prefab among the resources.
+    return SceneOrResourceInstance(s_Instance, Manifest::SpriteTokens::kResourcePath);
 }
 
 SpriteToken* SpriteTokenRegistry::FindToken(System::String* token)

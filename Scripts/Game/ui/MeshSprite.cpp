@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/SceneOrResourceInstance.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
@@ -81,21 +82,8 @@ std::int32_t LocalizedTextTable::get_RecordCount()
 
 LocalizedTextTable* LocalizedTextTable::get_Instance()
 {
-    if (s_Instance != nullptr && IsAlive(s_Instance))
-        return s_Instance;
-    s_Instance = GenericSingleton<LocalizedTextTable>::GetInstance();
-    if (s_Instance != nullptr)
-        return s_Instance;
-    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Resources::Load(System::String::New(Manifest::SpriteSheet::kResourcePath), TypeOfClass<ZizavEngine::GameObject>()));
-    if (!IsAlive(prefab))
-        return nullptr;
-    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
-    if (!IsAlive(copy))
-        return nullptr;
-    ZizavEngine::Object::DontDestroyOnLoad(copy);
-    s_Instance = GetComponentOf<LocalizedTextTable>(copy);
-    return s_Instance;
+    // The level's own table first; else one made from the prefab among the resources.
+    return SceneOrResourceInstance(s_Instance, Manifest::SpriteSheet::kResourcePath);
 }
 
 SpriteSheetRecord* LocalizedTextTable::GetText(System::String* name)
