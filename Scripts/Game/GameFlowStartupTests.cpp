@@ -230,6 +230,36 @@ protected:
 
     // The levels from `first` up to before `end`, each from its stored solution to the goal and
     // the results screen, which offers the next level only where one follows.
+    // The episode entered with its levels before `first` completed with all their stars.
+    static Cobblecart::LevelFlowManager* EnterEpisodeAfter(int first)
+    {
+        if (CurrentLevel() == nullptr && OpenLevelScene() == nullptr)
+            return nullptr;
+        Cobblecart::LevelFlowManager* flow = Flow();
+        if (flow == nullptr)
+            return nullptr;
+        const bool stepped = s_Harness->Step([&] {
+            flow->EnterEpisode(0);
+            for (int index = 0; index < first; ++index)
+            {
+                const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+                Cobblecart::GameProgress::SetSuffixFlagA(name);
+                Cobblecart::GameProgress::SetStars(name, 3);
+            }
+        });
+        return stepped ? flow : nullptr;
+    }
+
+    // One of the groups of five: each level to its goal, then its bonus level open.
+    static void DriveGroup(int group)
+    {
+        const int first = group * 5;
+        Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(first);
+        ASSERT_NE(nullptr, flow);
+        ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, first, first + 5));
+        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, first + 4));
+    }
+
     static void DriveLevels(Cobblecart::LevelFlowManager* flow, int first, int end)
     {
         for (int index = first; index < end; ++index)
@@ -650,40 +680,35 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     EXPECT_FALSE(loading->get_IsShowing());
 }
 
-TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeUpToTheThirdGroupReachesItsGoalWithItsStoredSolution)
+// Each group of five in a process of its own, the groups before it completed with all their stars:
+// its levels reach their goals and its bonus level opens.
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheFirstGroupReachesItsGoalWithItsStoredSolution)
 {
-    if (CurrentLevel() == nullptr)
-    {
-        ASSERT_NE(nullptr, OpenLevelScene());
-    }
-    Cobblecart::LevelFlowManager* flow = Flow();
-    ASSERT_NE(nullptr, flow);
-    ASSERT_TRUE(s_Harness->Step([&] { flow->EnterEpisode(0); }));
-    ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, 0, 15));
-    for (int bonus = 4; bonus < 15; bonus += 5)
-        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
+    ASSERT_NO_FATAL_FAILURE(DriveGroup(0));
 }
 
-// The fourth group after the first three were completed with all their stars: the whole episode
-// is then done, and the completion milestones are reported once each.
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheSecondGroupReachesItsGoalWithItsStoredSolution)
+{
+    ASSERT_NO_FATAL_FAILURE(DriveGroup(1));
+}
+
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheThirdGroupReachesItsGoalWithItsStoredSolution)
+{
+    ASSERT_NO_FATAL_FAILURE(DriveGroup(2));
+}
+
 TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheFourthGroupReachesItsGoalWithItsStoredSolution)
 {
-    if (CurrentLevel() == nullptr)
-    {
-        ASSERT_NE(nullptr, OpenLevelScene());
-    }
-    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_NO_FATAL_FAILURE(DriveGroup(3));
+}
+
+// The levels after the fourth group, the groups before them completed with all their stars: the
+// whole episode is then done, and the completion milestones are reported once each.
+TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheLastGroupReachesItsGoalWithItsStoredSolution)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(20);
     ASSERT_NE(nullptr, flow);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        flow->EnterEpisode(0);
-        for (int index = 0; index < 15; ++index)
-        {
-            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
-            Cobblecart::GameProgress::SetSuffixFlagA(name);
-            Cobblecart::GameProgress::SetStars(name, 3);
-        }
-    }));
-    ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, 15, flow->get_LevelCount()));
+    ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, 20, flow->get_LevelCount()));
     // Every group's bonus level is open once its group holds the stars it asks.
     EXPECT_EQ(24, flow->get_LevelCount());
     for (int bonus = 4; bonus < flow->get_LevelCount(); bonus += 5)
