@@ -357,11 +357,13 @@ void Memcpy_PastTheCache(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 
+// The reads and their floor are short: more repetitions (run with
+// --benchmark_enable_random_interleaving=true on a shared machine) give a steadier best time.
 BENCHMARK(Memcpy_PastTheCache)->UseRealTime()->Repetitions(BenchRepetitions(3));
-BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(BenchRepetitions(3));
-BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
-BENCHMARK(ReadObjects_PlainFieldCopy)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(ReadObjects_PlainFieldCopy)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
