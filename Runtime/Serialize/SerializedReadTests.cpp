@@ -467,6 +467,18 @@ public:
 inline RuntimeTypeInfo FieldRecord::s_RuntimeTypeInfo;
 constexpr int32_t kFieldRecordClassID = 1111;
 
+// The same fields in a class whose layout is each instance's own (as a script component's).
+class PerInstanceRecord : public PlainRecord
+{
+    DECLARE_OBJECT_CLASS(PerInstanceRecord, PlainRecord)
+public:
+    PerInstanceRecord(MemLabelId label, ObjectCreationMode mode)
+        : PlainRecord(label, mode) {}
+    bool HasPerInstanceLayout() const override { return true; }
+};
+inline RuntimeTypeInfo PerInstanceRecord::s_RuntimeTypeInfo;
+constexpr int32_t kPerInstanceRecordClassID = 1112;
+
 // The 28 stored bytes of a PlainRecord.
 std::vector<uint8_t> PlainRecordBytes(int i, uint8_t on)
 {
@@ -497,6 +509,7 @@ protected:
         RegisterObjectClass<Sample>(kSampleClassID, "Sample");
         RegisterObjectClass<PlainRecord>(kPlainRecordClassID, "PlainRecord");
         RegisterObjectClass<FieldRecord>(kFieldRecordClassID, "FieldRecord");
+        RegisterObjectClass<PerInstanceRecord>(kPerInstanceRecordClassID, "PerInstanceRecord");
         InitializeRuntimeTypes();
         PlainRecord::reads = 0;
     }
@@ -654,4 +667,11 @@ TEST_F(PlainReadTests, AClassThatDoesNotAnswerForItsReadHasNoPlan)
     EXPECT_EQ(-1, file->GetTypes()[0].plainPlan);
     DestructAndFreeObject(holder);
     file->Release();
+
+    // Nor does a class whose layout is each instance's own, whatever it answers.
+    const std::vector<uint8_t> perInstance = BuildFile(kPerInstanceRecordClassID, {{1, PlainRecordBytes(1, 1)}, {2, PlainRecordBytes(2, 1)}});
+    const PlainReadResult read = ReadRecords<PerInstanceRecord>(perInstance, Road::kResident, true);
+    EXPECT_EQ(2, read.fieldByFieldReads);
+    ASSERT_EQ(2u, read.values.size());
+    EXPECT_EQ(6, read.values[1][1]);
 }
