@@ -49,6 +49,17 @@ public:
 RuntimeTypeInfo Part::s_RuntimeTypeInfo;
 IMPLEMENT_OBJECT_SERIALIZE(Part)
 
+// The same fields, in a class that tells the reader its read only copies them.
+class PlainFieldPart : public Part
+{
+    DECLARE_OBJECT_CLASS(PlainFieldPart, Part)
+public:
+    PlainFieldPart(MemLabelId label, ObjectCreationMode mode)
+        : Part(label, mode) {}
+    bool HasPlainFieldRead() const override { return true; }
+};
+RuntimeTypeInfo PlainFieldPart::s_RuntimeTypeInfo;
+
 template<class TransferFunction>
 void Part::Transfer(TransferFunction& transfer)
 {
@@ -64,32 +75,18 @@ struct Fixture
 {
     dynamic_array<uint8_t> little = dynamic_array<uint8_t>(kMemTempAlloc);
     dynamic_array<uint8_t> big = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<uint8_t> plain = dynamic_array<uint8_t>(kMemTempAlloc);
     std::string path;
 
     Fixture()
     {
         Object::InitializeObjectSystem();
         RegisterObjectClass<Part>(1500, "Part");
+        RegisterObjectClass<PlainFieldPart>(1501, "PlainFieldPart");
         InitializeRuntimeTypes();
         InitPersistentManager();
-        std::vector<Object*> parts;
-        std::vector<SerializedFileObject> objects;
-        for (int i = 0; i < kObjects; ++i)
-        {
-            Part* part = CreateObjectOfType<Part>();
-            part->m_Kind = i % 17;
-            part->m_Grid = i;
-            part->m_Offset = Vector3f(float(i), 1, 2);
-            parts.push_back(part);
-            objects.push_back(SerializedFileObject {part, i + 1});
-        }
-        PersistentManagerWriteSupport::AssignFileIdentities(GetPersistentManager(), "parts.assets", parts.data(), parts.size());
-        WriteSerializedFile("parts.assets", objects.data(), objects.size(), SerializedFileWriteSettings(), little);
-        SerializedFileWriteSettings bigEndian;
-        bigEndian.bigEndian = true;
-        WriteSerializedFile("parts.assets", objects.data(), objects.size(), bigEndian, big);
-        for (Object* part : parts)
-            DestroySingleObject(part);
+        WriteParts<Part>("parts.assets", &little, &big);
+        WriteParts<PlainFieldPart>("plain-parts.assets", &plain, nullptr);
         // The whole-file load reads a file of the memory file system, so that its time is the
         // code's and not the disk's.
         GetFileSystem().AcquireMemoryFileSystem();
@@ -103,6 +100,31 @@ struct Fixture
         entry.handler->Close(entry);
         if (!complete)
             std::abort();
+    }
+    template<class PartClass>
+    static void WriteParts(const char* name, dynamic_array<uint8_t>* little, dynamic_array<uint8_t>* big)
+    {
+        std::vector<Object*> parts;
+        std::vector<SerializedFileObject> objects;
+        for (int i = 0; i < kObjects; ++i)
+        {
+            PartClass* part = CreateObjectOfType<PartClass>();
+            part->m_Kind = i % 17;
+            part->m_Grid = i;
+            part->m_Offset = Vector3f(float(i), 1, 2);
+            parts.push_back(part);
+            objects.push_back(SerializedFileObject {part, i + 1});
+        }
+        PersistentManagerWriteSupport::AssignFileIdentities(GetPersistentManager(), name, parts.data(), parts.size());
+        WriteSerializedFile(name, objects.data(), objects.size(), SerializedFileWriteSettings(), *little);
+        if (big != nullptr)
+        {
+            SerializedFileWriteSettings bigEndian;
+            bigEndian.bigEndian = true;
+            WriteSerializedFile(name, objects.data(), objects.size(), bigEndian, *big);
+        }
+        for (Object* part : parts)
+            DestroySingleObject(part);
     }
     ~Fixture()
     {
@@ -120,10 +142,11 @@ Fixture& GetFixture()
     return fixture;
 }
 
-// Every object of the file read into one reused object.
+// Every object of the file read into one reused object of the stored class.
+template<class PartClass = Part>
 void ReadAllObjects(benchmark::State& state, const dynamic_array<uint8_t>& bytes)
 {
-    Part* part = static_cast<Part*>(TypeOf<Part>()->factory(kMemBaseObject, kCreateObjectDefault));
+    Part* part = static_cast<Part*>(TypeOf<PartClass>()->factory(kMemBaseObject, kCreateObjectDefault));
     int64_t sum = 0;
     for (auto _ : state)
     {
@@ -150,6 +173,28 @@ void ReadObjects_InDeclarationOrder(benchmark::State& state)
 void ReadObjects_BigEndianFieldByField(benchmark::State& state)
 {
     ReadAllObjects(state, GetFixture().big);
+}
+
+// The same records, of a class whose read only copies its fields, read by one call for the
+// whole table into the one reused object.
+void ReadObjects_PlainFieldCopy(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = GetFixture().plain;
+    Part* part = static_cast<Part*>(TypeOf<PlainFieldPart>()->factory(kMemBaseObject, kCreateObjectDefault));
+    std::vector<Object*> targets(kObjects, part);
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        SerializedFile* file = new SerializedFile();
+        if (file->OpenForRead(new MemoryCacheReader(bytes), 0) != 0 || file->GetObjects().size() != targets.size())
+            state.SkipWithError("file does not open");
+        file->ReadObjects(file->GetObjects().data(), targets.data(), targets.size(), false, true);
+        sum += part->m_Grid;
+        file->Release();
+    }
+    benchmark::DoNotOptimize(sum);
+    DestructAndFreeObject(part);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
 // Between loads the objects are destroyed in the order the instance-ID table lists them (scattered,
@@ -312,10 +357,13 @@ void Memcpy_PastTheCache(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 
+// The reads and their floor are short: more repetitions (run with
+// --benchmark_enable_random_interleaving=true on a shared machine) give a steadier best time.
 BENCHMARK(Memcpy_PastTheCache)->UseRealTime()->Repetitions(BenchRepetitions(3));
-BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(BenchRepetitions(3));
-BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(ReadObjects_PlainFieldCopy)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
@@ -352,10 +400,12 @@ public:
         if (m_Best.count("Memcpy_PastTheCache") != 0)
             std::printf("memcpy of %.0f MiB (past the cache): %.0f MB/s\n", m_CopyBytes / 1048576.0,
                 m_CopyBytes / m_Best.at("Memcpy_PastTheCache") / 1e6);
-        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder"})
+        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_PlainFieldCopy", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder"})
             std::printf("%s: %.1f MB/s\n", name, rate(name));
         std::printf("ReadObjects_InDeclarationOrder / table-walk floor: %.2fx (goal: at most 2x)\n",
             over("ReadObjects_InDeclarationOrder", "HandFloor_TableWalkMemcpy"));
+        std::printf("ReadObjects_PlainFieldCopy / table-walk floor: %.2fx (goal: at most 2x)\n",
+            over("ReadObjects_PlainFieldCopy", "HandFloor_TableWalkMemcpy"));
         std::printf("LoadWholeFile_PersistentManager / malloc-per-object floor: %.2fx (goal: at most 5x)\n",
             over("LoadWholeFile_PersistentManager", "HandFloor_MallocPerObject"));
         std::printf("LoadWholeFile_PersistentManager_FreedInLoadOrder / malloc-per-object floor: %.2fx\n",

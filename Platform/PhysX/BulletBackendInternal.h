@@ -193,18 +193,37 @@ inline ObjectShapes Resolve(const btCollisionObject* object)
     return result;
 }
 
-// The shape of a collision object's part: a follower's own shape, or the actor's child.
+// The shape of a collision object's part: a follower's own shape, or the actor's child. Each
+// shape's Bullet geometry points back at it, so the child is found from the collision shape the
+// narrow phase has just read rather than through the actor and its lists.
 inline PxShape* ActorBackend::ShapeOf(const btCollisionObject* object, int index)
 {
-    const ObjectShapes resolved = Resolve(object);
-    if (resolved.follower != nullptr)
-        return resolved.follower;
-    if (resolved.actor == nullptr)
+    const int kind = object->getUserIndex();
+    if (kind == kFollowerObject)
+        return static_cast<PxShape*>(object->getUserPointer());
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (kind != kActorObject || shape == nullptr)
         return nullptr;
-    const std::vector<PxShape*>& children = Children(*resolved.actor);
-    if (children.size() == 1)
-        return children[0];
-    return index >= 0 && static_cast<size_t>(index) < children.size() ? children[index] : nullptr;
+    if (shape->isCompound())
+    {
+        const btCompoundShape& compound = static_cast<const btCompoundShape&>(*shape);
+        const int count = compound.getNumChildShapes();
+        if (count == 1)
+            index = 0;
+        if (index < 0 || index >= count)
+            return nullptr;
+        shape = compound.getChildShape(index);
+    }
+    // An empty body (no solid shapes) points at nothing.
+    return static_cast<PxShape*>(shape->getUserPointer());
+}
+
+// Whether the object is an actor's body made of more than one solid shape.
+inline bool IsCompoundBody(const btCollisionObject* object)
+{
+    const btCollisionShape* shape = object->getCollisionShape();
+    return object->getUserIndex() == kActorObject && shape != nullptr && shape->isCompound() &&
+           static_cast<const btCompoundShape*>(shape)->getNumChildShapes() > 1;
 }
 
 inline PxFilterObjectAttributes Attributes(const PxShape& shape)

@@ -102,6 +102,7 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     // The old Bullet shape goes only once nothing in the world points at it.
     std::unique_ptr<btCollisionShape> old = std::move(m_Backend->geometry);
     m_Backend->geometry = MakeShape(m_Geometry);
+    m_Backend->geometry->setUserPointer(this);
     if (m_Backend->follower)
         m_Backend->follower->setCollisionShape(m_Backend->geometry.get());
     ActorBackend::MarkDirty(m_Actor);
@@ -238,6 +239,7 @@ PxShape* PxRigidActor::createShape(const PxGeometry& geometry, PxMaterial& mater
     shape->m_Actor = this;
     shape->m_Backend = new ShapeBackend();
     shape->m_Backend->geometry = MakeShape(shape->m_Geometry);
+    shape->m_Backend->geometry->setUserPointer(shape);
     shape->m_Backend->serial = s_NextSerial++;
     m_Shapes.push_back(shape);
     ++m_Physics->m_ShapeCount;

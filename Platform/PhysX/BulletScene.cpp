@@ -171,10 +171,6 @@ void SceneBackend::RefineContacts()
 {
     std::swap(childFilters, lastChildFilters);
     childFilters.clear();
-    auto compound = [](const btCollisionObject* object) {
-        const ObjectShapes resolved = Resolve(object);
-        return resolved.follower == nullptr && resolved.actor != nullptr && ActorBackend::Children(*resolved.actor).size() > 1;
-    };
     const int manifoldCount = dispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
     {
@@ -186,7 +182,7 @@ void SceneBackend::RefineContacts()
         PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), first.m_index1);
         if (a == nullptr || b == nullptr)
             continue;
-        if ((compound(manifold->getBody0()) || compound(manifold->getBody1())) && !KeepsChildPair(*a, *b))
+        if ((IsCompoundBody(manifold->getBody0()) || IsCompoundBody(manifold->getBody1())) && !KeepsChildPair(*a, *b))
         {
             manifold->clearManifold();
             continue;

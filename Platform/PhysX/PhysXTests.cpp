@@ -68,6 +68,11 @@ struct Events : PxSimulationEventCallback
         {
             contactEvents.push_back(pairs[i].events);
             points += pairs[i].contactCount;
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_FOUND)
+            {
+                touchedShapes.push_back(pairs[i].shapes[0]);
+                touchedShapes.push_back(pairs[i].shapes[1]);
+            }
         }
     }
     void onTrigger(PxTriggerPair* pairs, PxU32 count) override
@@ -85,6 +90,8 @@ struct Events : PxSimulationEventCallback
     std::vector<PxU16> contactEvents;
     std::vector<PxU16> triggerEvents;
     std::vector<PxJoint*> brokenJoints;
+    // Both shapes of every pair that began touching.
+    std::vector<PxShape*> touchedShapes;
     int points = 0;
 };
 
@@ -841,4 +848,57 @@ TEST_F(PhysXChainTests, ProjectionKeepsEveryJointWithinItsTolerance)
     }
     EXPECT_GT(looseGap, 0.02f);
     EXPECT_LT(projectedGap, 0.0101f) << looseGap;
+}
+
+TEST_F(PhysXTests, ContactsAndRaysNameTheChildShapeThatTouches)
+{
+    // A body of one shape at its centre is that shape's own geometry; one offset from the mass
+    // centre, or two shapes, are compounds; a shape given a new geometry keeps being named.
+    struct Case
+    {
+        const char* name;
+        bool offset;
+        bool twoShapes;
+        bool newGeometry;
+    };
+    const Case kCases[] = {
+        {"one shape", false, false, false},
+        {"one shape off the mass centre", true, false, false},
+        {"two shapes", false, true, false},
+        {"two shapes, the lower given a new geometry", false, true, true},
+    };
+    for (const Case& c : kCases)
+    {
+        PxScene* own = MakeScene(&ReportEverything);
+        PxShape* groundShape;
+        Ground(*own)->getShapes(&groundShape, 1);
+        PxRigidDynamic* body = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 1.0f, 0.0f))));
+        const PxShapeFlags flags(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE));
+        PxShape* upper = nullptr;
+        if (c.twoShapes)
+        {
+            upper = body->createShape(PxBoxGeometry(PxVec3(0.25f)), *material, flags);
+            upper->setLocalPose(PxTransform(PxVec3(0.0f, 1.0f, 0.0f)));
+        }
+        PxShape* lower = body->createShape(PxBoxGeometry(PxVec3(0.5f)), *material, flags);
+        PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+        if (c.offset)
+            body->setCMassLocalPose(PxTransform(PxVec3(0.0f, 0.2f, 0.0f)));
+        own->addActor(*body);
+        if (c.newGeometry)
+            lower->setGeometry(PxBoxGeometry(PxVec3(0.6f, 0.5f, 0.6f)));
+        events.touchedShapes.clear();
+        Step(*own, 30);
+        const std::vector<PxShape*> expected = {lower, groundShape};
+        std::vector<PxShape*> touched = events.touchedShapes;
+        if (touched.size() == 2 && touched[0] == groundShape)
+            std::swap(touched[0], touched[1]);
+        EXPECT_EQ(expected, touched) << c.name;
+        // A ray from above meets the top shape first.
+        PxRaycastBuffer hit;
+        ASSERT_TRUE(own->raycast(PxVec3(0.0f, 20.0f, 0.0f), PxVec3(0.0f, -1.0f, 0.0f), 100.0f, hit)) << c.name;
+        EXPECT_EQ(c.twoShapes ? upper : lower, hit.block.shape) << c.name;
+        own->removeActor(*body);
+        own->release();
+    }
 }

@@ -94,6 +94,10 @@ public:
     virtual void SetHideFlags(uint32_t flags);
     // Answered yes by objects whose serialized layout differs per instance (script-backed).
     virtual bool HasPerInstanceLayout() const { return false; }
+    // Answered yes by classes whose read only copies fixed-size values into their own fields
+    // (no work at read time, no references, arrays or strings): a record of the running layout
+    // is then copied into the object run by run of bytes.
+    virtual bool HasPlainFieldRead() const { return false; }
     // With a wrapper, keeps it through a strong handle with cached target; with null, clears
     // the old wrapper's native pointer and releases the handle.
     virtual void CachedScriptingObject(ScriptingObjectPtr wrapper);

@@ -250,6 +250,7 @@ SerializedFile::SerializedFile(MemLabelId label, MemLabelId objectLabel)
     , m_FindHint(0)
     , m_ReadTransfer(nullptr)
     , m_ReadTransferBusy(false)
+    , m_PlainPlans(label)
 {
 }
 

@@ -43,7 +43,53 @@ struct TypeRecord
     TypeTree* tree = nullptr;
     // -1 not yet compared, 0 the stored layout equals the class's, 1 it differs.
     int32_t layoutState = -1;
+    // The file's plain-copy plan for the class's records: -2 not yet made, -1 none (read field
+    // by field), else its index.
+    int32_t plainPlan = -2;
 };
+
+// One run of bytes of a record of the running layout, copied into the object.
+struct PlainFieldRun
+{
+    uint32_t objectOffset;
+    uint32_t recordOffset;
+    uint32_t size;
+    // A stored bool: any nonzero byte reads as true.
+    uint32_t isBool;
+};
+
+// How a record of a class whose read only copies its fixed-size fields
+// (Object::HasPlainFieldRead) is copied into an object: its runs of bytes, merged where the
+// record and the object both keep the fields side by side, and the same runs as moves of one
+// width each, grouped by width (8, 4, 2 and 1 bytes, then the bools), for the copy.
+struct PlainReadPlan
+{
+    static constexpr uint32_t kMaxRuns = 16;
+    static constexpr uint32_t kMaxMoves = 32;
+    enum MoveKind
+    {
+        kMove8,
+        kMove4,
+        kMove2,
+        kMove1,
+        kMoveBool,
+        kMoveKinds
+    };
+
+    uint32_t typeIndex;
+    uint32_t recordSize;
+    uint32_t runCount;
+    PlainFieldRun runs[kMaxRuns];
+    uint8_t moveCounts[kMoveKinds];
+    bool hasNarrowMoves;
+    // Object offset, record offset.
+    uint16_t moves[kMaxMoves][2];
+};
+
+// The plan of the fields described by tree (built from an object of the class with its byte
+// offsets, objectSize bytes long); false when a field is not a fixed-size value of the object's
+// memory (an array, a string, a reference, a bit field) or the runs are too many.
+bool MakePlainReadPlan(const TypeTree& tree, uint32_t objectSize, PlainReadPlan& plan);
 
 struct ScriptTypeRef
 {
@@ -103,6 +149,10 @@ public:
     // Reads the stored object into object (see ObjectReading.cpp).
     void ReadObject(int64_t pathID, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
     void ReadObject(const ObjectEntry& entry, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
+    // Reads entries[i] into *objects[i] for each i < count, as ReadObject does one by one. A run
+    // of entries of one stored type whose records are copied by a plain plan (see
+    // PlainReadPlan) takes the type's checks once for the run.
+    void ReadObjects(const ObjectEntry* entries, Object* const* objects, size_t count, bool threaded, bool persistent);
 
     void Retain() { m_ReferenceCount.fetch_add(1); }
     void Release();
@@ -157,6 +207,13 @@ private:
     // saves costs a tenth of a small object's read.
     [[gnu::always_inline]] inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     // Aims the transfer at the object's bytes: in memory when they are resident or read ahead.
+    // The record copied run by run when the class's plan applies to it; false (nothing read)
+    // when the record is not wholly in memory, not of the plan's size or not 4-aligned.
+    [[gnu::always_inline]] inline bool ReadPlain(const ObjectEntry& entry, TypeRecord& type, Object& object);
+    // Where the record at start lies in memory, when all of its size bytes do; else null.
+    [[gnu::always_inline]] inline const uint8_t* RecordInMemory(uint64_t start, uint64_t size) const;
+    // Makes the type's plan (or none) for the class of object.
+    void MakePlainPlan(TypeRecord& type, Object& object);
     [[gnu::always_inline]] inline void AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
     // FindObject's binary search.
     const ObjectEntry* SearchObject(int64_t pathID) const;
@@ -198,6 +255,7 @@ private:
     // while it is in use (from inside another read) gets its own.
     BinaryReadTransfer* m_ReadTransfer;
     bool m_ReadTransferBusy;
+    dynamic_array<PlainReadPlan> m_PlainPlans;
 };
 
 // The class of a persistent class ID: none for -1, the placeholder class for an unknown ID.

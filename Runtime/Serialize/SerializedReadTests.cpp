@@ -414,3 +414,264 @@ TEST_F(SerializedReadTests, ObjectsSpreadTooFarApartAreNotReadAheadAndStillRead)
         EXPECT_EQ(c.readAhead ? 1 : 2, result.lockCalls) << c.name;
     }
 }
+
+namespace
+{
+// Fixed-size fields of every width, side by side in memory, then a bool. The class tells the
+// reader that its read only copies them; reads counts the field-by-field reads, so a test can
+// tell which road a record took.
+class PlainRecord : public Object
+{
+    DECLARE_OBJECT_CLASS(PlainRecord, Object)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    PlainRecord(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
+    bool HasPlainFieldRead() const override { return true; }
+    int64_t m_Big = 0;
+    int32_t m_Count = 0;
+    Vector3f m_Where {0, 0, 0};
+    int16_t m_Small = 0;
+    uint8_t m_Tiny = 0;
+    bool m_On = false;
+    static inline int reads = 0;
+};
+
+template<class TransferFunction>
+void PlainRecord::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead)
+        ++reads;
+    transfer.Transfer(m_Big, "m_Big");
+    transfer.Transfer(m_Count, "m_Count");
+    transfer.Transfer(m_Where, "m_Where");
+    transfer.Transfer(m_Small, "m_Small");
+    transfer.Transfer(m_Tiny, "m_Tiny");
+    transfer.Transfer(m_On, "m_On");
+    transfer.Align();
+}
+
+inline RuntimeTypeInfo PlainRecord::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, PlainRecord)
+constexpr int32_t kPlainRecordClassID = 1110;
+
+// The same fields read field by field.
+class FieldRecord : public PlainRecord
+{
+    DECLARE_OBJECT_CLASS(FieldRecord, PlainRecord)
+public:
+    FieldRecord(MemLabelId label, ObjectCreationMode mode)
+        : PlainRecord(label, mode) {}
+    bool HasPlainFieldRead() const override { return false; }
+};
+inline RuntimeTypeInfo FieldRecord::s_RuntimeTypeInfo;
+constexpr int32_t kFieldRecordClassID = 1111;
+
+// The same fields in a class whose layout is each instance's own (as a script component's).
+class PerInstanceRecord : public PlainRecord
+{
+    DECLARE_OBJECT_CLASS(PerInstanceRecord, PlainRecord)
+public:
+    PerInstanceRecord(MemLabelId label, ObjectCreationMode mode)
+        : PlainRecord(label, mode) {}
+    bool HasPerInstanceLayout() const override { return true; }
+};
+inline RuntimeTypeInfo PerInstanceRecord::s_RuntimeTypeInfo;
+constexpr int32_t kPerInstanceRecordClassID = 1112;
+
+// The 28 stored bytes of a PlainRecord.
+std::vector<uint8_t> PlainRecordBytes(int i, uint8_t on)
+{
+    ByteWriter w;
+    w.I64(-1000000007LL * i).I32(i * 3).Value(float(i)).Value(-2.5f).Value(0.25f * float(i));
+    w.I16(static_cast<int16_t>(-i)).U8(static_cast<uint8_t>(200 + i)).U8(on);
+    return w.bytes;
+}
+
+std::vector<int64_t> PlainRecordValues(const PlainRecord& record)
+{
+    uint8_t on;
+    memcpy(&on, &record.m_On, 1);
+    int32_t where[3];
+    memcpy(where, &record.m_Where, sizeof(where));
+    return {record.m_Big, record.m_Count, where[0], where[1], where[2], record.m_Small, record.m_Tiny, on};
+}
+
+class PlainReadTests : public SerializedReadTests
+{
+protected:
+    void SetUp() override
+    {
+        SerializedReadTests::SetUp();
+        Object::ShutdownObjectSystem();
+        Object::InitializeObjectSystem();
+        RegisterObjectClass<IntHolder>(kIntHolderClassID, "IntHolder");
+        RegisterObjectClass<Sample>(kSampleClassID, "Sample");
+        RegisterObjectClass<PlainRecord>(kPlainRecordClassID, "PlainRecord");
+        RegisterObjectClass<FieldRecord>(kFieldRecordClassID, "FieldRecord");
+        RegisterObjectClass<PerInstanceRecord>(kPerInstanceRecordClassID, "PerInstanceRecord");
+        InitializeRuntimeTypes();
+        PlainRecord::reads = 0;
+    }
+};
+}
+
+TEST_F(PlainReadTests, APlanCopiesOnlyFixedSizeFieldsOfTheObjectsMemory)
+{
+    PlainRecord* record = static_cast<PlainRecord*>(TypeOf<PlainRecord>()->factory(kMemBaseObject, kCreateObjectDefault));
+    TypeTree tree(kMemTempAlloc);
+    BuildTypeTreeOfObject(*record, tree, 0);
+    PlainReadPlan plan;
+    ASSERT_TRUE(MakePlainReadPlan(tree, sizeof(PlainRecord), plan));
+    const uint32_t base = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(&record->m_Big) - reinterpret_cast<uint8_t*>(record));
+    EXPECT_EQ(28u, plan.recordSize);
+    // The fields before the bool lie side by side in both: one run, then the bool.
+    ASSERT_EQ(2u, plan.runCount);
+    EXPECT_EQ(base, plan.runs[0].objectOffset);
+    EXPECT_EQ(27u, plan.runs[0].size);
+    EXPECT_EQ(0u, plan.runs[0].isBool);
+    EXPECT_EQ(base + 27, plan.runs[1].objectOffset);
+    EXPECT_EQ(27u, plan.runs[1].recordOffset);
+    EXPECT_EQ(1u, plan.runs[1].isBool);
+    // 27 bytes: three words, then two bytes and one, then the bool.
+    const uint8_t kCounts[PlainReadPlan::kMoveKinds] = {3, 0, 1, 1, 1};
+    const uint16_t kRecordOffsets[] = {0, 8, 16, 24, 26, 27};
+    for (int kind = 0; kind < PlainReadPlan::kMoveKinds; ++kind)
+        EXPECT_EQ(kCounts[kind], plan.moveCounts[kind]) << kind;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(kRecordOffsets[i], plan.moves[i][1]) << i;
+        EXPECT_EQ(base + kRecordOffsets[i], plan.moves[i][0]) << i;
+    }
+    // Fields outside the object's memory have none (a tree built without it has no offsets),
+    // nor have fields past the size given.
+    TypeTree unplaced(kMemTempAlloc);
+    TypeTreeBuildTransfer transfer(unplaced, 0);
+    record->TransferGenerateTypeTree(transfer);
+    EXPECT_FALSE(MakePlainReadPlan(unplaced, sizeof(PlainRecord), plan));
+    EXPECT_FALSE(MakePlainReadPlan(tree, base + 20, plan));
+    DestructAndFreeObject(record);
+
+    // A string, an array and a reference have no plan.
+    Sample* sample = static_cast<Sample*>(TypeOf<Sample>()->factory(kMemBaseObject, kCreateObjectDefault));
+    BuildTypeTreeOfObject(*sample, tree, 0);
+    EXPECT_FALSE(MakePlainReadPlan(tree, sizeof(Sample), plan));
+    DestructAndFreeObject(sample);
+}
+
+namespace
+{
+struct PlainReadResult
+{
+    std::vector<std::vector<int64_t>> values;
+    std::vector<std::string> messages;
+    int fieldByFieldReads = 0;
+};
+
+// Reads every object of the file, of class T, on the road, one by one or with one call.
+template<class T>
+PlainReadResult ReadRecords(const std::vector<uint8_t>& bytes, Road road, bool batched)
+{
+    PlainReadResult result;
+    PlainRecord::reads = 0;
+    ScopedLogCapture log;
+    BlockReader* reader = new BlockReader(bytes, road == Road::kTinyBlocks ? 8 : 7168, road == Road::kResident);
+    SerializedFile* file = new SerializedFile();
+    EXPECT_EQ(0, file->OpenForRead(reader, 0));
+    std::vector<Object*> records;
+    for (size_t i = 0; i < file->GetObjects().size(); ++i)
+        records.push_back(TypeOf<T>()->factory(kMemBaseObject, kCreateObjectDefault));
+    if (road == Road::kReadAhead)
+    {
+        std::vector<int64_t> pathIDs;
+        for (const ObjectEntry& entry : file->GetObjects())
+            pathIDs.push_back(entry.pathID);
+        file->ReadAhead(pathIDs.data(), pathIDs.size());
+    }
+    if (batched)
+        file->ReadObjects(file->GetObjects().data(), records.data(), records.size(), false, true);
+    else
+        for (size_t i = 0; i < records.size(); ++i)
+            file->ReadObject(file->GetObjects()[i], false, true, nullptr, nullptr, *records[i]);
+    for (Object* record : records)
+    {
+        result.values.push_back(PlainRecordValues(*static_cast<PlainRecord*>(record)));
+        EXPECT_TRUE(record->IsPersistent());
+        DestructAndFreeObject(record);
+    }
+    EXPECT_EQ(0, reader->locks);
+    file->DropReadAhead();
+    file->Release();
+    result.fieldByFieldReads = PlainRecord::reads;
+    result.messages = log.Messages();
+    return result;
+}
+}
+
+TEST_F(PlainReadTests, RecordsCopiedByThePlanReadAsFieldByField)
+{
+    // Misplaced records and a reader without the bytes in memory take the field-by-field read.
+    struct Case
+    {
+        const char* name;
+        Road road;
+        // The start of the third record, -1 after the second; its stored size, -1 its bytes'.
+        int64_t thirdStart;
+        int64_t thirdSize;
+        int fieldByFieldReads;
+    };
+    const Case kCases[] = {
+        {"resident", Road::kResident, -1, -1, 0},
+        {"read ahead", Road::kReadAhead, -1, -1, 0},
+        {"one record not 4-aligned", Road::kResident, 2 * 28 + 2, -1, 1},
+        {"one record of another size", Road::kResident, -1, 24, 1},
+        {"in blocks", Road::kOneBlock, -1, -1, 5},
+        {"in tiny blocks", Road::kTinyBlocks, -1, -1, 5},
+    };
+    for (const Case& c : kCases)
+    {
+        std::vector<StoredObject> objects;
+        for (int i = 1; i <= 5; ++i)
+            objects.push_back(StoredObject {i, PlainRecordBytes(i, static_cast<uint8_t>(i == 2 ? 0 : i == 4 ? 0x80
+                                                                                                            : 1))});
+        objects[2].start = c.thirdStart;
+        objects[2].size = c.thirdSize;
+        if (c.thirdStart >= 0)
+            for (size_t i = 3; i < objects.size(); ++i)
+                objects[i].start = c.thirdStart + 28 * static_cast<int64_t>(i - 2) + 2;
+        const PlainReadResult fieldByField = ReadRecords<FieldRecord>(BuildFile(kFieldRecordClassID, objects), c.road, false);
+        EXPECT_EQ(5, fieldByField.fieldByFieldReads) << c.name;
+        ASSERT_EQ(5u, fieldByField.values.size()) << c.name;
+        EXPECT_EQ(1, fieldByField.values[3][7]) << c.name << ": a stored 0x80 reads as true";
+        for (bool batched : {false, true})
+        {
+            const PlainReadResult plain = ReadRecords<PlainRecord>(BuildFile(kPlainRecordClassID, objects), c.road, batched);
+            const std::string name = std::string(c.name) + (batched ? ", batched" : ", one by one");
+            EXPECT_EQ(fieldByField.values, plain.values) << name;
+            EXPECT_EQ(fieldByField.messages.size(), plain.messages.size()) << name;
+            EXPECT_EQ(c.fieldByFieldReads, plain.fieldByFieldReads) << name;
+        }
+    }
+}
+
+TEST_F(PlainReadTests, AClassThatDoesNotAnswerForItsReadHasNoPlan)
+{
+    // IntHolder's single int would make a plan, but the class does not say its read is plain.
+    const std::vector<uint8_t> bytes = BuildFile(kIntHolderClassID, {{1, Int32Bytes(5)}, {2, Int32Bytes(6)}});
+    const ReadResult result = ReadInts(bytes, Road::kResident);
+    EXPECT_EQ((std::vector<int32_t> {5, 6}), result.values);
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(0, file->OpenForRead(new BlockReader(bytes, 7168, true), 0));
+    IntHolder* holder = static_cast<IntHolder*>(TypeOf<IntHolder>()->factory(kMemBaseObject, kCreateObjectDefault));
+    file->ReadObject(1, false, true, nullptr, nullptr, *holder);
+    EXPECT_EQ(-1, file->GetTypes()[0].plainPlan);
+    DestructAndFreeObject(holder);
+    file->Release();
+
+    // Nor does a class whose layout is each instance's own, whatever it answers.
+    const std::vector<uint8_t> perInstance = BuildFile(kPerInstanceRecordClassID, {{1, PlainRecordBytes(1, 1)}, {2, PlainRecordBytes(2, 1)}});
+    const PlainReadResult read = ReadRecords<PerInstanceRecord>(perInstance, Road::kResident, true);
+    EXPECT_EQ(2, read.fieldByFieldReads);
+    ASSERT_EQ(2u, read.values.size());
+    EXPECT_EQ(6, read.values[1][1]);
+}
