@@ -699,6 +699,39 @@ TEST_F(GfxDeviceGLESTests, WithoutInstancingOneCopyIsDrawnAndCounted)
     EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
 }
 
+namespace
+{
+ZizavFrameStats s_PresentedStats;
+int s_Presents = 0;
+void CapturePresentedStats(ZizavFrameStats* stats)
+{
+    ++s_Presents;
+    if (stats != nullptr)
+        s_PresentedStats = *stats;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, APresentHandsTheShellTheFramesDrawStatistics)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    GfxDeviceGLESShellGlue glue;
+    glue.present = &CapturePresentedStats;
+    m_Device->SetShellGlue(glue);
+    s_Presents = 0;
+    s_PresentedStats = ZizavFrameStats();
+    m_Device->PresentFrame();
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    EXPECT_EQ(1, s_Presents);
+    EXPECT_EQ(2u, s_PresentedStats.draws.counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(2u, s_PresentedStats.draws.counters[FrameStats::kTriangles]);
+    EXPECT_EQ(6u, s_PresentedStats.draws.counters[FrameStats::kVertices]);
+}
+
 TEST_F(GfxDeviceGLESTests, AGlslProgramIsCompiledDiscoveredCachedAndDraws)
 {
     MakeProgram();
@@ -1308,4 +1341,27 @@ TEST_F(GfxDeviceGLESTests, ADeviceDestroyedOffItsThreadMakesItsContextCurrentToD
     EXPECT_FALSE(glIsTexture(name)) << "the texture name leaked";
     const std::vector<std::pair<int, bool>> expected = {{kGfxDeviceEventShutdown, true}};
     EXPECT_EQ(expected, s_PluginDeviceEvents);
+}
+
+TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
+{
+    struct Case
+    {
+        int renderer;
+        int api;
+        int level;
+    };
+    const Case cases[] = {
+        {17, 3, 12},
+        {11, 3, 2},
+        {11, 2, 1},
+        {11, 5, 4},
+        {11, 6, 4},
+        {11, 1, 4},
+        {8, 3, 1},
+        {16, 3, 0},
+        {4, 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
 }
