@@ -281,6 +281,9 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // At the end of a frame the back buffer's depth and stencil are not needed again: a bound
+    // back buffer drops them rather than storing them (where the driver can invalidate).
+    void InvalidateBackBufferDepth();
     uint32_t FramebufferFor(const FramebufferKey& key);
     void ForgetFramebuffersOf(const RenderSurfaceBase* surface);
     void SetVertexAttributes(uint32_t channels, const VertexDeclarationGLES& declaration,

@@ -226,6 +226,7 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    InvalidateBackBufferDepth();
     GfxThreadableDevice::EndFrame();
 }
 

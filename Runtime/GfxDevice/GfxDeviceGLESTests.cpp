@@ -868,6 +868,37 @@ TEST_F(GfxDeviceGLESTests, BlendDepthStencilAndRasterStatesShapeTheDraws)
     EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
 }
 
+TEST_F(GfxDeviceGLESTests, TheEndOfAFrameDropsTheBoundBackBuffersDepthOnly)
+{
+    if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        GTEST_SKIP() << "no framebuffer invalidation";
+    // The shell's back buffer: surfaces in a framebuffer of its own.
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    BindTarget(shellColor, shellDepth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    const uint32_t shellFramebuffer = m_Device->CurrentFramebufferName();
+    ASSERT_NE(0u, shellFramebuffer);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    RenderSurfaceBase* color = m_Device->GetBackBufferColorSurface();
+    RenderSurfaceBase* depth = m_Device->GetBackBufferDepthSurface();
+    color->framebuffer = depth->framebuffer = shellFramebuffer;
+    BindTarget(color, depth);
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Layer->ResetCallCounts();
+    m_Device->EndFrame();
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    // The colour stays for the present.
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+
+    // Another target bound at the end keeps everything.
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Layer->ResetCallCounts();
+    m_Device->EndFrame();
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+}
+
 TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
 {
     if (m_ES2 || GetGraphicsCaps().gles.maxSamples < 4)
