@@ -27,6 +27,7 @@
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -130,10 +131,23 @@ void CheckBundles(const std::filesystem::path& data)
     ASSERT_NE(filter->GetSharedMesh(), nullptr);
     EXPECT_STREQ(filter->GetSharedMesh()->GetName(), kWheelMesh);
     EXPECT_EQ(bundle->LoadAssetByName("Assets/Parts/Wheel.prefab", objectClass), prefab);
-    // The mesh is known by its stored type before it is loaded; meshes have no script class here.
+    // The mesh is known by its stored type before it is loaded.
     const AssetBundle::Range meshes = bundle->GetPathRange("wheel.asset");
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(bundle->GetStoredTypeOfAsset(meshes[0]->asset.GetInstanceID()), TypeOf<Mesh>());
+    // Assets are picked by the script class the scripting manager keeps for their stored type.
+    const NuboManager* scripting = GetNuboManagerPtr();
+    ASSERT_NE(scripting, nullptr);
+    EXPECT_EQ(scripting->GetScriptClassForEngineType(TypeOf<GameObject>()), gameObjectClass);
+    EXPECT_EQ(scripting->FindEngineTypeForClass(gameObjectClass), TypeOf<GameObject>());
+    ScriptingClassPtr meshClass = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "Mesh");
+    ASSERT_NE(meshClass, nullptr);
+    EXPECT_EQ(scripting->GetScriptClassForEngineType(TypeOf<Mesh>()), meshClass);
+    EXPECT_EQ(scripting->FindEngineTypeForClass(meshClass), TypeOf<Mesh>());
+    // A game object is no mesh: asked for as a mesh, the short name finds the mesh alone.
+    Object* wheelMesh = bundle->LoadAssetByName(kWheel, meshClass);
+    ASSERT_NE(wheelMesh, nullptr);
+    EXPECT_TRUE(wheelMesh->Is<Mesh>());
     EXPECT_EQ(bundle->LoadAssetByName("Parts/Wheel", objectClass), nullptr);
 
     // Without the loaded objects: they stay, the bundle and its converted data go.

@@ -17,11 +17,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchMouse.h"
@@ -527,8 +529,15 @@ void EngineSetRenderingSurface(RenderSurfaceBase* color, RenderSurfaceBase* dept
 {
     // The devices here run on the calling thread: no client to take the device from.
     SetRenderTargetSurfaces(color, depth);
-    if (color != nullptr)
-        SetCurrentResolution(static_cast<int>(color->extents.width), static_cast<int>(color->extents.height));
+    if (color == nullptr)
+        return;
+    const int width = static_cast<int>(color->extents.width);
+    const int height = static_cast<int>(color->extents.height);
+    ScreenManager* screen = GetScreenManagerPtr();
+    const bool resized = screen == nullptr || screen->GetWidth() != width || screen->GetHeight() != height;
+    SetCurrentResolution(width, height);
+    if (resized)
+        GetRenderManager().UpdateAllCameraAspects();
 }
 
 void EngineFinishRendering()

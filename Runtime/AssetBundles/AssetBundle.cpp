@@ -4,6 +4,7 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -25,13 +26,14 @@ bool ContainerPathLess(const AssetBundle::ContainerEntry& a, const AssetBundle::
     return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
 }
 
-// The engine type of a script class: its own, or that of its nearest base that has one.
-const RuntimeTypeInfo* EngineTypeOfClass(ScriptingClassPtr klass)
+// Whether the script class the scripting manager keeps for the stored type is the requested
+// class or derives from it (interfaces included); known without loading the asset.
+bool StoredClassMatches(const NuboManager* scripting, const RuntimeTypeInfo* stored, ScriptingClassPtr requested)
 {
-    for (; klass != nullptr; klass = scripting_class_get_parent(klass))
-        if (const RuntimeTypeInfo* type = FindRuntimeTypeByName(scripting_class_get_name(klass), 0))
-            return type;
-    return nullptr;
+    if (scripting == nullptr || requested == nullptr)
+        return false;
+    ScriptingClassPtr klass = scripting->GetScriptClassForEngineType(stored);
+    return klass != nullptr && scripting_class_is_subclass_of(klass, requested);
 }
 
 // The first form: paths to plain references, without preload slices.
@@ -297,7 +299,7 @@ Object* AssetBundle::LoadAssetByName(const char* name, ScriptingClassPtr scriptT
 
 void AssetBundle::LoadAssetsInRange(const Range& range, ScriptingClassPtr scriptType, dynamic_array<Object*>& objects, bool firstMatchOnly)
 {
-    const RuntimeTypeInfo* wanted = EngineTypeOfClass(scriptType);
+    const NuboManager* scripting = GetNuboManagerPtr();
     dynamic_array<int32_t> assets(kMemTempAlloc);
     dynamic_array<int32_t> preload(kMemTempAlloc);
     for (const AssetInfo* info : range)
@@ -307,7 +309,7 @@ void AssetBundle::LoadAssetsInRange(const Range& range, ScriptingClassPtr script
         if (stored == nullptr || stored->factory == nullptr)
             continue;
         // A script component's class is known only once it is loaded.
-        const bool selected = stored->classID == kBundleNuboBehaviourClassID || (wanted != nullptr && stored->IsDerivedFrom(wanted));
+        const bool selected = stored->classID == kBundleNuboBehaviourClassID || StoredClassMatches(scripting, stored, scriptType);
         if (!selected)
             continue;
         assets.push_back(id);

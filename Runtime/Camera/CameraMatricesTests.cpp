@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -203,6 +204,24 @@ TEST_F(CameraMatricesTests, TheImplicitAspectFollowsThePixelRectangleAndIsOneWit
     camera.SetNormalizedViewportRect(Rectf(0, 0, 1, 0));
     EXPECT_FLOAT_EQ(1.0f, camera.ResetAspectFromPixelRect());
     EXPECT_FLOAT_EQ(1.0f, camera.GetAspect());
+}
+
+TEST_F(CameraMatricesTests, UpdatingAllAspectsResetsOnlyTheRegisteredCamerasThatFollowTheirRectangle)
+{
+    Camera& follows = MakeCamera();
+    Camera& fixed = MakeCamera();
+    fixed.SetAspect(3.0f);
+    ASSERT_EQ(2u, GetRenderManager().GetOnscreenCameras().size());
+    follows.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    fixed.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    GetRenderManager().UpdateAllCameraAspects();
+    EXPECT_TRUE(follows.IsAspectImplicit());
+    EXPECT_FLOAT_EQ(0.8f, follows.GetAspect());
+    EXPECT_FALSE(fixed.IsAspectImplicit());
+    EXPECT_FLOAT_EQ(3.0f, fixed.GetAspect());
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, fixed.GetProjectionMatrix()[0]);
+    DestroyGameObjectHierarchy(follows.GetGameObject());
+    DestroyGameObjectHierarchy(fixed.GetGameObject());
 }
 
 TEST_F(CameraMatricesTests, RestoredMatricesAreRebuiltFromTheLensWhenImplicit)

@@ -166,11 +166,10 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 // A renderer that blends light probes and has no baked lightmap takes the scene's probes where its
 // node takes them (for forward passes, the only ones that read them); one lit by a fixed probe
 // takes that probe wherever it stands.
-void AddLightProbes(Renderer& renderer, const RenderNode& node, ForwardObjectLights& lights)
+void AddLightProbes(const LightProbeContext& context, Renderer& renderer, const RenderNode& node, ForwardObjectLights& lights)
 {
-    const uint32_t usage = node.probeFlags & 3u;
-    const bool lightmapped = node.lightmapIndex < 0xFFFEu;
-    if (usage != 1 || lightmapped)
+    const int mode = GetNodeLightmapMode(context, node, 1);
+    if (mode != 4 && mode != 6)
         return;
     int32_t hint = node.tetrahedronHint;
     SphericalHarmonicsL2 probeSH;
@@ -761,6 +760,10 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     const ActiveLightList& lights = loop->shared->activeLights;
     const RenderNodeQueue& nodes = loop->shared->renderNodes;
     std::vector<LightCandidate> candidates;
+    // The scene's baked probes; this player has no proxy volumes.
+    LightProbeContext probeContext;
+    if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
+        probeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     for (const ForwardObjectEntry& entry : entries)
@@ -778,7 +781,7 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
             if (object.forward && entry.renderer != nullptr)
-                AddLightProbes(*entry.renderer, node, object.lights);
+                AddLightProbes(probeContext, *entry.renderer, node, object.lights);
         }
         loop->objects.push_back(std::move(object));
         loop->sortObjects.emplace_back();

@@ -241,6 +241,14 @@ std::vector<Camera*> RenderManager::GetOffscreenCameras() const
     return cameras;
 }
 
+void RenderManager::UpdateAllCameraAspects()
+{
+    for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})
+        for (int32_t id : *list)
+            if (Camera* camera = DereferenceCamera(id); camera != nullptr && camera->IsAspectImplicit())
+                camera->ResetAspectFromPixelRect();
+}
+
 bool RenderManager::AnyCameraWantsMotionVectors() const
 {
     for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})

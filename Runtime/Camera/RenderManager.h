@@ -40,6 +40,9 @@ public:
     void UpdatePreviousViewProjections();
     // Empties every camera's list of intermediate renderers (the lists stay).
     void ClearCameraIntermediateRenderers();
+    // Every registered camera whose aspect follows its pixel rectangle takes the rectangle's
+    // aspect again; cameras given an aspect keep it. Run when the screen size changes.
+    void UpdateAllCameraAspects();
 
     Camera* GetCurrentCamera() const;
     int32_t GetCurrentCameraID() const { return m_CurrentCamera; }

@@ -261,3 +261,17 @@ int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float
     FillNodeMaterials(renderer, queue.cursor, node);
     return index;
 }
+
+int GetNodeLightmapMode(const LightProbeContext& context, const RenderNode& node, int pass)
+{
+    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & LightProbeContext::kLightProbesAvailable) != 0) ||
+                            ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & LightProbeContext::kProxyVolumesAvailable) != 0);
+    if (node.dynamicLightmapIndex < 0xFFFEu)
+        return 0;
+    const bool lightmapped = node.lightmapIndex < 0xFFFEu;
+    if (node.lightmapMode >= 2 && usesProbes && pass == 1)
+        return lightmapped ? 4 : 6;
+    if (lightmapped)
+        return 0;
+    return usesProbes ? 6 : 1;
+}

@@ -114,6 +114,8 @@ struct RenderNode
     uint16_t rendererFlags = 0;
     // Bits 0-1 light-probe usage, bit 2 dynamic occludee.
     uint8_t probeFlags = 4;
+    // How the renderer combines lightmaps and probes; 0 for every renderer kind here.
+    uint8_t lightmapMode = 0;
 
     // 1 for a node that draws through a callback of its own.
     uint32_t customCallback = 0;
@@ -143,6 +145,24 @@ struct RenderNode
     bool ReceivesShadows() const { return (rendererFlags & 0x100) != 0; }
     uint32_t GetLightmapIndices() const { return uint32_t(lightmapIndex) | (uint32_t(dynamicLightmapIndex) << 16); }
 };
+
+// What the render loops know of the scene's probes when they pick a node's lightmap mode.
+struct LightProbeContext
+{
+    enum ProbeFlags : uint32_t
+    {
+        kProxyVolumesAvailable = 1,
+        kLightProbesAvailable = 2,
+    };
+    uint32_t probeFlags = 0;
+};
+
+// Node flag of a renderer that reads a light-probe proxy volume.
+inline constexpr uint16_t kRenderNodeUsesProxyVolume = 0x2000;
+
+// The node's lightmap mode for a pass: 0 lightmapped, 1 neither lightmaps nor probes, 4
+// lightmapped with probes, 6 probes only.
+int GetNodeLightmapMode(const LightProbeContext& context, const RenderNode& node, int pass);
 
 struct CullResults;
 struct RenderNodeExtractionJob;

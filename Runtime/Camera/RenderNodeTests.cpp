@@ -273,3 +273,46 @@ TEST_F(RenderNodeTests, TypesExtractInJobsOrDeferToTheMainThreadWhichSkipsRemove
     EXPECT_EQ(-1, removed.GetSceneHandle());
 }
 }
+
+TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndTheProbesInReach)
+{
+    constexpr uint16_t kNone = 0xFFFF;
+    struct Case
+    {
+        const char* what;
+        uint16_t lightmap;
+        uint16_t dynamicLightmap;
+        uint8_t mode;
+        uint8_t probeUsage;
+        uint16_t flags;
+        uint32_t context;
+        int pass;
+        int expected;
+    };
+    const Case cases[] = {
+        {"plain", kNone, kNone, 0, 0, 0, 3, 1, 1},
+        {"probes blended", kNone, kNone, 0, 1, 0, 2, 1, 6},
+        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, 1, 1, 1},
+        {"proxy volume", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, 1, 1, 6},
+        {"proxy volume, none in the scene", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, 2, 1, 1},
+        {"lightmapped", 3, kNone, 0, 1, 0, 2, 1, 0},
+        {"index 0xFFFE is none", 0xFFFE, kNone, 0, 0, 0, 0, 1, 1},
+        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, 2, 1, 0},
+        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, 2, 1, 4},
+        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, 2, 1, 6},
+        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, 2, 0, 0},
+        {"mixed mode without probes", 3, kNone, 2, 0, 0, 2, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        RenderNode node;
+        node.lightmapIndex = c.lightmap;
+        node.dynamicLightmapIndex = c.dynamicLightmap;
+        node.lightmapMode = c.mode;
+        node.probeFlags = uint8_t(4 | c.probeUsage);
+        node.rendererFlags = c.flags;
+        LightProbeContext context;
+        context.probeFlags = c.context;
+        EXPECT_EQ(c.expected, GetNodeLightmapMode(context, node, c.pass)) << c.what;
+    }
+}

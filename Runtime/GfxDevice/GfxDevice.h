@@ -101,6 +101,16 @@ struct FrameStats
 static_assert(sizeof(FrameStats::counters) == 176);
 static_assert(sizeof(FrameStats::moreCounters) == 64);
 
+// What a device hands the shell's present callback: the frame's draw statistics, then the
+// frame-timing record.
+struct ZizavFrameStats
+{
+    FrameStats draws;
+    uint32_t latestTimings = 0;
+    uint64_t cpuTimerFrequency = 0;
+    uint64_t gpuTimerFrequency = 0;
+};
+
 // The graphics device interface every renderer, texture, mesh and camera talks to, with the
 // state all devices share. The virtual operations are declared in their table order; the base
 // bodies are what a back end that does not override an operation gets. Operations every

@@ -16,10 +16,19 @@ void BindShellEngineBuffers(RenderSurfaceBase** color, RenderSurfaceBase** depth
     *depth = GetMainDisplayEngineDepthBuffer();
 }
 
-void PresentThroughShell()
+void PresentThroughShell(ZizavFrameStats* stats)
 {
-    NotifyPresent(nullptr);
+    NotifyPresent(stats);
 }
+}
+
+GfxDeviceGLES* CreateGfxDeviceGLES(int renderer)
+{
+    GfxDeviceGLES* device = new GfxDeviceGLES(renderer);
+    if (device->Init())
+        return device;
+    delete device;
+    return nullptr;
 }
 
 bool GfxDeviceGLES::Init()
@@ -31,11 +40,7 @@ bool GfxDeviceGLES::Init()
     InitMainDisplayRendering();
     if (!plat::CurrentGLESContext() && !plat::SetCurrentGLESContext(master))
         return false;
-    // Renderer 8 is OpenGL ES 2.0; for 11 the shell's API picks the level (3 gives ES 3.0).
-    int level = GetRenderer() == 8 ? kGLLevelES20 : kGLLevelES31AEP;
-    const int api = ZizavSelectedRenderingAPI();
-    if (level == kGLLevelES31AEP && api >= 2 && api <= 5)
-        level = api - 1;
+    const int level = StartingGLLevelForRenderer(GetRenderer(), ZizavSelectedRenderingAPI());
     GfxDeviceGLESShellGlue glue;
     glue.bindEngineBuffers = &BindShellEngineBuffers;
     glue.present = &PresentThroughShell;

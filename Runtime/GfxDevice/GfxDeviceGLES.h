@@ -81,9 +81,18 @@ struct GfxDeviceGLESShellGlue
 {
     // The main display's engine colour and depth buffers, made current as the back buffer.
     void (*bindEngineBuffers)(RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
-    // Hands the frame to the shell's present callback.
-    void (*present)() = nullptr;
+    // Hands the frame and its statistics to the shell's present callback.
+    void (*present)(ZizavFrameStats* stats) = nullptr;
 };
+
+// The GL level a device of the renderer code starts from: 17 desktop OpenGL core (4.5), 11
+// OpenGL ES 3.x (the shell's rendering API 2 to 5 picks the level, else 3.1 AEP), 8 OpenGL ES
+// 2.0, any other code none. The driver may lower it at initialisation.
+int StartingGLLevelForRenderer(int renderer, int api);
+
+class GfxDeviceGLES;
+// The device for renderer 8, 11 or 17 on the shell's main context; null when it cannot start.
+GfxDeviceGLES* CreateGfxDeviceGLES(int renderer);
 
 // The OpenGL ES device: the GfxDevice interface over the GLES call layer and its GL state
 // cache, for OpenGL ES 2.0 and 3.x.
@@ -272,6 +281,9 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // At the end of a frame the back buffer's depth and stencil are not needed again: a bound
+    // back buffer drops them rather than storing them (where the driver can invalidate).
+    void InvalidateBackBufferDepth();
     uint32_t FramebufferFor(const FramebufferKey& key);
     void ForgetFramebuffersOf(const RenderSurfaceBase* surface);
     void SetVertexAttributes(uint32_t channels, const VertexDeclarationGLES& declaration,

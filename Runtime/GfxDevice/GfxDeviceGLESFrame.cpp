@@ -1,5 +1,6 @@
 // The OpenGL ES device's life: initialisation on a context, frames, ownership and validity.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 
 #include "Platform/GLES/FrameCapture.h"
@@ -48,6 +49,22 @@ std::string GetGLLevelName(int level)
     if (level >= 1 && HasCommandLineArgument("force-clamped"))
         name.insert(name.size() - 1, " (no extensions)");
     return name;
+}
+
+int StartingGLLevelForRenderer(int renderer, int api)
+{
+    int level = 0;
+    switch (renderer)
+    {
+    case 17: level = 12; break;
+    case 11: level = kGLLevelES31AEP; break;
+    case 8: level = kGLLevelES20; break;
+    default: break;
+    }
+    // For OpenGL ES 3.x the shell's API picks the level (3 gives ES 3.0).
+    if (level == kGLLevelES31AEP && api >= 2 && api <= 5)
+        level = api - 1;
+    return level;
 }
 
 GfxDeviceGLES::GfxDeviceGLES(int renderer)
@@ -209,6 +226,7 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    InvalidateBackBufferDepth();
     GfxThreadableDevice::EndFrame();
 }
 
@@ -245,8 +263,26 @@ void GfxDeviceGLES::PresentFrame()
 {
     if (IsPresentReadbackGLES())
         ReadBackPresentedFrame();
-    if (m_Glue.present != nullptr)
-        m_Glue.present();
+    if (GetGraphicsCaps().gles.clearBeforePresent && m_CallLayer && HasCurrentContext() && m_BackBufferColor != nullptr)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = m_BackBufferColor;
+        setup.colorCount = 1;
+        setup.depth = m_BackBufferDepth;
+        SetRenderTargets(setup);
+        Clear(kClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    if (m_Glue.present == nullptr)
+        return;
+    ZizavFrameStats stats;
+    stats.draws = GetFrameStats();
+    if (const FrameTimingManager* timing = GetFrameTimingManager())
+    {
+        stats.latestTimings = timing->GetLatestTimings();
+        stats.cpuTimerFrequency = timing->GetCpuTimerFrequency();
+        stats.gpuTimerFrequency = timing->GetGpuTimerFrequency();
+    }
+    m_Glue.present(&stats);
 }
 
 void GfxDeviceGLES::FinishRendering()

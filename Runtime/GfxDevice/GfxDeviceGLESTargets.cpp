@@ -306,6 +306,19 @@ void GfxDeviceGLES::ApplyRenderTarget()
     ApplyViewport(m_Viewport);
 }
 
+void GfxDeviceGLES::InvalidateBackBufferDepth()
+{
+    if (!m_CallLayer || !HasCurrentContext() || m_Level < kGLLevelES30 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        return;
+    RenderSurfaceBase* depth = m_BackBufferDepth;
+    if (m_TargetPending || m_CurrentFramebuffer == 0 || m_BackBufferColor == nullptr || !HasStorage(depth) || m_PendingTarget.colorCount < 1 ||
+        m_PendingTarget.color[0] != m_BackBufferColor || m_PendingTarget.depth != depth)
+        return;
+    const GLenum attachment = HasStencil(int(depth->format)) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    DEVICE_GL(glInvalidateFramebuffer)
+    (m_CallLayer->GetEnumTables().FramebufferTarget(0), 1, &attachment);
+}
+
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;

@@ -699,6 +699,39 @@ TEST_F(GfxDeviceGLESTests, WithoutInstancingOneCopyIsDrawnAndCounted)
     EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
 }
 
+namespace
+{
+ZizavFrameStats s_PresentedStats;
+int s_Presents = 0;
+void CapturePresentedStats(ZizavFrameStats* stats)
+{
+    ++s_Presents;
+    if (stats != nullptr)
+        s_PresentedStats = *stats;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, APresentHandsTheShellTheFramesDrawStatistics)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    GfxDeviceGLESShellGlue glue;
+    glue.present = &CapturePresentedStats;
+    m_Device->SetShellGlue(glue);
+    s_Presents = 0;
+    s_PresentedStats = ZizavFrameStats();
+    m_Device->PresentFrame();
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    EXPECT_EQ(1, s_Presents);
+    EXPECT_EQ(2u, s_PresentedStats.draws.counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(2u, s_PresentedStats.draws.counters[FrameStats::kTriangles]);
+    EXPECT_EQ(6u, s_PresentedStats.draws.counters[FrameStats::kVertices]);
+}
+
 TEST_F(GfxDeviceGLESTests, AGlslProgramIsCompiledDiscoveredCachedAndDraws)
 {
     MakeProgram();
@@ -833,6 +866,37 @@ TEST_F(GfxDeviceGLESTests, BlendDepthStencilAndRasterStatesShapeTheDraws)
     DrawTriangle(-1.0f, 1.0f, 0.0f, true);
     EXPECT_NE(culled, Pixel(1, 1));
     EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
+}
+
+TEST_F(GfxDeviceGLESTests, TheEndOfAFrameDropsTheBoundBackBuffersDepthOnly)
+{
+    if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        GTEST_SKIP() << "no framebuffer invalidation";
+    // The shell's back buffer: surfaces in a framebuffer of its own.
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    BindTarget(shellColor, shellDepth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    const uint32_t shellFramebuffer = m_Device->CurrentFramebufferName();
+    ASSERT_NE(0u, shellFramebuffer);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    RenderSurfaceBase* color = m_Device->GetBackBufferColorSurface();
+    RenderSurfaceBase* depth = m_Device->GetBackBufferDepthSurface();
+    color->framebuffer = depth->framebuffer = shellFramebuffer;
+    BindTarget(color, depth);
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Layer->ResetCallCounts();
+    m_Device->EndFrame();
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    // The colour stays for the present.
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+
+    // Another target bound at the end keeps everything.
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Layer->ResetCallCounts();
+    m_Device->EndFrame();
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
 }
 
 TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
@@ -1308,4 +1372,27 @@ TEST_F(GfxDeviceGLESTests, ADeviceDestroyedOffItsThreadMakesItsContextCurrentToD
     EXPECT_FALSE(glIsTexture(name)) << "the texture name leaked";
     const std::vector<std::pair<int, bool>> expected = {{kGfxDeviceEventShutdown, true}};
     EXPECT_EQ(expected, s_PluginDeviceEvents);
+}
+
+TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
+{
+    struct Case
+    {
+        int renderer;
+        int api;
+        int level;
+    };
+    const Case cases[] = {
+        {17, 3, 12},
+        {11, 3, 2},
+        {11, 2, 1},
+        {11, 5, 4},
+        {11, 6, 4},
+        {11, 1, 4},
+        {8, 3, 1},
+        {16, 3, 0},
+        {4, 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
 }

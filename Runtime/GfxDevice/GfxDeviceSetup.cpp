@@ -59,14 +59,8 @@ int AdjustModeForRenderer(int mode, int renderer)
 
 GfxDevice* CreateRealGfxDevice(int renderer)
 {
-    if (renderer == 8 || renderer == 11)
-    {
-        GfxDeviceGLES* device = new GfxDeviceGLES(renderer);
-        if (device->Init())
-            return device;
-        delete device;
-        return nullptr;
-    }
+    if (renderer == 8 || renderer == 11 || renderer == 17)
+        return CreateGfxDeviceGLES(renderer);
     if (renderer == 16)
     {
         GfxDeviceMetal* device = new GfxDeviceMetal();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <array>
@@ -129,4 +130,32 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
     if (Thread::CurrentThreadIsMainThread())
         texture.UpdateImageData();
     return true;
+}
+
+bool EncodeTextureToPNG(Texture2D& texture, std::vector<uint8_t>& out)
+{
+    out.clear();
+    const int width = texture.GetDataWidth();
+    const int height = texture.GetDataHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+    std::vector<ColorRGBA32> pixels(size_t(width) * size_t(height));
+    if (!texture.GetPixelBlock32(0, 0, width, height, 0, pixels.data(), 0))
+        return false;
+    // Textures keep their bottom row first; a file starts with its top row.
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> rows(row * size_t(height));
+    for (int y = 0; y < height; ++y)
+    {
+        const ColorRGBA32* source = pixels.data() + size_t(height - 1 - y) * size_t(width);
+        uint8_t* destination = rows.data() + size_t(y) * row;
+        for (int x = 0; x < width; ++x)
+        {
+            destination[4 * x + 0] = source[x].r;
+            destination[4 * x + 1] = source[x].g;
+            destination[4 * x + 2] = source[x].b;
+            destination[4 * x + 3] = source[x].a;
+        }
+    }
+    return image::EncodePNG(rows.data(), uint32_t(width), uint32_t(height), out);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Texture2D;
 
@@ -16,3 +17,6 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compress, bool markNonReadable);
 // The 8 x 8 RGB picture of undecodable data, bottom row first.
 const uint8_t* GetUndecodableImagePixels();
+// The texture's first image at full size as a PNG file with its alpha, top row first; false
+// (with `out` empty) when its pixels cannot be read.
+bool EncodeTextureToPNG(Texture2D& texture, std::vector<uint8_t>& out);

@@ -59,19 +59,25 @@ namespace
 {
 constexpr int kProbeSize = 16;
 
-// A 3 x 2 PNG: top row red, green, blue; bottom row white, black, white.
+// Top row red, green, blue; bottom row white, black, white.
+std::vector<uint8_t> ProbePictureRGBA()
+{
+    return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+}
+
+// The 3 x 2 picture as a PNG file.
 std::vector<uint8_t> ProbePicture()
 {
-    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    const std::vector<uint8_t> rgba = ProbePictureRGBA();
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
     image.width = 3;
     image.height = 2;
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr));
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
     std::vector<uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba, 0, nullptr));
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr));
     out.resize(size);
     return out;
 }
@@ -202,8 +208,24 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
             "the texture readable in the Texture Import Settings.",
             "ArgumentException: RenderTextureDesc msaaSamples must be 1, 2, 4, or 8.",
             "NullReferenceException: ",
+            "ZizavException: Texture 'ProbeSealed' is not readable, the texture memory can not be accessed from scripts. You can make the "
+            "texture readable in the Texture Import Settings.",
+            "NullReferenceException: ",
         };
         EXPECT_EQ(expected, journal.textureExceptions);
+        // The encoded picture is a PNG file of the same pixels, top row first, which loads back.
+        png_image decoded {};
+        decoded.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&decoded, journal.encoded.data(), journal.encoded.size()));
+        decoded.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(decoded));
+        ASSERT_TRUE(png_image_finish_read(&decoded, nullptr, rgba.data(), 0, nullptr));
+        EXPECT_EQ(3u, decoded.width);
+        EXPECT_EQ(2u, decoded.height);
+        EXPECT_EQ(ProbePictureRGBA(), rgba);
+        EXPECT_EQ(3, journal.reloadedWidth);
+        EXPECT_EQ(2, journal.reloadedHeight);
+        EXPECT_TRUE(journal.reloadedMatches);
         EXPECT_TRUE(Logged(log, "Texture has out of range width / height"));
         EXPECT_TRUE(Logged(log, "TextureFormat is invalid!"));
 

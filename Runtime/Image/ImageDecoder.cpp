@@ -368,4 +368,32 @@ bool JpegDecoder::ReadRows(uint8_t* destination, size_t stride, bool flip, int32
     jpeg_finish_decompress(&state.info);
     return true;
 }
+
+bool EncodePNG(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (rgba == nullptr || width == 0 || height == 0)
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr) || size == 0)
+    {
+        png_image_free(&image);
+        return false;
+    }
+    out.resize(size_t(size));
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba, 0, nullptr))
+    {
+        png_image_free(&image);
+        out.clear();
+        return false;
+    }
+    out.resize(size_t(size));
+    return true;
+}
 }

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // PNG (libpng) and JPEG (libjpeg-turbo) decoding of whole files behind one interface. A decoder
 // is given a source and reads the header, then decodes into rows the caller allocated for the
@@ -105,4 +106,8 @@ private:
 
     State* m_State;
 };
+
+// Writes 8-bit RGBA pixels, rows top first, as a PNG file (libpng); false when the library
+// refuses (a zero size among them), with `out` then empty.
+bool EncodePNG(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out);
 }

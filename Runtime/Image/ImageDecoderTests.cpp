@@ -337,3 +337,23 @@ TEST(ImageDecoder, AMemorySourceReadsNoFurtherThanItsBytes)
     EXPECT_EQ(0u, image::MemorySource::Read(&source, buffer, 8));
 }
 }
+
+TEST(ImageDecoder, EncodedRgbaReadsBackWithItsAlphaAndAnEmptyImageIsRefused)
+{
+    // Two rows, top first: a half-transparent red, opaque blue; then opaque white, clear black.
+    const std::vector<uint8_t> rgba = {255, 0, 0, 128, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0};
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(image::EncodePNG(rgba.data(), 2, 2, file));
+    image::PngDecoder decoder;
+    // Format 4 is RGBA32; without the flip the file's first row stays first.
+    const Decoded decoded = DecodeTestBytes(decoder, file, 4, false);
+    ASSERT_FALSE(decoded.error);
+    EXPECT_EQ(2u, decoded.width);
+    EXPECT_EQ(2u, decoded.height);
+    EXPECT_EQ(rgba, decoded.pixels);
+
+    file.assign(3, 0);
+    EXPECT_FALSE(image::EncodePNG(rgba.data(), 0, 2, file));
+    EXPECT_TRUE(file.empty());
+    EXPECT_FALSE(image::EncodePNG(nullptr, 2, 2, file));
+}

@@ -7,6 +7,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <cstring>
+#include <vector>
 
 using Scripting::OptionalOf;
 using Scripting::SelfOf;
@@ -178,6 +181,23 @@ bool ImageConversion_LoadImage(ScriptingObjectPtr texture, ScriptingArrayPtr dat
     const int compress = format == 10 || format == 11 || format == 12 ? 2 : 0;
     return LoadImageIntoTexture(target, bytes, length, compress, markNonReadable);
 }
+
+ScriptingArrayPtr ImageConversion_EncodeToPNG(ScriptingObjectPtr texture)
+{
+    Texture2D& source = SelfOf<Texture2D>(texture);
+    RequireReadable(source);
+    std::vector<uint8_t> encoded;
+    if (!EncodeTextureToPNG(source, encoded))
+    {
+        LogString(Format("Texture '%s' could not be encoded to PNG: its pixels cannot be read.", source.GetName()).c_str(), 0, "", 0, kLogModeError,
+            source.GetInstanceID());
+        return nullptr;
+    }
+    ScriptingClassPtr byteClass = scripting_class_from_name(scripting_get_corlib(), "System", "Byte");
+    ScriptingArrayPtr array = scripting_array_new(byteClass, 1, encoded.size());
+    std::memcpy(scripting_array_element_ptr(array, 1, 0), encoded.data(), encoded.size());
+    return array;
+}
 }
 
 void RegisterTextureInternalCalls()
@@ -203,5 +223,6 @@ void RegisterTextureInternalCalls()
     TEXTURE_ICALL("ZizavEngine.RenderTexture::Internal_GetHeight", RenderTexture_Internal_GetHeight);
     TEXTURE_ICALL("ZizavEngine.RenderTexture::set_active", RenderTexture_set_active);
     TEXTURE_ICALL("ZizavEngine.ImageConversion::LoadImage", ImageConversion_LoadImage);
+    TEXTURE_ICALL("ZizavEngine.ImageConversion::EncodeToPNG", ImageConversion_EncodeToPNG);
 #undef TEXTURE_ICALL
 }

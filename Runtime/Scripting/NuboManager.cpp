@@ -90,6 +90,7 @@ void NuboManager::OnLoaded(int mode)
         InitializeSynchronizationContext();
         RegisterUnhandledExceptionCatcher();
         InitializeClassLibrary();
+        BuildEngineTypeScriptClassTables(m_ClassTables);
     }
     SetStackTraceHook(&ExtractScriptStackTraceForLog);
 }

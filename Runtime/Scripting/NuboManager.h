@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -38,12 +39,19 @@ public:
     // The image of the assembly at the position, null when it did not open.
     ScriptingImagePtr GetAssemblyImage(size_t index) const { return index < m_Images.size() ? m_Images[index] : nullptr; }
 
+    // The script class of an engine type (or of its nearest base that has one) and the engine
+    // type of a script class, from the tables built when the manager loaded; null before.
+    ScriptingClassPtr GetScriptClassForEngineType(const RuntimeTypeInfo* type) const { return ScriptClassForEngineType(m_ClassTables, type); }
+    const RuntimeTypeInfo* FindEngineTypeForClass(ScriptingClassPtr klass) const { return ::FindEngineTypeForClass(m_ClassTables, klass); }
+    const EngineTypeScriptClassTables& GetClassTables() const { return m_ClassTables; }
+
     ScriptSet m_Scripts;
     dynamic_array<EngineString> m_AssemblyNames;
     dynamic_array<int32_t> m_AssemblyTypes;
 
 private:
     std::vector<ScriptingImagePtr> m_Images;
+    EngineTypeScriptClassTables m_ClassTables;
 };
 
 NuboManager* GetNuboManagerPtr();

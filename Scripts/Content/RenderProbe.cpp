@@ -214,6 +214,19 @@ void RenderProbe::ProbeTextures(RenderProbeJournal& journal)
     std::memcpy(text->Data(), "text", 4);
     journal.undecodableLoaded = ImageConversion::LoadImage(undecodable, text);
     journal.undecodableWidth = undecodable->get_width();
+    // The picture encoded again and loaded back: the same size and pixels.
+    if (plat::do2rur::Array<std::uint8_t>* encoded = ImageConversion::EncodeToPNG(picture))
+    {
+        journal.encoded.assign(encoded->Data(), encoded->Data() + encoded->Length());
+        Texture2D* reloaded = plat::do2rur::New<Texture2D>(2, 2);
+        ImageConversion::LoadImage(reloaded, encoded);
+        journal.reloadedWidth = reloaded->get_width();
+        journal.reloadedHeight = reloaded->get_height();
+        plat::do2rur::Array<Color>* again = reloaded->GetPixels();
+        journal.reloadedMatches = loadedPixels != nullptr && again != nullptr && again->Length() == loadedPixels->Length();
+        for (std::int32_t i = 0; journal.reloadedMatches && i < again->Length(); ++i)
+            journal.reloadedMatches = ProbeColour((*again)[i]) == ProbeColour((*loadedPixels)[i]);
+    }
 
     // Refusals that raise: sizes and formats the engine cannot create, pixels of a texture that
     // is no longer readable, a descriptor with an impossible sample count.
@@ -235,6 +248,8 @@ void RenderProbe::ProbeTextures(RenderProbeJournal& journal)
         RenderTexture::GetTemporary(desc);
     }));
     raised.push_back(ProbeRaised([] { ImageConversion::LoadImage(nullptr, nullptr); }));
+    raised.push_back(ProbeRaised([sealed] { ImageConversion::EncodeToPNG(sealed); }));
+    raised.push_back(ProbeRaised([] { ImageConversion::EncodeToPNG(nullptr); }));
 }
 
 void RenderProbe::ProbeMaterials(RenderProbeJournal& journal)

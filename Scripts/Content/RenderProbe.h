@@ -61,6 +61,11 @@ struct RenderProbeJournal
     std::vector<float> loadedBottomLeft; // GetPixel of the loaded texture's first pixel
     bool undecodableLoaded = false;
     int32_t undecodableWidth = 0;
+    // ImageConversion.EncodeToPNG of the loaded picture, and that file loaded back.
+    std::vector<uint8_t> encoded;
+    int32_t reloadedWidth = 0;
+    int32_t reloadedHeight = 0;
+    bool reloadedMatches = false;
     std::vector<std::string> textureExceptions;
     // Materials.
     ZizavEngine::Material* red = nullptr; // Unlit/Color in red, for the test to draw with

@@ -228,6 +228,12 @@ bool ImageConversion::LoadImage(Texture2D* tex, plat::do2rur::Array<std::uint8_t
     return icall(tex, data, markNonReadable);
 }
 
+plat::do2rur::Array<std::uint8_t>* ImageConversion::EncodeToPNG(Texture2D* tex)
+{
+    DO2RUR_ICALL(plat::do2rur::Array<std::uint8_t> * (*)(Texture2D*), "ZizavEngine.ImageConversion::EncodeToPNG(ZizavEngine.Texture2D)");
+    return icall(tex);
+}
+
 void RegisterTextureScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Reg<RenderTextureDescriptor>().Reg<RenderTexture>().Reg<ImageConversion>();

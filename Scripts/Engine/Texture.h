@@ -196,7 +196,8 @@ public:
     DO2RUR_END
 };
 
-// Decodes PNG or JPEG bytes into a texture, which takes the picture's size.
+// Decodes PNG or JPEG bytes into a texture, which takes the picture's size, and encodes a
+// texture as PNG.
 class ImageConversion : public System::Object
 {
     DO2RUR_CLASS(ImageConversion, System::Object)
@@ -205,6 +206,10 @@ public:
     DO2RUR_METHOD_AS(LoadImage, bool (*)(Texture2D*, plat::do2rur::Array<std::uint8_t>*))
     static bool LoadImage(Texture2D* tex, plat::do2rur::Array<std::uint8_t>* data, bool markNonReadable);
     DO2RUR_METHOD_AS(LoadImage, bool (*)(Texture2D*, plat::do2rur::Array<std::uint8_t>*, bool))
+    // The texture's pixels as a PNG file with alpha; null (with an error logged) when they
+    // cannot be read.
+    static plat::do2rur::Array<std::uint8_t>* EncodeToPNG(Texture2D* tex);
+    DO2RUR_METHOD(EncodeToPNG)
     DO2RUR_END
 };
 
