@@ -9,9 +9,12 @@
 #include "Content/Manifest.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -135,6 +138,19 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_NE(controller.GetBehaviours()[0].GetInstanceID(), copyID);
         EXPECT_NE(nullptr, copy->GetInstance());
         EXPECT_TRUE(copy->GetEnabled());
+    }
+    // The clips ship with their compiled constants: the sampled curves, the range and the loop.
+    for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())
+    {
+        AnimationClip* clip = stored;
+        ASSERT_NE(nullptr, clip);
+        ASSERT_TRUE(clip->HasMuscleConstant()) << clip->GetName();
+        const vuzuriz::animation::ClipMuscleConstant& constant = *clip->MuscleConstant();
+        ASSERT_NE(nullptr, constant.m_Clip.Get()) << clip->GetName();
+        EXPECT_GT(constant.m_Clip->m_StreamedClip.curveCount + constant.m_Clip->m_ConstantClip.dataSize, 0u) << clip->GetName();
+        EXPECT_EQ(0.0f, constant.m_StartTime) << clip->GetName();
+        EXPECT_FLOAT_EQ(clip->ClipLength(), clip->QueryDuration()) << clip->GetName();
+        EXPECT_TRUE(clip->QueryLooping()) << clip->GetName();
     }
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);
