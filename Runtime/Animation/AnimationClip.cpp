@@ -323,7 +323,7 @@ void AnimationClip::InsertEvent(const AnimationEvent& event)
     {
         MessageData data;
         data.SetData(static_cast<Object*>(this), TypeOf<AnimationClip>());
-        GetUsers().SendMessage(kOnDidChangeMotionEvents, data);
+        NotifyObjectUsers(kOnDidChangeMotionEvents, data);
     }
 }
 

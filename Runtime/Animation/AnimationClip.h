@@ -32,6 +32,7 @@ public:
     void PreDestroyCleanup() override;
     DependentList& GetUsers() { return m_Users; }
     void NotifyObjectUsers(const MessageIdentifier& message) { m_Users.SendMessage(message); }
+    void NotifyObjectUsers(const MessageIdentifier& message, const MessageData& data) { m_Users.SendMessage(message, data); }
 
     // What controllers and blend trees ask of a motion.
     virtual float QueryDuration() = 0;

@@ -440,4 +440,50 @@ TEST_F(AnimationClipConstantTests, OlderClipsTakeTheirKindAndRootCurveNamesFromT
         EXPECT_STREQ("MotionT.x", read.GetFloatCurves()[2].attribute.c_str()) << c.version;
     }
 }
+
+TEST(BlobAllocatorTests, AnInPlaceAllocatorFillsItsBufferFrontToBackAndRefusesWhatDoesNotFit)
+{
+    alignas(16) uint8_t buffer[64];
+    struct Step
+    {
+        size_t size;
+        size_t alignment;
+        ptrdiff_t expected; // offset in the buffer, -1 for a refusal
+    };
+    const Step steps[] = {
+        {10, 4, 0},
+        {4, 16, 16}, // aligned up past the first block
+        {48, 4, -1}, // would end at 68: refused, the cursor stays at 20
+        {44, 4, 20}, // ends exactly at the buffer's end
+        {1, 1, -1},  // one byte more
+        {0, 1, 64},  // nothing left, but nothing asked
+    };
+    memory::InPlaceAllocator allocator(buffer, sizeof(buffer));
+    for (const Step& step : steps)
+    {
+        void* block = allocator.Allocate(step.size, step.alignment);
+        if (step.expected < 0)
+            EXPECT_EQ(nullptr, block) << step.size;
+        else
+            EXPECT_EQ(static_cast<void*>(buffer + step.expected), block) << step.size;
+    }
+}
+
+TEST(BlobAllocatorTests, AConstantReadIntoOneBufferStaysWholeWhenMovedByteForByte)
+{
+    FilledConstant source;
+    const dynamic_array<uint8_t> bytes = MuscleBytesOf(*source.constant);
+    alignas(16) static uint8_t first[8192];
+    alignas(16) static uint8_t moved[8192];
+    memory::InPlaceAllocator allocator(first, sizeof(first));
+    const ClipMuscleConstant* read = ReadBinary(bytes, allocator);
+    ASSERT_EQ(static_cast<const void*>(first), static_cast<const void*>(read));
+    ExpectSameAsFilled(*read);
+    // Every reference inside is relative, so the moved bytes are a whole constant.
+    std::memcpy(moved, first, sizeof(first));
+    std::memset(first, 0, sizeof(first));
+    ExpectSameAsFilled(*reinterpret_cast<const ClipMuscleConstant*>(moved));
+    memory::InPlaceAllocator tooSmall(first, 64);
+    EXPECT_EQ(nullptr, tooSmall.Allocate(sizeof(ClipMuscleConstant), 16));
+}
 }
