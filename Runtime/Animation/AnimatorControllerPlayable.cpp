@@ -398,6 +398,9 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         else
             EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
         m_StateChanged = m_StateChanged || state.m_InInterruptedTransition;
+        // The events of the state left in this update are collected whether or not it has
+        // behaviours to tell.
+        record.completed = !m_FirstUpdate && StatesOf(state).current != before.current;
         if (!m_Behaviours.empty())
             NotePendingMessages(record, before, StatesOf(state), m_FirstUpdate);
         state.m_ResetPlayableGraph = false;
@@ -785,14 +788,19 @@ void AnimatorControllerPlayable::CollectClipEvents(std::vector<AnimatorClipEvent
             continue;
         const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
         const MotionSetMixer& sets = record.scratch->motionSets[set].mixer;
-        // The clips of the current and the next state; a side left over from a finished
-        // transition plays nothing.
-        for (int which = 0; which < 2; ++which)
+        // The clips of the current and the next state, and of the state a transition left in
+        // this update: it played up to the transition's end, and its events in that stretch
+        // belong to this update. A side left over from a transition finished earlier plays
+        // nothing.
+        const StateSlot kinds[3] = {kCurrentState, kNextState, kExitState};
+        for (int which = 0; which < 3; ++which)
         {
             AnimatorStateInfo state;
-            if (!GetStateInfo(int(layer), which == 0 ? kCurrentState : kNextState, state))
+            if (which == 2 && !record.completed)
                 continue;
-            const int side = SubtreeSideOf(sets, state.fullPathHash, which);
+            if (!GetStateInfo(int(layer), kinds[which], state))
+                continue;
+            const int side = SubtreeSideOf(sets, state.fullPathHash, which == 1 ? 1 : 0);
             const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
             if (stateMixer == nullptr)
                 continue;
