@@ -131,23 +131,27 @@ AnimatorControllerPlayable::MachineStates AnimatorControllerPlayable::StatesOf(c
 void AnimatorControllerPlayable::NotePendingMessages(MachineRecord& record, const MachineStates& before, const MachineStates& after, bool first)
 {
     // A state hears Enter in its first update, Update in each one after, and Exit in the
-    // update it is left in.
+    // update it is left in; Move in every update after which it plays.
     record.completed = !first && after.current != before.current;
     if (first)
     {
-        record.pending[0] |= kOnStateEnter;
+        record.pending[0] |= kOnStateEnter | kOnStateMove;
         if (after.inTransition)
-            record.pending[1] |= kOnStateEnter;
+            record.pending[1] |= kOnStateEnter | kOnStateMove;
         return;
     }
     if (record.completed)
     {
         record.pending[0] |= kOnStateExit;
         const bool enteredBefore = before.inTransition && before.next == after.current;
-        record.pending[1] |= enteredBefore ? kOnStateUpdate : kOnStateEnter;
+        // The state now current moves; the one left does not.
+        record.pending[1] |= (enteredBefore ? kOnStateUpdate : kOnStateEnter) | kOnStateMove;
         return;
     }
-    record.pending[0] |= kOnStateUpdate;
+    // Every state that plays after this update takes part in its root motion.
+    record.pending[0] |= kOnStateUpdate | kOnStateMove;
+    if (after.inTransition)
+        record.pending[1] |= kOnStateMove;
     const bool newNext = after.inTransition && (!before.inTransition || after.next != before.next);
     if (newNext)
         record.pending[1] |= kOnStateEnter;

@@ -1,7 +1,8 @@
 // The player on the default data set runs the garage signalman's animator: its script sets the
 // float, the bool and the trigger on updates of its own, and each layer's state changes in the
 // frame the parameter was set; every frame the states' clips are written to the torso and the
-// arm at the states' times, and Walk carries the figure forward by root motion. Renaming the
+// arm at the states' times, and Walk carries the figure forward by root motion except while the arms'
+// Waving behaviour takes the root motion over. Renaming the
 // arm and rebinding leaves it alone; naming it back and rebinding animates it again; once
 // destroyed it is skipped. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -171,6 +173,8 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     bool sawSpeedFrame = false, sawWaveFrame = false;
     const int firstFrame = GetTimeManager().GetFrameCount() + 1;
     StateTimes walkTimes, wavingTimes;
+    // Per steady Walk frame: the stride Walk's time asks for, and how far the root went.
+    std::map<int, std::pair<float, float>> strides;
     std::map<int, int32_t> armsStates;
     Garage::GetWaveWatchJournal().clear();
     for (int frame = 0; frame < 90; ++frame)
@@ -202,10 +206,7 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
             ++idleChecks;
         }
         if (body.current == walk && !body.inTransition && previousBody.current == walk && !previousBody.inTransition)
-        {
-            EXPECT_NEAR(S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z, kWriteTolerance) << "frame " << now;
-            ++strideChecks;
-        }
+            strides[now] = {S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z};
         EXPECT_NEAR(S::kPosition[0], root.x, kWriteTolerance);
         EXPECT_NEAR(S::kPosition[1], root.y, kWriteTolerance);
         previousBody = body, previousRoot = root;
@@ -247,7 +248,24 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     EXPECT_TRUE(walked);
     EXPECT_GT(idleChecks, 0);
     EXPECT_GT(waveChecks, 0);
+    // Waving's behaviour moves its state in every frame Waving plays, which takes the root
+    // motion over: the signalman walks on the spot while he waves, and strides otherwise.
+    std::vector<int> moveFrames, wavingFrames;
+    for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
+        if (entry.message == "OnStateMove")
+            moveFrames.push_back(entry.frame);
+    for (const auto& [frame, time] : wavingTimes)
+        wavingFrames.push_back(frame);
+    EXPECT_EQ(wavingFrames, moveFrames);
+    int stillChecks = 0;
+    for (const auto& [frame, stride] : strides)
+    {
+        const bool moved = std::find(moveFrames.begin(), moveFrames.end(), frame) != moveFrames.end();
+        EXPECT_NEAR(moved ? 0.0f : stride.first, stride.second, kWriteTolerance) << "frame " << frame;
+        ++(moved ? stillChecks : strideChecks);
+    }
     EXPECT_GT(strideChecks, 0);
+    EXPECT_GT(stillChecks, 0);
     EXPECT_GT(signalman->GetTransform().GetLocalPosition().z, S::kPosition[2]);
     EXPECT_TRUE(sawSpeedFrame) << "speed set in frame " << note.speedFrame << ", watched from frame " << firstFrame;
     EXPECT_TRUE(sawWaveFrame);
@@ -322,6 +340,8 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         std::vector<std::pair<std::string, int>> heard;
         for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
         {
+            if (entry.message == "OnStateMove")
+                continue;
             heard.emplace_back(entry.message, entry.frame);
             EXPECT_EQ(waving, entry.state) << entry.message << " in frame " << entry.frame;
             EXPECT_EQ(1, entry.layer);
