@@ -394,6 +394,47 @@ TEST_F(AnimationClipConstantTests, AClipStoredWithoutAConstantReadsAPlaceholderT
     }
 }
 
+TEST_F(AnimationClipConstantTests, TruncatedClipsAndAHugeStoredSizeReadWithinTheirBytes)
+{
+    AnimationClip& source = *CreateObjectOfType<AnimationClip>();
+    FilledConstant filled;
+    source.SetMuscleConstant(*filled.constant);
+    const dynamic_array<uint8_t> bytes = Write(source);
+    // Every prefix reads without touching memory outside it, and whatever it read counts no
+    // more elements than the bytes could hold.
+    for (size_t length = 0; length < bytes.size(); length += 11)
+    {
+        AnimationClip* copy = CreateObjectOfType<AnimationClip>();
+        BinaryReadTransfer read(bytes.data(), length, 0);
+        copy->TransferRead(read);
+        EXPECT_TRUE(read.HasOverrun()) << length;
+        if (const ClipMuscleConstant* constant = copy->MuscleConstant())
+        {
+            EXPECT_LE(constant->m_ValueArrayDeltaCount * sizeof(ValueDelta), length);
+            if (const Clip* clip = constant->m_Clip.Get())
+            {
+                EXPECT_LE(clip->m_StreamedClip.dataSize * 4u, length);
+            }
+        }
+        DestroySingleObject(copy);
+    }
+    // An empty name, three switches, seven empty curve lists, the rate, the wrap mode and the
+    // bounds come before the stored size.
+    dynamic_array<uint8_t> damaged = bytes;
+    const size_t sizeAt = 4 + 4 + 7 * 4 + 4 + 4 + 24;
+    uint32_t stored = 0;
+    std::memcpy(&stored, &damaged[sizeAt], 4);
+    ASSERT_EQ(source.GetMuscleClipSize(), stored);
+    const uint32_t huge = 0xFFFFFFF0u;
+    std::memcpy(&damaged[sizeAt], &huge, 4);
+    AnimationClip& copy = *CreateObjectOfType<AnimationClip>();
+    BinaryReadTransfer read(damaged.data(), damaged.size(), 0);
+    copy.TransferRead(read);
+    EXPECT_FALSE(read.HasOverrun());
+    ASSERT_TRUE(copy.HasMuscleConstant());
+    ExpectSameAsFilled(*copy.MuscleConstant());
+}
+
 TEST_F(AnimationClipConstantTests, HumanMotionWithoutAConstantIsSeenInTheAnimatorsFloatCurves)
 {
     const dynamic_array<EngineString>* names = GetHumanCurveNames();
