@@ -1,11 +1,20 @@
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/ClipMotion.h"
+#include "Runtime/Animation/ClipMuscleConstantTransfer.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <limits>
 
 IMPLEMENT_OBJECT_CLASS(Motion)
@@ -13,10 +22,65 @@ IMPLEMENT_OBJECT_SERIALIZE(Motion)
 IMPLEMENT_OBJECT_CLASS(AnimationClip)
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
+MessageIdentifier kOnDidChangeMotionEvents("OnDidChangeMotionEvents", MessageIdentifier::kNoOptions, &AnimationClip::s_RuntimeTypeInfo);
+
 namespace
 {
+using vuzuriz::animation::ClipMuscleConstant;
+
 AnimationClip::ClipChangedHook s_ClipChangedHook = nullptr;
 constexpr float kClipInfinity = std::numeric_limits<float>::infinity();
+// A damaged stored size must not ask for more than this in one block.
+constexpr uint32_t kMaxReservedMuscleClipSize = 1u << 20;
+constexpr int32_t kAnimatorPersistentClassID = 95;
+constexpr int kFirstHumanCurveIndex = 14;
+
+// Counts what a blob takes, alignment slack included, so that a later load reserves it whole.
+class CountingBlobAllocator : public vuzuriz::memory::Allocator
+{
+public:
+    explicit CountingBlobAllocator(vuzuriz::memory::Allocator& inner)
+        : m_Inner(inner) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        m_Bytes += size + alignment;
+        return m_Inner.Allocate(size, alignment);
+    }
+    void Deallocate(void* block) override { m_Inner.Deallocate(block); }
+    size_t GetBytes() const { return m_Bytes; }
+
+private:
+    vuzuriz::memory::Allocator& m_Inner;
+    size_t m_Bytes = 0;
+};
+
+ClipMuscleConstant* NewMuscleConstant(vuzuriz::memory::ChainedAllocator& allocator)
+{
+    void* block = allocator.Allocate(sizeof(ClipMuscleConstant), 16);
+    if (block == nullptr)
+        return nullptr;
+    std::memset(block, 0, sizeof(ClipMuscleConstant));
+    return new (block) ClipMuscleConstant();
+}
+
+// Former root motion curves of generic clips, renamed when the body root got curves of its own.
+void RenameMotionCurvesToRoot(dynamic_array<FloatCurve>& curves)
+{
+    static const char* const kRenames[][2] = {{"MotionT.x", "RootT.x"}, {"MotionT.y", "RootT.y"}, {"MotionT.z", "RootT.z"}, {"MotionQ.x", "RootQ.x"},
+        {"MotionQ.y", "RootQ.y"}, {"MotionQ.z", "RootQ.z"}, {"MotionQ.w", "RootQ.w"}};
+    for (FloatCurve& curve : curves)
+    {
+        if (curve.classID.classID != kAnimatorPersistentClassID)
+            continue;
+        for (const auto& rename : kRenames)
+            if (curve.attribute == rename[0])
+            {
+                curve.attribute = rename[1];
+                curve.hash = 0;
+                break;
+            }
+    }
+}
 
 template<class Curve>
 void WidenRange(const dynamic_array<Curve>& curves, float& start, float& stop)
@@ -66,6 +130,8 @@ void AnimationClip::RegisterClass()
     options.initializeClass = &InitializeAnimationModule;
     options.cleanupClass = &CleanupAnimationModule;
     RegisterObjectClass<AnimationClip>(74, "AnimationClip", options);
+    RegisterRenamedField("AnimationClip", "m_UseCompression", "m_Compressed");
+    RegisterRenamedField("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
 void AnimationClip::SetClipChangedHook(ClipChangedHook hook)
@@ -81,23 +147,32 @@ AnimationClip::AnimationClip(MemLabelId label, ObjectCreationMode mode)
     , m_WrapMode(0)
     , m_Legacy(false)
     , m_MuscleClipSize(0)
+    , m_ClipAllocator(label, 4096)
+    , m_MuscleClip(nullptr)
     , m_CachedRange(0.0f, 0.0f)
     , m_Bounds()
 {
 }
 
-AnimationClip::~AnimationClip() = default;
+AnimationClip::~AnimationClip()
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
+}
 
 void AnimationClip::PreDestroyCleanup()
 {
     if (s_ClipChangedHook != nullptr)
         s_ClipChangedHook(nullptr, m_LegacyUsers);
     m_LegacyUsers.clear();
+    NotifyObjectUsers(kOnDidDeleteMotion);
     Super::PreDestroyCleanup();
 }
 
 void AnimationClip::OnLoaded(int)
 {
+    NotifyObjectUsers(kOnDidModifyMotion);
     MarkRangeStale();
     if (s_ClipChangedHook != nullptr)
         s_ClipChangedHook(this, m_LegacyUsers);
@@ -105,7 +180,86 @@ void AnimationClip::OnLoaded(int)
 
 void AnimationClip::SetName(const char* name)
 {
+    const bool changed = std::strcmp(GetName(), name != nullptr ? name : "") != 0;
     Super::SetName(name);
+    if (changed)
+        NotifyObjectUsers(kOnDidModifyMotion);
+}
+
+float AnimationClip::QueryDuration()
+{
+    const ClipMuscleConstant* constant = MuscleConstant();
+    return constant != nullptr ? constant->m_StopTime - constant->m_StartTime : 0.0f;
+}
+
+float AnimationClip::QueryAverageAngularSpeed()
+{
+    const ClipMuscleConstant* constant = MuscleConstant();
+    return constant != nullptr ? constant->m_AverageAngularSpeed : 0.0f;
+}
+
+Vector3f AnimationClip::QueryAverageSpeed()
+{
+    const ClipMuscleConstant* constant = MuscleConstant();
+    return constant != nullptr ? Vector3f(constant->m_AverageSpeed.x, constant->m_AverageSpeed.y, constant->m_AverageSpeed.z) : Vector3f(0, 0, 0);
+}
+
+float AnimationClip::QueryApparentSpeed()
+{
+    const Vector3f speed = QueryAverageSpeed();
+    const double turn = double(QueryAverageAngularSpeed()) * 0.5;
+    const double length = std::sqrt(double(speed.x) * speed.x + double(speed.y) * speed.y + double(speed.z) * speed.z);
+    return float(length * (1.0 + turn * turn));
+}
+
+bool AnimationClip::QueryHumanMotion()
+{
+    if (const ClipMuscleConstant* constant = MuscleConstant())
+        return vuzuriz::animation::HasHumanCurves(*constant);
+    for (const FloatCurve& curve : m_FloatCurves)
+        if (curve.classID.classID == kAnimatorPersistentClassID && FindHumanCurveIndex(AnimationBindingHash(curve.attribute.c_str())) >= kFirstHumanCurveIndex)
+            return true;
+    return false;
+}
+
+bool AnimationClip::QueryLooping()
+{
+    const ClipMuscleConstant* constant = MuscleConstant();
+    return constant != nullptr && constant->m_LoopTime;
+}
+
+void AnimationClip::SetMuscleConstant(const ClipMuscleConstant& constant)
+{
+    // Through the stored form, which copies every record the constant reaches into our blob.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(const_cast<ClipMuscleConstant&>(constant), "m_MuscleClip");
+    }
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
+    CountingBlobAllocator counting(m_ClipAllocator);
+    ClipMuscleConstant* copy = NewMuscleConstant(m_ClipAllocator);
+    if (copy == nullptr)
+        return;
+    {
+        vuzuriz::ScopedBlobTransferAllocator scope(&counting);
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        read.Transfer(*copy, "m_MuscleClip");
+    }
+    m_MuscleClip = copy;
+    m_MuscleClipSize = uint32_t(counting.GetBytes() + sizeof(ClipMuscleConstant) + 16);
+    NotifyChanged();
+}
+
+void AnimationClip::ReleaseCompiledData()
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
+    m_ClipBindingConstant.genericBindings.clear_dealloc();
+    m_ClipBindingConstant.pptrCurveMapping.clear_dealloc();
 }
 
 void AnimationClip::MarkRangeStale()
@@ -115,6 +269,7 @@ void AnimationClip::MarkRangeStale()
 
 void AnimationClip::NotifyChanged()
 {
+    NotifyObjectUsers(kOnDidModifyMotion);
     MarkRangeStale();
     if (s_ClipChangedHook != nullptr)
         s_ClipChangedHook(this, m_LegacyUsers);
@@ -125,6 +280,9 @@ std::pair<float, float> AnimationClip::ComputeRange()
     if (m_CachedRange.first != kClipInfinity || m_CachedRange.second != -kClipInfinity)
         return m_CachedRange;
     float start = kClipInfinity, stop = -kClipInfinity;
+    // Only a stored constant: the default one every read clip holds says nothing of its range.
+    if (const ClipMuscleConstant* constant = m_Legacy ? nullptr : MuscleConstant())
+        start = constant->m_StartTime, stop = constant->m_StopTime;
     WidenRange(m_RotationCurves, start, stop);
     WidenRange(m_EulerCurves, start, stop);
     WidenRange(m_PositionCurves, start, stop);
@@ -161,6 +319,12 @@ void AnimationClip::InsertEvent(const AnimationEvent& event)
     const float newStop = ComputeRange().second;
     if (std::fabs(newStop - oldStop) > 0.00001f || m_Legacy)
         NotifyChanged();
+    else
+    {
+        MessageData data;
+        data.SetData(static_cast<Object*>(this), TypeOf<AnimationClip>());
+        NotifyObjectUsers(kOnDidChangeMotionEvents, data);
+    }
 }
 
 void AnimationClip::ClearAllCurves()
@@ -170,9 +334,7 @@ void AnimationClip::ClearAllCurves()
     m_PositionCurves.clear();
     m_ScaleCurves.clear();
     m_FloatCurves.clear();
-    m_MuscleClipSize = 0;
-    m_ClipBindingConstant.genericBindings.clear();
-    m_ClipBindingConstant.pptrCurveMapping.clear();
+    ReleaseCompiledData();
     NotifyChanged();
 }
 
@@ -184,6 +346,16 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     constexpr TransferKind kind = TransferFunction::kKind;
     constexpr bool reading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
     transfer.Transfer(m_Legacy, "m_Legacy");
+    if constexpr (kind == TransferKind::kCheckedRead)
+    {
+        // Before the legacy switch, clips named their kind; a clip of no kind was legacy.
+        if (transfer.FileVersionAtMost(5))
+        {
+            int32_t animationType = 1;
+            transfer.Transfer(animationType, "m_AnimationType");
+            m_Legacy = animationType == 1;
+        }
+    }
     transfer.Transfer(m_Compressed, "m_Compressed", 0x10);
     transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", 0x10);
     transfer.Align();
@@ -257,10 +429,35 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", kHideInEditorMetaFlag);
     transfer.Align();
+    if constexpr (kind == TransferKind::kCheckedRead)
+        if (transfer.FileVersionAtMost(4) && !QueryHumanMotion())
+            RenameMotionCurvesToRoot(m_FloatCurves);
     transfer.Transfer(m_SampleRate, "m_SampleRate");
     transfer.Transfer(m_WrapMode, "m_WrapMode");
     transfer.Transfer(m_Bounds, "m_Bounds");
     transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+    if constexpr (kind == TransferKind::kTypeTreeBuild)
+    {
+        ClipMuscleConstant sample;
+        transfer.Transfer(sample, "m_MuscleClip");
+    }
+    else
+    {
+        if (m_MuscleClip == nullptr)
+        {
+            if constexpr (reading)
+                m_ClipAllocator.Reserve(std::min(m_MuscleClipSize, kMaxReservedMuscleClipSize));
+            m_MuscleClip = NewMuscleConstant(m_ClipAllocator);
+        }
+        vuzuriz::ScopedBlobTransferAllocator scope(&m_ClipAllocator);
+        if (m_MuscleClip != nullptr)
+            transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+        else
+        {
+            ClipMuscleConstant dropped;
+            transfer.Transfer(dropped, "m_MuscleClip");
+        }
+    }
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     transfer.Transfer(m_Events, "m_Events", kHideInEditorMetaFlag);
     transfer.Align();

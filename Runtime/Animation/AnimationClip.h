@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/VuzurizMemory.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/AABB.h"
@@ -12,6 +13,10 @@
 
 class AnimationState;
 struct AnimatorClipInfo;
+namespace vuzuriz::animation
+{
+struct ClipMuscleConstant;
+}
 struct AnimatorStateInfo;
 
 // The common base of clips and other motions. Controllers and animation components that use
@@ -27,6 +32,16 @@ public:
     void PreDestroyCleanup() override;
     DependentList& GetUsers() { return m_Users; }
     void NotifyObjectUsers(const MessageIdentifier& message) { m_Users.SendMessage(message); }
+    void NotifyObjectUsers(const MessageIdentifier& message, const MessageData& data) { m_Users.SendMessage(message, data); }
+
+    // What controllers and blend trees ask of a motion.
+    virtual float QueryDuration() = 0;
+    virtual float QueryAverageAngularSpeed() = 0;
+    virtual Vector3f QueryAverageSpeed() = 0;
+    virtual float QueryApparentSpeed() = 0;
+    virtual bool QueryHumanMotion() = 0;
+    virtual bool QueryLooping() = 0;
+    virtual bool QueryLegacy() const = 0;
 
 private:
     DependentList m_Users;
@@ -127,7 +142,23 @@ public:
     float ClipLength() { return ComputeRange().second; }
     void InsertEvent(const AnimationEvent& event);
     void ClearAllCurves();
-    bool QueryLegacy() const { return m_Legacy; }
+    float QueryDuration() override;
+    float QueryAverageAngularSpeed() override;
+    Vector3f QueryAverageSpeed() override;
+    float QueryApparentSpeed() override;
+    bool QueryHumanMotion() override;
+    bool QueryLooping() override;
+    bool QueryLegacy() const override { return m_Legacy; }
+
+    // The compiled constant the clip was stored with; a read clip always holds one, with a
+    // stored size of 0 when its file had none.
+    bool HasMuscleConstant() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
+    const vuzuriz::animation::ClipMuscleConstant* MuscleConstant() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+    // Replaces the constant by a copy of `constant` in the clip's own blob memory.
+    void SetMuscleConstant(const vuzuriz::animation::ClipMuscleConstant& constant);
+    uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
+    // Drops the constant and the binding constant's arrays.
+    void ReleaseCompiledData();
 
     float GetSampleRate() const { return m_SampleRate; }
     void SetSampleRate(float rate) { m_SampleRate = rate; }
@@ -166,6 +197,8 @@ private:
     dynamic_array<AnimationEvent> m_Events;
     bool m_Legacy;
     uint32_t m_MuscleClipSize;
+    vuzuriz::memory::ChainedAllocator m_ClipAllocator;
+    vuzuriz::animation::ClipMuscleConstant* m_MuscleClip;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange;
     AABB m_Bounds;

@@ -381,6 +381,14 @@ void Animator::RootMotionStage()
         gameObject->SendMessage(kAnimatorMove);
         handled = true;
     }
+    // A behaviour that moves its state takes the root motion over as a script would.
+    if (m_ControllerPlayable != nullptr && IsBound())
+    {
+        const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+        if (m_ControllerPlayable->SendPendingStateMessages(kOnStateMove))
+            handled = true;
+        SetExecutionRestrictions(previous);
+    }
     if (!handled && m_ApplyRootMotion && IsBound())
         ApplyBuiltinRootMotion();
 }

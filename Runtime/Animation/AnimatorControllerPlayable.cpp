@@ -131,23 +131,27 @@ AnimatorControllerPlayable::MachineStates AnimatorControllerPlayable::StatesOf(c
 void AnimatorControllerPlayable::NotePendingMessages(MachineRecord& record, const MachineStates& before, const MachineStates& after, bool first)
 {
     // A state hears Enter in its first update, Update in each one after, and Exit in the
-    // update it is left in.
+    // update it is left in; Move in every update after which it plays.
     record.completed = !first && after.current != before.current;
     if (first)
     {
-        record.pending[0] |= kOnStateEnter;
+        record.pending[0] |= kOnStateEnter | kOnStateMove;
         if (after.inTransition)
-            record.pending[1] |= kOnStateEnter;
+            record.pending[1] |= kOnStateEnter | kOnStateMove;
         return;
     }
     if (record.completed)
     {
         record.pending[0] |= kOnStateExit;
         const bool enteredBefore = before.inTransition && before.next == after.current;
-        record.pending[1] |= enteredBefore ? kOnStateUpdate : kOnStateEnter;
+        // The state now current moves; the one left does not.
+        record.pending[1] |= (enteredBefore ? kOnStateUpdate : kOnStateEnter) | kOnStateMove;
         return;
     }
-    record.pending[0] |= kOnStateUpdate;
+    // Every state that plays after this update takes part in its root motion.
+    record.pending[0] |= kOnStateUpdate | kOnStateMove;
+    if (after.inTransition)
+        record.pending[1] |= kOnStateMove;
     const bool newNext = after.inTransition && (!before.inTransition || after.next != before.next);
     if (newNext)
         record.pending[1] |= kOnStateEnter;
@@ -398,6 +402,9 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         else
             EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
         m_StateChanged = m_StateChanged || state.m_InInterruptedTransition;
+        // The events of the state left in this update are collected whether or not it has
+        // behaviours to tell.
+        record.completed = !m_FirstUpdate && StatesOf(state).current != before.current;
         if (!m_Behaviours.empty())
             NotePendingMessages(record, before, StatesOf(state), m_FirstUpdate);
         state.m_ResetPlayableGraph = false;
@@ -785,14 +792,19 @@ void AnimatorControllerPlayable::CollectClipEvents(std::vector<AnimatorClipEvent
             continue;
         const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
         const MotionSetMixer& sets = record.scratch->motionSets[set].mixer;
-        // The clips of the current and the next state; a side left over from a finished
-        // transition plays nothing.
-        for (int which = 0; which < 2; ++which)
+        // The clips of the current and the next state, and of the state a transition left in
+        // this update: it played up to the transition's end, and its events in that stretch
+        // belong to this update. A side left over from a transition finished earlier plays
+        // nothing.
+        const StateSlot kinds[3] = {kCurrentState, kNextState, kExitState};
+        for (int which = 0; which < 3; ++which)
         {
             AnimatorStateInfo state;
-            if (!GetStateInfo(int(layer), which == 0 ? kCurrentState : kNextState, state))
+            if (which == 2 && !record.completed)
                 continue;
-            const int side = SubtreeSideOf(sets, state.fullPathHash, which);
+            if (!GetStateInfo(int(layer), kinds[which], state))
+                continue;
+            const int side = SubtreeSideOf(sets, state.fullPathHash, which == 1 ? 1 : 0);
             const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
             if (stateMixer == nullptr)
                 continue;

@@ -1,8 +1,10 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
@@ -471,6 +473,46 @@ TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissin
     EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash("Speed"), 1));
     Step(animator, 0.1f);
     EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+}
+
+TEST_F(AnimatorWriteTests, TheStateATransitionLeavesReportsItsClipsForTheUpdateItWasLeftIn)
+{
+    // Idle plays both clips; the jump's transition takes no time, so Idle is left in the very
+    // update the trigger is seen, after playing on through it.
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    Step(animator, 0.0f);
+    Step(animator, 0.25f);
+    const int32_t idle = int32_t(StateNameID("Base.Idle"));
+    const int32_t jump = int32_t(StateNameID("Base.Jump"));
+    auto collect = [&animator](int32_t state) {
+        std::vector<AnimatorClipEventRecord> records, ofState;
+        animator.GetControllerPlayable()->CollectClipEvents(records);
+        for (const AnimatorClipEventRecord& record : records)
+            if (record.stateInfo.fullPathHash == state)
+                ofState.push_back(record);
+        return ofState;
+    };
+    ASSERT_EQ(2u, collect(idle).size());
+    EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
+    animator.UpdatePass(0.25f);
+    AnimatorStateInfo now;
+    ASSERT_TRUE(animator.GetCurrentStateInfo(0, now));
+    ASSERT_EQ(jump, now.fullPathHash);
+    const std::vector<AnimatorClipEventRecord> left = collect(idle);
+    ASSERT_EQ(2u, left.size());
+    for (const AnimatorClipEventRecord& record : left)
+    {
+        EXPECT_TRUE(record.clip == &slow || record.clip == &fast);
+        EXPECT_NEAR(0.25f, record.previousTime, 1e-5f);
+        EXPECT_GT(record.time, record.previousTime);
+    }
+    EXPECT_FALSE(collect(jump).empty());
+    // One update later Idle is gone from the records.
+    animator.EvaluatePass();
+    Step(animator, 0.25f);
+    EXPECT_TRUE(collect(idle).empty());
 }
 
 TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcrossLoops)

@@ -1,7 +1,8 @@
 // The player on the default data set runs the garage signalman's animator: its script sets the
 // float, the bool and the trigger on updates of its own, and each layer's state changes in the
 // frame the parameter was set; every frame the states' clips are written to the torso and the
-// arm at the states' times, and Walk carries the figure forward by root motion. Renaming the
+// arm at the states' times, and Walk carries the figure forward by root motion except while the arms'
+// Waving behaviour takes the root motion over. Renaming the
 // arm and rebinding leaves it alone; naming it back and rebinding animates it again; once
 // destroyed it is skipped. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
@@ -9,9 +10,12 @@
 #include "Content/Manifest.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -136,6 +141,19 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_NE(nullptr, copy->GetInstance());
         EXPECT_TRUE(copy->GetEnabled());
     }
+    // The clips ship with their compiled constants: the sampled curves, the range and the loop.
+    for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())
+    {
+        AnimationClip* clip = stored;
+        ASSERT_NE(nullptr, clip);
+        ASSERT_TRUE(clip->HasMuscleConstant()) << clip->GetName();
+        const vuzuriz::animation::ClipMuscleConstant& constant = *clip->MuscleConstant();
+        ASSERT_NE(nullptr, constant.m_Clip.Get()) << clip->GetName();
+        EXPECT_GT(constant.m_Clip->m_StreamedClip.curveCount + constant.m_Clip->m_ConstantClip.dataSize, 0u) << clip->GetName();
+        EXPECT_EQ(0.0f, constant.m_StartTime) << clip->GetName();
+        EXPECT_FLOAT_EQ(clip->ClipLength(), clip->QueryDuration()) << clip->GetName();
+        EXPECT_TRUE(clip->QueryLooping()) << clip->GetName();
+    }
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);
     const int32_t walk = PathHash(S::kBody, S::kBodyStates[1]);
@@ -155,6 +173,8 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     bool sawSpeedFrame = false, sawWaveFrame = false;
     const int firstFrame = GetTimeManager().GetFrameCount() + 1;
     StateTimes walkTimes, wavingTimes;
+    // Per steady Walk frame: the stride Walk's time asks for, and how far the root went.
+    std::map<int, std::pair<float, float>> strides;
     std::map<int, int32_t> armsStates;
     Garage::GetWaveWatchJournal().clear();
     for (int frame = 0; frame < 90; ++frame)
@@ -186,10 +206,7 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
             ++idleChecks;
         }
         if (body.current == walk && !body.inTransition && previousBody.current == walk && !previousBody.inTransition)
-        {
-            EXPECT_NEAR(S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z, kWriteTolerance) << "frame " << now;
-            ++strideChecks;
-        }
+            strides[now] = {S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z};
         EXPECT_NEAR(S::kPosition[0], root.x, kWriteTolerance);
         EXPECT_NEAR(S::kPosition[1], root.y, kWriteTolerance);
         previousBody = body, previousRoot = root;
@@ -231,7 +248,24 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     EXPECT_TRUE(walked);
     EXPECT_GT(idleChecks, 0);
     EXPECT_GT(waveChecks, 0);
+    // Waving's behaviour moves its state in every frame Waving plays, which takes the root
+    // motion over: the signalman walks on the spot while he waves, and strides otherwise.
+    std::vector<int> moveFrames, wavingFrames;
+    for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
+        if (entry.message == "OnStateMove")
+            moveFrames.push_back(entry.frame);
+    for (const auto& [frame, time] : wavingTimes)
+        wavingFrames.push_back(frame);
+    EXPECT_EQ(wavingFrames, moveFrames);
+    int stillChecks = 0;
+    for (const auto& [frame, stride] : strides)
+    {
+        const bool moved = std::find(moveFrames.begin(), moveFrames.end(), frame) != moveFrames.end();
+        EXPECT_NEAR(moved ? 0.0f : stride.first, stride.second, kWriteTolerance) << "frame " << frame;
+        ++(moved ? stillChecks : strideChecks);
+    }
     EXPECT_GT(strideChecks, 0);
+    EXPECT_GT(stillChecks, 0);
     EXPECT_GT(signalman->GetTransform().GetLocalPosition().z, S::kPosition[2]);
     EXPECT_TRUE(sawSpeedFrame) << "speed set in frame " << note.speedFrame << ", watched from frame " << firstFrame;
     EXPECT_TRUE(sawWaveFrame);
@@ -306,6 +340,8 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         std::vector<std::pair<std::string, int>> heard;
         for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
         {
+            if (entry.message == "OnStateMove")
+                continue;
             heard.emplace_back(entry.message, entry.frame);
             EXPECT_EQ(waving, entry.state) << entry.message << " in frame " << entry.frame;
             EXPECT_EQ(1, entry.layer);

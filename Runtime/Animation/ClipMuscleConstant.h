@@ -29,6 +29,14 @@ struct ValueDelta
 {
     float m_Start;
     float m_Stop;
+
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Stop, "m_Stop");
+    }
 };
 
 struct ClipMuscleConstant
@@ -39,16 +47,26 @@ struct ClipMuscleConstant
             slot = -1;
     }
 
-    // The sampled curves; null for a clip without curve data.
-    OffsetPtr<Clip> m_Clip;
+    static const char* GetTypeString() { return "ClipMuscleConstant"; }
+    // The stored form; the reading kinds build missing records from the blob transfer allocator.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     human::HumanPose m_DeltaPose;
+    math::xform m_StartX;
+    math::xform m_StopX;
     math::xform m_LeftFootStartX;
     math::xform m_RightFootStartX;
+    // The fourth lane is unused.
+    math::float4 m_AverageSpeed {0, 0, 0, 0};
+    // The sampled curves; null for a clip without curve data.
+    OffsetPtr<Clip> m_Clip;
     float m_StartTime = 0;
     float m_StopTime = 1;
     float m_OrientationOffsetY = 0;
     float m_Level = 0;
     float m_CycleOffset = 0;
+    float m_AverageAngularSpeed = 0;
     int32_t m_IndexArray[kHumanCurveSlotCount];
     uint32_t m_ValueArrayDeltaCount = 0;
     OffsetPtr<ValueDelta> m_ValueArrayDelta;
@@ -60,8 +78,9 @@ struct ClipMuscleConstant
     bool m_LoopBlendOrientation = false;
     bool m_LoopBlendPositionY = false;
     bool m_LoopBlendPositionXZ = false;
+    bool m_StartAtOrigin = true;
     bool m_KeepOriginalOrientation = false;
-    bool m_KeepOriginalPositionY = false;
+    bool m_KeepOriginalPositionY = true;
     bool m_KeepOriginalPositionXZ = false;
     bool m_HeightFromFeet = false;
 };

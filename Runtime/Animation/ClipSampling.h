@@ -11,6 +11,8 @@
 
 namespace vuzuriz::animation
 {
+struct ValueArrayConstant;
+
 // Words: key frames of (time, key count k, k × (curve, c0, c1, c2, c3)) in increasing time; the
 // value from a key frame on is c0·d³ + c1·d² + c2·d + c3 with d the time since the key frame.
 // The last key frame's time exceeds every sampling time.
@@ -19,6 +21,10 @@ struct StreamedClip
     uint32_t dataSize;
     OffsetPtr<uint32_t> data;
     uint32_t curveCount;
+
+    static const char* GetTypeString() { return "StreamedClip"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct DenseClip
@@ -29,12 +35,20 @@ struct DenseClip
     float m_BeginTime;
     uint32_t m_SampleArraySize;
     OffsetPtr<float> m_SampleArray;
+
+    static const char* GetTypeString() { return "DenseClip"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct ConstantClip
 {
     uint32_t dataSize;
     OffsetPtr<float> data;
+
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct Clip
@@ -42,6 +56,12 @@ struct Clip
     StreamedClip m_StreamedClip;
     DenseClip m_DenseClip;
     ConstantClip m_ConstantClip;
+    // What each curve animates, where the clip's compiler stored it.
+    OffsetPtr<ValueArrayConstant> m_Binding;
+
+    static const char* GetTypeString() { return "Clip"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Per streamed curve: segment start time and the four coefficients.

@@ -202,6 +202,8 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
     m_Constant->m_StartTime = range.first;
     m_Constant->m_StopTime = range.second;
     m_Constant->m_LoopTime = clip.GetWrapMode() == 2;
+    // Generic clips keep no root height of their own.
+    m_Constant->m_KeepOriginalPositionY = false;
     if (!words.empty())
     {
         std::memcpy(block + wordsAt, words.data(), sizeof(uint32_t) * words.size());

@@ -90,13 +90,13 @@ template<class T>
 struct IsOffsetPtr : std::false_type
 {
 };
-template<class T>
-struct IsOffsetPtr<WideOffsetPtr<T>> : std::true_type
+template<class T, class O>
+struct IsOffsetPtr<OffsetPtr<T, O>> : std::true_type
 {
 };
 
-template<class T, class TransferFunction>
-void TransferOffsetPtr(WideOffsetPtr<T>& pointer, const char* name, TransferFunction& transfer)
+template<class T, class O, class TransferFunction>
+void TransferOffsetPtr(OffsetPtr<T, O>& pointer, const char* name, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
@@ -163,8 +163,8 @@ struct Float3Elements
 {
 };
 
-template<class T, class TransferFunction, class Stored = T>
-void TransferBlobArray(uint32_t& count, WideOffsetPtr<T>& values, const char* name, TransferFunction& transfer, Stored* = nullptr)
+template<class T, class TransferFunction, class Stored = T, class O = intptr_t>
+void TransferBlobArray(uint32_t& count, OffsetPtr<T, O>& values, const char* name, TransferFunction& transfer, Stored* = nullptr)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     constexpr bool asFloat3 = std::is_same_v<Stored, Float3Elements>;

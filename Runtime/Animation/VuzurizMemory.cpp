@@ -86,4 +86,16 @@ size_t ChainedAllocator::GetBlockCount() const
         ++count;
     return count;
 }
+
+void* InPlaceAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (alignment == 0)
+        alignment = 1;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(m_Cursor) + alignment - 1) & ~(uintptr_t(alignment) - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(m_Start) + m_Size;
+    if (at > end || size > end - at)
+        return nullptr;
+    m_Cursor = reinterpret_cast<uint8_t*>(at + size);
+    return reinterpret_cast<void*>(at);
+}
 }

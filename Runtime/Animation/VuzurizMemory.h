@@ -129,5 +129,24 @@ private:
     uint8_t* m_Cursor = nullptr;
     uint8_t* m_End = nullptr;
 };
+
+// Hands out a buffer its caller already owns, front to back, and never grows: a copy of a
+// blob tries the buffer of an earlier copy first and asks for a new one only when this refuses.
+class InPlaceAllocator : public Allocator
+{
+public:
+    InPlaceAllocator(void* buffer, size_t size)
+        : m_Cursor(static_cast<uint8_t*>(buffer))
+        , m_Start(static_cast<uint8_t*>(buffer))
+        , m_Size(size) {}
+    // Null, with the cursor unchanged, when the block would end past the buffer.
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+
+private:
+    uint8_t* m_Cursor;
+    uint8_t* m_Start;
+    size_t m_Size;
+};
 }
 }

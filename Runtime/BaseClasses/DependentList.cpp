@@ -79,6 +79,11 @@ void DependentList::Clear()
 
 void DependentList::SendMessage(const MessageIdentifier& message)
 {
+    SendMessage(message, MessageData());
+}
+
+void DependentList::SendMessage(const MessageIdentifier& message, const MessageData& sent)
+{
     MessageHandler& handler = GetMessageHandler();
     for (size_t position = m_Entries.size(); position > 0;)
     {
@@ -90,7 +95,7 @@ void DependentList::SendMessage(const MessageIdentifier& message)
             const uint32_t typeIndex = owner->GetRuntimeTypeIndex();
             if (handler.HasSupport(typeIndex, message.messageID))
             {
-                MessageData data;
+                MessageData data = sent;
                 handler.HandleMessage(owner, typeIndex, message.messageID, data);
             }
         }

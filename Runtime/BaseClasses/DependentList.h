@@ -37,6 +37,8 @@ private:
 // dependents and either side can go without leaving a dangling link. Each entry knows its
 // position in the other side: a list entry {peer list, index} is mirrored by {this, position}
 // in the peer; a link entry {node, -1} by the node's list and index.
+struct MessageData;
+
 class DependentList
 {
 public:
@@ -54,6 +56,7 @@ public:
     // To each peer's owner whose class takes the message, last entry first; entries removed
     // by a receiver are skipped.
     void SendMessage(const MessageIdentifier& message);
+    void SendMessage(const MessageIdentifier& message, const MessageData& data);
 
     size_t GetCount() const { return m_Entries.size(); }
     Object* GetOwner() const { return m_Owner; }

@@ -104,6 +104,11 @@ void SignalmanWaveWatch::OnStateExit(ZizavEngine::Animator* animator, ZizavEngin
     NoteWave("OnStateExit", animator, stateInfo, layerIndex);
 }
 
+void SignalmanWaveWatch::OnStateMove(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex)
+{
+    NoteWave("OnStateMove", animator, stateInfo, layerIndex);
+}
+
 void SignalmanDriver::OnSignalmanStep(float value)
 {
     GetSignalmanNote().steps.push_back({value, ZizavEngine::Time::get_frameCount()});

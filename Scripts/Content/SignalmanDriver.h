@@ -74,6 +74,9 @@ public:
     DO2RUR_METHOD(OnStateUpdate)
     void OnStateExit(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
     DO2RUR_METHOD(OnStateExit)
+    // The signalman stands still while he waves: moving the state takes the root motion over.
+    void OnStateMove(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
+    DO2RUR_METHOD(OnStateMove)
     DO2RUR_END
 };
 

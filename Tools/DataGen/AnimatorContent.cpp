@@ -7,6 +7,7 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
@@ -90,6 +91,9 @@ std::vector<AnimationClip*> SignalmanClips()
     pose.intParameter = S::kPoseInt;
     pose.data = S::kPoseString;
     clips[4]->InsertEvent(pose);
+    // Stored with their compiled constants, as the Animator's clips ship.
+    for (AnimationClip* clip : clips)
+        clip->SetMuscleConstant(vuzuriz::animation::ClipCurveData(*clip).GetConstant());
     return clips;
 }
 
