@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -332,7 +333,95 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     playback.restartPending = false;
     if (restart)
         RecomputeBounds();
+    if (playback.culled && playback.proceduralOk && !playback.proceduralBroken)
+    {
+        // Still unseen: the renderer takes the new bounds and the cull starts again from now.
+        if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
+            renderer->RequestBoundsUpdate();
+        playback.culled = false;
+        if (TryCull())
+            return;
+    }
+    // A cull that may not hold any more ends here, or the catch-up would step the time twice.
+    playback.culled = false;
     AddToActiveList();
+}
+
+bool ParticleSystem::TryCull()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+    if (renderer == nullptr || renderer->GetSceneHandle() == -1 || playback.culled || playback.playState != 1 || !playback.proceduralOk ||
+        playback.proceduralBroken || !::IsPlaying())
+        return false;
+    playback.culled = true;
+    playback.cullTime = EngineTime();
+    RemoveFromActiveList();
+    return true;
+}
+
+bool ParticleSystem::AliveWhileCulled(double now) const
+{
+    const ParticleSystemPlayback& playback = *m_Playback;
+    const double lifetime = m_Modules->initial.startLifetime.scalar;
+    if (!m_Settings->looping && double(m_Settings->lengthInSec) + lifetime < now - playback.cullTime + double(playback.time))
+        return false;
+    if (playback.stopEmitting && lifetime < now - playback.stopTime)
+        return false;
+    return true;
+}
+
+void ParticleSystem::RefreshCulledTransform()
+{
+    CompleteJob();
+    if (!m_Playback->culled)
+        return;
+    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
+    RefreshMatrices();
+}
+
+void ParticleSystem::RendererBecameInvisible()
+{
+    CompleteJob();
+    TryCull();
+}
+
+void ParticleSystem::RendererBecameVisible()
+{
+    CompleteJob();
+    ParticleSystemPlayback& playback = *m_Playback;
+    if (!playback.culled)
+        return;
+    playback.culled = false;
+    if (playback.playState != 1 || !::IsPlaying())
+        return;
+    const double now = EngineTime();
+    if (!AliveWhileCulled(now))
+    {
+        StopSelf(kStopEmittingAndClear);
+        return;
+    }
+    const bool stopEmitting = playback.stopEmitting;
+    const double stopTime = playback.stopTime;
+    const double length = m_Settings->lengthInSec;
+    const auto span = [&](double seconds) { return float(m_Settings->looping ? std::fmod(seconds, length) : seconds); };
+    if (playback.cullTime < playback.stopTime)
+    {
+        // Emitting until the stop, then only ageing.
+        playback.stopEmitting = false;
+        AdvanceOnMainThread(span(playback.stopTime - playback.cullTime), kFixedTimeStep);
+        playback.stopEmitting = true;
+        AdvanceOnMainThread(span(now - stopTime), kFixedTimeStep);
+    }
+    else if (now - playback.cullTime > 0.0)
+        AdvanceOnMainThread(span(now - playback.cullTime), kFixedTimeStep);
+    // The play keeps the current cycle.
+    const bool restart = playback.restartPending;
+    playback.restartPending = false;
+    PlaySelf(true);
+    playback.restartPending = restart;
+    playback.stopEmitting = stopEmitting;
+    playback.stopTime = stopTime;
 }
 
 void ParticleSystem::Stop(bool withChildren, int behavior)
@@ -504,7 +593,10 @@ void ParticleSystem::Emit(int count)
 
 bool ParticleSystem::IsPlaying()
 {
-    return GetPlayback().playState == 1;
+    const ParticleSystemPlayback& playback = GetPlayback();
+    if (playback.culled && !AliveWhileCulled(EngineTime()))
+        return false;
+    return playback.playState == 1;
 }
 
 float ParticleSystem::GetTime()
@@ -610,6 +702,21 @@ void ParticleSystem::CheckConsistency()
     m_Modules->emission.CheckConsistency(m_Settings->lengthInSec);
     m_Modules->uv.CheckConsistency();
     m_Modules->shape.ClampMaterialIndex();
+}
+
+void ParticleSystem::ResetOnAdd()
+{
+    Super::ResetOnAdd();
+    // A system added to a game object is drawn by the renderer beside it (a read resets too,
+    // and must not add anything).
+    GameObject* object = GetGameObjectPtr();
+    const RuntimeTypeInfo* renderer = TypeOf<ParticleSystemRenderer>();
+    const bool registered = GetRuntimeTypeFromIndex(renderer->typeIndex) == renderer;
+    if (object == nullptr || !registered || object->QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    EngineString error;
+    if (AddComponent(*object, TypeOf<ParticleSystemRenderer>(), &error) == nullptr)
+        LogString(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, GetInstanceID());
 }
 
 void ParticleSystem::Reset()

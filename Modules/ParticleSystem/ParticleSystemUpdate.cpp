@@ -685,7 +685,8 @@ void ParticleSystem::FinishFrame()
         system->DeliverCollisionMessages();
         system->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
-        if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
+        if (renderer != nullptr)
             renderer->RequestBoundsUpdate();
         system->ClearSubEmitters();
         system->m_Playback->drivenByParent = false;
@@ -695,6 +696,9 @@ void ParticleSystem::FinishFrame()
             // The next system moved into this position.
             continue;
         }
+        // A system no camera sees sleeps until its renderer is seen again.
+        if (renderer != nullptr && !renderer->IsVisibleInScene() && system->TryCull())
+            continue;
         ++i;
     }
 }
