@@ -439,3 +439,69 @@ void MinMaxGradient::Evaluate4(const float times[4], const float randoms[4], uin
     }
     }
 }
+
+void MinMaxGradient::PrepareFastGradients(FastGradient out[2]) const
+{
+    static const Gradient kWhite;
+    if (minMaxState == 1 || minMaxState == 3 || minMaxState == 4)
+        out[0].Build(maxGradient != nullptr ? *maxGradient : kWhite);
+    if (minMaxState == 3)
+        out[1].Build(minGradient != nullptr ? *minGradient : kWhite);
+}
+
+void EvaluateFastGradientBlend4(const FastGradient& gradient, const float times[4], uint32_t out[4])
+{
+    const int count = gradient.count;
+    int k = 1;
+    while (k < count && !(times[0] <= gradient.times[k] || times[1] <= gradient.times[k] || times[2] <= gradient.times[k] || times[3] <= gradient.times[k]))
+        ++k;
+    if (k >= count)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            out[lane] = 0xFFFFFFFFu;
+        return;
+    }
+    bool finished[4] = {false, false, false, false};
+    int left = 4;
+    for (; k < count && left > 0; ++k)
+    {
+        const uint32_t from = PackColor32(gradient.colors[k - 1]);
+        const uint32_t to = PackColor32(gradient.colors[k]);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (finished[lane] || !(gradient.times[k] > times[lane]))
+                continue;
+            const float f = std::clamp(times[lane] - gradient.times[k - 1], 0.0f, 1.0f) * gradient.inverseDeltas[k];
+            out[lane] = BlendColor32(from, to, std::clamp(BlendWeight(f), 0, 255));
+            finished[lane] = true;
+            --left;
+        }
+    }
+    // A time on the last key, or past it beside lanes that are not, takes the last colour.
+    for (int lane = 0; lane < 4; ++lane)
+        if (!finished[lane])
+            out[lane] = PackColor32(gradient.colors[count - 1]);
+}
+
+void EvaluateFastGradientFixed4(const FastGradient& gradient, const float times[4], uint32_t out[4])
+{
+    const int count = gradient.count;
+    bool finished[4] = {false, false, false, false};
+    int left = 4;
+    bool anyWithin = false;
+    for (int k = 0; k < count && left > 0; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (finished[lane] || !(gradient.times[k] > times[lane]))
+                continue;
+            out[lane] = PackColor32(gradient.colors[k]);
+            finished[lane] = true;
+            anyWithin = true;
+            --left;
+        }
+    const bool allPast = !anyWithin && count > 0 && times[0] > gradient.times[count - 1] && times[1] > gradient.times[count - 1] &&
+                         times[2] > gradient.times[count - 1] && times[3] > gradient.times[count - 1];
+    for (int lane = 0; lane < 4; ++lane)
+        if (!finished[lane])
+            out[lane] = allPast || count == 0 ? 0xFFFFFFFFu : PackColor32(gradient.colors[count - 1]);
+}

@@ -110,6 +110,15 @@ private:
     void FreeHolders();
 };
 
+// One gradient as the colour kernels read it: its sorted key times with their colours.
+using FastGradient = OptimizedGradient;
+
+// Four times to four RGBA32 colours from a prepared gradient: blended between the two keys
+// around each time, or (fixed) the colour of the first key past it; white when every time lies
+// past the last key.
+void EvaluateFastGradientBlend4(const FastGradient& gradient, const float times[4], uint32_t out[4]);
+void EvaluateFastGradientFixed4(const FastGradient& gradient, const float times[4], uint32_t out[4]);
+
 // An animatable colour: a colour, a gradient, two colours, two gradients or a random colour
 // from a gradient.
 class MinMaxGradient
@@ -133,6 +142,12 @@ public:
 
     // Four particles' colours at four times with four random values (8-bit blends).
     void Evaluate4(const float times[4], const float randoms[4], uint32_t out[4]) const;
+    // Modes 1 and 4: the max gradient into out[0]; mode 3: the max gradient into out[0] and the
+    // min one into out[1]; other modes write nothing.
+    void PrepareFastGradients(FastGradient out[2]) const;
+    // Whether the max (or min) gradient evaluates in fixed mode.
+    bool MaxGradientFixed() const { return maxGradient != nullptr && maxGradient->m_Mode != Gradient::kModeBlend; }
+    bool MinGradientFixed() const { return minGradient != nullptr && minGradient->m_Mode != Gradient::kModeBlend; }
 
     MemLabelId label;
     ColorRGBAf minColor;
