@@ -19,6 +19,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -152,8 +153,15 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+    ASSERT_TRUE(BootTestScene(harness, [] {
+        RegisterScriptModules();
+        // The player leaves the job queue to its host: this one has four workers, so the
+        // updates scheduled as jobs run on other threads than the main-thread ones.
+        if (GetJobQueueWorkerCount() == 0)
+            CreateJobQueue("Zizav Job System", "Worker Thread", 4);
+    }));
     ASSERT_TRUE(harness.Frames(1));
+    ASSERT_GT(GetJobQueueWorkerCount(), 1);
     EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
     EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);
 
