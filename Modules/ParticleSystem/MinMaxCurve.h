@@ -160,10 +160,32 @@ private:
 };
 
 // a + floor(((b - a) * w + 128) / 256) per channel, w in 0..255.
-uint32_t BlendColor32(uint32_t a, uint32_t b, int w);
+inline uint32_t BlendColor32(uint32_t a, uint32_t b, int w)
+{
+    // a + floor(((b - a) w + 128) / 256) = (a (256 - w) + b w + 128) >> 8, every term non-negative:
+    // two channels at a time in 16-bit lanes.
+    const uint32_t wb = static_cast<uint32_t>(std::clamp(w, 0, 255)), wa = 256u - wb;
+    const uint32_t even = (((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t odd = ((((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb + 0x00800080u)) & 0xFF00FF00u;
+    return even | odd;
+}
+
 // c * k / 255 rounded to nearest, per channel.
-uint32_t MultiplyColor32(uint32_t c, uint32_t k);
-uint32_t PackColor32(const ColorRGBA32& c);
+inline uint32_t MultiplyColor32(uint32_t c, uint32_t k)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const uint32_t p = ((c >> shift) & 0xFF) * ((k >> shift) & 0xFF) + 128;
+        out |= (((p + (p >> 8)) >> 8) & 0xFF) << shift;
+    }
+    return out;
+}
+
+inline uint32_t PackColor32(const ColorRGBA32& c)
+{
+    return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) | (static_cast<uint32_t>(c.b) << 16) | (static_cast<uint32_t>(c.a) << 24);
+}
 
 template<class TransferFunction>
 void MinMaxCurve::Transfer(TransferFunction& transfer)
