@@ -897,6 +897,16 @@ void ParticleSystem::UpdateChannels()
                 m_Particles->SetUsesCustomData(stream);
 }
 
+void ParticleSystem::TakeRendererStretch()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+    const ParticleRendererSettings* settings = renderer != nullptr ? &renderer->GetRenderSettings() : nullptr;
+    playback.boundsStretched = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderStretch;
+    playback.boundsVelocityScale = playback.boundsStretched ? settings->m_VelocityScale : 0.0f;
+    playback.boundsLengthScale = playback.boundsStretched ? settings->m_LengthScale : 0.0f;
+}
+
 void ParticleSystem::RecomputeBounds()
 {
     ParticleData& p = *m_Particles;
@@ -929,6 +939,29 @@ void ParticleSystem::RecomputeBounds()
         lo[a] = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
         hi[a] = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
     }
+    if (playback.boundsStretched)
+    {
+        // The tail of each stretched quad, enlarged by the particle's size like its head.
+        const float* vx = p.velocity[0].data();
+        const float* vy = p.velocity[1].data();
+        const float* vz = p.velocity[2].data();
+        const float* ax = p.animatedVelocity[0].data();
+        const float* ay = p.animatedVelocity[1].data();
+        const float* az = p.animatedVelocity[2].data();
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const Vector3f v(vx[i] + ax[i], vy[i] + ay[i], vz[i] + az[i]);
+            const float speed = Magnitude(v);
+            const float reach = playback.boundsVelocityScale + (speed > 1e-15f ? playback.boundsLengthScale * size[i] / speed : 0.0f);
+            const float extent = size[i] * 0.5f;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float tail = p.position[a][i] - v[a] * reach;
+                lo[a] = std::min(lo[a], tail - extent);
+                hi[a] = std::max(hi[a], tail + extent);
+            }
+        }
+    }
     playback.boundsMin = lo;
     playback.boundsMax = hi;
 }
@@ -950,6 +983,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 void ParticleSystem::PrepareModuleData()
 {
     ParticleSystemModuleBlock& modules = *m_Modules;
+    TakeRendererStretch();
     if (modules.externalForces.enabled)
     {
         ExternalForcesModule::PrepareWind(m_Wind);

@@ -112,6 +112,8 @@ private:
     void DrawStartDelay();
     void RefreshMatrices();
     void RecomputeBounds();
+    // Main thread: the renderer's stretching for the bounds.
+    void TakeRendererStretch();
     void UpdateChannels();
     bool ComputeProceduralOk() const;
     // Advances by t seconds on the main thread.
