@@ -580,6 +580,7 @@ void ParticleSystem::Emit(int count)
         }
         AddToActiveList();
     }
+    TakeRendererSettings();
     UpdateChannels();
     const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
@@ -876,10 +877,9 @@ void ParticleSystem::UpdateChannels()
         m_Particles->SetUsesEmitterVelocityAtBirth();
     if (modules.noise.enabled)
     {
-        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
-        if (renderer != nullptr && renderer->GetRenderSettings().needsNoiseA)
+        if (m_Playback->rendererNeedsNoiseA)
             m_Particles->SetUsesNoiseSumA();
-        if (renderer != nullptr && renderer->GetRenderSettings().needsNoiseB)
+        if (m_Playback->rendererNeedsNoiseB)
             m_Particles->SetUsesNoiseSumB();
         if (modules.noise.AffectsSize())
         {
@@ -897,7 +897,7 @@ void ParticleSystem::UpdateChannels()
                 m_Particles->SetUsesCustomData(stream);
 }
 
-void ParticleSystem::TakeRendererStretch()
+void ParticleSystem::TakeRendererSettings()
 {
     ParticleSystemPlayback& playback = *m_Playback;
     const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
@@ -905,6 +905,9 @@ void ParticleSystem::TakeRendererStretch()
     playback.boundsStretched = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderStretch;
     playback.boundsVelocityScale = playback.boundsStretched ? settings->m_VelocityScale : 0.0f;
     playback.boundsLengthScale = playback.boundsStretched ? settings->m_LengthScale : 0.0f;
+    playback.rendererDrawsMeshes = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderMesh;
+    playback.rendererNeedsNoiseA = settings != nullptr && settings->needsNoiseA != 0;
+    playback.rendererNeedsNoiseB = settings != nullptr && settings->needsNoiseB != 0;
 }
 
 void ParticleSystem::RecomputeBounds()
@@ -983,7 +986,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 void ParticleSystem::PrepareModuleData()
 {
     ParticleSystemModuleBlock& modules = *m_Modules;
-    TakeRendererStretch();
+    TakeRendererSettings();
     if (modules.externalForces.enabled)
     {
         ExternalForcesModule::PrepareWind(m_Wind);

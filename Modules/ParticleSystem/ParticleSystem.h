@@ -112,8 +112,8 @@ private:
     void DrawStartDelay();
     void RefreshMatrices();
     void RecomputeBounds();
-    // Main thread: the renderer's stretching for the bounds.
-    void TakeRendererStretch();
+    // Main thread: what the update needs of the renderer (the job never reads the component).
+    void TakeRendererSettings();
     void UpdateChannels();
     bool ComputeProceduralOk() const;
     // Advances by t seconds on the main thread.

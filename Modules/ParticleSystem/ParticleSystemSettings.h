@@ -142,6 +142,9 @@ struct ParticleSystemPlayback
     bool boundsStretched = false;
     float boundsVelocityScale = 0.0f;
     float boundsLengthScale = 0.0f;
+    bool rendererDrawsMeshes = false;
+    bool rendererNeedsNoiseA = false;
+    bool rendererNeedsNoiseB = false;
     float time = 0.0f;
     dynamic_array<PendingEmission> pendingEmissions;
     EmissionState emission;
