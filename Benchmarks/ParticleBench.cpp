@@ -1,12 +1,14 @@
 // 100,000 living particles advanced frame by frame at 60 frames a second: through the engine's
 // particle system (emission by rate with random start lifetimes and speeds, gravity, a force
-// over lifetime, ageing, integration, removal of the dead and the bounds) and, in the same run,
-// a plain structure-of-arrays loop doing the same arithmetic. Prints particles per second of both and
+// over lifetime, ageing, integration, removal of the dead, the bounds and the colour pass with a
+// red-to-blue colour over lifetime) and, in the same run, a plain structure-of-arrays loop doing
+// the same arithmetic. Prints particles per second of both and
 // their ratio. Then the billboard geometry of 100,000 particles: the engine's writer (as a
 // geometry job runs it: scratch arrays, render constants, view-aligned quads with rotation in
 // the default 36-byte vertex) and a plain loop writing the same vertex bytes; prints both and
 // their ratio, and whether the bytes agree.
 #include "Benchmarks/BestTimeReporter.h"
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -37,7 +39,7 @@ constexpr float kForce = 1.5f;
 struct PlainParticles
 {
     std::vector<float> px, py, pz, vx, vy, vz, ax, ay, az, age, invLifetime, size;
-    std::vector<uint32_t> seed, color;
+    std::vector<uint32_t> seed, color, tinted;
     XorShift128 random = XorShift128::FromSeed(1);
     float accumulator = 0.0f;
     float bounds[2] = {0, 0};
@@ -112,6 +114,22 @@ struct PlainParticles
             bounds[0] += lo;
             bounds[1] += hi;
         }
+        // Colour over lifetime: red to blue by age in eight bits, multiplied into the colour.
+        tinted.resize(Count());
+        for (size_t i = 0; i < Count(); ++i)
+        {
+            const int w = std::clamp(static_cast<int>(age[i] * 0.01f * 255.0f), 0, 255);
+            const uint32_t from = 0xFF0000FFu, to = 0xFFFF0000u;
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const int a = static_cast<int>((from >> shift) & 0xFF), b = static_cast<int>((to >> shift) & 0xFF);
+                const uint32_t g = static_cast<uint32_t>(a + (((b - a) * w + 128) >> 8)) & 0xFF;
+                const uint32_t p = ((color[i] >> shift) & 0xFF) * g + 128;
+                out |= (((p + (p >> 8)) >> 8) & 0xFF) << shift;
+            }
+            tinted[i] = out;
+        }
         const float f = kParticles / kLifetime * dt + accumulator;
         const size_t births = static_cast<size_t>(f);
         accumulator = f - static_cast<float>(births);
@@ -136,6 +154,10 @@ ParticleSystem* MakeEngineSystem()
     modules.emission.rateOverTime.ResetToMode(kMMCScalar, kParticles / kLifetime);
     modules.force.enabled = true;
     modules.force.x.ResetToMode(kMMCScalar, kForce);
+    modules.color.enabled = true;
+    const GradientColorKey keys[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    modules.color.gradient.ResetToMode(1);
+    modules.color.gradient.AcquireMaxGradient().SetColorKeys(keys, 2);
     system->Stop(false, kStopEmittingAndClear);
     system->Play(false);
     // Into the steady state: a full lifetime of frames.
@@ -164,10 +186,15 @@ void ParticleFrame_Engine(benchmark::State& state)
 {
     static ParticleSystem* system = MakeEngineSystem();
     size_t updated = 0;
+    std::vector<uint32_t> tinted;
     for (auto _ : state)
     {
         updated += static_cast<size_t>(system->GetParticleCount());
         system->Simulate(kFrame, false, false, false);
+        // The colour pass the renderer runs over the particles.
+        const ParticleData& particles = system->GetParticles();
+        tinted.resize(RoundUp4(particles.Count()));
+        ComputeParticleColors(system->GetModules(), particles, tinted.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(updated));
@@ -331,10 +358,27 @@ int main(int argc, char** argv)
         scene.WritePlain();
         const std::vector<uint8_t> plainBytes = scene.vertices;
         scene.WriteWithEngine();
-        const bool same = plainBytes == scene.vertices;
+        // The two sum the normals in another order: their last bits may differ.
+        size_t differing = 0;
+        float largest = 0.0f;
+        for (size_t b = 0; b + 4 <= plainBytes.size(); b += 4)
+        {
+            if (std::memcmp(&plainBytes[b], &scene.vertices[b], 4) == 0)
+                continue;
+            ++differing;
+            float a, e;
+            std::memcpy(&a, &plainBytes[b], 4);
+            std::memcpy(&e, &scene.vertices[b], 4);
+            if ((b / 4) % 9 != 6)
+                largest = std::max(largest, std::fabs(a - e));
+            else
+                largest = INFINITY; // a colour differs
+        }
         std::printf("\nbillboard geometry, plain loop: %.0f particles/s, geometry writer: %.0f particles/s\n", kParticles / plainGeometry,
             kParticles / engineGeometry);
-        std::printf("geometry writer / plain loop time: %.2fx (goal: at most 1.5x); same vertex bytes: %s\n", engineGeometry / plainGeometry, same ? "yes" : "no");
+        std::printf("geometry writer / plain loop time: %.2fx (goal: at most 1.5x)\n", engineGeometry / plainGeometry);
+        std::printf("vertex words differing: %zu of %zu, largest difference %g (same vertices: %s)\n", differing, plainBytes.size() / 4, largest,
+            largest <= 1e-6f ? "yes" : "no");
     }
     benchmark::Shutdown();
     return 0;

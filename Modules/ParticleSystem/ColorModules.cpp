@@ -10,12 +10,25 @@
 
 namespace
 {
-// Four particles at a time: the gradient at time(i), multiplied into the colours.
+void EvaluatePrepared4(const FastGradient& gradient, bool fixed, const float t[4], uint32_t out[4])
+{
+    if (fixed)
+        EvaluateFastGradientFixed4(gradient, t, out);
+    else
+        EvaluateFastGradientBlend4(gradient, t, out);
+}
+
+// Four particles at a time: the gradient at time(i), multiplied into the colours. A gradient
+// or two are read from their prepared tables, the other modes by the batch evaluation.
 template<class Time>
 void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const ParticleData& p, uint32_t* colors, Time&& time)
 {
     const size_t count = p.Count();
     const bool random = gradient.minMaxState == 2 || gradient.minMaxState == 3 || gradient.minMaxState == 4;
+    alignas(16) FastGradient prepared[2];
+    gradient.PrepareFastGradients(prepared);
+    const bool maxFixed = gradient.MaxGradientFixed();
+    const bool minFixed = gradient.MinGradientFixed();
     for (size_t block = 0; block < count; block += 4)
     {
         float t[4] = {0, 0, 0, 0}, r[4] = {0, 0, 0, 0};
@@ -27,7 +40,18 @@ void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const Particle
                 r[lane] = ParticleRandom01(p.randomSeed[block + lane], salt);
         }
         uint32_t g[4];
-        gradient.Evaluate4(t, r, g);
+        if (gradient.minMaxState == 1)
+            EvaluatePrepared4(prepared[0], maxFixed, t, g);
+        else if (gradient.minMaxState == 3)
+        {
+            uint32_t lo[4];
+            EvaluatePrepared4(prepared[1], minFixed, t, lo);
+            EvaluatePrepared4(prepared[0], maxFixed, t, g);
+            for (int lane = 0; lane < 4; ++lane)
+                g[lane] = BlendColor32(lo[lane], g[lane], static_cast<int>(r[lane] * 255.0f));
+        }
+        else
+            gradient.Evaluate4(t, r, g);
         for (size_t lane = 0; lane < lanes; ++lane)
             colors[block + lane] = MultiplyColor32(colors[block + lane], g[lane]);
     }

@@ -281,35 +281,6 @@ float MinMaxCurve::FindMaxValue() const
     }
 }
 
-uint32_t PackColor32(const ColorRGBA32& c)
-{
-    return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) | (static_cast<uint32_t>(c.b) << 16) | (static_cast<uint32_t>(c.a) << 24);
-}
-
-uint32_t BlendColor32(uint32_t a, uint32_t b, int w)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int ca = static_cast<int>((a >> shift) & 0xFF);
-        const int cb = static_cast<int>((b >> shift) & 0xFF);
-        const int c = ca + (((cb - ca) * w + 128) >> 8);
-        out |= static_cast<uint32_t>(c & 0xFF) << shift;
-    }
-    return out;
-}
-
-uint32_t MultiplyColor32(uint32_t c, uint32_t k)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const uint32_t p = ((c >> shift) & 0xFF) * ((k >> shift) & 0xFF) + 128;
-        out |= (((p + (p >> 8)) >> 8) & 0xFF) << shift;
-    }
-    return out;
-}
-
 MinMaxGradient::MinMaxGradient(MemLabelId label_)
     : label(label_)
     , minColor(1, 1, 1, 1)
@@ -438,4 +409,63 @@ void MinMaxGradient::Evaluate4(const float times[4], const float randoms[4], uin
         return;
     }
     }
+}
+
+void MinMaxGradient::PrepareFastGradients(FastGradient out[2]) const
+{
+    static const Gradient kWhite;
+    if (minMaxState == 1 || minMaxState == 3 || minMaxState == 4)
+        out[0].Build(maxGradient != nullptr ? *maxGradient : kWhite);
+    if (minMaxState == 3)
+        out[1].Build(minGradient != nullptr ? *minGradient : kWhite);
+}
+
+void EvaluateFastGradientBlend4(const FastGradient& gradient, const float times[4], uint32_t out[4])
+{
+    const int count = gradient.count;
+    if (count < 1 || !(times[0] <= gradient.times[count - 1] || times[1] <= gradient.times[count - 1] || times[2] <= gradient.times[count - 1] ||
+                         times[3] <= gradient.times[count - 1]))
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            out[lane] = 0xFFFFFFFFu;
+        return;
+    }
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float t = times[lane];
+        int k = 1;
+        while (k < count && !(gradient.times[k] > t))
+            ++k;
+        // A time on the last key, or past it beside lanes that are not, takes the last colour.
+        if (k >= count)
+        {
+            out[lane] = PackColor32(gradient.colors[count - 1]);
+            continue;
+        }
+        const float f = std::clamp(t - gradient.times[k - 1], 0.0f, 1.0f) * gradient.inverseDeltas[k];
+        out[lane] = BlendColor32(PackColor32(gradient.colors[k - 1]), PackColor32(gradient.colors[k]), std::clamp(BlendWeight(f), 0, 255));
+    }
+}
+
+void EvaluateFastGradientFixed4(const FastGradient& gradient, const float times[4], uint32_t out[4])
+{
+    const int count = gradient.count;
+    bool finished[4] = {false, false, false, false};
+    int left = 4;
+    bool anyWithin = false;
+    for (int k = 0; k < count && left > 0; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (finished[lane] || !(gradient.times[k] > times[lane]))
+                continue;
+            out[lane] = PackColor32(gradient.colors[k]);
+            finished[lane] = true;
+            anyWithin = true;
+            --left;
+        }
+    const bool allPast = !anyWithin && count > 0 && times[0] > gradient.times[count - 1] && times[1] > gradient.times[count - 1] &&
+                         times[2] > gradient.times[count - 1] && times[3] > gradient.times[count - 1];
+    for (int lane = 0; lane < 4; ++lane)
+        if (!finished[lane])
+            out[lane] = allPast || count == 0 ? 0xFFFFFFFFu : PackColor32(gradient.colors[count - 1]);
 }

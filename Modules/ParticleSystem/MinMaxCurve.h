@@ -110,6 +110,15 @@ private:
     void FreeHolders();
 };
 
+// One gradient as the colour kernels read it: its sorted key times with their colours.
+using FastGradient = OptimizedGradient;
+
+// Four times to four RGBA32 colours from a prepared gradient: blended between the two keys
+// around each time, or (fixed) the colour of the first key past it; white when every time lies
+// past the last key.
+void EvaluateFastGradientBlend4(const FastGradient& gradient, const float times[4], uint32_t out[4]);
+void EvaluateFastGradientFixed4(const FastGradient& gradient, const float times[4], uint32_t out[4]);
+
 // An animatable colour: a colour, a gradient, two colours, two gradients or a random colour
 // from a gradient.
 class MinMaxGradient
@@ -133,6 +142,12 @@ public:
 
     // Four particles' colours at four times with four random values (8-bit blends).
     void Evaluate4(const float times[4], const float randoms[4], uint32_t out[4]) const;
+    // Modes 1 and 4: the max gradient into out[0]; mode 3: the max gradient into out[0] and the
+    // min one into out[1]; other modes write nothing.
+    void PrepareFastGradients(FastGradient out[2]) const;
+    // Whether the max (or min) gradient evaluates in fixed mode.
+    bool MaxGradientFixed() const { return maxGradient != nullptr && maxGradient->m_Mode != Gradient::kModeBlend; }
+    bool MinGradientFixed() const { return minGradient != nullptr && minGradient->m_Mode != Gradient::kModeBlend; }
 
     MemLabelId label;
     ColorRGBAf minColor;
@@ -145,10 +160,32 @@ private:
 };
 
 // a + floor(((b - a) * w + 128) / 256) per channel, w in 0..255.
-uint32_t BlendColor32(uint32_t a, uint32_t b, int w);
+inline uint32_t BlendColor32(uint32_t a, uint32_t b, int w)
+{
+    // a + floor(((b - a) w + 128) / 256) = (a (256 - w) + b w + 128) >> 8, every term non-negative:
+    // two channels at a time in 16-bit lanes.
+    const uint32_t wb = static_cast<uint32_t>(std::clamp(w, 0, 255)), wa = 256u - wb;
+    const uint32_t even = (((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t odd = ((((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb + 0x00800080u)) & 0xFF00FF00u;
+    return even | odd;
+}
+
 // c * k / 255 rounded to nearest, per channel.
-uint32_t MultiplyColor32(uint32_t c, uint32_t k);
-uint32_t PackColor32(const ColorRGBA32& c);
+inline uint32_t MultiplyColor32(uint32_t c, uint32_t k)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const uint32_t p = ((c >> shift) & 0xFF) * ((k >> shift) & 0xFF) + 128;
+        out |= (((p + (p >> 8)) >> 8) & 0xFF) << shift;
+    }
+    return out;
+}
+
+inline uint32_t PackColor32(const ColorRGBA32& c)
+{
+    return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) | (static_cast<uint32_t>(c.b) << 16) | (static_cast<uint32_t>(c.a) << 24);
+}
 
 template<class TransferFunction>
 void MinMaxCurve::Transfer(TransferFunction& transfer)

@@ -164,6 +164,85 @@ TEST(MinMaxGradientTests, ColoursBlendInEightBitsAndTheRandomColourIgnoresTheTim
     EXPECT_EQ(0xFF0000FFu, a[0]);
 }
 
+// Red at 0 to blue at 1: the prepared table holds the times 0, 1 and the appended 1.
+TEST(FastGradientTests, BlendedTablesMixTheKeysAroundEachTimeInEightBits)
+{
+    Gradient gradient;
+    const GradientColorKey keys[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    gradient.SetColorKeys(keys, 2);
+    FastGradient table;
+    table.Build(gradient);
+    struct Case
+    {
+        float times[4];
+        uint32_t colours[4];
+    };
+    // Weight trunc(f * 255); red 255 + floor((-255 w + 128) / 256), blue floor((255 w + 128) / 256).
+    const Case cases[] = {
+        {{0.0f, 0.25f, 0.5f, 1.0f}, {0xFF0000FFu, 0xFF3F00C0u, 0xFF7F0080u, 0xFFFF0000u}},
+        // Past the last key beside a lane within: the last key's colour.
+        {{1.5f, 0.5f, 0.5f, 0.5f}, {0xFFFF0000u, 0xFF7F0080u, 0xFF7F0080u, 0xFF7F0080u}},
+        // Every lane past the last key: white.
+        {{1.5f, 2.0f, 1.1f, 3.0f}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+    };
+    for (const Case& c : cases)
+    {
+        uint32_t out[4];
+        EvaluateFastGradientBlend4(table, c.times, out);
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(c.colours[lane], out[lane]) << c.times[lane];
+    }
+}
+
+TEST(FastGradientTests, FixedTablesTakeTheColourOfTheNextKeyAsTheGradientDoes)
+{
+    Gradient gradient;
+    const GradientColorKey keys[3] = {{ColorRGBAf(1, 0, 0, 1), 0.3f}, {ColorRGBAf(0, 1, 0, 1), 0.6f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    gradient.SetColorKeys(keys, 3);
+    gradient.m_Mode = Gradient::kModeFixed;
+    FastGradient table;
+    table.Build(gradient);
+    const float times[3][4] = {{0.0f, 0.2f, 0.45f, 0.59f}, {0.61f, 0.8f, 0.99f, 0.35f}, {1.2f, 1.5f, 2.0f, 1.01f}};
+    const uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u, blue = 0xFFFF0000u;
+    const uint32_t expected[3][4] = {{red, red, green, green}, {blue, blue, blue, green}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (int c = 0; c < 3; ++c)
+    {
+        uint32_t out[4];
+        EvaluateFastGradientFixed4(table, times[c], out);
+        ColorRGBA32 direct[4];
+        EvaluateColor32x4Fixed(direct, gradient, times[c]);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ(expected[c][lane], out[lane]) << times[c][lane];
+            if (c < 2)
+            {
+                EXPECT_EQ(PackColor32(direct[lane]), out[lane]) << times[c][lane];
+            }
+        }
+    }
+}
+
+TEST(FastGradientTests, OnlyTheGradientModesArePrepared)
+{
+    MinMaxGradient two;
+    two.ResetToMode(3);
+    const GradientColorKey black[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
+    two.AcquireMinGradient().SetColorKeys(black, 2);
+    FastGradient tables[2];
+    tables[0].count = tables[1].count = -1;
+    two.PrepareFastGradients(tables);
+    EXPECT_EQ(3, tables[0].count);
+    EXPECT_EQ(3, tables[1].count);
+    EXPECT_EQ(0xFF000000u, PackColor32(tables[1].colors[0]));
+    EXPECT_EQ(0xFFFFFFFFu, PackColor32(tables[0].colors[0]));
+    MinMaxGradient constant;
+    constant.ResetToMode(0);
+    tables[0].count = tables[1].count = -1;
+    constant.PrepareFastGradients(tables);
+    EXPECT_EQ(-1, tables[0].count);
+    EXPECT_EQ(-1, tables[1].count);
+}
+
 // A gradient of version 1: the colours as packed bytes.
 struct FormerGradient
 {

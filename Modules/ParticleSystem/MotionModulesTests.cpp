@@ -2,6 +2,7 @@
 // hand-computed values.
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -516,6 +517,27 @@ void TwoKeys(Gradient& gradient, const ColorRGBAf& from, const ColorRGBAf& to, f
 uint32_t Channel(uint32_t color, int channel)
 {
     return (color >> (8 * channel)) & 0xFFu;
+}
+
+// Two gradients: each particle's colour is the blend of the two at its age by its own random
+// value (the module's salt), multiplied into the colour it had.
+TEST(ColorModules, TwoGradientsBlendPerParticleByItsRandomValue)
+{
+    ColorModule color(kMemParticles);
+    color.gradient.ResetToMode(3);
+    TwoKeys(color.gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 1.0f);
+    TwoKeys(color.gradient.AcquireMinGradient(), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1), 1.0f);
+    ParticleData p;
+    FillModuleParticles(p, 50.0f, Vector3f(0, 0, 0));
+    std::vector<uint32_t> colors(8, 0xFFFFFFFFu);
+    color.Apply(p, colors.data());
+    for (size_t i = 0; i < kModuleCount; ++i)
+    {
+        // At age 0.5 the max gradient is red 128 and blue 127 (weight 127), the min one black.
+        const int w = static_cast<int>(ParticleRandom01(p.randomSeed[i], 0x591BC05Cu) * 255.0f);
+        const uint32_t expected = MultiplyColor32(0xFFFFFFFFu, BlendColor32(0xFF000000u, 0xFF7F0080u, w));
+        EXPECT_EQ(expected, colors[i]) << i;
+    }
 }
 
 TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -92,7 +93,7 @@ public:
         initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
         system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
         system.Emit(n);
-        auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponent(object, TypeOf<ParticleSystemRenderer>()));
+        auto& renderer = *FindParticleSystemRenderer(system);
         renderer.SetMaterialCount(2);
         renderer.SetMaterial(material.GetInstanceID(), 0);
         m_Objects.push_back(&object);
@@ -451,6 +452,76 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             EXPECT_EQ(0, differing);
             EXPECT_GT(drawn, 100);
             scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // Unseen, a system whose particles need no stepping sleeps off the active list; seen
+        // again, it catches up the time it missed. A non-looping one that would have died
+        // meanwhile reports that it stopped, and is emptied when seen.
+        {
+            const auto make = [&](const char* name, bool looping) -> ParticleSystem& {
+                GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+                object.GetTransform().SetPosition(scene.At(looping ? -1.0f : 1.0f, 0.0f, 6.0f));
+                auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+                system.Stop(false, kStopEmittingAndClear);
+                ParticleSystemSettings& settings = system.GetSettings();
+                settings.autoRandomSeed = false;
+                settings.looping = looping;
+                settings.lengthInSec = looping ? 5.0f : 0.2f;
+                ParticleSystemModuleBlock& modules = system.GetModules();
+                modules.initial.startLifetime.ResetToMode(kMMCScalar, looping ? 100.0f : 0.3f);
+                modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+                modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+                modules.emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+                modules.shape.enabled = false;
+                FindParticleSystemRenderer(system)->SetMaterial(alpha->GetInstanceID(), 0);
+                system.Play(false);
+                return system;
+            };
+            ParticleSystem* sleeper = nullptr;
+            ParticleSystem* brief = nullptr;
+            double started = 0.0;
+            ASSERT_TRUE(harness.Step([&] {
+                sleeper = &make("SleepingParticles", true);
+                brief = &make("BriefParticles", false);
+                started = GetTimeManager().GetCurTime();
+            }));
+            ASSERT_TRUE(harness.Frames(5));
+            const auto due = [&] { return 20.0 * (GetTimeManager().GetCurTime() - started); };
+            EXPECT_FALSE(sleeper->IsCulled());
+            EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
+            const int awake = ParticleSystem::ActiveCount();
+            Transform& sleeperAt = sleeper->GetGameObject().GetTransform();
+            const Vector3f inView = sleeperAt.GetPosition();
+            ASSERT_TRUE(harness.Step([&] {
+                sleeperAt.SetPosition(inView - scene.Forward() * 20.0f);
+                brief->GetGameObject().GetTransform().SetPosition(brief->GetGameObject().GetTransform().GetPosition() - scene.Forward() * 20.0f);
+            }));
+            ASSERT_TRUE(harness.Frames(3));
+            EXPECT_TRUE(sleeper->IsCulled());
+            EXPECT_TRUE(brief->IsCulled());
+            EXPECT_EQ(awake - 2, ParticleSystem::ActiveCount());
+            const int asleep = sleeper->GetParticleCount();
+            ASSERT_TRUE(harness.Frames(40));
+            EXPECT_EQ(asleep, sleeper->GetParticleCount());
+            EXPECT_TRUE(sleeper->IsPlaying());
+            // 0.2 s of emission and 0.3 s of life are long over.
+            EXPECT_FALSE(brief->IsPlaying());
+            ASSERT_TRUE(harness.Step([&] {
+                sleeperAt.SetPosition(inView);
+                brief->GetGameObject().GetTransform().SetPosition(scene.At(1.0f, 0.0f, 6.0f));
+            }));
+            ASSERT_TRUE(harness.Frames(2));
+            EXPECT_FALSE(sleeper->IsCulled());
+            EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
+            EXPECT_GT(sleeper->GetParticleCount(), asleep + 10);
+            EXPECT_FALSE(brief->IsCulled());
+            EXPECT_TRUE(brief->IsStopped());
+            EXPECT_EQ(0, brief->GetParticleCount());
+            ASSERT_TRUE(harness.Step([&] {
+                DestroyGameObjectHierarchy(sleeper->GetGameObject());
+                DestroyGameObjectHierarchy(brief->GetGameObject());
+            }));
             ASSERT_TRUE(scene.Frame());
         }
 

@@ -538,3 +538,52 @@ TEST_F(ParticleRendererComponentTests, OlderFilesAreConverted)
     }
 }
 }
+
+namespace
+{
+// A particle of size 1 moving along z at 4 units a second, in a system whose renderer draws it
+// stretched by half its speed and twice its size: its box reaches back to the quad's tail.
+TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
+{
+    struct Case
+    {
+        int renderMode;
+        float lowZ; // after a step of 1 ms: the head at z 0.004
+    };
+    const Case cases[] = {
+        {ParticleSystemRenderer::kRenderBillboard, 0.004f - 0.5f},
+        // tail = head - 4 x (0.5 + 2 x 1 / 4), less half the size
+        {ParticleSystemRenderer::kRenderStretch, 0.004f - 4.0f - 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Stretched");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->SetRenderMode(c.renderMode);
+        renderer->GetRenderSettingsWritable().m_VelocityScale = 0.5f;
+        renderer->GetRenderSettingsWritable().m_LengthScale = 2.0f;
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetSettings().moveWithTransform = kSimulationSpaceWorld;
+        system.GetModules().emission.enabled = false;
+        system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+        system.Emit(1);
+        ParticleData& p = system.GetParticles();
+        ASSERT_EQ(1u, p.Count());
+        for (int a = 0; a < 3; ++a)
+        {
+            p.position[a][0] = 0.0f;
+            p.velocity[a][0] = a == 2 ? 4.0f : 0.0f;
+        }
+        p.startSize[0][0] = 1.0f;
+        if (p.UsesCurrentSize())
+            p.currentSize[0][0] = 1.0f;
+        system.Simulate(0.001f, false, false, false);
+        EXPECT_NEAR(c.lowZ, system.GetPlayback().boundsMin.z, 1e-4f) << c.renderMode;
+        EXPECT_NEAR(0.004f + 0.5f, system.GetPlayback().boundsMax.z, 1e-4f) << c.renderMode;
+        EXPECT_NEAR(-0.5f, system.GetPlayback().boundsMin.x, 1e-4f) << c.renderMode;
+    }
+}
+}

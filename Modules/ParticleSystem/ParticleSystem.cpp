@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -332,7 +333,95 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     playback.restartPending = false;
     if (restart)
         RecomputeBounds();
+    if (playback.culled && playback.proceduralOk && !playback.proceduralBroken)
+    {
+        // Still unseen: the renderer takes the new bounds and the cull starts again from now.
+        if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
+            renderer->RequestBoundsUpdate();
+        playback.culled = false;
+        if (TryCull())
+            return;
+    }
+    // A cull that may not hold any more ends here, or the catch-up would step the time twice.
+    playback.culled = false;
     AddToActiveList();
+}
+
+bool ParticleSystem::TryCull()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+    if (renderer == nullptr || renderer->GetSceneHandle() == -1 || playback.culled || playback.playState != 1 || !playback.proceduralOk ||
+        playback.proceduralBroken || !::IsPlaying())
+        return false;
+    playback.culled = true;
+    playback.cullTime = EngineTime();
+    RemoveFromActiveList();
+    return true;
+}
+
+bool ParticleSystem::AliveWhileCulled(double now) const
+{
+    const ParticleSystemPlayback& playback = *m_Playback;
+    const double lifetime = m_Modules->initial.startLifetime.scalar;
+    if (!m_Settings->looping && double(m_Settings->lengthInSec) + lifetime < now - playback.cullTime + double(playback.time))
+        return false;
+    if (playback.stopEmitting && lifetime < now - playback.stopTime)
+        return false;
+    return true;
+}
+
+void ParticleSystem::RefreshCulledTransform()
+{
+    CompleteJob();
+    if (!m_Playback->culled)
+        return;
+    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
+    RefreshMatrices();
+}
+
+void ParticleSystem::RendererBecameInvisible()
+{
+    CompleteJob();
+    TryCull();
+}
+
+void ParticleSystem::RendererBecameVisible()
+{
+    CompleteJob();
+    ParticleSystemPlayback& playback = *m_Playback;
+    if (!playback.culled)
+        return;
+    playback.culled = false;
+    if (playback.playState != 1 || !::IsPlaying())
+        return;
+    const double now = EngineTime();
+    if (!AliveWhileCulled(now))
+    {
+        StopSelf(kStopEmittingAndClear);
+        return;
+    }
+    const bool stopEmitting = playback.stopEmitting;
+    const double stopTime = playback.stopTime;
+    const double length = m_Settings->lengthInSec;
+    const auto span = [&](double seconds) { return float(m_Settings->looping ? std::fmod(seconds, length) : seconds); };
+    if (playback.cullTime < playback.stopTime)
+    {
+        // Emitting until the stop, then only ageing.
+        playback.stopEmitting = false;
+        AdvanceOnMainThread(span(playback.stopTime - playback.cullTime), kFixedTimeStep);
+        playback.stopEmitting = true;
+        AdvanceOnMainThread(span(now - stopTime), kFixedTimeStep);
+    }
+    else if (now - playback.cullTime > 0.0)
+        AdvanceOnMainThread(span(now - playback.cullTime), kFixedTimeStep);
+    // The play keeps the current cycle.
+    const bool restart = playback.restartPending;
+    playback.restartPending = false;
+    PlaySelf(true);
+    playback.restartPending = restart;
+    playback.stopEmitting = stopEmitting;
+    playback.stopTime = stopTime;
 }
 
 void ParticleSystem::Stop(bool withChildren, int behavior)
@@ -491,6 +580,7 @@ void ParticleSystem::Emit(int count)
         }
         AddToActiveList();
     }
+    TakeRendererSettings();
     UpdateChannels();
     const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
@@ -504,7 +594,10 @@ void ParticleSystem::Emit(int count)
 
 bool ParticleSystem::IsPlaying()
 {
-    return GetPlayback().playState == 1;
+    const ParticleSystemPlayback& playback = GetPlayback();
+    if (playback.culled && !AliveWhileCulled(EngineTime()))
+        return false;
+    return playback.playState == 1;
 }
 
 float ParticleSystem::GetTime()
@@ -610,6 +703,21 @@ void ParticleSystem::CheckConsistency()
     m_Modules->emission.CheckConsistency(m_Settings->lengthInSec);
     m_Modules->uv.CheckConsistency();
     m_Modules->shape.ClampMaterialIndex();
+}
+
+void ParticleSystem::ResetOnAdd()
+{
+    Super::ResetOnAdd();
+    // A system added to a game object is drawn by the renderer beside it (a read resets too,
+    // and must not add anything).
+    GameObject* object = GetGameObjectPtr();
+    const RuntimeTypeInfo* renderer = TypeOf<ParticleSystemRenderer>();
+    const bool registered = GetRuntimeTypeFromIndex(renderer->typeIndex) == renderer;
+    if (object == nullptr || !registered || object->QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    EngineString error;
+    if (AddComponent(*object, TypeOf<ParticleSystemRenderer>(), &error) == nullptr)
+        LogString(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, GetInstanceID());
 }
 
 void ParticleSystem::Reset()
@@ -769,10 +877,9 @@ void ParticleSystem::UpdateChannels()
         m_Particles->SetUsesEmitterVelocityAtBirth();
     if (modules.noise.enabled)
     {
-        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
-        if (renderer != nullptr && renderer->GetRenderSettings().needsNoiseA)
+        if (m_Playback->rendererNeedsNoiseA)
             m_Particles->SetUsesNoiseSumA();
-        if (renderer != nullptr && renderer->GetRenderSettings().needsNoiseB)
+        if (m_Playback->rendererNeedsNoiseB)
             m_Particles->SetUsesNoiseSumB();
         if (modules.noise.AffectsSize())
         {
@@ -788,6 +895,19 @@ void ParticleSystem::UpdateChannels()
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != CustomDataModule::kModeDisabled)
                 m_Particles->SetUsesCustomData(stream);
+}
+
+void ParticleSystem::TakeRendererSettings()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
+    const ParticleRendererSettings* settings = renderer != nullptr ? &renderer->GetRenderSettings() : nullptr;
+    playback.boundsStretched = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderStretch;
+    playback.boundsVelocityScale = playback.boundsStretched ? settings->m_VelocityScale : 0.0f;
+    playback.boundsLengthScale = playback.boundsStretched ? settings->m_LengthScale : 0.0f;
+    playback.rendererDrawsMeshes = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderMesh;
+    playback.rendererNeedsNoiseA = settings != nullptr && settings->needsNoiseA != 0;
+    playback.rendererNeedsNoiseB = settings != nullptr && settings->needsNoiseB != 0;
 }
 
 void ParticleSystem::RecomputeBounds()
@@ -822,6 +942,29 @@ void ParticleSystem::RecomputeBounds()
         lo[a] = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
         hi[a] = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
     }
+    if (playback.boundsStretched)
+    {
+        // The tail of each stretched quad, enlarged by the particle's size like its head.
+        const float* vx = p.velocity[0].data();
+        const float* vy = p.velocity[1].data();
+        const float* vz = p.velocity[2].data();
+        const float* ax = p.animatedVelocity[0].data();
+        const float* ay = p.animatedVelocity[1].data();
+        const float* az = p.animatedVelocity[2].data();
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const Vector3f v(vx[i] + ax[i], vy[i] + ay[i], vz[i] + az[i]);
+            const float speed = Magnitude(v);
+            const float reach = playback.boundsVelocityScale + (speed > 1e-15f ? playback.boundsLengthScale * size[i] / speed : 0.0f);
+            const float extent = size[i] * 0.5f;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float tail = p.position[a][i] - v[a] * reach;
+                lo[a] = std::min(lo[a], tail - extent);
+                hi[a] = std::max(hi[a], tail + extent);
+            }
+        }
+    }
     playback.boundsMin = lo;
     playback.boundsMax = hi;
 }
@@ -843,6 +986,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 void ParticleSystem::PrepareModuleData()
 {
     ParticleSystemModuleBlock& modules = *m_Modules;
+    TakeRendererSettings();
     if (modules.externalForces.enabled)
     {
         ExternalForcesModule::PrepareWind(m_Wind);

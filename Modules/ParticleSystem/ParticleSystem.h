@@ -30,6 +30,7 @@ public:
     void OnLoaded(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    void ResetOnAdd() override;
     void DeactivateComponent(int mode) override;
 
     // The script-facing operations; each first completes the pending update.
@@ -66,6 +67,14 @@ public:
     static int ActiveCount();
     // The lights of the systems' particles, for the renderer's light gathering.
     static void AddParticleLights(uint32_t cullingMask, int type, VisibleLightInput& out);
+    // The renderer's visibility: an invisible system whose path needs no stepping sleeps off
+    // the active list and, seen again, catches up the time it missed.
+    void RendererBecameInvisible();
+    void RendererBecameVisible();
+    bool IsCulled() const { return m_Playback->culled; }
+    // A culled system is off the list the frame's update refreshes: its moved transform reaches
+    // its matrices (and so its renderer's bounds) here.
+    void RefreshCulledTransform();
 
     // Completes the job first.
     ParticleSystemSettings& GetSettings()
@@ -103,6 +112,8 @@ private:
     void DrawStartDelay();
     void RefreshMatrices();
     void RecomputeBounds();
+    // Main thread: what the update needs of the renderer (the job never reads the component).
+    void TakeRendererSettings();
     void UpdateChannels();
     bool ComputeProceduralOk() const;
     // Advances by t seconds on the main thread.
@@ -111,6 +122,10 @@ private:
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
     void RemoveFromActiveList();
+    // Takes the system off the active list while its renderer is unseen, when allowed.
+    bool TryCull();
+    // Whether a culled system would still have particles at engine time now.
+    bool AliveWhileCulled(double now) const;
 
     // The job body.
     void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);

@@ -641,6 +641,20 @@ ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
     return object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
 }
 
+void ParticleSystemRenderer::OnBecameVisible()
+{
+    Super::OnBecameVisible();
+    if (ParticleSystem* system = GetParticleSystem())
+        system->RendererBecameVisible();
+}
+
+void ParticleSystemRenderer::OnBecameInvisible()
+{
+    Super::OnBecameInvisible();
+    if (ParticleSystem* system = GetParticleSystem())
+        system->RendererBecameInvisible();
+}
+
 ParticleSystemRenderer* FindParticleSystemRenderer(const ParticleSystem& system)
 {
     GameObject* object = system.GetGameObjectPtr();
@@ -671,6 +685,7 @@ void ParticleSystemRenderer::UpdateTransformInfo()
     }
     else
     {
+        system->RefreshCulledTransform();
         const ParticleSystemPlayback& playback = system->GetPlayback();
         const Vector3f centre = (playback.boundsMin + playback.boundsMax) * 0.5f;
         const Vector3f extent = (playback.boundsMax - playback.boundsMin) * 0.5f;

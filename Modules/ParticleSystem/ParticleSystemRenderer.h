@@ -98,6 +98,9 @@ public:
     void OnLoaded(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    // The particle system beside it hears of both: it may stop simulating while unseen.
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
     // The node's draw callbacks and particle record, the record placed at recordMemory (room for
     // kRenderRecordBytes, 16-byte aligned); any thread, while the prepared geometry stands.

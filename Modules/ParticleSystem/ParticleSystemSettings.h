@@ -137,6 +137,14 @@ struct ParticleSystemPlayback
     Vector3f rigidbodyVelocity = Vector3f(0, 0, 0);
     Vector3f boundsMin = Vector3f(0, 0, 0);
     Vector3f boundsMax = Vector3f(0, 0, 0);
+    // The renderer's stretching, taken on the main thread before an update: stretched particles
+    // reach back along their motion by velocityScale x velocity + lengthScale x size.
+    bool boundsStretched = false;
+    float boundsVelocityScale = 0.0f;
+    float boundsLengthScale = 0.0f;
+    bool rendererDrawsMeshes = false;
+    bool rendererNeedsNoiseA = false;
+    bool rendererNeedsNoiseB = false;
     float time = 0.0f;
     dynamic_array<PendingEmission> pendingEmissions;
     EmissionState emission;

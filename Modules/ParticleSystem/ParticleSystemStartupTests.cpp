@@ -10,11 +10,16 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -148,8 +153,15 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+    ASSERT_TRUE(BootTestScene(harness, [] {
+        RegisterScriptModules();
+        // The player leaves the job queue to its host: this one has four workers, so the
+        // updates scheduled as jobs run on other threads than the main-thread ones.
+        if (GetJobQueueWorkerCount() == 0)
+            CreateJobQueue("Zizav Job System", "Worker Thread", 4);
+    }));
     ASSERT_TRUE(harness.Frames(1));
+    ASSERT_GT(GetJobQueueWorkerCount(), 1);
     EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
     EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);
 
@@ -258,6 +270,41 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     EXPECT_GT(played, 0.3f);
     EXPECT_NEAR(1.0f + 2.0f * played, animated->GetModules().shape.radius.value, 0.2f);
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(animated->GetGameObject()); }));
+
+    // The same path through a playable graph: a clip playable into an animation output aimed
+    // at the system's game object sets the emission rate from 10 to 30 over a second.
+    ParticleSystem* driven = nullptr;
+    PlayableGraph* graph = nullptr;
+    AnimationClipPlayable* rate = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("AnimatedRate", "Transform", nullptr);
+        driven = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName("Quicken");
+        FloatCurve curve;
+        curve.path = EngineString("");
+        curve.attribute = EngineString("EmissionModule.rateOverTime.scalar");
+        curve.classID.Set(TypeOf<ParticleSystem>());
+        Keyframe keys[] = {Keyframe(0.0f, 10.0f), Keyframe(1.0f, 30.0f)};
+        keys[0].outSlope = keys[1].inSlope = 20.0f;
+        curve.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(curve);
+        clip->OnLoaded(4);
+        graph = GetDirectorManager().CreateGraph();
+        rate = graph->CreatePlayable<AnimationClipPlayable>(clip);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Rate");
+        output->SetSourcePlayable(rate);
+        output->SetTarget(&object);
+        graph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(16, frame));
+    const float sampled = static_cast<float>(rate->GetTime());
+    EXPECT_GT(sampled, 0.3f);
+    EXPECT_NEAR(10.0f + 20.0f * sampled, driven->GetModules().emission.rateOverTime.scalar, 1.0f);
+    ASSERT_TRUE(harness.Step([&] {
+        graph->Destroy();
+        DestroyGameObjectHierarchy(driven->GetGameObject());
+    }));
 
     // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
     // dies, the sparks moved in their parent's update.

@@ -312,10 +312,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     if (modules.trigger.enabled)
         modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
     if (modules.lights.enabled)
-    {
-        const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
-        modules.lights.Update(settings, *m_Playback, modules, renderer != nullptr && renderer->GetRenderSettings().m_RenderMode == 4, p);
-    }
+        modules.lights.Update(settings, *m_Playback, modules, m_Playback->rendererDrawsMeshes, p);
     RunSizeStage(0, p.Count());
     if (!m_SubEmitters.empty())
         EmitBirthSubEmitters(dt);
@@ -685,7 +682,8 @@ void ParticleSystem::FinishFrame()
         system->DeliverCollisionMessages();
         system->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
-        if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system))
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
+        if (renderer != nullptr)
             renderer->RequestBoundsUpdate();
         system->ClearSubEmitters();
         system->m_Playback->drivenByParent = false;
@@ -695,6 +693,9 @@ void ParticleSystem::FinishFrame()
             // The next system moved into this position.
             continue;
         }
+        // A system no camera sees sleeps until its renderer is seen again.
+        if (renderer != nullptr && !renderer->IsVisibleInScene() && system->TryCull())
+            continue;
         ++i;
     }
 }
@@ -741,6 +742,7 @@ void ParticleSystem::PrepareSubEmitterChain()
             playback.playState = 1;
         playback.previousEmitterPosition = playback.emitterPosition;
         child->RefreshMatrices();
+        child->TakeRendererSettings();
         child->m_Modules->shape.PrepareSurface(*child);
         const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
                                                                                      : kSubEmitterDeath;

@@ -62,7 +62,10 @@ bool IsAdditiveEffect(const char* name)
 // manifest gives, in the effect's material.
 void AddEffectRenderer(GameObject& holder, const Manifest::Particles::Effect& effect, std::vector<Object*>& objects)
 {
-    auto* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(holder, TypeOf<ParticleSystemRenderer>()));
+    // The system brought its renderer along.
+    auto* renderer = holder.QueryComponent<ParticleSystemRenderer>();
+    if (renderer == nullptr)
+        renderer = static_cast<ParticleSystemRenderer*>(AddComponent(holder, TypeOf<ParticleSystemRenderer>()));
     renderer->SetMaxParticleSize(Manifest::ParticleRendering::kMaxParticleSize);
     renderer->SetMaterialCount(2);
     Material* material = IsAdditiveEffect(effect.prefab) ? s_AdditiveMaterial : s_AlphaBlendedMaterial;
@@ -199,6 +202,8 @@ GameObject& MakeParticlePrefab(const char* name, std::vector<Object*>& objects)
     objects.push_back(system);
     if (const Manifest::Particles::Effect* entry = FindEffect(name))
         AddEffectRenderer(prefab, *entry, objects);
+    else if (ParticleSystemRenderer* renderer = prefab.QueryComponent<ParticleSystemRenderer>())
+        objects.push_back(renderer);
     return prefab;
 }
 
