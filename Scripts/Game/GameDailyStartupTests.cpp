@@ -380,12 +380,12 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     // record of a level is refused.
     Cobblecart::LevelPlacementTable* placements = manager->placementTable;
     ASSERT_NE(nullptr, placements);
-    EXPECT_EQ(24, placements->get_Count());
+    EXPECT_EQ(25, placements->get_Count());
     Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
     ASSERT_NE(nullptr, meadow);
     EXPECT_EQ(2, meadow->get_Count());
     ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
-    EXPECT_EQ(24, placements->get_Count());
+    EXPECT_EQ(25, placements->get_Count());
     EXPECT_EQ(meadow, placements->Find("0-0"));
     EXPECT_EQ(nullptr, placements->Find("1-0"));
 

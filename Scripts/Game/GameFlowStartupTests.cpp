@@ -427,7 +427,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
     EXPECT_EQ(0, flow->get_CurrentEpisodeIndex());
     EXPECT_EQ(0, level->get_LevelIndex());
-    EXPECT_EQ(24, flow->get_LevelCount());
+    EXPECT_EQ(25, flow->get_LevelCount());
     EXPECT_EQ("Meadow", Text(level->GetLevelName()));
     ASSERT_NE(nullptr, level->get_LevelRecord());
     // The level's start ran its intro, then building; the start event came last.
@@ -710,7 +710,7 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheLastGroupReachesItsGoalWithIt
     ASSERT_NE(nullptr, flow);
     ASSERT_NO_FATAL_FAILURE(DriveLevels(flow, 20, flow->get_LevelCount()));
     // Every group's bonus level is open once its group holds the stars it asks.
-    EXPECT_EQ(24, flow->get_LevelCount());
+    EXPECT_EQ(25, flow->get_LevelCount());
     for (int bonus = 4; bonus < flow->get_LevelCount(); bonus += 5)
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());

@@ -266,10 +266,10 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
     // The persistent flow came with the boot scene, with the episode's catalogue.
     ASSERT_NE(nullptr, Flow());
     ASSERT_NE(nullptr, Flow()->get_LevelData());
-    EXPECT_EQ(24, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
+    EXPECT_EQ(25, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
     // Its levels are found by name.
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
-    EXPECT_EQ(24, catalog->get_Levels()->Length());
+    EXPECT_EQ(25, catalog->get_Levels()->Length());
     EXPECT_EQ(0, catalog->IndexOfLevel(System::String::New("Meadow")));
     EXPECT_EQ(1, catalog->IndexOfLevel(System::String::New("Brook")));
     EXPECT_EQ(-1, catalog->IndexOfLevel(System::String::New("Nowhere")));
@@ -457,7 +457,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     Cobblecart::EpisodeButton* episode = episodes->GetEpisodeButton(0);
     ASSERT_NE(nullptr, episode);
     EXPECT_EQ(Episode::kEpisodeName, LabelOf(episode->get_gameObject()));
-    EXPECT_EQ("0/72", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
+    EXPECT_EQ("0/75", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
     EXPECT_FALSE(episode->get_IsLocked());
     // Not opened before: the "new" badge shows.
     EXPECT_EQ(1, ChildOf(episode->get_gameObject(), Menus::kBadgeAnchor)->get_transform()->get_childCount());
@@ -579,7 +579,7 @@ TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
     Cobblecart::EpisodeButton* episode = episodes->GetEpisodeButton(0);
     ASSERT_NE(nullptr, episode);
     EXPECT_EQ(0, ChildOf(episode->get_gameObject(), Menus::kBadgeAnchor)->get_transform()->get_childCount());
-    EXPECT_EQ("3/72", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
+    EXPECT_EQ("3/75", LabelOf(episode->get_gameObject(), Menus::kEpisodeStarsLabel));
     ASSERT_TRUE(TapObject(episode->get_gameObject()));
     Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     ASSERT_NE(nullptr, levels);

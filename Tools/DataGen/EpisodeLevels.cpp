@@ -106,6 +106,7 @@ std::vector<Level> MakeLevels()
     levels.push_back(GaleLevel());
     AddAirLevels(levels);
     AddBreakableLevel(levels);
+    AddBridgeLevel(levels);
     return levels;
 }
 }

@@ -26,8 +26,11 @@ enum Prefab : std::int16_t
     kBreakable = 8,
     kFloater = 9,
     kPartGate = 10,
+    kFarBank = 11,
+    kPlankBridge = 12,
+    kBrook = 13,
 };
-inline constexpr int kPrefabCount = 11;
+inline constexpr int kPrefabCount = 14;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -102,6 +105,8 @@ Level GaleLevel();
 void AddAirLevels(std::vector<Level>& levels);
 // The woodpile, with breakable crates and a tethered floater, after the switchyard.
 void AddBreakableLevel(std::vector<Level>& levels);
+// The footbridge, a bridge of hinged planks over a gap in the ground, after the woodpile.
+void AddBridgeLevel(std::vector<Level>& levels);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

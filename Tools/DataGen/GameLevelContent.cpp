@@ -75,6 +75,7 @@
 #include "Tools/DataGen/TerrainLevelContent.h"
 #include "Tools/DataGen/FlightLevelContent.h"
 #include "Tools/DataGen/BreakableLevelContent.h"
+#include "Tools/DataGen/BridgeLevelContent.h"
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/AirContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -944,6 +945,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeFlightLevelPrefabs(loader, spriteLook, content);
     AirContent::MakeWindAreaPrefab(loader, spriteLook, content);
     MakeBreakableLevelPrefabs(loader, spriteLook, content);
+    MakeBridgeLevelPrefabs(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);

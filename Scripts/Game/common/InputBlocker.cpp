@@ -31,10 +31,7 @@ void InputBlocker::Update()
 
 void InputBlocker::RaiseKeyPressed(std::int32_t keyCode)
 {
-    if (s_BlockerCount > 0)
-        EventChannel<KeyPressedEvent>::SendToFirstOf(s_Blockers[s_BlockerCount - 1], KeyPressedEvent {keyCode});
-    else
-        EventChannel<KeyPressedEvent>::Send(KeyPressedEvent {keyCode});
+    RaiseToTop(KeyPressedEvent {keyCode});
 }
 
 void InputBlocker::Register(System::Object* blocker)

@@ -31,6 +31,16 @@ public:
     static void add_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { add_KeyPressed(target, handler); }
     static void remove_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { remove_KeyPressed(target, handler); }
     static void RaiseKeyPressed(std::int32_t keyCode);
+    // With blockers registered, only the first handler the topmost one owns hears the value;
+    // with none, every handler does, in order.
+    template<class T>
+    static void RaiseToTop(const T& value)
+    {
+        if (s_BlockerCount > 0)
+            EventChannel<T>::SendToFirstOf(s_Blockers[s_BlockerCount - 1], value);
+        else
+            EventChannel<T>::Send(value);
+    }
     static void Register(System::Object* blocker);
     static void Unregister(System::Object* blocker);
     static bool IsTop(System::Object* blocker);

@@ -63,6 +63,12 @@ public:
     bool SetBool(const std::string& key, bool value) { return SetValue(key, value); }
     bool SetString(const std::string& key, const std::string& value) { return SetValue(key, value); }
     bool SetValue(const std::string& key, Value value);
+    // Any kind the store holds, by its type.
+    template<class T>
+    bool Set(const std::string& key, T value)
+    {
+        return SetValue(key, Value(std::move(value)));
+    }
     // (stored int, or nothing) + delta, wrapping, clamped to [min, max]; stored and returned.
     std::int32_t AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max);
     bool DeleteKey(const std::string& key);

@@ -32,6 +32,7 @@ DO2RUR_DEFINE(Cobblecart::PlankBridge, "Cobblecart.dll", "Cobblecart", "PlankBri
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/level/TetheredFloater.h"
+#include "Scripts/Game/creatures/StateEffects.h"
 
 DO2RUR_DEFINE(Cobblecart::HingeJointSnapshot, "Cobblecart.dll", "Cobblecart", "HingeJointSnapshot")
 DO2RUR_DEFINE(Cobblecart::BreakableObject, "Cobblecart.dll", "Cobblecart", "BreakableObject")
@@ -41,6 +42,12 @@ DO2RUR_DEFINE(Cobblecart::StateSound, "Cobblecart.dll", "Cobblecart", "StateSoun
 DO2RUR_DEFINE(Cobblecart::EmptyKeyStyle, "Cobblecart.dll", "Cobblecart", "EmptyKeyStyle")
 DO2RUR_DEFINE(Cobblecart::RandomValue, "Cobblecart.dll", "Cobblecart", "RandomValue")
 DO2RUR_DEFINE(Cobblecart::PartGoal, "Cobblecart.dll", "Cobblecart", "PartGoal")
+DO2RUR_DEFINE(Cobblecart::AnimationEntry, "Cobblecart.dll", "Cobblecart", "AnimationEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::EffectState, "Cobblecart.dll", "Cobblecart", "EffectState", .serializable())
+DO2RUR_DEFINE(Cobblecart::EffectStateLabel, "Cobblecart.dll", "Cobblecart", "EffectStateLabel", .serializable())
+DO2RUR_DEFINE(Cobblecart::StateEffectSwitcher, "Cobblecart.dll", "Cobblecart", "StateEffectSwitcher")
+DO2RUR_DEFINE(Cobblecart::AnimationTimeKeeper, "Cobblecart.dll", "Cobblecart", "AnimationTimeKeeper")
+DO2RUR_DEFINE(Cobblecart::CurveEffectRunner, "Cobblecart.dll", "Cobblecart", "CurveEffectRunner")
 
 void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -51,4 +58,5 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();
     a.Reg<HingeNode>().Reg<PlankBridge>();
     a.Reg<HingeJointSnapshot>().Reg<BreakableObject>().Reg<SpringJointSettings>().Reg<TetheredFloater>().Reg<StateSound>().Reg<EmptyKeyStyle>().Reg<RandomValue>().Reg<PartGoal>();
+    a.Reg<AnimationEntry>().Reg<EffectState>().Reg<EffectStateLabel>().Reg<StateEffectSwitcher>().Reg<AnimationTimeKeeper>().Reg<CurveEffectRunner>();
 }

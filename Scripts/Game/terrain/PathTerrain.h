@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/BaseBehaviour.h"
 #include "Scripts/Game/terrain/TerrainMath.h"
 
 #include <cstdint>
@@ -23,10 +24,10 @@ class Transform;
 // outline, both on child objects of the component.
 namespace Cobblecart
 {
-// Its presence tags the terrain's built children.
-class MarkerBehaviour : public ZizavEngine::NuboBehaviour
+// An empty behaviour whose presence marks an object (the terrain's built children).
+class MarkerBehaviour : public BaseBehaviour
 {
-    DO2RUR_CLASS(MarkerBehaviour, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(MarkerBehaviour, BaseBehaviour)
 public:
     DO2RUR_END
 };

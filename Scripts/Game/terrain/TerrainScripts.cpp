@@ -5,6 +5,7 @@
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 
+DO2RUR_DEFINE(Cobblecart::BaseBehaviour, "Cobblecart.dll", "Cobblecart", "BaseBehaviour")
 DO2RUR_DEFINE(Cobblecart::MarkerBehaviour, "Cobblecart.dll", "Cobblecart", "MarkerBehaviour")
 DO2RUR_DEFINE(Cobblecart::PathPoint, "Cobblecart.dll", "Cobblecart", "PathPoint", .serializable())
 DO2RUR_DEFINE(Cobblecart::EdgeStyle, "Cobblecart.dll", "Cobblecart", "EdgeStyle", .serializable())
@@ -19,6 +20,6 @@ DO2RUR_DEFINE(Cobblecart::PathTerrain, "Cobblecart.dll", "Cobblecart", "PathTerr
 void RegisterTerrainClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<MarkerBehaviour>().Reg<PathPoint>().Reg<EdgeStyle>().Reg<PathTerrainPart>().Reg<PathTerrainBounds>().Reg<PathTerrainFill>().Reg<PathTerrainCollider>().Reg<PathTerrainEdge>();
+    a.Reg<BaseBehaviour>().Reg<MarkerBehaviour>().Reg<PathPoint>().Reg<EdgeStyle>().Reg<PathTerrainPart>().Reg<PathTerrainBounds>().Reg<PathTerrainFill>().Reg<PathTerrainCollider>().Reg<PathTerrainEdge>();
     a.Reg<PathTerrain>().Reg<TerrainGenerator>();
 }

@@ -1,0 +1,29 @@
+#include "Scripts/Game/boot/BackendClient.h"
+
+#include <utility>
+
+namespace Cobblecart
+{
+void BackendClientApi::Dispatch(std::shared_ptr<BackendCall> call, bool queueWhenNotReady)
+{
+    // The caller's headers win over the session's defaults of the same name.
+    for (const auto& [name, value] : m_Session.defaultHeaders)
+        call->headers.emplace(name, value);
+    call->headers[kClientHeader] = kClientValue;
+    call->headers[kProtocolHeader] = kProtocolValue;
+    if (call->mode == 4)
+        call->headers[kSessionHeader] = m_Session.GetCredential(4);
+    else if (call->mode == 2)
+        call->headers[kDeviceHeader] = m_Session.GetCredential(2);
+    if (queueWhenNotReady && m_HasPending && !m_Transport.IsReady())
+    {
+        // Only the newest call of a key waits.
+        for (std::size_t i = m_Pending.size(); i-- > 0;)
+            if (m_Pending[i]->queueKey == call->queueKey)
+                m_Pending.erase(m_Pending.begin() + static_cast<std::ptrdiff_t>(i));
+        m_Pending.push_back(std::move(call));
+        return;
+    }
+    m_Transport.Send(std::move(call));
+}
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The least of the game backend's client the game's requests go through: the session's default
+// headers and credentials, the HTTP transport's ready query and send call, and the generic
+// dispatch behind the typed API methods, which merges the headers and, while the transport is
+// not ready, keeps only the newest call of each queue key.
+namespace Cobblecart
+{
+using BackendHeaders = std::map<std::string, std::string>;
+
+struct BackendFailure
+{
+    std::int32_t status;
+    std::int32_t code;
+    std::string message;
+};
+
+// One call: what the transport sends and hands the answer back to.
+class BackendCall
+{
+public:
+    virtual ~BackendCall() = default;
+    virtual std::string Body() const = 0;
+    virtual void Succeed(const std::string& answer) = 0;
+    virtual void Fail(const BackendFailure& failure) = 0;
+
+    std::int32_t mode = 0;
+    BackendHeaders headers;
+    std::string queueKey;
+};
+
+class BackendSession
+{
+public:
+    BackendHeaders defaultHeaders;
+    // The credential the session gives for a kind (2 and 4 are asked for); empty when none.
+    std::map<std::int32_t, std::string> credentials;
+    std::string GetCredential(std::int32_t kind) const
+    {
+        const auto found = credentials.find(kind);
+        return found != credentials.end() ? found->second : std::string();
+    }
+};
+
+class BackendHttpTransport
+{
+public:
+    virtual ~BackendHttpTransport() = default;
+    virtual bool IsReady() const { return ready; }
+    virtual void Send(std::shared_ptr<BackendCall> call) { sent.push_back(std::move(call)); }
+    bool ready = true;
+    // What went out, in order (the least transport keeps it).
+    std::vector<std::shared_ptr<BackendCall>> sent;
+};
+
+class BackendClientApi
+{
+public:
+    // The client's own headers on every call, and the credential headers of modes 4 and 2.
+    static constexpr const char* kClientHeader = "X-Cobble-Client";
+    static constexpr const char* kClientValue = "cobblecart";
+    static constexpr const char* kProtocolHeader = "X-Cobble-Protocol";
+    static constexpr const char* kProtocolValue = "2";
+    static constexpr const char* kSessionHeader = "X-Cobble-Session";
+    static constexpr const char* kDeviceHeader = "X-Cobble-Device";
+
+    BackendClientApi(BackendSession& session, BackendHttpTransport& transport)
+        : m_Session(session)
+        , m_Transport(transport)
+    {
+    }
+
+    // The list of calls waiting for the transport; none until queueing is switched on.
+    void EnablePending() { m_HasPending = true; }
+    const std::vector<std::shared_ptr<BackendCall>>& Pending() const { return m_Pending; }
+
+    // TRequest: `Text()`; TResult: `static TResult Parse(const std::string&)`.
+    template<class TRequest, class TResult>
+    void Send(const TRequest& request, std::int32_t mode, std::function<void(const TResult&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
+        const BackendHeaders* headers, const std::string& queueKey, bool queueWhenNotReady);
+
+private:
+    template<class TRequest, class TResult>
+    class TypedCall : public BackendCall
+    {
+    public:
+        TRequest request;
+        std::function<void(const TResult&)> onSuccess;
+        std::function<void(const BackendFailure&)> onFailure;
+        std::string Body() const override { return request.Text(); }
+        void Succeed(const std::string& answer) override
+        {
+            if (onSuccess)
+                onSuccess(TResult::Parse(answer));
+        }
+        void Fail(const BackendFailure& failure) override
+        {
+            if (onFailure)
+                onFailure(failure);
+        }
+    };
+    void Dispatch(std::shared_ptr<BackendCall> call, bool queueWhenNotReady);
+
+    BackendSession& m_Session;
+    BackendHttpTransport& m_Transport;
+    bool m_HasPending = false;
+    std::vector<std::shared_ptr<BackendCall>> m_Pending;
+};
+
+template<class TRequest, class TResult>
+void BackendClientApi::Send(const TRequest& request, std::int32_t mode, std::function<void(const TResult&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
+    const BackendHeaders* headers, const std::string& queueKey, bool queueWhenNotReady)
+{
+    auto call = std::make_shared<TypedCall<TRequest, TResult>>();
+    call->request = request;
+    call->mode = mode;
+    call->headers = headers != nullptr ? *headers : BackendHeaders {};
+    call->queueKey = queueKey;
+    call->onSuccess = std::move(onSuccess);
+    call->onFailure = std::move(onFailure);
+    Dispatch(std::move(call), queueWhenNotReady);
+}
+
+// A request of one integer parameter through the typed API: TRequest has `parameter` and its
+// `Result`.
+template<class TRequest>
+void SendTyped(BackendClientApi& api, std::int32_t value, std::function<void(const typename TRequest::Result&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
+    std::int32_t mode = 0)
+{
+    TRequest request;
+    request.parameter = value;
+    api.Send<TRequest, typename TRequest::Result>(request, mode, std::move(onSuccess), std::move(onFailure), nullptr, std::string(), false);
+}
+
+// One 32-bit value kept per type.
+template<class T>
+class TypedStatic
+{
+public:
+    static void SetValue(std::int32_t value) { s_Value = value; }
+    static std::int32_t GetValue() { return s_Value; }
+
+private:
+    static inline std::int32_t s_Value = 0;
+};
+}
