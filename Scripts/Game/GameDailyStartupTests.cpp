@@ -1201,7 +1201,19 @@ TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedin
     }
     EXPECT_TRUE(fed);
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kVisitedKey, false));
-    ASSERT_TRUE(s_Harness->Step([&] { Flow()->ShowScreen3(System::String::New(Menus::kMainMenuScene)); }));
+    // Its Back button leaves it for the menu it came from, as the back key does, the seen total recorded.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ZizavEngine::GameObject* back = ZizavEngine::GameObject::Find(System::String::New(Menus::kBackButton));
+    ASSERT_TRUE(IsAlive(back));
+    ASSERT_TRUE(TapObject(back));
+    bool left = false;
+    for (int frame = 0; frame < 1500 && !left; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { left = ActiveScene() == Menus::kMainMenuScene; }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(Cobblecart::ItemsMenuButton::GetItemTotal(), Cobblecart::ItemsMenuButton::GetSeenTotal());
     ASSERT_NE(nullptr, WaitForMenu());
 }
 

@@ -840,6 +840,9 @@ void MenuMakeFeeding(MenuBuilder& b)
     GameObject& root = b.Make("FeedingGame", Vector3f(0, 0, 0), nullptr);
     DailyMenuAuthoring authoring = MenuDailyAuthoring(b);
     MakeFeedingContent(authoring, root);
+    // The way back for a player without a back key.
+    if (Cobblecart::ItemsScreen* screen = MenuScriptOf<Cobblecart::ItemsScreen>(root))
+        b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.6f, -4.6f, 0), &root, screen, Cobblecart::ItemsScreen::kBack);
 }
 }
 
