@@ -2763,4 +2763,42 @@ inline constexpr float kGateX = 20.0f;
 // The colour property an object without a key turns black.
 inline constexpr const char* kEmptyKeyColour = "_Color";
 }
+// The held and used item totals of the progress store; the used total keeps the key the feeding
+// game counted its fed items under.
+namespace Items
+{
+inline constexpr const char* kHeldTotalKey = "cobblecart.items.heldTotal";
+inline constexpr const char* kUsedTotalKey = "cobblecart.feeding.fed";
+}
+// The main menu's items and daily gift buttons, and the gift calendar's month of gifts.
+namespace MenuExtras
+{
+inline constexpr const char* kItemsButton = "ItemsButton";
+inline constexpr const char* kItemsText = "Items";
+inline constexpr float kItemsAt[2] = {-5.4f, -0.8f};
+inline constexpr const char* kBadge = "NewBadge";
+inline constexpr const char* kBadgeText = "New!";
+inline constexpr const char* kGiftButton = "GiftButton";
+inline constexpr const char* kGiftText = "Gift";
+inline constexpr float kGiftAt[2] = {5.4f, 1.2f};
+inline constexpr const char* kCalendarObject = "DailyGift";
+inline constexpr int kGiftBaseAmount = 10;
+inline constexpr int kGiftAmountStep = 5;
+}
+// The timed level's clock: under the level camera's upper edge, the run's time over the target,
+// the target in its tier's colour (the first target, the second, none left).
+namespace LevelTimer
+{
+inline constexpr const char* kObject = "LevelTimer";
+inline constexpr float kAt[2] = {0.0f, 5.0f};
+inline constexpr float kCharacterSize = 0.12f;
+inline constexpr float kLineGap = 0.7f;
+inline constexpr float kShadowOffset = 0.04f;
+inline constexpr float kCaptionOffset = 2.4f;
+inline constexpr const char* kStartText = "00:00:00";
+inline constexpr const char* kTargetCaption = "Target";
+inline constexpr unsigned char kTextColour[4] = {255, 255, 245, 255};
+inline constexpr unsigned char kShadowColour[4] = {40, 35, 30, 200};
+inline constexpr float kTierColours[3][3] = {{1.0f, 0.84f, 0.2f}, {0.75f, 0.78f, 0.82f}, {0.9f, 0.3f, 0.25f}};
+}
 }

@@ -55,6 +55,9 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/screens/CreatureFeedingGame.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,21 @@ protected:
             if (!s_Harness->Frames(1))
                 return nullptr;
             Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+    // The menu again through the flow, as after a level: a new menu, once the old one went.
+    static Cobblecart::MainMenu* ReloadMenu(Cobblecart::MainMenu* before)
+    {
+        if (!s_Harness->Step([] { Flow()->ShowScreen3(System::String::New(Menus::kMainMenuScene)); }))
+            return nullptr;
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            Cobblecart::MainMenu* found = WaitForMenu();
+            if (found != nullptr && found != before && !IsAlive(before))
+                return found;
+            if (!s_Harness->Frames(1))
+                return nullptr;
         }
         return nullptr;
     }
@@ -1135,5 +1153,173 @@ TEST_F(DailyStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideToTheN
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     Cobblecart::NetworkTimeService::set_Current(&s_Time);
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedingScreen)
+{
+    namespace Extras = Manifest::MenuExtras;
+    namespace Items = Manifest::Items;
+    const std::string item = Manifest::Rewards::kCollectibleNames[0];
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* key : {Items::kFirstItemsKey, Items::kVisitedKey, Items::kHeldTotalKey})
+            Cobblecart::GameProgress::DeleteKey(key);
+        for (const char* name : Manifest::Rewards::kCollectibleNames)
+            Cobblecart::GameProgress::SetItemCount(name, 0);
+    }));
+    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu());
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::GameObject* button = ChildOf(menu->mainPanel, Extras::kItemsButton);
+    ASSERT_TRUE(IsAlive(button));
+    EXPECT_FALSE(button->get_activeSelf());
+    // Nothing granted raises nothing; the first grant raises the flag and counts what is held.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::AddItems(item, 0); }));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Items::kFirstItemsKey, false));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetItemsHeldTotal());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::AddItems(item, 2); }));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kFirstItemsKey, false));
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetItemCount(item));
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetItemsHeldTotal());
+
+    // Back on the menu the button shows, with its badge, and takes the player to the feeding game.
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    button = ChildOf(menu->mainPanel, Extras::kItemsButton);
+    ASSERT_TRUE(IsAlive(button));
+    ASSERT_TRUE(button->get_activeSelf());
+    auto* items = Cobblecart::GetComponentOf<Cobblecart::ItemsMenuButton>(button);
+    ASSERT_TRUE(IsAlive(items));
+    EXPECT_TRUE(items->get_BadgeShown());
+    ASSERT_TRUE(TapObject(button));
+    bool fed = false;
+    for (int frame = 0; frame < 1500 && !fed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            fed = ActiveScene() == Items::kItemsScene &&
+                  ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreatureFeedingGame>()) != nullptr;
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(fed);
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kVisitedKey, false));
+    // Its Back button leaves it for the menu it came from, as the back key does, the seen total recorded.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ZizavEngine::GameObject* back = ZizavEngine::GameObject::Find(System::String::New(Menus::kBackButton));
+    ASSERT_TRUE(IsAlive(back));
+    ASSERT_TRUE(TapObject(back));
+    bool left = false;
+    for (int frame = 0; frame < 1500 && !left; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { left = ActiveScene() == Menus::kMainMenuScene; }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(Cobblecart::ItemsMenuButton::GetItemTotal(), Cobblecart::ItemsMenuButton::GetSeenTotal());
+    ASSERT_NE(nullptr, WaitForMenu());
+}
+
+TEST_F(DailyStartup, ItemsUsedNeverTakeACountBelowZeroAndTheHeldTotalFollows)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    const std::string item = Manifest::Rewards::kCollectibleNames[1];
+    struct Case
+    {
+        int have;
+        int consume;
+        int left;
+        int used;
+    };
+    // Three held and five asked: the three go, and only they count as used.
+    for (const Case& c : {Case {3, 5, 0, 3}, Case {4, 1, 3, 1}, Case {2, 0, 2, 0}, Case {0, 2, 0, 0}})
+    {
+        SCOPED_TRACE(std::to_string(c.have) + "-" + std::to_string(c.consume));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetItemCount(item, 0);
+            Cobblecart::GameProgress::DeleteKey(Manifest::Items::kHeldTotalKey);
+            Cobblecart::GameProgress::SetItemsUsedTotal(10);
+            Cobblecart::GameProgress::AddItems(item, c.have);
+            Cobblecart::GameProgress::ConsumeItems(item, c.consume);
+        }));
+        EXPECT_EQ(c.left, Cobblecart::GameProgress::GetItemCount(item));
+        EXPECT_EQ(10 + c.used, Cobblecart::GameProgress::GetItemsUsedTotal());
+        EXPECT_EQ(10 + c.used, Cobblecart::GameProgress::GetFedCount());
+        EXPECT_EQ(c.have - c.used, Cobblecart::GameProgress::GetItemsHeldTotal());
+    }
+    // The held total never goes below zero.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::RecordItemsUsed(50); }));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetItemsHeldTotal());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetItemCount(item, 0); }));
+}
+
+TEST_F(DailyStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheGiftButtonOpensItAgain)
+{
+    using Cobblecart::DailyGiftCalendar;
+    using Cobblecart::DailyGiftDialog;
+    namespace Extras = Manifest::MenuExtras;
+    // The gift is off in the shipped configuration: no calendar, the button hides.
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(ChildOf(menu->mainPanel, Extras::kGiftButton)->get_activeSelf());
+    EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance());
+
+    GiftNetworkTime giftTime;
+    Cobblecart::NetworkTimeService::set_Current(&giftTime);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
+    Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
+    s_Utc = static_cast<double>(kDay + 10 * 3600);
+    std::int32_t coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* key : {DailyGiftCalendar::kStageKey, DailyGiftCalendar::kClaimedKey, DailyGiftCalendar::kPendingKey, DailyGiftCalendar::kNextKey,
+                 DailyGiftCalendar::kExpiryKey, DailyGiftCalendar::kSeedKey})
+            Cobblecart::GameProgress::DeleteKey(key, Cobblecart::kStorageLocal);
+        coins = Cobblecart::GameProgress::GetCounterA();
+    }));
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::GameObject* giftButton = ChildOf(menu->mainPanel, Extras::kGiftButton);
+    ASSERT_TRUE(giftButton->get_activeSelf());
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::GiftMenuButton>(giftButton);
+    ASSERT_TRUE(IsAlive(button));
+    DailyGiftDialog* dialog = button->get_Dialog();
+    ASSERT_TRUE(IsAlive(dialog));
+    ASSERT_TRUE(IsAlive(Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance()));
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    // The calendar's time arrives: the first gift is due and the dialog opens over the menu.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
+    ASSERT_TRUE(dialog->readyShown);
+    EXPECT_EQ("A bag of coins", Text(dialog->titleLabel->get_text()));
+    // Claimed by a tap: the month's first gift, ten coins.
+    ASSERT_TRUE(TapObject(dialog->claimButton));
+    EXPECT_EQ(coins + Extras::kGiftBaseAmount, Cobblecart::GameProgress::GetCounterA());
+    ASSERT_TRUE(s_Harness->Step([&] { giftTime.AnswerAll(true, 0); }));
+    for (int frame = 0; frame < 600 && dialog->advancing; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+    ASSERT_FALSE(dialog->advancing);
+    ASSERT_TRUE(TapObject(dialog->closeButton));
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+
+    // The button opens it again, over a hidden main panel; its close brings the panel back.
+    ASSERT_TRUE(TapObject(giftButton));
+    ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Frames(150, 1.0f / 60.0f));
+    EXPECT_FALSE(dialog->readyShown);
+    EXPECT_EQ(1, DailyGiftCalendar::ClaimedCount());
+    ASSERT_TRUE(TapObject(dialog->closeButton));
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+
+    Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New("default");
+    ASSERT_TRUE(s_Harness->Step([&] { giftTime.AnswerAll(false, 0); }));
+    ASSERT_NE(nullptr, ReloadMenu(menu));
+    Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+    Cobblecart::NetworkTimeService::set_Current(&s_Time);
+    EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance());
 }
 }

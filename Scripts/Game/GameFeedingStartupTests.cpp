@@ -161,7 +161,7 @@ protected:
             for (int i = 0; i < 3; ++i)
             {
                 const std::string name = Manifest::Rewards::kCollectibleNames[i];
-                Cobblecart::GameProgress::AddItemCount(name, counts[i] - Cobblecart::GameProgress::GetItemCount(name));
+                Cobblecart::GameProgress::SetItemCount(name, counts[i]);
             }
             Cobblecart::GameProgress::DeleteKey(Feed::kFedKey);
             Cobblecart::GameProgress::DeleteKey(Feed::kSizeKey);

@@ -1356,7 +1356,7 @@ TEST_F(GameRewardsStartup, TheItemsButtonWaitsForTheFirstItemsAndWearsItsBadgeUn
         SCOPED_TRACE(std::to_string(c.firstItems) + std::to_string(c.visited) + std::to_string(c.seenOffset));
         Cobblecart::ItemsMenuButton* button = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::AddItemCount(item, 1);
+            Cobblecart::GameProgress::AddItems(item, 1);
             Cobblecart::GameProgress::SetBool(Items::kFirstItemsKey, c.firstItems);
             Cobblecart::GameProgress::SetBool(Items::kVisitedKey, c.visited);
             Cobblecart::ItemsMenuButton::SetSeenTotal(Cobblecart::ItemsMenuButton::GetItemTotal() - c.seenOffset);

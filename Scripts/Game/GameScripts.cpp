@@ -79,6 +79,8 @@
 #include "Scripts/Game/boot/BootScripts.h"
 #include "Scripts/Game/effects/EffectScripts.h"
 #include "Scripts/Game/widgets/WidgetScripts.h"
+#include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/level/LevelTimerDisplay.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -211,6 +213,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterBootClasses(a);
     RegisterEffectClasses(a);
     RegisterWidgetClasses(a);
+    RegisterMenuGiftClasses(a);
+    RegisterLevelTimerClasses(a);
 }
 }
 

@@ -37,6 +37,7 @@
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerDisplay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Engine/Time.h"
 
@@ -497,5 +498,76 @@ TEST(LevelPlayScreens, EachGameStateNamesItsScreen)
         EXPECT_EQ(c.screen, Cobblecart::GameStateScreens::ScreenForState(c.state)) << c.state;
     EXPECT_FLOAT_EQ(1.0f, Cobblecart::GameStateScreens::ScaleForSize(Overlay::kReferenceSize));
     EXPECT_FLOAT_EQ(2.0f, Cobblecart::GameStateScreens::ScaleForSize(2.0f * Overlay::kReferenceSize));
+}
+
+std::string TimerText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUntilThePassedTargetGoesBlank)
+{
+    namespace Timer = Manifest::LevelTimer;
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::Transform* holder = Cobblecart::LevelCamera::Current()->get_transform()->Find(System::String::New(Timer::kObject));
+    ASSERT_NE(nullptr, holder);
+    auto* display = Cobblecart::GetComponentOf<Cobblecart::LevelTimerDisplay>(holder->get_gameObject());
+    ASSERT_TRUE(IsAlive(display));
+    // The first level has its time star: the display stays, its target the star's time.
+    ASSERT_TRUE(display->get_gameObject()->get_activeInHierarchy());
+    ASSERT_GT(level->targetTime, 0.0f);
+    const std::string target = Cobblecart::LevelTimerDisplay::FormatTargetTime(level->targetTime);
+    const auto colourOf = [](ZizavEngine::TextMesh* label) {
+        return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(label->get_gameObject())->get_material()->get_color();
+    };
+    const auto tier = [&](int i) { return (*display->tierColors)[i]; };
+    EXPECT_EQ(target, TimerText(display->get_TargetLabel()->get_text()));
+    EXPECT_EQ(target, TimerText(display->get_TargetShadowLabel()->get_text()));
+    EXPECT_FLOAT_EQ(tier(0).g, colourOf(display->get_TargetLabel()).g);
+    EXPECT_EQ(Timer::kStartText, TimerText(display->get_ElapsedLabel()->get_text()));
+    EXPECT_FALSE(display->get_Running());
+
+    // Running, the clock follows the level's time; at the target it keeps the target.
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(display->get_Running());
+    struct Case
+    {
+        float seconds;
+        const char* elapsed;
+        bool targetShown;
+    };
+    for (const Case& c : {Case {1.5f, "00:01:50", true}, Case {level->targetTime, nullptr, true}, Case {level->targetTime + 0.01f, nullptr, false}})
+    {
+        SCOPED_TRACE(c.seconds);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->set_HasLeftStart(false);
+            level->set_RunTime(c.seconds);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(Cobblecart::LevelTimerDisplay::FormatRaceTime(c.seconds), TimerText(display->get_ElapsedLabel()->get_text()));
+        if (c.elapsed != nullptr)
+        {
+            EXPECT_EQ(c.elapsed, TimerText(display->get_ElapsedLabel()->get_text()));
+        }
+        EXPECT_EQ(c.targetShown ? target : std::string(), TimerText(display->get_TargetLabel()->get_text()));
+        EXPECT_EQ(c.targetShown ? target : std::string(), TimerText(display->get_TargetShadowLabel()->get_text()));
+        EXPECT_FLOAT_EQ(tier(c.targetShown ? 0 : 2).g, colourOf(display->get_TargetLabel()).g);
+        // The caption goes with the last target.
+        EXPECT_EQ(c.targetShown, display->get_TargetExtra()->get_activeSelf());
+    }
+    EXPECT_EQ(-1.0f, display->get_ShownTarget());
+
+    // Back to building the clock stands.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(display->get_Running());
+    const std::string shown = TimerText(display->get_ElapsedLabel()->get_text());
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(0.25f); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(shown, TimerText(display->get_ElapsedLabel()->get_text()));
 }
 }

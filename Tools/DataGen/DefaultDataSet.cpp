@@ -78,6 +78,7 @@
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/LevelTimerContent.h"
 #include "Tools/DataGen/MenuContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
 #include "Tools/DataGen/PromoSheetContent.h"
@@ -881,6 +882,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     MakeGameLevel(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
         return MakeMaterial(shaders, name, shader, color);
     });
+    MakeLevelTimerContent(gameLevel, fonts);
     PreloadData* gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(gameLevelAssets);
     FileContent meadow {"level2", {}};

@@ -32,6 +32,9 @@
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/ui/TitleShine.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
@@ -307,7 +310,9 @@ struct MenuBuilder
         return holder;
     }
 
-    // A plate with a collider, a label and the button's script reporting to the screen.
+    // A plate with a collider, a label and the button's script (a menu button or one of its
+    // kinds) reporting to the screen.
+    template<class ButtonScript = Cobblecart::MenuButton>
     GameObject& Button(const char* name, const char* text, const Vector3f& position, GameObject* parent, Cobblecart::MenuScreen* screen, std::int32_t action,
         MenuLook look = MenuLook::kButton)
     {
@@ -316,7 +321,7 @@ struct MenuBuilder
         BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
         box.SetSize(Vector3f(MenuStyleOf(look).worldWidth, MenuStyleOf(look).worldHeight, 0.2f));
         Add(&box);
-        Cobblecart::MenuButton& press = Attach<Cobblecart::MenuButton>(button);
+        ButtonScript& press = Attach<ButtonScript>(button);
         press.screen = screen;
         press.action = action;
         static const unsigned char kLabelColour[4] = {255, 255, 245, 255};
@@ -394,6 +399,7 @@ ZizavEngine::GameObject* MenuWrap(GameObject& object)
 }
 
 const unsigned char kMenuDark[4] = {40, 35, 30, 255};
+const unsigned char kMenuGiftGold[4] = {255, 205, 60, 255};
 const unsigned char kMenuLight[4] = {255, 255, 245, 255};
 
 // The builder's hands for the daily challenges' content.
@@ -599,6 +605,48 @@ void MenuMakeBoot(MenuBuilder& b)
     MakeShopBootContent(shop);
 }
 
+template<class T>
+T* MenuScriptOf(GameObject& object)
+{
+    for (int c = 0; c < object.GetComponentCount(); ++c)
+        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object.GetComponentAtIndex(c)))
+            if (auto* script = plat::do2rur::As<T>(behaviour->GetInstance()))
+                return script;
+    return nullptr;
+}
+
+// The items button, hidden until the first items arrive, with the badge it wears while the
+// totals changed; the daily gift's button and its calendar (which leaves when the build has the
+// gift switched off), with a month of gifts that go round the five kinds.
+void AddItemsAndGiftButtons(MenuBuilder& b, GameObject& main, Cobblecart::MainMenu& menu)
+{
+    namespace Extras = Manifest::MenuExtras;
+    GameObject& items = b.Button<Cobblecart::ItemsMenuButton>(Extras::kItemsButton, Extras::kItemsText, Vector3f(Extras::kItemsAt[0], Extras::kItemsAt[1], 0), &main, &menu, 0);
+    GameObject& badge = b.Label(Extras::kBadge, Extras::kBadgeText, Vector3f(0, 0, 0), nullptr, Menus::kLabelCharacterSize, kMenuGiftGold);
+    badge.SetActive(false);
+    MenuScriptOf<Cobblecart::ItemsMenuButton>(items)->badgePrefab = MenuWrap(badge);
+
+    GameObject& gift = b.Button<Cobblecart::GiftMenuButton>(Extras::kGiftButton, Extras::kGiftText, Vector3f(Extras::kGiftAt[0], Extras::kGiftAt[1], 0), &main, &menu, 0);
+    MenuScriptOf<Cobblecart::GiftMenuButton>(gift)->host = MenuWrap(main);
+    GameObject& holder = b.Make(Extras::kCalendarObject, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::DailyGiftCalendar& calendar = b.Attach<Cobblecart::DailyGiftCalendar>(holder);
+    calendar.rewardTable = plat::do2rur::NewArray<Cobblecart::DailyGiftReward*>(Cobblecart::DailyGiftCalendar::kMaxDays);
+    for (std::int32_t day = 0; day < Cobblecart::DailyGiftCalendar::kMaxDays; ++day)
+    {
+        // Every seventh day two gifts.
+        const std::int32_t n = day % 7 == 6 ? 2 : 1;
+        auto* reward = plat::do2rur::New<Cobblecart::DailyGiftReward>();
+        reward->kinds = plat::do2rur::NewArray<std::int32_t>(n);
+        reward->amounts = plat::do2rur::NewArray<std::int32_t>(n);
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            (*reward->kinds)[i] = (day + i) % 5;
+            (*reward->amounts)[i] = Extras::kGiftBaseAmount + Extras::kGiftAmountStep * (day / 5);
+        }
+        (*calendar.rewardTable)[day] = reward;
+    }
+}
+
 // A panel of the main menu: a plate with a title, waiting inactive.
 GameObject& MenuPanel(MenuBuilder& b, const char* name, const char* title, float z)
 {
@@ -626,6 +674,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
     b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(5.4f, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kRewards);
     menu.mainPanel = MenuWrap(main);
+    AddItemsAndGiftButtons(b, main, menu);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
     AddDailyDecorator(decorations, main);
     AddCoinCounter(decorations, main);
@@ -791,6 +840,9 @@ void MenuMakeFeeding(MenuBuilder& b)
     GameObject& root = b.Make("FeedingGame", Vector3f(0, 0, 0), nullptr);
     DailyMenuAuthoring authoring = MenuDailyAuthoring(b);
     MakeFeedingContent(authoring, root);
+    // The way back for a player without a back key.
+    if (Cobblecart::ItemsScreen* screen = MenuScriptOf<Cobblecart::ItemsScreen>(root))
+        b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.6f, -4.6f, 0), &root, screen, Cobblecart::ItemsScreen::kBack);
 }
 }
 

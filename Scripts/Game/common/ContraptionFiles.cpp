@@ -121,6 +121,36 @@ bool ContraptionFiles::SaveDatasetIn(const std::string& folder, const std::strin
     return MakeFolder(folder) && WriteFileAtomically(PathIn(folder, key), bytes);
 }
 
+std::string ContraptionFiles::ExportFileName(const std::string& name, bool numbered, std::int32_t index)
+{
+    std::string text = name;
+    const std::string removed = Files::kRemovedText;
+    for (std::size_t at = text.find(removed); at != std::string::npos; at = text.find(removed, at))
+        text.erase(at, removed.size());
+    if (numbered)
+    {
+        std::string number = kExportNumberFormat;
+        number.replace(number.find("{0}"), 3, std::to_string(static_cast<std::int64_t>(index) + 1));
+        text += number;
+    }
+    return text + kExportExtension;
+}
+
+bool ContraptionFiles::ExportDataset(const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index)
+{
+    System::String* root = ZizavEngine::Application::get_dataPath();
+    return ExportDatasetIn(root != nullptr ? root->ToUtf8() : std::string(), name, dataset, numbered, index);
+}
+
+bool ContraptionFiles::ExportDatasetIn(const std::string& root, const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index)
+{
+    // The name is the file's name only: no way out of the export folder.
+    if (root.empty() || name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
+        return false;
+    const std::string folder = root + Files::kSeparator + (numbered ? kNumberedExportFolder : kExportFolder);
+    return MakeFolder(folder) && WriteFileAtomically(folder + Files::kSeparator + ExportFileName(name, numbered, index), dataset.ToXml());
+}
+
 ContraptionFiles::LoadResult ContraptionFiles::LoadDatasetIn(const std::string& folder, const std::string& key, ContraptionDataset& dataset)
 {
     dataset.Clear();

@@ -45,6 +45,16 @@ public:
     // On anything but kLoaded the dataset is left empty.
     static LoadResult LoadDatasetIn(const std::string& folder, const std::string& key, ContraptionDataset& dataset);
     static std::string PathIn(const std::string& folder, const std::string& key);
+    // The development export: the plain layout under the data folder's export folder (the
+    // numbered one, the file named with index + 1, when `numbered`). The game does not call it. A
+    // name that would leave the folder is refused.
+    static constexpr const char* kExportFolder = "LayoutExports";
+    static constexpr const char* kNumberedExportFolder = "LayoutExports/Numbered";
+    static constexpr const char* kExportNumberFormat = "_{0}";
+    static constexpr const char* kExportExtension = ".xml";
+    static bool ExportDataset(const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index);
+    static bool ExportDatasetIn(const std::string& root, const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index);
+    static std::string ExportFileName(const std::string& name, bool numbered, std::int32_t index);
     // The cipher's key text: a setting, this default until set.
     static void SetKeyText(const std::string& keyText);
 

@@ -190,6 +190,32 @@ TEST_F(ContraptionFilesTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewMachine
     }
 }
 
+TEST_F(ContraptionFilesTest, TheDevelopmentExportWritesThePlainLayoutAndStaysInItsFolder)
+{
+    const ContraptionDataset machine = Machine(2);
+    const std::string root = m_Root.string();
+    struct Case
+    {
+        const char* name;
+        bool numbered;
+        int index;
+        const char* path;
+    };
+    // The removed text goes from the name; the numbered export counts from one.
+    for (const Case& c : {Case {"Meadow-Run", false, 0, "LayoutExports/MeadowRun.xml"}, Case {"Meadow", true, 2, "LayoutExports/Numbered/Meadow_3.xml"}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ContraptionFiles::ExportDatasetIn(root, c.name, machine, c.numbered, c.index));
+        ContraptionDataset read;
+        ASSERT_TRUE(read.FromXml(ReadBytes((m_Root / c.path).string()), nullptr));
+        EXPECT_EQ(machine.GetUnits(), read.GetUnits());
+    }
+    // A name that is a path is refused and nothing is written outside.
+    for (const char* name : {"../Meadow", "a/b", "..", ""})
+        EXPECT_FALSE(ContraptionFiles::ExportDatasetIn(root, name, machine, false, 0)) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_Root.parent_path() / "Meadow.xml"));
+}
+
 TEST(ContraptionFileHelpers, HighestBitLooksAtBitsThirtyDownToZero)
 {
     const struct

@@ -152,17 +152,23 @@ public:
 
     // The reward feature's accessors (defined with the rewards): the second currency, added
     // with a notification; coins paid only when the balance covers them; saved item counts,
-    // whose first grant marks the collectibles unlocked.
+    // whose first grant raises the first-items flag (the menu's items button waits for it) and
+    // marks the collectibles unlocked; the held and used totals.
     static std::int32_t GetCurrencyA();
     static void AddToCounterAndNotify(std::int32_t amount);
     static bool AddClampedToCounter(std::int32_t amount);
     static std::int32_t GetItemCount(const std::string& itemName);
-    static void AddItemCount(const std::string& itemName, std::int32_t amount);
-    // The timed boost's saved network time of its last reward (-1 when none), and the feeding
-    // game's item use: an item taken from the saved count, and how many were fed in all.
+    static void SetItemCount(const std::string& itemName, std::int32_t count);
+    static void AddItems(const std::string& itemName, std::int32_t amount);
+    static void ConsumeItems(const std::string& itemName, std::int32_t amount);
+    static void RecordItemsUsed(std::int32_t amount);
+    static std::int32_t GetItemsHeldTotal();
+    static std::int32_t GetItemsUsedTotal();
+    static void SetItemsUsedTotal(std::int32_t total);
+    // The timed boost's saved network time of its last reward (-1 when none), and how many
+    // items the feeding game fed in all.
     static std::int32_t GetLastRewardTime();
     static void SetLastRewardTime(std::int32_t seconds);
-    static void ConsumeItem(const std::string& itemName, std::int32_t amount);
     static std::int32_t GetFedCount();
 
     // A value under the fixed prefix followed by the two names (the saved timers' end times).

@@ -175,6 +175,20 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
     }
     defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
     targetTime = record->targetTime;
+    targetTimes = nullptr;
+    keepTimerDisplay = targetTime > 0.0f;
+}
+
+plat::do2rur::Array<ZizavEngine::Vector2>* LevelManager::get_TargetTimes()
+{
+    // One target: the time star's.
+    if (targetTimes == nullptr)
+    {
+        targetTimes = plat::do2rur::NewArray<ZizavEngine::Vector2>(targetTime > 0.0f ? 1 : 0);
+        if (targetTime > 0.0f)
+            (*targetTimes)[0] = ZizavEngine::Vector2 {targetTime, 1.0f};
+    }
+    return targetTimes;
 }
 
 void LevelManager::PlaceSceneObjects()

@@ -256,6 +256,10 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
     // The seconds of run time within which the goal earns the time star.
     DO2RUR_FIELD(Public, float, targetTime)
+    // The level's target pairs for the timer display (the first float a target time in seconds,
+    // the second the stars it is worth), and whether the level shows its timer.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector2>*, targetTimes)
+    DO2RUR_FIELD(Public, bool, keepTimerDisplay)
     DO2RUR_FIELD(Private, bool, completeShown)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
@@ -320,6 +324,10 @@ public:
     void FinishIntro();
     void OnKeyPressed(std::int32_t keyCode);
     float get_RunTime() { return runTime; }
+    // The run's seconds so far: 0 until the machine has left its start.
+    float get_ElapsedTime() { return runTime; }
+    plat::do2rur::Array<ZizavEngine::Vector2>* get_TargetTimes();
+    bool get_KeepsTimerDisplay() { return keepTimerDisplay; }
     void set_RunTime(float value) { runTime = value; }
     bool get_HasLeftStart() { return hasLeftStart; }
     void set_HasLeftStart(bool value) { hasLeftStart = value; }

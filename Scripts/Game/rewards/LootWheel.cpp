@@ -305,7 +305,7 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
         const std::int32_t ordinary = items != nullptr ? items->Length() - 1 : 0;
         for (std::int32_t i = 0; i < reward->amount && ordinary > 0; ++i)
             if (ZizavEngine::GameObject* item = (*items)[ZizavEngine::Random::Range(0, ordinary)]; IsAlive(item))
-                GameProgress::AddItemCount(item->get_name()->ToUtf8(), 1);
+                GameProgress::AddItems(item->get_name()->ToUtf8(), 1);
         break;
     }
     case 2:

@@ -552,7 +552,7 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
                 item = (*items)[RewardBoxTable::Draw(0, itemCount - 1)];
             if (!IsAlive(item))
                 break;
-            GameProgress::AddItemCount(item->get_name()->ToUtf8(), quantity);
+            GameProgress::AddItems(item->get_name()->ToUtf8(), quantity);
             collectibleTotal += quantity;
             const bool special = reward.IsSpecialCollectible();
             if (stage->PlaceReward(slot, RewardPrefabAt(collectibleIcons, special ? 1 : 0), special ? std::string() : std::to_string(quantity), 0, 0, true) != nullptr)

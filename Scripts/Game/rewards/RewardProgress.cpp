@@ -5,6 +5,8 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/level/GameProgress.h"
 
+#include <algorithm>
+
 namespace Cobblecart
 {
 namespace Texts = Manifest::Rewards;
@@ -44,10 +46,52 @@ std::int32_t GameProgress::GetItemCount(const std::string& itemName)
     return GetInt(RewardFormat(Texts::kItemCountFormat, itemName), 0);
 }
 
-void GameProgress::AddItemCount(const std::string& itemName, std::int32_t amount)
+void GameProgress::SetItemCount(const std::string& itemName, std::int32_t count)
 {
-    SetInt(RewardFormat(Texts::kItemCountFormat, itemName), GetItemCount(itemName) + amount);
+    SetInt(RewardFormat(Texts::kItemCountFormat, itemName), count);
+}
+
+void GameProgress::AddItems(const std::string& itemName, std::int32_t amount)
+{
+    if (amount < 1)
+        return;
+    if (!GetBool(Manifest::Items::kFirstItemsKey, false))
+        SetBool(Manifest::Items::kFirstItemsKey, true);
+    SetItemCount(itemName, GetItemCount(itemName) + amount);
+    SetInt(Manifest::Items::kHeldTotalKey, GetItemsHeldTotal() + amount);
     SetBool(Texts::kCollectiblesUnlockedKey, true);
+}
+
+void GameProgress::ConsumeItems(const std::string& itemName, std::int32_t amount)
+{
+    if (amount < 1)
+        return;
+    const std::int32_t have = GetItemCount(itemName);
+    // Never below zero: only what is there counts as used.
+    const std::int32_t used = have - amount >= 0 ? amount : std::max(have, 0);
+    RecordItemsUsed(used);
+    SetItemCount(itemName, have - used >= 0 ? have - used : 0);
+}
+
+void GameProgress::RecordItemsUsed(std::int32_t amount)
+{
+    SetItemsUsedTotal(GetItemsUsedTotal() + amount);
+    SetInt(Manifest::Items::kHeldTotalKey, std::max(GetItemsHeldTotal() - amount, 0));
+}
+
+std::int32_t GameProgress::GetItemsHeldTotal()
+{
+    return GetInt(Manifest::Items::kHeldTotalKey, 0);
+}
+
+std::int32_t GameProgress::GetItemsUsedTotal()
+{
+    return GetInt(Manifest::Items::kUsedTotalKey, 0);
+}
+
+void GameProgress::SetItemsUsedTotal(std::int32_t total)
+{
+    SetInt(Manifest::Items::kUsedTotalKey, total);
 }
 
 void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)

@@ -54,19 +54,10 @@ ZizavEngine::Vector3 FeedScaled(ZizavEngine::Vector3 v, float factor)
 
 // ---- The saved item use.
 
-void GameProgress::ConsumeItem(const std::string& itemName, std::int32_t amount)
-{
-    const std::int32_t owned = GetItemCount(itemName);
-    const std::int32_t taken = std::min(std::max(amount, 0), std::max(owned, 0));
-    if (taken < 1)
-        return;
-    AddItemCount(itemName, -taken);
-    SetInt(FeedTexts::kFedKey, GetFedCount() + taken);
-}
-
+// The items fed are the items used.
 std::int32_t GameProgress::GetFedCount()
 {
-    return GetInt(FeedTexts::kFedKey, 0);
+    return GetItemsUsedTotal();
 }
 
 // ---- The pieces.
@@ -414,7 +405,7 @@ void CreatureFeedingGame::Feed(FeedingItemButton* button)
         return;
     busy = true;
     const std::string id = FeedItemId(button->item);
-    GameProgress::ConsumeItem(id, 1);
+    GameProgress::ConsumeItems(id, 1);
     LogFeedEvent();
     const std::int32_t count = GameProgress::GetItemCount(id);
     SetChildCount(button->get_gameObject(), count);

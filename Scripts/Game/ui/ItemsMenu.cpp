@@ -162,6 +162,12 @@ void ItemsScreen::OnKeyCode(std::int32_t code)
         GoBack();
 }
 
+void ItemsScreen::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (action == kBack)
+        GoBack();
+}
+
 void ItemsScreen::GoBack()
 {
     ItemsMenuButton::SetSeenTotal(ItemsMenuButton::GetItemTotal());

@@ -54,10 +54,12 @@ private:
     static void OnGameCommand(System::Object* target, const GameCommandEvent& event);
 };
 
-class ItemsScreen : public ZizavEngine::NuboBehaviour
+// A screen of the menus, so that a Back button on it (the touch player's way out) reaches it.
+class ItemsScreen : public MenuScreen
 {
-    DO2RUR_CLASS(ItemsScreen, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(ItemsScreen, MenuScreen)
 public:
+    static constexpr std::int32_t kBack = 1;
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, introPanel)
 
     void OnEnable();
@@ -67,6 +69,7 @@ public:
 
     void GoBack();
     void OnKeyCode(std::int32_t code);
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
     void ReleasePause();
     void OpenIntro();
     void ReleasePauseAndReport();
