@@ -842,7 +842,11 @@ void MenuMakeFeeding(MenuBuilder& b)
     MakeFeedingContent(authoring, root);
     // The way back for a player without a back key.
     if (Cobblecart::ItemsScreen* screen = MenuScriptOf<Cobblecart::ItemsScreen>(root))
-        b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.6f, -4.6f, 0), &root, screen, Cobblecart::ItemsScreen::kBack);
+    {
+        // In the lower left corner, clear of the item row.
+        GameObject& back = b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.8f, -4.9f, 0), &root, screen, Cobblecart::ItemsScreen::kBack);
+        back.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    }
 }
 }
 
