@@ -573,14 +573,30 @@ SpriteArt::Canvas DailyLevelPicture(const EpisodeLevels::Level& level, float gif
         const float radians = block.angle * 3.14159265f / 180.0f;
         const float c = std::cos(radians);
         const float s = std::sin(radians);
+        // The footbridge's planks: a wooden band from the bridge's start to its end point.
+        if (block.prefab == EpisodeLevels::kPlankBridge)
+        {
+            const float span = Manifest::PlankBridge::kSpan;
+            Style planks;
+            planks.fill = Flat(Rgb(176, 122, 70));
+            planks.outline = Rgb(70, 42, 20);
+            planks.outlineWidth = 0.04f;
+            canvas.Draw(Capsule(X(block.position[0]), Y(block.position[1]), X(block.position[0] + span * c), Y(block.position[1] + span * s), 0.1f), planks);
+            continue;
+        }
         const float hx = block.scale[0] * 0.5f;
         const float hy = block.scale[1] * 0.5f;
         std::vector<std::pair<float, float>> corners;
         for (const auto& [dx, dy] : {std::pair {-hx, -hy}, std::pair {hx, -hy}, std::pair {hx, hy}, std::pair {-hx, hy}})
             corners.emplace_back(X(block.position[0] + dx * c - dy * s), Y(block.position[1] + dx * s + dy * c));
         Style look;
-        const Colour tone = block.prefab == EpisodeLevels::kCrate ? Rgb(205, 150, 80) : block.prefab == EpisodeLevels::kRamp ? Rgb(160, 160, 170)
-                                                                                                                             : Rgb(130, 120, 110);
+        Colour tone = block.prefab == EpisodeLevels::kCrate ? Rgb(205, 150, 80) : block.prefab == EpisodeLevels::kRamp ? Rgb(160, 160, 170)
+                                                                                                                       : Rgb(130, 120, 110);
+        // The footbridge's far bank is earth, its brook water.
+        if (block.prefab == EpisodeLevels::kFarBank)
+            tone = Rgb(130, 92, 52);
+        else if (block.prefab == EpisodeLevels::kBrook)
+            tone = Rgb(60, 130, 200);
         look.fill = VerticalGradient(Shade(tone, 1.2f), Y(block.position[1] + hy), Shade(tone, 0.8f), Y(block.position[1] - hy));
         look.outline = Shade(tone, 0.4f);
         look.outlineWidth = 0.06f;
