@@ -738,6 +738,8 @@ void ParticleSystem::PrepareSubEmitterChain()
         playback.updatedAsSubEmitter = true;
         playback.drivenByParent = true;
         playback.stopEmitting = true;
+        // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
+        playback.proceduralBroken = true;
         if (playback.playState == 0)
             playback.playState = 1;
         playback.previousEmitterPosition = playback.emitterPosition;

@@ -111,6 +111,8 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     // Half a second of 20 a second, plus the burst.
     EXPECT_NEAR(13, trail.GetParticleCount(), 1);
     EXPECT_EQ(0, late.GetParticleCount());
+    // Driven by its parent, it may neither be fast-forwarded nor sleep while unseen.
+    EXPECT_TRUE(trail.GetPlayback().proceduralBroken);
     ParticleData& p = trail.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
