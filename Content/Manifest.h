@@ -1223,6 +1223,8 @@ inline constexpr float kWaveTopTime = 0.75f;
 inline constexpr float kWaveTopValue = 7.5f;
 // The state-machine behaviour the controller attaches to the arms' Waving state.
 inline constexpr const char* kWaveWatch = "SignalmanWaveWatch";
+// The behaviour on the body's Walk state, one object shared by every animator of the controller.
+inline constexpr const char* kWalkWatch = "SignalmanWalkWatch";
 }
 
 // The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs

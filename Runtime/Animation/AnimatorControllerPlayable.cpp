@@ -13,6 +13,8 @@
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <cstring>
 #include <string>
@@ -76,6 +78,16 @@ void AnimatorControllerPlayable::Rebuild()
     CreateBehaviours();
 }
 
+namespace
+{
+// A class marked to be shared: its one object serves every animator and none destroys it.
+bool IsSharedBetweenAnimators(ScriptingClassPtr klass)
+{
+    ScriptingClassPtr shared = FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "SharedBetweenAnimatorsAttribute");
+    return shared != nullptr && scripting_class_has_attribute(klass, shared);
+}
+}
+
 void AnimatorControllerPlayable::CreateBehaviours()
 {
     RuntimeAnimatorController* controller = m_Controller;
@@ -86,7 +98,7 @@ void AnimatorControllerPlayable::CreateBehaviours()
     for (size_t i = 0; i < list.size(); ++i)
     {
         NuboBehaviour* behaviour = list[i];
-        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr)
+        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr || IsSharedBetweenAnimators(behaviour->GetScriptClass()))
         {
             m_Behaviours.push_back(list[i].GetInstanceID());
             m_OwnedBehaviours.push_back(false);

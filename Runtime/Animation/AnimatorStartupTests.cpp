@@ -126,20 +126,28 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
     EXPECT_STREQ(S::kController, animator->GetRuntimeAnimatorController()->GetName());
     EXPECT_EQ(2, animator->GetLayerCount());
-    // Waving's behaviour: the controller lists it once; the animator plays its own copy.
+    // Waving's behaviour: the controller lists it once; the animator plays its own copy. Walk's
+    // is of a class shared between animators: the animator plays the controller's object.
+    int32_t sharedWalkWatch = 0;
     {
         RuntimeAnimatorController& controller = *animator->GetRuntimeAnimatorController();
-        ASSERT_EQ(1u, controller.GetBehaviours().size());
+        ASSERT_EQ(2u, controller.GetBehaviours().size());
         ASSERT_NE(nullptr, static_cast<NuboBehaviour*>(controller.GetBehaviours()[0]));
-        EXPECT_EQ((std::vector<uint32_t> {0}), std::vector<uint32_t>(controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.begin(), controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.end()));
+        EXPECT_EQ((std::vector<uint32_t> {0, 1}), std::vector<uint32_t>(controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.begin(), controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.end()));
         ASSERT_NE(nullptr, animator->GetControllerPlayable());
         ASSERT_TRUE(animator->GetControllerPlayable()->HasBehaviours());
+        ASSERT_EQ(2u, animator->GetControllerPlayable()->GetBehaviourInstances().size());
         const int32_t copyID = animator->GetControllerPlayable()->GetBehaviourInstances()[0];
         auto* copy = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(copyID));
         ASSERT_NE(nullptr, copy);
         EXPECT_NE(controller.GetBehaviours()[0].GetInstanceID(), copyID);
         EXPECT_NE(nullptr, copy->GetInstance());
         EXPECT_TRUE(copy->GetEnabled());
+        sharedWalkWatch = controller.GetBehaviours()[1].GetInstanceID();
+        auto* sharedObject = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(sharedWalkWatch));
+        ASSERT_NE(nullptr, sharedObject);
+        EXPECT_NE(nullptr, sharedObject->GetInstance());
+        EXPECT_EQ(sharedWalkWatch, animator->GetControllerPlayable()->GetBehaviourInstances()[1]);
     }
     // The clips ship with their compiled constants: the sampled curves, the range and the loop.
     for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())
@@ -177,6 +185,8 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     std::map<int, std::pair<float, float>> strides;
     std::map<int, int32_t> armsStates;
     Garage::GetWaveWatchJournal().clear();
+    Garage::GetWalkWatchJournal().clear();
+    Garage::GetWalkWatchHearers().clear();
     for (int frame = 0; frame < 90; ++frame)
     {
         ASSERT_TRUE(harness.Frames(1));
@@ -321,6 +331,15 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(waving, pose.stateHash);
         EXPECT_EQ(S::kClips[4], pose.clipName);
         EXPECT_NEAR(1.0f, pose.clipWeight, 1e-5f);
+    }
+    // The shared object on Walk heard Walk's Enter once, in the frame the body started its fade
+    // to Walk.
+    {
+        ASSERT_EQ(1u, Garage::GetWalkWatchJournal().size());
+        EXPECT_EQ(note.speedFrame, Garage::GetWalkWatchJournal()[0].frame);
+        EXPECT_EQ(walk, Garage::GetWalkWatchJournal()[0].state);
+        EXPECT_EQ(0, Garage::GetWalkWatchJournal()[0].layer);
+        EXPECT_EQ((std::vector<int32_t> {sharedWalkWatch}), Garage::GetWalkWatchHearers());
     }
     // Waving's behaviour heard Enter in the frame the arms went to it, Update in each frame it
     // played on, and Exit in the frame they left it, each with Waving's record on the arms

@@ -102,7 +102,7 @@ void TransferOffsetPtr(OffsetPtr<T, O>& pointer, const char* name, TransferFunct
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(name, "OffsetPtr", &pointer, 0);
-        T sample;
+        T sample {};
         transfer.Transfer(sample, "data");
         transfer.EndTransfer();
     }
@@ -110,7 +110,8 @@ void TransferOffsetPtr(OffsetPtr<T, O>& pointer, const char* name, TransferFunct
     {
         if (pointer.IsNull())
         {
-            T empty;
+            // Value-initialised: a record without initialisers of its own is written as zeros.
+            T empty {};
             transfer.Transfer(empty, "data");
         }
         else
@@ -123,7 +124,7 @@ void TransferOffsetPtr(OffsetPtr<T, O>& pointer, const char* name, TransferFunct
             pointer.Set(NewBlobRecord<T>(*allocator));
         if (pointer.IsNull())
         {
-            T discarded;
+            T discarded {};
             transfer.Transfer(discarded, "data");
         }
         else

@@ -119,6 +119,7 @@ DO2RUR_DEFINE(Garage::CameraWatch, "Garage.dll", "Garage", "CameraWatch")
 DO2RUR_DEFINE(Garage::AnimationEventProbe, "Garage.dll", "Garage", "AnimationEventProbe")
 DO2RUR_DEFINE(Garage::SignalmanDriver, "Garage.dll", "Garage", "SignalmanDriver")
 DO2RUR_DEFINE(Garage::SignalmanWaveWatch, "Garage.dll", "Garage", "SignalmanWaveWatch")
+DO2RUR_DEFINE(Garage::SignalmanWalkWatch, "Garage.dll", "Garage", "SignalmanWalkWatch", .attribute<ZizavEngine::SharedBetweenAnimatorsAttribute>())
 
 namespace
 {
@@ -131,7 +132,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>().Reg<Garage::RadioDial>();
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
-    a.Reg<Garage::AnimationEventProbe>().Reg<Garage::SignalmanDriver>().Reg<Garage::SignalmanWaveWatch>();
+    a.Reg<Garage::AnimationEventProbe>().Reg<Garage::SignalmanDriver>().Reg<Garage::SignalmanWaveWatch>().Reg<Garage::SignalmanWalkWatch>();
     a.Reg<Garage::RenderProbe>();
     a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
 }

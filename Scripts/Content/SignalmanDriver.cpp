@@ -109,6 +109,26 @@ void SignalmanWaveWatch::OnStateMove(ZizavEngine::Animator* animator, ZizavEngin
     NoteWave("OnStateMove", animator, stateInfo, layerIndex);
 }
 
+std::vector<WaveWatchEntry>& GetWalkWatchJournal()
+{
+    static std::vector<WaveWatchEntry> journal;
+    return journal;
+}
+
+std::vector<std::int32_t>& GetWalkWatchHearers()
+{
+    static std::vector<std::int32_t> hearers;
+    return hearers;
+}
+
+void SignalmanWalkWatch::OnStateEnter(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex)
+{
+    if (animator == nullptr)
+        return;
+    GetWalkWatchJournal().push_back({"OnStateEnter", ZizavEngine::Time::get_frameCount(), stateInfo.get_fullPathHash(), layerIndex});
+    GetWalkWatchHearers().push_back(GetInstanceID());
+}
+
 void SignalmanDriver::OnSignalmanStep(float value)
 {
     GetSignalmanNote().steps.push_back({value, ZizavEngine::Time::get_frameCount()});

@@ -80,6 +80,21 @@ public:
     DO2RUR_END
 };
 
+// What the body's Walk state told its shared behaviour, and which object heard it.
+std::vector<WaveWatchEntry>& GetWalkWatchJournal();
+std::vector<std::int32_t>& GetWalkWatchHearers();
+
+// The behaviour the signalman's controller attaches to Walk; its class is marked to be shared
+// between animators, so every animator plays the controller's own object.
+class SignalmanWalkWatch : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(SignalmanWalkWatch, ZizavEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
+    DO2RUR_METHOD(OnStateEnter)
+    DO2RUR_END
+};
+
 class SignalmanDriver : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(SignalmanDriver, ZizavEngine::NuboBehaviour)

@@ -65,13 +65,14 @@ void AnimationPlayableOutput::SetTarget(GameObject* target) const
 DO2RUR_DEFINE(ZizavEngine::Animations::AnimationClipPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationClipPlayable")
 DO2RUR_DEFINE(ZizavEngine::Animations::AnimationMixerPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationMixerPlayable")
 DO2RUR_DEFINE(ZizavEngine::Animations::AnimationPlayableOutput, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationPlayableOutput")
+DO2RUR_DEFINE(ZizavEngine::SharedBetweenAnimatorsAttribute, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "SharedBetweenAnimatorsAttribute")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterAnimationModuleClasses, "ZizavEngine.AnimationModule.dll")
 {
     using namespace ZizavEngine::Animations;
-    a.Reg<AnimationClipPlayable>().Reg<AnimationMixerPlayable>().Reg<AnimationPlayableOutput>();
+    a.Reg<AnimationClipPlayable>().Reg<AnimationMixerPlayable>().Reg<AnimationPlayableOutput>().Reg<ZizavEngine::SharedBetweenAnimatorsAttribute>();
 }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
@@ -59,6 +60,17 @@ struct AnimationPlayableOutput
     void SetSourcePlayable(Playables::PlayableHandle source) const { m_Handle.SetSourcePlayable(source, 0); }
     DO2RUR_METHOD(SetSourcePlayable)
     DO2RUR_FIELD(Private, Playables::PlayableOutputHandle, m_Handle)
+    DO2RUR_END
+};
+}
+
+namespace ZizavEngine
+{
+// On a state-machine behaviour's class: every animator of a controller plays the controller's
+// own behaviour object instead of a copy of its own.
+class SharedBetweenAnimatorsAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(SharedBetweenAnimatorsAttribute, System::Attribute)
     DO2RUR_END
 };
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/SignalmanDriver.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -186,6 +187,29 @@ AnimatorContent MakeAnimatorContent(const GameObject& badge)
     attached.m_StateMachineBehaviourRanges.entries.push_back(waving);
     attached.m_StateMachineBehaviourIndices.push_back(0);
 
+    // Walk's behaviour, of a class shared between animators: every animator plays this object.
+    NuboScript* walkScript = CreateObjectOfType<NuboScript>();
+    const plat::do2rur::Class& walkClass = *Garage::SignalmanWalkWatch::StaticClass();
+    walkScript->SetName(walkClass.name);
+    walkScript->SetNames(walkClass.image->fileName.c_str(), walkClass.nameSpace, walkClass.name);
+    walkScript->Rebuild();
+    NuboBehaviour* walkWatch = CreateObjectOfType<NuboBehaviour>();
+    walkWatch->SetScript(PPtr<NuboScript>(walkScript), nullptr);
+    walkWatch->SetName(S::kWalkWatch);
+    controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(walkWatch));
+    StateMachineBehaviourVectorDescription::Entry walking;
+    walking.first.m_StateID = StateNameID(std::string(S::kBody) + "." + S::kBodyStates[1]);
+    walking.first.m_LayerIndex = 0;
+    walking.second.m_StartIndex = 1;
+    walking.second.m_Count = 1;
+    attached.m_StateMachineBehaviourRanges.entries.push_back(walking);
+    attached.m_StateMachineBehaviourIndices.push_back(1);
+    // The senders look ranges up by (state, layer) in this order.
+    std::sort(attached.m_StateMachineBehaviourRanges.entries.begin(), attached.m_StateMachineBehaviourRanges.entries.end(),
+        [](const StateMachineBehaviourVectorDescription::Entry& a, const StateMachineBehaviourVectorDescription::Entry& b) {
+            return a.first.m_StateID != b.first.m_StateID ? a.first.m_StateID < b.first.m_StateID : a.first.m_LayerIndex < b.first.m_LayerIndex;
+        });
+
     NuboScript* script = CreateObjectOfType<NuboScript>();
     const plat::do2rur::Class& klass = *Garage::SignalmanDriver::StaticClass();
     script->SetName(klass.name);
@@ -204,9 +228,9 @@ AnimatorContent MakeAnimatorContent(const GameObject& badge)
     GameObject& torso = SignalmanPart(S::kTorso, signalman.GetTransform(), S::kTorsoPosition, badge, parts);
     SignalmanPart(S::kArm, torso.GetTransform(), S::kArmPosition, badge, parts);
 
-    content.assets = {controller, script, watchScript, watch};
+    content.assets = {controller, script, watchScript, watch, walkScript, walkWatch};
     content.assets.insert(content.assets.end(), clips.begin(), clips.end());
-    content.objects = {controller, script, watchScript, watch};
+    content.objects = {controller, script, watchScript, watch, walkScript, walkWatch};
     content.objects.insert(content.objects.end(), clips.begin(), clips.end());
     content.objects.insert(content.objects.end(), {&signalman, &signalman.GetTransform(), animator, driver});
     content.objects.insert(content.objects.end(), parts.begin(), parts.end());
