@@ -322,6 +322,7 @@ Result System::setStreamBufferSize(unsigned size, unsigned timeUnit)
 Result System::setFileSystem(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek, int)
 {
     KIT_OBJECT_ENTRY();
+    std::lock_guard<std::mutex> made(impl->madeLock);
     impl->fileOpen = open;
     impl->fileClose = close;
     impl->fileRead = read;
@@ -413,6 +414,10 @@ Result System::init(int maxChannels, unsigned, void*)
     impl->master->impl->name = "ChannelGroup master";
     impl->groups.push_back(impl->master);
     impl->initialized = true;
+    {
+        std::lock_guard<std::mutex> made(impl->madeLock);
+        impl->takingSounds = true;
+    }
     DspDescription outputDescription;
     snprintf(outputDescription.name, sizeof(outputDescription.name), "%s", "Output");
     if (createDSP(&outputDescription, &impl->outputUnit) == kOk)
@@ -446,6 +451,11 @@ Result System::close()
         }
     impl->ended.clear();
     impl->playing.clear();
+    {
+        std::lock_guard<std::mutex> made(impl->madeLock);
+        impl->takingSounds = false;
+    }
+    impl->AdoptMade();
     while (!impl->sounds.empty())
         impl->ReleaseSound(impl->sounds.back());
     while (!impl->dsps.empty())
@@ -480,6 +490,7 @@ Result System::update()
         ended.swap(impl->ended);
         for (Channel* channel : ended)
             impl->DetachChannel(channel);
+        impl->AdoptMade();
         for (Sound* sound : impl->sounds)
             if (sound->impl->openState == 1)
                 sound->impl->openState = sound->impl->openResult == kOk ? 0 : 2;
@@ -588,15 +599,15 @@ Result System::Impl::ReadFileBytes(const FileCallbacks& files, const char* name,
     return result;
 }
 
-Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** out)
+Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** out, int openState)
 {
     if (out == nullptr)
         return kErrInvalidParam;
     *out = nullptr;
     FileCallbacks files;
     {
-        Lock guard(lock);
-        if (!initialized)
+        std::lock_guard<std::mutex> guard(madeLock);
+        if (!takingSounds)
             return kErrInitialization;
         files = {fileOpen, fileClose, fileRead, fileSeek};
     }
@@ -604,17 +615,15 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
     const Result result = DecodeSound(files, nameOrData, mode, info, decoded);
     if (result != kOk)
         return result;
-    Lock guard(lock);
-    // Closed while the sound was decoded: what was made is dropped with the system it was for.
-    if (!initialized)
-        return kErrInitialization;
-    Sound* made = Adopt(std::move(decoded.sound));
+    Sound* sound = Wrap(std::move(decoded.sound));
     for (std::unique_ptr<Sound::Impl>& sub : decoded.subSounds)
     {
-        sub->parent = made;
-        made->impl->subSounds.push_back(Adopt(std::move(sub)));
+        sub->parent = sound;
+        sound->impl->subSounds.push_back(Wrap(std::move(sub)));
     }
-    *out = made;
+    if (!Publish(sound, openState))
+        return kErrInitialization; // closed while the sound was decoded
+    *out = sound;
     return kOk;
 }
 
@@ -713,15 +722,47 @@ Result System::Impl::DecodeSound(const FileCallbacks& files, const char* nameOrD
     return kOk;
 }
 
-Sound* System::Impl::Adopt(std::unique_ptr<Sound::Impl> sound)
+Sound* System::Impl::Wrap(std::unique_ptr<Sound::Impl> sound)
 {
     sound->loopStart = 0;
     sound->loopEnd = sound->lengthFrames;
     Sound* made = new Sound();
     made->impl = sound.release();
     made->impl->self = made;
-    sounds.push_back(made);
     return made;
+}
+
+bool System::Impl::Publish(Sound* sound, int openState)
+{
+    sound->impl->openState = openState;
+    {
+        std::lock_guard<std::mutex> guard(madeLock);
+        if (takingSounds)
+        {
+            made.push_back(sound);
+            made.insert(made.end(), sound->impl->subSounds.begin(), sound->impl->subSounds.end());
+            return true;
+        }
+    }
+    // What was made for a system closed meanwhile is dropped with it.
+    for (Sound* sub : sound->impl->subSounds)
+    {
+        delete sub->impl;
+        delete sub;
+    }
+    delete sound->impl;
+    delete sound;
+    return false;
+}
+
+void System::Impl::AdoptMade()
+{
+    std::vector<Sound*> adopted;
+    {
+        std::lock_guard<std::mutex> guard(madeLock);
+        adopted.swap(made);
+    }
+    sounds.insert(sounds.end(), adopted.begin(), adopted.end());
 }
 
 Result System::Impl::DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes, int hint)
@@ -758,24 +799,21 @@ Result System::createSound(const char* nameOrData, unsigned mode, CreateSoundInf
 {
     if (impl == nullptr)
         return kErrInvalidHandle;
-    const Result result = impl->CreateSoundInternal(nameOrData, mode, info, sound);
-    Lock guard(impl->lock);
-    if ((mode & kModeNonBlocking) == 0 || sound == nullptr || !impl->initialized)
-        return result;
     // A non-blocking open answers at once; its outcome shows in the open state after the
     // next update.
-    if (result != kOk)
-    {
-        Sound* failed = new Sound();
-        failed->impl = new Sound::Impl();
-        failed->impl->system = this;
-        failed->impl->self = failed;
-        failed->impl->mode = mode;
-        failed->impl->openResult = result;
-        impl->sounds.push_back(failed);
-        *sound = failed;
-    }
-    (*sound)->impl->openState = 1;
+    const bool nonBlocking = (mode & kModeNonBlocking) != 0 && sound != nullptr;
+    const Result result = impl->CreateSoundInternal(nameOrData, mode, info, sound, nonBlocking ? 1 : 0);
+    if (!nonBlocking || result == kOk || result == kErrInitialization)
+        return result;
+    Sound* failed = new Sound();
+    failed->impl = new Sound::Impl();
+    failed->impl->system = this;
+    failed->impl->self = failed;
+    failed->impl->mode = mode;
+    failed->impl->openResult = result;
+    if (!impl->Publish(failed, 1))
+        return kErrInitialization;
+    *sound = failed;
     return kOk;
 }
 
@@ -783,7 +821,7 @@ Result System::createStream(const char* nameOrData, unsigned mode, CreateSoundIn
 {
     if (impl == nullptr)
         return kErrInvalidHandle;
-    return impl->CreateSoundInternal(nameOrData, mode | kModeCreateStream, info, sound);
+    return impl->CreateSoundInternal(nameOrData, mode | kModeCreateStream, info, sound, 0);
 }
 
 Result System::createChannelGroup(const char* name, ChannelGroup** group)
@@ -1181,6 +1219,7 @@ DSP* System::Impl::ChainOutput(DSP* dsp)
 
 void System::Impl::ReleaseSound(Sound* sound)
 {
+    AdoptMade();
     for (Sound* sub : std::vector<Sound*>(sound->impl->subSounds))
         ReleaseSound(sub);
     if (Sound* parent = sound->impl->parent)

@@ -213,6 +213,15 @@ struct System::Impl
     bool reverbsProcessed = false;
     std::vector<ChannelGroup*> groups;
     std::vector<Sound*> sounds;
+    // Sounds are made without the lock: the mixer holds it while it runs callers' DSP callbacks,
+    // and a callback may wait for a lock the creating thread holds (a loader's). They are
+    // published here and join `sounds` at the next update, release or close. The file
+    // callbacks and whether sounds are taken are kept here too, under the same small lock,
+    // which is never held while waiting for the kit's.
+    std::mutex madeLock;
+    std::vector<Sound*> made;
+    bool takingSounds = false;
+    void AdoptMade();
     std::vector<DSP*> dsps;
     std::vector<Channel*> channels; // every channel object made, live or free
     std::deque<Channel*> freeChannels;
@@ -254,14 +263,17 @@ struct System::Impl
         std::vector<std::unique_ptr<Sound::Impl>> subSounds;
     };
     static Result ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
-    // Takes the lock only to check the system and to adopt what it decoded: reading and
-    // decoding run unlocked, so mixing goes on and no caller's file or read callback runs
-    // while the kit is held.
-    Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound);
+    // Never takes the kit's lock: reading and decoding run unlocked, so mixing goes on, no
+    // caller's file or read callback runs while the kit is held, and a creating thread never
+    // waits for the mixer. The sound starts in `openState`.
+    Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound, int openState);
     Result DecodeSound(const FileCallbacks& files, const char* nameOrData, unsigned mode, CreateSoundInfo* info, DecodedSound& out);
     // Decodes (or, for a stream, keeps) the encoded bytes of one sound.
     static Result DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes, int hint);
-    Sound* Adopt(std::unique_ptr<Sound::Impl> sound);
+    // Makes the handle of a decoded sound; Publish hands it (with its sub-sounds) to the system,
+    // or deletes them when the system was closed meanwhile.
+    static Sound* Wrap(std::unique_ptr<Sound::Impl> sound);
+    bool Publish(Sound* sound, int openState);
 };
 
 using Lock = std::lock_guard<std::recursive_mutex>;

@@ -1,5 +1,6 @@
 #include "mln/storage/LocalStorage.h"
 
+#include "Tessel/aes/AES.h"
 #include "Tessel/io/PathName.h"
 #include "mln/core/Exception.h"
 
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mln::storage
 {
@@ -57,16 +59,19 @@ TEST_F(LocalStorageTests, ContentIsEncryptedPaddedAndReadBack)
             file.setContent(c.content);
         }
         EXPECT_EQ(c.fileSize, Bytes("cache").size()) << c.content;
-        // Not stored as it is: the file is not the padded plain text (the text at the start, the
-        // padding's length in the last byte). Searching a short text anywhere in random bytes
-        // would find it by chance ("a" in 16 bytes: 6%); this layout matches by chance at most
-        // once in 65536 for one byte of text, and never in practice for longer ones.
+        // Stored encrypted: the file deciphers under the key to the text, random filler and the
+        // padding's length, and is not that block itself.
         if (!c.content.empty())
         {
             const std::string stored = Bytes("cache");
-            const size_t padding = c.fileSize - c.content.size();
-            const bool plainLayout = stored.compare(0, c.content.size(), c.content) == 0 && static_cast<unsigned char>(stored.back()) == padding;
-            EXPECT_FALSE(plainLayout) << c.content;
+            const std::vector<unsigned char> sealed(stored.begin(), stored.end());
+            std::vector<unsigned char> block;
+            aes::AES raw(LocalStorage::defaultKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_NOPAD);
+            ASSERT_TRUE(raw.decrypt(sealed, block)) << c.content;
+            ASSERT_EQ(c.fileSize, block.size()) << c.content;
+            EXPECT_EQ(c.content, std::string(block.begin(), block.begin() + c.content.size()));
+            EXPECT_EQ(c.fileSize - c.content.size(), block.back()) << c.content;
+            EXPECT_NE(stored, std::string(block.begin(), block.end())) << c.content;
         }
         if (c.content.size() >= 8)
         {
