@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +127,57 @@ TEST_F(Texture2DArrayTests, SerializedFormRoundTripsAndRefusesShortData)
     EXPECT_TRUE(device.uploads.empty());
     ASSERT_EQ(capture.Errors().size(), 1u);
     EXPECT_EQ(capture.Errors()[0], "Texture2DArray data is smaller than its size and format need");
+}
+
+// The largest single allocation while recording, through the sanitizers' allocation hooks (the
+// tests run sanitized; elsewhere the hooks are absent and the check is skipped).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*)) __attribute__((weak));
+
+namespace
+{
+std::atomic<bool> s_Recording {false};
+std::atomic<size_t> s_LargestAllocation {0};
+
+void RecordAllocation(const volatile void*, size_t size)
+{
+    if (s_Recording.load(std::memory_order_relaxed) && size > s_LargestAllocation.load(std::memory_order_relaxed))
+        s_LargestAllocation.store(size, std::memory_order_relaxed);
+}
+
+void IgnoreFree(const volatile void*) {}
+
+bool RecordLargestAllocations()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                                  __sanitizer_install_malloc_and_free_hooks(&RecordAllocation, &IgnoreFree) != 0;
+    return installed;
+}
+}
+
+// A damaged size field that claims far more than the data holds allocates nothing: the buffer
+// is sized once the stored byte count is known to lie in the data and to agree with it.
+TEST_F(Texture2DArrayTests, ASizeFieldTheStoredBytesDoNotHoldAllocatesNoPixels)
+{
+    if (!RecordLargestAllocations())
+        GTEST_SKIP() << "no allocation hooks in this build";
+    Texture2DArray* array = CreateObjectOfType<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(2, 2, 2, 4, false));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    array->TransferWrite(write);
+    const int32_t fields[5] = {2, 2, 2, 4, 1}; // width, height, depth, format, mip count; then the size
+    auto* at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(fields), reinterpret_cast<const uint8_t*>(fields) + sizeof(fields));
+    ASSERT_NE(at, bytes.end());
+    const uint32_t claimed = 0xC0000000u;
+    std::memcpy(at + sizeof(fields), &claimed, 4);
+    Texture2DArray* back = CreateObjectOfType<Texture2DArray>();
+    s_LargestAllocation = 0;
+    s_Recording = true;
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    back->TransferRead(read);
+    s_Recording = false;
+    EXPECT_LT(s_LargestAllocation.load(), size_t(1) << 20);
+    EXPECT_EQ(back->GetPixelData(), nullptr);
 }
 
 TEST_F(Texture2DArrayTests, StreamedSlicesReachTheDeviceThroughTheAsynchronousUpload)

@@ -318,13 +318,33 @@ void Transform::CheckConsistency()
         if (m_Father != nullptr || !m_Children.empty())
             LogString("CheckConsistency: Transform is not the transform of its game object; its hierarchy links are removed", 0, "", __LINE__,
                 kLogModeError, GetInstanceID(), 0, 0);
+        // The game object's own repair may have loaded this transform already, building one
+        // storage for the tree it linked: the transforms it leaves must not keep that storage,
+        // which goes when this transform does.
+        TransformHierarchy* built = m_Hierarchy;
+        Transform* oldRoot = built != nullptr ? GetRoot() : nullptr;
         if (m_Father != nullptr)
         {
             TransformComList& siblings = m_Father->m_Children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
             m_Father = nullptr;
         }
+        dynamic_array<Transform*> roots(kMemTempAlloc);
+        roots.push_back(this);
+        if (oldRoot != nullptr && oldRoot != this)
+            roots.push_back(oldRoot);
+        for (Transform* child : m_Children)
+            if (child != nullptr && child->m_Father == this)
+            {
+                child->m_Father = nullptr;
+                roots.push_back(child);
+            }
         m_Children.clear();
+        if (built != nullptr)
+        {
+            DissolveHierarchy();
+            RebuildHierarchies(roots.data(), static_cast<int>(roots.size()), nullptr, 0);
+        }
         return;
     }
     if (m_Father != nullptr && !IsTransformOfItsGameObject(m_Father))
