@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
@@ -94,6 +95,8 @@ void InitializeParticleSystemModule()
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
     GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
+    // The systems' update jobs are done before any camera reads their renderers.
+    SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
 }
 
 void CleanupParticleSystemModule()
@@ -101,6 +104,7 @@ void CleanupParticleSystemModule()
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
     GetLightManager().SetExtraLightsHook(nullptr);
+    SetParticleModuleRenderStep(nullptr);
     CleanupParticleSystemPropertyBinding();
     if (s_Active != nullptr && s_Active->systems.empty())
     {

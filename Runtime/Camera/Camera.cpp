@@ -1117,6 +1117,46 @@ int Camera::Render(GfxDevice& device)
     bool destroyed = false;
     if (!CullScene(visible, &destroyed))
         return 0;
+    return RenderWithDefaultFunction(device, visible, kRenderNormalFrame);
+}
+
+Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Instance()
+{
+    static DefaultPerformRenderFunction instance;
+    return instance;
+}
+
+int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullResults& visible)
+{
+    // A replacement shader draws every matching object in one loop instead of the materials'.
+    Shader* replacement = visible.replacement.shader;
+    int draws = replacement != nullptr ? RenderReplacementPass(device, camera, visible, *replacement, visible.replacement.tagID)
+                                       : RenderForward(device, camera, visible, kForwardOpaqueObjects);
+    camera.RenderSkybox(device);
+    ExecuteCameraEvent(camera, 12);
+    if (!camera.m_ImageEffects.lists[0].empty())
+    {
+        camera.m_CurrentTarget = RenderOpaqueImageEffects(camera.m_ImageEffects);
+        camera.SetupRender(device, false);
+    }
+    ExecuteCameraEvent(camera, 13);
+    if (replacement == nullptr)
+        draws += RenderForward(device, camera, visible, kForwardTransparentObjects);
+    return draws;
+}
+
+int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResults* visible, uint32_t renderFlags)
+{
+    if (camera == nullptr || visible == nullptr)
+        return 0;
+    // The eye's matrices were taken for it already.
+    return camera->RenderForEye(GetGfxDevice(), *visible, renderFlags, true);
+}
+
+int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
+{
+    if (!IsValidForRendering())
+        return 0;
     if (m_IsRendering)
     {
         LogString("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you "
@@ -1124,6 +1164,7 @@ int Camera::Render(GfxDevice& device)
             0, "", 0, kLogModeWarning, GetInstanceID());
         return 0;
     }
+    const bool callbacks = (renderFlags & kRenderNoScriptCallbacks) == 0;
     // Outside the render manager's loop the camera is a stack of its own.
     std::optional<CameraStackScope> ownStack;
     if (GetRenderManager().GetCurrentStackState() == nullptr)
@@ -1131,13 +1172,16 @@ int Camera::Render(GfxDevice& device)
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
 
-    // The camera may not be destroyed while its pre-render callbacks run.
-    const uint32_t hideFlags = GetHideFlags();
-    SetHideFlags(hideFlags | kDontAllowDestructionHideFlag);
-    if (!RunScriptCallbacks(*this, kOnPreRender, s_FireOnPreRender, "FireOnPreRender"))
-        return 0;
-    if ((hideFlags & kDontAllowDestructionHideFlag) == 0)
-        SetHideFlags(GetHideFlags() & ~kDontAllowDestructionHideFlag);
+    if (callbacks)
+    {
+        // The camera may not be destroyed while its pre-render callbacks run.
+        const uint32_t hideFlags = GetHideFlags();
+        SetHideFlags(hideFlags | kDontAllowDestructionHideFlag);
+        if (!RunScriptCallbacks(*this, kOnPreRender, s_FireOnPreRender, "FireOnPreRender"))
+            return 0;
+        if ((hideFlags & kDontAllowDestructionHideFlag) == 0)
+            SetHideFlags(GetHideFlags() & ~kDontAllowDestructionHideFlag);
+    }
     if (!IsValidForRendering())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
@@ -1145,34 +1189,27 @@ int Camera::Render(GfxDevice& device)
         return 0;
     }
 
+    if (!keepMatrices)
+    {
+        m_RenderMatrices.worldToCamera = GetWorldToCameraMatrix();
+        m_RenderMatrices.projection = GetProjectionMatrix();
+        m_RenderMatrices.position = GetCameraToWorldMatrix().GetPosition();
+    }
     m_CurrentTarget = stack.GetIntermediateOrTarget();
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, visible);
     SetupRender(device);
-    // A replacement shader draws every matching object in one loop instead of the materials'.
-    Shader* replacement = visible.replacement.shader;
-    int draws = replacement != nullptr ? RenderReplacementPass(device, *this, visible, *replacement, visible.replacement.tagID)
-                                       : RenderForward(device, *this, visible, kForwardOpaqueObjects);
-    RenderSkybox(device);
-    ExecuteCameraEvent(*this, 12);
-    if (!m_ImageEffects.lists[0].empty())
-    {
-        m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);
-        SetupRender(device, false);
-    }
-    ExecuteCameraEvent(*this, 13);
-    if (replacement == nullptr)
-        draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
-    if (!RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender"))
+    int draws = performRender(device, *this, visible);
+    if (callbacks && !RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender"))
         return draws;
 
     // A camera its callbacks switched off has drawn its scene, but nothing after it.
-    const bool enabled = GetEnabled();
-    if (enabled)
+    const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
+    if (postSteps)
     {
         // No lens flares on this platform: their two events stay around nothing. A replacement
         // render draws neither flares nor the render-object callbacks.
-        if (replacement == nullptr)
+        if (visible.replacement.shader == nullptr)
         {
             ExecuteCameraEvent(*this, 23);
             ExecuteCameraEvent(*this, 24);
@@ -1184,9 +1221,9 @@ int Camera::Render(GfxDevice& device)
     }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
-    if (enabled)
+    if (postSteps)
     {
-        GUILayer* layer = GetGameObject().QueryComponent<GUILayer>();
+        GUILayer* layer = callbacks ? GetGameObject().QueryComponent<GUILayer>() : nullptr;
         if (layer != nullptr && layer->GetEnabled())
         {
             const RectInt pixels = CameraPixelRect(*this);

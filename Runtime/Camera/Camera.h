@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <utility>
 
 class GfxDevice;
 class Material;
@@ -53,6 +54,14 @@ struct CameraMatrixState
 };
 
 // out = Scale(1, 1, -1) * m and its affine inverse: the device form of a view matrix.
+// What one render takes of the camera: its world-to-camera, projection and position.
+struct CameraRenderMatrices
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    Matrix4x4f projection = Matrix4x4f::identity;
+    Vector3f position = Vector3f(0, 0, 0);
+};
+
 void FlipViewZAndInvert(const Matrix4x4f& m, Matrix4x4f& out, Matrix4x4f& inverse);
 
 // The component through which a scene is seen: projection, viewport, clear and target
@@ -287,10 +296,69 @@ public:
     // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
     // touched).
     bool CullScene(CullResults& visible, bool* destroyed);
-    // Culls, then draws the visible renderers through the forward loop, with the script
-    // callbacks before ("OnPreRender") and after ("OnPostRender") the scene. Answers the draws
-    // made. The camera may be gone afterwards when its callbacks destroyed it.
+    // The matrices the latest render took at its start.
+    const CameraRenderMatrices& GetRenderMatrices() const { return m_RenderMatrices; }
+    // Bits of the word passed down a whole render.
+    enum RenderFlags : uint32_t
+    {
+        // The steps after the scene run even when the camera is disabled.
+        kRenderEvenIfDisabled = 1,
+        kRenderSinglePassStereo = 2,
+        // The per-frame render of the render manager.
+        kRenderNormalFrame = 4,
+        kRenderNoDeviceStateSave = 0x10,
+        // No pre- and post-render script callbacks and no GUI layer.
+        kRenderNoScriptCallbacks = 0x40,
+    };
+
+    // Draws the scene of one camera from its culling results; answers the draws made.
+    class PerformRenderFunction
+    {
+    public:
+        virtual int operator()(GfxDevice& device, Camera& camera, CullResults& visible) = 0;
+
+    protected:
+        ~PerformRenderFunction() = default;
+    };
+    // The forward scene: opaque, sky, opaque image effects, transparent.
+    class DefaultPerformRenderFunction final : public PerformRenderFunction
+    {
+    public:
+        int operator()(GfxDevice& device, Camera& camera, CullResults& visible) override;
+        static DefaultPerformRenderFunction& Instance();
+    };
+    // Renders one eye of a camera from its culling results.
+    class PerformEyeRenderFunction
+    {
+    public:
+        virtual int operator()(Camera* camera, CullResults* visible, uint32_t renderFlags) = 0;
+        // Hands its two arguments back unchanged.
+        virtual std::pair<Camera*, CullResults*> Pass(Camera* camera, CullResults* visible) { return {camera, visible}; }
+        virtual ~PerformEyeRenderFunction() = default;
+    };
+    // The default eye step: the camera's render state made ready, then the render with the
+    // eye's matrices kept. Either argument null does nothing.
+    class DefaultPerformEyeRenderFunction final : public PerformEyeRenderFunction
+    {
+    public:
+        int operator()(Camera* camera, CullResults* visible, uint32_t renderFlags) override;
+    };
+
+    // Culls, then draws the visible renderers through the default perform-render function.
+    // Answers the draws made. The camera may be gone afterwards when its callbacks destroyed it.
     int Render(GfxDevice& device);
+    // Draws from culling results, with the script callbacks before ("OnPreRender") and after
+    // ("OnPostRender") the scene unless the flags skip them. keepMatrices keeps the matrices an
+    // earlier render took (the per-eye path) instead of taking the camera's.
+    int Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender);
+    int RenderWithDefaultFunction(GfxDevice& device, CullResults& visible, uint32_t renderFlags)
+    {
+        return Render(device, visible, false, renderFlags, DefaultPerformRenderFunction::Instance());
+    }
+    int RenderForEye(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool keepMatrices)
+    {
+        return Render(device, visible, keepMatrices, renderFlags, DefaultPerformRenderFunction::Instance());
+    }
 
     // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors (which need the depth bit: it is
     // added with a warning).
@@ -354,6 +422,7 @@ private:
     bool m_Registered;
     bool m_IsRendering;
     bool m_IsCulling;
+    CameraRenderMatrices m_RenderMatrices;
     mutable Matrix4x4f m_WorldToCamera;
     mutable Matrix4x4f m_Projection;
     mutable Matrix4x4f m_WorldToClip;

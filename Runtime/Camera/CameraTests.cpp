@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -1156,6 +1157,50 @@ TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndB
     Camera& camera = MakeWatchedCamera();
     camera.Render(device);
     EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMatricesAndTheGivenFlags)
+{
+    Camera& camera = MakeWatchedCamera();
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    RendererSceneLock lock(scene);
+    CullResults visible;
+    bool destroyed = false;
+    ASSERT_TRUE(camera.CullScene(visible, &destroyed));
+    Camera::DefaultPerformEyeRenderFunction eye;
+    Camera::PerformEyeRenderFunction& base = eye;
+    EXPECT_EQ(std::make_pair(&camera, &visible), base.Pass(&camera, &visible));
+    FiredEvents().clear();
+    EXPECT_EQ(0, base(nullptr, &visible, 0));
+    EXPECT_EQ(0, base(&camera, nullptr, 0));
+    EXPECT_TRUE(FiredEvents().empty());
+
+    // A render takes the camera's matrices; the eye's render keeps those taken before it.
+    const auto same = [](const Matrix4x4f& a, const Matrix4x4f& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    camera.RenderWithDefaultFunction(device, visible, 0);
+    EXPECT_TRUE(same(camera.GetWorldToCameraMatrix(), camera.GetRenderMatrices().worldToCamera));
+    const CameraRenderMatrices taken = camera.GetRenderMatrices();
+    camera.GetGameObject().GetTransform().SetPosition(Vector3f(0.032f, 0, 0));
+    FiredEvents().clear();
+    base(&camera, &visible, 0);
+    EXPECT_EQ((std::vector<int> {-2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+    EXPECT_TRUE(same(taken.worldToCamera, camera.GetRenderMatrices().worldToCamera));
+    EXPECT_EQ(taken.position, camera.GetRenderMatrices().position);
+    camera.RenderWithDefaultFunction(device, visible, 0);
+    EXPECT_FLOAT_EQ(0.032f, camera.GetRenderMatrices().position.x);
+
+    // Without script callbacks; and a disabled camera finishes only when the flags say so.
+    FiredEvents().clear();
+    base(&camera, &visible, Camera::kRenderNoScriptCallbacks);
+    EXPECT_EQ(0, std::count_if(FiredEvents().begin(), FiredEvents().end(), [](int e) { return e < 0; }));
+    camera.SetEnabled(false);
+    for (uint32_t flags : {0u, uint32_t(Camera::kRenderEvenIfDisabled)})
+    {
+        FiredEvents().clear();
+        base(&camera, &visible, flags);
+        EXPECT_EQ(flags != 0 ? 1 : 0, std::count(FiredEvents().begin(), FiredEvents().end(), 20)) << flags;
+        EXPECT_EQ(1, std::count(FiredEvents().begin(), FiredEvents().end(), 10)) << flags;
+    }
 }
 
 struct CallbackCase

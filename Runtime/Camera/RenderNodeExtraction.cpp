@@ -210,8 +210,20 @@ bool RenderNodeQueue::ExtractRenderNodes(const CullResults& results)
     return CompleteRenderNodes(PrepareRenderNodes(results, JobFence()));
 }
 
+namespace
+{
+ModuleRenderStep s_ParticleModuleStep = nullptr;
+}
+
+void SetParticleModuleRenderStep(ModuleRenderStep step)
+{
+    s_ParticleModuleStep = step;
+}
+
 void UpdateRenderersBeforeCameraRender(RendererScene& scene)
 {
+    if (s_ParticleModuleStep != nullptr)
+        s_ParticleModuleStep();
     RendererUpdateManager& manager = GetRendererUpdateManager();
     manager.PrepareAll(scene);
     manager.UpdateAll(scene);

@@ -82,6 +82,26 @@ TEST_F(RenderNodeTests, ANodeTakesTheTransformMovedAfterTheUpdatePass)
     queue.Clear();
 }
 
+int s_ModuleSteps = 0;
+
+TEST_F(RenderNodeTests, TheParticleModulesStepRunsBeforeEachCameraCullsOnceRegistered)
+{
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    s_ModuleSteps = 0;
+    UpdateRenderersBeforeCameraRender(scene);
+    EXPECT_EQ(0, s_ModuleSteps);
+    SetParticleModuleRenderStep([] { ++s_ModuleSteps; });
+    UpdateRenderersBeforeCameraRender(scene);
+    EXPECT_EQ(1, s_ModuleSteps);
+    Camera& camera = MakeCamera();
+    CullResults results;
+    CullCamera(camera, results);
+    EXPECT_EQ(2, s_ModuleSteps);
+    SetParticleModuleRenderStep(nullptr);
+    UpdateRenderersBeforeCameraRender(scene);
+    EXPECT_EQ(2, s_ModuleSteps);
+}
+
 TEST_F(RenderNodeTests, ARendererWithoutMaterialsTakesNothingFromThePages)
 {
     MeshRenderer& renderer = MakeQuad(nullptr);

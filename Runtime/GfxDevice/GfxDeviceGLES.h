@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
 
@@ -83,6 +84,9 @@ struct GfxDeviceGLESShellGlue
     void (*bindEngineBuffers)(RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
     // Hands the frame and its statistics to the shell's present callback.
     void (*present)(ZizavFrameStats* stats) = nullptr;
+    // Whether the main context can be drawn with, and whether it was lost (its GL objects are
+    // gone) since the last question; unset: usable and never lost.
+    void (*queryContextLost)(bool* usable, bool* lost) = nullptr;
 };
 
 // The GL level a device of the renderer code starts from: 17 desktop OpenGL core (4.5), 11
@@ -228,6 +232,7 @@ public:
 
     // Null before InitLevel.
     GLESCallLayer* GetCallLayer() const { return m_CallLayer.get(); }
+    ContextManagerGLES* GetContextManager() const { return m_ContextManager.get(); }
     // The texture record of an id; null when there is none.
     const TextureGLES* FindTexture(TextureID texture) const;
     // The framebuffer object that holds the attachments of the current render target.
@@ -236,15 +241,7 @@ public:
     uint32_t GetUniformStamp() const { return m_UniformStamp; }
 
 private:
-    struct FramebufferKey
-    {
-        RenderSurfaceBase* colors[8];
-        RenderSurfaceBase* depth;
-        int colorCount;
-        int mip;
-        int face;
-        bool operator<(const FramebufferKey& other) const;
-    };
+    using FramebufferKey = FramebufferAttachmentsGLES;
 
     // The stereo back end: one eye is all this player renders; per-eye constant blocks have no
     // program that reads them. A member, as its operations share names with the device's.
@@ -296,6 +293,7 @@ private:
     // The shell's main context, else the one the device was made on.
     std::shared_ptr<plat::GLESContext> MasterContext() const;
 
+    std::unique_ptr<ContextManagerGLES> m_ContextManager;
     std::unique_ptr<GLESCallLayer> m_CallLayer;
     DeviceStateGLES m_DeviceState;
     GfxDeviceGLESShellGlue m_Glue;
@@ -325,9 +323,13 @@ private:
     // Render targets: the requested setup is applied before the next draw, clear or read.
     RenderTargetSetup m_PendingTarget;
     bool m_TargetPending = true;
-    std::map<FramebufferKey, uint32_t> m_Framebuffers;
+    // The framebuffers of the current context's record.
+    std::map<FramebufferKey, uint32_t>& Framebuffers() { return m_ContextManager->GetCurrent()->framebuffers; }
+    void DeleteContextObjects(ContextRecordGLES& record);
     uint32_t m_CurrentFramebuffer = 0;
     bool m_ScissorOn = false;
+    // Armed at the end of each frame where the caps ask for a finish before the next upload.
+    bool m_FinishBeforeUpload = false;
 
     VertexDeclarationCacheGLES m_VertexDeclarations;
 

@@ -93,12 +93,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     ReleaseDefaultDeviceResources();
     DeleteUniformBuffers();
-    for (auto& entry : m_Framebuffers)
-    {
-        GLESContextObject framebuffer {int32_t(entry.second), m_CallLayer->GetContextKey()};
-        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, m_CallLayer->GetContextKey()});
-    }
-    m_Framebuffers.clear();
+    // Other contexts' objects go with their contexts.
+    if (ContextRecordGLES* record = m_ContextManager->GetCurrent())
+        DeleteContextObjects(*record);
     for (auto& entry : m_Textures)
         ReleaseTextureName(*entry.second);
     m_Textures.clear();
@@ -125,8 +122,10 @@ bool GfxDeviceGLES::InitLevel(int level)
     if (!HasCurrentContext())
         return false;
     m_InitContext = plat::CurrentGLESContext();
+    m_ContextManager = std::make_unique<ContextManagerGLES>();
     m_CallLayer = std::make_unique<GLESCallLayer>();
     m_CallLayer->Init(level);
+    m_ContextManager->MakeCurrent(*m_CallLayer, ContextManagerGLES::kCurrentThreadContext);
     m_Level = level;
     if (level == kGLLevelES20)
         m_Renderer = 8;
@@ -175,9 +174,40 @@ void GfxDeviceGLES::InvalidateState()
 
 void GfxDeviceGLES::SetActiveContext(void*)
 {
-    if (!m_CallLayer || !HasCurrentContext() || GLESCallLayer::CurrentContextKey() == m_CallLayer->GetContextKey())
+    if (!m_CallLayer || !HasCurrentContext())
         return;
+    const uint32_t key = GLESCallLayer::CurrentContextKey();
+    if (key == m_CallLayer->GetContextKey() && key == m_ContextManager->GetCurrentKey())
+        return;
+    // The thread's context by its own key: the default record belongs to the first context only.
+    ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, key);
+    for (uint32_t name : record.pendingFramebufferDeletes)
+    {
+        GLESContextObject framebuffer {int32_t(name), record.key};
+        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
+    }
+    record.pendingFramebufferDeletes.clear();
     InvalidateState();
+}
+
+void GfxDeviceGLES::DeleteContextObjects(ContextRecordGLES& record)
+{
+    for (auto& entry : record.framebuffers)
+    {
+        GLESContextObject framebuffer {int32_t(entry.second), record.key};
+        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
+    }
+    record.framebuffers.clear();
+    for (uint32_t name : record.pendingFramebufferDeletes)
+    {
+        GLESContextObject framebuffer {int32_t(name), record.key};
+        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
+    }
+    record.pendingFramebufferDeletes.clear();
+    m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
+    m_CallLayer->DeleteVertexArray(record.vertexArray);
+    m_CurrentFramebuffer = 0;
+    m_TargetPending = true;
 }
 
 void GfxDeviceGLES::BeforePluginRender()
@@ -227,6 +257,8 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::EndFrame()
 {
     InvalidateBackBufferDepth();
+    if (GetGraphicsCaps().gles.finishBeforeFirstUpload)
+        m_FinishBeforeUpload = true;
     GfxThreadableDevice::EndFrame();
 }
 
@@ -305,7 +337,27 @@ void GfxDeviceGLES::AcquireThreadOwnership()
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
-    // This platform's contexts are never lost; the state the caller found invalid is re-read.
+    bool usable = true;
+    bool lost = false;
+    if (m_Glue.queryContextLost != nullptr)
+        m_Glue.queryContextLost(&usable, &lost);
+    if (!usable)
+        return false;
+    if (lost && m_CallLayer)
+    {
+        // The context's buffers went with it: the dynamic geometry gets new ones.
+        DestroyDynamicVBO();
+        GetDynamicVBOIfAny();
+        m_ContextManager->ForgetContextObjects();
+        m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
+        m_CurrentFramebuffer = 0;
+        if (HasCurrentContext())
+        {
+            // A new vertex-array object for the context; the reset below binds it.
+            m_ContextManager->GetDefaultVertexArray();
+            m_CallLayer->SetDefaultVertexArray(m_ContextManager->GetCurrent()->vertexArray);
+        }
+    }
     InvalidateState();
     return true;
 }

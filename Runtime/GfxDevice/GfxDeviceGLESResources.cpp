@@ -124,6 +124,13 @@ TextureGLES& GfxDeviceGLES::FindOrCreateTexture(TextureID texture, uint32_t targ
 
 void GfxDeviceGLES::BindTextureForUpload(TextureGLES& record)
 {
+    // Drivers that stall on an upload into a texture the last frame still reads want the GPU
+    // done with that frame first, once per frame.
+    if (m_FinishBeforeUpload)
+    {
+        m_FinishBeforeUpload = false;
+        m_CallLayer->Flush(1);
+    }
     // Uploads go through unit 0; the device's unit record forgets what it held there.
     m_CallLayer->BindTextureOnUnit(0, record.name, record.target);
     m_DeviceState.activeUnit = 0;

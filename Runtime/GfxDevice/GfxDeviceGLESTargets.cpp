@@ -51,11 +51,6 @@ GLESContextObject Framebuffer(uint32_t name, uint32_t key)
 }
 }
 
-bool GfxDeviceGLES::FramebufferKey::operator<(const FramebufferKey& other) const
-{
-    return memcmp(this, &other, sizeof(FramebufferKey)) < 0;
-}
-
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
     if (!m_CallLayer || !HasCurrentContext())
@@ -158,23 +153,34 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
 
 void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceBase* surface)
 {
-    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    ContextRecordGLES* current = m_ContextManager->GetCurrent();
+    for (auto& entry : m_ContextManager->GetRecords())
     {
-        const FramebufferKey& key = it->first;
-        const bool uses = key.depth == surface || std::find(key.colors, key.colors + 8, surface) != key.colors + 8;
-        if (!uses)
+        ContextRecordGLES& record = *entry.second;
+        for (auto it = record.framebuffers.begin(); it != record.framebuffers.end();)
         {
-            ++it;
-            continue;
+            const FramebufferKey& key = it->first;
+            const bool uses = key.depth == surface || std::find(key.colors, key.colors + 8, surface) != key.colors + 8;
+            if (!uses)
+            {
+                ++it;
+                continue;
+            }
+            // Another context's framebuffer can only be deleted while that context is current.
+            if (&record != current)
+                record.pendingFramebufferDeletes.push_back(it->second);
+            else
+            {
+                GLESContextObject framebuffer = Framebuffer(it->second, m_CallLayer->GetContextKey());
+                m_CallLayer->DeleteFramebuffer(framebuffer, Framebuffer(0, m_CallLayer->GetContextKey()));
+                if (m_CurrentFramebuffer == it->second)
+                {
+                    m_CurrentFramebuffer = 0;
+                    m_TargetPending = true;
+                }
+            }
+            it = record.framebuffers.erase(it);
         }
-        GLESContextObject framebuffer = Framebuffer(it->second, m_CallLayer->GetContextKey());
-        m_CallLayer->DeleteFramebuffer(framebuffer, Framebuffer(0, m_CallLayer->GetContextKey()));
-        if (m_CurrentFramebuffer == it->second)
-        {
-            m_CurrentFramebuffer = 0;
-            m_TargetPending = true;
-        }
-        it = m_Framebuffers.erase(it);
     }
 }
 
@@ -185,8 +191,8 @@ uint32_t GfxDeviceGLES::FramebufferFor(const FramebufferKey& key)
         return key.colors[0]->framebuffer;
     if (key.colorCount == 0 && key.depth != nullptr && key.depth->backBuffer)
         return key.depth->framebuffer;
-    auto found = m_Framebuffers.find(key);
-    if (found != m_Framebuffers.end())
+    auto found = Framebuffers().find(key);
+    if (found != Framebuffers().end())
         return found->second;
 
     const uint32_t contextKey = m_CallLayer->GetContextKey();
@@ -246,7 +252,7 @@ uint32_t GfxDeviceGLES::FramebufferFor(const FramebufferKey& key)
     const GLenum status = DEVICE_GL(glCheckFramebufferStatus)(target);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         LogString("OpenGL ES: the render target's framebuffer is incomplete", 0, "", __LINE__, kLogModeWarning);
-    m_Framebuffers[key] = name;
+    Framebuffers()[key] = name;
     return name;
 }
 

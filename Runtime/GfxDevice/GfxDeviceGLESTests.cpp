@@ -1374,6 +1374,140 @@ TEST_F(GfxDeviceGLESTests, ADeviceDestroyedOffItsThreadMakesItsContextCurrentToD
     EXPECT_EQ(expected, s_PluginDeviceEvents);
 }
 
+TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTheFirstIsTheDefault)
+{
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    const uint32_t firstKey = GLESCallLayer::CurrentContextKey();
+    ASSERT_EQ(1u, manager.GetRecordCount());
+    EXPECT_EQ(firstKey, manager.GetDefaultKey());
+    const bool vertexArrays = GetGraphicsCaps().gles.hasVertexArrayObjects;
+    if (vertexArrays)
+    {
+        EXPECT_TRUE(glIsVertexArray(GLuint(manager.GetCurrent()->vertexArray.name)));
+    }
+    ClearTarget(1, 0, 0, 1);
+    EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
+    ContextRecordGLES* first = manager.GetCurrent();
+    EXPECT_EQ(1u, first->framebuffers.size());
+
+    // A second context: its own record, framebuffer and vertex-array object.
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(nullptr);
+    const uint32_t otherKey = GLESCallLayer::CurrentContextKey();
+    ASSERT_EQ(2u, manager.GetRecordCount());
+    EXPECT_EQ(otherKey, manager.GetCurrentKey());
+    EXPECT_EQ(firstKey, manager.GetDefaultKey());
+    ContextRecordGLES* second = manager.GetCurrent();
+    if (vertexArrays)
+    {
+        EXPECT_EQ(otherKey, second->vertexArray.key);
+        EXPECT_TRUE(glIsVertexArray(GLuint(second->vertexArray.name)));
+    }
+    RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(target);
+    ClearTarget(0, 1, 0, 1);
+    EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
+    EXPECT_EQ(1u, second->framebuffers.size());
+    EXPECT_EQ(1u, first->framebuffers.size());
+    // The calling thread's context by key 1 is always the default record once there is one.
+    EXPECT_EQ(first, &manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext));
+    m_Device->SetActiveContext(nullptr);
+    EXPECT_EQ(second, manager.GetCurrent());
+
+    // Back on the first context, a surface of the second one is destroyed: its framebuffer
+    // waits for its own context, then goes.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(nullptr);
+    EXPECT_EQ(first, manager.GetCurrent());
+    BindTarget(m_Target);
+    const GLuint otherFramebuffer = second->framebuffers.begin()->second;
+    m_Surfaces.pop_back();
+    RenderSurfaceHandle handle(target);
+    m_Device->ReleaseRenderSurface(handle);
+    EXPECT_TRUE(second->framebuffers.empty());
+    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->pendingFramebufferDeletes);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    ASSERT_TRUE(glIsFramebuffer(otherFramebuffer));
+    m_Device->SetActiveContext(nullptr);
+    EXPECT_TRUE(second->pendingFramebufferDeletes.empty());
+    EXPECT_FALSE(glIsFramebuffer(otherFramebuffer));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(nullptr);
+    ClearTarget(0, 0, 1, 1);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+}
+
+TEST_F(GfxDeviceGLESTests, WithoutACurrentContextKeyOneRegistersTheNoContextKey)
+{
+    ContextManagerGLES manager;
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    ContextRecordGLES& record = manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext);
+    EXPECT_EQ(kNoContextKey, record.key);
+    EXPECT_EQ(kNoContextKey, manager.GetDefaultKey());
+    EXPECT_EQ(1u, manager.GetRecordCount());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+}
+
+bool s_ContextUsable = true;
+bool s_ContextLost = false;
+
+TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFrame)
+{
+    ClearTarget(1, 0, 0, 1);
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    ASSERT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    GfxDeviceGLESShellGlue glue;
+    glue.queryContextLost = [](bool* usable, bool* lost) {
+        *usable = s_ContextUsable;
+        *lost = s_ContextLost;
+    };
+    m_Device->SetShellGlue(glue);
+    s_ContextUsable = true;
+    s_ContextLost = false;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    s_ContextUsable = false;
+    EXPECT_FALSE(m_Device->HandleInvalidState());
+
+    s_ContextUsable = true;
+    s_ContextLost = true;
+    const GLESContextObject oldVertexArray = manager.GetCurrent()->vertexArray;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    EXPECT_TRUE(manager.GetCurrent()->framebuffers.empty());
+    if (GetGraphicsCaps().gles.hasVertexArrayObjects)
+    {
+        EXPECT_NE(oldVertexArray, manager.GetCurrent()->vertexArray);
+        EXPECT_TRUE(glIsVertexArray(GLuint(manager.GetCurrent()->vertexArray.name)));
+    }
+    // The target is drawn again through a framebuffer made anew.
+    ClearTarget(0, 1, 0, 1);
+    EXPECT_EQ(0x00FF00FFu, Pixel(2, 2));
+    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+}
+
+TEST_F(GfxDeviceGLESTests, WhereTheCapsAskTheFirstUploadOfAFrameWaitsForTheGpu)
+{
+    const std::vector<uint8_t> texels(64, 0x80);
+    const auto upload = [&] {
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), 4, 4, 4, 1, 0, 0);
+        m_Device->DeleteTexture(texture);
+    };
+    for (bool finish : {false, true})
+    {
+        GetGraphicsCaps().gles.finishBeforeFirstUpload = finish;
+        m_Device->BeginFrame();
+        m_Device->EndFrame();
+        m_Layer->ResetCallCounts();
+        upload();
+        upload();
+        EXPECT_EQ(finish ? 1u : 0u, m_Layer->CallCount(kGL_glFinish)) << finish;
+    }
+}
+
 TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
 {
     struct Case

@@ -138,6 +138,10 @@ public:
     GLESContextObject CreateVertexArray();
     void BindVertexArray(const GLESContextObject& vertexArray);
     bool IsVertexArray(const GLESContextObject& vertexArray);
+    void DeleteVertexArray(GLESContextObject& vertexArray);
+    // The vertex-array object a reset binds (the context's own; name 0 for none), so that the
+    // attribute state the cache tracks is that object's.
+    void SetDefaultVertexArray(const GLESContextObject& vertexArray) { m_DefaultVertexArray = vertexArray; }
     uint32_t CreateRenderbuffer(int samples, uint32_t internalFormat, int width, int height);
     void DeleteRenderbuffer(int32_t& renderbuffer);
 
@@ -210,6 +214,7 @@ private:
     // uniform (64), transform-feedback (4), shader-storage (24) and atomic-counter (8) points.
     int32_t m_Buffers[106];
     GLESContextObject m_VertexArray {0, 0xFFFFFFFFu};
+    GLESContextObject m_DefaultVertexArray {0, kNoContextKey};
     // A cached attribute buffer no draw names: the record of a deleted buffer.
     static constexpr uint32_t kNoAttributeBuffer = 0xFFFFFFFFu;
     struct VertexAttribute

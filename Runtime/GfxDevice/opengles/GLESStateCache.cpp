@@ -276,6 +276,19 @@ bool GLESCallLayer::IsVertexArray(const GLESContextObject& vertexArray)
     return GLES_CALL(glIsVertexArray)(MappedName(vertexArray)) == GL_TRUE;
 }
 
+void GLESCallLayer::DeleteVertexArray(GLESContextObject& vertexArray)
+{
+    const GLuint name = MappedName(vertexArray);
+    if (name != 0 && name != 0xFFFFFFFFu)
+    {
+        if (m_VertexArray == vertexArray)
+            m_VertexArray = GLESContextObject {0, m_ContextKey};
+        GLES_CALL(glDeleteVertexArrays)
+        (1, &name);
+    }
+    vertexArray = GLESContextObject {0, kNoContextKey};
+}
+
 void GLESCallLayer::DeleteBuffer(int32_t& buffer)
 {
     if (buffer == 0 || buffer == -1)
@@ -633,9 +646,14 @@ void GLESCallLayer::Reset()
 
     if (gl.hasVertexArrayObjects)
     {
+        const uint32_t vertexArray = MappedName(m_DefaultVertexArray);
         GLES_CALL(glBindVertexArray)
-        (0);
-        m_VertexArray = GLESContextObject {0, m_ContextKey};
+        (vertexArray != 0xFFFFFFFFu ? vertexArray : 0);
+        m_VertexArray = vertexArray != 0 && vertexArray != 0xFFFFFFFFu ? m_DefaultVertexArray : GLESContextObject {0, m_ContextKey};
+        // The index buffer binding is the vertex-array object's.
+        GLES_CALL(glBindBuffer)
+        (GL_ELEMENT_ARRAY_BUFFER, 0);
+        m_Buffers[gles::kBufferElementArray] = 0;
     }
     const int attributes = std::min(gl.maxVertexAttributes, 15);
     for (int slot = 0; slot < attributes; ++slot)
@@ -651,6 +669,17 @@ void GLESCallLayer::Reset()
 void GLESCallLayer::ForgetOutsideBindings()
 {
     m_Framebuffers[0] = m_Framebuffers[1] = GLESContextObject {-2, m_ContextKey};
+    // The attributes reset below are those of the context's own vertex-array object.
+    if (GetGraphicsCaps().gles.hasVertexArrayObjects)
+    {
+        const uint32_t vertexArray = MappedName(m_DefaultVertexArray);
+        GLES_CALL(glBindVertexArray)
+        (vertexArray != 0xFFFFFFFFu ? vertexArray : 0);
+        m_VertexArray = vertexArray != 0 && vertexArray != 0xFFFFFFFFu ? m_DefaultVertexArray : GLESContextObject {0, m_ContextKey};
+        GLES_CALL(glBindBuffer)
+        (GL_ELEMENT_ARRAY_BUFFER, 0);
+        m_Buffers[gles::kBufferElementArray] = 0;
+    }
     const int attributes = std::min(GetGraphicsCaps().gles.maxVertexAttributes, 15);
     for (int slot = 0; slot < attributes; ++slot)
         GLES_CALL(glDisableVertexAttribArray)
