@@ -70,6 +70,6 @@ void CleanupAnimationModule()
     delete s_Module;
     s_Module = nullptr;
     FreeHumanDisplayNames();
-    FreeHumanCurveNames();
+    ReleaseHumanCurveNames();
     DestroyGenericAnimationBindingCache();
 }

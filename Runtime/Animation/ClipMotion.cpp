@@ -314,4 +314,42 @@ void EvaluateClipHumanPose(const ClipMuscleConstant& clip, const ClipMotionInput
     for (human::HumanGoal& goal : out.m_GoalArray)
         goal.m_X = math::xformMul(out.m_RootX, goal.m_X);
 }
+
+namespace
+{
+// A stored clip may name curve positions past its start values; those are never read, and the
+// start pose then stays the neutral one.
+bool SlotPositionsWithin(const ClipMuscleConstant& clip, uint32_t count)
+{
+    for (int32_t position : clip.m_IndexArray)
+        if (position != -1 && (position < 0 || static_cast<uint32_t>(position) >= count))
+            return false;
+    return true;
+}
+}
+
+void EvaluateClipHumanPoseRelative(human::HumanPose& out, const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, const MotionOutput& motion, bool relative, human::HumanPose* copy)
+{
+    EvaluateClipHumanPose(clip, input, values, motion, out);
+    if (relative)
+    {
+        human::HumanPose start;
+        if (clip.m_ValueArrayReferencePoseCount != 0)
+        {
+            if (SlotPositionsWithin(clip, clip.m_ValueArrayReferencePoseCount))
+                HumanPoseFromValues(clip, clip.m_ValueArrayReferencePose.Get(), start);
+        }
+        else if (SlotPositionsWithin(clip, clip.m_ValueArrayDeltaCount))
+            HumanPoseFromValueDeltas(clip, clip.m_ValueArrayDelta.Get(), start);
+        if (clip.m_Mirror)
+            human::HumanPoseMirror(start);
+        // Seen from itself the start root is the identity, so the clip's own root motion stays.
+        start.m_RootX = math::xform();
+        human::HumanPoseSub(out, out, start);
+        for (human::HumanGoal& goal : out.m_GoalArray)
+            goal.m_X = math::xform();
+    }
+    if (copy != nullptr)
+        human::HumanPoseCopy(*copy, out, false);
+}
 }

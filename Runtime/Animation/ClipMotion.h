@@ -25,6 +25,10 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
 // left in `motion`: loop seam hidden by the delta pose, mirrored when asked, goals placed
 // relative to that root.
 void EvaluateClipHumanPose(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, const MotionOutput& motion, human::HumanPose& out);
+// The clip's human pose at the input's time; when `relative`, less the clip's start pose (its
+// reference pose, else the start values of its deltas; mirrored with the clip), with the goals
+// reset to the identity. The result is copied into `copy` too when one is given.
+void EvaluateClipHumanPoseRelative(human::HumanPose& out, const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, const MotionOutput& motion, bool relative, human::HumanPose* copy);
 // Whether any goal, muscle, finger or translation slot is present.
 bool HasHumanCurves(const ClipMuscleConstant& clip);
 // X composed n times (identity for n <= 0); scale 1.

@@ -270,4 +270,47 @@ TEST(ClipMotionTests, TheClipHumanPoseAddsTheDeltaPoseByThePositionInTheCycle)
     plain.clip.m_IndexArray[150] = 3;
     EXPECT_TRUE(HasHumanCurves(plain.clip));
 }
+
+TEST(ClipMotionTests, ARelativeHumanPoseIsThePoseLessTheClipsStartPoseWithItsGoalsReset)
+{
+    struct Case
+    {
+        const char* what;
+        bool relative, referencePose;
+        int32_t musclePosition;
+        float muscle;
+    };
+    // The sample carries 0.5 on muscle 0, the deltas start at 0.2, the reference pose holds 0.125.
+    const Case cases[] = {
+        {"not relative", false, false, 0, 0.5f},
+        {"from the deltas' start", true, false, 0, 0.3f},
+        {"from the reference pose", true, true, 0, 0.375f},
+        {"a position past the start values", true, false, 9, 0.7f},
+    };
+    for (const Case& c : cases)
+    {
+        MotionTestClip clip(1.0f, false);
+        clip.Curve(kFirstMuscleSlot, 0, 0.2f, 0.9f);
+        clip.clip.m_IndexArray[kLeftFootGoalSlot] = 1;
+        float reference[8] = {0.125f, 0.4f};
+        if (c.referencePose)
+        {
+            clip.clip.m_ValueArrayReferencePoseCount = 8;
+            clip.clip.m_ValueArrayReferencePose.Set(reference);
+        }
+        clip.clip.m_IndexArray[kFirstMuscleSlot] = c.musclePosition;
+        float values[10] = {0.5f, 0.2f, 0, 0, 0, 0, 0, 0, 0, 0.7f};
+        ClipMotionInput input;
+        input.time = 0.5f;
+        MotionOutput motion;
+        motion.rootX.t = {0, 1, 0, 0};
+        human::HumanPose pose;
+        human::HumanPose copy;
+        EvaluateClipHumanPoseRelative(pose, clip.clip, input, values, motion, c.relative, &copy);
+        EXPECT_NEAR(c.muscle, pose.m_DoFArray[0], 1e-6f) << c.what;
+        EXPECT_EQ(pose.m_DoFArray[0], copy.m_DoFArray[0]) << c.what;
+        ExpectMotionNear({0, 1, 0, 0}, pose.m_RootX.t, c.what);
+        ExpectMotionNear(c.relative ? float4 {0, 0, 0, 0} : float4 {0.2f, 1, 0, 0}, pose.m_GoalArray[0].m_X.t, c.what);
+    }
+}
 }

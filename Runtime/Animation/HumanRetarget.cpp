@@ -77,10 +77,31 @@ void ApplyBoneMuscles(const HumanRig& rig, const HumanPose& pose, SkeletonPose& 
     skeleton::JointDoFToRotation(*rig.m_Skeleton, skeletonPose, v, node);
 }
 
+void ApplyHandMusclesToSkeleton(const HandDescription& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& skeletonPose)
+{
+    // Each finger's four muscles: proximal stretch, spread, intermediate and distal stretch.
+    for (int finger = 0; finger < HandDescription::kFingerCount; ++finger)
+    {
+        const float* muscles = pose.m_DoFArray + finger * 4;
+        for (int phalange = 0; phalange < HandDescription::kPhalangeCount; ++phalange)
+        {
+            const int32_t node = hand.m_HandBoneIndex[finger * HandDescription::kPhalangeCount + phalange];
+            if (node == -1)
+                continue;
+            const float4 v = phalange == 0 ? float4 {0, muscles[1], muscles[0], 0} : float4 {0, 0, muscles[phalange + 1], 0};
+            skeleton::JointDoFToRotation(skeleton, skeletonPose, v, node);
+        }
+    }
+}
+
 void ApplyMusclesToSkeleton(const HumanRig& rig, const HumanPose& pose, SkeletonPose& skeletonPose)
 {
     for (int bone = 1; bone < kBoneCount; ++bone)
         ApplyBoneMuscles(rig, pose, skeletonPose, bone);
+    if (rig.m_HasLeftHand)
+        ApplyHandMusclesToSkeleton(rig.m_LeftHand, *rig.m_Skeleton, pose.m_LeftHandPose, skeletonPose);
+    if (rig.m_HasRightHand)
+        ApplyHandMusclesToSkeleton(rig.m_RightHand, *rig.m_Skeleton, pose.m_RightHandPose, skeletonPose);
 }
 
 void ApplyTranslationMuscles(const HumanRig& rig, const HumanPose& pose, const SkeletonPose& defaultPose, SkeletonPose& skeletonPose, SkeletonPose&)

@@ -40,6 +40,22 @@ enum Bone
     kJaw,
 };
 
+// The skeleton nodes of a hand's finger bones: thumb to little finger, each proximal,
+// intermediate, distal; -1 where the avatar has no such bone.
+struct HandDescription
+{
+    static constexpr int kFingerCount = 5;
+    static constexpr int kPhalangeCount = 3;
+
+    HandDescription()
+    {
+        for (int32_t& node : m_HandBoneIndex)
+            node = -1;
+    }
+
+    int32_t m_HandBoneIndex[kFingerCount * kPhalangeCount];
+};
+
 struct HumanRig
 {
     HumanRig()
@@ -67,6 +83,8 @@ struct HumanRig
     float m_LegStretch = 0.05f;
     bool m_HasLeftHand = false;
     bool m_HasRightHand = false;
+    HandDescription m_LeftHand;
+    HandDescription m_RightHand;
     bool m_HasTDoF = false;
 };
 
@@ -86,6 +104,9 @@ float4 GoalHintPosition(const HumanRig& rig, const SkeletonPose& global, int goa
 void FoldMissingBoneMuscles(const HumanRig& rig, HumanPose& pose);
 void ApplyBoneMuscles(const HumanRig& rig, const HumanPose& pose, SkeletonPose& skeletonPose, int bone);
 void ApplyMusclesToSkeleton(const HumanRig& rig, const HumanPose& pose, SkeletonPose& skeletonPose);
+// The finger muscles as the local rotations of the hand's finger nodes; nodes the hand lacks are
+// skipped, translations and scales stay.
+void ApplyHandMusclesToSkeleton(const HandDescription& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& skeletonPose);
 void ApplyTranslationMuscles(const HumanRig& rig, const HumanPose& pose, const SkeletonPose& defaultPose, SkeletonPose& skeletonPose, SkeletonPose& work);
 // Twist between limb bones: bone a keeps the fraction `factor` of its twist and hands the rest
 // to its descendant b (b's rotation relative to a's parent stays); the end bone e's twist about

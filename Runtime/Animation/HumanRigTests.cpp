@@ -114,6 +114,47 @@ TEST(HumanRigTests, ARetargetedPosePlacesTheBodyAndTheGoalsOnAvatarsOfOtherPropo
     }
 }
 
+TEST(HumanRigTests, FingerMusclesTurnTheFingerNodesTheHandHasAndNothingElse)
+{
+    TestAvatar avatar(1.0f);
+    // The left hand's index finger: a proximal and a distal node, no intermediate one.
+    const int32_t leftHand = avatar.rig.m_HumanBoneIndex[kLeftHand];
+    const int32_t proximal = avatar.rig.m_HumanBoneIndex[kLeftUpperArm];
+    const int32_t distal = avatar.rig.m_HumanBoneIndex[kRightUpperArm];
+    avatar.rig.m_LeftHand.m_HandBoneIndex[1 * 3 + 0] = proximal;
+    avatar.rig.m_LeftHand.m_HandBoneIndex[1 * 3 + 2] = distal;
+    HumanPose pose;
+    pose.m_LeftHandPose.m_DoFArray[4] = 0.5f;  // index 1 stretched
+    pose.m_LeftHandPose.m_DoFArray[5] = -0.3f; // index spread
+    pose.m_LeftHandPose.m_DoFArray[6] = 0.9f;  // index 2 stretched: no node
+    pose.m_LeftHandPose.m_DoFArray[7] = 0.2f;  // index 3 stretched
+    pose.m_LeftHandPose.m_DoFArray[0] = 0.8f;  // thumb: no nodes
+
+    skeleton::SkeletonPoseCopy(*avatar.defaultPose, *avatar.pose);
+    ApplyHandMusclesToSkeleton(avatar.rig.m_LeftHand, *avatar.skeleton, pose.m_LeftHandPose, *avatar.pose);
+    skeleton::SkeletonPoseCopy(*avatar.defaultPose, *avatar.work);
+    skeleton::JointDoFToRotation(*avatar.skeleton, *avatar.work, {0, -0.3f, 0.5f, 0}, proximal);
+    skeleton::JointDoFToRotation(*avatar.skeleton, *avatar.work, {0, 0, 0.2f, 0}, distal);
+    for (uint32_t i = 0; i < avatar.pose->count; ++i)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_NEAR(avatar.work->values[i].q[lane], avatar.pose->values[i].q[lane], 1e-6f) << "node " << i;
+            EXPECT_EQ(avatar.defaultPose->values[i].t[lane], avatar.pose->values[i].t[lane]) << "node " << i;
+        }
+    }
+    EXPECT_LT(avatar.pose->values[static_cast<size_t>(proximal)].q.w, 0.999f) << "the muscles turn the node";
+    EXPECT_EQ(avatar.defaultPose->values[static_cast<size_t>(leftHand)].q.w, avatar.pose->values[static_cast<size_t>(leftHand)].q.w);
+
+    // The retargeting applies a hand only when the rig has it.
+    HumanPose out;
+    RetargetHumanPoseToSkeleton(avatar.rig, pose, nullptr, xform(), out, *avatar.pose, *avatar.work);
+    EXPECT_EQ(avatar.defaultPose->values[static_cast<size_t>(distal)].q.w, avatar.pose->values[static_cast<size_t>(distal)].q.w);
+    avatar.rig.m_HasLeftHand = true;
+    RetargetHumanPoseToSkeleton(avatar.rig, pose, nullptr, xform(), out, *avatar.pose, *avatar.work);
+    EXPECT_LT(avatar.pose->values[static_cast<size_t>(distal)].q.w, 0.999f);
+}
+
 TEST(HumanRigTests, BodyMassPointsAndOrientation)
 {
     TestAvatar avatar(1.0f);

@@ -50,11 +50,12 @@ System::Object* PlayableBehaviour::Clone()
 
 void RegisterPlayableScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<Playable>().Reg<PlayableBinding>().Reg<PlayableAsset>().Reg<PlayableBehaviour>();
+    a.Reg<Playable>().Reg<PlayableBinding>().Reg<PlayableAsset>().Reg<FrameData>().Reg<PlayableBehaviour>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::Playables::Playable, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "Playable")
 DO2RUR_DEFINE(ZizavEngine::Playables::PlayableBinding, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableBinding")
 DO2RUR_DEFINE(ZizavEngine::Playables::PlayableAsset, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableAsset")
+DO2RUR_DEFINE(ZizavEngine::Playables::FrameData, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "FrameData")
 DO2RUR_DEFINE(ZizavEngine::Playables::PlayableBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableBehaviour")

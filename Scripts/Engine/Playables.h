@@ -57,10 +57,46 @@ public:
     DO2RUR_END
 };
 
+// What the engine tells a behaviour about the frame it is prepared or processed in.
+struct FrameData
+{
+    DO2RUR_STRUCT(FrameData)
+    DO2RUR_FIELD(Internal, std::uint64_t, m_FrameID)
+    DO2RUR_FIELD(Internal, double, m_DeltaTime)
+    DO2RUR_FIELD(Internal, float, m_Weight)
+    DO2RUR_FIELD(Internal, float, m_EffectiveWeight)
+    DO2RUR_FIELD(Internal, double, m_EffectiveParentDelay)
+    DO2RUR_FIELD(Internal, float, m_EffectiveParentSpeed)
+    DO2RUR_FIELD(Internal, float, m_EffectiveSpeed)
+    DO2RUR_FIELD(Internal, std::int32_t, m_Flags)
+    DO2RUR_END
+};
+
+// The engine calls only the callbacks a derived class overrides.
 class PlayableBehaviour : public System::Object
 {
     DO2RUR_CLASS(PlayableBehaviour, System::Object)
 public:
+    virtual void OnGraphStart(Playable) {}
+    DO2RUR_METHOD(OnGraphStart)
+    virtual void OnGraphStop(Playable) {}
+    DO2RUR_METHOD(OnGraphStop)
+    virtual void OnPlayableCreate(Playable) {}
+    DO2RUR_METHOD(OnPlayableCreate)
+    virtual void OnPlayableDestroy(Playable) {}
+    DO2RUR_METHOD(OnPlayableDestroy)
+    virtual void OnBehaviourDelay(Playable, FrameData) {}
+    DO2RUR_METHOD(OnBehaviourDelay)
+    virtual void OnBehaviourPlay(Playable, FrameData) {}
+    DO2RUR_METHOD(OnBehaviourPlay)
+    virtual void OnBehaviourPause(Playable, FrameData) {}
+    DO2RUR_METHOD(OnBehaviourPause)
+    virtual void PrepareData(Playable, FrameData) {}
+    DO2RUR_METHOD(PrepareData)
+    virtual void PrepareFrame(Playable, FrameData) {}
+    DO2RUR_METHOD(PrepareFrame)
+    virtual void ProcessFrame(Playable, FrameData, System::Object*) {}
+    DO2RUR_METHOD(ProcessFrame)
     // A member-wise copy.
     System::Object* Clone();
     DO2RUR_METHOD(Clone)

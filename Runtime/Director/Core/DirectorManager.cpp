@@ -7,6 +7,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -39,6 +40,11 @@ void DirectorStageSlot()
 void DirectorDeferredSlot()
 {
     s_Director->RunDeferredEvaluations();
+}
+
+void ClearPlayableMethodCache()
+{
+    s_Director->GetMethodCache().Clear();
 }
 
 constexpr PlayerLoopCallback kStageEntries[DirectorManager::kStageCount] = {
@@ -84,10 +90,14 @@ DirectorManager::DirectorManager()
     gPlayerLoopCallbacks.entries[kDeferredSlot] = &DirectorDeferredSlot;
     for (int stage = 0; stage < kStageCount; ++stage)
         gPlayerLoopCallbacks.entries[kStageSlots[stage]] = kStageEntries[stage];
+    CallbackArray& invalidated = GlobalCallbacks::Get().methodLookupsInvalidated;
+    if (!invalidated.Contains(reinterpret_cast<void*>(&ClearPlayableMethodCache), nullptr))
+        invalidated.Register(&ClearPlayableMethodCache, nullptr, nullptr);
 }
 
 DirectorManager::~DirectorManager()
 {
+    GlobalCallbacks::Get().methodLookupsInvalidated.Unregister(reinterpret_cast<void*>(&ClearPlayableMethodCache), nullptr);
     gPlayerLoopCallbacks.entries[kFrameStartSlot] = nullptr;
     gPlayerLoopCallbacks.entries[kFixedStepStartSlot] = nullptr;
     gPlayerLoopCallbacks.entries[kDeferredSlot] = nullptr;

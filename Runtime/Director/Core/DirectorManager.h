@@ -3,6 +3,7 @@
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableMethodCache.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Jobs/LockFreeStack.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -86,6 +87,8 @@ public:
     void ResetClockTrackers();
 
     PlayableConnectionPool& GetConnectionPool() { return m_ConnectionPool; }
+    // Emptied whenever the engine's cached method lookups are invalidated.
+    PlayableMethodCache& GetMethodCache() { return m_MethodCache; }
     LockFreeStack& GetPlayableRecords() { return m_PlayableRecords; }
     LockFreeStack& GetGraphRecords() { return m_GraphRecords; }
     LockFreeStack& GetOutputRecords() { return m_OutputRecords; }
@@ -135,6 +138,7 @@ private:
     LockFreeStack m_GraphRecords;
     LockFreeStack m_OutputRecords;
     PlayableConnectionPool m_ConnectionPool;
+    PlayableMethodCache m_MethodCache;
     bool m_Paused = false;
     bool m_Processing = false;
     bool m_TrackerStarted = false;

@@ -1,8 +1,11 @@
 #include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableBindings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cmath>
@@ -14,6 +17,27 @@ void LogPlayableError(const char* message)
 {
     LogString(message, 0, __FILE__, __LINE__, kLogModeError);
 }
+
+// The frame information scripts receive, laid out as their FrameData value type.
+struct ScriptFrameData
+{
+    uint64_t frameID;
+    double deltaTime;
+    float weight;
+    float effectiveWeight;
+    double effectiveParentDelay;
+    float effectiveParentSpeed;
+    float effectiveSpeed;
+    int32_t flags;
+};
+
+enum ScriptFrameFlags : int32_t
+{
+    kScriptFrameImmediate = 0x1,
+    kScriptFrameTimeSet = 0x2,
+    kScriptFrameLooped = 0x4,
+    kScriptFrameHeld = 0x8,
+};
 }
 
 Playable::Playable(int32_t creationWord)
@@ -24,6 +48,7 @@ Playable::Playable(int32_t creationWord)
 
 Playable::~Playable()
 {
+    ReleaseBehaviour();
     GetDirectorManager().GetConnectionPool().Release(m_Connections);
     m_Connections = nullptr;
     ReleaseHandleRecord(GetDirectorManager().GetPlayableRecords(), m_HandleRecord);
@@ -80,14 +105,85 @@ float Playable::GetInputWeight(int index) const
     return m_Connections->inputs[index].weight;
 }
 
-void Playable::PrepareData(const PlayableFrameData&)
+void Playable::SetScriptBehaviour(ScriptingObjectPtr behaviour)
 {
+    ReleaseBehaviour();
+    if (behaviour == nullptr)
+        return;
+    m_Behaviour.AcquireStrong(behaviour);
+    m_ScriptEntry = GetDirectorManager().GetMethodCache().Lookup(scripting_object_get_class(behaviour));
+    if (m_Graph != nullptr)
+        m_Graph->RequestNativeCheck();
+    CallScript(kPlayableOnPlayableCreate, nullptr);
 }
 
-void Playable::PrepareFrame(const PlayableFrameData&)
+void Playable::ReleaseBehaviour()
+{
+    m_Behaviour.ReleaseAndClear();
+    m_ScriptEntry = 0;
+}
+
+void Playable::CallScript(PlayableScriptMethod which, const PlayableFrameData* frame, ScriptingObjectPtr userData)
+{
+    if (m_ScriptEntry <= 0)
+        return;
+    ScriptingMethodPtr method = GetDirectorManager().GetMethodCache().Method(m_ScriptEntry, which);
+    ScriptingObjectPtr behaviour = m_Behaviour.Resolve();
+    if (method == nullptr || behaviour == nullptr)
+        return;
+    ScriptPlayableHandle handle = ScriptHandleOf(*this);
+    ScriptFrameData info {};
+    ScriptCall call(behaviour, method);
+    call.AddStruct(&handle);
+    if (frame != nullptr)
+    {
+        // Once this frame's time update ran, a time set explicitly shows as a time that did not advance.
+        const bool explicitTime = (m_Flags & kTimeSetThisFrame) != 0 || (m_LastFrame == frame->frameID && (m_Flags & kTimeAdvanced) == 0);
+        info.frameID = frame->frameID;
+        info.deltaTime = frame->deltaTime;
+        info.weight = frame->weight;
+        info.effectiveWeight = frame->effectiveWeight;
+        info.effectiveParentDelay = frame->effectiveParentDelay;
+        info.effectiveParentSpeed = frame->effectiveParentSpeed;
+        info.effectiveSpeed = frame->effectiveSpeed;
+        info.flags = (frame->evaluationType == PlayableFrameData::kImmediate ? kScriptFrameImmediate : 0) | (explicitTime ? kScriptFrameTimeSet : 0) | ((m_Flags & kLooped) != 0 ? kScriptFrameLooped : 0) | ((m_Flags & kHeld) != 0 ? kScriptFrameHeld : 0);
+        call.AddStruct(&info);
+    }
+    if (which == kPlayableProcessFrame)
+        call.AddObject(userData);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+
+void Playable::PrepareData(const PlayableFrameData& frame)
+{
+    CallScript(kPlayablePrepareData, &frame);
+}
+
+void Playable::PrepareFrame(const PlayableFrameData& frame)
 {
     if (m_TimeCompanion != nullptr)
         m_TimeCompanion->SetTime(static_cast<float>(m_Time));
+    CallScript(kPlayablePrepareFrame, &frame);
+}
+
+void Playable::ProcessFrame(const PlayableFrameData& frame, ScriptingObjectPtr userData)
+{
+    CallScript(kPlayableProcessFrame, &frame, userData);
+}
+
+void Playable::DeliverGraphStart()
+{
+    m_Flags |= kGraphStartDelivered;
+    m_Flags &= ~(kGraphStopDelivered | kReachedDuration);
+    CallScript(kPlayableOnGraphStart, nullptr);
+}
+
+void Playable::DeliverGraphStop()
+{
+    m_Flags |= kGraphStopDelivered;
+    m_Flags &= ~kGraphStartDelivered;
+    CallScript(kPlayableOnGraphStop, nullptr);
 }
 
 void Playable::SetTime(double time)
@@ -115,11 +211,10 @@ void Playable::ReleaseTimeCompanion()
 void Playable::OnDestroy()
 {
     if ((m_Flags & kGraphStartDelivered) != 0 && (m_Flags & kGraphStopDelivered) == 0)
-    {
-        m_Flags |= kGraphStopDelivered;
-        m_Flags &= ~kGraphStartDelivered;
-    }
+        DeliverGraphStop();
+    CallScript(kPlayableOnPlayableDestroy, nullptr);
     ReleaseTimeCompanion();
+    ReleaseBehaviour();
     if (m_HandleRecord != nullptr)
         ++m_HandleRecord->version;
 }
@@ -241,20 +336,18 @@ void Playable::UpdatePlayState(const PlayableFrameData& frame)
 {
     const int32_t type = frame.evaluationType;
     if ((type == PlayableFrameData::kGraphStart || type == PlayableFrameData::kImmediate) && (m_Flags & kGraphStartDelivered) == 0)
-    {
-        m_Flags |= kGraphStartDelivered;
-        m_Flags &= ~(kGraphStopDelivered | kReachedDuration);
-    }
+        DeliverGraphStart();
     if (frame.effectivePlayState != m_LastPlayState)
     {
-        m_LastPlayState = frame.effectivePlayState;
-        OnPlayStateChanged(frame.effectivePlayState);
+        const int32_t state = frame.effectivePlayState;
+        m_LastPlayState = state;
+        OnPlayStateChanged(state);
+        CallScript(state == kPaused ? kPlayableOnBehaviourPause : state == kPlaying ? kPlayableOnBehaviourPlay
+                                                                                    : kPlayableOnBehaviourDelay,
+            &frame);
     }
     if (type == PlayableFrameData::kGraphStop && (m_Flags & kGraphStartDelivered) != 0 && (m_Flags & kGraphStopDelivered) == 0)
-    {
-        m_Flags |= kGraphStopDelivered;
-        m_Flags &= ~kGraphStartDelivered;
-    }
+        DeliverGraphStop();
 }
 
 bool Playable::Prepare(PlayableFrameData& frame, PlayableTraversalState& traversal, bool topOfTraversal)

@@ -3,6 +3,8 @@
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableMethodCache.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cfloat>
@@ -77,6 +79,8 @@ public:
     virtual float GetInputWeight(int index) const;
     virtual void PrepareData(const PlayableFrameData& frame);
     virtual void PrepareFrame(const PlayableFrameData& frame);
+    // Called by the outputs that process their sources, with the output's user data.
+    virtual void ProcessFrame(const PlayableFrameData& frame, ScriptingObjectPtr userData);
     virtual void SetTime(double time);
     virtual double GetTime() const { return m_Time; }
     // Receives every new play state the play-state step reports.
@@ -93,6 +97,11 @@ public:
     bool Prepare(PlayableFrameData& frame, PlayableTraversalState& traversal, bool topOfTraversal);
     // The play-state step: graph start and stop delivery, then a new play state.
     void UpdatePlayState(const PlayableFrameData& frame);
+
+    // Attaches the script object that receives the behaviour callbacks it overrides, and
+    // tells it "OnPlayableCreate". Null detaches it without a call.
+    void SetScriptBehaviour(ScriptingObjectPtr behaviour);
+    ScriptingObjectPtr GetScriptBehaviour() const { return m_Behaviour.Resolve(); }
 
     HPlayable GetHandle();
     PlayableGraph* GetGraph() const { return m_Graph; }
@@ -130,6 +139,12 @@ public:
 private:
     void MarkConnectionsChanged();
     void ReleaseTimeCompanion();
+    void ReleaseBehaviour();
+    // Calls one behaviour callback, if the behaviour's class overrides it; the frame is left
+    // out for the life-cycle callbacks and the user data is passed to "ProcessFrame" only.
+    void CallScript(PlayableScriptMethod which, const PlayableFrameData* frame, ScriptingObjectPtr userData = nullptr);
+    void DeliverGraphStart();
+    void DeliverGraphStop();
 
     PlayableConnections* m_Connections;
     PlayableTimeCompanion* m_TimeCompanion = nullptr;
@@ -144,6 +159,7 @@ private:
     int32_t m_CreationWord;
     PlayableHandleRecord* m_HandleRecord = nullptr;
     int16_t m_ScriptEntry = 0;
+    ScriptingGCHandle m_Behaviour;
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kConnectionsChanged;
     int32_t m_WrapMode = kWrapNone;

@@ -40,8 +40,13 @@ ScriptingObjectPtr PlayableHandle_GetPlayableType(const ScriptPlayableHandle* ha
     const char* assembly = nullptr;
     const char* nameSpace = nullptr;
     const char* name = nullptr;
-    ScriptingClassPtr klass = playable.GetScriptClassName(assembly, nameSpace, name) ? FindClass(assembly, nameSpace, name)
-                                                                                     : FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "PlayableBehaviour");
+    ScriptingClassPtr klass = nullptr;
+    if (ScriptingObjectPtr behaviour = playable.GetScriptBehaviour())
+        klass = scripting_object_get_class(behaviour);
+    else if (playable.GetScriptClassName(assembly, nameSpace, name))
+        klass = FindClass(assembly, nameSpace, name);
+    else
+        klass = FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "PlayableBehaviour");
     return klass != nullptr ? scripting_class_get_object(klass) : nullptr;
 }
 
