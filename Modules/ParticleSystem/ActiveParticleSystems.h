@@ -22,6 +22,11 @@ struct ActiveParticleSystems
 };
 // Null until the module starts or the first system plays.
 extern ActiveParticleSystems* s_Active;
+// The transform-change systems of the update and of the late refresh; -1 outside the module.
+extern int s_TRSInterest;
+extern int s_LateTRSInterest;
+// The structure-change system that carries "playOnAwake" down to new child systems.
+extern int s_HierarchyInterest;
 
 ActiveParticleSystems& Active();
 float FrameDelta(const ParticleSystemSettings& settings);

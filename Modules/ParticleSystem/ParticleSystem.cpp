@@ -22,6 +22,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,9 @@ IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 namespace particlesystem_internal
 {
 ActiveParticleSystems* s_Active = nullptr;
+int s_TRSInterest = -1;
+int s_LateTRSInterest = -1;
+int s_HierarchyInterest = -1;
 
 ActiveParticleSystems& Active()
 {
@@ -97,6 +102,11 @@ void InitializeParticleSystemModule()
     GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
     // The systems' update jobs are done before any camera reads their renderers.
     SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    s_TRSInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
+    s_LateTRSInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
+    s_HierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
+        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleSystem::OnHierarchyChanged);
 }
 
 void CleanupParticleSystemModule()
@@ -105,6 +115,15 @@ void CleanupParticleSystemModule()
     gPlayerLoopCallbacks.entries[84] = nullptr;
     GetLightManager().SetExtraLightsHook(nullptr);
     SetParticleModuleRenderStep(nullptr);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (s_TRSInterest >= 0)
+        dispatch.UnregisterSystem(s_TRSInterest);
+    if (s_LateTRSInterest >= 0)
+        dispatch.UnregisterSystem(s_LateTRSInterest);
+    s_TRSInterest = s_LateTRSInterest = -1;
+    if (s_HierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_HierarchyInterest);
+    s_HierarchyInterest = -1;
     CleanupParticleSystemPropertyBinding();
     if (s_Active != nullptr && s_Active->systems.empty())
     {
@@ -327,6 +346,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     playback.stopEmitting = false;
     playback.firstUpdate = true;
     RefreshMatrices();
+    SetTransformInterests(true);
     if (restart && m_Settings->prewarm && m_Settings->looping && fromEngine)
     {
         playback.restartPending = false;
@@ -341,7 +361,10 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     {
         // Still unseen: the renderer takes the new bounds and the cull starts again from now.
         if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
+        {
             renderer->RequestBoundsUpdate();
+            renderer->SetHasContent(true);
+        }
         playback.culled = false;
         if (TryCull())
             return;
@@ -581,6 +604,7 @@ void ParticleSystem::Emit(int count)
         {
             playback.playState = 1;
             playback.stopEmitting = true;
+            SetTransformInterests(true);
         }
         AddToActiveList();
     }
@@ -642,21 +666,31 @@ void ParticleSystem::SetPlayOnAwake(bool value)
             break;
         top = parent;
     }
-    struct Walk
+    ApplyPlayOnAwakeDown(*top, value);
+}
+
+void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
+{
+    GameObject* object = transform.GetGameObjectPtr();
+    ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
+    if (system == nullptr)
+        return;
+    system->CompleteJob();
+    system->m_Settings->playOnAwake = value;
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        ApplyPlayOnAwakeDown(transform.GetChild(i), value);
+}
+
+void ParticleSystem::OnHierarchyChanged(const TransformRef* transforms, int count)
+{
+    // A system that gained or lost a child passes its setting on to the systems below it.
+    for (int i = 0; i < count; ++i)
     {
-        static void Apply(Transform& t, bool value)
-        {
-            GameObject* object = t.GetGameObjectPtr();
-            ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-            if (system == nullptr)
-                return;
-            system->CompleteJob();
-            system->m_Settings->playOnAwake = value;
-            for (int i = 0; i < t.GetChildCount(); ++i)
-                Apply(t.GetChild(i), value);
-        }
-    };
-    Walk::Apply(*top, value);
+        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
+        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
+            ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
+    }
 }
 
 void ParticleSystem::SetStartLifetime(float value)
@@ -697,6 +731,7 @@ void ParticleSystem::DeactivateComponent(int mode)
     CompleteJob();
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
+    SetTransformInterests(false);
     Super::DeactivateComponent(mode);
 }
 
@@ -812,15 +847,45 @@ bool ParticleSystem::ComputeProceduralOk() const
     return true;
 }
 
-void ParticleSystem::RefreshMatrices()
+void ParticleSystem::SetTransformInterests(bool on)
+{
+    if (m_TransformInterests == on || s_TRSInterest < 0)
+        return;
+    // Switched off on the transform they were switched on for, found by its ID: the component
+    // may outlive it.
+    Transform* transform = nullptr;
+    if (on)
+    {
+        GameObject* object = GetGameObjectPtr();
+        transform = object != nullptr ? object->QueryTransform() : nullptr;
+    }
+    else if (Object* found = Object::IDToPointer(m_InterestTransformID))
+        transform = static_cast<Transform*>(found);
+    m_TransformInterests = false;
+    TransformHierarchy* hierarchy = transform != nullptr ? transform->GetHierarchyInternal() : nullptr;
+    if (hierarchy == nullptr)
+        return;
+    m_InterestTransformID = transform->GetInstanceID();
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    const int index = transform->GetHierarchyIndexInternal();
+    dispatch.SetSystemInterested(*hierarchy, index, s_TRSInterest, on);
+    dispatch.SetSystemInterested(*hierarchy, index, s_LateTRSInterest, on);
+    if (s_HierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_HierarchyInterest, on);
+    m_TransformInterests = on;
+}
+
+void ParticleSystem::RefreshMatrices(bool late)
 {
     GameObject* object = GetGameObjectPtr();
     if (object == nullptr || object->QueryTransform() == nullptr)
         return;
-    const Transform& transform = object->GetTransform();
+    // A mesh-renderer shape emits from the renderer, placed by its whole hierarchy.
+    const Transform* source = ShapeRendererTransform(m_Modules->shape);
+    const Transform& transform = source != nullptr ? *source : object->GetTransform();
     ParticleSystemPlayback& playback = *m_Playback;
     Matrix4x4f space;
-    switch (m_Settings->scalingMode)
+    switch (source != nullptr ? 0 : m_Settings->scalingMode)
     {
     case 0:
         space = transform.GetLocalToWorldMatrix();
@@ -851,6 +916,8 @@ void ParticleSystem::RefreshMatrices()
     }
     playback.spaceMatrix = space;
     playback.emitterLocalRotation = transform.GetLocalRotation();
+    if (late)
+        return;
     playback.simulationMatrix = space;
     InvertFull(space, playback.inverseSimulationMatrix);
     playback.emitterPosition = space.GetPosition();
@@ -985,6 +1052,12 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
     ReleaseModuleData();
     ClearSubEmitters();
     ApplyColliderForces();
+    // What was simulated is drawn, even off the active list.
+    if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
+    {
+        renderer->RequestBoundsUpdate();
+        renderer->SetHasContent(true);
+    }
 }
 
 void ParticleSystem::PrepareModuleData()

@@ -10,6 +10,7 @@
 
 class Transform;
 struct VisibleLightInput;
+struct TransformRef;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
 // systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
@@ -75,6 +76,12 @@ public:
     // A culled system is off the list the frame's update refreshes: its moved transform reaches
     // its matrices (and so its renderer's bounds) here.
     void RefreshCulledTransform();
+    // Whether the frame's update hears of this system's moved transform.
+    bool HasTransformInterests() const { return m_TransformInterests; }
+    // Moves after the frame's update, for the renderer's geometry; the simulation keeps its
+    // matrix.
+    static void ApplyLateTransformChanges();
+    static void OnHierarchyChanged(const TransformRef* transforms, int count);
 
     // Completes the job first.
     ParticleSystemSettings& GetSettings()
@@ -110,7 +117,12 @@ private:
     void SimulateSelf(float t, bool restart, bool fixedTimeStep);
     void ResetPerPlayState();
     void DrawStartDelay();
-    void RefreshMatrices();
+    // The late form keeps the simulation matrix (and the emitter position) the update used.
+    void RefreshMatrices(bool late = false);
+    void SetTransformInterests(bool on);
+    // A playing system refreshes its matrices when its transform (or a shape's renderer) moved.
+    static void RefreshChangedTransforms();
+    static void ApplyPlayOnAwakeDown(Transform& transform, bool value);
     void RecomputeBounds();
     // Main thread: what the update needs of the renderer (the job never reads the component).
     void TakeRendererSettings();
@@ -176,6 +188,8 @@ private:
     WindSnapshot m_Wind;
     std::vector<ParticleColliderForce> m_ColliderForces;
     bool m_ColliderForcesDirty = false;
+    bool m_TransformInterests = false;
+    int32_t m_InterestTransformID = 0;
     ParticleData* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;

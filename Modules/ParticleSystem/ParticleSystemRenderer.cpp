@@ -299,6 +299,8 @@ void PrepareVisibleParticleRenderers(Renderer* const* renderers, int count, cons
 {
     if (count == 0)
         return;
+    // Moves after the frame's update reach the geometry; the simulation keeps its matrix.
+    ParticleSystem::ApplyLateTransformChanges();
     std::vector<ParticleSystemRenderer*> list;
     list.reserve(size_t(count));
     for (int i = 0; i < count; ++i)

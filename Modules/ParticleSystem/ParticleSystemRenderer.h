@@ -112,6 +112,10 @@ public:
     void UpdateMaskInteractionProperty();
     // Marks the transform changed, so that the next bounds update takes the particles' box.
     void RequestBoundsUpdate();
+    // A renderer whose system has nothing to draw leaves the scene; it is back in once the
+    // system runs again (and is enabled and active).
+    void SetHasContent(bool value) { SetRenderingAllowed(value); }
+    bool GetHasContent() const { return m_RenderingAllowed != 0; }
 
     const ParticleRendererSettings& GetRenderSettings() const { return m_Settings; }
     ParticleRendererSettings& GetRenderSettingsWritable() { return m_Settings; }

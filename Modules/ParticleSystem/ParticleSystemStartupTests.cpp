@@ -7,6 +7,7 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -219,6 +220,17 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
 
+    // A playing system hears of its moved transform at the next update, and only then: the
+    // emitter's velocity is the move over the frame, and nothing the frame after.
+    EXPECT_TRUE(fountain->HasTransformInterests());
+    ASSERT_TRUE(harness.Step([&] { fountain->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3)); }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(Vector3f(1, 2, 3), fountain->GetPlayback().emitterPosition);
+    EXPECT_NEAR(1.0f / static_cast<float>(frame), fountain->GetPlayback().emitterVelocity.x, 1e-2f);
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(Vector3f(1, 2, 3), fountain->GetPlayback().previousEmitterPosition);
+    EXPECT_EQ(Vector3f(0, 0, 0), fountain->GetPlayback().emitterVelocity);
+
     // The script API reaches the same component.
     ASSERT_TRUE(harness.Step([&] {
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(fountain));
@@ -344,6 +356,9 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     ASSERT_TRUE(harness.Frames(4, frame));
     EXPECT_EQ(0, popper->GetParticleCount());
     ASSERT_EQ(12, sparks->GetParticleCount());
+    // The sparks joined the list when their parent first drove them: they finish their frames
+    // and their renderer is in the scene.
+    EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
     ParticleData& sparked = sparks->GetParticles();
     for (size_t i = 0; i < sparked.Count(); ++i)
         EXPECT_EQ(Vector3f(4, 5, 6), Vector3f(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]));
@@ -386,6 +401,10 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         EXPECT_EQ(Manifest::Particles::kRandomSeed, system->GetSettings().randomSeed);
         EXPECT_TRUE(system->IsPlaying()) << name;
         ASSERT_TRUE(harness.Frames(1));
+        ParticleSystemRenderer* drawn = FindParticleSystemRenderer(*system);
+        ASSERT_NE(nullptr, drawn) << name;
+        EXPECT_NE(-1, drawn->GetSceneHandle()) << name;
+        EXPECT_TRUE(system->HasTransformInterests()) << name;
         // The burst at time 0, plus what the rate gave in the first frame.
         const int count = system->GetParticleCount();
         EXPECT_GE(count, effect->burst) << name;
@@ -395,6 +414,15 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         ASSERT_TRUE(harness.Frames(150));
         EXPECT_EQ(0, system->GetParticleCount()) << name;
         EXPECT_TRUE(system->IsStopped()) << name;
+        // With nothing to draw its renderer leaves the scene, and its transform is not watched.
+        EXPECT_EQ(-1, drawn->GetSceneHandle()) << name;
+        EXPECT_FALSE(drawn->GetHasContent()) << name;
+        EXPECT_FALSE(system->HasTransformInterests()) << name;
+        // Played again, it is back in the scene once it has updated.
+        ASSERT_TRUE(harness.Step([&] { system->Play(false); }));
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_GT(system->GetParticleCount(), 0) << name;
+        EXPECT_NE(-1, drawn->GetSceneHandle()) << name;
         ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*shown); }));
     }
 

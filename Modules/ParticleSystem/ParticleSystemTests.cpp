@@ -657,6 +657,28 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
 }
 
+TEST_F(ParticleSystemTests, APlayingSystemPassesItsPlayOnAwakeToASystemMovedBelowIt)
+{
+    ParticleSystem& parent = System(10.0f);
+    ParticleSystem& child = System(10.0f);
+    ParticleSystem& late = System(10.0f);
+    parent.GetSettings().playOnAwake = false;
+    // Stopped and ended at the frame's end, nothing watches its children.
+    ParticleSystem::FinishFrame();
+    EXPECT_FALSE(parent.HasTransformInterests());
+    late.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform(), 0);
+    EXPECT_TRUE(late.GetSettings().playOnAwake);
+    parent.Play(false);
+    EXPECT_TRUE(parent.HasTransformInterests());
+    child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform(), 0);
+    EXPECT_FALSE(child.GetSettings().playOnAwake);
+    // The walk goes down through every child that carries a system.
+    EXPECT_FALSE(late.GetSettings().playOnAwake);
+    // Each object is destroyed on its own at the end.
+    child.GetGameObject().GetTransform().SetParent(nullptr, 0);
+    late.GetGameObject().GetTransform().SetParent(nullptr, 0);
+}
+
 // An emission module of version 1, with one rate and four plain bursts.
 struct FormerEmission
 {

@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -555,6 +556,8 @@ void ParticleSystem::EndOfLife()
     RemoveFromActiveList();
     playback.playState = 0;
     m_Modules->lights.ReleaseLights();
+    if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
+        renderer->SetHasContent(false);
     if (m_Settings->stopAction == kStopActionNone || playback.updatedAsSubEmitter || !::IsPlaying())
         return;
     GameObject* object = GetGameObjectPtr();
@@ -580,14 +583,65 @@ void ParticleSystem::EndOfLife()
     }
 }
 
-void ParticleSystem::UpdateAll()
+void ParticleSystem::RefreshChangedTransforms()
 {
     ActiveParticleSystems& active = Active();
+    std::vector<ParticleSystem*> changed;
+    // Outside play mode the systems are stepped by hand: each takes its transform as it is.
+    const bool tracked = ::IsPlaying() && s_TRSInterest >= 0;
     for (ParticleSystem* system : active.systems)
     {
         system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
+        // A shape's renderer and a custom space move without the emitter's transform.
+        if (!tracked || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->m_Modules->shape) != nullptr)
+            changed.push_back(system);
+    }
+    if (tracked)
+    {
+        dynamic_array<TransformRef> refs(kMemTempAlloc);
+        dynamic_array<uint64_t> masks(kMemTempAlloc);
+        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_TRSInterest) | (1ull << s_LateTRSInterest), refs, masks);
+        for (const TransformRef& ref : refs)
+        {
+            Transform* transform = ref.hierarchy->transforms[ref.index];
+            GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
+                changed.push_back(system);
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (ParticleSystem* system : changed)
+    {
+        system->CompleteJob();
+        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
         system->RefreshMatrices();
     }
+}
+
+void ParticleSystem::ApplyLateTransformChanges()
+{
+    if (s_LateTRSInterest < 0 || !::IsPlaying())
+        return;
+    dynamic_array<TransformRef> refs(kMemTempAlloc);
+    GetTransformChangeDispatch().GetChangedTransforms(s_LateTRSInterest, refs);
+    for (const TransformRef& ref : refs)
+    {
+        Transform* transform = ref.hierarchy->transforms[ref.index];
+        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
+        if (system == nullptr)
+            continue;
+        system->CompleteJob();
+        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
+        system->RefreshMatrices(true);
+    }
+}
+
+void ParticleSystem::UpdateAll()
+{
+    ActiveParticleSystems& active = Active();
+    RefreshChangedTransforms();
     if (TimeManager* time = GetTimeManagerPtr())
     {
         active.deltaTime = time->GetDeltaTime();
@@ -690,14 +744,18 @@ void ParticleSystem::FinishFrame()
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();
+            system->SetTransformInterests(false);
             // The next system moved into this position.
             continue;
         }
+        if (renderer != nullptr)
+            renderer->SetHasContent(true);
         // A system no camera sees sleeps until its renderer is seen again.
         if (renderer != nullptr && !renderer->IsVisibleInScene() && system->TryCull())
             continue;
         ++i;
     }
+    ApplyLateTransformChanges();
 }
 
 void ParticleSystem::PrepareSubEmitters()
@@ -742,6 +800,14 @@ void ParticleSystem::PrepareSubEmitterChain()
         playback.proceduralBroken = true;
         if (playback.playState == 0)
             playback.playState = 1;
+        // It finishes its frame like any system, which puts its renderer back into the scene.
+        GameObject* object = child->GetGameObjectPtr();
+        if (object != nullptr && object->IsActiveInHierarchy())
+        {
+            playback.stopTime = EngineTime();
+            child->SetTransformInterests(true);
+            child->AddToActiveList();
+        }
         playback.previousEmitterPosition = playback.emitterPosition;
         child->RefreshMatrices();
         child->TakeRendererSettings();

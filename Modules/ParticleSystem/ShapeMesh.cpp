@@ -65,6 +65,22 @@ Mesh* SourceMesh(const ShapeModule& shape, AABB& bounds)
     return mesh;
 }
 
+}
+
+Transform* ShapeRendererTransform(const ShapeModule& shape)
+{
+    if (!shape.enabled)
+        return nullptr;
+    Renderer* renderer = nullptr;
+    if (shape.type == kShapeMeshRenderer)
+        renderer = Resolve<MeshRenderer>(shape.m_MeshRenderer.GetInstanceID());
+    else if (shape.type == kShapeSkinnedMeshRenderer)
+        renderer = Resolve<SkinnedMeshRenderer>(shape.m_SkinnedMeshRenderer.GetInstanceID());
+    return renderer != nullptr ? renderer->GetLiveTransform() : nullptr;
+}
+
+namespace
+{
 bool ReadCurrent(const ShapeModule& shape, const ShapeMeshSurface& surface)
 {
     AABB unused;

@@ -51,3 +51,9 @@ struct ShapeMeshSurface
 };
 
 void InitializeShapeMeshMessages();
+
+class ShapeModule;
+class Transform;
+// The transform of an enabled mesh-renderer or skinned-mesh-renderer shape's renderer; null
+// for other shapes or a missing renderer.
+Transform* ShapeRendererTransform(const ShapeModule& shape);

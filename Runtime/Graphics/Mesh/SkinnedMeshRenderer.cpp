@@ -381,7 +381,7 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
             else
                 m_AABB = m_CachedMesh->GetBounds();
             m_DirtyAABB = 0;
-            GetSkinnedMeshRendererManager().SetBounds(*this, m_AABB);
+            GetSkinnedMeshRendererManager().SetCachedLocalBounds(*this, m_AABB);
         }
         // The stored box is in the root's full local space; the skinned renderer draws with
         // its rotation and position only.

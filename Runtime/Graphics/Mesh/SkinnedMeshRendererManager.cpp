@@ -7,6 +7,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/GameObject.h"
 
 #include <memory>
 #include <vector>
@@ -74,6 +76,70 @@ void BoneHierarchyCache::Evaluate(const Matrix4x4f& base, Matrix4x4f* out) const
     }
 }
 
+void CountedBitSet::Set(int slot, bool value)
+{
+    uint32_t& word = m_Words[size_t(slot) >> 5];
+    const uint32_t bit = 1u << (slot & 31);
+    if (value && (word & bit) == 0)
+        ++m_Count;
+    else if (!value && (word & bit) != 0)
+        --m_Count;
+    word = value ? (word | bit) : (word & ~bit);
+}
+
+void CountedBitSet::ClearAll()
+{
+    for (uint32_t& word : m_Words)
+        word = 0;
+    m_Count = 0;
+}
+
+namespace
+{
+int s_RendererHierarchySystem = -1;
+int s_RootHierarchySystem = -1;
+
+// Robert Jenkins' 32-bit integer mix.
+uint32_t RootHash(int32_t key)
+{
+    uint32_t a = uint32_t(key);
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+int BucketOf(int32_t key)
+{
+    return int(RootHash(key) & uint32_t(SkinnedMeshRendererManager::kRootBucketCount - 1));
+}
+
+void SetInterest(Transform* transform, int system, bool interested)
+{
+    if (transform == nullptr || system < 0 || transform->GetHierarchyInternal() == nullptr)
+        return;
+    GetTransformHierarchyChangeDispatch().SetSystemInterested(*transform->GetHierarchyInternal(), transform->GetHierarchyIndexInternal(), system,
+        interested);
+}
+
+Transform* TransformOfGameObject(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    GameObject* gameObject = object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+    return gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+}
+
+SkinnedMeshRenderer* FirstSkinnedRenderer(const TransformRef& ref)
+{
+    Transform* transform = ref.hierarchy->transforms[ref.index];
+    GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return object != nullptr ? object->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+}
+}
+
 SkinnedMeshRendererManager& GetSkinnedMeshRendererManager()
 {
     if (s_SkinnedMeshRendererManager == nullptr)
@@ -83,39 +149,63 @@ SkinnedMeshRendererManager& GetSkinnedMeshRendererManager()
 
 void CreateSkinnedMeshRendererManager()
 {
-    if (s_SkinnedMeshRendererManager == nullptr)
-        s_SkinnedMeshRendererManager = ZIZAV_NEW(SkinnedMeshRendererManager, kMemRenderer)();
-}
-
-SkinnedMeshRendererManager::~SkinnedMeshRendererManager()
-{
-    for (Slot& slot : m_Slots)
-        ReleaseCache(slot);
+    if (s_SkinnedMeshRendererManager != nullptr)
+        return;
+    s_SkinnedMeshRendererManager = ZIZAV_NEW(SkinnedMeshRendererManager, kMemRenderer)();
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    s_RendererHierarchySystem = dispatch.RegisterSystem("SkinnedMeshRendererManager::kHierarchySystemInvalidationRenderer", 1,
+        &SkinnedMeshRendererManager::OnRendererHierarchyChanged);
+    s_RootHierarchySystem =
+        dispatch.RegisterSystem("SkinnedMeshRendererManager::kHierarchySystemInvalidationRoot", 15, &SkinnedMeshRendererManager::OnRootHierarchyChanged);
 }
 
 void DestroySkinnedMeshRendererManager()
 {
-    if (s_SkinnedMeshRendererManager != nullptr)
-        ZIZAV_DELETE(s_SkinnedMeshRendererManager, kMemRenderer);
+    if (s_SkinnedMeshRendererManager == nullptr)
+        return;
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    if (s_RendererHierarchySystem >= 0)
+        dispatch.UnregisterSystem(s_RendererHierarchySystem);
+    if (s_RootHierarchySystem >= 0)
+        dispatch.UnregisterSystem(s_RootHierarchySystem);
+    s_RendererHierarchySystem = s_RootHierarchySystem = -1;
+    ZIZAV_DELETE(s_SkinnedMeshRendererManager, kMemRenderer);
     s_SkinnedMeshRendererManager = nullptr;
 }
 
-SkinnedMeshRendererManager::Slot* SkinnedMeshRendererManager::Find(const SkinnedMeshRenderer& renderer)
+SkinnedMeshRendererManager::SkinnedMeshRendererManager()
+    : m_Renderers(kMemRenderer)
+    , m_Caches(kMemRenderer)
+    , m_NextInBucket(kMemRenderer)
+    , m_FreeSlots(kMemRenderer)
 {
-    const int slot = renderer.GetManagerSlot();
-    return slot >= 0 && slot < static_cast<int>(m_Slots.size()) && m_Slots[slot].renderer == &renderer ? &m_Slots[slot] : nullptr;
+    for (int32_t& head : m_RootBuckets)
+        head = -1;
 }
 
-const SkinnedMeshRendererManager::Slot* SkinnedMeshRendererManager::Find(const SkinnedMeshRenderer& renderer) const
+SkinnedMeshRendererManager::~SkinnedMeshRendererManager()
 {
-    return const_cast<SkinnedMeshRendererManager*>(this)->Find(renderer);
+    // The hierarchy systems are gone by now: the caches are only freed.
+    for (BoneHierarchyCache*& cache : m_Caches)
+    {
+        if (cache != nullptr)
+            ZIZAV_DELETE(cache, kMemRenderer);
+        cache = nullptr;
+    }
+}
+
+int SkinnedMeshRendererManager::SlotOf(const SkinnedMeshRenderer& renderer) const
+{
+    const int slot = renderer.GetManagerSlot();
+    return slot >= 0 && slot < m_SlotCount && m_Renderers[slot] == &renderer ? slot : -1;
 }
 
 void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
 {
-    if (Find(renderer) != nullptr)
+    if (SlotOf(renderer) != -1)
         return;
     int slot;
+    // The most recently freed slot first.
     if (!m_FreeSlots.empty())
     {
         slot = m_FreeSlots.back();
@@ -123,98 +213,202 @@ void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
     }
     else
     {
-        slot = static_cast<int>(m_Slots.size());
-        m_Slots.push_back(Slot());
+        slot = m_SlotCount++;
+        m_Renderers.push_back(nullptr);
+        m_Caches.push_back(nullptr);
+        m_NextInBucket.push_back(-1);
+        for (CountedBitSet* set : {&m_DirtySet, &m_VisibleSet, &m_OffscreenUpdateSet, &m_ActiveSet, &m_PendingSet})
+            set->Resize(m_SlotCount);
     }
-    m_Slots[slot] = Slot();
-    m_Slots[slot].renderer = &renderer;
-    m_Slots[slot].dirty = true;
-    m_Slots[slot].updateWhenOffscreen = renderer.GetUpdateWhenOffscreen();
+    m_Renderers[slot] = &renderer;
+    m_Caches[slot] = nullptr;
+    m_NextInBucket[slot] = -1;
+    m_DirtySet.Set(slot, true);
     renderer.SetManagerSlot(slot);
+    m_OffscreenUpdateSet.Set(slot, renderer.GetUpdateWhenOffscreen());
+    UpdateActiveBit(slot);
     ++m_Count;
 }
 
 void SkinnedMeshRendererManager::RemoveRenderer(SkinnedMeshRenderer& renderer)
 {
-    Slot* slot = Find(renderer);
-    if (slot == nullptr)
+    const int slot = SlotOf(renderer);
+    if (slot == -1)
         return;
-    ReleaseCache(*slot);
-    *slot = Slot();
-    m_FreeSlots.push_back(renderer.GetManagerSlot());
+    ReleaseCache(slot);
+    for (CountedBitSet* set : {&m_DirtySet, &m_VisibleSet, &m_OffscreenUpdateSet, &m_ActiveSet, &m_PendingSet})
+        set->Set(slot, false);
+    m_Renderers[slot] = nullptr;
+    m_NextInBucket[slot] = -1;
+    m_FreeSlots.push_back(slot);
     renderer.SetManagerSlot(-1);
     --m_Count;
 }
 
+void SkinnedMeshRendererManager::UpdateActiveBit(int slot)
+{
+    const SkinnedMeshRenderer& renderer = *m_Renderers[slot];
+    m_ActiveSet.Set(slot, renderer.HasRootBone() || m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot));
+}
+
+void SkinnedMeshRendererManager::SetDirty(int slot)
+{
+    m_DirtySet.Set(slot, true);
+    ReleaseCache(slot);
+    // The root bone may have been what changed.
+    UpdateActiveBit(slot);
+}
+
 void SkinnedMeshRendererManager::MarkDirty(SkinnedMeshRenderer& renderer)
 {
-    if (Slot* slot = Find(renderer))
-    {
-        slot->dirty = true;
-        ReleaseCache(*slot);
-    }
+    if (const int slot = SlotOf(renderer); slot != -1)
+        SetDirty(slot);
 }
 
 void SkinnedMeshRendererManager::OnRendererLoaded(SkinnedMeshRenderer& renderer, bool updateWhenOffscreen)
 {
-    if (Slot* slot = Find(renderer))
-    {
-        slot->dirty = true;
-        ReleaseCache(*slot);
-        slot->updateWhenOffscreen = updateWhenOffscreen;
-    }
+    SetUpdateWhenOffscreen(renderer, updateWhenOffscreen);
 }
 
-void SkinnedMeshRendererManager::SetBounds(SkinnedMeshRenderer& renderer, const AABB& bounds)
+void SkinnedMeshRendererManager::SetCachedLocalBounds(SkinnedMeshRenderer& renderer, const AABB& bounds)
 {
-    if (Slot* slot = Find(renderer))
-        slot->bounds = bounds;
+    const int slot = SlotOf(renderer);
+    if (slot != -1 && !m_DirtySet.Test(slot) && m_Caches[slot] != nullptr)
+        m_Caches[slot]->localBounds = bounds;
 }
 
 void SkinnedMeshRendererManager::SetUpdateWhenOffscreen(SkinnedMeshRenderer& renderer, bool flag)
 {
-    if (Slot* slot = Find(renderer))
-    {
-        slot->dirty = true;
-        ReleaseCache(*slot);
-        slot->updateWhenOffscreen = flag;
-    }
+    const int slot = SlotOf(renderer);
+    if (slot == -1)
+        return;
+    SetDirty(slot);
+    m_OffscreenUpdateSet.Set(slot, flag);
+    UpdateActiveBit(slot);
 }
 
 void SkinnedMeshRendererManager::SetVisible(SkinnedMeshRenderer& renderer, bool visible)
 {
-    if (Slot* slot = Find(renderer))
-        slot->visible = visible;
+    const int slot = SlotOf(renderer);
+    if (slot == -1)
+        return;
+    m_VisibleSet.Set(slot, visible);
+    UpdateActiveBit(slot);
 }
 
 bool SkinnedMeshRendererManager::IsDirty(const SkinnedMeshRenderer& renderer) const
 {
-    const Slot* slot = Find(renderer);
-    return slot != nullptr && slot->dirty;
+    const int slot = SlotOf(renderer);
+    return slot != -1 && m_DirtySet.Test(slot);
 }
 
 bool SkinnedMeshRendererManager::IsVisible(const SkinnedMeshRenderer& renderer) const
 {
-    const Slot* slot = Find(renderer);
-    return slot != nullptr && slot->visible;
+    const int slot = SlotOf(renderer);
+    return slot != -1 && m_VisibleSet.Test(slot);
+}
+
+bool SkinnedMeshRendererManager::IsActive(const SkinnedMeshRenderer& renderer) const
+{
+    const int slot = SlotOf(renderer);
+    return slot != -1 && m_ActiveSet.Test(slot);
 }
 
 bool SkinnedMeshRendererManager::HasCache(const SkinnedMeshRenderer& renderer) const
 {
-    const Slot* slot = Find(renderer);
-    return slot != nullptr && slot->cache != nullptr;
+    const int slot = SlotOf(renderer);
+    return slot != -1 && m_Caches[slot] != nullptr;
 }
 
-void SkinnedMeshRendererManager::ReleaseCache(Slot& slot)
+int SkinnedMeshRendererManager::CountCachesUnderRoot(int32_t rootInstanceID) const
 {
-    if (slot.cache != nullptr)
-        ZIZAV_DELETE(slot.cache, kMemRenderer);
-    slot.cache = nullptr;
+    int count = 0;
+    for (int slot = m_RootBuckets[BucketOf(rootInstanceID)]; slot != -1; slot = m_NextInBucket[slot])
+        count += m_Caches[slot]->rootInstanceID == rootInstanceID ? 1 : 0;
+    return count;
 }
 
-bool SkinnedMeshRendererManager::BuildCache(Slot& slot)
+void SkinnedMeshRendererManager::InsertCache(int slot, BoneHierarchyCache* cache)
 {
-    SkinnedMeshRenderer& renderer = *slot.renderer;
+    m_Caches[slot] = cache;
+    int32_t& head = m_RootBuckets[BucketOf(cache->rootInstanceID)];
+    bool rootWatched = false;
+    for (int other = head; other != -1 && !rootWatched; other = m_NextInBucket[other])
+        rootWatched = m_Caches[other]->rootInstanceID == cache->rootInstanceID;
+    if (!rootWatched)
+        SetInterest(TransformOfGameObject(cache->rootInstanceID), s_RootHierarchySystem, true);
+    SetInterest(m_Renderers[slot]->GetLiveTransform(), s_RendererHierarchySystem, true);
+    m_NextInBucket[slot] = head;
+    head = slot;
+}
+
+void SkinnedMeshRendererManager::ReleaseCache(int slot)
+{
+    BoneHierarchyCache* cache = m_Caches[slot];
+    if (cache == nullptr)
+        return;
+    const int32_t key = cache->rootInstanceID;
+    int32_t* link = &m_RootBuckets[BucketOf(key)];
+    while (*link != -1 && *link != slot)
+        link = &m_NextInBucket[*link];
+    if (*link == slot)
+        *link = m_NextInBucket[slot];
+    m_NextInBucket[slot] = -1;
+    bool rootStillUsed = false;
+    for (int other = m_RootBuckets[BucketOf(key)]; other != -1 && !rootStillUsed; other = m_NextInBucket[other])
+        rootStillUsed = m_Caches[other]->rootInstanceID == key;
+    if (!rootStillUsed)
+        SetInterest(TransformOfGameObject(key), s_RootHierarchySystem, false);
+    SetInterest(m_Renderers[slot] != nullptr ? m_Renderers[slot]->GetLiveTransform() : nullptr, s_RendererHierarchySystem, false);
+    ZIZAV_DELETE(cache, kMemRenderer);
+    m_Caches[slot] = nullptr;
+}
+
+void SkinnedMeshRendererManager::InvalidateRoot(int32_t rootInstanceID)
+{
+    int32_t* link = &m_RootBuckets[BucketOf(rootInstanceID)];
+    while (*link != -1)
+    {
+        const int slot = *link;
+        if (m_Caches[slot]->rootInstanceID != rootInstanceID)
+        {
+            link = &m_NextInBucket[slot];
+            continue;
+        }
+        m_DirtySet.Set(slot, true);
+        SetInterest(m_Renderers[slot]->GetLiveTransform(), s_RendererHierarchySystem, false);
+        ZIZAV_DELETE(m_Caches[slot], kMemRenderer);
+        m_Caches[slot] = nullptr;
+        *link = m_NextInBucket[slot];
+        m_NextInBucket[slot] = -1;
+    }
+    SetInterest(TransformOfGameObject(rootInstanceID), s_RootHierarchySystem, false);
+}
+
+void SkinnedMeshRendererManager::OnRendererHierarchyChanged(const TransformRef* transforms, int count)
+{
+    if (s_SkinnedMeshRendererManager == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (SkinnedMeshRenderer* renderer = FirstSkinnedRenderer(transforms[i]))
+            s_SkinnedMeshRendererManager->MarkDirty(*renderer);
+}
+
+void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformRef* transforms, int count)
+{
+    if (s_SkinnedMeshRendererManager == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
+        if (GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr)
+            s_SkinnedMeshRendererManager->InvalidateRoot(object->GetInstanceID());
+    }
+}
+
+bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
+{
+    SkinnedMeshRenderer& renderer = *m_Renderers[slotIndex];
     Transform* own = renderer.GetLiveTransform();
     if (own == nullptr || own->GetHierarchyInternal() == nullptr)
         return false;
@@ -228,7 +422,7 @@ bool SkinnedMeshRendererManager::BuildCache(Slot& slot)
     if (boneCount == 0 && mesh != nullptr && mesh->GetBindPoseCount() != 0)
         return false;
     const bool skinned = mesh == nullptr || mesh->HasBoneWeights();
-    const bool boundsFromBones = slot.updateWhenOffscreen && skinned;
+    const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
     if (boundsFromBones && (mesh == nullptr || !mesh->HasValidBoneIndices(int(mesh->GetBindPoseCount()))))
         return false;
     // A box kept in the renderer is made by the component's full routine first.
@@ -282,37 +476,57 @@ bool SkinnedMeshRendererManager::BuildCache(Slot& slot)
         cache->boneSlots[i] = boneIndices[i] == -1 ? 0 : slotOf[size_t(boneIndices[i])];
         cache->hasResolvedBone = cache->hasResolvedBone || boneIndices[i] != -1;
     }
-    slot.cache = cache;
+    // The common root climbs from the root until it holds every bone.
+    const auto holds = [&h](int32_t ancestor, int32_t index) {
+        for (int32_t at = index; at != -1; at = h.parentIndex[at])
+            if (at == ancestor)
+                return true;
+        return false;
+    };
+    int32_t common = cache->rootIndex;
+    for (uint32_t i = 0; i < boneCount; ++i)
+        while (boneIndices[i] != -1 && common != -1 && !holds(common, boneIndices[i]))
+            common = h.parentIndex[common];
+    Transform* commonTransform = common != -1 ? h.transforms[common] : nullptr;
+    GameObject* commonObject = commonTransform != nullptr ? commonTransform->GetGameObjectPtr() : nullptr;
+    cache->rootInstanceID = commonObject != nullptr ? commonObject->GetInstanceID() : 0;
+    InsertCache(slotIndex, cache);
     return true;
+}
+
+void SkinnedMeshRendererManager::RebuildDirtyCaches()
+{
+    m_DirtySet.ForEach(m_SlotCount, [this](int slot) {
+        if (BuildCache(slot))
+            m_DirtySet.Set(slot, false);
+    });
 }
 
 const BoneHierarchyCache* SkinnedMeshRendererManager::UsableCache(const SkinnedMeshRenderer& renderer) const
 {
-    const Slot* slot = Find(renderer);
-    if (slot == nullptr || slot->dirty || slot->cache == nullptr || (!slot->cache->boundsFromBones && renderer.IsStoredAABBDirty()))
+    const int slot = SlotOf(renderer);
+    const BoneHierarchyCache* cache = slot != -1 && !m_DirtySet.Test(slot) ? m_Caches[slot] : nullptr;
+    if (cache == nullptr || (!cache->boundsFromBones && renderer.IsStoredAABBDirty()))
         return nullptr;
     Transform* own = renderer.GetLiveTransform();
-    return own != nullptr && slot->cache->MatchesHierarchy(own->GetHierarchyInternal()) ? slot->cache : nullptr;
+    return own != nullptr && cache->MatchesHierarchy(own->GetHierarchyInternal()) ? cache : nullptr;
 }
 
 void SkinnedMeshRendererManager::PreparePass()
 {
+    // Active slots are refreshed this pass whether or not their own transform moved: bones move
+    // without it.
+    m_ActiveSet.ForEach(m_SlotCount, [this](int slot) { m_PendingSet.Set(slot, true); });
+    // A tree changed under a cache in a way no structure change reports (the cache is checked
+    // before use): it is dropped and rebuilt.
+    for (int slot = 0; slot < m_SlotCount; ++slot)
+        if (m_Caches[slot] != nullptr && UsableCache(*m_Renderers[slot]) == nullptr)
+            SetDirty(slot);
+    RebuildDirtyCaches();
     RendererUpdateManager* updates = GetRendererUpdateManagerPtr();
-    for (Slot& slot : m_Slots)
-    {
-        if (slot.renderer == nullptr)
-            continue;
-        if (slot.cache != nullptr && UsableCache(*slot.renderer) == nullptr)
-        {
-            ReleaseCache(slot);
-            slot.dirty = true;
-        }
-        if (slot.dirty && BuildCache(slot))
-            slot.dirty = false;
-        // Bones move without the renderer's own transform: these are refreshed every pass.
-        if (updates != nullptr && (slot.renderer->HasRootBone() || slot.visible || slot.updateWhenOffscreen))
-            updates->DirtyTransform(*slot.renderer);
-    }
+    if (updates != nullptr)
+        m_PendingSet.ForEach(m_SlotCount, [&](int slot) { updates->DirtyTransform(*m_Renderers[slot]); });
+    m_PendingSet.ClearAll();
 }
 
 bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& renderer) const
@@ -414,14 +628,13 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
 
 void SkinnedMeshRendererManager::Update()
 {
+    if (m_VisibleSet.GetCount() + m_OffscreenUpdateSet.GetCount() == 0)
+        return;
     dynamic_array<SkinnedMeshRenderer*> selected(kMemTempAlloc);
-    for (Slot& slot : m_Slots)
-    {
-        if (slot.renderer == nullptr)
-            continue;
-        if (slot.visible || slot.updateWhenOffscreen)
-            selected.push_back(slot.renderer);
-    }
+    selected.reserve(m_VisibleSet.GetCount() + m_OffscreenUpdateSet.GetCount());
+    for (int slot = 0; slot < m_SlotCount; ++slot)
+        if (m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot))
+            selected.push_back(m_Renderers[slot]);
     if (!selected.empty())
         SkinnedMeshRenderer::SkinMeshes(selected.data(), static_cast<int>(selected.size()));
 }

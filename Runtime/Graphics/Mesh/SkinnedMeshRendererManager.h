@@ -2,13 +2,13 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class SkinnedMeshRenderer;
 class Transform;
-struct TransformHierarchy;
 
 // The part of a renderer's transform tree its bones need, flattened parents first: slot 0 stands
 // for no transform, every further slot holds one entry of the renderer's hierarchy after its
@@ -32,6 +32,9 @@ struct BoneHierarchyCache
     bool hasResolvedBone = false;
     // The renderer's box comes from the bones' boxes.
     bool boundsFromBones = false;
+    // The game object of the cache's root (the lowest transform holding the root and every
+    // bone), the key of the manager's buckets.
+    int32_t rootInstanceID = 0;
     AABB localBounds = AABB::zero;
     dynamic_array<int32_t> parentSlots;
     dynamic_array<int32_t> hierarchyIndices;
@@ -47,15 +50,46 @@ struct BoneHierarchyCache
     void Evaluate(const Matrix4x4f& base, Matrix4x4f* out) const;
 };
 
-// Keeps the skinned renderers in slots with their dirty, visible and update-when-offscreen
-// state and a bone hierarchy cache per clean slot; brings their transform info up to date from
-// the caches, supplies bone and skin matrices, and once a frame skins those that are seen or
-// update off screen.
+// One bit per slot and the number of bits set, so that a pass can skip an empty set unscanned.
+class CountedBitSet
+{
+public:
+    CountedBitSet()
+        : m_Words(kMemRenderer) {}
+    bool Test(int slot) const { return (m_Words[size_t(slot) >> 5] >> (slot & 31) & 1u) != 0; }
+    // Sets or clears the bit, keeping the count.
+    void Set(int slot, bool value);
+    uint32_t GetCount() const { return m_Count; }
+    void Resize(int slots) { m_Words.resize_initialized((size_t(slots) + 31) / 32, 0); }
+    void ClearAll();
+    // Each set bit below slots, in order.
+    template<class F>
+    void ForEach(int slots, F&& visit) const
+    {
+        if (m_Count == 0)
+            return;
+        for (int slot = 0; slot < slots; ++slot)
+            if (Test(slot))
+                visit(slot);
+    }
+
+private:
+    dynamic_array<uint32_t> m_Words;
+    uint32_t m_Count = 0;
+};
+
+// Keeps the skinned renderers of the scene in slots with counted bit sets of their state (dirty,
+// visible, updating off screen, refreshed every pass, still to refresh in this pass) and a bone
+// hierarchy cache per clean slot, chained in buckets by the cache's root game object so that a
+// change of that root's tree drops every cache built under it. Brings the renderers' transform
+// info up to date from the caches, supplies bone and skin matrices, and once a frame skins those
+// that are seen or update off screen.
 class SkinnedMeshRendererManager
 {
 public:
-    SkinnedMeshRendererManager()
-        : m_Slots(kMemRenderer), m_FreeSlots(kMemRenderer) {}
+    static constexpr int kRootBucketCount = 1024;
+
+    SkinnedMeshRendererManager();
     ~SkinnedMeshRendererManager();
     SkinnedMeshRendererManager(const SkinnedMeshRendererManager&) = delete;
     SkinnedMeshRendererManager& operator=(const SkinnedMeshRendererManager&) = delete;
@@ -65,17 +99,24 @@ public:
     // Any input of the cache changed: the cache goes and is rebuilt at the next pass.
     void MarkDirty(SkinnedMeshRenderer& renderer);
     void OnRendererLoaded(SkinnedMeshRenderer& renderer, bool updateWhenOffscreen);
-    void SetBounds(SkinnedMeshRenderer& renderer, const AABB& bounds);
+    // The box the component's full routine computed, kept in a clean slot's cache.
+    void SetCachedLocalBounds(SkinnedMeshRenderer& renderer, const AABB& bounds);
     void SetUpdateWhenOffscreen(SkinnedMeshRenderer& renderer, bool flag);
     void SetVisible(SkinnedMeshRenderer& renderer, bool visible);
     bool IsDirty(const SkinnedMeshRenderer& renderer) const;
     bool IsVisible(const SkinnedMeshRenderer& renderer) const;
+    // Refreshed every pass: it has a root bone, is seen or updates off screen.
+    bool IsActive(const SkinnedMeshRenderer& renderer) const;
     bool HasCache(const SkinnedMeshRenderer& renderer) const;
     int GetRendererCount() const { return m_Count; }
+    uint32_t GetDirtyCount() const { return m_DirtySet.GetCount(); }
+    uint32_t GetActiveCount() const { return m_ActiveSet.GetCount(); }
+    // The slots chained under a root game object's bucket whose cache has that root.
+    int CountCachesUnderRoot(int32_t rootInstanceID) const;
 
-    // Start of a renderer update pass: caches of dirty slots are built (and those whose tree
-    // changed under them dropped first), and renderers with a root bone, seen or updating off
-    // screen are queued for the pass whether or not their own transform moved.
+    // Start of a renderer update pass: active slots become pending, caches of dirty slots are
+    // built, and the pending renderers are queued for the pass whether or not their own
+    // transform moved.
     void PreparePass();
     // From the cache; false when the slot has none and the component's full routine must run.
     bool UpdateTransformInfo(SkinnedMeshRenderer& renderer) const;
@@ -89,25 +130,33 @@ public:
     // The frame's skinning: renderers that are seen or update off screen.
     void Update();
 
+    // Structure changes under the renderers' own transforms and under the caches' roots.
+    static void OnRendererHierarchyChanged(const TransformRef* transforms, int count);
+    static void OnRootHierarchyChanged(const TransformRef* transforms, int count);
+
 private:
-    struct Slot
-    {
-        SkinnedMeshRenderer* renderer = nullptr;
-        bool dirty = false;
-        bool visible = false;
-        bool updateWhenOffscreen = false;
-        AABB bounds = AABB::zero;
-        BoneHierarchyCache* cache = nullptr;
-    };
-    Slot* Find(const SkinnedMeshRenderer& renderer);
-    const Slot* Find(const SkinnedMeshRenderer& renderer) const;
+    int SlotOf(const SkinnedMeshRenderer& renderer) const;
+    void UpdateActiveBit(int slot);
+    void SetDirty(int slot);
     // The slot's cache when it still describes the renderer's tree.
     const BoneHierarchyCache* UsableCache(const SkinnedMeshRenderer& renderer) const;
-    void ReleaseCache(Slot& slot);
-    bool BuildCache(Slot& slot);
+    void InsertCache(int slot, BoneHierarchyCache* cache);
+    void ReleaseCache(int slot);
+    void InvalidateRoot(int32_t rootInstanceID);
+    bool BuildCache(int slot);
+    void RebuildDirtyCaches();
 
-    dynamic_array<Slot> m_Slots;
+    dynamic_array<SkinnedMeshRenderer*> m_Renderers;
+    dynamic_array<BoneHierarchyCache*> m_Caches;
+    dynamic_array<int32_t> m_NextInBucket;
     dynamic_array<int> m_FreeSlots;
+    int32_t m_RootBuckets[kRootBucketCount];
+    CountedBitSet m_DirtySet;
+    CountedBitSet m_VisibleSet;
+    CountedBitSet m_OffscreenUpdateSet;
+    CountedBitSet m_ActiveSet;
+    CountedBitSet m_PendingSet;
+    int m_SlotCount = 0;
     int m_Count = 0;
 };
 

@@ -312,6 +312,31 @@ TEST_F(SkinnedMeshRendererTests, TheFramesSkinningSelectsRenderersThatAreSeenOrU
     EXPECT_EQ(-1, renderer.GetManagerSlot());
 }
 
+TEST_F(SkinnedMeshRendererTests, ARendererIsRefreshedEveryPassWhileItHasARootBoneIsSeenOrUpdatesOffscreen)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    manager.AddRenderer(renderer);
+    const uint32_t before = manager.GetActiveCount();
+    const struct
+    {
+        bool visible, offscreen, rootBone, active;
+    } cases[] = {{false, false, false, false}, {true, false, false, true}, {false, true, false, true}, {false, false, true, true},
+        {true, true, true, true}};
+    for (const auto& c : cases)
+    {
+        manager.SetVisible(renderer, c.visible);
+        renderer.SetUpdateWhenOffscreen(c.offscreen);
+        renderer.SetRootBone(c.rootBone ? renderer.GetBone(1) : nullptr);
+        EXPECT_EQ(c.active, manager.IsActive(renderer)) << c.visible << c.offscreen << c.rootBone;
+        // The set's count follows its bits.
+        EXPECT_EQ(before + (c.active ? 1u : 0u), manager.GetActiveCount());
+    }
+    manager.RemoveRenderer(renderer);
+    EXPECT_EQ(before, manager.GetActiveCount());
+}
+
 TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedReader)
 {
     Mesh& mesh = TwoBoneMesh(true);
@@ -458,6 +483,31 @@ TEST_F(SkinnedBoneCacheTests, ATreeChangeUnderTheCacheFallsBackAndDropsIt)
     EXPECT_NEAR(bone1.GetPosition().y, bones[0].GetPosition().y, 1e-5f);
     // The next pass drops the cache; a bone outside the renderer's tree builds none.
     manager.PreparePass();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    EXPECT_TRUE(manager.IsDirty(renderer));
+}
+
+TEST_F(SkinnedBoneCacheTests, ACacheIsKeptUnderItsRootAndGoesAtOnceWhenTheRootsTreeChanges)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = CachedObject(mesh);
+    ASSERT_TRUE(manager.HasCache(renderer));
+    // The lowest transform holding the renderer's root and both bones is its own.
+    const int32_t root = renderer.GetGameObject().GetInstanceID();
+    EXPECT_EQ(1, manager.CountCachesUnderRoot(root));
+    const uint32_t dirty = manager.GetDirtyCount();
+    // A new child under the root: the cache goes before any pass.
+    GameObject& extra = MakeObject("Extra");
+    extra.GetTransform().SetParent(&renderer.GetGameObject().GetTransform(), 0);
+    EXPECT_FALSE(manager.HasCache(renderer));
+    EXPECT_TRUE(manager.IsDirty(renderer));
+    EXPECT_EQ(0, manager.CountCachesUnderRoot(root));
+    EXPECT_EQ(dirty + 1, manager.GetDirtyCount());
+    // Moving the renderer's own transform to another parent drops the rebuilt one too.
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    GameObject& holder = MakeObject("Holder");
+    renderer.GetGameObject().GetTransform().SetParent(&holder.GetTransform(), 0);
     EXPECT_FALSE(manager.HasCache(renderer));
     EXPECT_TRUE(manager.IsDirty(renderer));
 }
