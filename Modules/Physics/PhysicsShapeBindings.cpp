@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/Physics/RaycastHit.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Geometry/Ray.h"
@@ -103,8 +104,7 @@ void SpringJoint_set_maxDistance(ScriptingObjectPtr self, float value)
 ScriptingArrayPtr Physics_INTERNAL_CALL_OverlapSphere(const Vector3f* position, float radius, int layerMask, int triggerInteraction)
 {
     PhysXRaycast* raycast = GetPhysXRaycast();
-    ScriptingClassPtr colliderClass = scripting_class_from_name(
-        do2rur_assembly_get_image(do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.PhysicsModule.dll")), "ZizavEngine", "Collider");
+    ScriptingClassPtr colliderClass = GetPhysicsScriptingClasses().collider;
     if (raycast == nullptr || colliderClass == nullptr)
         return scripting_array_new(colliderClass, sizeof(ScriptingObjectPtr), 0);
     const dynamic_array<Collider*>& found = raycast->OverlapSphere(*Scripting::Required(position), radius, layerMask, triggerInteraction);
@@ -168,8 +168,7 @@ bool Physics_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Ve
 // Every hit as a new script array of hit records, in the order the query found them.
 ScriptingArrayPtr Physics_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction, float maxDistance, int layerMask, int triggerInteraction)
 {
-    ScriptingClassPtr hitClass = scripting_class_from_name(
-        do2rur_assembly_get_image(do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.PhysicsModule.dll")), "ZizavEngine", "RaycastHit");
+    ScriptingClassPtr hitClass = GetPhysicsScriptingClasses().raycastHit;
     PhysXRaycast* raycast = GetPhysXRaycast();
     Vector3f unit;
     if (!UnitDirection(direction, unit) || raycast == nullptr)

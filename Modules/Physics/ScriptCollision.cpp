@@ -2,7 +2,9 @@
 
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -33,8 +35,10 @@ int32_t InstanceIDOf(const Collider* collider)
 
 ScriptingObjectPtr ConvertContactRecord(const ContactRecord& record)
 {
-    // Scripts without the physics assembly get no collision argument.
-    if (FindClass("ZizavEngine.dll", "ZizavEngine", "Collision") == nullptr)
+    // Scripts without the physics assembly get no collision argument (and its table, which would
+    // report every class missing, is not built).
+    if (do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.PhysicsModule.dll") == nullptr ||
+        GetPhysicsScriptingClasses().collision == nullptr)
         return nullptr;
     const int self = record.receiverSide;
     const int other = 1 - self;

@@ -2,6 +2,7 @@
 // to the engine object (or, for states, the native state its tracked reference holds) and runs
 // one engine operation.
 #include "Runtime/Animation/AnimationBindings.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -22,7 +23,7 @@ namespace
 {
 ScriptingClassPtr StateClass()
 {
-    return FindClass("ZizavEngine.dll", "ZizavEngine", "AnimationState");
+    return GetAnimationScriptingClasses().animationState;
 }
 
 AnimationState** StatePointerOf(ScriptingObjectPtr wrapper)

@@ -149,6 +149,8 @@ public:
     bool QueryHumanMotion() override;
     bool QueryLooping() override;
     bool QueryLegacy() const override { return m_Legacy; }
+    // The clips this motion plays: the clip's own instance ID.
+    virtual std::vector<int32_t> CollectClips() const { return {GetInstanceID()}; }
 
     // The compiled constant the clip was stored with; a read clip always holds one, with a
     // stored size of 0 when its file had none.

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -35,7 +36,7 @@ bool DerivesFromEngineObject(ScriptingClassPtr klass)
 
 ScriptingClassPtr ScriptEventClass()
 {
-    return FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationEvent");
+    return GetAnimationScriptingClasses().animationEvent;
 }
 
 // The address of a field of the script event; null when the class lacks it.

@@ -6,12 +6,18 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationHumanoidNames.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+#include "Platform/ScriptRuntime/Api.h"
 
 namespace
 {
@@ -28,6 +34,19 @@ public:
 AnimationModule* s_Module = nullptr;
 constexpr int kFixedSlot = 43;
 constexpr int kFrameSlot = 66;
+
+// A script world without the animation assembly has no behaviours to classify, and its
+// required classes would each be reported missing.
+void ClassifyScriptClass(NuboScriptCache* cache)
+{
+    if (cache == nullptr || cache->klass == nullptr || do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.AnimationModule.dll") == nullptr)
+        return;
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    cache->isStateMachineBehaviour =
+        classes.stateMachineBehaviour != nullptr && scripting_class_is_subclass_of(cache->klass, classes.stateMachineBehaviour);
+    cache->sharedBetweenAnimators = classes.sharedBetweenAnimatorsAttribute != nullptr &&
+                                    scripting_class_has_attribute(cache->klass, classes.sharedBetweenAnimatorsAttribute);
+}
 
 void OnClipChanged(AnimationClip* clip, AnimationClip::LegacyUsers& users)
 {
@@ -49,6 +68,7 @@ void InitializeAnimationModule()
         SetIAnimation(s_Module);
     AnimationClip::SetClipChangedHook(&OnClipChanged);
     InstallAnimationStateNetworkProvider();
+    GlobalCallbacks::Get().scriptCacheCreated.Register(&ClassifyScriptClass, nullptr, nullptr);
     gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
     RegisterAnimationInternalCalls();
@@ -64,6 +84,7 @@ void CleanupAnimationModule()
     gPlayerLoopCallbacks.entries[kFrameSlot] = nullptr;
     AnimationClip::SetClipChangedHook(nullptr);
     RemoveAnimationStateNetworkProvider();
+    GlobalCallbacks::Get().scriptCacheCreated.Unregister(reinterpret_cast<void*>(&ClassifyScriptClass), nullptr);
     Animation::CleanupUpdateLists();
     if (GetIAnimation() == s_Module)
         SetIAnimation(nullptr);

@@ -201,6 +201,14 @@ TEST_F(AnimationTests, RangesSpanCurvesReferenceKeysAndFiniteEvents)
     EXPECT_FLOAT_EQ(-1.0f, clip.GetEvents()[0].time);
 }
 
+TEST_F(AnimationTests, AClipCollectsItselfAsTheOnlyClipItPlays)
+{
+    AnimationClip& clip = MakeClip("Clip");
+    Motion& motion = clip;
+    EXPECT_EQ(std::vector<int32_t> {clip.GetInstanceID()}, static_cast<AnimationClip&>(motion).CollectClips());
+    EXPECT_NE(0, clip.GetInstanceID());
+}
+
 TEST_F(AnimationTests, StatesWrapTheirTime)
 {
     AnimationClip& clip = MakeClip("Clip");

@@ -1,6 +1,7 @@
 // The Animator's internal calls: parameters by name, each failure reported as the engine's
 // warning for that result.
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -114,7 +115,7 @@ ScriptingArrayPtr ClipInfoArray(const Animator& animator, int32_t layer, bool cu
     for (AnimatorClipInfo& clip : clips)
         if (Object::IDToPointer(clip.clipInstanceID) == nullptr)
             clip.clipInstanceID = 0;
-    ScriptingClassPtr klass = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorClipInfo");
+    ScriptingClassPtr klass = GetAnimationScriptingClasses().animatorClipInfo;
     if (klass == nullptr)
         Scripting::RaiseInvalidOperationException("The script class AnimatorClipInfo is not registered.");
     ScriptingArrayPtr array = scripting_array_new(klass, sizeof(AnimatorClipInfo), clips.size());

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 
+#include "Runtime/Nubo/NuboScriptCache.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/Animator.h"
@@ -81,12 +83,27 @@ void AnimatorControllerPlayable::Rebuild()
 namespace
 {
 // A class marked to be shared: its one object serves every animator and none destroys it.
-bool IsSharedBetweenAnimators(ScriptingClassPtr klass)
+bool IsSharedBetweenAnimators(const NuboBehaviour& behaviour)
 {
-    ScriptingClassPtr shared = FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "SharedBetweenAnimatorsAttribute");
-    return shared != nullptr && scripting_class_has_attribute(klass, shared);
+    const NuboScriptCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->sharedBetweenAnimators;
 }
 }
+
+// The controller node as its state machines' context: selectors passed on the way to a state
+// tell the behaviours of their sub-state machine, which may tear the controller down.
+class AnimatorControllerPlayable::BehaviourContext : public StateMachineContext
+{
+public:
+    explicit BehaviourContext(AnimatorControllerPlayable& node)
+        : m_Node(node) {}
+    bool IsValid() const override { return m_Node.IsValid(); }
+    bool WantsStateMachineCallbacks() const override { return !m_Node.m_Behaviours.empty(); }
+    void OnSubStateMachine(int message, uint32_t pathHash, int32_t layer) override { m_Node.m_Sender.SendStateMachineMessage(pathHash, layer, uint32_t(message)); }
+
+private:
+    AnimatorControllerPlayable& m_Node;
+};
 
 void AnimatorControllerPlayable::CreateBehaviours()
 {
@@ -98,7 +115,7 @@ void AnimatorControllerPlayable::CreateBehaviours()
     for (size_t i = 0; i < list.size(); ++i)
     {
         NuboBehaviour* behaviour = list[i];
-        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr || IsSharedBetweenAnimators(behaviour->GetScriptClass()))
+        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr || IsSharedBetweenAnimators(*behaviour))
         {
             m_Behaviours.push_back(list[i].GetInstanceID());
             m_OwnedBehaviours.push_back(false);
@@ -402,7 +419,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         input.motionSetWeights = record.motionSetWeights.data();
         input.request = record.request;
         input.firstEval = m_FirstUpdate ? 1 : 0;
-        StateMachineContext context;
+        BehaviourContext context(*this);
         input.context = &context;
         input.layerIndex = leadingLayer;
         input.consumedTriggers = m_ConsumedTriggers;
@@ -433,13 +450,17 @@ void AnimatorControllerPlayable::DriveSubtree()
     if (controller == nullptr)
         return;
     AnimationClipVector& clips = controller->GetAnimationClipsRef();
-    for (MachineRecord& record : m_Machines)
+    for (uint32_t s = 0; s < m_Machines.size(); ++s)
+    {
+        MachineRecord& record = m_Machines[s];
+        const StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[s];
         for (uint32_t m = 0; m < record.mixers.size(); ++m)
         {
             AnimationStateMachineMixerPlayable* machineMixer = record.mixers[m];
             if (machineMixer == nullptr)
                 continue;
-            const MotionSetMixer& sets = record.scratch->motionSets[m].mixer;
+            MotionSetMixer& sets = record.scratch->motionSets[m].mixer;
+            FollowInterruption(*machineMixer, sets, state.m_InTransition, state.m_InInterruptedTransition);
             for (uint32_t side = 0; side < 2; ++side)
             {
                 const StateMixerSide& states = sets.Side(side == 1);
@@ -466,6 +487,29 @@ void AnimatorControllerPlayable::DriveSubtree()
             machineMixer->SetInputWeight(1, sets.nextWeight);
             machineMixer->SetInputWeight(2, 0.0f);
         }
+    }
+}
+
+void AnimatorControllerPlayable::FollowInterruption(AnimationStateMachineMixerPlayable& machineMixer, MotionSetMixer& sets, bool inTransition, bool interrupted)
+{
+    // An interrupted transition blends from the pose frozen when it was cut into, which plays
+    // on the current side in place of the current state's mixer.
+    if (interrupted && machineMixer.GetPoseSlot() != 0)
+        machineMixer.BeginInterruption(sets.captureMode ? 1 : 0, sets.interrupted);
+    else if (!interrupted && machineMixer.GetPoseSlot() == 0)
+    {
+        // The pose goes back to its slot; the second swap puts the current state's mixer, which
+        // the logical current side always fills, back at input 0.
+        machineMixer.SwapStates();
+        machineMixer.SwapStates();
+    }
+    // The pose takes each result a running transition shows: one taken only in the update that
+    // cuts in would hold that update's own blend of the still empty pose, and the fade would
+    // start from the rest pose.
+    if (sets.poseCaptureRequested || (inTransition && !interrupted))
+        if (AnimationPosePlayable* pose = machineMixer.GetPoseNode())
+            pose->RequestCapture();
+    sets.poseCaptureRequested = false;
 }
 
 bool AnimatorControllerPlayable::GetRootPositionDelta(Vector3f& delta) const

@@ -24,6 +24,7 @@ namespace vuzuriz::animation
 {
 struct ControllerConstant;
 struct ControllerRuntimeState;
+struct MotionSetMixer;
 struct StateMachineScratch;
 struct StateMachineRuntimeState;
 struct GotoStateRequest;
@@ -125,6 +126,8 @@ public:
     uint32_t GetSubtreeVersion() const { return m_SubtreeVersion; }
 
 private:
+    class BehaviourContext;
+    static void FollowInterruption(AnimationStateMachineMixerPlayable& machineMixer, vuzuriz::animation::MotionSetMixer& sets, bool inTransition, bool interrupted);
     struct MachineRecord
     {
         vuzuriz::animation::StateMachineScratch* scratch = nullptr;

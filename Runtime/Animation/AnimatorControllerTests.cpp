@@ -17,6 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 namespace
@@ -575,6 +576,71 @@ TEST_F(AnimatorWriteTests, TheAnimationSetSortsItsValuesAndSharesOneRotationBetw
     EXPECT_GE(set->clipTable[1].bindings.quaternions[0], 0);
     EXPECT_EQ(-1, set->clipTable[1].bindings.positions[0]);
     EXPECT_FALSE(set->hasRootMotionCurves);
+}
+
+// A (arm x 4), B (x 12) and C (x 20). A cross-fades to B over a second on Go; Cut sends any
+// state to C over a second, and may cut into A's fade.
+ControllerDesc CutController()
+{
+    ControllerDesc desc;
+    desc.parameters = {{"Go", kTriggerType}, {"Cut", kTriggerType}};
+    StateMachineDesc base;
+    base.name = "Base";
+    auto state = [](const char* name, uint32_t clip) {
+        StateDesc state;
+        state.name = name;
+        BlendNodeDesc leaf;
+        leaf.clip = clip;
+        state.motions = {{leaf}};
+        return state;
+    };
+    auto fade = [](uint32_t destination, const char* trigger) {
+        TransitionDesc transition;
+        transition.destination = destination;
+        transition.conditions = {{kConditionIf, trigger}};
+        transition.duration = 1.0f;
+        transition.hasFixedDuration = true;
+        transition.interruptionSource = 1;
+        return transition;
+    };
+    StateDesc a = state("A", 0);
+    a.transitions = {fade(1, "Go")};
+    base.states = {a, state("B", 1), state("C", 2)};
+    base.anyStateTransitions = {fade(2, "Cut")};
+    desc.stateMachines = {base};
+    desc.layers = {LayerDesc {}};
+    return desc;
+}
+
+TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut)
+{
+    AnimatorController& controller = MakeController(CutController());
+    for (float x : {4.0f, 12.0f, 20.0f})
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&Clip({Travel("Arm", Vector3f(x, 0, 0), Vector3f(x, 0, 0))})));
+    GameObject& hero = MakeObject("Hero");
+    MakeObject("Arm", &hero.GetTransform());
+    Animator& animator = AddComponentOf<Animator>(hero);
+    animator.SetRuntimeAnimatorController(&controller);
+    Step(animator, 0.0f);
+    // The fade to B runs a quarter per update; Cut comes when it is half way (x 8). C's fade
+    // starts from that frozen 8, not from A's 4 nor from the rest pose's 0.
+    animator.SetTrigger(Animator::StringToHash("Go"));
+    const float expected[] = {4, 6, 8, 8, 11, 14, 17, 20, 20};
+    for (size_t frame = 0; frame < std::size(expected); ++frame)
+    {
+        if (frame == 3)
+            animator.SetTrigger(Animator::StringToHash("Cut"));
+        Step(animator, 0.25f);
+        EXPECT_NEAR(expected[frame], Arm(animator).GetLocalPosition().x, 1e-4f) << "frame " << frame;
+    }
+    AnimatorStateInfo now;
+    ASSERT_TRUE(animator.GetCurrentStateInfo(0, now));
+    EXPECT_EQ(int32_t(StateNameID("Base.C")), now.fullPathHash);
+    // The interruption has ended: the pose is back in its slot and C's own mixer plays.
+    const AnimationStateMachineMixerPlayable* machineMixer = dynamic_cast<const AnimationStateMachineMixerPlayable*>(
+        animator.GetControllerPlayable()->GetLayerMixer()->ResolveInput(0));
+    ASSERT_NE(nullptr, machineMixer);
+    EXPECT_EQ(2, machineMixer->GetPoseSlot());
 }
 
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)

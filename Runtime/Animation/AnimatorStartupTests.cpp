@@ -11,12 +11,15 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
@@ -148,6 +151,22 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         ASSERT_NE(nullptr, sharedObject);
         EXPECT_NE(nullptr, sharedObject->GetInstance());
         EXPECT_EQ(sharedWalkWatch, animator->GetControllerPlayable()->GetBehaviourInstances()[1]);
+        // The module's classifier marked both classes when their caches were made.
+        ASSERT_NE(nullptr, sharedObject->GetScriptCache());
+        EXPECT_TRUE(sharedObject->GetScriptCache()->isStateMachineBehaviour);
+        EXPECT_TRUE(sharedObject->GetScriptCache()->sharedBetweenAnimators);
+        ASSERT_NE(nullptr, copy->GetScriptCache());
+        EXPECT_TRUE(copy->GetScriptCache()->isStateMachineBehaviour);
+        EXPECT_FALSE(copy->GetScriptCache()->sharedBetweenAnimators);
+        // The animation module's table finds every class of its assembly.
+        const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+        for (ScriptingClassPtr klass : {classes.animationEvent, classes.animationClipPlayable, classes.animationLayerMixerPlayable,
+                 classes.animationMixerPlayable, classes.animationMotionXToDeltaPlayable, classes.animationOffsetPlayable,
+                 classes.animationPlayableOutput, classes.animatorControllerPlayable, classes.animationState, classes.animator,
+                 classes.animatorClipInfo, classes.animatorControllerParameter, classes.animatorStateInfo, classes.animatorTransitionInfo,
+                 classes.humanBone, classes.sharedBetweenAnimatorsAttribute, classes.skeletonBone, classes.stateMachineBehaviour})
+            EXPECT_NE(nullptr, klass);
+        EXPECT_EQ(FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animator"), classes.animator);
     }
     // The clips ship with their compiled constants: the sampled curves, the range and the loop.
     for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,33 @@ TransitionDesc AtExit(uint32_t destination, float exitTime, std::vector<Conditio
     transition.exitTime = exitTime;
     return transition;
 }
+
+// Records the sub-state-machine callbacks; invalid from the given callback on, as when a
+// behaviour tears its controller down.
+class RecordingContext : public StateMachineContext
+{
+public:
+    struct Call
+    {
+        int message;
+        uint32_t pathID;
+        int32_t layer;
+        bool operator==(const Call&) const = default;
+    };
+    bool IsValid() const override { return m_Valid; }
+    bool WantsStateMachineCallbacks() const override { return true; }
+    void OnSubStateMachine(int message, uint32_t pathID, int32_t layer) override
+    {
+        calls.push_back(Call {message, pathID, layer});
+        m_Valid = m_Valid && calls.size() < invalidAfter;
+    }
+
+    std::vector<Call> calls;
+    size_t invalidAfter = SIZE_MAX;
+
+private:
+    bool m_Valid = true;
+};
 
 // Runs one layer's state machine frame by frame, as the controller does: evaluate, then reset
 // the triggers that were used.
@@ -108,8 +136,12 @@ private:
     StateMachineScratch* m_Scratch = nullptr;
     uint8_t* m_Consumed = nullptr;
     GotoStateRequest m_Request;
-    StateMachineContext m_Context;
+    RecordingContext m_Context;
     StateMachineInput m_Input;
+
+public:
+    RecordingContext& Context() { return m_Context; }
+    void SetLayer(int32_t layer) { m_Input.layerIndex = layer; }
 };
 
 // Idle (1 s), Walk (2 s), Jump (1 s), Hurt (0.5 s). Idle cross-fades to Walk on Speed > 0.5;
@@ -206,6 +238,45 @@ TEST(StateMachineTests, ParameterScriptDrivesStatesAndTimesFrameByFrame)
     }
     // The last transition passed an entry selector.
     EXPECT_EQ(1u | 2u, runner.State().m_TransitionType);
+}
+
+TEST(StateMachineTests, PassingASelectorTellsTheContextOfItsSubStateMachine)
+{
+    ControllerDesc desc = LocomotionController();
+    SelectorDesc exit;
+    exit.name = "Leave";
+    exit.isEntry = false;
+    exit.transitions = {{kSelectorStateEncoding + 0, {}}};
+    desc.stateMachines[0].selectors.push_back(exit);
+    // Hurt now leaves through the exit selector, which goes on through the entry one.
+    desc.stateMachines[0].states[3].transitions = {AtExit(kSelectorStateEncoding + 1, 1.0f)};
+    const RecordingContext::Call leave {StateMachineContext::kSubStateMachineExit, StateNameID("Base.Leave"), 3};
+    const RecordingContext::Call recover {StateMachineContext::kSubStateMachineEnter, StateNameID("Base.Recover"), 3};
+    struct Case
+    {
+        size_t invalidAfter;
+        std::vector<RecordingContext::Call> calls;
+        bool reachesIdle;
+    };
+    for (const Case& c : {Case {SIZE_MAX, {leave, recover}, true}, Case {1, {leave}, false}})
+    {
+        StateMachineRunner runner(desc, {1.0f, 2.0f, 1.0f, 0.5f});
+        runner.SetLayer(3);
+        runner.Context().invalidAfter = c.invalidAfter;
+        runner.SetBool("Hit", true);
+        runner.Frame();
+        ASSERT_EQ(3u, runner.State().m_CurrentStateIndex);
+        EXPECT_TRUE(runner.Context().calls.empty());
+        for (int frame = 0; frame < 4; ++frame)
+            runner.Frame();
+        EXPECT_EQ(c.calls, runner.Context().calls) << c.invalidAfter;
+        // A context lost inside a callback resolves nothing: the machine does not reach Idle.
+        EXPECT_EQ(c.reachesIdle, runner.State().m_InTransition || runner.State().m_CurrentStateIndex == 0) << c.invalidAfter;
+        if (c.reachesIdle)
+        {
+            EXPECT_EQ(7u, runner.State().m_TransitionType) << "taken through one exit and one entry selector";
+        }
+    }
 }
 
 TEST(StateMachineTests, CrossFadeWeightsFollowTheTransitionsProgress)

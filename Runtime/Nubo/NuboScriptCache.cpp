@@ -290,6 +290,8 @@ NuboScriptCache::NuboScriptCache()
     , registryKey(0)
     , executionOrder(0)
     , serializationCache(nullptr)
+    , isStateMachineBehaviour(false)
+    , sharedBetweenAnimators(false)
 {
 }
 

@@ -70,6 +70,9 @@ struct NuboScriptCache
     uintptr_t registryKey;
     int32_t executionOrder;
     void* serializationCache;
+    // Set by the animation module's classifier when the cache is made.
+    bool isStateMachineBehaviour;
+    bool sharedBetweenAnimators;
 
     NuboScriptCache();
 

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/NuboManager.h"
 
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -91,11 +93,16 @@ void NuboManager::OnLoaded(int mode)
         RegisterUnhandledExceptionCatcher();
         InitializeClassLibrary();
         BuildEngineTypeScriptClassTables(m_ClassTables);
+        RunScriptingClassCacheBuilds();
     }
     SetStackTraceHook(&ExtractScriptStackTraceForLog);
 }
 
-NuboManager::~NuboManager() { SetStackTraceHook(nullptr); }
+NuboManager::~NuboManager()
+{
+    SetStackTraceHook(nullptr);
+    RunScriptingClassCacheClears();
+}
 
 NuboManager* GetNuboManagerPtr()
 {

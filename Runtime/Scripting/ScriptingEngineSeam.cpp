@@ -10,6 +10,7 @@ namespace
 constexpr const char* kCoreModule = "ZizavEngine.CoreModule.dll";
 constexpr const char* kPhysicsModule = "ZizavEngine.PhysicsModule.dll";
 constexpr const char* kAudioModule = "ZizavEngine.AudioModule.dll";
+constexpr const char* kAnimationModule = "ZizavEngine.AnimationModule.dll";
 constexpr const char* kNetworkModule = "ZizavEngine.NetworkModule.dll";
 constexpr const char* kParticleSystemModule = "ZizavEngine.ParticleSystemModule.dll";
 constexpr const char* kTextRenderingModule = "ZizavEngine.TextRenderingModule.dll";
@@ -29,7 +30,7 @@ ScriptingClassPtr FindAssemblyClass(const char* assembly, const char* nameSpace,
     // list does.
     if (std::strcmp(assembly, "ZizavEngine.dll") != 0)
         return nullptr;
-    for (const char* module : {kCoreModule, kPhysicsModule, kAudioModule, kNetworkModule, kParticleSystemModule, kTextRenderingModule})
+    for (const char* module : {kCoreModule, kPhysicsModule, kAudioModule, kAnimationModule, kNetworkModule, kParticleSystemModule, kTextRenderingModule})
         if (ScriptingImagePtr image = ImageOf(module))
             if (ScriptingClassPtr klass = do2rur_class_from_name(image, nameSpace, name))
                 return klass;

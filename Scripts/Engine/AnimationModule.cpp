@@ -199,18 +199,22 @@ bool Animator::get_hasBoundPlayables()
 }
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimatorStateInfo>().Reg<AnimatorClipInfo>().Reg<AnimationEvent>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimationEnumerator>().Reg<Animator>().Reg<StateMachineBehaviour>();
+    a.Reg<Motion>().Reg<AnimatorStateInfo>().Reg<AnimatorClipInfo>().Reg<AnimatorTransitionInfo>().Reg<AnimatorControllerParameter>().Reg<HumanBone>().Reg<SkeletonBone>().Reg<AnimationEvent>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>().Reg<AnimationEnumerator>().Reg<Animator>().Reg<StateMachineBehaviour>();
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Motion")
-DO2RUR_DEFINE(ZizavEngine::AnimatorClipInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorClipInfo")
-DO2RUR_DEFINE(ZizavEngine::AnimationEvent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationEvent")
-DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationClip")
-DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationState")
-DO2RUR_DEFINE(ZizavEngine::Animation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animation")
-DO2RUR_DEFINE(ZizavEngine::AnimationEnumerator, "ZizavEngine.CoreModule.dll", "", "Enumerator",
+DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "Motion")
+DO2RUR_DEFINE(ZizavEngine::AnimatorClipInfo, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimatorClipInfo")
+DO2RUR_DEFINE(ZizavEngine::AnimatorTransitionInfo, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimatorTransitionInfo")
+DO2RUR_DEFINE(ZizavEngine::AnimatorControllerParameter, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimatorControllerParameter")
+DO2RUR_DEFINE(ZizavEngine::HumanBone, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "HumanBone")
+DO2RUR_DEFINE(ZizavEngine::SkeletonBone, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "SkeletonBone")
+DO2RUR_DEFINE(ZizavEngine::AnimationEvent, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimationEvent")
+DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimationClip")
+DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimationState")
+DO2RUR_DEFINE(ZizavEngine::Animation, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animation")
+DO2RUR_DEFINE(ZizavEngine::AnimationEnumerator, "ZizavEngine.AnimationModule.dll", "", "Enumerator",
     .nested_in<ZizavEngine::Animation>().implements<System::Collections::IEnumerator>())
-DO2RUR_DEFINE(ZizavEngine::AnimatorStateInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimatorStateInfo")
-DO2RUR_DEFINE(ZizavEngine::Animator, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animator")
-DO2RUR_DEFINE(ZizavEngine::StateMachineBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StateMachineBehaviour")
+DO2RUR_DEFINE(ZizavEngine::AnimatorStateInfo, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "AnimatorStateInfo")
+DO2RUR_DEFINE(ZizavEngine::Animator, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animator")
+DO2RUR_DEFINE(ZizavEngine::StateMachineBehaviour, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "StateMachineBehaviour")

@@ -70,6 +70,60 @@ struct AnimatorClipInfo
     DO2RUR_END
 };
 
+// A layer's transition as the animator reports it.
+struct AnimatorTransitionInfo
+{
+    DO2RUR_STRUCT(AnimatorTransitionInfo)
+    std::int32_t get_fullPathHash() const { return m_FullPath; }
+    DO2RUR_METHOD(get_fullPathHash)
+    std::int32_t get_nameHash() const { return m_Name; }
+    DO2RUR_METHOD(get_nameHash)
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    DO2RUR_METHOD(get_normalizedTime)
+    bool get_anyState() const { return m_AnyState; }
+    DO2RUR_METHOD(get_anyState)
+    DO2RUR_FIELD(Private, std::int32_t, m_FullPath)
+    DO2RUR_FIELD(Private, std::int32_t, m_UserName)
+    DO2RUR_FIELD(Private, std::int32_t, m_Name)
+    DO2RUR_FIELD(Private, float, m_NormalizedTime)
+    DO2RUR_FIELD(Private, bool, m_AnyState)
+    DO2RUR_FIELD(Private, std::int32_t, m_TransitionType)
+    DO2RUR_END
+};
+
+// One parameter of a controller: its name, kind and default values.
+class AnimatorControllerParameter : public System::Object
+{
+    DO2RUR_CLASS(AnimatorControllerParameter, System::Object)
+public:
+    System::String* get_name() const { return m_Name; }
+    DO2RUR_METHOD(get_name)
+    DO2RUR_FIELD(Internal, System::String*, m_Name)
+    DO2RUR_FIELD(Internal, std::int32_t, m_Type)
+    DO2RUR_FIELD(Internal, float, m_DefaultFloat)
+    DO2RUR_FIELD(Internal, std::int32_t, m_DefaultInt)
+    DO2RUR_FIELD(Internal, bool, m_DefaultBool)
+    DO2RUR_END
+};
+
+// An avatar's mapping of one hierarchy bone to a human bone, by name.
+struct HumanBone
+{
+    DO2RUR_STRUCT(HumanBone)
+    DO2RUR_FIELD(Private, System::String*, m_BoneName)
+    DO2RUR_FIELD(Private, System::String*, m_HumanName)
+    DO2RUR_END
+};
+
+// A bone of an avatar's skeleton, by name and parent name.
+struct SkeletonBone
+{
+    DO2RUR_STRUCT(SkeletonBone)
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Internal, System::String*, parentName)
+    DO2RUR_END
+};
+
 // A clip's call of a script method at a time; the engine fills the sender fields while it
 // delivers the event.
 class AnimationEvent : public System::Object
@@ -262,7 +316,7 @@ public:
     DO2RUR_END
 };
 
-// Adds the classes above to the core module's registration.
+// Adds the classes above to the animation module's registration.
 void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a);
 // The Animator's parameters by name: a missing parameter or one of another kind is reported
 // by the engine as a warning.

@@ -64,6 +64,10 @@ void AnimationPlayableOutput::SetTarget(GameObject* target) const
 
 DO2RUR_DEFINE(ZizavEngine::Animations::AnimationClipPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationClipPlayable")
 DO2RUR_DEFINE(ZizavEngine::Animations::AnimationMixerPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationMixerPlayable")
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimationLayerMixerPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationLayerMixerPlayable")
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimationMotionXToDeltaPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationMotionXToDeltaPlayable")
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimationOffsetPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationOffsetPlayable")
+DO2RUR_DEFINE(ZizavEngine::Animations::AnimatorControllerPlayable, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimatorControllerPlayable")
 DO2RUR_DEFINE(ZizavEngine::Animations::AnimationPlayableOutput, "ZizavEngine.AnimationModule.dll", "ZizavEngine.Animations", "AnimationPlayableOutput")
 DO2RUR_DEFINE(ZizavEngine::SharedBetweenAnimatorsAttribute, "ZizavEngine.AnimationModule.dll", "ZizavEngine", "SharedBetweenAnimatorsAttribute")
 
@@ -72,7 +76,8 @@ namespace
 DO2RUR_ASSEMBLY(RegisterAnimationModuleClasses, "ZizavEngine.AnimationModule.dll")
 {
     using namespace ZizavEngine::Animations;
-    a.Reg<AnimationClipPlayable>().Reg<AnimationMixerPlayable>().Reg<AnimationPlayableOutput>().Reg<ZizavEngine::SharedBetweenAnimatorsAttribute>();
+    ZizavEngine::RegisterAnimationScriptClasses(a);
+    a.Reg<AnimationClipPlayable>().Reg<AnimationMixerPlayable>().Reg<AnimationLayerMixerPlayable>().Reg<AnimationMotionXToDeltaPlayable>().Reg<AnimationOffsetPlayable>().Reg<AnimatorControllerPlayable>().Reg<AnimationPlayableOutput>().Reg<ZizavEngine::SharedBetweenAnimatorsAttribute>();
 }
 }
 

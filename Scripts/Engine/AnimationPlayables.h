@@ -46,6 +46,52 @@ struct AnimationMixerPlayable
     DO2RUR_END
 };
 
+// Playable kinds the engine builds itself (an animator's layer mixer and controller node, the
+// root-motion helpers); scripts hold and compare their handles.
+struct AnimationLayerMixerPlayable
+{
+    DO2RUR_STRUCT(AnimationLayerMixerPlayable)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AnimationLayerMixerPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD(Equals)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+
+struct AnimationMotionXToDeltaPlayable
+{
+    DO2RUR_STRUCT(AnimationMotionXToDeltaPlayable)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AnimationMotionXToDeltaPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD(Equals)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+
+struct AnimationOffsetPlayable
+{
+    DO2RUR_STRUCT(AnimationOffsetPlayable)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AnimationOffsetPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD(Equals)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+
+struct AnimatorControllerPlayable
+{
+    DO2RUR_STRUCT(AnimatorControllerPlayable)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AnimatorControllerPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD(Equals)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+
 struct AnimationPlayableOutput
 {
     DO2RUR_STRUCT(AnimationPlayableOutput)

@@ -2,7 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/TrackedReference.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
@@ -332,7 +332,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     UI::RegisterUIGenericClasses(a);
     UI::CoroutineTween::RegisterCoroutineTweenClasses(a);
     RegisterSpriteScriptClasses(a);
-    RegisterAnimationScriptClasses(a);
+    a.Reg<TrackedReference>();
     RegisterGraphicsScriptClasses(a);
     RegisterScreenScriptClasses(a);
     RegisterLayerScriptClasses(a);

@@ -107,6 +107,7 @@ DO2RUR_DEFINE(ZizavEngine::SpringJoint, "ZizavEngine.PhysicsModule.dll", "ZizavE
 DO2RUR_DEFINE(ZizavEngine::ConfigurableJoint, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "ConfigurableJoint")
 DO2RUR_DEFINE(ZizavEngine::ContactPoint, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "ContactPoint")
 DO2RUR_DEFINE(ZizavEngine::Collision, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Collision")
+DO2RUR_DEFINE(ZizavEngine::ControllerColliderHit, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "ControllerColliderHit")
 DO2RUR_DEFINE(ZizavEngine::JointMotor, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointMotor")
 DO2RUR_DEFINE(ZizavEngine::JointSpring, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointSpring")
 DO2RUR_DEFINE(ZizavEngine::JointLimits, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointLimits")
@@ -123,7 +124,7 @@ DO2RUR_ASSEMBLY(RegisterPhysicsModuleClasses, "ZizavEngine.PhysicsModule.dll")
     using namespace ZizavEngine;
     a.Reg<PhysicMaterial>().Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<MeshCollider>().Reg<Rigidbody>();
     a.Reg<Joint>().Reg<HingeJoint>().Reg<FixedJoint>().Reg<SpringJoint>().Reg<ConfigurableJoint>();
-    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>();
+    a.Reg<ContactPoint>().Reg<Collision>().Reg<ControllerColliderHit>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>();
     a.Reg<SoftJointLimit>().Reg<SoftJointLimitSpring>().Reg<JointDrive>().Reg<Physics>().Reg<RaycastHit>();
 }
 }

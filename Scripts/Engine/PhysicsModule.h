@@ -480,6 +480,26 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<ContactPoint>*, m_Contacts)
     DO2RUR_END
 };
+
+// What a moving character's controller touched while it moved.
+class ControllerColliderHit : public System::Object
+{
+    DO2RUR_CLASS(ControllerColliderHit, System::Object)
+public:
+    Collider* get_collider() { return m_Collider; }
+    DO2RUR_METHOD(get_collider)
+    Vector3 get_point() { return m_Point; }
+    DO2RUR_METHOD(get_point)
+    Vector3 get_normal() { return m_Normal; }
+    DO2RUR_METHOD(get_normal)
+
+    DO2RUR_FIELD(Private, Collider*, m_Collider)
+    DO2RUR_FIELD(Private, Vector3, m_Point)
+    DO2RUR_FIELD(Private, Vector3, m_Normal)
+    DO2RUR_FIELD(Private, Vector3, m_MoveDirection)
+    DO2RUR_FIELD(Private, float, m_MoveLength)
+    DO2RUR_END
+};
 }
 
 namespace ZizavEngine

@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
 {
     do2rur_init("DO2RUR Root Domain");
     RegisterZizavEngineCoreModule();
+    RegisterZizavEngineAnimationModule();
     eventtest::RegisterEngineTestAssembly();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

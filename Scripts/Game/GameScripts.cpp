@@ -1,6 +1,7 @@
 #include "Scripts/Game/GameScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -225,5 +226,6 @@ void RegisterGameScripts()
     RegisterZizavEngineParticleSystemModule();
     RegisterZizavEngineAudioModule();
     RegisterZizavEngineTextRenderingModule();
+    RegisterZizavEngineAnimationModule();
     RegisterCobblecartAssembly();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <cstring>
@@ -16,15 +17,12 @@ const char* const kNetworkingNamespace = "ZizavEngine.Networking";
 
 ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* name)
 {
-    return FindClass(assembly, nameSpace, name);
+    return GetOptionalScriptingClass(assembly, nameSpace, name);
 }
 
 ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name)
 {
-    ScriptingClassPtr klass = FindScriptClass(assembly, nameSpace, name);
-    if (klass == nullptr)
-        LogString(Format("Unable to find type [%s]%s.%s", assembly, nameSpace, name).c_str(), 0, "", __LINE__, kLogModeError);
-    return klass;
+    return GetRequiredScriptingClass(assembly, nameSpace, name);
 }
 
 ScriptingMethodPtr FindScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
@@ -35,11 +33,7 @@ ScriptingMethodPtr FindScriptMethod(const char* assembly, const char* nameSpace,
 
 ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
-    ScriptingMethodPtr method = FindScriptMethod(assembly, nameSpace, className, methodName);
-    if (method == nullptr)
-        LogString(Format("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace, className).c_str(), 0, "",
-            __LINE__, kLogModeError);
-    return method;
+    return GetRequiredScriptingMethod(assembly, nameSpace, className, methodName);
 }
 
 const WebRequestScriptClasses& GetWebRequestScriptClasses()

@@ -1,0 +1,60 @@
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/CallbackArray.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+
+namespace
+{
+CallbackArray& BuildCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
+}
+
+CallbackArray& ClearCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
+}
+
+void AddOnce(CallbackArray& callbacks, void (*function)())
+{
+    if (!callbacks.Contains(reinterpret_cast<void*>(function), nullptr))
+        callbacks.Register(function, nullptr, nullptr);
+}
+}
+
+ScriptingClassPtr GetOptionalScriptingClass(const char* assembly, const char* nameSpace, const char* name)
+{
+    return FindClass(assembly, nameSpace, name);
+}
+
+ScriptingClassPtr GetRequiredScriptingClass(const char* assembly, const char* nameSpace, const char* name)
+{
+    ScriptingClassPtr klass = GetOptionalScriptingClass(assembly, nameSpace, name);
+    if (klass == nullptr)
+        LogString(Format("Unable to find type [%s]%s.%s", assembly, nameSpace, name).c_str(), 0, "", __LINE__, kLogModeError);
+    return klass;
+}
+
+ScriptingMethodPtr GetRequiredScriptingMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+{
+    ScriptingClassPtr klass = GetOptionalScriptingClass(assembly, nameSpace, className);
+    ScriptingMethodPtr method = klass != nullptr ? FindMethodByName(klass, methodName) : nullptr;
+    if (method == nullptr)
+        LogString(Format("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace, className).c_str(), 0, "",
+            __LINE__, kLogModeError);
+    return method;
+}
+
+void RegisterScriptingClassCacheCallbacks(void (*build)(), void (*clear)())
+{
+    AddOnce(BuildCallbacks(), build);
+    AddOnce(ClearCallbacks(), clear);
+}
+
+void RunScriptingClassCacheBuilds() { BuildCallbacks().Invoke(); }
+
+void RunScriptingClassCacheClears() { ClearCallbacks().Invoke(); }
