@@ -444,13 +444,15 @@ inline constexpr int kDetacher = 41;
 inline constexpr int kDriveWheel = 44;
 inline constexpr int kEffectToggle = 45;
 inline constexpr int kPulseThruster = 46;
+// The pulsing sphere: a toggle whose area breathes while it is on.
+inline constexpr int kPulsingSphere = 47;
 // The canopy opens and closes on a tap and drags through the air while open.
 inline constexpr int kCanopy = 55;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
-    kDriveWheel, kEffectToggle, kPulseThruster,
+    kDriveWheel, kEffectToggle, kPulseThruster, kPulsingSphere,
     kCanopy};
 }
 
@@ -501,11 +503,11 @@ inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
     "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
     "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart",
-    "CanopyPart"};
+    "CanopyPart", "PulsingSpherePart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
     PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
     PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster,
-    PartTypes::kCanopy};
+    PartTypes::kCanopy, PartTypes::kPulsingSphere};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -2381,6 +2383,15 @@ inline constexpr const char* PartTypeName(int partType)
 // The first level's guided tutorial: its stored stage and introduction flag, the two objects its
 // hand points at (the motor wheel's tray slot, the run button), the hand and its tap marker,
 // and the introduction card.
+// The three markers the level's effect pool shows at a place for a moment (the catalogue's
+// marker prefabs, in its field order), and how long one stays.
+namespace EffectMarkers
+{
+inline constexpr const char* kPrefabNames[] = {"ImpactMarker", "RingMarker", "StarMarker"};
+inline constexpr float kSize = 0.8f;
+inline constexpr float kShowSeconds = 1.5f;
+}
+
 namespace Tutorial
 {
 inline constexpr const char* kStageKey = "cobblecart.tutorial.stage";

@@ -1,8 +1,9 @@
 // The area effects and the parts that bring them in, on the player and the default data set:
 // the switchyard level's stored solution drives to the goal on its drive wheels and its pulse
-// thruster while its toggle opens its area; the effect batch draws every effect of the level by
+// thruster while its toggle opens its area and its pulsing sphere's area breathes; the effect batch draws every effect of the level by
 // one skinned renderer and follows them; an area switched on and off grows and parks its shape
-// and sizes its trigger; the coroutine runner makes itself once and its coroutines call back,
+// and sizes its trigger; a pulsing sphere's area swings with real time while on (paused as well)
+// and rests when off; the coroutine runner makes itself once and its coroutines call back,
 // move and count down on their frames. Runs in a process of its own.
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -30,10 +31,12 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
+#include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -243,6 +246,7 @@ TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndT
     int spinChanges = 0, strokes = 0, pushes = 0;
     bool lastPhase = true;
     float largestAreaRadius = 0.0f;
+    std::vector<float> sphereSizes;
     const auto watch = [&] {
         for (Cobblecart::DriveWheelPart* wheel : PartsOf<Cobblecart::DriveWheelPart>(machine))
         {
@@ -261,8 +265,11 @@ TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndT
             lastPhase = thruster->get_PushPhase();
         }
         for (Cobblecart::TogglePart* toggle : PartsOf<Cobblecart::TogglePart>(machine))
-            if (IsAlive(toggle->get_Effect()) && IsAlive(toggle->get_Effect()->triggerA))
+            if (plat::do2rur::As<Cobblecart::PulsingSpherePart>(toggle) == nullptr && IsAlive(toggle->get_Effect()) && IsAlive(toggle->get_Effect()->triggerA))
                 largestAreaRadius = std::max(largestAreaRadius, toggle->get_Effect()->triggerA->get_radius());
+        for (Cobblecart::PulsingSpherePart* sphere : PartsOf<Cobblecart::PulsingSpherePart>(machine))
+            if (sphere->pulsing && IsAlive(sphere->pulseTarget))
+                sphereSizes.push_back(sphere->pulseTarget->get_localScale().x);
     };
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, watch));
     std::printf("%s: the goal after %.2f s of run time\n", Effects::kLevelName, static_cast<double>(level->get_GoalRunTime()));
@@ -271,10 +278,88 @@ TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndT
     EXPECT_GT(spinChanges, 20);
     // Seven strokes a second at power one; the machine shares its power out below that.
     EXPECT_GT(strokes, 8);
-    Cobblecart::TogglePart* toggle = PartsOf<Cobblecart::TogglePart>(machine).at(0);
+    auto* toggle = plat::do2rur::As<Cobblecart::TogglePart>(machine->FindPartAt(0, 2));
+    ASSERT_TRUE(IsAlive(toggle));
     EXPECT_TRUE(toggle->isOn);
     EXPECT_TRUE(toggle->get_Effect()->IsActive());
     EXPECT_FLOAT_EQ(toggle->get_Effect()->activeRadius, largestAreaRadius);
+    // The sphere was tapped on with the rest: its area swung on its way to the goal.
+    ASSERT_EQ(1u, PartsOf<Cobblecart::PulsingSpherePart>(machine).size());
+    ASSERT_GT(sphereSizes.size(), 20u);
+    const auto [smallest, largest] = std::minmax_element(sphereSizes.begin(), sphereSizes.end());
+    EXPECT_GT(*largest - *smallest, 0.1f);
+}
+
+TEST_F(GameAreaEffectsStartup, APulsingSpheresAreaSwingsWithRealTimeWhileOnEvenPausedAndRestsWhenOff)
+{
+    Cobblecart::LevelManager* level = LoadSwitchyard();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(Place(level, {2, 2, PartTypes::kPulsingSphere, 0, 0, false}));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    auto* sphere = plat::do2rur::As<Cobblecart::PulsingSpherePart>(level->get_Contraption()->FindPartAt(2, 2));
+    ASSERT_TRUE(IsAlive(sphere));
+    Cobblecart::CurveEffect* effect = sphere->get_Effect();
+    ASSERT_TRUE(IsAlive(effect));
+    EXPECT_FALSE(sphere->pulsing);
+    const int revealsBefore = effect->get_TransitionsDone();
+    // Equal quick frequencies: sin squared, a full swing from the radius up every fifth of a second.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sphere->pulseFrequencyA = 15.0f;
+        sphere->pulseFrequencyB = 15.0f;
+        sphere->Toggle();
+    }));
+    // Switching the area on starts the pulse round its radius, on its shape and its trigger.
+    EXPECT_TRUE(sphere->pulsing);
+    EXPECT_FLOAT_EQ(effect->range, sphere->baseRadius);
+    EXPECT_EQ(effect->visual, sphere->pulseTarget);
+    ASSERT_TRUE(IsAlive(sphere->sphere));
+    EXPECT_EQ(effect->triggerA, sphere->sphere);
+    // Past the reveal (which sizes the shape itself), each frame's size is the two sines of that
+    // frame's real time.
+    for (int frame = 0; frame < 60 && effect->get_TransitionsDone() == revealsBefore; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(revealsBefore + 1, effect->get_TransitionsDone());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const auto expectSwing = [&](std::vector<float>& sizes) {
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] {
+                const float t = ZizavEngine::Time::get_realtimeSinceStartup();
+                const float size = sphere->baseRadius + Cobblecart::PulsingSpherePart::PulseOffset(sphere->pulseAmplitude, sphere->pulseFrequencyA, sphere->pulseFrequencyB, t);
+                EXPECT_NEAR(size, sphere->pulseTarget->get_localScale().x, 1e-4f);
+                EXPECT_NEAR(size, sphere->pulseTarget->get_localScale().y, 1e-4f);
+                EXPECT_NEAR(size, sphere->sphere->get_radius(), 1e-4f);
+                EXPECT_GE(size, sphere->baseRadius);
+                sizes.push_back(size);
+            }));
+        }
+    };
+    std::vector<float> running, paused;
+    expectSwing(running);
+    // The game clock stopped, the pulse still follows real time.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Time::set_timeScale(0.0f); }));
+    expectSwing(paused);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    for (const std::vector<float>* sizes : {&running, &paused})
+    {
+        const auto [smallest, largest] = std::minmax_element(sizes->begin(), sizes->end());
+        EXPECT_GT(*largest - *smallest, 0.5f * sphere->pulseAmplitude);
+    }
+    // Without a target the update stops, the trigger's radius with it.
+    float held = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sphere->pulseTarget = nullptr;
+        held = sphere->sphere->get_radius();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_FLOAT_EQ(held, sphere->sphere->get_radius());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sphere->pulseTarget = effect->visual;
+        sphere->Toggle();
+    }));
+    EXPECT_FALSE(sphere->pulsing);
+    EXPECT_FALSE(effect->IsActive());
 }
 }
 

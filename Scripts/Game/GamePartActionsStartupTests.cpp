@@ -31,6 +31,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/contraption/GridDirections.h"
@@ -436,8 +437,11 @@ TEST_F(GamePartActionsStartup, ARocketThatExplodesAtItsEndPushesItsNeighbourAway
     auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(machine->FindPartAt(0, 1));
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     ASSERT_NE(nullptr, rocket);
+    auto* flash = Cobblecart::GetComponentOf<Cobblecart::CurveEffect>(rocket->get_gameObject());
+    ASSERT_TRUE(Cobblecart::IsAlive(flash));
     ASSERT_TRUE(Run());
     std::int32_t before = 0;
+    float ignited = 0.0f;
     ASSERT_TRUE(s_Harness->Step([&] {
         rocket->explodeAtEnd = true;
         rocket->burnTime = 0.2f;
@@ -445,14 +449,39 @@ TEST_F(GamePartActionsStartup, ARocketThatExplodesAtItsEndPushesItsNeighbourAway
         rocket->explosionForce = 20.0f;
         before = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
         rocket->Activate();
+        ignited = ZizavEngine::Time::get_time();
     }));
+    // The area stays off through the fuse and flashes on with the burn.
+    bool offInFuse = true, onInBurn = false;
+    while (Cobblecart::IsAlive(rocket) && rocket->thrusting)
+    {
+        const float t = ZizavEngine::Time::get_time() - ignited;
+        if (t < rocket->fuseTime - 0.05f)
+            offInFuse = offInFuse && !flash->IsActive();
+        else if (t > rocket->fuseTime + 0.05f)
+            onInBurn = onInBurn || flash->IsActive();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    const ZizavEngine::Vector3 thrown = box->GetBody()->get_velocity();
+    EXPECT_TRUE(offInFuse);
+    EXPECT_TRUE(onInBurn);
+    EXPECT_EQ(flash, rocket->get_CurveEffect());
+    // Exploded, it stays for its blast: hidden, its area grown to the blast's radius, then goes.
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket));
+    EXPECT_FLOAT_EQ(Cobblecart::RocketPart::kBlastRadius, flash->range);
+    EXPECT_TRUE(flash->IsActive());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(rocket->get_gameObject())->get_enabled());
+    // The burn's end, due in the same frames, does not cut the blast short.
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket));
+    EXPECT_TRUE(flash->IsActive());
     for (int frame = 0; frame < 120 && Cobblecart::IsAlive(rocket); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::IsAlive(rocket));
     // Its blast plays from the level's effect pool.
     EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
     // The box below was thrown down and away from the blast.
-    EXPECT_LT(box->GetBody()->get_velocity().y, -1.0f);
+    EXPECT_LT(thrown.y, -1.0f);
     EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
 }
 

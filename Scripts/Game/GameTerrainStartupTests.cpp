@@ -46,6 +46,8 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -624,6 +626,57 @@ TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOne
         EXPECT_FLOAT_EQ(kTerrainX - 290.0f, again->get_transform()->get_position().x);
         EXPECT_EQ(0, entry->finished->Count());
         ZizavEngine::Object::Destroy(pool->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ThePoolsMarkersComeFromTheCatalogueAndShowOneAtATimeForAMoment)
+{
+    namespace Markers = Manifest::EffectMarkers;
+    Cobblecart::EffectPool* pool = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { pool = Cobblecart::EffectPool::On(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MarkerPool"))); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::LevelCatalog* catalog = nullptr;
+    ZizavEngine::GameObject* markers[3] = {};
+    const auto shown = [](ZizavEngine::GameObject* marker) { return GetComponentOf<ZizavEngine::Renderer>(marker)->get_enabled(); };
+    const ZizavEngine::Quaternion upright {0, 0, 0, 1};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_LevelData();
+        EXPECT_EQ(catalog, pool->holder);
+        // The catalogue's second prefab makes the first marker, its first the second.
+        markers[0] = pool->markerA;
+        markers[1] = pool->markerB;
+        markers[2] = pool->markerC;
+        const char* names[] = {Markers::kPrefabNames[1], Markers::kPrefabNames[0], Markers::kPrefabNames[2]};
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(IsAlive(markers[i])) << i;
+            EXPECT_EQ(names[i], markers[i]->get_name()->ToUtf8());
+            EXPECT_TRUE(markers[i]->get_activeInHierarchy());
+            EXPECT_FALSE(shown(markers[i])) << i;
+        }
+        pool->ShowMarker(catalog->markerPrefab2, Vector3 {kTerrainX - 280.0f, 3, 0}, upright);
+        // Asked again while it shows, it stays where it is; an unknown prefab shows nothing.
+        pool->ShowMarker(catalog->markerPrefab2, Vector3 {kTerrainX - 270.0f, 3, 0}, upright);
+        pool->ShowMarker(pool->get_gameObject(), Vector3 {kTerrainX - 270.0f, 3, 0}, upright);
+        EXPECT_TRUE(shown(markers[0]));
+        EXPECT_FLOAT_EQ(kTerrainX - 280.0f, markers[0]->get_transform()->get_position().x);
+        EXPECT_FALSE(shown(markers[1]));
+        EXPECT_FALSE(shown(markers[2]));
+    }));
+    // A moment later it hides, and the next request moves it.
+    const float shownAt = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 600 && ZizavEngine::Time::get_time() - shownAt < Markers::kShowSeconds + 0.2f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(shown(markers[0]));
+        pool->ShowMarker(catalog->markerPrefab3, Vector3 {kTerrainX - 270.0f, 4, 0}, upright);
+        pool->ShowMarker(catalog->markerPrefab2, Vector3 {kTerrainX - 270.0f, 3, 0}, upright);
+        EXPECT_TRUE(shown(markers[2]));
+        EXPECT_TRUE(shown(markers[0]));
+        EXPECT_FLOAT_EQ(kTerrainX - 270.0f, markers[0]->get_transform()->get_position().x);
+        ZizavEngine::Object::Destroy(pool->get_gameObject());
+        for (ZizavEngine::GameObject* marker : markers)
+            ZizavEngine::Object::Destroy(marker);
     }));
 }
 

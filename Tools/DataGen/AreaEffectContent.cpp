@@ -12,6 +12,7 @@
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/EffectVisualBatcher.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
+#include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -115,6 +116,20 @@ Canvas LampPicture(const Colour& colour)
     return c;
 }
 
+// The pulsing sphere: a glass dome on a ribbed base, the lamp (on or off child) glowing inside.
+Canvas SpherePicture(const Colour& colour)
+{
+    Canvas c(LevelArt::kPartPixels, 1.0f);
+    c.Draw(RoundedRect(0.5f, 0.16f, 0.455f, 0.13f, 0.05f), Raised(Shade(colour, 0.6f), 0.29f, 0.03f));
+    for (float x : {0.25f, 0.5f, 0.75f})
+        c.Draw(RoundedRect(x, 0.16f, 0.03f, 0.08f, 0.015f), Painted(Shade(colour, 0.45f)));
+    Style dome = Shiny(colour, 0.5f, 0.58f, 0.38f);
+    dome.fill = RadialGradient(0.38f, 0.72f, 0.55f, WithAlpha(Mix(colour, Rgb(255, 255, 255), 0.7f), 0.95f), WithAlpha(Shade(colour, 0.55f), 0.9f));
+    c.Draw(Disc(0.5f, 0.58f, 0.38f), dome);
+    c.Draw(Ellipse(0.36f, 0.76f, 0.09f, 0.05f), Flat(WithAlpha(Rgb(255, 255, 255), 0.7f)));
+    return c;
+}
+
 // The pulse thruster: a base plate with a nozzle; its bellows is the child that squashes.
 Canvas ThrusterPicture(const Colour& colour)
 {
@@ -166,14 +181,16 @@ ZizavEngine::Material* MakeEffectMaterial(const LevelMaterialMaker& makeMaterial
 
 bool IsAreaEffectPart(int partType)
 {
-    return partType == PartTypes::kDriveWheel || partType == PartTypes::kEffectToggle || partType == PartTypes::kPulseThruster;
+    return partType == PartTypes::kDriveWheel || partType == PartTypes::kEffectToggle || partType == PartTypes::kPulseThruster || partType == PartTypes::kPulsingSphere;
 }
 
 void AttachPartPicture(GameObject& prefab, int partType, const float color[4], Material& spriteLook, GameLevelContent& content)
 {
     const Colour base = FromFloats(color);
-    const Canvas canvas = partType == PartTypes::kDriveWheel ? DriveWheelPicture() : partType == PartTypes::kEffectToggle ? TogglePicture(base)
-                                                                                                                          : ThrusterPicture(base);
+    const Canvas canvas = partType == PartTypes::kDriveWheel      ? DriveWheelPicture()
+                          : partType == PartTypes::kEffectToggle  ? TogglePicture(base)
+                          : partType == PartTypes::kPulsingSphere ? SpherePicture(base)
+                                                                  : ThrusterPicture(base);
     AttachContentPicture(prefab, prefab.GetName(), canvas, float(canvas.Width()), spriteLook, content);
 }
 
@@ -189,23 +206,38 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, int partType, const float c
         wheel.baseForce = 24.0f;
         return wheel;
     }
-    if (partType == PartTypes::kEffectToggle)
+    if (partType == PartTypes::kEffectToggle || partType == PartTypes::kPulsingSphere)
     {
+        const bool sphere = partType == PartTypes::kPulsingSphere;
         const float on[4] = {0.45f, 0.95f, 0.35f, 1.0f};
+        const float onSphere[4] = {0.55f, 0.9f, 1.0f, 1.0f};
         const float off[4] = {0.55f, 0.2f, 0.2f, 1.0f};
-        GameObject& onLook = PictureChild(prefab, Effects::kToggleOnChild, Vector3f(0, 0.05f, -0.05f), 0.5f, LampPicture(FromFloats(on)), spriteLook, content);
-        GameObject& offLook = PictureChild(prefab, Effects::kToggleOffChild, Vector3f(0, 0.05f, -0.05f), 0.5f, LampPicture(FromFloats(off)), spriteLook, content);
+        const Vector3f lampAt(0, sphere ? 0.08f : 0.05f, -0.05f);
+        const float lampSize = sphere ? 0.4f : 0.5f;
+        GameObject& onLook = PictureChild(prefab, Effects::kToggleOnChild, lampAt, lampSize, LampPicture(FromFloats(sphere ? onSphere : on)), spriteLook, content);
+        GameObject& offLook = PictureChild(prefab, Effects::kToggleOffChild, lampAt, lampSize, LampPicture(FromFloats(off)), spriteLook, content);
         // The area it switches: a circle round the part, with triggers that meet what is inside.
         auto& effect = AttachContentScript<Cobblecart::CurveEffect>(prefab, MakeContentScript(*Cobblecart::CurveEffect::StaticClass(), content), content);
         effect.kind = 0;
-        effect.range = 1.6f;
+        effect.range = sphere ? 1.2f : 1.6f;
         effect.borderWidth = 0.12f;
         effect.resolution = 64;
         effect.useTriggers = true;
-        auto& toggle = AttachContentScript<Cobblecart::TogglePart>(prefab, MakeContentScript(*Cobblecart::TogglePart::StaticClass(), content), content);
-        toggle.onObject = ContentWrap(onLook);
-        toggle.offObject = ContentWrap(offLook);
-        return toggle;
+        if (!sphere)
+        {
+            auto& toggle = AttachContentScript<Cobblecart::TogglePart>(prefab, MakeContentScript(*Cobblecart::TogglePart::StaticClass(), content), content);
+            toggle.onObject = ContentWrap(onLook);
+            toggle.offObject = ContentWrap(offLook);
+            return toggle;
+        }
+        auto& pulse = AttachContentScript<Cobblecart::PulsingSpherePart>(prefab, MakeContentScript(*Cobblecart::PulsingSpherePart::StaticClass(), content), content);
+        pulse.onObject = ContentWrap(onLook);
+        pulse.offObject = ContentWrap(offLook);
+        // Two close frequencies: a quick breath whose depth swells and fades.
+        pulse.pulseFrequencyA = 6.0f;
+        pulse.pulseFrequencyB = 1.5f;
+        pulse.pulseAmplitude = 0.3f;
+        return pulse;
     }
     PictureChild(prefab, Manifest::PulseThruster::kVisualName, Vector3f(0, 0.25f, -0.05f), 0.6f, BellowsPicture(base), spriteLook, content);
     auto& thruster = AttachContentScript<Cobblecart::PulseThrusterPart>(prefab, MakeContentScript(*Cobblecart::PulseThrusterPart::StaticClass(), content), content);

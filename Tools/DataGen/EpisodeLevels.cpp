@@ -56,17 +56,19 @@ Block Bump(float x, float height)
 }
 
 // The switchyard: drive wheels under the row, a pulse thruster at its front turned to push it
-// forward, and a toggle beside the core that switches its area on; all three switched on by taps.
+// forward, a toggle beside the core that switches its area on and a pulsing sphere on the core's
+// other side whose area breathes; all four switched on by taps.
 Level Switchyard()
 {
     using namespace PartTypes;
-    Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle}, {2, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
+    Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle, kPulsingSphere}, {2, 1, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
     level.solution = Base();
     level.solution.push_back({0, 0, kDriveWheel, 0, 0, false});
     level.solution.push_back({2, 0, kDriveWheel, 0, 0, false});
     level.solution.push_back({3, 1, kPulseThruster, 0, 3, false});
     level.solution.push_back({0, 2, kEffectToggle, 0, 0, false});
-    level.activate = {kDriveWheel, kPulseThruster, kEffectToggle};
+    level.solution.push_back({2, 2, kPulsingSphere, 0, 0, false});
+    level.activate = {kDriveWheel, kPulseThruster, kEffectToggle, kPulsingSphere};
     level.targetTime = 6.0f;
     return level;
 }

@@ -58,7 +58,9 @@
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
@@ -245,6 +247,8 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[23], PartTypes::kPulseThruster, PartClass::kAreaEffect, false, 1, 0, 1, 0.5f, 0, 1},
     // The canopy joins on every side.
     {Level::kPrefabNames[24], PartTypes::kCanopy, PartClass::kCanopy, false, 1, 0, 0, 0, 0, 1},
+    // The pulsing sphere joins on every side like the toggle.
+    {Level::kPrefabNames[25], PartTypes::kPulsingSphere, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -255,7 +259,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
-    {0.3f, 0.65f, 0.6f, 1.0f}};
+    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -529,6 +533,12 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         rocket.explosionForce = 10.0f;
         rocket.explosionRadius = 2.0f;
         rocket.explosionEffectPrefab = scripts.explosionEffect;
+        // The area that flashes round it while it burns and grows into its blast.
+        auto& flash = AttachContentScript<Cobblecart::CurveEffect>(prefab, MakeContentScript(*Cobblecart::CurveEffect::StaticClass(), content), content);
+        flash.kind = 0;
+        flash.range = 1.0f;
+        flash.borderWidth = 0.1f;
+        flash.resolution = 48;
         return rocket;
     }
     case PartClass::kRope:
@@ -871,6 +881,24 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
 
 namespace
 {
+// The effect pool's three markers, drawn (LevelArt) and shown for a moment when asked
+// (RendererFlash), waiting inactive under the flow object that outlives the scene.
+void MakeEffectMarkers(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content)
+{
+    namespace Markers = Manifest::EffectMarkers;
+    NuboScript& flashScript = MakeContentScript(*Cobblecart::RendererFlash::StaticClass(), content);
+    ZizavEngine::GameObject** fields[] = {&catalog.markerPrefab1, &catalog.markerPrefab2, &catalog.markerPrefab3};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& marker = MakeContentObject(Markers::kPrefabNames[i], &flowObject, Vector3f(0, -30, -0.2f), content);
+        const SpriteArt::Canvas picture = LevelArt::MarkerPicture(i);
+        AttachPicture(marker, Markers::kPrefabNames[i], picture, float(picture.Width()) / Markers::kSize, spriteLook, content);
+        AttachContentScript<Cobblecart::RendererFlash>(marker, flashScript, content).duration = Markers::kShowSeconds;
+        marker.SetActive(false);
+        *fields[i] = Wrap(marker);
+    }
+}
+
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
 void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
@@ -953,6 +981,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeToggleContent(spriteLook, content);
     MakeLevelOverlay(spriteLook, content);
     MakeTutorialContent(*catalog, spriteLook, content);
+    MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

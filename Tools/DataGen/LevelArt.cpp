@@ -683,4 +683,30 @@ Canvas FlashPicture(const float colour[4])
     c.Draw(Star(0.5f, 0.5f, 0.36f, 0.16f, 8), Flat(WithAlpha(Mix(base, Rgb(255, 255, 255), 0.5f), 0.8f)));
     return c;
 }
+
+Canvas MarkerPicture(int index)
+{
+    using namespace SpriteArt;
+    const float size = Manifest::EffectMarkers::kSize;
+    const float c = size * 0.5f;
+    Canvas canvas(int(size * 80.0f), size);
+    const Colour colours[] = {Rgb(230, 70, 40), Rgb(60, 140, 230), Rgb(245, 195, 50)};
+    const Colour colour = colours[index];
+    Style look;
+    look.fill = RadialGradient(c - size * 0.1f, c + size * 0.12f, size * 0.5f, Mix(colour, Rgb(255, 255, 255), 0.5f), Shade(colour, 0.7f));
+    look.outline = Shade(colour, 0.35f);
+    look.outlineWidth = size * 0.03f;
+    look.bevelWidth = size * 0.05f;
+    look.bevelStrength = 0.3f;
+    look.shadowOffsetY = -size * 0.02f;
+    look.shadowSoftness = size * 0.03f;
+    look.shadowAlpha = 0.3f;
+    if (index == 0)
+        canvas.Draw(Star(c, c, size * 0.46f, size * 0.22f, 9), look);
+    else if (index == 1)
+        canvas.Draw(Difference(Disc(c, c, size * 0.44f), Disc(c, c, size * 0.28f)), look);
+    else
+        canvas.Draw(Star(c, c, size * 0.46f, size * 0.19f, 5), look);
+    return canvas;
+}
 }

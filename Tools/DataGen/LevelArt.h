@@ -59,4 +59,6 @@ SpriteArt::Canvas StonePicture(float width, float height);
 SpriteArt::Canvas SignPicture(float width, float height);
 // An effect's flash in its colour: a soft burst.
 SpriteArt::Canvas FlashPicture(const float colour[4]);
+// The effect pool's markers, 0 to 2: a red burst, a blue ring, a gold star.
+SpriteArt::Canvas MarkerPicture(int index);
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
@@ -47,6 +48,7 @@
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -487,6 +489,22 @@ void AddTutorialIntro(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog
     FillStickBreakForces(catalog);
 }
 
+// The effect pool's three markers, under the flow object that outlives the menu.
+void AddEffectMarkers(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace Markers = Manifest::EffectMarkers;
+    ZizavEngine::GameObject** fields[] = {&catalog.markerPrefab1, &catalog.markerPrefab2, &catalog.markerPrefab3};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& marker = b.Make(Markers::kPrefabNames[i], Vector3f(0, -30, -0.2f), &flow);
+        const SpriteArt::Canvas picture = LevelArt::MarkerPicture(i);
+        MenuHintPicture(b, marker, Markers::kPrefabNames[i], picture, float(picture.Width()) / Markers::kSize, 0.5f, 0.5f, 30);
+        b.Attach<Cobblecart::RendererFlash>(marker).duration = Markers::kShowSeconds;
+        marker.SetActive(false);
+        *fields[i] = MenuWrap(marker);
+    }
+}
+
 void AddLinkButtons(MenuBuilder& b, GameObject& settings, Cobblecart::MainMenu& menu)
 {
     namespace Links = Manifest::MenuLinks;
@@ -520,6 +538,7 @@ void MenuMakeFlow(MenuBuilder& b)
     FillEpisodeCatalog(*catalog, nullptr);
     flowManager.levelData = catalog;
     AddTutorialIntro(b, flow, *catalog);
+    AddEffectMarkers(b, flow, *catalog);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);

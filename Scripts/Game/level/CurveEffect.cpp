@@ -81,6 +81,11 @@ void CurveEffect::Awake()
     RequestBatchRebuild();
 }
 
+float CurveEffect::get_ShowDuration()
+{
+    return EffectCurveLength(showCurve);
+}
+
 void CurveEffect::RequestBatchRebuild()
 {
     if (EffectBatchHost* host = EffectBatchHost::get_Instance(); IsAlive(host) && host->get_isActiveAndEnabled())
@@ -100,6 +105,8 @@ void CurveEffect::SetActive(bool value)
     if (value)
         MoveToEffectLayer();
     PlayTransition();
+    if (ZizavEngine::Events::ZizavAction<>* handlers = value ? started : stopped)
+        handlers->Invoke();
 }
 
 void CurveEffect::MoveToEffectLayer()

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 // An area of influence on a level object: a circle (kind 0) or a cone (kind 1). Its shape is
 // drawn by the scene's effect batcher, which hands it its segment transforms; its reach is a set
@@ -79,6 +80,9 @@ public:
     DO2RUR_FIELD(Public, EffectTriggerRelay*, relay)
     // Transitions finished so far, for the level's view of the effect.
     DO2RUR_FIELD(Private, std::int32_t, transitionsDone)
+    // Run when the effect is switched on, and when it is switched off.
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, started)
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, stopped)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -100,6 +104,15 @@ public:
     plat::do2rur::Iterator TransitionRoutine();
     void SetHandlers(System::Object* target, EffectDoneHandler shown, EffectDoneHandler hidden);
     std::int32_t get_TransitionsDone() { return transitionsDone; }
+    void add_Started(ZizavEngine::Events::ZizavAction<>* handler) { started = ZizavEngine::Events::ZizavAction<>::Combine(started, handler); }
+    void remove_Started(ZizavEngine::Events::ZizavAction<>* handler) { started = ZizavEngine::Events::ZizavAction<>::Remove(started, handler); }
+    void add_Stopped(ZizavEngine::Events::ZizavAction<>* handler) { stopped = ZizavEngine::Events::ZizavAction<>::Combine(stopped, handler); }
+    void remove_Stopped(ZizavEngine::Events::ZizavAction<>* handler) { stopped = ZizavEngine::Events::ZizavAction<>::Remove(stopped, handler); }
+    // The radius the shape has when fully shown.
+    float get_BaseRadius() { return range; }
+    // How long the reveal takes: the time of its curve's last key.
+    float get_ShowDuration();
+    ZizavEngine::Transform* get_Visual() { return visual; }
 
     // Where the visuals wait while the effect is off.
     static constexpr float kParkedDepth = -100.0f;

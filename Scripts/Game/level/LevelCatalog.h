@@ -89,6 +89,10 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tutorialIntroPrefab)
     // The break forces of a sticky shot's joint, by its strength 0 to 4.
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, stickBreakForces)
+    // The markers the level's effect pool shows for a moment at a place.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab1)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab2)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab3)
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);

@@ -13,6 +13,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/zones/EffectPool.h"
@@ -142,10 +143,9 @@ void RocketPart::Ignite()
     fired = true;
     if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
         owner->AddToSlotCounter(TypeGroup(partType), GetCounterSlot(), -1);
-    if (!GenericSingleton<GameSoundManager>::IsInstantiated())
-        return;
-    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (IsAlive(loopSoundPrefab))
+    // A game without sounds still flashes.
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::IsInstantiated() ? GenericSingleton<GameSoundManager>::GetInstance() : nullptr;
+    if (sounds != nullptr && IsAlive(loopSoundPrefab))
     {
         ZizavEngine::AudioSource* lead = IsAlive(igniteLoopLeadSound) ? igniteLoopLeadSound : igniteSound;
         float length = 0.0f;
@@ -157,10 +157,51 @@ void RocketPart::Ignite()
         }
         StartCoroutine(LoopAfter(length));
     }
-    else if (IsAlive(igniteSound))
+    else if (sounds != nullptr && IsAlive(igniteSound))
     {
         sounds->PlaySoundUnder(igniteSound, get_transform());
     }
+    StartCoroutine(Flash());
+}
+
+plat::do2rur::Iterator RocketPart::Flash()
+{
+    curveEffect = GetComponentOf<CurveEffect>(get_gameObject());
+    if (!IsAlive(curveEffect))
+        co_return;
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(fuseTime);
+    curveEffect->SetActive(true);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(burnTime + fadeTime);
+    // The burn ends in the same frame as an explosion at the end: the blast keeps the area.
+    if (!blasting && IsAlive(curveEffect))
+        curveEffect->SetActive(false);
+}
+
+plat::do2rur::Iterator RocketPart::FinishExplosion()
+{
+    auto* effect = GetComponentOf<CurveEffect>(get_gameObject());
+    if (!IsAlive(effect))
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        co_return;
+    }
+    blasting = true;
+    effect->range = kBlastRadius;
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer))
+        renderer->set_enabled(false);
+    effect->SetHandlers(this, nullptr, &RocketPart::OnBlastHidden);
+    effect->SetActive(true);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(effect->get_ShowDuration());
+    effect->SetActive(false);
+    // Without a drawn shape there is no hide to wait for.
+    if (!IsAlive(effect->get_Visual()))
+        ZizavEngine::Object::Destroy(get_gameObject());
+}
+
+void RocketPart::OnBlastHidden(System::Object* target)
+{
+    if (auto* rocket = plat::do2rur::As<RocketPart>(target); IsAlive(rocket))
+        ZizavEngine::Object::Destroy(rocket->get_gameObject());
 }
 
 plat::do2rur::Iterator RocketPart::LoopAfter(float seconds)
@@ -343,8 +384,7 @@ void RocketPart::Explode()
         renderer->set_enabled(false);
     if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
         owner->DestroyJointsOf(this);
-    // The rocket carries no curve effect to play out: it goes at once.
-    ZizavEngine::Object::Destroy(get_gameObject());
+    StartCoroutine(FinishExplosion());
 }
 
 void RocketPart::CountExplosion()

@@ -16,9 +16,12 @@ class SpriteRenderer;
 
 // A rocket: once ignited it shakes through its fuse, pushes its body along its own axis at full
 // power for its burn time (less when already moving fast that way), fades its thrust out and,
-// when asked to, explodes at the end. It fires once.
+// when asked to, explodes at the end. It fires once. Its area effect flashes while it burns and
+// grows into the blast when it explodes.
 namespace Cobblecart
 {
+class CurveEffect;
+
 class RocketPart : public BasePart
 {
     DO2RUR_CLASS(RocketPart, BasePart)
@@ -52,6 +55,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::SpriteRenderer*, flareRenderer)
     DO2RUR_FIELD(Public, float, fuseGlowLevel)
     DO2RUR_FIELD(Public, float, flareLevel)
+    DO2RUR_FIELD(Private, CurveEffect*, curveEffect)
+    // The area shows the blast: the burn's flash may no longer switch it off.
+    DO2RUR_FIELD(Private, bool, blasting)
     // The thrust of the last physics step, kept for the machine's readers.
     DO2RUR_FIELD(Private, float, lastThrust)
 
@@ -78,6 +84,9 @@ public:
     void UpdateSideMarkers();
     void StopLoopSound();
     float get_LastThrust() { return lastThrust; }
+    CurveEffect* get_CurveEffect() { return curveEffect; }
+    // The radius the blast's area grows to.
+    static constexpr float kBlastRadius = 4.0f;
 
     // The share of full thrust t seconds after ignition.
     static float PowerAt(float t, float fuse, float burn, float fade);
@@ -94,6 +103,9 @@ private:
     plat::do2rur::Iterator LoopAfter(float seconds);
     plat::do2rur::Iterator FadeLoopIn(ZizavEngine::AudioSource* source, float volume, float seconds);
     plat::do2rur::Iterator DestroyCap(ZizavEngine::GameObject* cap, float seconds);
+    plat::do2rur::Iterator Flash();
+    plat::do2rur::Iterator FinishExplosion();
+    static void OnBlastHidden(System::Object* target);
 };
 
 }

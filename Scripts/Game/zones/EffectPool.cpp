@@ -2,8 +2,13 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/parts/TimedEffects.h"
 
 namespace Cobblecart
 {
@@ -20,6 +25,21 @@ ZizavEngine::ParticleSystem* TakeOldest(SystemList* list)
     --list->_size;
     ++list->_version;
     return oldest;
+}
+
+// A live copy of the marker prefab with its renderer off, or null without a prefab.
+ZizavEngine::GameObject* MakeMarker(ZizavEngine::GameObject* prefab)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    if (!IsAlive(marker))
+        return nullptr;
+    marker->set_name(prefab->get_name());
+    marker->SetActive(true);
+    if (auto* look = GetComponentOf<ZizavEngine::Renderer>(marker); IsAlive(look))
+        look->set_enabled(false);
+    return marker;
 }
 }
 
@@ -82,6 +102,39 @@ void EffectPoolEntry::Recycle()
 void EffectPool::Ctor()
 {
     entries = plat::do2rur::New<System::Collections::Generic::List<EffectPoolEntry*>>();
+}
+
+void EffectPool::Start()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
+    holder = IsAlive(flow) ? flow->get_LevelData() : nullptr;
+    if (holder == nullptr)
+        return;
+    markerA = MakeMarker(holder->markerPrefab2);
+    markerB = MakeMarker(holder->markerPrefab1);
+    markerC = MakeMarker(holder->markerPrefab3);
+}
+
+void EffectPool::ShowMarker(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, ZizavEngine::Quaternion rotation)
+{
+    if (holder == nullptr || !IsAlive(prefab))
+        return;
+    ZizavEngine::GameObject* marker = nullptr;
+    if (prefab == holder->markerPrefab2)
+        marker = markerA;
+    else if (prefab == holder->markerPrefab1)
+        marker = markerB;
+    else if (prefab == holder->markerPrefab3)
+        marker = markerC;
+    if (!IsAlive(marker))
+        return;
+    auto* look = GetComponentOf<ZizavEngine::Renderer>(marker);
+    if (IsAlive(look) && look->get_enabled())
+        return;
+    marker->get_transform()->set_position(position);
+    marker->get_transform()->set_rotation(rotation);
+    if (auto* timer = GetComponentOf<RendererFlash>(marker); IsAlive(timer))
+        timer->Show();
 }
 
 void EffectPool::Update()

@@ -18,9 +18,12 @@ class AssemblyBuilder;
 }
 
 // Plays short particle effects from pooled copies: per effect prefab a queue of playing copies
-// and one of finished copies to reuse, with a cap on how many play at once.
+// and one of finished copies to reuse, with a cap on how many play at once. It also keeps one
+// hidden copy of each of the level catalogue's three marker prefabs, shown at a place on request.
 namespace Cobblecart
 {
+class LevelCatalog;
+
 class EffectPoolEntry : public System::Object
 {
     DO2RUR_CLASS(EffectPoolEntry, System::Object)
@@ -47,14 +50,22 @@ class EffectPool : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(EffectPool, ZizavEngine::NuboBehaviour)
 public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerB)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerC)
+    DO2RUR_FIELD(Public, LevelCatalog*, holder)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<EffectPoolEntry*>*, entries)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
+    void Start();
+    DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
     ZizavEngine::ParticleSystem* Play(ZizavEngine::ParticleSystem* prefab, ZizavEngine::Vector3 position, bool force);
     EffectPoolEntry* GetEntry(ZizavEngine::ParticleSystem* prefab);
+    // Shows the marker made from the prefab at the place; one already showing stays where it is.
+    void ShowMarker(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, ZizavEngine::Quaternion rotation);
     // The pool on the object, added when it has none.
     static EffectPool* On(ZizavEngine::GameObject* object);
     DO2RUR_END
