@@ -1,6 +1,7 @@
 // The touch button, the drag scroller, the screen-fitting behaviours, the main-thread
 // dispatcher of the notification bridge, the configuration section loader and the posed part
-// group on the player and the default data set, driven by
+// group, the behaviour types found by name and the scene state toggle on the player and the
+// default data set, driven by
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
@@ -16,8 +17,13 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/widgets/ComponentTypeRegistry.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/widgets/SceneStateToggle.h"
+#include "Scripts/Game/widgets/SpriteFont.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
@@ -656,4 +662,53 @@ TEST_F(GameWidgetsStartup, APosedGroupTurnsAndShrinksItsPartsFromTheirFirstPoseE
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(group->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
+
+TEST_F(GameWidgetsStartup, DataNamesABehaviourTypeByItsShortNameToAddIt)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(s_Harness->Step([] {
+        using Cobblecart::ComponentTypeRegistry;
+        // An empty name is answered without building the table.
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("")));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(nullptr));
+        EXPECT_FALSE(ComponentTypeRegistry::get_IsBuilt());
+        EXPECT_EQ(Cobblecart::TypeOfClass<Cobblecart::SpriteFontText>(), ComponentTypeRegistry::FindType(System::String::New("SpriteFontText")));
+        EXPECT_TRUE(ComponentTypeRegistry::get_IsBuilt());
+        // Exact names of behaviours only: no namespace, no other case, no plain components.
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("Cobblecart.SpriteFontText")));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("spritefonttext")));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("Transform")));
+        EXPECT_NE(nullptr, ComponentTypeRegistry::FindType(System::String::New("NuboBehaviour")));
+
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNamedComponents"));
+        ZizavEngine::Component* added = ComponentTypeRegistry::AddComponentByName(object, System::String::New("SpriteFont"));
+        ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::SpriteFont>(added));
+        EXPECT_EQ(added, Cobblecart::GetComponentOf<Cobblecart::SpriteFont>(object));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::AddComponentByName(object, System::String::New("NoSuchBehaviour")));
+        EXPECT_THROW(ComponentTypeRegistry::AddComponentByName(nullptr, System::String::New("SpriteFont")), plat::do2rur::ManagedException);
+        ZizavEngine::Object::Destroy(object);
+    }));
+}
+
+TEST_F(GameWidgetsStartup, ASceneStateToggleOnTheMainMenuOnlyHidesThePromotionPanel)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(IsAlive(host->panel));
+    Cobblecart::SceneStateToggle* toggle = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->panel->visible = false;
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStateToggle"));
+        toggle = Cobblecart::AddComponentTo<Cobblecart::SceneStateToggle>(object);
+        // Enabled on the main menu: the host keeps the panel as it was.
+        EXPECT_FALSE(host->panel->visible);
+        host->panel->visible = true;
+        toggle->set_enabled(false);
+        EXPECT_FALSE(host->panel->visible);
+        ZizavEngine::Object::Destroy(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 }
