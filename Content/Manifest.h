@@ -1868,6 +1868,9 @@ inline constexpr const char* kPromotionSection = "promotion";
 namespace Promo
 {
 inline constexpr const char* kCacheFolder = "promo";
+// Screens that want the panel shown switch it on, except on the main menu, where the host
+// shows it itself.
+inline constexpr const char* kToggleExcludedScene = "MainMenu";
 inline constexpr const char* kContentFile = "content.json";
 inline constexpr const char* kLayoutKey = "layout";
 inline constexpr const char* kItemsKey = "items";
@@ -2716,6 +2719,13 @@ inline constexpr const char* kBubbleOpenClip = "BubbleOpen";
 inline constexpr const char* kBubbleCloseClip = "BubbleClose";
 // The sheet cell quad's mesh.
 inline constexpr const char* kSheetQuadMesh = "SheetCellQuad";
+// The screen anchor: the camera in front of which it shows its child, the camera that sees the
+// world object, and the shown child.
+inline constexpr const char* kAnchorTargetCamera = "Overlay Camera";
+inline constexpr const char* kAnchorSourceCamera = "Main Camera";
+inline constexpr const char* kAnchorShownChild = "Shown";
+// The sprite font text's mesh.
+inline constexpr const char* kSpriteFontMesh = "SpriteFontText";
 }
 // The plank bridge's children (the planks' holder, the end point and the end anchor), the names
 // of its planks and connectors, and its achievement.

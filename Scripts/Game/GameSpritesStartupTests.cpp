@@ -2,8 +2,8 @@
 // gives every drawn entry, a sheet entry becomes a quad at 768 pixels per 20 world units with its
 // texture rectangle and fitted collider, an unchanged entry builds nothing and a new rectangle
 // only rewrites the texture coordinates; the animator plays, queues and interrupts frame
-// animations of sheet entries; the material table pairs sources and materials. Runs in a process
-// of its own.
+// animations of sheet entries; the material table pairs sources and materials; a sprite font lays
+// a text out as one quad of a sheet entry per character. Runs in a process of its own.
 #include "Scripts/Game/MachineTesting.h"
 
 #include "Scripts/Engine/Material.h"
@@ -18,6 +18,7 @@
 #include "Scripts/Game/ui/MaterialTable.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/widgets/SpriteFont.h"
 
 #include <algorithm>
 
@@ -398,6 +399,118 @@ TEST_F(GameSpritesStartup, KnownTokensBecomeInlinePicturesDrawnWithTheRenderersE
         Cobblecart::Dialog::PrepareChild(plain);
         EXPECT_EQ(std::string("No pictures~here"), plain->get_text()->ToUtf8());
         EXPECT_EQ(1, plainRenderer->get_sharedMaterials()->Length());
+    }));
+}
+
+// A font over the sheet's 128-pixel entries: 'c' half a unit wide and one high, 'g' one wide and
+// two high, 'f' the bordered frame; 'x' has no sprite and is left out.
+Cobblecart::SpriteFontText* MakeFontText(float spacing)
+{
+    auto* fontObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpriteFont"));
+    auto* fontRenderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(fontObject);
+    fontRenderer->set_sharedMaterial(LocalizedTextTable::get_Instance()->material);
+    auto* font = Cobblecart::AddComponentTo<Cobblecart::SpriteFont>(fontObject);
+    const auto glyph = [&](const char* key, const char* sprite, float w, float h) {
+        font->glyphs->Add(plat::do2rur::New<Cobblecart::Glyph>(System::String::New(key), System::String::New(sprite), w, h));
+    };
+    glyph("c", Sheet::kEntries[Sheet::kPictureCoin], 0.15f, 0.3f);
+    glyph("g", Sheet::kEntries[Sheet::kPictureGear], 0.3f, 0.6f);
+    glyph("f", Sheet::kEntries[Sheet::kPictureFrameAsleep], 0.3f, 0.3f);
+    glyph("x", "", 1.0f, 1.0f);
+    auto* textObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpriteFontText"));
+    Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(textObject);
+    Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(textObject);
+    auto* text = Cobblecart::AddComponentTo<Cobblecart::SpriteFontText>(textObject);
+    text->font = font;
+    text->spacing = spacing;
+    return text;
+}
+
+TEST_F(GameSpritesStartup, ASpriteFontTextLaysOutOneSheetQuadPerCharacter)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::SpriteFontText* text = MakeFontText(0.0f);
+        text->text = System::String::New("cg");
+        text->horizontalAlign = 1;
+        text->Refresh();
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject());
+        EXPECT_EQ(LocalizedTextTable::get_Instance()->material, renderer->get_sharedMaterial());
+        EXPECT_EQ(3, text->font->glyphMap->get_Count());
+        ZizavEngine::Mesh* mesh = MeshOf(text);
+        ASSERT_NE(nullptr, mesh);
+        // Centred, the 1.5 units of the text span -0.75 to 0.75; the tall glyph sets the height.
+        plat::do2rur::Array<Vector3>* v = mesh->get_vertices();
+        ASSERT_EQ(8, v->Length());
+        EXPECT_FLOAT_EQ(-0.75f, (*v)[0].x);
+        EXPECT_FLOAT_EQ(-0.25f, (*v)[2].x);
+        EXPECT_FLOAT_EQ(-0.25f, (*v)[4].x);
+        EXPECT_FLOAT_EQ(0.75f, (*v)[6].x);
+        EXPECT_FLOAT_EQ(1.0f, (*v)[1].y);
+        EXPECT_FLOAT_EQ(2.0f, (*v)[5].y);
+        const int quad[12] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
+        plat::do2rur::Array<std::int32_t>* triangles = mesh->get_triangles();
+        ASSERT_EQ(12, triangles->Length());
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(quad[i], (*triangles)[i]);
+        const Vector4 gear = LocalizedTextTable::GetText(System::String::New(Sheet::kEntries[Sheet::kPictureGear]))->get_TextureRect();
+        EXPECT_FLOAT_EQ(gear.x, (*mesh->get_uv())[4].x);
+        EXPECT_FLOAT_EQ(gear.y + gear.w, (*mesh->get_uv())[5].y);
+
+        // The same text, or an unchanged rebuild, leaves the mesh object alone.
+        text->SetText(System::String::New("cg"));
+        text->Refresh();
+        EXPECT_EQ(mesh, MeshOf(text));
+        text->SetText(System::String::New("gc"));
+        EXPECT_NE(mesh, MeshOf(text));
+        // An empty text is an empty mesh; a character without a glyph is a fault of the font.
+        text->SetText(System::String::New(""));
+        EXPECT_EQ(0, MeshOf(text)->get_vertices()->Length());
+        EXPECT_FLOAT_EQ(0.0f, text->Measure().x);
+        EXPECT_THROW(text->SetText(System::String::New("x")), plat::do2rur::ManagedException);
+    }));
+}
+
+TEST_F(GameSpritesStartup, ASpriteFontTextAlignsItsLineAndItsGlyphsAndInsetsBorderedEntries)
+{
+    struct Case
+    {
+        const char* name;
+        int horizontal, vertical, glyph;
+        float spacing, left, bottom;
+    } cases[] = {
+        {"left top", 0, 0, 0, 0.0f, 0.0f, 0.0f},
+        {"right", 2, 0, 0, 0.0f, -1.5f, 0.0f},
+        {"spacing counts in the width", 2, 0, 0, 19.2f, -2.5f, 0.0f},
+        {"centred glyph", 0, 0, 1, 0.0f, 0.0f, 0.5f},
+        {"bottom glyph", 0, 0, 2, 0.0f, 0.0f, 1.0f},
+        {"centred line", 0, 1, 0, 0.0f, 0.0f, -1.0f},
+        {"bottom line, bottom glyph", 0, 2, 2, 0.0f, 0.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::SpriteFontText* text = MakeFontText(c.spacing);
+            text->horizontalAlign = c.horizontal;
+            text->verticalAlign = c.vertical;
+            text->glyphAlign = c.glyph;
+            text->Refresh();
+            text->SetText(System::String::New("cg"));
+            plat::do2rur::Array<Vector3>* v = MeshOf(text)->get_vertices();
+            EXPECT_NEAR(c.left, (*v)[0].x, 1e-5f);
+            // The short first glyph's bottom edge within the two-unit line.
+            EXPECT_NEAR(c.bottom, (*v)[0].y, 1e-5f);
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::SpriteFontText* text = MakeFontText(0.0f);
+        text->Refresh();
+        text->SetText(System::String::New("f"));
+        const Vector4 r = LocalizedTextTable::GetText(System::String::New(Sheet::kEntries[Sheet::kPictureFrameAsleep]))->get_TextureRect();
+        const float inset = r.z * static_cast<float>(Sheet::kEntryBorders[Sheet::kPictureFrameAsleep]) / static_cast<float>(Sheet::kCellPixels);
+        plat::do2rur::Array<ZizavEngine::Vector2>* uvs = MeshOf(text)->get_uv();
+        EXPECT_FLOAT_EQ(r.x + inset, (*uvs)[0].x);
+        EXPECT_FLOAT_EQ(r.x + r.z - inset, (*uvs)[2].x);
     }));
 }
 }

@@ -1,6 +1,7 @@
 // The touch button, the drag scroller, the screen-fitting behaviours, the main-thread
 // dispatcher of the notification bridge, the configuration section loader and the posed part
-// group on the player and the default data set, driven by
+// group, the behaviour types found by name, the scene state toggle and the scene placement
+// behaviours on the player and the default data set, driven by
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
@@ -16,8 +17,14 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/widgets/ComponentTypeRegistry.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/widgets/ScenePlacement.h"
+#include "Scripts/Game/widgets/SceneStateToggle.h"
+#include "Scripts/Game/widgets/SpriteFont.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
@@ -654,6 +661,158 @@ TEST_F(GameWidgetsStartup, APosedGroupTurnsAndShrinksItsPartsFromTheirFirstPoseE
     EXPECT_NEAR(first.w, wing->get_localRotation().w, 1e-5f);
     EXPECT_EQ(2, group->get_SavedCount());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(group->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, DataNamesABehaviourTypeByItsShortNameToAddIt)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(s_Harness->Step([] {
+        using Cobblecart::ComponentTypeRegistry;
+        // An empty name is answered without building the table.
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("")));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(nullptr));
+        EXPECT_FALSE(ComponentTypeRegistry::get_IsBuilt());
+        EXPECT_EQ(Cobblecart::TypeOfClass<Cobblecart::SpriteFontText>(), ComponentTypeRegistry::FindType(System::String::New("SpriteFontText")));
+        EXPECT_TRUE(ComponentTypeRegistry::get_IsBuilt());
+        // Exact names of behaviours only: no namespace, no other case, no plain components.
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("Cobblecart.SpriteFontText")));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("spritefonttext")));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::FindType(System::String::New("Transform")));
+        EXPECT_NE(nullptr, ComponentTypeRegistry::FindType(System::String::New("NuboBehaviour")));
+
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNamedComponents"));
+        ZizavEngine::Component* added = ComponentTypeRegistry::AddComponentByName(object, System::String::New("SpriteFont"));
+        ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::SpriteFont>(added));
+        EXPECT_EQ(added, Cobblecart::GetComponentOf<Cobblecart::SpriteFont>(object));
+        EXPECT_EQ(nullptr, ComponentTypeRegistry::AddComponentByName(object, System::String::New("NoSuchBehaviour")));
+        EXPECT_THROW(ComponentTypeRegistry::AddComponentByName(nullptr, System::String::New("SpriteFont")), plat::do2rur::ManagedException);
+        ZizavEngine::Object::Destroy(object);
+    }));
+}
+
+TEST_F(GameWidgetsStartup, ASceneStateToggleOnTheMainMenuOnlyHidesThePromotionPanel)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(IsAlive(host->panel));
+    Cobblecart::SceneStateToggle* toggle = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->panel->visible = false;
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStateToggle"));
+        toggle = Cobblecart::AddComponentTo<Cobblecart::SceneStateToggle>(object);
+        // Enabled on the main menu: the host keeps the panel as it was.
+        EXPECT_FALSE(host->panel->visible);
+        host->panel->visible = true;
+        toggle->set_enabled(false);
+        EXPECT_FALSE(host->panel->visible);
+        ZizavEngine::Object::Destroy(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, AScreenAnchorShowsItsChildWhereTheOtherCameraSeesIt)
+{
+    ASSERT_TRUE(WaitForMenu());
+    namespace W = Manifest::Widgets;
+    const auto anchorObject = [](const char* name) {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(W::kAnchorShownChild));
+        child->get_transform()->set_parent(object->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(child)->set_enabled(false);
+        object->get_transform()->set_position(ZizavEngine::Vector3 {2.0f, 1.0f, 0.0f});
+        return Cobblecart::AddComponentTo<Cobblecart::ScreenAnchor>(object);
+    };
+    // The menu has no overlay camera: the anchor goes at its first placement.
+    Cobblecart::ScreenAnchor* lost = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { lost = anchorObject("TestLostAnchor"); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(lost));
+
+    // Two cameras that see alike: the child lands on the anchor at a tenth of one unit.
+    Cobblecart::ScreenAnchor* anchor = nullptr;
+    std::vector<ZizavEngine::GameObject*> cameras;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* name : {W::kAnchorTargetCamera, W::kAnchorSourceCamera})
+        {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            object->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -10.0f});
+            auto* camera = Cobblecart::AddComponentTo<ZizavEngine::Camera>(object);
+            camera->set_orthographic(true);
+            camera->set_orthographicSize(5.0f);
+            camera->set_enabled(false);
+            cameras.push_back(object);
+        }
+        anchor = anchorObject("TestAnchor");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(IsAlive(anchor));
+    ASSERT_TRUE(IsAlive(anchor->shown));
+    const ZizavEngine::Vector3 at = anchor->shown->get_position();
+    EXPECT_NEAR(2.0f, at.x, 1e-3f);
+    EXPECT_NEAR(1.0f, at.y, 1e-3f);
+    EXPECT_NEAR(0.1f, anchor->shown->get_localScale().x, 1e-4f);
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(anchor->get_gameObject())->get_enabled());
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(anchor->shown->get_gameObject())->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(anchor->get_gameObject());
+        for (ZizavEngine::GameObject* camera : cameras)
+            ZizavEngine::Object::Destroy(camera);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, AChildSpawnerAndAGroupToggleSetUpTheirObjects)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::ChildSpawner* spawner = nullptr;
+    Cobblecart::GroupToggle* group = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpawner"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {1.0f, 2.0f, 3.0f});
+        spawner = Cobblecart::AddComponentTo<Cobblecart::ChildSpawner>(holder);
+        spawner->prefabs = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+        for (const char* name : {"TestPrefabA", "TestPrefabB"})
+        {
+            auto* prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            prefab->get_transform()->set_position(ZizavEngine::Vector3 {50.0f, 50.0f, 50.0f});
+            spawner->prefabs->Add(prefab);
+        }
+        auto* toggler = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGroupToggle"));
+        group = Cobblecart::AddComponentTo<Cobblecart::GroupToggle>(toggler);
+        group->initialState = false;
+        group->objects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+        for (int i = 0; i < 2; ++i)
+            (*group->objects)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGrouped"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* own = spawner->get_transform();
+    ASSERT_EQ(2, own->get_childCount());
+    const char* names[2] = {"TestPrefabA", "TestPrefabB"};
+    for (int i = 0; i < 2; ++i)
+    {
+        ZizavEngine::Transform* child = own->GetChild(i);
+        EXPECT_EQ(names[i], WidgetText(child->get_gameObject()->get_name()));
+        const ZizavEngine::Vector3 at = child->get_position();
+        EXPECT_FLOAT_EQ(1.0f, at.x);
+        EXPECT_FLOAT_EQ(2.0f, at.y);
+        EXPECT_FLOAT_EQ(-97.0f, at.z);
+    }
+    // Started off; toggled twice, back to how it started.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE((*group->objects)[i]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { group->Toggle(); }));
+    EXPECT_TRUE(group->state);
+    EXPECT_TRUE((*group->objects)[1]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { group->Toggle(); }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE((*group->objects)[i]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(spawner->get_gameObject());
+        ZizavEngine::Object::Destroy(group->get_gameObject());
+    }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

@@ -5,5 +5,6 @@ namespace plat::do2rur
 class AssemblyBuilder;
 }
 
-// The speech bubble and the sheet cell quad, in the game assembly's registration list.
+// The speech bubble, the sheet cell quad, the sprite font, the scene state toggle and the scene
+// placement behaviours, in the game assembly's registration list.
 void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "Platform/ScriptRuntime/Api.h"
+
+// Behaviour types by their short name, for data that names the behaviour to add to an object.
+namespace ZizavEngine
+{
+class Component;
+class GameObject;
+}
+
+namespace Cobblecart
+{
+class ComponentTypeRegistry
+{
+public:
+    // Null for a null or empty name, or one no behaviour type has.
+    static System::Type* FindType(System::String* typeName);
+    // Null when the name finds no type; a missing object raises.
+    static ZizavEngine::Component* AddComponentByName(ZizavEngine::GameObject* target, System::String* typeName);
+    // Whether the table was built, for tests of its laziness.
+    static bool get_IsBuilt();
+};
+}
