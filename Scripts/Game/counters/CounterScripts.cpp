@@ -1,4 +1,8 @@
 #include "Scripts/Game/counters/CounterScripts.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"

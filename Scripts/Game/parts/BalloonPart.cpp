@@ -24,7 +24,7 @@ namespace
 {
 using ZizavEngine::Vector3;
 
-float Length(const Vector3& v)
+float LengthOf(const Vector3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -86,7 +86,7 @@ void BalloonPart::OnEnterSimulation()
     anchorPart->EnsureRigidbody();
     const Vector3 start = Position();
     const Vector3 anchorAt = anchorPart->Position();
-    const float distance = Length(Vector3 {start.x - anchorAt.x, start.y - anchorAt.y, start.z - anchorAt.z});
+    const float distance = LengthOf(Vector3 {start.x - anchorAt.x, start.y - anchorAt.y, start.z - anchorAt.z});
     const bool onCore = anchorPart->partType == 10;
     const float slack = onCore ? 0.3f : 0.0f;
     // The spring is made with the balloon on top of its anchor, where it holds on.
@@ -160,7 +160,7 @@ void BalloonPart::FixedUpdate()
     if (popped || !IsAlive(own))
         return;
     const Vector3 velocity = own->get_velocity();
-    const float speed = Length(velocity);
+    const float speed = LengthOf(velocity);
     float alongLift = 0.0f;
     if (speed > 1e-5f)
     {
