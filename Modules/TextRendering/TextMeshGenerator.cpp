@@ -18,7 +18,8 @@ constexpr int kMaxCharacters = 16382;
 
 TextMeshGenerator::TextMeshGenerator(const uint16_t* text, int length, FontPrivate& font, ColorRGBA32 color, const TextGeneratorSettings& settings,
     dynamic_array<UIVertex>& sink)
-    : m_Text(text, text + length)
+    : m_Text(text)
+    , m_Length(std::max(length, 0))
     , m_Font(font)
     , m_Color(color)
     , m_Settings(settings)
@@ -46,7 +47,7 @@ float TextMeshGenerator::ScaledMetric(float value, float size) const
 bool TextMeshGenerator::Prepare()
 {
     if (m_Settings.richText)
-        RichText::Parse(m_Text.data(), int(m_Text.size()), m_Changes);
+        RichText::Parse(m_Text, m_Length, m_Changes);
     m_MaterialCount = 1;
     for (TextFormatChange& change : m_Changes)
     {
@@ -67,7 +68,7 @@ bool TextMeshGenerator::Prepare()
     }
     const uint16_t space = 32;
     CacheFontForText(m_Font, &space, 1, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, nullptr);
-    CacheFontForText(m_Font, m_Text.data(), int(m_Text.size()), m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, &m_Changes);
+    CacheFontForText(m_Font, m_Text, m_Length, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, &m_Changes);
     m_SpaceAdvance = GetCharacterAdvance(m_Font, 32, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelsPerUnit, nullptr);
     if (m_SpaceAdvance == 0)
         m_SpaceAdvance = 4;
@@ -77,7 +78,7 @@ bool TextMeshGenerator::Prepare()
     m_PreviousDescent = 0;
     m_Pen = Vector3f(0, 0, 0);
     const int room = m_Sink.size() >= 4 ? int((m_Sink.size() - 4) / 4) : 0;
-    m_CharacterCount = std::min(int(m_Text.size()), room);
+    m_CharacterCount = std::min(m_Length, room);
     if (m_CharacterCount * 4 + 4 >= 65536)
     {
         LogString("String too long for TextMeshGenerator. Cutting off characters.", 0, __FILE__, __LINE__, kLogModeError);
@@ -410,7 +411,7 @@ bool TextMeshGenerator::Generate(unsigned* errors)
             return false;
         if (i > m_CharacterCount)
             break;
-        const int c = i == m_CharacterCount ? 10 : m_Text[size_t(i)];
+        const int c = i == m_CharacterCount ? 10 : m_Text[i];
         const float ascent = Snap(ScaledMetric(m_Font.m_Ascent, float(m_Stack.Top().size)));
         m_Cursor[size_t(i)] = Vector2f(m_Pen.x, m_Pen.y - ascent);
         switch (c)

@@ -58,7 +58,7 @@ struct TextGeneratorSettings
 
 // Lays one string out in one font, y down: four vertices per character (tags, blanks and
 // breaks included), cursor positions, advances, lines and up to eight index lists. Construct,
-// Prepare, Generate, read the results, destroy.
+// Prepare, Generate, read the results, destroy; the text must stay alive until then.
 class TextMeshGenerator
 {
 public:
@@ -96,7 +96,9 @@ private:
     void PushQuad(const Vector3f corners[4], const Vector2f uvs[4]);
     void MoveCharacters(int first, int end, float dx, float dy);
 
-    std::vector<uint16_t> m_Text;
+    // The caller's text, which outlives the generator: not copied.
+    const uint16_t* m_Text;
+    int m_Length;
     FontPrivate& m_Font;
     ColorRGBA32 m_Color;
     TextGeneratorSettings m_Settings;
