@@ -131,7 +131,10 @@ void Generate(CachedTextMesh& entry, FontPrivate& font)
     settings.tabSize = int(entry.tabSize);
     settings.pixelCorrect = entry.pixelCorrect;
     settings.pixelsPerUnit = entry.pixelsPerUnit;
-    TextMeshGenerator generator(entry.text.data(), int(entry.text.size()), font, entry.color, settings, vertices);
+    // Reused too. A font rebuild that regenerates other texts runs inside Prepare before the
+    // generator first touches them, and FillMesh reads them before the next generation.
+    static TextMeshGenerator::Buffers buffers;
+    TextMeshGenerator generator(entry.text.data(), int(entry.text.size()), font, entry.color, settings, vertices, &buffers);
     generator.Prepare();
     generator.Generate();
     entry.rect = generator.GetTextRect();
