@@ -445,8 +445,9 @@ bool CacheFontForText(FontPrivate& font, const uint16_t* text, int count, int si
         return true;
     if (static_cast<Texture*>(GetFontTexture(font)) == nullptr && !ResetCachedTexture(font))
         return false;
+    // Distinct characters only, far fewer than the text's length in a long text.
     std::vector<CharacterInfo> needed;
-    needed.reserve(size_t(std::max(count, 0)));
+    needed.reserve(size_t(std::clamp(count, 0, 128)));
     FormatStack stack(ColorRGBA32(255, 255, 255, 255), size, style);
     double sumOfSquares = 0;
     int largest = 0;

@@ -65,9 +65,9 @@ void FillMesh(TextMeshGenerator& generator, const dynamic_array<UIVertex>& verti
         entry.mesh->Clear(false);
     Mesh& mesh = *entry.mesh;
     const uint32_t count = uint32_t(std::min(generator.GetVertexCount(), kMaxTextVertices));
-    // One resize to position, colour and first texture coordinate, then the channels written
-    // in place.
-    mesh.ResizeVerticesDefault(count, kTextChannels);
+    // One resize to position, colour and first texture coordinate, then every vertex of the
+    // three channels written in place, so the new block is not zeroed first.
+    mesh.ResizeVerticesDefault(count, kTextChannels, false);
     mesh.UnshareMeshData();
     if (count != 0)
     {
@@ -131,7 +131,10 @@ void Generate(CachedTextMesh& entry, FontPrivate& font)
     settings.tabSize = int(entry.tabSize);
     settings.pixelCorrect = entry.pixelCorrect;
     settings.pixelsPerUnit = entry.pixelsPerUnit;
-    TextMeshGenerator generator(entry.text.data(), int(entry.text.size()), font, entry.color, settings, vertices);
+    // Reused too. A font rebuild that regenerates other texts runs inside Prepare before the
+    // generator first touches them, and FillMesh reads them before the next generation.
+    static TextMeshGenerator::Buffers buffers;
+    TextMeshGenerator generator(entry.text.data(), int(entry.text.size()), font, entry.color, settings, vertices, &buffers);
     generator.Prepare();
     generator.Generate();
     entry.rect = generator.GetTextRect();

@@ -17,8 +17,9 @@ constexpr int kMaxCharacters = 16382;
 }
 
 TextMeshGenerator::TextMeshGenerator(const uint16_t* text, int length, FontPrivate& font, ColorRGBA32 color, const TextGeneratorSettings& settings,
-    dynamic_array<UIVertex>& sink)
-    : m_Text(text, text + length)
+    dynamic_array<UIVertex>& sink, Buffers* buffers)
+    : m_Text(text)
+    , m_Length(std::max(length, 0))
     , m_Font(font)
     , m_Color(color)
     , m_Settings(settings)
@@ -26,6 +27,7 @@ TextMeshGenerator::TextMeshGenerator(const uint16_t* text, int length, FontPriva
     , m_EffectiveSize(int(std::floor(float(settings.fontSize == 0 ? font.m_Owner.m_FontSize : settings.fontSize) * settings.sizeScale + 0.5f)))
     , m_Changes(kMemTempAlloc)
     , m_Stack(color, m_EffectiveSize, settings.fontStyle)
+    , m_Buffers(buffers != nullptr ? *buffers : m_OwnBuffers)
 {
 }
 
@@ -46,7 +48,7 @@ float TextMeshGenerator::ScaledMetric(float value, float size) const
 bool TextMeshGenerator::Prepare()
 {
     if (m_Settings.richText)
-        RichText::Parse(m_Text.data(), int(m_Text.size()), m_Changes);
+        RichText::Parse(m_Text, m_Length, m_Changes);
     m_MaterialCount = 1;
     for (TextFormatChange& change : m_Changes)
     {
@@ -67,7 +69,7 @@ bool TextMeshGenerator::Prepare()
     }
     const uint16_t space = 32;
     CacheFontForText(m_Font, &space, 1, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, nullptr);
-    CacheFontForText(m_Font, m_Text.data(), int(m_Text.size()), m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, &m_Changes);
+    CacheFontForText(m_Font, m_Text, m_Length, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, &m_Changes);
     m_SpaceAdvance = GetCharacterAdvance(m_Font, 32, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelsPerUnit, nullptr);
     if (m_SpaceAdvance == 0)
         m_SpaceAdvance = 4;
@@ -77,7 +79,7 @@ bool TextMeshGenerator::Prepare()
     m_PreviousDescent = 0;
     m_Pen = Vector3f(0, 0, 0);
     const int room = m_Sink.size() >= 4 ? int((m_Sink.size() - 4) / 4) : 0;
-    m_CharacterCount = std::min(int(m_Text.size()), room);
+    m_CharacterCount = std::min(m_Length, room);
     if (m_CharacterCount * 4 + 4 >= 65536)
     {
         LogString("String too long for TextMeshGenerator. Cutting off characters.", 0, __FILE__, __LINE__, kLogModeError);
@@ -90,10 +92,12 @@ bool TextMeshGenerator::Prepare()
         m_TextureWidth = float(texture->GetDataWidth());
         m_TextureHeight = float(texture->GetDataHeight());
     }
-    m_Indices[0].reserve(size_t(m_CharacterCount) * 6);
+    for (std::vector<uint16_t>& list : m_Buffers.indices)
+        list.clear();
+    m_Buffers.indices[0].reserve(size_t(m_CharacterCount) * 6);
     m_Cursor.assign(size_t(m_CharacterCount) + 1, Vector2f(0, 0));
-    m_Advance.assign(size_t(m_CharacterCount) + 1, 0.0f);
-    m_Size.assign(size_t(m_CharacterCount) + 1, 0.0f);
+    m_Buffers.advance.assign(size_t(m_CharacterCount) + 1, 0.0f);
+    m_Buffers.size.assign(size_t(m_CharacterCount) + 1, 0.0f);
     m_Write = 0;
     m_Fits = true;
     return true;
@@ -157,13 +161,13 @@ bool TextMeshGenerator::ApplyFormatChanges(int& i, unsigned* errors)
             const Vector2f uvs[4] = {Vector2f(qx, qy + qh), Vector2f(qx + qw, qy + qh), Vector2f(qx + qw, qy), Vector2f(qx, qy)};
             m_Write = 4 * i;
             PushQuad(corners, uvs);
-            std::vector<uint16_t>& list = m_Indices[m_Stack.Top().material];
+            std::vector<uint16_t>& list = m_Buffers.indices[m_Stack.Top().material];
             const int base = 4 * i;
             for (int index : {base + 1, base + 2, base, base + 2, base + 3, base})
                 list.push_back(uint16_t(index));
             m_Cursor[size_t(i)] = Vector2f(x, y);
-            m_Advance[size_t(i)] = width;
-            m_Size[size_t(i)] = size;
+            m_Buffers.advance[size_t(i)] = width;
+            m_Buffers.size[size_t(i)] = size;
             if (m_BlankCount >= 1)
             {
                 m_BlankCount = 0;
@@ -183,14 +187,14 @@ bool TextMeshGenerator::ApplyFormatChanges(int& i, unsigned* errors)
             m_Write = 4 * i;
             Collapse(i);
             m_Cursor[size_t(i)] = Vector2f(m_Pen.x, m_Pen.y);
-            m_Advance[size_t(i)] = 0;
-            m_Size[size_t(i)] = 0;
+            m_Buffers.advance[size_t(i)] = 0;
+            m_Buffers.size[size_t(i)] = 0;
             ++i;
         }
         ++m_NextChange;
     }
     if (i <= m_CharacterCount)
-        m_Size[size_t(i)] = float(m_Stack.Top().size);
+        m_Buffers.size[size_t(i)] = float(m_Stack.Top().size);
     return true;
 }
 
@@ -203,7 +207,7 @@ bool TextMeshGenerator::Glyph(int i, int c, unsigned* errors)
     Rectf uv = info != nullptr ? info->uv : Rectf();
     const bool flipped = info != nullptr && info->flipped;
     const float advance = Snap(info != nullptr ? m_Font.m_Tracking * info->advance : 0.0f);
-    m_Advance[size_t(i)] = advance;
+    m_Buffers.advance[size_t(i)] = advance;
     if (vert.width == 0)
         vert = Rectf(vert.x, vert.y, advance, 0);
     float left = Snap(vert.x), right = Snap(vert.x + vert.width), top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
@@ -239,10 +243,11 @@ bool TextMeshGenerator::Glyph(int i, int c, unsigned* errors)
         std::swap(uvs[0], uvs[2]);
     m_Write = 4 * i;
     PushQuad(corners, uvs);
-    std::vector<uint16_t>& list = m_Indices[format.material];
+    std::vector<uint16_t>& list = m_Buffers.indices[format.material];
     const uint16_t base = uint16_t(4 * i);
-    const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
-    list.insert(list.end(), quad, quad + 6);
+    // Pushed one by one: a range insert of six costs a memmove call per character.
+    for (uint16_t index : {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base})
+        list.push_back(index);
     if (m_BlankCount >= 1)
     {
         m_BlankCount = 0;
@@ -267,7 +272,7 @@ void TextMeshGenerator::Space(int i)
     const Vector2f uvs[4] = {};
     m_Write = 4 * i;
     PushQuad(corners, uvs);
-    m_Advance[size_t(i)] = advance;
+    m_Buffers.advance[size_t(i)] = advance;
     if (m_BlankCount == 0)
         m_LastBeforeBreak = i - 1;
     ++m_BlankCount;
@@ -284,7 +289,7 @@ bool TextMeshGenerator::Tab(int i)
     const float distance = m_TabDistance > 0 ? m_TabDistance : 1.0f;
     const float n = std::floor(m_Pen.x / distance) + 1;
     const float stop = Snap(n * distance);
-    m_Advance[size_t(i)] = stop - m_Pen.x;
+    m_Buffers.advance[size_t(i)] = stop - m_Pen.x;
     m_Pen.x = m_LineWidth = stop;
     m_Write = 4 * i;
     Collapse(i);
@@ -298,7 +303,7 @@ bool TextMeshGenerator::LineBreak(int i)
 {
     m_Write = 4 * i;
     Collapse(i);
-    m_Advance[size_t(i)] = 0;
+    m_Buffers.advance[size_t(i)] = 0;
     AlignLine(m_LineStart, i - 1, i);
     m_WidestLine = std::max(m_WidestLine, m_LineWidth);
     if (!FinishLine(m_LineStart, i + 1, i))
@@ -347,7 +352,7 @@ void TextMeshGenerator::AlignLine(int first, int last, int end)
     else
     {
         left = m_Cursor[size_t(first)].x;
-        right = m_Cursor[size_t(last)].x + m_Advance[size_t(last)];
+        right = m_Cursor[size_t(last)].x + m_Buffers.advance[size_t(last)];
     }
     float shift = -Snap(left);
     if (m_Settings.alignment == 2)
@@ -361,7 +366,7 @@ bool TextMeshGenerator::FinishLine(int first, int end, int current)
 {
     float lineSizeF = 0;
     for (int k = first; k < end && k <= m_CharacterCount; ++k)
-        lineSizeF = std::max(lineSizeF, m_Size[size_t(k)]);
+        lineSizeF = std::max(lineSizeF, m_Buffers.size[size_t(k)]);
     const float lineSize = float(int(lineSizeF));
     const float A = Snap(ScaledMetric(m_Font.m_Ascent, lineSize));
     const float D = Snap(ScaledMetric(m_Font.m_Descent, lineSize));
@@ -378,8 +383,8 @@ bool TextMeshGenerator::FinishLine(int first, int end, int current)
         {
             m_Write = std::max(0, m_Write - 4 * (current - first));
             m_Cursor.resize(size_t(first));
-            m_Advance.resize(size_t(first));
-            m_Size.resize(size_t(first));
+            m_Buffers.advance.resize(size_t(first));
+            m_Buffers.size.resize(size_t(first));
             return false;
         }
     }
@@ -410,7 +415,7 @@ bool TextMeshGenerator::Generate(unsigned* errors)
             return false;
         if (i > m_CharacterCount)
             break;
-        const int c = i == m_CharacterCount ? 10 : m_Text[size_t(i)];
+        const int c = i == m_CharacterCount ? 10 : m_Text[i];
         const float ascent = Snap(ScaledMetric(m_Font.m_Ascent, float(m_Stack.Top().size)));
         m_Cursor[size_t(i)] = Vector2f(m_Pen.x, m_Pen.y - ascent);
         switch (c)

@@ -58,13 +58,23 @@ struct TextGeneratorSettings
 
 // Lays one string out in one font, y down: four vertices per character (tags, blanks and
 // breaks included), cursor positions, advances, lines and up to eight index lists. Construct,
-// Prepare, Generate, read the results, destroy.
+// Prepare, Generate, read the results, destroy; the text must stay alive until then.
 class TextMeshGenerator
 {
 public:
     static constexpr int kMaxMaterials = 8;
 
-    TextMeshGenerator(const uint16_t* text, int length, FontPrivate& font, ColorRGBA32 color, const TextGeneratorSettings& settings, dynamic_array<UIVertex>& sink);
+    // Per-character working storage. A caller that generates often keeps one across
+    // generators so its memory is reused; Prepare empties it.
+    struct Buffers
+    {
+        std::vector<uint16_t> indices[kMaxMaterials];
+        std::vector<float> advance;
+        std::vector<float> size;
+    };
+
+    TextMeshGenerator(const uint16_t* text, int length, FontPrivate& font, ColorRGBA32 color, const TextGeneratorSettings& settings, dynamic_array<UIVertex>& sink,
+        Buffers* buffers = nullptr);
 
     bool Prepare();
     bool Generate(unsigned* errors = nullptr);
@@ -74,11 +84,11 @@ public:
     int GetVertexCount() const { return m_Write; }
     int GetCharacterCount() const { return m_CharacterCount; }
     int GetMaterialCount() const { return m_MaterialCount; }
-    const std::vector<uint16_t>& GetIndices(int material) const { return m_Indices[material]; }
+    const std::vector<uint16_t>& GetIndices(int material) const { return m_Buffers.indices[material]; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_Cursor; }
     // The cursor positions handed over; the generator keeps none.
     std::vector<Vector2f> TakeCursorPositions() { return std::move(m_Cursor); }
-    const std::vector<float>& GetAdvances() const { return m_Advance; }
+    const std::vector<float>& GetAdvances() const { return m_Buffers.advance; }
     const std::vector<TextLineInfo>& GetLines() const { return m_Lines; }
 
 private:
@@ -96,7 +106,9 @@ private:
     void PushQuad(const Vector3f corners[4], const Vector2f uvs[4]);
     void MoveCharacters(int first, int end, float dx, float dy);
 
-    std::vector<uint16_t> m_Text;
+    // The caller's text, which outlives the generator: not copied.
+    const uint16_t* m_Text;
+    int m_Length;
     FontPrivate& m_Font;
     ColorRGBA32 m_Color;
     TextGeneratorSettings m_Settings;
@@ -105,7 +117,8 @@ private:
     FormatChangeList m_Changes;
     size_t m_NextChange = 0;
     FormatStack m_Stack;
-    std::vector<uint16_t> m_Indices[kMaxMaterials];
+    Buffers m_OwnBuffers;
+    Buffers& m_Buffers;
     int m_MaterialCount = 1;
     Vector3f m_Pen = Vector3f(0, 0, 0);
     int m_LineStart = 0;
@@ -125,8 +138,6 @@ private:
     float m_SpaceAdvance = 0;
     int m_CharacterCount = 0;
     std::vector<Vector2f> m_Cursor;
-    std::vector<float> m_Advance;
-    std::vector<float> m_Size;
     std::vector<TextLineInfo> m_Lines;
     int m_Write = 0;
     bool m_FirstLine = true;

@@ -279,6 +279,31 @@ TEST_F(TextStartup, TheTextModulePurgesUnusedMeshesAndRebuildsFontsWhenTheDevice
     EXPECT_GT(mesh->GetVertexCount(), 4u);
 }
 
+// Each generated text gets only its own triangles, though one generation's working lists are
+// kept for the next.
+TEST_F(TextStartup, AGeneratedTextHoldsOnlyItsOwnIndicesAfterAnotherText)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    const std::vector<uint16_t> two = TextRendering::ToUTF16(EngineString("ab <material=1>cd</material>"));
+    const std::vector<uint16_t> plain = TextRendering::ToUTF16(EngineString("ef"));
+    Mesh* first = nullptr;
+    Mesh* second = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        TextRendering::TextRenderingModule& module = TextRendering::GetTextRenderingModule();
+        first = module.GetGeneratedTextMesh(two.data(), int(two.size()), nullptr, 0, 0, 0, 4, 1, true, false, ColorRGBA32(255, 255, 255, 255), 1, 0, 0).mesh;
+        second = module.GetGeneratedTextMesh(plain.data(), int(plain.size()), nullptr, 0, 0, 0, 4, 1, true, false, ColorRGBA32(255, 255, 255, 255), 1, 0, 0).mesh;
+    }));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_EQ(2u, first->GetSubMeshCount());
+    EXPECT_EQ(12u, first->GetSubMesh(0).indexCount);
+    EXPECT_EQ(12u, first->GetSubMesh(1).indexCount);
+    ASSERT_EQ(1u, second->GetSubMeshCount());
+    EXPECT_EQ(12u, second->GetSubMesh(0).indexCount);
+    EXPECT_EQ(4u * 3u, second->GetVertexCount());
+}
+
 // Green ink of the frame inside the box grown by `margin` (rows from the top).
 ScreenBox GreenInside(const plat::CapturedFrame& frame, const ScreenBox& box, int margin)
 {

@@ -269,23 +269,23 @@ void Mesh::GetStreamLayout(uint32_t layout[kMaxVertexStreams]) const
 }
 
 void Mesh::ResizeVertices(uint32_t vertexCount, uint32_t channels, uint32_t addChannels, const ChannelFormat formats[kShaderChannelCount],
-    const uint32_t layout[kMaxVertexStreams])
+    const uint32_t layout[kMaxVertexStreams], bool zeroNew)
 {
     const uint32_t present = GetAvailableChannels();
     if (vertexCount == GetVertexCount() && addChannels == 0 && channels == present)
         return;
     UnshareMeshData();
-    m_SharedData->vertexData.Resize(vertexCount, addChannels | (channels & ~present), present & ~channels, layout, formats);
+    m_SharedData->vertexData.Resize(vertexCount, addChannels | (channels & ~present), present & ~channels, layout, formats, zeroNew);
     if (!m_SharedData->boneWeights.empty())
         m_SharedData->boneWeights.resize(vertexCount);
     m_StateFlags |= kVerticesDirty;
 }
 
-void Mesh::ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels)
+void Mesh::ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels, bool zeroNew)
 {
     uint32_t layout[kMaxVertexStreams];
     GetStreamLayout(layout);
-    ResizeVertices(vertexCount, channels, 0, kDefaultChannelFormats, layout);
+    ResizeVertices(vertexCount, channels, 0, kDefaultChannelFormats, layout, zeroNew);
 }
 
 void Mesh::SetChannelFormat(int channel, uint8_t format, uint8_t dimension)
@@ -573,8 +573,15 @@ bool Mesh::SetIndices(const void* indices, uint32_t indexCount, uint32_t subMesh
         data.indexBuffer.erase(data.indexBuffer.begin() + start + newBytes, data.indexBuffer.begin() + oldEnd);
     else if (newBytes > oldEnd - start)
     {
-        const dynamic_array<uint8_t> zeros(newBytes - (oldEnd - start), 0, kMemTempAlloc);
-        data.indexBuffer.insert(data.indexBuffer.begin() + oldEnd, zeros.begin(), zeros.end());
+        // Grown in place: the new bytes are written below, or zeroed when they are not.
+        const size_t added = newBytes - (oldEnd - start);
+        const size_t tail = data.indexBuffer.size() - oldEnd;
+        data.indexBuffer.resize_uninitialized(data.indexBuffer.size() + added);
+        uint8_t* bytes = data.indexBuffer.data();
+        if (tail != 0)
+            memmove(bytes + oldEnd + added, bytes + oldEnd, tail);
+        if ((flags & kDontWriteIndices) != 0)
+            memset(bytes + oldEnd, 0, added);
     }
     target.firstByte = static_cast<uint32_t>(start);
     target.indexCount = indexCount;

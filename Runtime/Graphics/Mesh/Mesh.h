@@ -179,9 +179,10 @@ public:
 
     // Vertex layout.
     void GetStreamLayout(uint32_t layout[kMaxVertexStreams]) const;
+    // zeroNew false leaves new vertices unwritten, for a caller that fills every one.
     void ResizeVertices(uint32_t vertexCount, uint32_t channels, uint32_t addChannels, const ChannelFormat formats[kShaderChannelCount],
-        const uint32_t layout[kMaxVertexStreams]);
-    void ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels);
+        const uint32_t layout[kMaxVertexStreams], bool zeroNew = true);
+    void ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels, bool zeroNew = true);
     void SetChannelFormat(int channel, uint8_t format, uint8_t dimension);
     const VertexData& GetVertexData() const { return m_SharedData->vertexData; }
     uint32_t GetVertexCount() const { return m_SharedData->vertexData.GetVertexCount(); }

@@ -47,6 +47,30 @@ TEST_F(MeshTests, SubMeshCountAndIndexFormatReshapeTheIndexBytes)
     EXPECT_EQ(0u, mesh.GetTotalIndexCount());
 }
 
+// Growing an earlier sub-mesh moves the later ones' indices; indices not written are zero.
+TEST_F(MeshTests, GrowingASubMeshInPlaceKeepsTheLaterSubMeshes)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f positions[8] = {};
+    mesh.SetVertices(positions, 8);
+    mesh.SetSubMeshCount(3, false);
+    const uint32_t first[] = {0, 1, 2};
+    const uint32_t second[] = {5, 6, 7};
+    const uint32_t grown[] = {3, 4, 5, 6, 7, 0};
+    ASSERT_TRUE(mesh.SetTriangles(first, 3, 0, false));
+    ASSERT_TRUE(mesh.SetTriangles(second, 3, 2, false));
+    ASSERT_TRUE(mesh.SetTriangles(grown, 6, 0, false));
+    ASSERT_TRUE(mesh.SetIndices(nullptr, 3, 1, kPrimitiveTriangles, Mesh::kDontWriteIndices, 0));
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    ASSERT_TRUE(mesh.GetIndices(out, 0, false));
+    EXPECT_EQ((std::vector<uint32_t> {3, 4, 5, 6, 7, 0}), std::vector<uint32_t>(out.begin(), out.end()));
+    ASSERT_TRUE(mesh.GetIndices(out, 1, false));
+    EXPECT_EQ((std::vector<uint32_t> {0, 0, 0}), std::vector<uint32_t>(out.begin(), out.end()));
+    ASSERT_TRUE(mesh.GetIndices(out, 2, false));
+    EXPECT_EQ((std::vector<uint32_t> {5, 6, 7}), std::vector<uint32_t>(out.begin(), out.end()));
+    EXPECT_EQ(12u, mesh.GetTotalIndexCount());
+}
+
 TEST_F(MeshTests, PrimitiveCountsFollowTheTopology)
 {
     Mesh& mesh = NewMesh();

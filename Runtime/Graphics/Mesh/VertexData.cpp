@@ -30,12 +30,18 @@ const uint8_t kVertexFormatSizes[kVertexFormatCount] = {4, 2, 1, 1, 1, 2, 2, 1, 
 constexpr size_t kVertexDataAlignment = 32;
 constexpr uint32_t kVertexDataPadding = 16;
 
-uint8_t* AllocateVertexBlock(uint32_t dataSize)
+uint8_t* AllocateVertexBlock(uint32_t dataSize, bool zeroData = true)
 {
     void* block = MemAlloc(static_cast<size_t>(dataSize) + kVertexDataPadding, kVertexDataAlignment, kMemVertexData,
         kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (block != nullptr)
-        memset(block, 0, static_cast<size_t>(dataSize) + kVertexDataPadding);
+    {
+        uint8_t* bytes = static_cast<uint8_t*>(block);
+        if (zeroData)
+            memset(bytes, 0, static_cast<size_t>(dataSize) + kVertexDataPadding);
+        else
+            memset(bytes + dataSize, 0, kVertexDataPadding);
+    }
     return static_cast<uint8_t*>(block);
 }
 
@@ -358,7 +364,7 @@ void VertexData::BuildLayout(uint32_t vertexCount, uint32_t includeChannels, uin
 }
 
 bool VertexData::Resize(uint32_t vertexCount, uint32_t includeChannels, uint32_t excludeChannels, const uint32_t streamMasks[kMaxVertexStreams],
-    const ChannelFormat formats[kShaderChannelCount])
+    const ChannelFormat formats[kShaderChannelCount], bool zeroNew)
 {
     ChannelInfo oldChannels[kShaderChannelCount];
     StreamInfo oldStreams[kMaxVertexStreams];
@@ -390,12 +396,16 @@ bool VertexData::Resize(uint32_t vertexCount, uint32_t includeChannels, uint32_t
                 return false;
             }
             m_Data = static_cast<uint8_t*>(grown);
-            if (m_DataSize + kVertexDataPadding > oldSize)
+            if (!zeroNew)
+                memset(m_Data + m_DataSize, 0, kVertexDataPadding);
+            else if (m_DataSize + kVertexDataPadding > oldSize)
                 memset(m_Data + oldSize, 0, m_DataSize + kVertexDataPadding - oldSize);
         }
         return true;
     }
-    uint8_t* fresh = AllocateVertexBlock(m_DataSize);
+    // Converted old vertices need the zeroed block; only a block with nothing to carry over
+    // may be left for the caller to fill.
+    uint8_t* fresh = AllocateVertexBlock(m_DataSize, zeroNew || oldData != nullptr);
     if (oldData != nullptr && fresh != nullptr)
         ConvertVertexChannels(std::min(vertexCount, oldCount), oldMask & m_CurrentChannels, oldStreams, oldChannels, oldData, m_Streams, m_Channels, fresh);
     if (oldData != nullptr && !oldView)

@@ -141,9 +141,10 @@ public:
     void BuildLayout(uint32_t vertexCount, uint32_t includeChannels, uint32_t excludeChannels, const uint32_t streamMasks[kMaxVertexStreams],
         const ChannelFormat formats[kShaderChannelCount]);
     // Layout plus reallocation or conversion of the data. False when the block could not be
-    // allocated (the data is then empty).
+    // allocated (the data is then empty). New vertices are zeroed unless the caller writes them
+    // all itself (zeroNew false); the padding past the data is zeroed either way.
     bool Resize(uint32_t vertexCount, uint32_t includeChannels, uint32_t excludeChannels, const uint32_t streamMasks[kMaxVertexStreams],
-        const ChannelFormat formats[kShaderChannelCount]);
+        const ChannelFormat formats[kShaderChannelCount], bool zeroNew = true);
     void Deallocate();
 
     void FillChannels(uint32_t firstVertex, uint32_t count, uint32_t channelMask);

@@ -68,6 +68,26 @@ TEST(VertexData, GrowingTheSameLayoutKeepsTheBytesAndZeroesTheTail)
     EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelNormal, 1, 0));
 }
 
+// A block the caller fills itself still gets zero padding; converted vertices are still zeroed
+// where the old layout had nothing.
+TEST(VertexData, ABlockLeftForTheCallerHasZeroPaddingAndConvertsAsBefore)
+{
+    VertexData data;
+    data.Resize(4, kShaderChannelsVertexBit, 0, kDefaultStreamMasks, kDefaultChannelFormats, false);
+    ASSERT_EQ(48u, data.GetDataSize());
+    const uint8_t zeros[16] = {};
+    EXPECT_EQ(0, memcmp(zeros, data.GetDataPtr() + data.GetDataSize(), sizeof(zeros)));
+    for (uint32_t v = 0; v < 4; ++v)
+        SetFloats(data, kShaderChannelVertex, v, {1, 2, 3});
+    data.Resize(6, 0, 0, kDefaultStreamMasks, kDefaultChannelFormats, false);
+    EXPECT_EQ(3.0f, FloatAt(data, kShaderChannelVertex, 3, 2));
+    EXPECT_EQ(0, memcmp(zeros, data.GetDataPtr() + data.GetDataSize(), sizeof(zeros)));
+    data.Resize(6, kShaderChannelsNormalBit, 0, kDefaultStreamMasks, kDefaultChannelFormats, false);
+    EXPECT_EQ(2.0f, FloatAt(data, kShaderChannelVertex, 3, 1));
+    EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelNormal, 3, 0));
+    EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelNormal, 5, 2));
+}
+
 struct ConversionCase
 {
     int channel;
