@@ -2806,7 +2806,7 @@ inline constexpr unsigned char kTextColour[4] = {255, 255, 245, 255};
 inline constexpr unsigned char kShadowColour[4] = {40, 35, 30, 200};
 inline constexpr float kTierColours[3][3] = {{1.0f, 0.84f, 0.2f}, {0.75f, 0.78f, 0.82f}, {0.9f, 0.3f, 0.25f}};
 }
-// The motor wheel: its turning hub, its rocking piece and the child whose collider the ground
+// The motor wheel: its turning hub, its rocking spokes and the child whose collider the ground
 // search passes over; the layers of kLayers its ground ray looks through (the machine's own
 // parts and the trigger spheres), the ground layer that never lends a body, and the zone layer
 // it does not press into.

@@ -25,7 +25,7 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, castDirection)
     DO2RUR_FIELD(Private, float, radius)
     DO2RUR_FIELD(Private, float, circumference)
-    // The visual hub that spins with the ground speed, and the piece that rocks with it.
+    // The visual hub that spins with the ground speed, and the spokes that rock with it.
     DO2RUR_FIELD(Private, ZizavEngine::Transform*, hub)
     DO2RUR_FIELD(Private, ZizavEngine::Transform*, wobble)
     DO2RUR_FIELD(Private, float, spinSpeed)
