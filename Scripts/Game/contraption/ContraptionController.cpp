@@ -401,7 +401,9 @@ void ContraptionController::EnterSimulation()
     std::vector<GridPart*> parts;
     plat::do2rur::Array<ZizavEngine::Component*>* found = get_gameObject()->GetComponentsInChildren(TypeOfClass<BasePart>(), false);
     for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
-        if (auto* part = plat::do2rur::As<BasePart>((*found)[i]); IsAlive(part))
+        // A copy made by cloning still carries its original's record until it is placed: only a
+        // part that owns its record is taken.
+        if (auto* part = plat::do2rur::As<BasePart>((*found)[i]); IsAlive(part) && OwnerOf(&part->Grid()) == part)
         {
             Keep(part);
             parts.push_back(&part->Grid());
