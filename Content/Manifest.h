@@ -625,6 +625,9 @@ inline constexpr const char* kGroundTag = "Ground";
 inline constexpr const char* kFrameTargetTag = "FrameTarget";
 inline constexpr int kContactLayerA = kGroundLayer;
 inline constexpr int kContactLayerB = kGroundLayer;
+// The same two layers by name, as the parts resolve them when they wake.
+inline constexpr const char* kContactLayerNameA = "Ground";
+inline constexpr const char* kContactLayerNameB = "Ground";
 inline constexpr const char* kContactTagA = kGroundTag;
 inline constexpr const char* kRollingSurfaceTag = kGroundTag;
 inline constexpr const char* kImpactEffectTag = kGroundTag;
@@ -2823,5 +2826,18 @@ inline constexpr const char* kTargetCaption = "Target";
 inline constexpr unsigned char kTextColour[4] = {255, 255, 245, 255};
 inline constexpr unsigned char kShadowColour[4] = {40, 35, 30, 200};
 inline constexpr float kTierColours[3][3] = {{1.0f, 0.84f, 0.2f}, {0.75f, 0.78f, 0.82f}, {0.9f, 0.3f, 0.25f}};
+}
+// The motor wheel: its turning hub, its rocking spokes and the child whose collider the ground
+// search passes over; the layers of kLayers its ground ray looks through (the machine's own
+// parts and the trigger spheres), the ground layer that never lends a body, and the zone layer
+// it does not press into.
+namespace MotorWheels
+{
+inline constexpr const char* kHubChild = "Hub";
+inline constexpr const char* kWobbleChild = "Wobble";
+inline constexpr const char* kColliderChild = "OwnCollider";
+inline constexpr const char* kIgnoredLayers[3] = {"Parts", "OverlayMachine", "NoTap"};
+inline constexpr const char* kGroundLayer = Level::kContactLayerNameA;
+inline constexpr const char* kNoPressLayer = "Cart";
 }
 }

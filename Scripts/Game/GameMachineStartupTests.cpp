@@ -712,6 +712,8 @@ TEST_F(GameMachineStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThre
     ASSERT_NE(nullptr, wheel);
     auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, achievements);
+    // The wheel resolves the layers it looks through when the run starts.
+    ASSERT_TRUE(Run());
     EXPECT_FALSE(wheel->IsLayerDriven(Level::kPartLayer));
     EXPECT_TRUE(wheel->IsLayerDriven(0));
     const struct
@@ -732,6 +734,7 @@ TEST_F(GameMachineStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThre
     };
     ASSERT_TRUE(s_Harness->Step([&] {
         System::String* id = System::String::New(Manifest::Achievements::kUpsideDownWheel);
+        wheel->upsideDownTime = 0;
         for (const auto& f : frames)
         {
             wheel->isGrounded = f.grounded;
@@ -740,6 +743,193 @@ TEST_F(GameMachineStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThre
             EXPECT_EQ(f.reported, wheel->get_AchievementReported()) << f.z << " " << f.seconds;
             EXPECT_EQ(f.reported ? 100.0 : 0.0, achievements->GetProgress(id)) << f.z << " " << f.seconds;
         }
+    }));
+}
+
+// Within 1e-4 on each axis.
+::testing::AssertionResult Near(ZizavEngine::Vector3 expected, ZizavEngine::Vector3 actual)
+{
+    if (std::fabs(expected.x - actual.x) < 1e-4f && std::fabs(expected.y - actual.y) < 1e-4f && std::fabs(expected.z - actual.z) < 1e-4f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+TEST_F(GameMachineStartup, ATightHingeMeetsAtTheMidpointInEachPartsOwnSpaceAndPreprocessesOnlyWhenBothPartsAskForIt)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, -1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* right = machine->FindPartAt(1, 0);
+    Cobblecart::BasePart* below = machine->FindPartAt(0, -1);
+    ASSERT_TRUE(left != nullptr && right != nullptr && below != nullptr);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The left box is turned a quarter: its own space differs from the world's.
+        left->SetRotation(1);
+        right->jointKind = 1;
+        left->jointFlag = true;
+        right->jointFlag = true;
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(2, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* hinge = plat::do2rur::As<ZizavEngine::HingeJoint>(machine->GetJoint(0));
+        ASSERT_NE(nullptr, hinge);
+        EXPECT_EQ(left, machine->GetJointPartA(0));
+        EXPECT_FALSE(hinge->get_autoConfigureConnectedAnchor());
+        // The right box lies one unit along the world's x: along the turned box's -y.
+        EXPECT_TRUE(Near(ZizavEngine::Vector3 {0.0f, -0.5f, 0.0f}, hinge->get_anchor()));
+        EXPECT_TRUE(Near(ZizavEngine::Vector3 {-0.5f, 0.0f, 0.0f}, hinge->get_connectedAnchor()));
+        EXPECT_TRUE(hinge->get_useLimits());
+        EXPECT_TRUE(hinge->get_enablePreprocessing());
+        auto* fixed = plat::do2rur::As<ZizavEngine::FixedJoint>(machine->GetJoint(1));
+        ASSERT_NE(nullptr, fixed);
+        EXPECT_EQ(below, Cobblecart::PartOf(fixed->get_connectedBody()->get_gameObject()));
+        EXPECT_FALSE(fixed->get_enablePreprocessing());
+        // The part's joints listed for others are its fixed and sprung ones, not the tight hinge.
+        plat::do2rur::Array<ZizavEngine::Joint*>* listed = machine->GetJointsOf(right);
+        EXPECT_EQ(0, listed->Length());
+        listed = machine->GetJointsOf(below);
+        ASSERT_EQ(1, listed->Length());
+        EXPECT_EQ(static_cast<ZizavEngine::Joint*>(fixed), (*listed)[0]);
+    }));
+}
+
+TEST_F(GameMachineStartup, TheRunTakesItsPartsFromTheMachinesObjectsAndSetsUpTheMachinesOwnBody)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* stray = nullptr;
+    ZizavEngine::Rigidbody* own = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // A box put under the machine's object by hand, never placed on the grid.
+        stray = m_Level->SpawnPartObject(PartTypes::kFrameBox);
+        stray->get_transform()->SetParent(machine->get_transform(), false);
+        stray->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.0f, 0.0f, -0.1f});
+        own = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(machine->get_gameObject());
+        own->set_isKinematic(true);
+        own->set_useGravity(true);
+        own->set_interpolation(0);
+    }));
+    ASSERT_NE(nullptr, stray);
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 0));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(stray, machine->FindPartAt(1, 0));
+    EXPECT_EQ(2, machine->GetPartCount());
+    ASSERT_EQ(1, machine->GetJointCount());
+    EXPECT_EQ(stray, machine->GetJointPartB(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto* body = static_cast<const Rigidbody*>(Scripting::GetCachedPtrFromScriptingWrapper(own));
+        ASSERT_NE(nullptr, body);
+        EXPECT_FALSE(body->GetIsKinematic());
+        EXPECT_FALSE(body->GetUseGravity());
+        EXPECT_EQ(1, body->GetInterpolation());
+    }));
+}
+
+TEST_F(GameMachineStartup, APartPlacedWithoutNoticeKeepsItsRotationWhileANoticedOneTurnsTowardItsNeighbour)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    // A box that joins only on its top and turns toward a neighbour it can attach to.
+    const auto topJoiner = [&] {
+        Cobblecart::BasePart* part = m_Level->SpawnPartObject(PartTypes::kFrameBox);
+        part->primaryConnection = part->Grid().primaryConnection = 2;
+        part->autoOrientMode = part->Grid().autoOrientMode = 1;
+        return part;
+    };
+    Cobblecart::BasePart* quiet = nullptr;
+    Cobblecart::BasePart* noticed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        quiet = topJoiner();
+        machine->PlacePart(1, 0, quiet, false);
+        EXPECT_EQ(0, quiet->rotation);
+        machine->RemovePartAtCell(1, 0);
+        noticed = topJoiner();
+        machine->PlacePart(1, 0, noticed, true);
+        // Its left neighbour joins: side 3 for a top-joining kind is one quarter turn.
+        EXPECT_EQ(1, noticed->rotation);
+        EXPECT_TRUE(machine->CanConnectInDirection(noticed, 2));
+        ZizavEngine::Object::Destroy(quiet->get_gameObject());
+    }));
+}
+
+TEST_F(GameMachineStartup, ANewPartStartsWithItsDefaultsAndTheMirrorReplacesItsTurn)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FreshPart"));
+        auto* part = Cobblecart::AddComponentTo<Cobblecart::BasePart>(object);
+        ASSERT_NE(nullptr, part);
+        EXPECT_FLOAT_EQ(1.0f, part->mass);
+        EXPECT_FLOAT_EQ(0.5f, part->reach);
+        EXPECT_EQ(2, part->connectionRule);
+        EXPECT_EQ(7, part->secondaryConnection);
+        EXPECT_EQ(0, part->rotation);
+        EXPECT_EQ(-1, part->get_ConnectedComponentIndex());
+        EXPECT_EQ(-1, part->get_AuxIndex());
+        // No saved flag: both marks, set by default, make it marked.
+        EXPECT_TRUE(part->flagA && part->flagB);
+        EXPECT_TRUE(part->IsMarked());
+        part->flagB = false;
+        EXPECT_FALSE(part->IsMarked());
+        EXPECT_TRUE(part->get_AwakeDone());
+        EXPECT_NE(-1, Cobblecart::BasePart::layerA);
+        auto* wheel = Cobblecart::AddComponentTo<Cobblecart::MotorWheel>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FreshWheel")));
+        ASSERT_NE(nullptr, wheel);
+        EXPECT_FLOAT_EQ(200.0f, wheel->pressForce);
+        EXPECT_FLOAT_EQ(0.1f, wheel->slideDamping);
+        EXPECT_TRUE(wheel->IsGrounded());
+        EXPECT_FLOAT_EQ(1.0f, wheel->mass);
+
+        part->SetRotation(1);
+        part->SetFlipped(true);
+        const ZizavEngine::Quaternion mirrored = part->get_transform()->get_localRotation();
+        EXPECT_NEAR(0.0f, mirrored.x, 1e-6f);
+        EXPECT_NEAR(1.0f, std::fabs(mirrored.y), 1e-6f);
+        EXPECT_NEAR(0.0f, mirrored.z, 1e-6f);
+        EXPECT_NEAR(0.0f, mirrored.w, 1e-6f);
+        part->SetFlipped(false);
+        const ZizavEngine::Quaternion plain = part->get_transform()->get_localRotation();
+        EXPECT_NEAR(1.0f, std::fabs(plain.w), 1e-6f);
+        EXPECT_EQ(1, part->rotation);
+        ZizavEngine::Object::Destroy(object);
+        ZizavEngine::Object::Destroy(wheel->get_gameObject());
+    }));
+}
+
+TEST_F(GameMachineStartup, ARunningMotorWheelSpinsItsHubAndRocksItsSpokesAndLooksPastItsOwnLayers)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, -1, PartTypes::kMotorWheel}, {1, 0, PartTypes::kFrameBox}, {1, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, -1));
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->SetPowered(true); }));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        namespace M = Manifest::MotorWheels;
+        ASSERT_NE(nullptr, wheel->get_Hub());
+        ASSERT_NE(nullptr, wheel->get_Wobble());
+        ASSERT_NE(nullptr, wheel->get_OwnCollider());
+        EXPECT_EQ(std::string(M::kHubChild), wheel->get_Hub()->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_TRUE(wheel->get_OwnCollider()->get_isTrigger());
+        for (const char* name : M::kIgnoredLayers)
+            EXPECT_FALSE(wheel->IsLayerDriven(ZizavEngine::LayerMask::NameToLayer(System::String::New(name)))) << name;
+        EXPECT_TRUE(wheel->IsLayerDriven(Level::kGroundLayer));
+        EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(M::kNoPressLayer)), wheel->get_NoPressLayer());
+        EXPECT_EQ(Level::kGroundLayer, Cobblecart::BasePart::layerA);
+        // The wheel has turned with its spin.
+        EXPECT_NE(0.0f, wheel->get_SpinAngle());
+        const float z = ZizavEngine::QuaternionMath::EulerAngles(wheel->get_transform()->get_rotation()).z;
+        const float half = Cobblecart::MotorWheel::HubAngle(wheel->get_SpinAngle(), z) * 0.5f * 0.017453292f;
+        const ZizavEngine::Quaternion hub = wheel->get_Hub()->get_localRotation();
+        EXPECT_NEAR(std::fabs(std::sin(half)), std::fabs(hub.z), 1e-3f);
+        EXPECT_NEAR(std::fabs(std::cos(half)), std::fabs(hub.w), 1e-3f);
+        const float rock = Cobblecart::MotorWheel::WobbleAngle(wheel->get_SpinAngle(), z) * 0.5f * 0.017453292f;
+        const ZizavEngine::Quaternion spokes = wheel->get_Wobble()->get_localRotation();
+        EXPECT_NEAR(std::fabs(std::sin(rock)), std::fabs(spokes.z), 1e-3f);
     }));
 }
 }

@@ -141,7 +141,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_NE(nullptr, gold);
     EXPECT_EQ(1, steel->customPartIndex);
     EXPECT_EQ(2, gold->customPartIndex);
-    EXPECT_FALSE(steel->IsOffered());
+    EXPECT_FALSE(steel->IsMarked());
 
     // A reward unlocks the steel frame once: it is new, and a second unlock changes nothing.
     const int newBefore = ObjectNameFlags::GetNewObjectCount();

@@ -454,8 +454,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     {
         auto& motor = AttachContentScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
         motor.baseForce = 20.0f;
+        // Far below the part's default: the light machines here would be pinned to the ground.
         motor.pressForce = 20.0f;
-        motor.slideDamping = 0.1f;
         return motor;
     }
     case PartClass::kToggle: return AttachContentScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
@@ -643,6 +643,22 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         AddPartChild(prefab, Cobblecart::WheelPart::kRollingChildName, Vector3f(0.8f, 0.25f, 1.1f), color, spriteLook, content);
         AddPartChild(prefab, Cobblecart::WheelPart::kWobbleChildName, Vector3f(0.3f, 0.3f, 1.2f), color, spriteLook, content);
     }
+    if (setup.partClass == PartClass::kMotorWheel)
+    {
+        // The hub spins with the ground speed and the spokes rock with it, in front of the tyre;
+        // a trigger sphere of the tyre's size is the wheel's own child collider.
+        namespace M = Manifest::MotorWheels;
+        AddPartChild(prefab, M::kHubChild, Vector3f(0.3f, 0.3f, 1.2f), color, spriteLook, content);
+        AddPartChild(prefab, M::kWobbleChild, Vector3f(0.7f, 0.2f, 1.1f), color, spriteLook, content);
+        GameObject& sensor = CreateGameObjectWithComponents(M::kColliderChild, "Transform", nullptr);
+        sensor.GetTransform().SetParent(&prefab.GetTransform(), Transform::kKeepLocalValues);
+        sensor.SetLayer(Level::kPartLayer);
+        AddObjects(content, sensor);
+        SphereCollider* own = static_cast<SphereCollider*>(AddComponent(sensor, TypeOf<SphereCollider>()));
+        own->SetRadius(0.45f);
+        own->SetIsTrigger(true);
+        content.objects.push_back(own);
+    }
     if (setup.partClass == PartClass::kTypeTen)
     {
         // The accessory's mount at the top of the core, and the face it stands in for.
@@ -733,9 +749,9 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         weight->simulationVisual = wrapObject(weightLooks[1]);
     }
     part.partType = setup.partType;
-    part.mass = 1.0f;
-    part.reach = 0.5f;
     part.connectionRule = setup.connectionRule;
+    // Only the variants below are offered by their marks.
+    part.flagA = part.flagB = false;
     part.primaryConnection = setup.primaryConnection;
     // The spring link's one side is its bottom; the gearbox's axis is horizontal.
     // The rope makes its own joints to both sides, the weight hangs on its own spring.
@@ -1168,7 +1184,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             part->customPartIndex = static_cast<std::int32_t>(k + 1);
             part->variantCategory = static_cast<std::int32_t>(k + 1);
             // The gold frame is offered while locked: the panel shows it under its lock.
-            part->stateFlagB = part->stateFlagC = k == 1;
+            part->flagA = part->flagB = k == 1;
             (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }
         level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);

@@ -15,15 +15,15 @@ float PowerFactor(float output, float demand)
     return output > 0.0f ? 1.0f : 0.0f;
 }
 
-bool HasJointRecord(const std::vector<JointRecord>& joints, const GridPart* part)
+bool HasJointRecord(const std::vector<JointConnectionStruct>& joints, const GridPart* part)
 {
-    return std::any_of(joints.begin(), joints.end(), [part](const JointRecord& record) { return record.partA == part || record.partB == part; });
+    return std::any_of(joints.begin(), joints.end(), [part](const JointConnectionStruct& record) { return record.partA == part || record.partB == part; });
 }
 
-std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, const GridPart* part)
+std::vector<GridPart*> GetJoinedParts(const std::vector<JointConnectionStruct>& joints, const GridPart* part)
 {
     std::vector<GridPart*> joined;
-    for (const JointRecord& record : joints)
+    for (const JointConnectionStruct& record : joints)
     {
         if (record.partA == part)
             joined.push_back(record.partB);
@@ -37,7 +37,7 @@ std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, co
     return joined;
 }
 
-std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints)
+std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints)
 {
     // The part carried by the other one is let go.
     const auto unstack = [](GridPart* part, GridPart* carrier) {
@@ -48,7 +48,7 @@ std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints)
         }
     };
     const std::size_t before = joints.size();
-    std::erase_if(joints, [&](const JointRecord& record) {
+    std::erase_if(joints, [&](const JointConnectionStruct& record) {
         if (!record.jointGone && IsAlive(record.partA) && IsAlive(record.partB))
             return false;
         unstack(record.partA, record.partB);
@@ -71,7 +71,7 @@ void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
     m_Build->parts = parts;
 }
 
-bool ConnectedComponents::Step(const std::vector<JointRecord>& joints, float powerMultiplier)
+bool ConnectedComponents::Step(const std::vector<JointConnectionStruct>& joints, float powerMultiplier)
 {
     if (!m_Build)
         return true;
@@ -142,7 +142,7 @@ bool ConnectedComponents::Step(const std::vector<JointRecord>& joints, float pow
     return state.done;
 }
 
-void ConnectedComponents::BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointRecord>& joints, float powerMultiplier,
+void ConnectedComponents::BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointConnectionStruct>& joints, float powerMultiplier,
     GridPart* core)
 {
     StartRebuild(parts);
@@ -153,7 +153,7 @@ void ConnectedComponents::BuildNow(const std::vector<GridPart*>& parts, const st
     ComputeMainComponents(core);
 }
 
-void ConnectedComponents::FinishRebuild(const std::vector<JointRecord>& joints, float powerMultiplier, GridPart* core)
+void ConnectedComponents::FinishRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core)
 {
     if (!m_Build)
         return;
@@ -164,9 +164,9 @@ void ConnectedComponents::FinishRebuild(const std::vector<JointRecord>& joints, 
     ComputeMainComponents(core);
 }
 
-void ConnectedComponents::PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointRecord>& joints)
+void ConnectedComponents::PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointConnectionStruct>& joints)
 {
-    for (const JointRecord& record : joints)
+    for (const JointConnectionStruct& record : joints)
     {
         if (record.partA == part && record.partB != nullptr && record.partB->auxIndex == -1)
             state.frontier.push_back(record.partB);

@@ -12,7 +12,7 @@
 // frames after a joint breaks; the published components change only when it completes.
 namespace Cobblecart
 {
-struct JointRecord
+struct JointConnectionStruct
 {
     GridPart* partA; // carries the joint
     GridPart* partB;
@@ -22,11 +22,11 @@ struct JointRecord
 
 // After a part was lost: drops every record whose joint or either part is gone, and undoes a
 // stacking between the two parts of a dropped record. Returns the number dropped.
-std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints);
+std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints);
 
-bool HasJointRecord(const std::vector<JointRecord>& joints, const GridPart* part);
+bool HasJointRecord(const std::vector<JointConnectionStruct>& joints, const GridPart* part);
 // The parts joined to this one, then its stacking partners.
-std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, const GridPart* part);
+std::vector<GridPart*> GetJoinedParts(const std::vector<JointConnectionStruct>& joints, const GridPart* part);
 
 struct ConnectedComponent
 {
@@ -66,10 +66,10 @@ class ConnectedComponents
 public:
     void StartRebuild(const std::vector<GridPart*>& parts);
     // One step of the rebuild under way; true once it is done (or when none is under way).
-    bool Step(const std::vector<JointRecord>& joints, float powerMultiplier);
-    void BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointRecord>& joints, float powerMultiplier, GridPart* core);
+    bool Step(const std::vector<JointConnectionStruct>& joints, float powerMultiplier);
+    void BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core);
     // Completes the rebuild under way within the step cap; an unfinished one publishes nothing.
-    void FinishRebuild(const std::vector<JointRecord>& joints, float powerMultiplier, GridPart* core);
+    void FinishRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core);
     bool IsRebuilding() const { return m_Build.has_value(); }
     std::int32_t GetSteps() const { return m_Build ? m_Build->steps : 0; }
 
@@ -109,7 +109,7 @@ private:
         bool done = false;
     };
 
-    void PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointRecord>& joints);
+    void PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointConnectionStruct>& joints);
     // Queues the components a gearbox carries the search into from component c.
     void ExpandThroughGearboxes(std::int32_t c, std::deque<std::int32_t>& queue, const std::vector<std::int32_t>& seen) const;
     const GridPart* StandIn(const GridPart* part, bool onFirstSide) const;

@@ -56,7 +56,7 @@ protected:
 
     std::deque<GridPart> m_Store;
     std::vector<GridPart*> m_Parts;
-    std::vector<JointRecord> m_Joints;
+    std::vector<JointConnectionStruct> m_Joints;
     ConnectedComponents m_Components;
 };
 

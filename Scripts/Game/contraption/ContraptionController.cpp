@@ -97,28 +97,42 @@ void ContraptionController::SyncPartTransform(BasePart* part)
     own->set_localPosition(ZizavEngine::Vector3 {static_cast<float>(record.x), static_cast<float>(record.y), record.depth});
 }
 
-BasePart* ContraptionController::PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool autoOrient)
+BasePart* ContraptionController::PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool notify)
 {
     if (m_State == nullptr || !IsAlive(part))
         return nullptr;
     Keep(part);
     part->SetContraption(this);
     RefreshLiveness(m_State->grid);
-    GridPart* replaced = m_State->grid.PlacePart(x, y, &part->Grid());
+    // Without notice (a layout being loaded) no neighbour re-examines itself, so every part keeps
+    // the orientation it was saved with.
+    GridPart* replaced = m_State->grid.PlacePart(x, y, &part->Grid(), notify);
+    // The layout changed all the same: the cached layout check must not answer for the old one.
+    if (!notify)
+        m_State->grid.MarkLayoutDirty();
     if (part->partType == Manifest::PartTypes::kCore && coreComponentEnabled)
         ApplyCoreComponent(part);
     if (part->IsPowerSource() && powerMultiplier > 1.0f)
         AddBoostVisual(part->get_gameObject());
     if (part->partType == Manifest::PartTypes::kCore && accessoryEnabled)
         UpdateAccessory();
-    if (autoOrient)
-        m_State->grid.OrientNewPart(&part->Grid());
     // Neighbours may have turned toward the new part.
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
     AfterEdit();
     return OwnerOf(replaced);
+}
+
+void ContraptionController::OrientNewPart(BasePart* part)
+{
+    if (m_State == nullptr || !IsAlive(part))
+        return;
+    m_State->grid.OrientNewPart(&part->Grid());
+    for (GridPart* record : m_State->grid.GetParts())
+        if (BasePart* placed = OwnerOf(record))
+            SyncPartTransform(placed);
+    AfterEdit();
 }
 
 BasePart* ContraptionController::RemovePartAtCell(std::int32_t x, std::int32_t y)
@@ -354,7 +368,7 @@ void ContraptionController::DestroyAllParts()
     }
     m_State->grid = ContraptionGrid();
     m_State->components = ConnectedComponents();
-    m_State->joints.clear();
+    m_State->jointConnections.clear();
     jointCount = 0;
     isPhysicsActive = false;
 }
@@ -374,9 +388,31 @@ void ContraptionController::EnterSimulation()
 {
     if (m_State == nullptr)
         return;
-    RefreshLiveness(m_State->grid);
-    stillTime = 0;
     partLostFlag = false;
+    // The machine's own body carries nothing of the run's motion: it follows smoothly, unpulled.
+    if (auto* own = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(own))
+    {
+        own->set_isKinematic(false);
+        own->set_useGravity(false);
+        own->set_interpolation(1);
+    }
+    stillTime = 0;
+    // The parts are those under the machine's object now, in hierarchy order.
+    std::vector<GridPart*> parts;
+    plat::do2rur::Array<ZizavEngine::Component*>* found = get_gameObject()->GetComponentsInChildren(TypeOfClass<BasePart>(), false);
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        // A copy made by cloning still carries its original's record until it is placed: only a
+        // part that owns its record is taken.
+        if (auto* part = plat::do2rur::As<BasePart>((*found)[i]); IsAlive(part) && OwnerOf(&part->Grid()) == part)
+        {
+            Keep(part);
+            parts.push_back(&part->Grid());
+        }
+    ContraptionGrid& grid = m_State->grid;
+    grid.ReplaceParts(parts);
+    for (std::int32_t i = 0; i < gearboxCount; ++i)
+        (*gearboxParts)[i] = nullptr;
+    gearboxCount = 0;
     totalPowerDemand = 0;
     blockCount = 0;
     // The run collects its flagged parts afresh: a machine run before holds those of its last run.
@@ -385,11 +421,6 @@ void ContraptionController::EnterSimulation()
     LevelManager* level = LevelManager::Current();
     if (boostActive && level != nullptr)
         powerMultiplier = level->boostFactor;
-    ContraptionGrid& grid = m_State->grid;
-    std::vector<GridPart*> parts;
-    for (GridPart* record : grid.GetParts())
-        if (OwnerOf(record) != nullptr)
-            parts.push_back(record);
 
     // The cells come from the positions again; the core part is found.
     for (GridPart* record : parts)
@@ -399,6 +430,8 @@ void ContraptionController::EnterSimulation()
         const std::int32_t x = static_cast<std::int32_t>(std::nearbyint(local.x));
         const std::int32_t y = static_cast<std::int32_t>(std::nearbyint(local.y));
         grid.SetPartAt(x, y, record);
+        if (IsAlive(record->linkedPart))
+            grid.SetPartAt(x, y, record->linkedPart);
         part->x = x;
         part->y = y;
         if (part->IsFlagD())
@@ -410,28 +443,37 @@ void ContraptionController::EnterSimulation()
     }
     m_State->dataset.Clear();
     RecordLayout(parts, m_State->dataset);
+    // Each part joins its right and lower neighbours, then links its gearbox, anchors its spring
+    // link and sets up its neighbourhood, so the joints come in the parts' order.
+    const std::vector<float> strengths = StrengthsOf(jointStrengths);
+    std::vector<GearboxLink> gearboxLinks;
     for (GridPart* record : parts)
     {
         BasePart* part = OwnerOf(record);
         part->SetContraption(this);
         part->EnsureRigidbody();
+        if (record->connectionRule != 0)
+        {
+            for (GridPart* neighbour : {grid.FindPartAt(record->x + 1, record->y), grid.FindPartAt(record->x, record->y - 1)})
+                if (BasePart* near = OwnerOf(neighbour))
+                    near->SetContraption(this);
+            for (const PlannedJoint& planned : PlanJointsOf(grid, record, strengths))
+            {
+                BasePart* a = OwnerOf(planned.partA);
+                BasePart* b = OwnerOf(planned.partB);
+                if (a == nullptr || b == nullptr)
+                    continue;
+                if (planned.choice == JointChoice::kPartOwn)
+                    JoinByPart(a, b);
+                else
+                    JoinRigid(a, b);
+            }
+            LinkGearbox(record, gearboxLinks);
+        }
+        AnchorLooseSpringLink(record);
+        PrepareSpecialNeighbourhood(part);
     }
-    const std::vector<float> strengths = StrengthsOf(jointStrengths);
-    for (const PlannedJoint& planned : PlanJoints(grid, strengths))
-    {
-        BasePart* a = OwnerOf(planned.partA);
-        BasePart* b = OwnerOf(planned.partB);
-        if (a == nullptr || b == nullptr)
-            continue;
-        if (planned.choice == JointChoice::kPartOwn)
-            JoinByPart(a, b);
-        else
-            JoinRigid(a, b, planned.choice == JointChoice::kLimitedHinge, planned.breakForce);
-    }
-    LinkGearboxes(parts);
-    AnchorLooseSpringLinks(parts);
-    for (GridPart* record : parts)
-        PrepareSpecialNeighbourhood(OwnerOf(record));
+    m_State->components.SetGearboxes(std::move(gearboxLinks));
     // By index: a balloon cluster adds its copies to the machine as it splits.
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i))
@@ -444,7 +486,7 @@ void ContraptionController::EnterSimulation()
     for (GridPart* record : grid.GetParts())
         if (OwnerOf(record) != nullptr)
             parts.push_back(record);
-    m_State->components.BuildNow(parts, m_State->joints, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+    m_State->components.BuildNow(parts, m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
     RebuildPartGroups();
     AfterComponentsBuilt();
     // With the connector display shown the machine holds together.
@@ -470,9 +512,9 @@ void ContraptionController::Update()
         }
     if (partLossPending)
         RebuildAfterPartLoss();
-    if (m_State->components.IsRebuilding() && m_State->components.Step(m_State->joints, powerMultiplier))
+    if (m_State->components.IsRebuilding() && m_State->components.Step(m_State->jointConnections, powerMultiplier))
     {
-        m_State->components.FinishRebuild(m_State->joints, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+        m_State->components.FinishRebuild(m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
         AfterComponentsBuilt();
     }
     if (IsAlive(corePart) && IsAlive(corePart->GetBody()))

@@ -21,6 +21,7 @@ class ConnectorDisplay;
 class GearboxPart;
 class ContraptionDataset;
 struct ContraptionState;
+struct GearboxLink;
 
 // Sent after a tap on the running machine activated one of its parts.
 struct MachineTappedEvent
@@ -38,8 +39,12 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    // Editing (building state). PlacePart returns the part pushed out of the cell, or null.
-    BasePart* PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool autoOrient);
+    // Editing (building state). PlacePart returns the part pushed out of the cell, or null; with
+    // notify the part and its neighbours re-examine their connections.
+    BasePart* PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool notify);
+    BasePart* PlacePart(std::int32_t x, std::int32_t y, BasePart* part) { return PlacePart(x, y, part, true); }
+    // A part just dropped by the player turns toward a neighbour it can attach to.
+    void OrientNewPart(BasePart* part);
     BasePart* RemovePartAtCell(std::int32_t x, std::int32_t y);
     BasePart* FindPartAt(std::int32_t x, std::int32_t y);
     // Takes a part onto the machine without a cell of its own (a balloon split off a cluster).
@@ -282,17 +287,17 @@ public:
     // The gearboxes the run's start linked, in the order of their native links.
     DO2RUR_FIELD(Private, plat::do2rur::Array<GearboxPart*>*, gearboxParts)
     DO2RUR_FIELD(Private, std::int32_t, gearboxCount)
-    // The bodies a freeze made kinematic, with the velocities they had.
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Rigidbody*>*, frozenBodies)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, frozenVelocities)
+    // The velocities kept while the machine is frozen, by the bodies at the same index.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Rigidbody*>*, savedVelocityBodies)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedVelocities)
     DO2RUR_END
 
 private:
     void Keep(BasePart* part);
-    void JoinRigid(BasePart* a, BasePart* b, bool limitedHinge, float breakForce);
+    void JoinRigid(BasePart* a, BasePart* b);
     void JoinByPart(BasePart* a, BasePart* b);
-    // Spring links with nothing to join on their side hang on an anchor body of their own.
-    void AnchorLooseSpringLinks(const std::vector<GridPart*>& parts);
+    // A spring link with nothing to join on its side hangs on an anchor body of its own.
+    void AnchorLooseSpringLink(GridPart* record);
     void RecordJoint(BasePart* a, BasePart* b, ZizavEngine::Joint* joint);
     // The run's start tags every part and its direct children as the machine's.
     static void TagAsMachinePart(BasePart* part);
@@ -313,8 +318,8 @@ private:
     // Adds the core component to a part of type 10 when the option wants it and it is missing,
     // or removes it when the option is off.
     void ApplyCoreComponent(BasePart* part);
-    // Links each gearbox of the run to the neighbours on its axis that pass power.
-    void LinkGearboxes(const std::vector<GridPart*>& parts);
+    // Links a gearbox of the run to the neighbours on its axis that pass power.
+    void LinkGearbox(GridPart* record, std::vector<GearboxLink>& links);
     void ComputeMainComponents();
 
     ContraptionState* m_State;

@@ -30,6 +30,8 @@ public:
     GridPart* FindPartAt(std::int32_t x, std::int32_t y) const;
     void SetPartAt(std::int32_t x, std::int32_t y, GridPart* part);
     GridPart* RemovePartAt(std::int32_t x, std::int32_t y);
+    // The list becomes the parts given, in their order; the cells stay.
+    void ReplaceParts(std::vector<GridPart*> parts) { m_Parts = std::move(parts); }
     // Takes the part off the list without touching the cells.
     void RemoveFromList(const GridPart* part) { RemoveFromParts(part); }
     GridPart* GetNeighbour(const GridPart* part, std::int32_t direction) const;
@@ -64,6 +66,7 @@ public:
 
     bool IsLayoutDirty() const { return m_LayoutDirty; }
     void ClearLayoutDirty() { m_LayoutDirty = false; }
+    void MarkLayoutDirty() { m_LayoutDirty = true; }
 
 private:
     void RemoveFromParts(const GridPart* part);

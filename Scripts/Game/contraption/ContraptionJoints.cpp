@@ -73,7 +73,6 @@ void ContraptionController::PrepareSpecialNeighbourhood(BasePart* part)
         part->get_gameObject()->set_layer(Manifest::Level::kCarriedCoreLayer);
     if (part->partType != 32 && part->partType != 45)
         return;
-    const std::vector<float> strengths = StrengthsOf(jointStrengths);
     ZizavEngine::Collider* own = GetComponentOf<ZizavEngine::Collider>(part->get_gameObject());
     const auto ignoreWith = [&](BasePart* other) {
         ZizavEngine::Collider* theirs = GetComponentOf<ZizavEngine::Collider>(other->get_gameObject());
@@ -101,8 +100,7 @@ void ContraptionController::PrepareSpecialNeighbourhood(BasePart* part)
             {
                 other->EnsureRigidbody();
                 if (row == 0)
-                    JoinRigid(part, other, part->jointKind == 1 || other->jointKind == 1,
-                        GetJointStrength(strengths, part->GetAuxValue()) + GetJointStrength(strengths, other->GetAuxValue()));
+                    JoinRigid(part, other);
                 else
                     ignoreWith(other);
             }
@@ -125,56 +123,66 @@ void ContraptionController::ShareBalloonSwing()
             balloon->SetSwingLimit(1.0f / static_cast<float>(balloons));
 }
 
-void ContraptionController::LinkGearboxes(const std::vector<GridPart*>& parts)
+void ContraptionController::LinkGearbox(GridPart* record, std::vector<GearboxLink>& links)
 {
-    for (std::int32_t i = 0; i < gearboxCount; ++i)
-        (*gearboxParts)[i] = nullptr;
-    gearboxCount = 0;
-    std::vector<GearboxLink> links;
-    for (GridPart* record : parts)
-    {
-        auto* gearbox = plat::do2rur::As<GearboxPart>(OwnerOf(record));
-        if (gearbox == nullptr || record->partType != Manifest::PartTypes::kGearbox)
-            continue;
-        const bool horizontal = record->EffectiveSecondary() == kKindHorizontal;
-        const std::int32_t x = record->x;
-        const std::int32_t y = record->y;
-        // A neighbour passes power when it is a gearbox turned like this one or a wheel.
-        const auto axisNeighbour = [&](std::int32_t nx, std::int32_t ny) -> BasePart* {
-            BasePart* neighbour = OwnerOf(m_State->grid.FindPartAt(nx, ny));
-            if (neighbour == nullptr)
-                return nullptr;
-            if (auto* other = plat::do2rur::As<GearboxPart>(neighbour))
-                return other->rotation == gearbox->rotation ? neighbour : nullptr;
-            if (plat::do2rur::As<MotorWheel>(neighbour) == nullptr && plat::do2rur::As<WheelPart>(neighbour) == nullptr)
-                return nullptr;
-            return neighbour;
-        };
-        BasePart* first = horizontal ? axisNeighbour(x - 1, y) : axisNeighbour(x, y + 1);
-        BasePart* second = horizontal ? axisNeighbour(x + 1, y) : axisNeighbour(x, y - 1);
-        for (BasePart* kept : {first, second})
-            if (kept != nullptr)
-                kept->EnsureRigidbody();
-        gearbox->SetLinkedParts(first, second);
-        gearboxParts = Append(gearboxParts, gearboxCount, gearbox);
-        links.push_back(GearboxLink {record, first != nullptr ? &first->Grid() : nullptr, second != nullptr ? &second->Grid() : nullptr});
-    }
-    m_State->components.SetGearboxes(std::move(links));
+    auto* gearbox = plat::do2rur::As<GearboxPart>(OwnerOf(record));
+    if (gearbox == nullptr || record->partType != Manifest::PartTypes::kGearbox)
+        return;
+    const bool horizontal = record->EffectiveSecondary() == kKindHorizontal;
+    const std::int32_t x = record->x;
+    const std::int32_t y = record->y;
+    // A neighbour passes power when it is a gearbox turned like this one or a wheel.
+    const auto axisNeighbour = [&](std::int32_t nx, std::int32_t ny) -> BasePart* {
+        BasePart* neighbour = OwnerOf(m_State->grid.FindPartAt(nx, ny));
+        if (neighbour == nullptr)
+            return nullptr;
+        if (auto* other = plat::do2rur::As<GearboxPart>(neighbour))
+            return other->rotation == gearbox->rotation ? neighbour : nullptr;
+        if (plat::do2rur::As<MotorWheel>(neighbour) == nullptr && plat::do2rur::As<WheelPart>(neighbour) == nullptr)
+            return nullptr;
+        return neighbour;
+    };
+    BasePart* first = horizontal ? axisNeighbour(x - 1, y) : axisNeighbour(x, y + 1);
+    BasePart* second = horizontal ? axisNeighbour(x + 1, y) : axisNeighbour(x, y - 1);
+    for (BasePart* kept : {first, second})
+        if (kept != nullptr)
+            kept->EnsureRigidbody();
+    gearbox->SetLinkedParts(first, second);
+    gearboxParts = Append(gearboxParts, gearboxCount, gearbox);
+    links.push_back(GearboxLink {record, first != nullptr ? &first->Grid() : nullptr, second != nullptr ? &second->Grid() : nullptr});
 }
 
-void ContraptionController::JoinRigid(BasePart* a, BasePart* b, bool limitedHinge, float breakForce)
+namespace
+{
+// The world point in the transform's local space.
+ZizavEngine::Vector3 LocalPointOf(ZizavEngine::Transform* transform, const ZizavEngine::Vector3& p)
+{
+    const ZizavEngine::Matrix4x4 m = transform->get_worldToLocalMatrix();
+    return ZizavEngine::Vector3 {m.m00 * p.x + m.m01 * p.y + m.m02 * p.z + m.m03, m.m10 * p.x + m.m11 * p.y + m.m12 * p.z + m.m13,
+        m.m20 * p.x + m.m21 * p.y + m.m22 * p.z + m.m23};
+}
+
+ZizavEngine::Vector3 Half(const ZizavEngine::Vector3& v)
+{
+    return ZizavEngine::Vector3 {v.x * 0.5f, v.y * 0.5f, v.z * 0.5f};
+}
+}
+
+void ContraptionController::JoinRigid(BasePart* a, BasePart* b)
 {
     b->EnsureRigidbody();
+    const std::vector<float> strengths = StrengthsOf(jointStrengths);
     ZizavEngine::Joint* joint = nullptr;
-    if (limitedHinge)
+    if (a->jointKind == 1 || b->jointKind == 1)
     {
         auto* hinge = AddComponentTo<ZizavEngine::HingeJoint>(a->get_gameObject());
         if (hinge != nullptr)
         {
-            // The hinge sits halfway between the two parts, about the view axis.
-            const ZizavEngine::Vector3 pa = a->Position();
-            const ZizavEngine::Vector3 pb = b->Position();
-            hinge->set_anchor(ZizavEngine::Vector3 {(pb.x - pa.x) * 0.5f, (pb.y - pa.y) * 0.5f, 0.0f});
+            // Both anchors at the midpoint of the two parts, each in its own part's space, so that
+            // turned and mirrored parts meet where they touch.
+            hinge->set_autoConfigureConnectedAnchor(false);
+            hinge->set_anchor(Half(LocalPointOf(a->get_transform(), b->Position())));
+            hinge->set_connectedAnchor(Half(LocalPointOf(b->get_transform(), a->Position())));
             ZizavEngine::JointLimits limits = hinge->get_limits();
             limits.set_min(-kRigidHingeLimitDegrees);
             limits.set_max(kRigidHingeLimitDegrees);
@@ -191,49 +199,53 @@ void ContraptionController::JoinRigid(BasePart* a, BasePart* b, bool limitedHing
     if (joint != nullptr)
     {
         joint->set_connectedBody(b->GetBody());
-        joint->set_breakForce(breakForce);
+        joint->set_enablePreprocessing(a->get_JointFlag() && b->get_JointFlag());
+        // The part types may answer their strength class themselves.
+        joint->set_breakForce(GetJointStrength(strengths, a->GetAuxValue()) + GetJointStrength(strengths, b->GetAuxValue()));
     }
     RecordJoint(a, b, joint);
 }
 
-void ContraptionController::AnchorLooseSpringLinks(const std::vector<GridPart*>& parts)
+void ContraptionController::AnchorLooseSpringLink(GridPart* record)
 {
-    for (GridPart* record : parts)
+    auto* link = plat::do2rur::As<SpringLinkPart>(OwnerOf(record));
+    if (link == nullptr || record->partType != Manifest::PartTypes::kSpringLink)
+        return;
+    const std::int32_t kind = record->EffectiveSecondary();
+    bool joined = false;
+    if (IsSingleSideKind(kind))
     {
-        auto* link = plat::do2rur::As<SpringLinkPart>(OwnerOf(record));
-        if (link == nullptr || record->partType != Manifest::PartTypes::kSpringLink)
-            continue;
-        const std::int32_t kind = record->EffectiveSecondary();
-        bool joined = false;
-        if (IsSingleSideKind(kind))
-        {
-            const std::int32_t direction = SideToDirection(kind);
-            const std::int32_t dx = direction == kRight ? 1 : (direction == kLeft ? -1 : 0);
-            const std::int32_t dy = direction == kUp ? 1 : (direction == kDown ? -1 : 0);
-            GridPart* neighbour = m_State->grid.FindPartAt(record->x + dx, record->y + dy);
-            joined = neighbour != nullptr && ContraptionGrid::CanConnect(record, neighbour, direction);
-        }
-        if (!joined)
-            link->CreateAnchorJoint();
+        const std::int32_t direction = SideToDirection(kind);
+        GridPart* neighbour = m_State->grid.GetNeighbour(record, direction);
+        joined = IsAlive(neighbour) && ContraptionGrid::CanConnect(record, neighbour, direction);
     }
+    if (!joined)
+        link->CreateAnchorJoint();
 }
 
 plat::do2rur::Array<ZizavEngine::Joint*>* ContraptionController::GetJointsOf(BasePart* part)
 {
     // Counted first: the joints go into a collected array, never into a native container.
     std::int32_t count = 0;
+    GridPart* partner = nullptr;
     const auto isPartsJoint = [&](std::size_t i, GridPart* own) {
-        const JointRecord& record = m_State->joints[i];
-        return (record.partA == own || record.partB == own) && !record.jointGone && IsAlive((*joints)[static_cast<std::int32_t>(i)]);
+        const JointConnectionStruct& record = m_State->jointConnections[i];
+        ZizavEngine::Joint* joint = (*joints)[static_cast<std::int32_t>(i)];
+        // The rigid joints and the parts' own sprung ones; the tight hinges are left out.
+        const bool listedClass = plat::do2rur::As<ZizavEngine::FixedJoint>(joint) != nullptr || plat::do2rur::As<ZizavEngine::ConfigurableJoint>(joint) != nullptr;
+        return (record.partA == own || record.partB == own || (partner != nullptr && (record.partA == partner || record.partB == partner))) && !record.jointGone &&
+               IsAlive(joint) && listedClass;
     };
     GridPart* own = m_State != nullptr && IsAlive(part) ? &part->Grid() : nullptr;
+    // The part's carrier, else the part it carries, stands with it.
+    partner = own == nullptr ? nullptr : (IsAlive(own->linkedPart) ? own->linkedPart : (IsAlive(own->pairedPart) ? own->pairedPart : nullptr));
     if (own != nullptr)
-        for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+        for (std::size_t i = 0; i < m_State->jointConnections.size(); ++i)
             count += isPartsJoint(i, own) ? 1 : 0;
     plat::do2rur::Array<ZizavEngine::Joint*>* found = plat::do2rur::NewArray<ZizavEngine::Joint*>(count);
     std::int32_t next = 0;
     if (own != nullptr)
-        for (std::size_t i = 0; i < m_State->joints.size() && next < count; ++i)
+        for (std::size_t i = 0; i < m_State->jointConnections.size() && next < count; ++i)
             if (isPartsJoint(i, own))
                 (*found)[next++] = (*joints)[static_cast<std::int32_t>(i)];
     return found;
@@ -247,7 +259,7 @@ void ContraptionController::JoinByPart(BasePart* a, BasePart* b)
 
 void ContraptionController::RecordJoint(BasePart* a, BasePart* b, ZizavEngine::Joint* joint)
 {
-    m_State->joints.push_back(JointRecord {&a->Grid(), &b->Grid(), false});
+    m_State->jointConnections.push_back(JointConnectionStruct {&a->Grid(), &b->Grid(), false});
     if (joints == nullptr || jointCount >= joints->Length())
     {
         auto* grown = plat::do2rur::NewArray<ZizavEngine::Joint*>(jointCount < 4 ? 8 : jointCount * 2);
@@ -260,7 +272,7 @@ void ContraptionController::RecordJoint(BasePart* a, BasePart* b, ZizavEngine::J
 
 std::int32_t ContraptionController::GetJointCount()
 {
-    return m_State != nullptr ? static_cast<std::int32_t>(m_State->joints.size()) : 0;
+    return m_State != nullptr ? static_cast<std::int32_t>(m_State->jointConnections.size()) : 0;
 }
 
 ZizavEngine::Joint* ContraptionController::GetJoint(std::int32_t index)
@@ -270,12 +282,12 @@ ZizavEngine::Joint* ContraptionController::GetJoint(std::int32_t index)
 
 BasePart* ContraptionController::GetJointPartA(std::int32_t index)
 {
-    return index >= 0 && index < GetJointCount() ? OwnerOf(m_State->joints[static_cast<std::size_t>(index)].partA) : nullptr;
+    return index >= 0 && index < GetJointCount() ? OwnerOf(m_State->jointConnections[static_cast<std::size_t>(index)].partA) : nullptr;
 }
 
 BasePart* ContraptionController::GetJointPartB(std::int32_t index)
 {
-    return index >= 0 && index < GetJointCount() ? OwnerOf(m_State->joints[static_cast<std::size_t>(index)].partB) : nullptr;
+    return index >= 0 && index < GetJointCount() ? OwnerOf(m_State->jointConnections[static_cast<std::size_t>(index)].partB) : nullptr;
 }
 
 void ContraptionController::MakeJointsUnbreakable()
@@ -295,7 +307,7 @@ void ContraptionController::DestroyAllJoints()
     for (std::int32_t i = 0; i < jointCount; ++i)
         (*joints)[i] = nullptr;
     jointCount = 0;
-    m_State->joints.clear();
+    m_State->jointConnections.clear();
 }
 
 void ContraptionController::FreezePhysics()
@@ -304,15 +316,15 @@ void ContraptionController::FreezePhysics()
     // Every body under the machine, the parts' own and those they made (pistons, anchors).
     plat::do2rur::Array<ZizavEngine::Component*>* bodies = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Rigidbody>(), false);
     const std::int32_t count = bodies != nullptr ? bodies->Length() : 0;
-    frozenBodies = plat::do2rur::NewArray<ZizavEngine::Rigidbody*>(count);
-    frozenVelocities = plat::do2rur::NewArray<ZizavEngine::Vector3>(count);
+    savedVelocityBodies = plat::do2rur::NewArray<ZizavEngine::Rigidbody*>(count);
+    savedVelocities = plat::do2rur::NewArray<ZizavEngine::Vector3>(count);
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>((*bodies)[i]);
         if (!IsAlive(body))
             continue;
-        (*frozenBodies)[i] = body;
-        (*frozenVelocities)[i] = body->get_velocity();
+        (*savedVelocityBodies)[i] = body;
+        (*savedVelocities)[i] = body->get_velocity();
         body->set_isKinematic(true);
     }
 }
@@ -327,10 +339,10 @@ void ContraptionController::ResumePhysics()
             continue;
         body->set_isKinematic(false);
         // A body made after the freeze keeps its own velocity.
-        for (std::int32_t j = 0; frozenBodies != nullptr && j < frozenBodies->Length(); ++j)
-            if ((*frozenBodies)[j] == body)
+        for (std::int32_t j = 0; savedVelocityBodies != nullptr && j < savedVelocityBodies->Length(); ++j)
+            if ((*savedVelocityBodies)[j] == body)
             {
-                body->set_velocity((*frozenVelocities)[j]);
+                body->set_velocity((*savedVelocities)[j]);
                 break;
             }
     }
@@ -434,7 +446,7 @@ void ContraptionController::FinishComponentSearch()
 {
     if (m_State == nullptr || !m_State->components.IsRebuilding())
         return;
-    m_State->components.FinishRebuild(m_State->joints, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+    m_State->components.FinishRebuild(m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
     AfterComponentsBuilt();
 }
 
@@ -447,20 +459,20 @@ void ContraptionController::StartPartLossReaction()
 void ContraptionController::PruneJointRecords()
 {
     RefreshLiveness(m_State->grid);
-    for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+    for (std::size_t i = 0; i < m_State->jointConnections.size(); ++i)
         if (!IsAlive((*joints)[static_cast<std::int32_t>(i)]))
-            m_State->joints[i].jointGone = true;
+            m_State->jointConnections[i].jointGone = true;
     // The engine joints follow their records as they are dropped.
     std::int32_t kept = 0;
-    for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+    for (std::size_t i = 0; i < m_State->jointConnections.size(); ++i)
     {
-        const JointRecord& record = m_State->joints[i];
+        const JointConnectionStruct& record = m_State->jointConnections[i];
         if (!record.jointGone && IsAlive(record.partA) && IsAlive(record.partB))
             (*joints)[kept++] = (*joints)[static_cast<std::int32_t>(i)];
     }
     for (std::int32_t i = kept; i < jointCount; ++i)
         (*joints)[i] = nullptr;
-    DropBrokenJointRecords(m_State->joints);
+    DropBrokenJointRecords(m_State->jointConnections);
     jointCount = kept;
 }
 
@@ -484,9 +496,9 @@ std::int32_t ContraptionController::DestroyJointsOf(BasePart* part)
     GridPart* own = &part->Grid();
     GridPart* partner = IsAlive(own->linkedPart) ? own->linkedPart : (IsAlive(own->pairedPart) ? own->pairedPart : nullptr);
     std::int32_t destroyed = 0;
-    for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+    for (std::size_t i = 0; i < m_State->jointConnections.size(); ++i)
     {
-        JointRecord& record = m_State->joints[i];
+        JointConnectionStruct& record = m_State->jointConnections[i];
         const bool involved = record.partA == own || record.partB == own || (partner != nullptr && (record.partA == partner || record.partB == partner));
         ZizavEngine::Joint* joint = (*joints)[static_cast<std::int32_t>(i)];
         if (!involved || record.jointGone || !IsAlive(joint) || !std::isfinite(joint->get_breakForce()))

@@ -22,7 +22,9 @@ struct ContraptionState
     // The layout as the last run's start recorded it.
     ContraptionDataset dataset;
     ConnectedComponents components;
-    std::vector<JointRecord> joints;
+    // One record per joint made between two parts; the engine joints sit in the controller's
+    // collected array at the same index.
+    std::vector<JointConnectionStruct> jointConnections;
     SlotCounters partCounters;
     SlotCounters consumerCounters;
     SlotCounters otherCounters;

@@ -37,6 +37,12 @@ struct PlannedJoint
 // The level's break force of a strength class 0..4; 0 for any other class.
 float GetJointStrength(std::span<const float> strengths, std::int32_t strengthClass);
 
+// The rigid joint of a pair: a tight hinge when either part asks for one, else fixed.
+PlannedJoint PlanRigidJoint(GridPart* a, GridPart* b, std::span<const float> strengths);
+
+// The joints a part makes toward its right and lower neighbours, in that order.
+std::vector<PlannedJoint> PlanJointsOf(const ContraptionGrid& grid, GridPart* p, std::span<const float> strengths);
+
 // Every part looks right and down only, so each neighbour pair is examined once.
 std::vector<PlannedJoint> PlanJoints(const ContraptionGrid& grid, std::span<const float> strengths);
 }

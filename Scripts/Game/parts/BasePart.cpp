@@ -37,11 +37,7 @@ ZizavEngine::Quaternion AboutForward(float degrees)
     return ZizavEngine::Quaternion {0.0f, 0.0f, std::sin(half), std::cos(half)};
 }
 
-ZizavEngine::Quaternion Multiply(const ZizavEngine::Quaternion& a, const ZizavEngine::Quaternion& b)
-{
-    return ZizavEngine::Quaternion {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
+constexpr ZizavEngine::Quaternion kHalfTurnAboutUp {0.0f, 1.0f, 0.0f, 0.0f};
 }
 
 BasePart* PartOf(ZizavEngine::GameObject* gameObject)
@@ -49,9 +45,26 @@ BasePart* PartOf(ZizavEngine::GameObject* gameObject)
     return GetComponentOf<BasePart>(gameObject);
 }
 
+std::int32_t BasePart::layerA = -1;
+std::int32_t BasePart::layerB = -1;
+
+void BasePart::Ctor()
+{
+    mass = 1.0f;
+    reach = 0.5f;
+    flagA = true;
+    flagB = true;
+    connectionRule = 2;
+    secondaryConnection = 7;
+    connectedComponentIndex = -1;
+}
+
 void BasePart::Awake()
 {
     awakeDone = true;
+    cachedComponent = GetComponentOf<ZizavEngine::Collider>(get_gameObject());
+    layerA = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kContactLayerNameA));
+    layerB = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kContactLayerNameB));
     Grid();
 }
 
@@ -107,12 +120,12 @@ void BasePart::SyncFromGrid()
     GridPart& record = Grid();
     x = record.x;
     y = record.y;
-    if (record.rotation != rotation || record.flipped != flipped)
-    {
-        rotation = record.rotation;
-        flipped = record.flipped;
-    }
+    rotation = record.rotation;
+    flipped = record.flipped;
     SetRotation(rotation);
+    // A mirrored part shows its mirror, a turned one its turn: the two never combine.
+    if (flipped)
+        get_transform()->set_localRotation(kHalfTurnAboutUp);
 }
 
 ZizavEngine::Vector3 BasePart::Position()
@@ -124,18 +137,15 @@ void BasePart::SetRotation(std::int32_t index)
 {
     rotation = index;
     Grid().rotation = index;
-    ZizavEngine::Quaternion turn = AboutForward(AngleOf(index));
-    // The mirror is a half turn about the up axis.
-    if (flipped)
-        turn = Multiply(ZizavEngine::Quaternion {0.0f, 1.0f, 0.0f, 0.0f}, turn);
-    get_transform()->set_localRotation(turn);
+    get_transform()->set_localRotation(AboutForward(AngleOf(index)));
 }
 
 void BasePart::SetFlipped(bool value)
 {
     flipped = value;
     Grid().flipped = value;
-    SetRotation(rotation);
+    // The mirror replaces the turn: a half turn about the up axis, or none.
+    get_transform()->set_localRotation(value ? kHalfTurnAboutUp : ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
     OnFlipped();
 }
 
@@ -185,9 +195,9 @@ void BasePart::ActivateAt(ZizavEngine::Vector3 point)
     OnActivatedAt(true, point);
 }
 
-bool BasePart::IsOffered()
+bool BasePart::IsMarked()
 {
-    return ObjectNameFlags::IsSet(this) || (stateFlagB && stateFlagC);
+    return ObjectNameFlags::IsSet(this) || (flagA && flagB);
 }
 
 void BasePart::EnsureRigidbody()

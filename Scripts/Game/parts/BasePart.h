@@ -29,12 +29,21 @@ public:
     DO2RUR_FIELD(Public, float, powerOutput)
     DO2RUR_FIELD(Public, float, zOffset)
     DO2RUR_FIELD(Public, std::int32_t, savedIndex)
+    // Both must be set for IsMarked when the part's object has no saved flag: a locked variant
+    // marked by both is offered all the same.
+    DO2RUR_FIELD(Public, bool, flagA)
+    DO2RUR_FIELD(Public, bool, flagB)
     DO2RUR_FIELD(Public, std::int32_t, jointKind)
     DO2RUR_FIELD(Public, std::int32_t, customPartIndex)
     DO2RUR_FIELD(Public, std::int32_t, partType)
     DO2RUR_FIELD(Public, std::int32_t, autoOrientMode)
     DO2RUR_FIELD(Public, bool, flipped)
     DO2RUR_FIELD(Public, std::int32_t, rotation)
+    // Placement data the machine writes and reads.
+    DO2RUR_FIELD(Public, std::int32_t, placement0)
+    DO2RUR_FIELD(Public, std::int32_t, placement1)
+    DO2RUR_FIELD(Public, std::int32_t, placement2)
+    DO2RUR_FIELD(Public, std::int32_t, placement3)
     DO2RUR_FIELD(Public, bool, locked)
     DO2RUR_FIELD(Public, std::int32_t, jointStrengthClass)
     DO2RUR_FIELD(Public, std::int32_t, connectionRule)
@@ -53,11 +62,8 @@ public:
     DO2RUR_FIELD(Public, float, hardImpactThreshold)
     // The sound set of the part's impacts and break: 1 the first, 2 the second, else silent.
     DO2RUR_FIELD(Public, std::int32_t, collisionSoundKind)
-    // A variant's category among the part type's looks (0: the part's own prefab), and the two
-    // marks that offer a locked variant all the same when both are set.
+    // A variant's category among the part type's looks (0: the part's own prefab).
     DO2RUR_FIELD(Public, std::int32_t, variantCategory)
-    DO2RUR_FIELD(Public, bool, stateFlagB)
-    DO2RUR_FIELD(Public, bool, stateFlagC)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
     DO2RUR_FIELD(Private, bool, awakeDone)
@@ -71,6 +77,16 @@ public:
     DO2RUR_FIELD(Private, bool, hardImpactReported)
     // The air's velocity a force area left on the part for its next physics step.
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, wind)
+    // The part's own collider, fetched when it wakes.
+    DO2RUR_FIELD(Private, ZizavEngine::Collider*, cachedComponent)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, placementOffset)
+
+    // Contact layers A and B by number, resolved from their names when the first part wakes.
+    static std::int32_t layerA;
+    static std::int32_t layerB;
+
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -96,6 +112,19 @@ public:
     void SetContraption(ContraptionController* owner) { contraption = owner; }
     std::int32_t get_ConnectedComponentIndex() { return Grid().connectedComponentIndex; }
     ZizavEngine::Rigidbody* GetBody() { return body; }
+    ZizavEngine::Collider* get_CachedComponent() { return cachedComponent; }
+    ZizavEngine::Vector3 get_PlacementOffset() { return placementOffset; }
+    void set_PlacementOffset(ZizavEngine::Vector3 value) { placementOffset = value; }
+    void SetPlacementOffset(float px, float py, float pz) { placementOffset = ZizavEngine::Vector3 {px, py, pz}; }
+    std::int32_t get_AuxIndex() { return Grid().auxIndex; }
+    void set_AuxIndex(std::int32_t value) { Grid().auxIndex = value; }
+    bool get_AwakeDone() { return awakeDone; }
+    void set_AwakeDone(bool value) { awakeDone = value; }
+    bool get_JointFlag() { return jointFlag; }
+    // Called on a part's carrier when effect code dissolves the pairing.
+    void OnUnlinked() {}
+    // The saved flag named after the part's object, else both marks.
+    bool IsMarked();
     ZizavEngine::Vector3 get_Wind() { return wind; }
     void set_Wind(ZizavEngine::Vector3 value) { wind = value; }
     void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
@@ -110,8 +139,6 @@ public:
         return footprintMinX + ownX <= x && x <= footprintMaxX + ownX && footprintMinY + ownY <= y && y <= footprintMaxY + ownY;
     }
     bool HasTag(const char* name);
-    // Whether the variant is offered to the player: unlocked, or marked by both state flags.
-    bool IsOffered();
     // On a level, tagged special and with its collider enabled.
     bool IsSpecialPart();
     // Taps on the running machine reach the part here; nothing happens outside the run.
@@ -169,6 +196,11 @@ public:
     // The part's own joint toward a neighbour; null when it makes none.
     virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }
     virtual void OnFlipped() {}
+    // The part types' own body set-up (continuous collision for fast parts, say) ends here.
+    virtual void ConfigurePhysics() {}
+    // Let go by the joint that held it, with that joint's force.
+    virtual void Detach(float breakForce) { Break(breakForce, true); }
+
     // The machine's parts around it changed.
     virtual void RefreshVisual() {}
     // Breaking loose: the machine starts its part-loss reaction.

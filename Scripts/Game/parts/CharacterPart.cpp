@@ -78,6 +78,7 @@ void SetEmissionRate(ZizavEngine::ParticleSystem* system, float rate)
 
 void CharacterPart::Ctor()
 {
+    BasePart::Ctor();
     breathTime = 0.5f;
     voicePitch = 1.0f;
 }

@@ -13,6 +13,7 @@ namespace Cobblecart
 {
 void DetacherPart::Ctor()
 {
+    BasePart::Ctor();
     variantModels = plat::do2rur::NewArray<ZizavEngine::GameObject*>(8);
 }
 

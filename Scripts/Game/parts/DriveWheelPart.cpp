@@ -49,6 +49,7 @@ ZizavEngine::Transform* WheelChild(ZizavEngine::Transform* parent, const char* n
 
 void DriveWheelPart::Ctor()
 {
+    BasePart::Ctor();
     grounded = true;
 }
 

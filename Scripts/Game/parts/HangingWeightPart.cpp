@@ -29,6 +29,7 @@ void MoveToLooseLayer(ZizavEngine::GameObject* object)
 
 void HangingWeightPart::Ctor()
 {
+    BasePart::Ctor();
     showAttached = true;
     upVector = Vector3 {0, 1, 0};
     size = 1;

@@ -46,11 +46,29 @@ Vector3 Midpoint(const Vector3& a, const Vector3& b)
     return Vector3 {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 
-// The layers the ground search looks through: the machine's own parts.
-std::int32_t IgnoreMask()
+std::int32_t LayerNamed(const char* name)
 {
-    return 1 << Manifest::Level::kPartLayer;
+    return ZizavEngine::LayerMask::NameToLayer(System::String::New(name));
 }
+
+bool InMask(std::int32_t mask, std::int32_t layer)
+{
+    return (mask & (1 << (layer & 31))) != 0;
+}
+
+ZizavEngine::Quaternion AboutForward(float degrees)
+{
+    const float half = degrees * 0.5f * 0.017453292f;
+    return ZizavEngine::Quaternion {0.0f, 0.0f, std::sin(half), std::cos(half)};
+}
+}
+
+void MotorWheel::Ctor()
+{
+    BasePart::Ctor();
+    pressForce = 200.0f;
+    isGrounded = true;
+    slideDamping = 0.1f;
 }
 
 void MotorWheel::SetPowered(bool powered)
@@ -77,10 +95,20 @@ void MotorWheel::SetUp()
     if (setUpDone)
         return;
     setUpDone = true;
-    isGrounded = true;
+    namespace M = Manifest::MotorWheels;
+    ZizavEngine::Transform* own = get_transform();
+    hub = own->Find(System::String::New(M::kHubChild));
+    wobble = own->Find(System::String::New(M::kWobbleChild));
     auto* sphere = GetComponentOf<ZizavEngine::SphereCollider>(get_gameObject());
-    radius = IsAlive(sphere) ? sphere->get_radius() : 0.5f;
+    radius = IsAlive(sphere) ? sphere->get_radius() : 0.0f;
     circumference = radius * 6.2831855f;
+    if (ZizavEngine::Transform* child = own->Find(System::String::New(M::kColliderChild)); IsAlive(child))
+        ownCollider = GetComponentOf<ZizavEngine::Collider>(child->get_gameObject());
+    ignoreMask = 0;
+    for (const char* name : M::kIgnoredLayers)
+        ignoreMask |= 1 << (LayerNamed(name) & 31);
+    layerA = LayerNamed(M::kGroundLayer);
+    noPressLayer = LayerNamed(M::kNoPressLayer);
     RefreshAttachment();
 }
 
@@ -116,17 +144,17 @@ float MotorWheel::GroundSpeed(Vector3 direction)
 
 void MotorWheel::TakeContact(ZizavEngine::Collision* collision)
 {
-    if (collision == nullptr || collision->get_contacts() == nullptr || collision->get_contacts()->Length() == 0)
+    plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision != nullptr ? collision->get_contacts() : nullptr;
+    for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
+    {
+        const ZizavEngine::ContactPoint& contact = (*contacts)[i];
+        // A contact of the wheel's own child collider says nothing about the ground.
+        if (ownCollider != nullptr && contact.get_otherCollider() == ownCollider)
+            continue;
+        const Vector3 point = contact.m_Point;
+        castDirection = Normalized(Vector3 {point.x - hubPosition.x, point.y - hubPosition.y, point.z - hubPosition.z});
         return;
-    const ZizavEngine::ContactPoint& contact = (*collision->get_contacts())[0];
-    const Vector3 point = contact.m_Point;
-    castDirection = Normalized(Vector3 {point.x - hubPosition.x, point.y - hubPosition.y, point.z - hubPosition.z});
-}
-
-void MotorWheel::OnCollisionEnter(ZizavEngine::Collision* collision)
-{
-    BasePart::OnCollisionEnter(collision);
-    TakeContact(collision);
+    }
 }
 
 void MotorWheel::OnCollisionStay(ZizavEngine::Collision* collision)
@@ -142,7 +170,7 @@ void MotorWheel::FixedUpdate()
         return;
     RefreshDriveForce();
     // A switched-on gearbox in the wheel's component reverses it.
-    BasePart* gearbox = owner->GetPartComponentGearbox(this);
+    BasePart* gearbox = owner->PartComponentHasGearbox(this) ? owner->GetPartComponentGearbox(this) : nullptr;
     const bool reversed = gearbox != nullptr && gearbox->IsPowerEnabled();
     if (isEnabled)
     {
@@ -154,38 +182,53 @@ void MotorWheel::FixedUpdate()
         driveRamp = 0;
         rampTime = 0;
     }
-    hubPosition = get_transform()->get_position();
+    // Without its hub the wheel finds no ground.
+    if (!IsAlive(hub))
+        return;
+    hubPosition = hub->get_position();
     ZizavEngine::RaycastHit hit {};
-    rayHit = ZizavEngine::Physics::Raycast(hubPosition, castDirection, &hit, radius + 0.1f, ~IgnoreMask(), 0);
+    rayHit = ZizavEngine::Physics::Raycast(hubPosition, castDirection, &hit, radius + 0.1f, ~ignoreMask, 0);
     ZizavEngine::Collider* hitCollider = rayHit ? hit.get_collider() : nullptr;
-    const bool groundFound = rayHit && IsAlive(hitCollider) && (IgnoreMask() & (1 << (hitCollider->get_gameObject()->get_layer() & 31))) == 0;
-    if (groundFound)
+    const bool hitOther = rayHit && IsAlive(hitCollider) && hitCollider != ownCollider;
+    const std::int32_t hitLayer = hitOther ? hitCollider->get_gameObject()->get_layer() : -1;
+    if (hitOther && !InMask(ignoreMask, hitLayer))
     {
         groundTangent = Cross(hit.get_normal(), Vector3 {0, 0, 1});
         const float speed = GroundSpeed(groundTangent);
         isGrounded = true;
         spinSpeed = 0;
-        groundBody = hitCollider->get_attachedRigidbody();
+        // The level's ground never lends a body, even when its object has one.
+        groundBody = hitLayer == layerA ? nullptr : GetComponentOf<ZizavEngine::Rigidbody>(hitCollider->get_gameObject());
         if (isEnabled && maxSpeed > 0.0f && -maxSpeed < speed && speed < maxSpeed)
         {
             const float w = DriveForceAt(driveRamp, driveForce, speed, maxSpeed);
             GetBody()->AddForceAtPosition(Scaled(groundTangent, w), hit.get_point(), 0);
+            // A collider without a body of its own may belong to its parent's.
+            if (!IsAlive(groundBody) && hitLayer != layerA)
+                if (ZizavEngine::Transform* parent = hitCollider->get_transform()->get_parent(); IsAlive(parent))
+                    groundBody = GetComponentOf<ZizavEngine::Rigidbody>(parent->get_gameObject());
             if (IsAlive(groundBody) && !groundBody->get_isKinematic())
                 groundBody->AddForceAtPosition(Scaled(groundTangent, -w), hit.get_point(), 0);
         }
         const Vector3 damping = Scaled(Cross(hit.get_normal(), Vector3 {0, 0, -1}), slideDamping * speed);
         GetBody()->AddForceAtPosition(damping, Midpoint(hubPosition, hit.get_point()), 0);
         hasDriven = true;
-        pressForceApplied = isAttached ? Scaled(castDirection, pressForce) : Vector3 {0, 0, 0};
-        if (isAttached && !IsAlive(groundBody))
+    }
+    else
+    {
+        groundBody = nullptr;
+        isGrounded = false;
+        spinSpeed = isEnabled ? (reversed ? -maxSpeed : maxSpeed) : spinSpeed * 0.98f;
+    }
+    if (hitOther && hitLayer != noPressLayer && !InMask(ignoreMask, hitLayer) && isAttached)
+    {
+        pressForceApplied = Scaled(castDirection, pressForce);
+        if (!IsAlive(groundBody))
             GetBody()->AddForceAtPosition(pressForceApplied, Midpoint(hubPosition, hit.get_point()), 0);
     }
     else
     {
         pressForceApplied = Vector3 {0, 0, 0};
-        groundBody = nullptr;
-        isGrounded = false;
-        spinSpeed = isEnabled ? (reversed ? -maxSpeed : maxSpeed) : spinSpeed * 0.98f;
     }
 }
 
@@ -203,9 +246,14 @@ void MotorWheel::UpdatePart()
         return;
     if (spinSpeed == 0.0f)
         spinSpeed = GroundSpeed(groundTangent);
+    const float z = ZizavEngine::QuaternionMath::EulerAngles(get_transform()->get_rotation()).z;
     if (circumference > 0.0f)
         spinAngle += spinSpeed * -360.0f / circumference * ZizavEngine::Time::get_deltaTime();
-    TrackUpsideDown(ZizavEngine::QuaternionMath::EulerAngles(get_transform()->get_rotation()).z, ZizavEngine::Time::get_deltaTime());
+    if (IsAlive(hub))
+        hub->set_localRotation(AboutForward(HubAngle(spinAngle, z)));
+    if (IsAlive(wobble))
+        wobble->set_localRotation(AboutForward(WobbleAngle(spinAngle, z)));
+    TrackUpsideDown(z, ZizavEngine::Time::get_deltaTime());
     if (isAttached)
         RefreshAttachment();
     UpdateRollingSound();
@@ -213,7 +261,13 @@ void MotorWheel::UpdatePart()
 
 bool MotorWheel::IsLayerDriven(std::int32_t layer)
 {
-    return (IgnoreMask() & (1 << (layer & 31))) == 0;
+    return !InMask(ignoreMask, layer);
+}
+
+float MotorWheel::WobbleAngle(float spinAngle, float eulerZ)
+{
+    // An 8-degree rock at twice the spin's frequency.
+    return std::sin(spinAngle * 2.0f * 3.14159265f / 180.0f) * 8.0f - eulerZ;
 }
 
 void MotorWheel::RefreshDriveForce()

@@ -51,6 +51,7 @@ ZizavEngine::Color Grey(float level)
 
 void RocketPart::Ctor()
 {
+    BasePart::Ctor();
     thrustDirection = Vector3 {0, 1, 0};
     thrustForce = 10.0f;
     fuseTime = 1.0f;

@@ -62,6 +62,7 @@ void TogglePart::Toggle()
 
 void PulseThrusterPart::Ctor()
 {
+    BasePart::Ctor();
     pushPhase = true;
     strokePeriod = 0.25f;
     baseScaleX = 1.0f;

@@ -52,6 +52,7 @@ WingFit FitWing(bool up, bool left, bool right, bool down)
 
 void WingPart::Ctor()
 {
+    BasePart::Ctor();
     liftFactor = 0.8f;
     secondFactor = 0.8f;
     m_LiftCurve = LinearCurve {};
