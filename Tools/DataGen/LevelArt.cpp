@@ -385,6 +385,11 @@ Canvas PartChildPicture(const char* childName, float width, float height, const 
         // The spokes that turn with the distance rolled.
         c.Draw(Capsule(small * 0.3f, cy, width - small * 0.3f, cy, small * 0.18f), Detail(Rgb(150, 152, 162), 0.02f));
     }
+    else if (name == Manifest::MotorWheels::kWobbleChild)
+    {
+        // The motor wheel's spokes, which rock with its spin: dark, like the gear under them.
+        c.Draw(Capsule(small * 0.3f, cy, width - small * 0.3f, cy, small * 0.4f), Detail(Rgb(70, 70, 78), 0.02f));
+    }
     else if (name == Cobblecart::WheelPart::kWobbleChildName)
     {
         c.Draw(Disc(cx, cy, small * 0.42f), Glossy(Rgb(210, 212, 220), cx, cy, small * 0.42f));

@@ -21,6 +21,19 @@ AudioManager* RunningAudio()
     AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager : nullptr;
 }
+
+// A sound made for the clip but never handed to the sound manager; one of a kit closed since
+// went with that kit.
+void ReleaseUnintegratedSound(SoundHandle::Instance*& sound, uint32_t kitStart)
+{
+    if (sound == nullptr)
+        return;
+    AudioManager* manager = RunningAudio();
+    if (manager == nullptr || manager->GetKitStartCount() != kitStart)
+        sound->m_FSB = nullptr;
+    ZIZAV_DELETE(sound, kMemAudio);
+    sound = nullptr;
+}
 }
 
 void SampleClip::RegisterClass()
@@ -79,6 +92,7 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
 AudioClip::~AudioClip()
 {
     ReleasePreparedSound();
+    ReleaseReplacedSound();
 }
 
 unsigned AudioClip::GetSoundMode() const
@@ -181,7 +195,15 @@ void AudioClip::LoadingPreparation(int mode)
     // The kit reads files of 4 GB at most.
     if (m_Resource.m_Offset > 0xffffffffu || m_Resource.m_Size > 0xffffffffu)
         return;
-    ReleasePreparedSound();
+    if (m_PreparedSound != nullptr)
+    {
+        // At most one is kept: a third preparation before the main thread has seen the clip
+        // releases the oldest here.
+        ReleaseReplacedSound();
+        m_ReplacedSound = m_PreparedSound;
+        m_ReplacedKitStart = m_PreparedKitStart;
+        m_PreparedSound = nullptr;
+    }
     const EngineString path = SoundManager::ResolveResourcePath(m_Resource.m_Source);
     const uint32_t kitStart = manager->GetKitStartCount();
     if (sounds->CreateSound(&m_PreparedSound, path.c_str(), GetSoundMode(), this, static_cast<unsigned>(m_Resource.m_Size), static_cast<unsigned>(m_Resource.m_Offset)) ==
@@ -191,18 +213,18 @@ void AudioClip::LoadingPreparation(int mode)
 
 void AudioClip::ReleasePreparedSound()
 {
-    if (m_PreparedSound == nullptr)
-        return;
-    AudioManager* manager = RunningAudio();
-    if (manager == nullptr || manager->GetKitStartCount() != m_PreparedKitStart)
-        m_PreparedSound->m_FSB = nullptr;
-    ZIZAV_DELETE(m_PreparedSound, kMemAudio);
-    m_PreparedSound = nullptr;
+    ReleaseUnintegratedSound(m_PreparedSound, m_PreparedKitStart);
+}
+
+void AudioClip::ReleaseReplacedSound()
+{
+    ReleaseUnintegratedSound(m_ReplacedSound, m_ReplacedKitStart);
 }
 
 void AudioClip::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
+    ReleaseReplacedSound();
     AudioManager* manager = RunningAudio();
     if (manager != nullptr && (mode & 2) != 0 && m_PreparedSound != nullptr && m_PreparedKitStart == manager->GetKitStartCount() &&
         manager->GetSoundManager() != nullptr)
@@ -222,6 +244,7 @@ void AudioClip::OnLoaded(int mode)
 void AudioClip::PreDestroyCleanup()
 {
     ReleasePreparedSound();
+    ReleaseReplacedSound();
     UnloadAudioData();
     m_ModifiedClipNode.RemoveFromList();
     ClearWeakPtr();

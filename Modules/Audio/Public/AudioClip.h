@@ -88,8 +88,14 @@ public:
 private:
     void CreateSound();
     void ReleasePreparedSound();
+    void ReleaseReplacedSound();
 
     SoundHandle::Instance* m_PreparedSound = nullptr;
+    // A preparation a later one replaced on the loading thread. It is released on the main
+    // thread, never where the loader holds its locks: releasing waits for the kit, whose mixer
+    // may be running a script filter that waits for the loader.
+    SoundHandle::Instance* m_ReplacedSound = nullptr;
+    uint32_t m_ReplacedKitStart = 0;
     // The kit start it was made under: a sound of a kit closed since went with it.
     uint32_t m_PreparedKitStart = 0;
 };

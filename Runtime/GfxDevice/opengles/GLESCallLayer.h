@@ -7,6 +7,7 @@
 #include <string>
 
 struct GraphicsCaps;
+struct GraphicsCapsGLES;
 
 // GL levels: 0 none, 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack, 5 to 12
 // desktop OpenGL 3.2 to 4.5.
@@ -198,6 +199,9 @@ private:
     void BindBufferCached(int cacheIndex, uint32_t glTarget, int32_t name);
     void BindBufferBaseCached(int cacheIndex, uint32_t glTarget, int point, uint32_t name);
     uint32_t MappedName(const GLESContextObject& object) const;
+    // Binds the context's own vertex-array object (where there are any) and disables every
+    // attribute.
+    void ResetVertexArrayState(const GraphicsCapsGLES& gl);
 
     void* m_Entries[kGLESEntryPointCount] = {};
     mutable uint64_t m_CallCounts[kGLESEntryPointCount] = {};

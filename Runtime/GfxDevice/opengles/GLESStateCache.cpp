@@ -644,6 +644,20 @@ void GLESCallLayer::Reset()
     (m_Tables.FramebufferTarget(1), 0);
     m_Framebuffers[1] = GLESContextObject {0, m_ContextKey};
 
+    ResetVertexArrayState(gl);
+
+    m_CacheValid = true;
+}
+
+void GLESCallLayer::ForgetOutsideBindings()
+{
+    m_Framebuffers[0] = m_Framebuffers[1] = GLESContextObject {-2, m_ContextKey};
+    // The attributes reset are those of the context's own vertex-array object.
+    ResetVertexArrayState(GetGraphicsCaps().gles);
+}
+
+void GLESCallLayer::ResetVertexArrayState(const GraphicsCapsGLES& gl)
+{
     if (gl.hasVertexArrayObjects)
     {
         const uint32_t vertexArray = MappedName(m_DefaultVertexArray);
@@ -656,31 +670,6 @@ void GLESCallLayer::Reset()
         m_Buffers[gles::kBufferElementArray] = 0;
     }
     const int attributes = std::min(gl.maxVertexAttributes, 15);
-    for (int slot = 0; slot < attributes; ++slot)
-        GLES_CALL(glDisableVertexAttribArray)
-    (GLuint(slot));
-    m_EnabledAttributes = 0;
-    for (VertexAttribute& attribute : m_Attributes)
-        attribute = VertexAttribute {};
-
-    m_CacheValid = true;
-}
-
-void GLESCallLayer::ForgetOutsideBindings()
-{
-    m_Framebuffers[0] = m_Framebuffers[1] = GLESContextObject {-2, m_ContextKey};
-    // The attributes reset below are those of the context's own vertex-array object.
-    if (GetGraphicsCaps().gles.hasVertexArrayObjects)
-    {
-        const uint32_t vertexArray = MappedName(m_DefaultVertexArray);
-        GLES_CALL(glBindVertexArray)
-        (vertexArray != 0xFFFFFFFFu ? vertexArray : 0);
-        m_VertexArray = vertexArray != 0 && vertexArray != 0xFFFFFFFFu ? m_DefaultVertexArray : GLESContextObject {0, m_ContextKey};
-        GLES_CALL(glBindBuffer)
-        (GL_ELEMENT_ARRAY_BUFFER, 0);
-        m_Buffers[gles::kBufferElementArray] = 0;
-    }
-    const int attributes = std::min(GetGraphicsCaps().gles.maxVertexAttributes, 15);
     for (int slot = 0; slot < attributes; ++slot)
         GLES_CALL(glDisableVertexAttribArray)
     (GLuint(slot));
