@@ -327,6 +327,142 @@ plat::ui::MainLoopOptions MainLoopOptionsFor(const PlayerOptions& options, plat:
     return loop;
 }
 
+namespace
+{
+// Checked before the first frame: a run whose picture cannot be kept is not started.
+bool ScreenshotFolderWritable(const std::string& screenshot)
+{
+    const size_t slash = screenshot.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
+                                                                                          : screenshot.substr(0, slash);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(folder.c_str(), W_OK) != 0)
+    {
+        fprintf(stderr, "cobblecart: screenshot cannot open %s: the folder %s %s\n", screenshot.c_str(), folder.c_str(),
+            stat(folder.c_str(), &info) != 0 ? "does not exist" : !S_ISDIR(info.st_mode) ? "is not a folder"
+                                                                                         : "cannot be written");
+        return false;
+    }
+    return true;
+}
+
+// The home folder and the user folders under it, made where missing.
+bool SetUpHome(const std::string& homeOption)
+{
+    if (!homeOption.empty())
+        plat::SetHomeFolder(homeOption);
+    const std::string home = plat::GetHomeFolder();
+    for (plat::UserFolder folder : {plat::UserFolder::kDocuments, plat::UserFolder::kCaches, plat::UserFolder::kPreferences})
+    {
+        std::string path = plat::GetUserFolder(folder);
+        if (home.empty() || !plat::CreateFolder(path))
+        {
+            fprintf(stderr, "cobblecart: cannot set up the home folder '%s' (use --home DIR)\n", home.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The window opens on the first refresh; the recorded events replay into it.
+bool AddWindow(const PlayerOptions& options, plat::ui::MainLoopOptions& loop)
+{
+    std::string error;
+    // The window opens once the engine's graphics run (SDL's video start-up before the
+    // device's contexts exist keeps them from being made).
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+    {
+        fprintf(stderr, "cobblecart: --window needs a display (DISPLAY is not set)\n");
+        return false;
+    }
+    if (!options.events.empty())
+    {
+        std::optional<std::vector<PlayerEvent>> events = ReadPlayerEvents(options.events, &error);
+        if (!events)
+        {
+            fprintf(stderr, "cobblecart: --events %s\n", error.c_str());
+            return false;
+        }
+        s_Replay.events = std::move(*events);
+    }
+    // Without a scene to wait for, the events' frames count from the first refresh.
+    s_ReplayStarted = options.scene.empty();
+    const int width = options.width, height = options.height;
+    loop.afterRefresh = [width, height] {
+        static std::unique_ptr<plat::ui::DesktopWindow> s_Window;
+        if (!s_Window)
+        {
+            std::string error;
+            s_Window = plat::ui::DesktopWindow::Open(width, height, "cobblecart", &error);
+            if (!s_Window)
+            {
+                fflush(stdout);
+                fprintf(stderr, "cobblecart: %s\n", error.c_str());
+                plat::Exit(2);
+            }
+        }
+        if (s_ReplayStarted)
+        {
+            ++s_Replay.frame;
+            s_Replay.Before(*s_Window);
+        }
+        if (!ShowInWindow(*s_Window))
+            return false;
+        if (s_ReplayStarted && !s_Replay.After(*s_Window))
+        {
+            s_ShotFailed = true;
+            return false;
+        }
+        return true;
+    };
+    return true;
+}
+
+// After the first refresh the first scene has loaded; the named one replaces it.
+void AddSceneSwitch(const std::string& scene, plat::ui::MainLoopOptions& loop)
+{
+    std::function<bool()> next = loop.afterRefresh;
+    loop.afterRefresh = [scene, next] {
+        static bool s_Opened = false;
+        if (!s_Opened)
+        {
+            s_Opened = true;
+            const BuildSettings* settings = GetBuildSettingsPtr();
+            std::string names;
+            bool damaged = settings == nullptr || settings->GetSceneCount() == 0 || settings->GetLevelFileNames().empty();
+            for (int i = 0; settings != nullptr && i < settings->GetSceneCount(); ++i)
+            {
+                const EngineString& path = settings->GetScenePathAt(i);
+                for (char c : path)
+                    damaged = damaged || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
+                names += (i == 0 ? "" : ", ") + std::string(path.c_str());
+            }
+            if (damaged)
+            {
+                // Damaged data, not a wrong name: the data's own scene list cannot be trusted.
+                fflush(stdout);
+                fprintf(stderr, "cobblecart: the data's list of scenes is missing or damaged, so the scene '%s' cannot be found\n", scene.c_str());
+                s_SceneUnreadable = true;
+                return false;
+            }
+            if (GetSceneManager().LoadScene(EngineString(scene.c_str()), -1, RuntimeSceneManager::kLoadSingle, false) == nullptr)
+            {
+                // The loop ends as after its last refresh; the exit status says why.
+                fflush(stdout);
+                fprintf(stderr, "cobblecart: the data has no scene named '%s' (its scenes: %s)\n", scene.c_str(), names.c_str());
+                s_SceneMissing = true;
+                return false;
+            }
+        }
+        // The events' frames count from the refresh where the scene became the active one.
+        if (!s_ReplayStarted)
+            s_ReplayStarted = IsActiveScene(scene);
+        return next ? next() : true;
+    };
+}
+}
+
 int CobblecartMain(int argc, char** argv)
 {
     s_Start = std::chrono::steady_clock::now();
@@ -337,33 +473,11 @@ int CobblecartMain(int argc, char** argv)
         fprintf(stderr, "cobblecart: %s\n%s\n", error.c_str(), kUsage);
         return 2;
     }
-    if (!options->screenshot.empty())
-    {
-        // Checked before the first frame: a run whose picture cannot be kept is not started.
-        const size_t slash = options->screenshot.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
-                                                                                              : options->screenshot.substr(0, slash);
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(folder.c_str(), W_OK) != 0)
-        {
-            fprintf(stderr, "cobblecart: screenshot cannot open %s: the folder %s %s\n", options->screenshot.c_str(), folder.c_str(),
-                stat(folder.c_str(), &info) != 0 ? "does not exist" : !S_ISDIR(info.st_mode) ? "is not a folder"
-                                                                                             : "cannot be written");
-            return 2;
-        }
-    }
-    if (!options->home.empty())
-        plat::SetHomeFolder(options->home);
-    std::string home = plat::GetHomeFolder();
-    for (plat::UserFolder folder : {plat::UserFolder::kDocuments, plat::UserFolder::kCaches, plat::UserFolder::kPreferences})
-    {
-        std::string path = plat::GetUserFolder(folder);
-        if (home.empty() || !plat::CreateFolder(path))
-        {
-            fprintf(stderr, "cobblecart: cannot set up the home folder '%s' (use --home DIR)\n", home.c_str());
-            return 2;
-        }
-    }
+    if (!options->screenshot.empty() && !ScreenshotFolderWritable(options->screenshot))
+        return 2;
+    if (!SetUpHome(options->home))
+        return 2;
+    const std::string home = plat::GetHomeFolder();
 
     plat::DeviceProfile profile = options->deterministic ? plat::FixedProfile() : plat::DetectHostProfile();
     double scale = profile.mainScreen ? profile.mainScreen->scale : 1.0;
@@ -379,100 +493,11 @@ int CobblecartMain(int argc, char** argv)
     if (options->deterministic)
         plat::SetClock(&steppedClock);
 
-    if (options->window)
-    {
-        // The window opens once the engine's graphics run (SDL's video start-up before the
-        // device's contexts exist keeps them from being made).
-        const char* display = getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-        {
-            fprintf(stderr, "cobblecart: --window needs a display (DISPLAY is not set)\n");
-            return 2;
-        }
-        if (!options->events.empty())
-        {
-            std::optional<std::vector<PlayerEvent>> events = ReadPlayerEvents(options->events, &error);
-            if (!events)
-            {
-                fprintf(stderr, "cobblecart: --events %s\n", error.c_str());
-                return 2;
-            }
-            s_Replay.events = std::move(*events);
-        }
-        // Without a scene to wait for, the events' frames count from the first refresh.
-        s_ReplayStarted = options->scene.empty();
-        const int width = options->width, height = options->height;
-        loop.afterRefresh = [width, height] {
-            static std::unique_ptr<plat::ui::DesktopWindow> s_Window;
-            if (!s_Window)
-            {
-                std::string error;
-                s_Window = plat::ui::DesktopWindow::Open(width, height, "cobblecart", &error);
-                if (!s_Window)
-                {
-                    fflush(stdout);
-                    fprintf(stderr, "cobblecart: %s\n", error.c_str());
-                    plat::Exit(2);
-                }
-            }
-            if (s_ReplayStarted)
-            {
-                ++s_Replay.frame;
-                s_Replay.Before(*s_Window);
-            }
-            if (!ShowInWindow(*s_Window))
-                return false;
-            if (s_ReplayStarted && !s_Replay.After(*s_Window))
-            {
-                s_ShotFailed = true;
-                return false;
-            }
-            return true;
-        };
-    }
+    if (options->window && !AddWindow(*options, loop))
+        return 2;
 
     if (!options->scene.empty())
-    {
-        // After the first refresh the first scene has loaded; the named one replaces it.
-        std::function<bool()> next = loop.afterRefresh;
-        loop.afterRefresh = [scene = options->scene, next] {
-            static bool s_Opened = false;
-            if (!s_Opened)
-            {
-                s_Opened = true;
-                const BuildSettings* settings = GetBuildSettingsPtr();
-                std::string names;
-                bool damaged = settings == nullptr || settings->GetSceneCount() == 0 || settings->GetLevelFileNames().empty();
-                for (int i = 0; settings != nullptr && i < settings->GetSceneCount(); ++i)
-                {
-                    const EngineString& path = settings->GetScenePathAt(i);
-                    for (char c : path)
-                        damaged = damaged || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
-                    names += (i == 0 ? "" : ", ") + std::string(path.c_str());
-                }
-                if (damaged)
-                {
-                    // Damaged data, not a wrong name: the data's own scene list cannot be trusted.
-                    fflush(stdout);
-                    fprintf(stderr, "cobblecart: the data's list of scenes is missing or damaged, so the scene '%s' cannot be found\n", scene.c_str());
-                    s_SceneUnreadable = true;
-                    return false;
-                }
-                if (GetSceneManager().LoadScene(EngineString(scene.c_str()), -1, RuntimeSceneManager::kLoadSingle, false) == nullptr)
-                {
-                    // The loop ends as after its last refresh; the exit status says why.
-                    fflush(stdout);
-                    fprintf(stderr, "cobblecart: the data has no scene named '%s' (its scenes: %s)\n", scene.c_str(), names.c_str());
-                    s_SceneMissing = true;
-                    return false;
-                }
-            }
-            // The events' frames count from the refresh where the scene became the active one.
-            if (!s_ReplayStarted)
-                s_ReplayStarted = IsActiveScene(scene);
-            return next ? next() : true;
-        };
-    }
+        AddSceneSwitch(options->scene, loop);
 
     {
         std::function<bool()> next = loop.afterRefresh;

@@ -69,6 +69,26 @@ void ParseChallenge(const std::string& header, AuthenticationChallenge& challeng
         challenge.realm = Trim(header.substr(begin, header.find(',', begin) - begin));
     }
 }
+
+// The request a redirect response leads to: its location resolved against the URL, and a
+// 303 (or a 301/302 after a POST) turned into a GET without the body.
+URLRequest RedirectedRequest(const URLRequest& request, const std::optional<URL>& url, const URLResponse& response)
+{
+    const std::string& location = *response.headers.Find("Location");
+    std::optional<URL> target = url ? url->Resolve(location) : std::nullopt;
+    URLRequest redirected = request;
+    redirected.url = target ? target->AbsoluteString() : location;
+    const int status = response.statusCode;
+    if (status == 303 || ((status == 301 || status == 302) && request.method == "POST"))
+    {
+        redirected.method = "GET";
+        redirected.body.reset();
+        redirected.bodyStream.reset();
+        redirected.headers.Remove("Content-Length");
+        redirected.headers.Remove("Transfer-Encoding");
+    }
+    return redirected;
+}
 }
 
 void AuthenticationChallenge::UseCredential(const std::string& user, const std::string& password,
@@ -135,6 +155,84 @@ struct URLConnection::Transfer
     {
         phase = Phase::Body;
         return owner->Deliver([&](URLConnectionDelegate& d) { d.DidReceiveResponse(*owner, response); });
+    }
+
+    // A fresh easy handle set up for this exchange; the header list it points at is the
+    // caller's to free after the transfer.
+    CURL* MakeHandle(const std::optional<std::pair<std::string, std::string>>& credential, bool trustServer,
+        curl_slist*& headers)
+    {
+        CURL* curl = curl_easy_init();
+        headers = nullptr;
+        const bool hasBody = (request->body && !request->body->empty()) || request->bodyStream;
+        for (const auto& [name, value] : request->headers.Entries())
+            headers = curl_slist_append(headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
+        if (request->headers.Find("Expect") == nullptr)
+            headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_URL, request->url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        // Only the web: a URL from outside (or a redirect to one) never reads local files or
+        // reaches other protocols.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        if (request->method == "HEAD")
+        {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        }
+        else if (hasBody)
+        {
+            curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Transfer::OnRead);
+            curl_easy_setopt(curl, CURLOPT_READDATA, this);
+            if (request->method == "PUT")
+            {
+                curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+                curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(expected));
+            }
+            else
+            {
+                curl_easy_setopt(curl, CURLOPT_POST, 1L);
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(expected));
+                if (request->method != "POST")
+                    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str());
+            }
+        }
+        else if (request->method == "POST")
+        {
+            // An empty body still announces its length.
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
+        }
+        else if (request->method != "GET")
+        {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str());
+        }
+        if (request->timeoutInterval > 0 && request->timeoutInterval < 1e9)
+        {
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request->timeoutInterval * 1000));
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1.0, std::ceil(request->timeoutInterval))));
+        }
+        if (credential)
+        {
+            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+            curl_easy_setopt(curl, CURLOPT_USERNAME, credential->first.c_str());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, credential->second.c_str());
+        }
+        if (trustServer)
+        {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+        return curl;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* opaque)
@@ -324,78 +422,10 @@ void URLConnection::Run()
         transfer.request = &request;
         transfer.allowRedirect = redirects < kMaxRedirects;
         transfer.response.url = request.url;
-        const bool hasBody = (request.body && !request.body->empty()) || request.bodyStream;
         transfer.expected = request.body ? int64_t(request.body->size()) : -1;
 
-        CURL* curl = curl_easy_init();
         curl_slist* headers = nullptr;
-        for (const auto& [name, value] : request.headers.Entries())
-            headers = curl_slist_append(headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
-        if (request.headers.Find("Expect") == nullptr)
-            headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        // Only the web: a URL from outside (or a redirect to one) never reads local files or
-        // reaches other protocols.
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        if (request.method == "HEAD")
-        {
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        }
-        else if (hasBody)
-        {
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Transfer::OnRead);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
-            if (request.method == "PUT")
-            {
-                curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-                curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.expected));
-            }
-            else
-            {
-                curl_easy_setopt(curl, CURLOPT_POST, 1L);
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.expected));
-                if (request.method != "POST")
-                    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-            }
-        }
-        else if (request.method == "POST")
-        {
-            // An empty body still announces its length.
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
-        }
-        else if (request.method != "GET")
-        {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        }
-        if (request.timeoutInterval > 0 && request.timeoutInterval < 1e9)
-        {
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.timeoutInterval * 1000));
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1.0, std::ceil(request.timeoutInterval))));
-        }
-        if (credential)
-        {
-            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-            curl_easy_setopt(curl, CURLOPT_USERNAME, credential->first.c_str());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, credential->second.c_str());
-        }
-        if (trustServer)
-        {
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-        }
+        CURL* curl = transfer.MakeHandle(credential, trustServer, headers);
         char errorText[CURL_ERROR_SIZE] = "";
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         const CURLcode result = curl_easy_perform(curl);
@@ -407,19 +437,7 @@ void URLConnection::Run()
         if (transfer.phase == Transfer::Phase::Redirect)
         {
             ++redirects;
-            const std::string& location = *transfer.response.headers.Find("Location");
-            std::optional<URL> target = url ? url->Resolve(location) : std::nullopt;
-            URLRequest redirected = request;
-            redirected.url = target ? target->AbsoluteString() : location;
-            const int status = transfer.response.statusCode;
-            if (status == 303 || ((status == 301 || status == 302) && request.method == "POST"))
-            {
-                redirected.method = "GET";
-                redirected.body.reset();
-                redirected.bodyStream.reset();
-                redirected.headers.Remove("Content-Length");
-                redirected.headers.Remove("Transfer-Encoding");
-            }
+            const URLRequest redirected = RedirectedRequest(request, url, transfer.response);
             if (!Deliver([&](URLConnectionDelegate& d) {
                     next = d.WillSendRequest(*this, redirected, &transfer.response);
                 }))

@@ -91,12 +91,9 @@ protected:
         StopAuthoringEngine();
         if (GetPersistentManagerPtr() != nullptr)
             CleanupPersistentManager();
+        // The whole folder: the data set has subfolders (the stored solutions) as well.
         for (const std::string& folder : {first, second})
-        {
-            for (const char* name : kDefaultDataSetFiles)
-                std::remove((folder + "/" + name).c_str());
-            rmdir(folder.c_str());
-        }
+            std::filesystem::remove_all(folder);
         if (!m_Application.empty())
             std::filesystem::remove_all(m_Application);
         plat::SetClock(nullptr);
@@ -110,6 +107,22 @@ protected:
     {
         EngineString error;
         ASSERT_TRUE(WriteDefaultDataSet(folder.c_str(), &error)) << error.c_str();
+    }
+    // The data set as the player finds it: written once per process (the tool's own output does
+    // not change between tests), then copied into the folder.
+    void CopyInto(const std::string& folder)
+    {
+        static std::string s_Written;
+        if (s_Written.empty())
+        {
+            const std::string written = MakeFolder();
+            WriteInto(written);
+            if (testing::Test::HasFatalFailure())
+                return;
+            s_Written = written;
+            std::atexit([] { std::filesystem::remove_all(s_Written); });
+        }
+        std::filesystem::copy(s_Written, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
     // The player's own start over the written folder.
     // The application folder holds the data folder as "Data" (a link to the written folder),
@@ -186,7 +199,7 @@ TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsTh
 
 TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
 {
-    WriteInto(first);
+    CopyInto(first);
     StartPlayerOn(first);
 
     const int filled[] = {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kGraphicsSettingsSlot, kTimeManagerSlot,
@@ -223,7 +236,7 @@ TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
 
 TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)
 {
-    WriteInto(first);
+    CopyInto(first);
     StartPlayerOn(first);
     const std::string level = first + "/" + Manifest::kTestSceneFile;
     ASSERT_TRUE(GetPersistentManager().LoadWholeFile(level.c_str()));
@@ -260,7 +273,7 @@ TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)
 
 TEST_F(DefaultDataSetTests, ManagerAssetsFailWithoutTheirPreloadData)
 {
-    WriteInto(first);
+    CopyInto(first);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(EngineString(first.c_str()), EngineString("/app")));
     const std::string managers = first + "/globalgamemanagers";
     // A cleared mask bit leaves its slot as it was.
@@ -284,7 +297,7 @@ TEST_F(DefaultDataSetTests, UnwritableFolderFailsWithItsPath)
 // transform (4) holds the chassis's (6) as its child, and the goal (7) is active.
 TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
 {
-    WriteInto(first);
+    CopyInto(first);
     const std::string level = first + "/" + Manifest::kTestSceneFile;
     const std::pair<size_t, size_t> goal = StoredObjectRange(level, 7);
     ASSERT_NE(0u, goal.second);
@@ -302,7 +315,7 @@ TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
 // record that mixed scripts read the later ones past their bytes.
 TEST_F(DefaultDataSetTests, TheTestSceneReadsEveryScriptComponentWithinItsBytes)
 {
-    WriteInto(first);
+    CopyInto(first);
     StartPlayerOn(first);
     ScopedLogCapture log;
     SetFirstSceneName(Manifest::kTestScene);
@@ -318,7 +331,7 @@ TEST_F(DefaultDataSetTests, TheTestSceneReadsEveryScriptComponentWithinItsBytes)
 
 TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
 {
-    WriteInto(first);
+    CopyInto(first);
     const std::string level = first + "/" + Manifest::kTestSceneFile;
     const std::pair<size_t, size_t> cart = StoredObjectRange(level, 4);
     ASSERT_EQ(80u, cart.second);
@@ -355,7 +368,7 @@ TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
 
 TEST_F(DefaultDataSetTests, AStoredStackTraceSettingOutOfRangeTakesTheDefault)
 {
-    WriteInto(first);
+    CopyInto(first);
     const std::string managers = first + "/globalgamemanagers";
     std::vector<char> bytes = ReadBytes(managers);
     // The six stack-trace settings: their count, then six times "script only".
@@ -378,7 +391,7 @@ TEST_F(DefaultDataSetTests, AStoredStackTraceSettingOutOfRangeTakesTheDefault)
 
 TEST_F(DefaultDataSetTests, ThePlayersCleanUpDestroysThePreloadData)
 {
-    WriteInto(first);
+    CopyInto(first);
     StartPlayerOn(first);
     EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
     dynamic_array<Object*> preloads(kMemTempAlloc);

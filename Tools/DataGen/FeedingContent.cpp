@@ -284,18 +284,9 @@ Cobblecart::RewardEntry* FeedEntry(std::int32_t type, float weight, GameObject* 
     entry->scale = scale;
     return entry;
 }
-}
-
-void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
+// The creature: its root takes the size, the body the faces and the eyes.
+GameObject& MakeFeedingCreature(DailyMenuAuthoring& a, GameObject& root)
 {
-    // The boost's manager first: the offer reads it as it wakes.
-    GameObject& boost = a.make(Manifest::Boost::kObjectName, Vector3f(0, 0, 0), nullptr);
-    FeedAttach<Cobblecart::Cooldown>(a, boost);
-    Cobblecart::CreatureFeedingGame& game = FeedAttach<Cobblecart::CreatureFeedingGame>(a, root);
-    FeedAttach<Cobblecart::ItemsScreen>(a, root);
-    a.label("Title", "Feed the creature", Vector3f(0, 5.0f, -0.1f), &root, 0.5f, false);
-
-    // The creature: its root takes the size, the body the faces and the eyes.
     GameObject& creatureRoot = a.make("CreatureRoot", Vector3f(0, 0.6f, 0), &root);
     creatureRoot.GetTransform().SetLocalScale(Vector3f(3, 3, 3));
     GameObject& creature = a.make("Creature", Vector3f(0, 0, 0), &creatureRoot);
@@ -330,6 +321,93 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     }
     animator.face = FeedWrap<ZizavEngine::SpriteRenderer>(*faceRenderer);
     animator.eyes = FeedWrap<ZizavEngine::Transform>(eyes.GetTransform());
+    return creatureRoot;
+}
+
+// The experience bar along the top, with its level badge.
+void MakeExperienceBar(DailyMenuAuthoring& a, GameObject& root)
+{
+    GameObject& bar = a.make("ExperienceBar", Vector3f(-2.6f, 4.1f, -0.2f), &root);
+    FeedPicture(a, bar, FeedSprite(a, "FeedBarFrame", FeedBarFramePicture(), kFeedPixelsPerUnit * 0.5f), 1);
+    GameObject& fill = a.make("Fill", Vector3f(-2.0f, 0, -0.05f), &bar);
+    {
+        Texture2D& texture = MakeTexture("FeedBarFill", FeedBarFillPicture());
+        Sprite& sprite = MakeSprite("FeedBarFill", texture, kFeedPixelsPerUnit * 0.5f, 0.0f, 0.5f);
+        a.asset(&texture);
+        a.asset(&sprite);
+        FeedPicture(a, fill, sprite, 2);
+    }
+    GameObject& badge = a.make("LevelBadge", Vector3f(-2.5f, 0, -0.1f), &bar);
+    FeedPicture(a, badge, FeedSprite(a, "FeedBarStar", FeedStarPicture()), 3);
+    badge.GetTransform().SetLocalScale(Vector3f(1.6f, 1.6f, 1));
+    GameObject& levelText = a.label("Level", "1", Vector3f(-2.5f, 0, -0.2f), &bar, 0.22f, true);
+    GameObject& pointsText = a.label("Points", "0 / 0", Vector3f(0, 0, -0.2f), &bar, 0.22f, false);
+    GameObject& levelUp = a.label("LevelUp", "Level up!", Vector3f(0, 0.6f, -0.2f), &bar, 0.28f, false);
+    levelUp.SetActive(false);
+    GameObject& flyingStar = a.make("FlyingStar", Vector3f(0, -30, 0), &bar);
+    FeedPicture(a, flyingStar, FeedSprite(a, "FeedFlyingStar", FeedStarPicture()), 7);
+    flyingStar.SetActive(false);
+    Cobblecart::ExperienceBar& experience = FeedAttach<Cobblecart::ExperienceBar>(a, bar);
+    Cobblecart::FlyToCounter& flight = FeedAttach<Cobblecart::FlyToCounter>(a, bar);
+    FeedAttach<Cobblecart::SlotEntry>(a, bar).value = 1;
+    flight.target = FeedWrap<ZizavEngine::Transform>(badge.GetTransform());
+    flight.itemPrefab = FeedWrap<ZizavEngine::GameObject>(flyingStar);
+    experience.fillTransform = FeedWrap<ZizavEngine::Transform>(fill.GetTransform());
+    experience.levelUpObject = FeedWrap<ZizavEngine::GameObject>(levelUp);
+    const auto text = [](GameObject& holder) {
+        auto* texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(holder.QueryComponent<TextRenderingPrivate::TextMesh>()));
+        return texts;
+    };
+    experience.levelLabel = text(levelText);
+    experience.progressLabel = text(pointsText);
+}
+
+// The boost's offer, hidden until a video can be shown, and the boost's countdown.
+void MakeBoostOffer(DailyMenuAuthoring& a, GameObject& root, GameObject& library)
+{
+    GameObject& offer = a.make("BoostOffer", Vector3f(5.8f, 1.6f, -0.2f), &root);
+    BoxCollider& offerPress = *static_cast<BoxCollider*>(AddComponent(offer, TypeOf<BoxCollider>()));
+    offerPress.SetSize(Vector3f(1.4f, 1.4f, 0.2f));
+    a.add(&offerPress);
+    GameObject& offerGlow = a.make(Cobblecart::RewardVideoButton::kPartNames[3], Vector3f(0, 0, 0.05f), &offer);
+    FeedPicture(a, offerGlow, FeedSprite(a, "FeedOfferGlow", FeedOfferPicture(2), kFeedPixelsPerUnit * 0.5f), 1);
+    GameObject& offerBack = a.make(Cobblecart::RewardVideoButton::kPartNames[0], Vector3f(0, 0, 0), &offer);
+    FeedPicture(a, offerBack, FeedSprite(a, "FeedOfferBack", FeedOfferPicture(0), kFeedPixelsPerUnit * 0.5f), 2);
+    GameObject& offerBadge = a.make(Cobblecart::RewardVideoButton::kPartNames[1], Vector3f(0, 0, -0.05f), &offer);
+    FeedPicture(a, offerBadge, FeedSprite(a, "FeedOfferBadge", FeedOfferPicture(1), kFeedPixelsPerUnit * 0.5f), 3);
+    GameObject& offerTime = a.make(Cobblecart::RewardVideoButton::kPartNames[2], Vector3f(0, -1.0f, -0.1f), &offer);
+    a.label("Text", "Boost {0}", Vector3f(0, 0, 0), &offerTime, 0.22f, false);
+    GameObject& offerAmount = a.make(Cobblecart::RewardVideoButton::kPartNames[4], Vector3f(0, 1.0f, -0.1f), &offer);
+    a.label("Text", "+0", Vector3f(0, 0, 0), &offerAmount, 0.26f, false);
+    GameObject& offerBusy = a.label("Busy", "...", Vector3f(0, 0, -0.2f), &offer, 0.3f, false);
+    offerBusy.SetActive(false);
+    Cobblecart::RewardVideoButton& offerButton = FeedAttach<Cobblecart::RewardVideoButton>(a, offer);
+    offerButton.textWidth = 30.0f;
+    offerButton.asianTextWidth = 20.0f;
+    offerButton.busyIndicator = FeedWrap<ZizavEngine::GameObject>(offerBusy);
+    offerButton.notAvailablePrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
+    offerButton.closedPrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoClosedDialog", "Thanks for watching!"));
+
+    // The boost's manager (kept from the first visit on) and its countdown.
+    GameObject& countdown = a.make("BoostCountdown", Vector3f(5.6f, 4.8f, -0.1f), &root);
+    GameObject& countdownText = a.label("BoostTime", "0", Vector3f(0, 0, 0), &countdown, 0.35f, false);
+    Cobblecart::CooldownIndicator& indicator = FeedAttach<Cobblecart::CooldownIndicator>(a, countdown);
+    indicator.texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*indicator.texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(countdownText.QueryComponent<TextRenderingPrivate::TextMesh>()));
+}
+}
+
+void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
+{
+    // The boost's manager first: the offer reads it as it wakes.
+    GameObject& boost = a.make(Manifest::Boost::kObjectName, Vector3f(0, 0, 0), nullptr);
+    FeedAttach<Cobblecart::Cooldown>(a, boost);
+    Cobblecart::CreatureFeedingGame& game = FeedAttach<Cobblecart::CreatureFeedingGame>(a, root);
+    FeedAttach<Cobblecart::ItemsScreen>(a, root);
+    a.label("Title", "Feed the creature", Vector3f(0, 5.0f, -0.1f), &root, 0.5f, false);
+
+    GameObject& creatureRoot = MakeFeedingCreature(a, root);
 
     // The mouth: its area takes the items let go over it.
     GameObject& mouthRoot = a.make("MouthRoot", Vector3f(0, -0.16f, -0.05f), &creatureRoot);
@@ -416,70 +494,6 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     game.hint = FeedWrap<ZizavEngine::GameObject>(hint);
     game.buttonRow = FeedWrap<ZizavEngine::Transform>(row.GetTransform());
 
-    // The experience bar along the top, with its level badge.
-    GameObject& bar = a.make("ExperienceBar", Vector3f(-2.6f, 4.1f, -0.2f), &root);
-    FeedPicture(a, bar, FeedSprite(a, "FeedBarFrame", FeedBarFramePicture(), kFeedPixelsPerUnit * 0.5f), 1);
-    GameObject& fill = a.make("Fill", Vector3f(-2.0f, 0, -0.05f), &bar);
-    {
-        Texture2D& texture = MakeTexture("FeedBarFill", FeedBarFillPicture());
-        Sprite& sprite = MakeSprite("FeedBarFill", texture, kFeedPixelsPerUnit * 0.5f, 0.0f, 0.5f);
-        a.asset(&texture);
-        a.asset(&sprite);
-        FeedPicture(a, fill, sprite, 2);
-    }
-    GameObject& badge = a.make("LevelBadge", Vector3f(-2.5f, 0, -0.1f), &bar);
-    FeedPicture(a, badge, FeedSprite(a, "FeedBarStar", FeedStarPicture()), 3);
-    badge.GetTransform().SetLocalScale(Vector3f(1.6f, 1.6f, 1));
-    GameObject& levelText = a.label("Level", "1", Vector3f(-2.5f, 0, -0.2f), &bar, 0.22f, true);
-    GameObject& pointsText = a.label("Points", "0 / 0", Vector3f(0, 0, -0.2f), &bar, 0.22f, false);
-    GameObject& levelUp = a.label("LevelUp", "Level up!", Vector3f(0, 0.6f, -0.2f), &bar, 0.28f, false);
-    levelUp.SetActive(false);
-    GameObject& flyingStar = a.make("FlyingStar", Vector3f(0, -30, 0), &bar);
-    FeedPicture(a, flyingStar, FeedSprite(a, "FeedFlyingStar", FeedStarPicture()), 7);
-    flyingStar.SetActive(false);
-    Cobblecart::ExperienceBar& experience = FeedAttach<Cobblecart::ExperienceBar>(a, bar);
-    Cobblecart::FlyToCounter& flight = FeedAttach<Cobblecart::FlyToCounter>(a, bar);
-    FeedAttach<Cobblecart::SlotEntry>(a, bar).value = 1;
-    flight.target = FeedWrap<ZizavEngine::Transform>(badge.GetTransform());
-    flight.itemPrefab = FeedWrap<ZizavEngine::GameObject>(flyingStar);
-    experience.fillTransform = FeedWrap<ZizavEngine::Transform>(fill.GetTransform());
-    experience.levelUpObject = FeedWrap<ZizavEngine::GameObject>(levelUp);
-    const auto text = [](GameObject& holder) {
-        auto* texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
-        (*texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(holder.QueryComponent<TextRenderingPrivate::TextMesh>()));
-        return texts;
-    };
-    experience.levelLabel = text(levelText);
-    experience.progressLabel = text(pointsText);
-
-    // The boost's offer, hidden until a video can be shown.
-    GameObject& offer = a.make("BoostOffer", Vector3f(5.8f, 1.6f, -0.2f), &root);
-    BoxCollider& offerPress = *static_cast<BoxCollider*>(AddComponent(offer, TypeOf<BoxCollider>()));
-    offerPress.SetSize(Vector3f(1.4f, 1.4f, 0.2f));
-    a.add(&offerPress);
-    GameObject& offerGlow = a.make(Cobblecart::RewardVideoButton::kPartNames[3], Vector3f(0, 0, 0.05f), &offer);
-    FeedPicture(a, offerGlow, FeedSprite(a, "FeedOfferGlow", FeedOfferPicture(2), kFeedPixelsPerUnit * 0.5f), 1);
-    GameObject& offerBack = a.make(Cobblecart::RewardVideoButton::kPartNames[0], Vector3f(0, 0, 0), &offer);
-    FeedPicture(a, offerBack, FeedSprite(a, "FeedOfferBack", FeedOfferPicture(0), kFeedPixelsPerUnit * 0.5f), 2);
-    GameObject& offerBadge = a.make(Cobblecart::RewardVideoButton::kPartNames[1], Vector3f(0, 0, -0.05f), &offer);
-    FeedPicture(a, offerBadge, FeedSprite(a, "FeedOfferBadge", FeedOfferPicture(1), kFeedPixelsPerUnit * 0.5f), 3);
-    GameObject& offerTime = a.make(Cobblecart::RewardVideoButton::kPartNames[2], Vector3f(0, -1.0f, -0.1f), &offer);
-    a.label("Text", "Boost {0}", Vector3f(0, 0, 0), &offerTime, 0.22f, false);
-    GameObject& offerAmount = a.make(Cobblecart::RewardVideoButton::kPartNames[4], Vector3f(0, 1.0f, -0.1f), &offer);
-    a.label("Text", "+0", Vector3f(0, 0, 0), &offerAmount, 0.26f, false);
-    GameObject& offerBusy = a.label("Busy", "...", Vector3f(0, 0, -0.2f), &offer, 0.3f, false);
-    offerBusy.SetActive(false);
-    Cobblecart::RewardVideoButton& offerButton = FeedAttach<Cobblecart::RewardVideoButton>(a, offer);
-    offerButton.textWidth = 30.0f;
-    offerButton.asianTextWidth = 20.0f;
-    offerButton.busyIndicator = FeedWrap<ZizavEngine::GameObject>(offerBusy);
-    offerButton.notAvailablePrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
-    offerButton.closedPrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoClosedDialog", "Thanks for watching!"));
-
-    // The boost's manager (kept from the first visit on) and its countdown.
-    GameObject& countdown = a.make("BoostCountdown", Vector3f(5.6f, 4.8f, -0.1f), &root);
-    GameObject& countdownText = a.label("BoostTime", "0", Vector3f(0, 0, 0), &countdown, 0.35f, false);
-    Cobblecart::CooldownIndicator& indicator = FeedAttach<Cobblecart::CooldownIndicator>(a, countdown);
-    indicator.texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
-    (*indicator.texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(countdownText.QueryComponent<TextRenderingPrivate::TextMesh>()));
+    MakeExperienceBar(a, root);
+    MakeBoostOffer(a, root, library);
 }

@@ -129,6 +129,81 @@ bool Fail(EngineString* error, const char* message)
         *error = message;
     return false;
 }
+
+// One record per written type: its class, hashes zeroed, and its tree where the file keeps trees.
+void WriteTypeTable(ByteSink& m, const std::vector<WrittenType>& types, uint32_t v, bool typeTrees)
+{
+    m.Value(static_cast<int32_t>(types.size()));
+    for (const WrittenType& type : types)
+    {
+        const int32_t classID = type.type->classID;
+        m.Value(classID);
+        if (v >= 16)
+            m.Value(uint8_t(0));
+        if (v >= 17)
+            m.Value(int16_t(-1));
+        if (v >= 13)
+        {
+            if (classID == -1 || classID == kNuboBehaviourClassID)
+                m.Zeros(16);
+            m.Zeros(16);
+        }
+        if (typeTrees)
+        {
+            if (v == 10 || v >= 12)
+                WriteTreeBlob(m, *type.tree);
+            else
+                WriteTreeRecursive(m, *type.tree, 0, v);
+        }
+    }
+}
+
+// Each object's path ID, position, size and type.
+void WriteObjectTable(ByteSink& m, const SerializedFileObject* objects, size_t count, const std::vector<WrittenType>& types,
+    const std::vector<int>& objectTypes, const std::vector<uint32_t>& starts, uint32_t objectBase,
+    const std::vector<dynamic_array<uint8_t>>& data, uint32_t v)
+{
+    m.Value(static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (v >= 14)
+        {
+            m.AlignFrom(0);
+            m.Value(objects[i].pathID);
+        }
+        else
+            m.Value(static_cast<int32_t>(objects[i].pathID));
+        m.Value(objectBase + starts[i]);
+        m.Value(static_cast<uint32_t>(data[i].size()));
+        const WrittenType& type = types[static_cast<size_t>(objectTypes[i])];
+        m.Value(v >= 16 ? static_cast<int32_t>(objectTypes[i]) : type.type->classID);
+        if (v <= 15)
+            m.Value(static_cast<int16_t>(type.type->classID));
+        if (v <= 10)
+            m.Zeros(2);
+        if (v >= 11 && v <= 16)
+            m.Value(int16_t(-1));
+        if (v == 15 || v == 16)
+            m.Value(uint8_t(0));
+    }
+}
+
+void WriteExternals(ByteSink& m, const std::deque<ExternalFileRef>& externals, uint32_t v)
+{
+    m.Value(static_cast<int32_t>(externals.size()));
+    for (const ExternalFileRef& external : externals)
+    {
+        if (v >= 6)
+            m.Text("");
+        if (v >= 5)
+        {
+            for (uint32_t word : external.guid)
+                m.Value(word);
+            m.Value(external.type);
+        }
+        m.Text(external.pathName.c_str());
+    }
+}
 }
 
 bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objects, size_t count, const SerializedFileWriteSettings& settings, dynamic_array<uint8_t>& bytes, EngineString* error)
@@ -213,70 +288,13 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
     const bool typeTrees = settings.typeTrees || v < 13;
     if (v >= 13)
         m.Value(static_cast<uint8_t>(typeTrees ? 1 : 0));
-    m.Value(static_cast<int32_t>(types.size()));
-    for (const WrittenType& type : types)
-    {
-        const int32_t classID = type.type->classID;
-        m.Value(classID);
-        if (v >= 16)
-            m.Value(uint8_t(0));
-        if (v >= 17)
-            m.Value(int16_t(-1));
-        if (v >= 13)
-        {
-            if (classID == -1 || classID == kNuboBehaviourClassID)
-                m.Zeros(16);
-            m.Zeros(16);
-        }
-        if (typeTrees)
-        {
-            if (v == 10 || v >= 12)
-                WriteTreeBlob(m, *type.tree);
-            else
-                WriteTreeRecursive(m, *type.tree, 0, v);
-        }
-    }
+    WriteTypeTable(m, types, v, typeTrees);
     if (v >= 7 && v <= 13)
         m.Zeros(4);
-    m.Value(static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (v >= 14)
-        {
-            m.AlignFrom(0);
-            m.Value(objects[i].pathID);
-        }
-        else
-            m.Value(static_cast<int32_t>(objects[i].pathID));
-        m.Value(objectBase + starts[i]);
-        m.Value(static_cast<uint32_t>(data[i].size()));
-        const WrittenType& type = types[static_cast<size_t>(objectTypes[i])];
-        m.Value(v >= 16 ? static_cast<int32_t>(objectTypes[i]) : type.type->classID);
-        if (v <= 15)
-            m.Value(static_cast<int16_t>(type.type->classID));
-        if (v <= 10)
-            m.Zeros(2);
-        if (v >= 11 && v <= 16)
-            m.Value(int16_t(-1));
-        if (v == 15 || v == 16)
-            m.Value(uint8_t(0));
-    }
+    WriteObjectTable(m, objects, count, types, objectTypes, starts, objectBase, data, v);
     if (v >= 11)
         m.Value(int32_t(0));
-    const std::deque<ExternalFileRef>& externals = collector->GetExternals();
-    m.Value(static_cast<int32_t>(externals.size()));
-    for (const ExternalFileRef& external : externals)
-    {
-        if (v >= 6)
-            m.Text("");
-        if (v >= 5)
-        {
-            for (uint32_t word : external.guid)
-                m.Value(word);
-            m.Value(external.type);
-        }
-        m.Text(external.pathName.c_str());
-    }
+    WriteExternals(m, collector->GetExternals(), v);
     if (v >= 5)
         m.Text("");
     collector->Release();

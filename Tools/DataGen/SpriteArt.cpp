@@ -257,12 +257,17 @@ void Canvas::Draw(const Shape& shape, const Style& style)
         Shadow(shape, style.shadowOffsetX, style.shadowOffsetY, style.shadowSoftness, style.shadowAlpha);
     const float px = m_UnitsWide / float(m_Width);
     const float py = m_UnitsHigh / float(m_Height);
+    // No edge width exceeds px + py (each of its two terms is at most one of them), so a pixel
+    // that far outside is skipped without the four samples the width takes.
+    const float widestEdge = px + py;
     for (int y = 0; y < m_Height; ++y)
         for (int x = 0; x < m_Width; ++x)
         {
             const float ux = UnitX(x);
             const float uy = UnitY(y);
             const float d = shape(ux, uy);
+            if (d <= -widestEdge)
+                continue;
             const float edge = EdgeWidth(shape, ux, uy);
             if (d <= -edge)
                 continue;

@@ -267,6 +267,45 @@ bool PromoPanel::TakeTexture(ZizavEngine::Texture2D*& out)
     return downloaded != nullptr && ZizavEngine::ImageConversion::LoadImage(out, downloaded);
 }
 
+namespace
+{
+// The panel's layout fields from the content's layout block.
+void ApplyPromoLayout(PromoPanel& panel, const PromoParsedLayout& l)
+{
+    panel.columns = l.columns;
+    panel.rowSpacingFactor = l.rowSpacingFactor;
+    panel.rows = l.rows;
+    panel.slideTime = l.slideTime;
+    panel.spareValueA = l.spareA;
+    panel.dimColor = ZizavEngine::Color {l.dim[0], l.dim[1], l.dim[2], l.dim[3]};
+    panel.heightFraction = l.heightFraction;
+    panel.verticalPlacement = l.verticalPlacement;
+    System::String** names[9] = {&panel.backgroundSprite, &panel.tabDecorationPrefix, &panel.tabSprite, &panel.badgeSprite, &panel.newOverlaySprite, &panel.otherVersionOverlaySprite, &panel.spareSprite, &panel.pageDotSprite, &panel.currentPageDotSprite};
+    for (int i = 0; i < 9; ++i)
+        *names[i] = l.hasName[i] ? System::String::New(l.names[i].c_str()) : nullptr;
+    panel.pageDotSpacing = l.pageDotSpacing;
+    panel.scrollEasing = l.scrollEasing;
+    panel.spareValueB = l.spareB;
+}
+
+// One sprite per frame of the loaded sheets.
+void MakePromoSprites(PromoPanel& panel)
+{
+    panel.sprites = nullptr;
+    panel.spriteCount = 0;
+    for (const auto& [name, frame] : PromoPanel::get_Sprites())
+    {
+        auto* sprite = plat::do2rur::New<PromoSprite>();
+        sprite->name = System::String::New(name.c_str());
+        sprite->uvRect = ZizavEngine::Rect {frame.uv[0], frame.uv[1], frame.uv[2], frame.uv[3]};
+        sprite->rect = ZizavEngine::Rect {0, 0, frame.rect[2], frame.rect[3]};
+        sprite->offsetX = frame.offset[0];
+        sprite->offsetY = frame.offset[1];
+        panel.sprites = Append(panel.sprites, panel.spriteCount, sprite);
+    }
+}
+}
+
 plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
 {
     contentBlocked = true;
@@ -382,36 +421,11 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     s_ItemStates.assign(s_Items.size(), 0);
     s_Sprites = sprites;
     s_Font = font;
-    const PromoParsedLayout& l = parsed.layout;
-    columns = l.columns;
-    rowSpacingFactor = l.rowSpacingFactor;
-    rows = l.rows;
-    slideTime = l.slideTime;
-    spareValueA = l.spareA;
-    dimColor = ZizavEngine::Color {l.dim[0], l.dim[1], l.dim[2], l.dim[3]};
-    heightFraction = l.heightFraction;
-    verticalPlacement = l.verticalPlacement;
-    System::String** names[9] = {&backgroundSprite, &tabDecorationPrefix, &tabSprite, &badgeSprite, &newOverlaySprite, &otherVersionOverlaySprite, &spareSprite, &pageDotSprite, &currentPageDotSprite};
-    for (int i = 0; i < 9; ++i)
-        *names[i] = l.hasName[i] ? System::String::New(l.names[i].c_str()) : nullptr;
-    pageDotSpacing = l.pageDotSpacing;
-    scrollEasing = l.scrollEasing;
-    spareValueB = l.spareB;
+    ApplyPromoLayout(*this, parsed.layout);
     pendingSheetTextures = textures;
     pendingSheetCount = count;
     // The sprites are made now so that the check below sees what the drawing will use.
-    this->sprites = nullptr;
-    spriteCount = 0;
-    for (const auto& [name, frame] : s_Sprites)
-    {
-        auto* sprite = plat::do2rur::New<PromoSprite>();
-        sprite->name = System::String::New(name.c_str());
-        sprite->uvRect = ZizavEngine::Rect {frame.uv[0], frame.uv[1], frame.uv[2], frame.uv[3]};
-        sprite->rect = ZizavEngine::Rect {0, 0, frame.rect[2], frame.rect[3]};
-        sprite->offsetX = frame.offset[0];
-        sprite->offsetY = frame.offset[1];
-        this->sprites = Append(this->sprites, spriteCount, sprite);
-    }
+    MakePromoSprites(*this);
     if (!HasAllSprites())
     {
         loadIncomplete = true;

@@ -82,6 +82,64 @@ std::string RewardOpenedKey(std::int32_t boxType)
 {
     return std::string(Texts::kOpenedPrefix) + RewardBoxTypeName(boxType) + Texts::kOpenedSuffix;
 }
+
+// A part of the category among those a box can grant, a new one where ten tries find it. The
+// pool's parts stay alive in the holder's array.
+ZizavEngine::GameObject* PickRewardPart(LevelCatalog* holder, std::int32_t category,
+    const std::vector<ZizavEngine::GameObject*>& drawnParts)
+{
+    std::vector<ZizavEngine::GameObject*> pool;
+    if (holder != nullptr && holder->rewardParts != nullptr)
+        for (std::int32_t p = 0; p < holder->rewardParts->Length(); ++p)
+        {
+            const std::int32_t partCategory = holder->rewardPartCategories != nullptr && p < holder->rewardPartCategories->Length() ? (*holder->rewardPartCategories)[p] : 1;
+            if (partCategory == category && IsAlive((*holder->rewardParts)[p]))
+                pool.push_back((*holder->rewardParts)[p]);
+        }
+    ZizavEngine::GameObject* part = nullptr;
+    for (std::int32_t attempt = 0; attempt < 10 && !pool.empty(); ++attempt)
+    {
+        part = pool[static_cast<std::size_t>(RewardBoxTable::Draw(0, static_cast<std::int32_t>(pool.size())))];
+        if (std::find(drawnParts.begin(), drawnParts.end(), part) == drawnParts.end())
+            break;
+    }
+    return part;
+}
+
+// The opened box's analytics event, and the running totals of every box type.
+void ReportBoxOpened(const RewardBoxOpenRequest* request, const std::string& boxName, std::int32_t currencyATotal,
+    std::int32_t collectibleTotal, std::int32_t duplicates, const std::int32_t (&partCounts)[4])
+{
+    AnalyticsReporter* reporter = GameConfig::get_AnalyticsEnabled() ? AnalyticsReporter::GetEnabled() : nullptr;
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set("boxType", boxName);
+    values->Set("label", request != nullptr ? request->secondArgument : std::string());
+    values->Set("source", request != nullptr ? request->sourceObject : std::string());
+    values->Set("sourceKind", std::to_string(request != nullptr ? request->sourceKind : 0));
+    values->Set("currencyA", std::to_string(currencyATotal));
+    values->Set("collectibles", std::to_string(collectibleTotal));
+    values->Set("parts1", std::to_string(partCounts[1]));
+    values->Set("parts2", std::to_string(partCounts[2]));
+    values->Set("parts3", std::to_string(partCounts[3]));
+    values->Set("duplicates", std::to_string(duplicates));
+    reporter->LogEvent(Texts::kOpenedEvent, values);
+    AnalyticsParameters* totals = AnalyticsParameters::Make();
+    static const std::int32_t readings[] = {0, 1, 2, 0, 1, 2, 2};
+    static const char* const names[] = {"opened1", "opened2", "opened3", "opened4", "opened5", "opened6", "opened7"};
+    std::int32_t sum = 0;
+    for (std::int32_t r = 0; r < 7; ++r)
+    {
+        const std::int32_t value = GameProgress::GetInt(RewardOpenedKey(readings[r]), 0);
+        sum += value;
+        totals->Set(names[r], std::to_string(value));
+    }
+    totals->Set("openedTotal", std::to_string(sum));
+    totals->Set("duplicatesTotal", std::to_string(GameProgress::GetInt(Texts::kDuplicateCountKey, 0)));
+    totals->Set("partsTotal", std::to_string(GameProgress::GetInt(Texts::kPartCountKey, 0)));
+    reporter->LogEvent(Texts::kOpenedTotalsEvent, totals);
+}
 }
 
 void RewardBoxOpenRequest::MarkOpened()
@@ -483,22 +541,7 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
         {
         case kRewardPart:
         {
-            // A part of the category among those a box can grant, a new one where ten tries find it.
-            std::vector<ZizavEngine::GameObject*> pool;
-            if (holder != nullptr && holder->rewardParts != nullptr)
-                for (std::int32_t p = 0; p < holder->rewardParts->Length(); ++p)
-                {
-                    const std::int32_t category = holder->rewardPartCategories != nullptr && p < holder->rewardPartCategories->Length() ? (*holder->rewardPartCategories)[p] : 1;
-                    if (category == reward.Value && IsAlive((*holder->rewardParts)[p]))
-                        pool.push_back((*holder->rewardParts)[p]);
-                }
-            ZizavEngine::GameObject* part = nullptr;
-            for (std::int32_t attempt = 0; attempt < 10 && !pool.empty(); ++attempt)
-            {
-                part = pool[static_cast<std::size_t>(RewardBoxTable::Draw(0, static_cast<std::int32_t>(pool.size())))];
-                if (std::find(drawnParts.begin(), drawnParts.end(), part) == drawnParts.end())
-                    break;
-            }
+            ZizavEngine::GameObject* part = PickRewardPart(holder, reward.Value, drawnParts);
             if (part == nullptr)
                 break;
             (*drawnKeep)[static_cast<std::int32_t>(drawnParts.size()) % std::max(1, n)] = part;
@@ -595,35 +638,7 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
     s_LastCurrencyA = currencyATotal;
     s_LastDuplicates = duplicates;
     s_LastRewardCount = slot;
-    if (AnalyticsReporter* reporter = GameConfig::get_AnalyticsEnabled() ? AnalyticsReporter::GetEnabled() : nullptr)
-    {
-        AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set("boxType", boxName);
-        values->Set("label", request != nullptr ? request->secondArgument : std::string());
-        values->Set("source", request != nullptr ? request->sourceObject : std::string());
-        values->Set("sourceKind", std::to_string(request != nullptr ? request->sourceKind : 0));
-        values->Set("currencyA", std::to_string(currencyATotal));
-        values->Set("collectibles", std::to_string(collectibleTotal));
-        values->Set("parts1", std::to_string(partCounts[1]));
-        values->Set("parts2", std::to_string(partCounts[2]));
-        values->Set("parts3", std::to_string(partCounts[3]));
-        values->Set("duplicates", std::to_string(duplicates));
-        reporter->LogEvent(Texts::kOpenedEvent, values);
-        AnalyticsParameters* totals = AnalyticsParameters::Make();
-        static const std::int32_t readings[] = {0, 1, 2, 0, 1, 2, 2};
-        static const char* const names[] = {"opened1", "opened2", "opened3", "opened4", "opened5", "opened6", "opened7"};
-        std::int32_t sum = 0;
-        for (std::int32_t r = 0; r < 7; ++r)
-        {
-            const std::int32_t value = GameProgress::GetInt(RewardOpenedKey(readings[r]), 0);
-            sum += value;
-            totals->Set(names[r], std::to_string(value));
-        }
-        totals->Set("openedTotal", std::to_string(sum));
-        totals->Set("duplicatesTotal", std::to_string(GameProgress::GetInt(Texts::kDuplicateCountKey, 0)));
-        totals->Set("partsTotal", std::to_string(GameProgress::GetInt(Texts::kPartCountKey, 0)));
-        reporter->LogEvent(Texts::kOpenedTotalsEvent, totals);
-    }
+    ReportBoxOpened(request, boxName, currencyATotal, collectibleTotal, duplicates, partCounts);
     for (std::int32_t category = 1; category <= 3; ++category)
         if (partCounts[category] > 0)
             LogResourceEvent(PartCategoryName(category), Texts::kSourceBox, partCounts[category]);

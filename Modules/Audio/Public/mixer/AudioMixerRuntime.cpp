@@ -221,6 +221,119 @@ MixerUnit BuiltInUnitOf(int32_t type)
     default: return MixerUnit::kEmbeddedFader;
     }
 }
+
+// Side-chain buffers of sideFloats each, counted from the effects themselves, so a constant that
+// states too few cannot make two targets share memory or a unit write past the end.
+void AllocateSideChains(AudioMixerRuntime& r, size_t sideFloats)
+{
+    const AudioMixerConstant& constant = *r.constant;
+    size_t targets = 0;
+    for (const AudioMixerConstant::Effect& e : constant.effects)
+        targets += IsSideChainTarget(constant, e) ? 1 : 0;
+    const size_t bufferCount = std::max<size_t>(targets, constant.sideChainBufferCount);
+    if (bufferCount > 0)
+        r.sideChainMemory = std::make_unique<float[]>(bufferCount * sideFloats);
+    size_t nextBuffer = 0;
+    for (size_t i = 0; i < constant.effects.size(); ++i)
+        if (IsSideChainTarget(constant, constant.effects[i]))
+            r.effects[i].sideChainBuffer = &r.sideChainMemory[sideFloats * nextBuffer++];
+}
+
+// The unit of effect i, added to its group's chain; a unit that cannot be made is logged.
+void CreateEffectUnit(AudioMixerRuntime& r, size_t i, plat::audiokit::System* system, int sampleRate)
+{
+    using namespace plat::audiokit;
+    const AudioMixerConstant& constant = *r.constant;
+    const AudioMixerConstant::Effect& e = constant.effects[i];
+    AudioMixerRuntime::Effect& effect = r.effects[i];
+    DSP*& dsp = effect.dsp;
+    dsp = nullptr;
+    if (IsBuiltInUnit(e.type))
+    {
+        void* hostData = &effect;
+        void* sideData = effect.sideChainBuffer;
+        if (e.type == AudioMixerConstant::kEffectSend)
+        {
+            if (e.sendTarget < 0 || static_cast<size_t>(e.sendTarget) >= r.effects.size() || r.effects[e.sendTarget].sideChainBuffer == nullptr)
+                return;
+            effect.sideChainBuffer = r.effects[e.sendTarget].sideChainBuffer;
+            sideData = effect.sideChainBuffer;
+        }
+        else if (e.type == AudioMixerConstant::kEffectEmbeddedFader)
+        {
+            // The group's volume is applied here instead of after all its effects.
+            FaderRecord& embedded = r.embeddedFaders[e.group];
+            InitFaderRecord(embedded, static_cast<float>(sampleRate));
+            embedded.flags |= FaderRecord::kFader;
+            r.groupFaders[e.group].flags &= ~static_cast<uint32_t>(FaderRecord::kFader);
+            hostData = &embedded;
+            sideData = nullptr;
+        }
+        dsp = CreateMixerUnit(BuiltInUnitOf(e.type), system, hostData, sideData);
+        if (dsp != nullptr)
+            MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
+    }
+    else if (e.type >= AudioMixerConstant::kFirstPluginEffect)
+    {
+        const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
+        const char* name = index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
+        AudioEffectRecord* record = FindEffectPluginByName(name);
+        if (record != nullptr)
+            dsp = CreateEffectInstance(record, system, nullptr, effect.sideChainBuffer, nullptr, nullptr);
+        if (dsp == nullptr)
+        {
+            const std::string message = std::string("Audio effect ") + (record != nullptr ? record->name.c_str() : name) +
+                                        " could not be found. Check that the project contains the correct native audio plugin libraries and that the importer settings are set up correctly.";
+            LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+            if (record == nullptr)
+                return;
+        }
+        else
+            MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
+    }
+    else
+    {
+        const int kitType = e.type >= 1 ? e.type : 1;
+        if (system->createDSPByType(kitType, &dsp) != kOk)
+        {
+            dsp = nullptr;
+            LogString("Could not initialise internal audio effect", 0, "", __LINE__, kLogModeError);
+        }
+        else
+            MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
+    }
+    if (dsp == nullptr)
+    {
+        const std::string message = "AudioMixer: Instantiation of DSP effect of type " + std::to_string(e.type >= 1 && e.type < AudioMixerConstant::kFirstPluginEffect ? e.type : 0) +
+                                    " failed. The target platform does not seem to support it.\n";
+        LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+    }
+}
+
+// An effect with a wet level runs beside a direct path from its input; the update sets the two mixes.
+void ConnectWetPaths(AudioMixerRuntime& r)
+{
+    using namespace plat::audiokit;
+    const AudioMixerConstant& constant = *r.constant;
+    for (size_t i = 0; i < constant.effects.size(); ++i)
+    {
+        const AudioMixerConstant::Effect& e = constant.effects[i];
+        AudioMixerRuntime::Effect& effect = r.effects[i];
+        effect.wetLevel = effect.dsp != nullptr ? 1.0f : 0.0f;
+        const bool sideChainUnit = e.type == AudioMixerConstant::kEffectDuckVolume || e.type == AudioMixerConstant::kEffectReceive || e.type == AudioMixerConstant::kEffectSend;
+        if (effect.dsp == nullptr || sideChainUnit || e.wetParameter < 0)
+            continue;
+        DSP* input = nullptr;
+        DSP* output = nullptr;
+        if (MIXER_KIT_CALL(effect.dsp->getInput(0, &input, nullptr)) != kOk || MIXER_KIT_CALL(effect.dsp->getOutput(0, &output, &effect.wetConnection)) != kOk)
+        {
+            effect.wetConnection = nullptr;
+            continue;
+        }
+        if (MIXER_KIT_CALL(output->addInput(input, &effect.dryConnection)) != kOk)
+            effect.dryConnection = nullptr;
+    }
+}
 } // namespace
 
 AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot, bool enableSuspend)
@@ -273,87 +386,10 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
     for (size_t i = 1; i < groupCount; ++i)
         MIXER_KIT_CALL(r.groups[constant.groups[i].parent]->addGroup(r.groups[i]));
 
-    // Side-chain buffers: counted from the effects themselves, so a constant that states too few
-    // cannot make two targets share memory or a unit write past the end.
-    const size_t sideFloats = static_cast<size_t>(blockLength) * static_cast<size_t>(outputChannels);
-    size_t targets = 0;
-    for (const AudioMixerConstant::Effect& e : constant.effects)
-        targets += IsSideChainTarget(constant, e) ? 1 : 0;
-    const size_t bufferCount = std::max<size_t>(targets, constant.sideChainBufferCount);
-    if (bufferCount > 0)
-        r.sideChainMemory = std::make_unique<float[]>(bufferCount * sideFloats);
-    size_t nextBuffer = 0;
-    for (size_t i = 0; i < constant.effects.size(); ++i)
-        if (IsSideChainTarget(constant, constant.effects[i]))
-            r.effects[i].sideChainBuffer = &r.sideChainMemory[sideFloats * nextBuffer++];
+    AllocateSideChains(r, static_cast<size_t>(blockLength) * static_cast<size_t>(outputChannels));
 
     for (size_t i = 0; i < constant.effects.size(); ++i)
-    {
-        const AudioMixerConstant::Effect& e = constant.effects[i];
-        AudioMixerRuntime::Effect& effect = r.effects[i];
-        DSP*& dsp = effect.dsp;
-        dsp = nullptr;
-        if (IsBuiltInUnit(e.type))
-        {
-            void* hostData = &effect;
-            void* sideData = effect.sideChainBuffer;
-            if (e.type == AudioMixerConstant::kEffectSend)
-            {
-                if (e.sendTarget < 0 || static_cast<size_t>(e.sendTarget) >= r.effects.size() || r.effects[e.sendTarget].sideChainBuffer == nullptr)
-                    continue;
-                effect.sideChainBuffer = r.effects[e.sendTarget].sideChainBuffer;
-                sideData = effect.sideChainBuffer;
-            }
-            else if (e.type == AudioMixerConstant::kEffectEmbeddedFader)
-            {
-                // The group's volume is applied here instead of after all its effects.
-                FaderRecord& embedded = r.embeddedFaders[e.group];
-                InitFaderRecord(embedded, static_cast<float>(sampleRate));
-                embedded.flags |= FaderRecord::kFader;
-                r.groupFaders[e.group].flags &= ~static_cast<uint32_t>(FaderRecord::kFader);
-                hostData = &embedded;
-                sideData = nullptr;
-            }
-            dsp = CreateMixerUnit(BuiltInUnitOf(e.type), system, hostData, sideData);
-            if (dsp != nullptr)
-                MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
-        }
-        else if (e.type >= AudioMixerConstant::kFirstPluginEffect)
-        {
-            const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
-            const char* name = index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
-            AudioEffectRecord* record = FindEffectPluginByName(name);
-            if (record != nullptr)
-                dsp = CreateEffectInstance(record, system, nullptr, effect.sideChainBuffer, nullptr, nullptr);
-            if (dsp == nullptr)
-            {
-                const std::string message = std::string("Audio effect ") + (record != nullptr ? record->name.c_str() : name) +
-                                            " could not be found. Check that the project contains the correct native audio plugin libraries and that the importer settings are set up correctly.";
-                LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
-                if (record == nullptr)
-                    continue;
-            }
-            else
-                MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
-        }
-        else
-        {
-            const int kitType = e.type >= 1 ? e.type : 1;
-            if (system->createDSPByType(kitType, &dsp) != kOk)
-            {
-                dsp = nullptr;
-                LogString("Could not initialise internal audio effect", 0, "", __LINE__, kLogModeError);
-            }
-            else
-                MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
-        }
-        if (dsp == nullptr)
-        {
-            const std::string message = "AudioMixer: Instantiation of DSP effect of type " + std::to_string(e.type >= 1 && e.type < AudioMixerConstant::kFirstPluginEffect ? e.type : 0) +
-                                        " failed. The target platform does not seem to support it.\n";
-            LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
-        }
-    }
+        CreateEffectUnit(r, i, system, sampleRate);
 
     for (size_t i = 0; i < groupCount; ++i)
     {
@@ -364,26 +400,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
         if (r.meterUnits[i] != nullptr)
             MIXER_KIT_CALL(r.groups[i]->addDSP(r.meterUnits[i], 0));
     }
-    for (size_t i = 0; i < constant.effects.size(); ++i)
-    {
-        const AudioMixerConstant::Effect& e = constant.effects[i];
-        AudioMixerRuntime::Effect& effect = r.effects[i];
-        effect.wetLevel = effect.dsp != nullptr ? 1.0f : 0.0f;
-        // An effect with a wet level runs beside a direct path from its input; the update
-        // sets the two mixes.
-        const bool sideChainUnit = e.type == AudioMixerConstant::kEffectDuckVolume || e.type == AudioMixerConstant::kEffectReceive || e.type == AudioMixerConstant::kEffectSend;
-        if (effect.dsp == nullptr || sideChainUnit || e.wetParameter < 0)
-            continue;
-        DSP* input = nullptr;
-        DSP* output = nullptr;
-        if (MIXER_KIT_CALL(effect.dsp->getInput(0, &input, nullptr)) != kOk || MIXER_KIT_CALL(effect.dsp->getOutput(0, &output, &effect.wetConnection)) != kOk)
-        {
-            effect.wetConnection = nullptr;
-            continue;
-        }
-        if (MIXER_KIT_CALL(output->addInput(input, &effect.dryConnection)) != kOk)
-            effect.dryConnection = nullptr;
-    }
+    ConnectWetPaths(r);
 
     r.targetSnapshot = static_cast<uint32_t>(std::clamp(startSnapshot, 0, static_cast<int>(constant.snapshots.size()) - 1));
     const uint32_t parameterCount = constant.ParameterCount();
