@@ -85,11 +85,11 @@ CapturedFrame EAGLLayer::LastFrame() const
     return m_LastFrame;
 }
 
-void EAGLLayer::RecordPresent(CapturedFrame frame, bool captured)
+void EAGLLayer::RecordPresent(CapturedFrame& frame, bool captured)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     ++m_PresentCount;
     if (captured)
-        m_LastFrame = std::move(frame);
+        std::swap(m_LastFrame, frame);
 }
 }

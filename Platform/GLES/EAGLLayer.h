@@ -42,7 +42,8 @@ public:
 
 private:
     friend class GLESContext;
-    void RecordPresent(CapturedFrame frame, bool captured);
+    // A captured frame is swapped in: `frame` takes the previous one's storage back for reuse.
+    void RecordPresent(CapturedFrame& frame, bool captured);
 
     mutable std::mutex m_Mutex;
     double m_Width = 0.0;

@@ -50,12 +50,18 @@ int ParseDriverVersion()
     return 0;
 }
 
-// Reads the renderbuffer's pixels through a temporary framebuffer, keeping every binding.
-CapturedFrame ReadRenderbuffer(GLuint renderbuffer, uint32_t width, uint32_t height)
+// Reads the renderbuffer's pixels through a temporary framebuffer, keeping every binding, into
+// `frame` (rows from the top) through `bottomUp`; both keep their storage from earlier reads.
+void ReadRenderbuffer(GLuint renderbuffer, uint32_t width, uint32_t height, std::vector<uint8_t>& bottomUp,
+    CapturedFrame& frame)
 {
-    CapturedFrame frame;
+    frame.width = 0;
+    frame.height = 0;
     if (width == 0 || height == 0)
-        return frame;
+    {
+        frame.rgba.clear();
+        return;
+    }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint framebuffer = 0;
@@ -64,7 +70,7 @@ CapturedFrame ReadRenderbuffer(GLuint renderbuffer, uint32_t width, uint32_t hei
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
     {
-        std::vector<uint8_t> bottomUp(size_t(width) * height * 4);
+        bottomUp.resize(size_t(width) * height * 4);
         GLint alignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -77,9 +83,10 @@ CapturedFrame ReadRenderbuffer(GLuint renderbuffer, uint32_t width, uint32_t hei
         for (uint32_t y = 0; y < height; ++y)
             memcpy(&frame.rgba[y * row], &bottomUp[(height - 1 - y) * row], row);
     }
+    else
+        frame.rgba.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glDeleteFramebuffers(1, &framebuffer);
-    return frame;
 }
 }
 
@@ -152,26 +159,25 @@ bool GLESContext::PresentRenderbuffer(uint32_t target)
     if (!layer)
         return false;
     const bool capture = IsPresentCaptureEnabled();
-    CapturedFrame frame;
     if (capture)
     {
         GLint width = 0, height = 0;
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
-        frame = ReadRenderbuffer(GLuint(renderbuffer), uint32_t(width), uint32_t(height));
+        ReadRenderbuffer(GLuint(renderbuffer), uint32_t(width), uint32_t(height), m_ReadBuffer, m_Frame);
         // An opaque layer is shown without its alpha.
         if (layer->IsOpaque())
         {
-            for (size_t i = 3; i < frame.rgba.size(); i += 4)
-                frame.rgba[i] = 255;
+            for (size_t i = 3; i < m_Frame.rgba.size(); i += 4)
+                m_Frame.rgba[i] = 255;
         }
-        RecordLastPresentedFrame(frame);
+        RecordLastPresentedFrame(m_Frame);
     }
     else
     {
         glFlush();
     }
-    layer->RecordPresent(std::move(frame), capture);
+    layer->RecordPresent(m_Frame, capture);
     return true;
 }
 

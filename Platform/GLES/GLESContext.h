@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Platform/GLES/FrameCapture.h"
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace plat
 {
@@ -55,6 +58,10 @@ private:
     std::shared_ptr<GLESSharegroup> m_Sharegroup;
     void* m_Context;
     int m_DriverVersion = 0;
+    // Read-back storage kept from present to present: a frame is megabytes, and allocating,
+    // zeroing and freeing it at every present costs more than the copy itself.
+    std::vector<uint8_t> m_ReadBuffer;
+    CapturedFrame m_Frame;
 };
 
 // The calling thread's current context. Setting null releases the thread's context.

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/ContextManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
+#include "Platform/GLES/FrameCapture.h"
 
 #include <cstdint>
 #include <map>
@@ -297,6 +298,9 @@ private:
     std::unique_ptr<GLESCallLayer> m_CallLayer;
     DeviceStateGLES m_DeviceState;
     GfxDeviceGLESShellGlue m_Glue;
+    // The presented frame's read-back storage, kept between presents (megabytes a frame).
+    std::vector<uint8_t> m_ReadBackRows;
+    plat::CapturedFrame m_ReadBackFrame;
     int m_Level = 0;
     std::shared_ptr<plat::GLESContext> m_InitContext;
 

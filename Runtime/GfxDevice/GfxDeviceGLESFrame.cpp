@@ -268,13 +268,14 @@ void GfxDeviceGLES::ReadBackPresentedFrame()
     // A multisampled back buffer cannot be read before the shell resolves it.
     if (color == nullptr || color->samples > 1 || !m_CallLayer || !HasCurrentContext())
         return;
-    plat::CapturedFrame frame;
+    plat::CapturedFrame& frame = m_ReadBackFrame;
     frame.width = color->extents.width != 0 ? color->extents.width : uint32_t(color->width);
     frame.height = color->extents.height != 0 ? color->extents.height : uint32_t(color->height);
     if (frame.Empty())
         return;
     const size_t row = size_t(frame.width) * 4;
-    std::vector<uint8_t> rows(row * frame.height);
+    std::vector<uint8_t>& rows = m_ReadBackRows;
+    rows.resize(row * frame.height);
     RenderTargetSetup setup;
     setup.color[0] = m_BackBufferColor;
     setup.colorCount = 1;
