@@ -254,11 +254,13 @@ function(cobble_startup_test target source)
   endif()
   cobble_startup_sources(${target} ${source} DEPS ${A_DEPS})
   cobble_startup_command(${target} command)
+  # A booted suite takes seconds to minutes: with no timings from an earlier run (a fresh clone),
+  # CTest starts the costlier tests first, so the long ones do not begin last.
   add_test(NAME ${A_NAME} COMMAND ${command})
-  set_tests_properties(${A_NAME} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+  set_tests_properties(${A_NAME} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1" COST 100)
   if(A_ES2)
     add_test(NAME ${A_NAME}_ES2 COMMAND ${command})
-    set_tests_properties(${A_NAME}_ES2 PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;MESA_GLES_VERSION_OVERRIDE=2.0")
+    set_tests_properties(${A_NAME}_ES2 PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;MESA_GLES_VERSION_OVERRIDE=2.0" COST 100)
   endif()
 endfunction()
 
