@@ -540,24 +540,37 @@ void Transform::MarkSubtreeChanged(uint32_t kinds)
     QueueTransformHierarchy(*m_Hierarchy);
 }
 
+namespace
+{
+// Whether the child may move under the new parent now: neither is being destroyed, neither
+// parent is activating, and the new parent is not inside the child's own tree.
+bool ParentChangeAllowed(const Transform& child, const Transform* oldParent, const Transform* newParent)
+{
+    const GameObject* gameObject = child.GetGameObjectPtr();
+    const GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObjectPtr() : nullptr;
+    const GameObject* oldParentObject = oldParent != nullptr ? oldParent->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsBeingDestroyed()) || (newParentObject != nullptr && newParentObject->IsBeingDestroyed()))
+        return false;
+    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) || (newParentObject != nullptr && newParentObject->IsActivating()))
+    {
+        LogString("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", __LINE__, kLogModeError, child.GetInstanceID(), 0, 0);
+        return false;
+    }
+    for (const Transform* t = newParent; t != nullptr; t = t->GetParent())
+        if (t == &child)
+            return false;
+    return true;
+}
+}
+
 bool Transform::SetParent(Transform* newParent, int flags)
 {
     Transform* oldParent = m_Father;
     if (newParent == oldParent)
         return true;
     GameObject* gameObject = GetGameObjectPtr();
-    GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObjectPtr() : nullptr;
-    GameObject* oldParentObject = oldParent != nullptr ? oldParent->GetGameObjectPtr() : nullptr;
-    if ((gameObject != nullptr && gameObject->IsBeingDestroyed()) || (newParentObject != nullptr && newParentObject->IsBeingDestroyed()))
+    if (!ParentChangeAllowed(*this, oldParent, newParent))
         return false;
-    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) || (newParentObject != nullptr && newParentObject->IsActivating()))
-    {
-        LogString("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, 0);
-        return false;
-    }
-    for (const Transform* t = newParent; t != nullptr; t = t->m_Father)
-        if (t == this)
-            return false;
 
     const bool linksOnly = (flags & kLinksOnly) != 0;
     const bool moveStorage = !linksOnly;
