@@ -250,7 +250,26 @@ void AnimationClip::SetMuscleConstant(const ClipMuscleConstant& constant)
     }
     m_MuscleClip = copy;
     m_MuscleClipSize = uint32_t(counting.GetBytes() + sizeof(ClipMuscleConstant) + 16);
+    RepairMuscleConstant();
     NotifyChanged();
+}
+
+void AnimationClip::RepairMuscleConstant()
+{
+    const vuzuriz::animation::ClipConstantRepair repair = vuzuriz::animation::RepairLoadedClipConstant(*m_MuscleClip);
+    char message[256];
+    if (repair.droppedSlots != 0)
+    {
+        std::snprintf(message, sizeof(message), "Animation Clip %s names %d muscle curves past its stored values; they are not played.", GetName(),
+            repair.droppedSlots);
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    }
+    if (repair.droppedDenseFrames != 0)
+    {
+        std::snprintf(message, sizeof(message), "Animation Clip %s has %d dense frames past its stored samples; they are dropped.", GetName(),
+            int(repair.droppedDenseFrames));
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    }
 }
 
 void AnimationClip::ReleaseCompiledData()
@@ -451,7 +470,11 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         }
         vuzuriz::ScopedBlobTransferAllocator scope(&m_ClipAllocator);
         if (m_MuscleClip != nullptr)
+        {
             transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+            if constexpr (reading)
+                RepairMuscleConstant();
+        }
         else
         {
             ClipMuscleConstant dropped;

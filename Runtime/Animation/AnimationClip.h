@@ -184,6 +184,8 @@ public:
 
 private:
     void NotifyChanged();
+    // Loaded constants may name stored positions they do not hold; readers index without checks.
+    void RepairMuscleConstant();
 
     LegacyUsers m_LegacyUsers;
     float m_SampleRate;

@@ -203,6 +203,7 @@ TEST_F(AnimatorControllerTests, DamagedControllersAreRefusedWithTheirFault)
     {
         const char* fault;
         void (*apply)(ControllerConstant&);
+        void (*describe)(ControllerDesc&) = nullptr;
     };
     const Damage damages[] = {
         {"layer 1 plays state machine 7 of 2", [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineIndex = 7; }},
@@ -218,10 +219,19 @@ TEST_F(AnimatorControllerTests, DamagedControllersAreRefusedWithTheirFault)
         {"state 0 of state machine 0 names blend tree 4 of 1", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantIndexArray[0] = 4; }},
         {"parameter 3 is stored at 2, past the values of its type", [](ControllerConstant& c) { c.m_Values->m_ValueArray[3].m_Index = 2; }},
         {"parameter 0 has the unknown type 2", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Type = 2; }},
+        {"blend tree node 0 has 4 children but only 2 later nodes", [](ControllerConstant&) {},
+            [](ControllerDesc& d) {
+                BlendNodeDesc& root = d.stateMachines[0].states[0].motions[0][0];
+                root.children = {1, 2, 2, 2};
+                root.thresholds = {0, 1, 2, 3};
+            }},
     };
     for (const Damage& damage : damages)
     {
-        AnimatorController& source = MakeController(TwoLayerController());
+        ControllerDesc desc = TwoLayerController();
+        if (damage.describe != nullptr)
+            damage.describe(desc);
+        AnimatorController& source = MakeController(desc);
         damage.apply(*source.GetAsset());
         const dynamic_array<uint8_t> bytes = Write(source);
         ScopedLogCapture logs;

@@ -4,7 +4,9 @@
 // arm at the states' times, and Walk carries the figure forward by root motion except while the arms'
 // Waving behaviour takes the root motion over. Renaming the
 // arm and rebinding leaves it alone; naming it back and rebinding animates it again; once
-// destroyed it is skipped. Runs in a process of its own (the engine starts once).
+// destroyed it is skipped. A figure made here on the data set's arm clips goes on from the pose
+// frozen where a fade was cut, and its behaviour hears a sub-state machine left and entered.
+// Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -35,6 +38,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -432,5 +436,134 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     ASSERT_TRUE(harness.Frames(3));
     EXPECT_NEAR(S::kWalkStride, body->GetVelocity().z, 0.05f);
     EXPECT_NEAR(0.0f, body->GetVelocity().x, 1e-3f);
+
+    // A figure of its own on the data set's arm clips: Down fades to Up over a fixed time, and
+    // a fade to a second Down state cuts in half way. The arm goes on from the height it had
+    // reached; from Down or from the rest pose (both at the arm's place) it would drop at once.
+    {
+        using namespace vuzuriz::animation;
+        ControllerDesc desc;
+        desc.parameters = {{"Go", kTriggerType}, {"Cut", kTriggerType}, {"Leave", kTriggerType}};
+        StateMachineDesc machine;
+        machine.name = "Cut";
+        auto state = [](const char* name, uint32_t clip) {
+            StateDesc made;
+            made.name = name;
+            BlendNodeDesc leaf;
+            leaf.clip = clip;
+            made.motions = {{leaf}};
+            return made;
+        };
+        constexpr float kFade = 0.5f;
+        auto fade = [](uint32_t destination, const char* trigger) {
+            TransitionDesc transition;
+            transition.destination = destination;
+            transition.conditions = {{kConditionIf, trigger}};
+            transition.duration = kFade;
+            transition.hasFixedDuration = true;
+            transition.interruptionSource = 1;
+            return transition;
+        };
+        StateDesc down = state("Down", 0);
+        down.transitions = {fade(1, "Go")};
+        // DownAgain leaves through the machine's exit selector, which goes on through its entry
+        // selector to Up.
+        StateDesc downAgain = state("DownAgain", 0);
+        TransitionDesc leave;
+        leave.destination = kSelectorStateEncoding + 0;
+        leave.conditions = {{kConditionIf, "Leave"}};
+        downAgain.transitions = {leave};
+        machine.states = {down, state("Up", 1), downAgain};
+        machine.anyStateTransitions = {fade(2, "Cut")};
+        SelectorDesc exit;
+        exit.name = "Leave";
+        exit.isEntry = false;
+        exit.transitions = {{kSelectorStateEncoding + 1, {}}};
+        SelectorDesc entry;
+        entry.name = "Recover";
+        entry.transitions = {{1, {}}};
+        machine.selectors = {exit, entry};
+        desc.stateMachines = {machine};
+        desc.layers = {LayerDesc {}};
+        AnimatorController* cut = CreateObjectOfType<AnimatorController>();
+        cut->SetName("CutController");
+        cut->SetController(BuildControllerConstant(desc, cut->GetAllocator()), 0);
+        const auto& clips = animator->GetRuntimeAnimatorController()->GetAnimationClipsRef();
+        cut->GetAnimationClipsRef().push_back(clips[2]);
+        cut->GetAnimationClipsRef().push_back(clips[3]);
+        // The data set's Waving behaviour, attached to both selectors of the machine.
+        cut->GetBehaviours().push_back(animator->GetRuntimeAnimatorController()->GetBehaviours()[0]);
+        StateMachineBehaviourVectorDescription& attached = cut->GetBehaviourDescription();
+        for (const char* selector : {"Cut.Leave", "Cut.Recover"})
+        {
+            StateMachineBehaviourVectorDescription::Entry range;
+            range.first.m_StateID = StateNameID(selector);
+            range.first.m_LayerIndex = 0;
+            range.second.m_StartIndex = 0;
+            range.second.m_Count = 1;
+            attached.m_StateMachineBehaviourRanges.entries.push_back(range);
+        }
+        attached.m_StateMachineBehaviourIndices.push_back(0);
+        std::sort(attached.m_StateMachineBehaviourRanges.entries.begin(), attached.m_StateMachineBehaviourRanges.entries.end(),
+            [](const StateMachineBehaviourVectorDescription::Entry& a, const StateMachineBehaviourVectorDescription::Entry& b) { return a.first.m_StateID < b.first.m_StateID; });
+        GameObject& figure = CreateGameObjectWithComponents("CutFigure", "Transform", nullptr);
+        GameObject& figureTorso = CreateGameObjectWithComponents(S::kTorso, "Transform", nullptr);
+        figureTorso.GetTransform().SetParent(&figure.GetTransform(), Transform::kKeepLocalValues);
+        GameObject& figureArm = CreateGameObjectWithComponents(S::kArm, "Transform", nullptr);
+        figureArm.GetTransform().SetParent(&figureTorso.GetTransform(), Transform::kKeepLocalValues);
+        figureArm.GetTransform().SetLocalPosition(armAt);
+        auto* cutAnimator = static_cast<Animator*>(AddComponent(figure, TypeOf<Animator>()));
+        ASSERT_NE(nullptr, cutAnimator);
+        cutAnimator->SetRuntimeAnimatorController(cut);
+        ASSERT_TRUE(harness.Frames(2));
+        ExpectAt(armAt, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure before Go");
+        cutAnimator->SetTrigger(Animator::StringToHash("Go"));
+        // A fade shows no progress in its first frame, then each frame's time over the fade.
+        float progress = -1, shownY = armAt.y, fromY = armAt.y, toY = raised.y;
+        bool cutIn = false;
+        int cutFrames = 0;
+        for (int frame = 0; frame < 240 && !(cutIn && progress >= 1); ++frame)
+        {
+            if (!cutIn && progress >= 0.4f)
+            {
+                cutAnimator->SetTrigger(Animator::StringToHash("Cut"));
+                cutIn = true;
+                fromY = shownY, toY = armAt.y, progress = -1;
+            }
+            ASSERT_TRUE(harness.Frames(1));
+            progress = progress < 0 ? 0.0f : std::min(1.0f, progress + GetTimeManager().GetDeltaTime() / kFade);
+            shownY = fromY + (toY - fromY) * progress;
+            const Vector3f shown = figureArm.GetTransform().GetLocalPosition();
+            EXPECT_NEAR(shownY, shown.y, kWriteTolerance) << (cutIn ? "after the cut" : "before the cut") << " in frame " << GetTimeManager().GetFrameCount();
+            if (cutIn && progress > 0 && progress < 1)
+            {
+                ++cutFrames;
+                EXPECT_GT(shown.y, armAt.y + kWriteTolerance) << "frame " << GetTimeManager().GetFrameCount();
+            }
+        }
+        EXPECT_TRUE(cutIn);
+        EXPECT_GE(cutFrames, 4);
+        EXPECT_EQ(PathHash("Cut", "DownAgain"), Layer(*cutAnimator, 0).current);
+        EXPECT_FALSE(cutAnimator->IsInTransition(0));
+
+        // Passing the selectors tells the behaviour: the machine is left, then entered again,
+        // in the frame the trigger is used, and the figure goes on in Up.
+        const size_t heardBefore = Garage::GetWaveWatchJournal().size();
+        cutAnimator->SetTrigger(Animator::StringToHash("Leave"));
+        ASSERT_TRUE(harness.Frames(1));
+        const int leftIn = GetTimeManager().GetFrameCount();
+        ASSERT_TRUE(harness.Frames(1));
+        std::vector<std::tuple<std::string, int, int32_t>> heard;
+        for (size_t i = heardBefore; i < Garage::GetWaveWatchJournal().size(); ++i)
+        {
+            const Garage::WaveWatchEntry& entry = Garage::GetWaveWatchJournal()[i];
+            heard.emplace_back(entry.message, entry.frame, entry.state);
+        }
+        const std::vector<std::tuple<std::string, int, int32_t>> expectedHeard = {
+            {"OnStateMachineExit", leftIn, int32_t(StateNameID("Cut.Leave"))}, {"OnStateMachineEnter", leftIn, int32_t(StateNameID("Cut.Recover"))}};
+        EXPECT_EQ(expectedHeard, heard);
+        EXPECT_EQ(PathHash("Cut", "Up"), Layer(*cutAnimator, 0).current);
+        ExpectAt(raised, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure back in Up");
+    }
 }
 }

@@ -97,4 +97,15 @@ bool HasMotionCurves(const ClipMuscleConstant& clip);
 bool HasRootCurves(const ClipMuscleConstant& clip);
 void HumanPoseFromValues(const ClipMuscleConstant& clip, const float* values, human::HumanPose& pose);
 void HumanPoseFromValueDeltas(const ClipMuscleConstant& clip, const ValueDelta* deltas, human::HumanPose& pose);
+
+// What a loaded constant had to give up so that no reader goes past its stored arrays.
+struct ClipConstantRepair
+{
+    // Curve slots naming a position past the start values, the sampled curves or the
+    // reference pose; they are set to -1.
+    int droppedSlots = 0;
+    // Dense frames past the stored samples; the frame count is cut to the samples there are.
+    int32_t droppedDenseFrames = 0;
+};
+ClipConstantRepair RepairLoadedClipConstant(ClipMuscleConstant& clip);
 }

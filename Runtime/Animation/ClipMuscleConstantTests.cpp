@@ -3,6 +3,7 @@
 #include "Runtime/Animation/ClipMuscleConstantTransfer.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -103,11 +104,12 @@ struct FilledConstant
         binding->m_ValueArray.Set(NewBlobArray<ValueConstant>(allocator, 1));
         binding->m_ValueArray[0].m_ID = 77;
         clip->m_Binding.Set(binding);
-        c.m_ValueArrayDeltaCount = 2;
-        c.m_ValueArrayDelta.Set(NewBlobArray<ValueDelta>(allocator, 2));
+        // One start value and one reference value for each of the three sampled curves.
+        c.m_ValueArrayDeltaCount = 3;
+        c.m_ValueArrayDelta.Set(NewBlobArray<ValueDelta>(allocator, 3));
         c.m_ValueArrayDelta[1] = ValueDelta {3.0f, 4.0f};
-        c.m_ValueArrayReferencePoseCount = 1;
-        c.m_ValueArrayReferencePose.Set(NewBlobArray<float>(allocator, 1));
+        c.m_ValueArrayReferencePoseCount = 3;
+        c.m_ValueArrayReferencePose.Set(NewBlobArray<float>(allocator, 3));
         c.m_ValueArrayReferencePose[0] = 6.5f;
     }
 };
@@ -145,9 +147,9 @@ void ExpectSameAsFilled(const ClipMuscleConstant& c)
     ASSERT_NE(nullptr, clip.m_Binding.Get());
     ASSERT_EQ(1u, clip.m_Binding->m_Count);
     EXPECT_EQ(77u, clip.m_Binding->m_ValueArray[0].m_ID);
-    ASSERT_EQ(2u, c.m_ValueArrayDeltaCount);
+    ASSERT_EQ(3u, c.m_ValueArrayDeltaCount);
     EXPECT_EQ(4.0f, c.m_ValueArrayDelta[1].m_Stop);
-    ASSERT_EQ(1u, c.m_ValueArrayReferencePoseCount);
+    ASSERT_EQ(3u, c.m_ValueArrayReferencePoseCount);
     EXPECT_EQ(6.5f, c.m_ValueArrayReferencePose[0]);
 }
 
@@ -195,7 +197,7 @@ TEST(ClipMuscleConstantTests, AFilledConstantRoundTripsEveryRecordItReaches)
     const int handBytes = xformBytes + 4 + 20 * 4 + 16;
     const int poseBytes = xformBytes + 12 + 16 + 4 + 4 * goalBytes + 2 * handBytes + 4 + 55 * 4 + 4 + 21 * 12;
     const int clipBytes = (4 + 3 * 4 + 4) + (16 + 4) + (4 + 2 * 4) + (4 + 12);
-    const int constantBytes = poseBytes + 4 * xformBytes + 12 + clipBytes + 6 * 4 + (4 + 200 * 4) + (4 + 2 * 8) + (4 + 4) + 12;
+    const int constantBytes = poseBytes + 4 * xformBytes + 12 + clipBytes + 6 * 4 + (4 + 200 * 4) + (4 + 3 * 8) + (4 + 3 * 4) + 12;
     EXPECT_EQ(size_t(constantBytes), bytes.size());
 }
 
@@ -433,6 +435,60 @@ TEST_F(AnimationClipConstantTests, TruncatedClipsAndAHugeStoredSizeReadWithinThe
     EXPECT_FALSE(read.HasOverrun());
     ASSERT_TRUE(copy.HasMuscleConstant());
     ExpectSameAsFilled(*copy.MuscleConstant());
+}
+
+TEST_F(AnimationClipConstantTests, StoredCurvePositionsPastTheStoredValuesAreDroppedAtTheLoad)
+{
+    // The filled constant names curve 2 for the motion's T.x and curve 0 for a body muscle.
+    struct Case
+    {
+        const char* name;
+        void (*damage)(ClipMuscleConstant&);
+        int32_t motionSlot;
+        int32_t denseFrames;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fewer start values", [](ClipMuscleConstant& c) { c.m_ValueArrayDeltaCount = 2; }, -1, 2, "1 muscle curves past its stored values"},
+        {"a shorter reference pose", [](ClipMuscleConstant& c) { c.m_ValueArrayReferencePoseCount = 2; }, -1, 2, "1 muscle curves"},
+        {"fewer sampled curves", [](ClipMuscleConstant& c) { c.m_Clip->m_ConstantClip.dataSize = 1; }, -1, 2, "1 muscle curves"},
+        {"a negative position", [](ClipMuscleConstant& c) { c.m_IndexArray[90] = -7; }, 2, 2, "1 muscle curves"},
+        {"dense frames without samples", [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_CurveCount = 1; }, 2, 0, "2 dense frames past its stored samples"},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& source = *CreateObjectOfType<AnimationClip>();
+        FilledConstant filled;
+        {
+            ScopedLogCapture logs;
+            source.SetMuscleConstant(*filled.constant);
+            EXPECT_TRUE(logs.Errors().empty()) << c.name;
+        }
+        c.damage(*const_cast<ClipMuscleConstant*>(source.MuscleConstant()));
+        const dynamic_array<uint8_t> bytes = Write(source);
+
+        ScopedLogCapture logs;
+        AnimationClip& binary = *CreateObjectOfType<AnimationClip>();
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        binary.TransferRead(read);
+        AnimationClip& checked = ReadChecked(Tree(source), bytes);
+        AnimationClip& set = *CreateObjectOfType<AnimationClip>();
+        set.SetMuscleConstant(*source.MuscleConstant());
+        for (AnimationClip* clip : {&binary, &checked, &set})
+        {
+            const ClipMuscleConstant& constant = *clip->MuscleConstant();
+            EXPECT_EQ(c.motionSlot, constant.m_IndexArray[kMotionSlot]) << c.name;
+            EXPECT_EQ(0, constant.m_IndexArray[60]) << c.name;
+            EXPECT_EQ(-1, constant.m_IndexArray[90]) << c.name;
+            EXPECT_EQ(c.denseFrames, constant.m_Clip->m_DenseClip.m_FrameCount) << c.name;
+            math::xform start;
+            ClipStartX(start, constant, kMotionSlot);
+            EXPECT_EQ(0.0f, start.t.x) << c.name;
+        }
+        ASSERT_EQ(3u, logs.Errors().size()) << c.name;
+        for (const std::string& error : logs.Errors())
+            EXPECT_NE(std::string::npos, error.find(c.message)) << c.name << ": " << error;
+    }
 }
 
 TEST_F(AnimationClipConstantTests, HumanMotionWithoutAConstantIsSeenInTheAnimatorsFloatCurves)

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 
+#include "Runtime/Animation/ClipSampling.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,5 +105,36 @@ void HumanPoseFromValues(const ClipMuscleConstant& clip, const float* values, hu
 void HumanPoseFromValueDeltas(const ClipMuscleConstant& clip, const ValueDelta* deltas, human::HumanPose& pose)
 {
     ClipHumanPose(clip, pose, [&](int32_t position) { return deltas[position].m_Start; });
+}
+
+ClipConstantRepair RepairLoadedClipConstant(ClipMuscleConstant& clip)
+{
+    ClipConstantRepair repair;
+    uint32_t limit = clip.m_ValueArrayDeltaCount;
+    if (clip.m_ValueArrayReferencePoseCount != 0)
+        limit = std::min(limit, clip.m_ValueArrayReferencePoseCount);
+    if (Clip* sampled = clip.m_Clip.Get())
+    {
+        DenseClip& dense = sampled->m_DenseClip;
+        if (dense.m_FrameCount > 0 && dense.m_CurveCount > 0)
+        {
+            const uint64_t frames = dense.m_SampleArray.IsNull() ? 0 : dense.m_SampleArraySize / dense.m_CurveCount;
+            if (static_cast<uint64_t>(dense.m_FrameCount) > frames)
+            {
+                repair.droppedDenseFrames = dense.m_FrameCount - static_cast<int32_t>(frames);
+                dense.m_FrameCount = static_cast<int32_t>(frames);
+            }
+        }
+        // Sampled values are laid out as the three parts' counts say; a count that wraps says nothing.
+        const uint64_t curves = uint64_t(sampled->m_StreamedClip.curveCount) + dense.m_CurveCount + sampled->m_ConstantClip.dataSize;
+        limit = static_cast<uint32_t>(std::min<uint64_t>(limit, curves == ClipCurveCount(*sampled) ? curves : 0));
+    }
+    for (int32_t& position : clip.m_IndexArray)
+        if (position != -1 && (position < 0 || static_cast<uint32_t>(position) >= limit))
+        {
+            position = -1;
+            ++repair.droppedSlots;
+        }
+    return repair;
 }
 }

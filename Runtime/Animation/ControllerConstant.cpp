@@ -118,6 +118,9 @@ bool CheckBlendTree(ControllerCheck& check, const BlendTreeConstant& tree)
         for (uint32_t c = 0; c < node->m_ChildCount; ++c)
             if (node->m_ChildIndices[c] <= n || node->m_ChildIndices[c] >= tree.m_NodeCount)
                 return check.Fail("blend tree node %u has child %u, which is not a later node of the tree", n, node->m_ChildIndices[c]);
+        // The weight buffers hold one entry per node; a child named twice must not overrun them.
+        if (node->m_ChildCount >= tree.m_NodeCount - n)
+            return check.Fail("blend tree node %u has %u children but only %u later nodes", n, node->m_ChildCount, tree.m_NodeCount - n - 1);
         if (node->m_ChildCount == 0)
             continue;
         switch (node->m_BlendType)

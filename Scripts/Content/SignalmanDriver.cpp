@@ -109,6 +109,18 @@ void SignalmanWaveWatch::OnStateMove(ZizavEngine::Animator* animator, ZizavEngin
     NoteWave("OnStateMove", animator, stateInfo, layerIndex);
 }
 
+void SignalmanWaveWatch::OnStateMachineEnter(ZizavEngine::Animator* animator, std::int32_t stateMachinePathHash)
+{
+    if (animator != nullptr)
+        GetWaveWatchJournal().push_back({"OnStateMachineEnter", ZizavEngine::Time::get_frameCount(), stateMachinePathHash, -1});
+}
+
+void SignalmanWaveWatch::OnStateMachineExit(ZizavEngine::Animator* animator, std::int32_t stateMachinePathHash)
+{
+    if (animator != nullptr)
+        GetWaveWatchJournal().push_back({"OnStateMachineExit", ZizavEngine::Time::get_frameCount(), stateMachinePathHash, -1});
+}
+
 std::vector<WaveWatchEntry>& GetWalkWatchJournal()
 {
     static std::vector<WaveWatchEntry> journal;

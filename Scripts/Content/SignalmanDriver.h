@@ -77,6 +77,12 @@ public:
     // The signalman stands still while he waves: moving the state takes the root motion over.
     void OnStateMove(ZizavEngine::Animator* animator, ZizavEngine::AnimatorStateInfo stateInfo, std::int32_t layerIndex);
     DO2RUR_METHOD(OnStateMove)
+    // Heard where a controller attaches the behaviour to a sub-state machine; the journal's
+    // state is the machine's path.
+    void OnStateMachineEnter(ZizavEngine::Animator* animator, std::int32_t stateMachinePathHash);
+    DO2RUR_METHOD(OnStateMachineEnter)
+    void OnStateMachineExit(ZizavEngine::Animator* animator, std::int32_t stateMachinePathHash);
+    DO2RUR_METHOD(OnStateMachineExit)
     DO2RUR_END
 };
 
