@@ -207,7 +207,10 @@ void FinishClass(Class* klass)
                       field->size;
             alignment = std::max(alignment, FieldAlignment(*field));
         }
-        if (AlignUp(covered, alignment) != klass->valueSize && !klass->fields.empty())
+        // A fixed-size buffer's struct registers only its first element ("FixedElementField").
+        const bool fixedBuffer = klass->fields.size() == 1 && std::strcmp(klass->fields[0]->name, "FixedElementField") == 0 &&
+                                 klass->valueSize % klass->fields[0]->size == 0;
+        if (AlignUp(covered, alignment) != klass->valueSize && !klass->fields.empty() && !fixedBuffer)
             Fatal("%s.%s: the registered fields cover %u of %u bytes", klass->nameSpace, klass->name, covered,
                 klass->valueSize);
     }

@@ -879,6 +879,26 @@ GfxDevice& GetGfxDevice()
     return *s_Device;
 }
 
+namespace
+{
+ReloadAllTexturesFunction s_ReloadAllTextures = nullptr;
+}
+
+void SetReloadAllTexturesFunction(ReloadAllTexturesFunction function)
+{
+    s_ReloadAllTextures = function;
+}
+
+bool GfxDevice::ReloadGraphicsResources(uint32_t flags)
+{
+    if ((flags & 4) != 0 && s_ReloadAllTextures != nullptr)
+        s_ReloadAllTextures(true, true, false);
+    if ((flags & 2) != 0)
+        LogString("Cannot reload shaders on this platform", 0, "", __LINE__, kLogModeError);
+    // The render side keeps nothing of its own on the device to make again.
+    return true;
+}
+
 CallbackArray& GetGfxDeviceLostCallbacks()
 {
     static CallbackArray callbacks;

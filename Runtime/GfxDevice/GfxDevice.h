@@ -317,6 +317,9 @@ public:
     virtual bool IsValidState() { return true; }
     // True when the state may have become valid again; false makes the caller skip the frame.
     virtual bool HandleInvalidState() { return true; }
+    // Makes the graphics resources again after the device lost them: bit 2 the textures, bit 1
+    // the shaders (which cannot be reloaded here), bit 0 the render side, whose answer is returned.
+    bool ReloadGraphicsResources(uint32_t flags);
     // What native plug-ins get as the device; null for none.
     virtual void* GetNativeDevicePointer() { return nullptr; }
     // Waits until the GPU has done all work given so far (before the interface rotates).
@@ -677,6 +680,10 @@ void SendGfxDeviceEvent(int eventType);
 // made again), and once it renders again with its resources made anew.
 CallbackArray& GetGfxDeviceLostCallbacks();
 CallbackArray& GetGfxDeviceRestoredCallbacks();
+// The texture reload a device asks for once its context was lost; set by the texture code,
+// which the device cannot reach itself.
+using ReloadAllTexturesFunction = void (*)(bool unload, bool load, bool forceUnloadAll);
+void SetReloadAllTexturesFunction(ReloadAllTexturesFunction function);
 bool IsGfxDevice();
 // Installs the device the start-up created (null when it is destroyed); the caller owns it.
 void SetGfxDevice(GfxDevice* device);

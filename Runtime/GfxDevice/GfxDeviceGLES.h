@@ -279,6 +279,8 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // Builds the mips of the colour surfaces left since they were rendered into, and forgets them.
+    void GeneratePendingMips();
     // At the end of a frame the back buffer's depth and stencil are not needed again: a bound
     // back buffer drops them rather than storing them (where the driver can invalidate).
     void InvalidateBackBufferDepth();
@@ -327,6 +329,8 @@ private:
     // Render targets: the requested setup is applied before the next draw, clear or read.
     RenderTargetSetup m_PendingTarget;
     bool m_TargetPending = true;
+    // Colour surfaces with automatic mipmaps that were bound: their mips are made at the next switch.
+    std::vector<RenderSurfaceBase*> m_PendingMips;
     // The framebuffers of the current context's record.
     std::map<FramebufferKey, uint32_t>& Framebuffers() { return m_ContextManager->GetCurrent()->framebuffers; }
     void DeleteContextObjects(ContextRecordGLES& record);

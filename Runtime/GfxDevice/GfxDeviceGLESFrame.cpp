@@ -181,6 +181,7 @@ void GfxDeviceGLES::SetActiveContext(void*)
         return;
     // The thread's context by its own key: the default record belongs to the first context only.
     ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, key);
+    GeneratePendingMips();
     for (uint32_t name : record.pendingFramebufferDeletes)
     {
         GLESContextObject framebuffer {int32_t(name), record.key};
@@ -349,6 +350,7 @@ bool GfxDeviceGLES::HandleInvalidState()
         // The context's buffers went with it: the dynamic geometry gets new ones.
         DestroyDynamicVBO();
         GetDynamicVBOIfAny();
+        ReloadGraphicsResources(7);
         m_ContextManager->ForgetContextObjects();
         m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
         m_CurrentFramebuffer = 0;

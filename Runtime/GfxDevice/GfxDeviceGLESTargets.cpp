@@ -16,6 +16,7 @@ namespace
 {
 constexpr uint32_t kSurfaceMipmaps = 0x2;
 constexpr uint32_t kSurfaceShadowCompare = 0x8;
+constexpr uint32_t kSurfaceAutoMipmaps = 0x80;
 
 // The depth formats a caller may name by the short codes (1 16-bit, 2 24-bit with stencil).
 int DepthGraphicsFormat(int format)
@@ -132,6 +133,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr || surface->backBuffer)
         return;
+    m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
     for (int i = 0; i < m_PendingTarget.colorCount; ++i)
         if (m_PendingTarget.color[i] == surface)
             m_PendingTarget.color[i] = nullptr;
@@ -286,6 +288,16 @@ void GfxDeviceGLES::ApplyRenderTarget()
     m_CurrentFramebuffer = any ? FramebufferFor(key) : 0;
     m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, m_CallLayer->GetContextKey()));
     ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
+    // The targets just left are complete: their mips can be built now.
+    GeneratePendingMips();
+    for (int i = 0; i < key.colorCount; ++i)
+    {
+        RenderSurfaceBase* color = key.colors[i];
+        const uint32_t autoMips = kSurfaceMipmaps | kSurfaceAutoMipmaps;
+        if (color != nullptr && (color->flags & autoMips) == autoMips &&
+            std::find(m_PendingMips.begin(), m_PendingMips.end(), color) == m_PendingMips.end())
+            m_PendingMips.push_back(color);
+    }
 
     // Contents a surface no longer needs are dropped rather than loaded.
     if (m_Level >= kGLLevelES30 && GetGraphicsCaps().gles.hasInvalidateFramebuffer && m_CurrentFramebuffer != 0)
@@ -310,6 +322,18 @@ void GfxDeviceGLES::ApplyRenderTarget()
         (m_CallLayer->GetEnumTables().FramebufferTarget(0), count, attachments);
     }
     ApplyViewport(m_Viewport);
+}
+
+void GfxDeviceGLES::GeneratePendingMips()
+{
+    for (RenderSurfaceBase* surface : m_PendingMips)
+    {
+        // An external image has no mips of its own.
+        const TextureGLES* record = FindTexture(surface->textureID);
+        if (record != nullptr && record->target != GL_TEXTURE_EXTERNAL_OES)
+            GenerateMips(surface);
+    }
+    m_PendingMips.clear();
 }
 
 void GfxDeviceGLES::InvalidateBackBufferDepth()

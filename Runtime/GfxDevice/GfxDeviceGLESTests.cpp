@@ -195,11 +195,11 @@ protected:
         GetGraphicsCaps().Reset();
     }
 
-    RenderSurfaceBase* MakeColorSurface(int width, int height, int samples, bool withTexture = true)
+    RenderSurfaceBase* MakeColorSurface(int width, int height, int samples, bool withTexture = true, uint32_t flags = 0)
     {
         const TextureID texture = withTexture ? m_Device->CreateTextureID() : TextureID();
         RenderSurfaceBase* surface =
-            m_Device->CreateRenderColorSurface(texture, width, height, samples, 1, kTexDim2D, 8, 0);
+            m_Device->CreateRenderColorSurface(texture, width, height, samples, 1, kTexDim2D, 8, flags);
         m_Surfaces.push_back(surface);
         return surface;
     }
@@ -927,6 +927,53 @@ TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
     EXPECT_TRUE(partial);
 }
 
+// The first pixel of a level of a surface's texture, read behind the device's back.
+uint32_t LevelPixel(GfxDeviceGLES& device, const RenderSurfaceBase* surface, int level)
+{
+    const GLuint texture = GLuint(uintptr_t(device.GetNativeTexturePointer(surface->textureID)));
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+    uint8_t rgba[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+}
+
+TEST_F(GfxDeviceGLESTests, ATargetWithAutomaticMipsGetsThemWhenRenderingMovesOn)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "OpenGL ES 2 reads only level 0 of a texture";
+    constexpr uint32_t kAutoMips = 0x2 | 0x80;
+    RenderSurfaceBase* mipped = MakeColorSurface(kSize, kSize, 1, true, kAutoMips);
+    BindTarget(mipped);
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0xFF0000FFu, LevelPixel(*m_Device, mipped, 0));
+    // Still being rendered into: its mips wait.
+    EXPECT_NE(0xFF0000FFu, LevelPixel(*m_Device, mipped, 2));
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0xFF0000FFu, LevelPixel(*m_Device, mipped, 2));
+    EXPECT_EQ(0xFF0000FFu, LevelPixel(*m_Device, mipped, 4));
+
+    // A surface destroyed before the switch is no longer waiting for its mips.
+    RenderSurfaceBase* gone = MakeColorSurface(kSize, kSize, 1, true, kAutoMips);
+    BindTarget(gone);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), gone));
+    RenderSurfaceHandle handle(gone);
+    m_Device->ReleaseRenderSurface(handle);
+    BindTarget(m_Target);
+    m_Layer->ResetCallCounts();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glGenerateMipmap));
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
 {
     if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
@@ -1474,7 +1521,19 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     s_ContextUsable = true;
     s_ContextLost = true;
     const GLESContextObject oldVertexArray = manager.GetCurrent()->vertexArray;
-    EXPECT_TRUE(m_Device->HandleInvalidState());
+    // The textures are made again; shaders cannot be, which is said.
+    static std::vector<std::string> s_Reloads;
+    s_Reloads.clear();
+    SetReloadAllTexturesFunction([](bool unload, bool load, bool forceUnloadAll) {
+        s_Reloads.push_back(std::to_string(unload) + std::to_string(load) + std::to_string(forceUnloadAll));
+    });
+    {
+        ImmediateLogErrors errors;
+        EXPECT_TRUE(m_Device->HandleInvalidState());
+        EXPECT_EQ(std::vector<std::string> {"Cannot reload shaders on this platform"}, errors.messages);
+    }
+    SetReloadAllTexturesFunction(nullptr);
+    EXPECT_EQ(std::vector<std::string> {"110"}, s_Reloads);
     EXPECT_TRUE(manager.GetCurrent()->framebuffers.empty());
     if (GetGraphicsCaps().gles.hasVertexArrayObjects)
     {

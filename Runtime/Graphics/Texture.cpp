@@ -38,6 +38,9 @@ void Texture::RegisterClass()
 {
     ObjectClassOptions options;
     options.isAbstract = true;
+    // A device that lost its context has every texture uploaded again.
+    options.initializeClass = [] { SetReloadAllTexturesFunction(&Texture::ReloadAllTextures); };
+    options.cleanupClass = [] { SetReloadAllTexturesFunction(nullptr); };
     RegisterObjectClass<Texture>(27, "Texture", options);
 }
 

@@ -24,6 +24,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void SetName(const char* name) override;
+    bool IgnoresGarbageDependencyTracking() const override { return true; }
 
     virtual void ApplySettings();
     virtual TextureID GetUnscaledTextureID() const { return m_TexID; }

@@ -22,6 +22,7 @@ public:
     ~NuboScript() override;
 
     void PreDestroyCleanup() override;
+    bool IgnoresGarbageDependencyTracking() const override { return true; }
     // Without mode bit 0x2 the class is resolved again.
     void OnLoaded(int mode) override;
 

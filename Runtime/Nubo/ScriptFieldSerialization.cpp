@@ -52,6 +52,7 @@ constexpr int32_t kHeaderSize = static_cast<int32_t>(do2rur::layout::kObjectHead
 constexpr int32_t kArrayDataOffset = static_cast<int32_t>(do2rur::layout::kArrayDataOffset);
 constexpr uint32_t kBooleanMetaFlags = 0x100;
 constexpr uint32_t kCharMetaFlags = 0x2000000;
+constexpr uint32_t kFixedBufferMetaFlags = 0x8000000;
 constexpr int kFieldAbsentResult = 0;
 
 // The classes field selection names; metadata lives as long as the process.
@@ -63,6 +64,7 @@ struct SerializationClasses
     ScriptingMethodPtr onBeforeSerialize = nullptr;
     ScriptingMethodPtr onAfterDeserialize = nullptr;
     ScriptingClassPtr multicastDelegate = nullptr;
+    ScriptingClassPtr fixedBuffer = nullptr;
 };
 
 const SerializationClasses& GetSerializationClasses()
@@ -80,6 +82,8 @@ const SerializationClasses& GetSerializationClasses()
     }
     if (classes.multicastDelegate == nullptr)
         classes.multicastDelegate = FindClass("mscorlib.dll", "System", "MulticastDelegate");
+    if (classes.fixedBuffer == nullptr)
+        classes.fixedBuffer = FindClass("mscorlib.dll", "System.Runtime.CompilerServices", "FixedBufferAttribute");
     return classes;
 }
 
@@ -371,8 +375,55 @@ bool AppendNested(SerializationCommand command, ScriptingClassPtr nestedClass, c
     return true;
 }
 
+// The core number types a fixed-size buffer may hold.
+bool HasFixedBufferOperation(ScriptValueOp op)
+{
+    switch (op)
+    {
+    case ScriptValueOp::kInt32:
+    case ScriptValueOp::kUInt32:
+    case ScriptValueOp::kInt64:
+    case ScriptValueOp::kUInt64:
+    case ScriptValueOp::kSingle:
+    case ScriptValueOp::kDouble:
+    case ScriptValueOp::kBoolean:
+    case ScriptValueOp::kByte:
+    case ScriptValueOp::kSByte:
+    case ScriptValueOp::kInt16:
+    case ScriptValueOp::kUInt16: return true;
+    default: return false;
+    }
+}
+
+// A fixed-size buffer of a struct: the compiler's buffer type, whose one field is the first
+// element. True when the field is one (whether or not its element type can be moved).
+bool AddFixedBufferCommand(const FieldInfo& info, SerializationCommandList& list)
+{
+    const SerializationClasses& classes = GetSerializationClasses();
+    if (info.typeCode != do2rur::kTypeValueType || info.parent == nullptr || classes.fixedBuffer == nullptr ||
+        !scripting_field_has_attribute(scripting_field_get_parent(info.field), info.field, classes.fixedBuffer))
+        return false;
+    ScriptingFieldPtr elementField = scripting_class_get_field_from_name(info.klass, "FixedElementField");
+    ScriptingClassPtr element = elementField != nullptr ? scripting_class_from_type(scripting_field_get_type(elementField)) : nullptr;
+    for (const ScriptTypeHandler& handler : HandlerTable())
+    {
+        if (handler.klass != element)
+            continue;
+        if (!HasFixedBufferOperation(handler.op))
+            return true;
+        SerializationCommand command = CommandFromField(info, ScriptValueOp::kFixedBuffer);
+        command.elementOp = handler.op;
+        command.metaFlags = handler.metaFlags | kFixedBufferMetaFlags;
+        list.commands.push_back(command);
+        return true;
+    }
+    return true;
+}
+
 void AddFieldCommands(const BuildContext& context, FieldInfo& info, SerializationCommandList& list)
 {
+    if (AddFixedBufferCommand(info, list))
+        return;
     if (IsArrayOrList(info))
     {
         // A list's elements are those of its item array.
@@ -1251,6 +1302,50 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
     }
 }
 
+// Stored as an array of its element type; a read fills at most the buffer's capacity and leaves
+// the elements past the stored count as they were.
+template<class V, class TransferFunction>
+void TransferFixedBufferOf(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        const size_t capacity = static_cast<size_t>(scripting_class_array_element_size(command.valueClass)) / sizeof(V);
+        dynamic_array<V> values(kMemTempAlloc);
+        if constexpr (!IsReadKind<TransferFunction>())
+            if (address != nullptr)
+            {
+                values.resize_uninitialized(capacity);
+                std::memcpy(values.data(), address, capacity * sizeof(V));
+            }
+        transfer.Transfer(values, command.fieldName, command.metaFlags);
+        if (address != nullptr && ValueWasRead(transfer))
+            std::memcpy(address, values.data(), std::min(values.size(), capacity) * sizeof(V));
+    }
+}
+
+template<class TransferFunction>
+void TransferFixedBuffer(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    switch (command.elementOp)
+    {
+    case ScriptValueOp::kInt32: TransferFixedBufferOf<int32_t>(command, instance, transfer); break;
+    case ScriptValueOp::kUInt32: TransferFixedBufferOf<uint32_t>(command, instance, transfer); break;
+    case ScriptValueOp::kInt64: TransferFixedBufferOf<int64_t>(command, instance, transfer); break;
+    case ScriptValueOp::kUInt64: TransferFixedBufferOf<uint64_t>(command, instance, transfer); break;
+    case ScriptValueOp::kSingle: TransferFixedBufferOf<float>(command, instance, transfer); break;
+    case ScriptValueOp::kDouble: TransferFixedBufferOf<double>(command, instance, transfer); break;
+    case ScriptValueOp::kBoolean:
+    case ScriptValueOp::kByte: TransferFixedBufferOf<uint8_t>(command, instance, transfer); break;
+    case ScriptValueOp::kSByte: TransferFixedBufferOf<int8_t>(command, instance, transfer); break;
+    case ScriptValueOp::kInt16: TransferFixedBufferOf<int16_t>(command, instance, transfer); break;
+    case ScriptValueOp::kUInt16: TransferFixedBufferOf<uint16_t>(command, instance, transfer); break;
+    default: break;
+    }
+}
+
 template<class TransferFunction>
 void TransferArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
@@ -1359,6 +1454,7 @@ void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& in
     case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
     case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;
     case ScriptValueOp::kArray: TransferArray(command, instance, transfer); break;
+    case ScriptValueOp::kFixedBuffer: TransferFixedBuffer(command, instance, transfer); break;
     case ScriptValueOp::kCallback: RunCallback(command, instance, transfer); break;
     default: break;
     }

@@ -70,6 +70,7 @@ enum class ScriptValueOp : uint8_t
     kNestedObject,
     kArray,
     kNestedArrayElements, // the element operation of arrays of nested objects
+    kFixedBuffer,         // a fixed-size buffer of a core number type, moved as an array of it
     kCallback,
 };
 

@@ -287,10 +287,37 @@ public:
     DO2RUR_END
 };
 
+// What the compiler makes of `fixed int laps[4]`: a struct of the buffer's size whose one
+// field is the first element.
+struct LapBuffer
+{
+    DO2RUR_STRUCT(LapBuffer)
+    DO2RUR_FIELD(Public, std::int32_t, FixedElementField)
+    DO2RUR_END
+    std::int32_t rest[3];
+};
+
+struct Timing
+{
+    DO2RUR_STRUCT(Timing)
+    DO2RUR_FIELD(Public, LapBuffer, laps)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+class Timed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Timed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Timing, timing)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
     a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>().Reg<EngineValues>().Reg<Shaded>();
+    a.Reg<LapBuffer>().Reg<Timing>().Reg<Timed>();
 }
 }
 
@@ -312,6 +339,10 @@ DO2RUR_DEFINE(fieldtest::Styled, "FieldTests.dll", "FieldTests", "Styled")
 DO2RUR_DEFINE(fieldtest::Loose, "FieldTests.dll", "FieldTests", "Loose")
 DO2RUR_DEFINE(fieldtest::NoteArray, "FieldTests.dll", "FieldTests", "NoteArray")
 DO2RUR_DEFINE(fieldtest::EngineValues, "FieldTests.dll", "FieldTests", "EngineValues")
+DO2RUR_DEFINE(fieldtest::LapBuffer, "FieldTests.dll", "FieldTests", "LapBuffer")
+DO2RUR_DEFINE(fieldtest::Timing, "FieldTests.dll", "FieldTests", "Timing",
+    .serializable().field_attribute<System::Runtime::CompilerServices::FixedBufferAttribute>("laps"))
+DO2RUR_DEFINE(fieldtest::Timed, "FieldTests.dll", "FieldTests", "Timed")
 DO2RUR_DEFINE(fieldtest::Shaded, "FieldTests.dll", "FieldTests", "Shaded")
 DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
@@ -1489,3 +1520,66 @@ TEST_F(ScriptFieldSerializationTests, GradientFieldsMoveAsEngineGradientsAndNull
     }
 }
 } // namespace
+
+TEST_F(ScriptFieldSerializationTests, AFixedBufferMovesAsAnArrayAndAReadFillsAtMostItsCapacity)
+{
+    using Op = ScriptValueOp;
+    EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}), (std::vector<Op> {Op::kNestedObject, Op::kFixedBuffer, Op::kInt32}));
+    // Kept in the references-only list too.
+    EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<Op> {Op::kNestedObject, Op::kFixedBuffer}));
+    SerializationCommandList list;
+    BuildSerializationCommands(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[1].elementOp, Op::kInt32);
+    EXPECT_EQ(list.commands[1].metaFlags & 0x8000000u, 0x8000000u);
+
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("Timed");
+    NuboBehaviour& source = Attach(cart, script);
+    Timed* timed = InstanceOf<Timed>(source);
+    ASSERT_NE(timed, nullptr);
+    const std::int32_t laps[4] = {1, 2, 3, 4};
+    std::memcpy(&timed->timing.laps, laps, sizeof(laps));
+    timed->timing.after = 7;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    std::vector<uint8_t> tail;
+    for (std::int32_t value : {4, 1, 2, 3, 4, 7})
+        AppendInt(tail, value);
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<ptrdiff_t>(tail.size()), bytes.end()), tail);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::int32_t> stored;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"the full buffer", {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"more than it holds", {10, 11, 12, 13, 14, 15}, {10, 11, 12, 13}},
+        {"fewer: the rest is kept", {20, 21}, {20, 21, 9, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> stored(kMemTempAlloc);
+        stored.assign(bytes.begin(), bytes.end() - static_cast<ptrdiff_t>(tail.size()));
+        std::vector<uint8_t> values;
+        AppendInt(values, static_cast<std::int32_t>(c.stored.size()));
+        for (std::int32_t value : c.stored)
+            AppendInt(values, value);
+        AppendInt(values, 7);
+        stored.insert(stored.end(), values.begin(), values.end());
+        NuboBehaviour& target = Attach(MakeObject("Target"), script);
+        Timed* into = InstanceOf<Timed>(target);
+        const std::int32_t nines[4] = {9, 9, 9, 9};
+        std::memcpy(&into->timing.laps, nines, sizeof(nines));
+        ReadObjectFromBytes(target, stored, 0);
+        into = InstanceOf<Timed>(target);
+        std::vector<std::int32_t> read(4);
+        std::memcpy(read.data(), &into->timing.laps, sizeof(laps));
+        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(into->timing.after, 7);
+    }
+}

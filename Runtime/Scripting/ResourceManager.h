@@ -16,6 +16,7 @@ class ResourceManager : public GlobalGameManager
     DECLARE_OBJECT_CLASS(ResourceManager, GlobalGameManager)
     DECLARE_OBJECT_SERIALIZE()
 public:
+    bool IgnoresGarbageDependencyTracking() const override { return true; }
     struct Entry
     {
         EngineString first;

@@ -81,7 +81,9 @@ public:
     DO2RUR_METHOD(set_name)
     // The seven hide-flag bits.
     std::int32_t get_hideFlags();
+    DO2RUR_METHOD(get_hideFlags)
     void set_hideFlags(std::int32_t value);
+    DO2RUR_METHOD(set_hideFlags)
     // Keeps a root object (and its hierarchy) through scene loads.
     static void DontDestroyOnLoad(Object* target);
     DO2RUR_METHOD(DontDestroyOnLoad)

@@ -136,8 +136,8 @@ std::int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
 
 System::String* Object::ToStringOf(Object* object)
 {
-    // Called through the callee's own type: it takes any scripting object.
-    DO2RUR_ICALL(System::String * (*)(System::Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
+    // The object goes as the call's own object: the native side takes any scripting object.
+    DO2RUR_ICALL(System::String * (*)(System::Object*), "ZizavEngine.Object::ToString()");
     return icall(object);
 }
 

@@ -46,7 +46,7 @@ void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, ui
         if (samplerKey >= 0 && samplerKey < DeviceStateGLES::kSamplerKeyCount)
         {
             uint32_t& made = state.samplers[samplerKey];
-            if (made == 0)
+            if (made == 0 || made == DeviceStateGLES::kNoSampler)
                 made = layer.CreateSampler(samplerKey & 3, (samplerKey >> 2) & 3, (samplerKey >> 4) & 3,
                     (samplerKey >> 6) & 3);
             sampler = made;
@@ -75,9 +75,13 @@ void ResetAfterContextSwitchGLES(DeviceStateGLES& state, GLESCallLayer& layer)
 
 void ReleaseSamplersGLES(DeviceStateGLES& state, GLESCallLayer& layer)
 {
+    if (!GetGraphicsCaps().gles.hasSamplerObjects)
+        return;
     for (uint32_t& sampler : state.samplers)
     {
+        if (sampler == 0 || sampler == DeviceStateGLES::kNoSampler)
+            continue;
         layer.DeleteSampler(sampler);
-        sampler = 0;
+        sampler = DeviceStateGLES::kNoSampler;
     }
 }

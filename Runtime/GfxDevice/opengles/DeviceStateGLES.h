@@ -16,6 +16,8 @@ struct DeviceStateGLES
     };
 
     static constexpr int kSamplerKeyCount = 512;
+    // A sampler slot whose GL sampler was deleted.
+    static constexpr uint32_t kNoSampler = 0xFFFFFFFFu;
 
     TextureUnit units[32];
     int activeUnit = 0;
@@ -37,5 +39,6 @@ void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, ui
     int unit, int samplerKey);
 // After another context became current: clears the unit records and resets the call layer.
 void ResetAfterContextSwitchGLES(DeviceStateGLES& state, GLESCallLayer& layer);
-// Deletes the samplers made for keys.
+// Deletes the samplers made for keys (where the context has sampler objects) and marks their
+// slots as gone.
 void ReleaseSamplersGLES(DeviceStateGLES& state, GLESCallLayer& layer);

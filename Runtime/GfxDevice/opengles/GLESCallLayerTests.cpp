@@ -492,7 +492,19 @@ TEST_F(GLESCallLayerTests, DeviceTextureUnitsBindSamplersByKeyOnce)
     {
         EXPECT_EQ(0u, m_Layer.BoundSampler(2));
     }
+    // Only made samplers are deleted, once; their slots are marked gone.
+    const uint32_t made = state.samplers[5];
+    state.samplers[9] = DeviceStateGLES::kNoSampler;
+    m_Layer.ResetCallCounts();
     ReleaseSamplersGLES(state, m_Layer);
+    if (GetGraphicsCaps().gles.hasSamplerObjects)
+    {
+        EXPECT_EQ(samplers ? 1u : 0u, m_Layer.CallCount(kGL_glDeleteSamplers));
+        EXPECT_FALSE(samplers && glIsSampler(made));
+        EXPECT_EQ(samplers ? DeviceStateGLES::kNoSampler : 0u, state.samplers[5]);
+        EXPECT_EQ(0u, state.samplers[6]);
+        EXPECT_EQ(DeviceStateGLES::kNoSampler, state.samplers[9]);
+    }
     glDeleteTextures(1, &texture);
     EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
 }

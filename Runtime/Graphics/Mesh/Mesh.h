@@ -167,6 +167,7 @@ public:
     ~Mesh() override;
 
     void PreDestroyCleanup() override;
+    bool IgnoresGarbageDependencyTracking() const override { return true; }
     void OnLoaded(int mode) override;
 
     // Sharing.
