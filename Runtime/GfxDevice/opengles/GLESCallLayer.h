@@ -202,6 +202,7 @@ private:
     // Binds the context's own vertex-array object (where there are any) and disables every
     // attribute.
     void ResetVertexArrayState(const GraphicsCapsGLES& gl);
+    void ResetBufferBindings(const GraphicsCapsGLES& gl);
 
     void* m_Entries[kGLESEntryPointCount] = {};
     mutable uint64_t m_CallCounts[kGLESEntryPointCount] = {};

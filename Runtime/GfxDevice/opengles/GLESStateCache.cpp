@@ -493,6 +493,60 @@ bool GLESCallLayer::SetContextKey(uint32_t key)
     return true;
 }
 
+// Every buffer target and indexed binding point unbound, and the cache told so.
+void GLESCallLayer::ResetBufferBindings(const GraphicsCapsGLES& gl)
+{
+    ForgetRememberedArrayBuffer();
+    for (int i = 0; i < 6; ++i)
+        m_Buffers[i] = -1;
+    GLES_CALL(glBindBuffer)
+    (GL_ARRAY_BUFFER, 0);
+    GLES_CALL(glBindBuffer)
+    (GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_Buffers[gles::kBufferArray] = 0;
+    m_Buffers[gles::kBufferElementArray] = 0;
+    if (gl.hasDrawIndirect)
+    {
+        GLES_CALL(glBindBuffer)
+        (GL_DRAW_INDIRECT_BUFFER, 0);
+        m_Buffers[gles::kBufferDrawIndirect] = 0;
+    }
+    if (gl.hasCopyBuffer)
+    {
+        GLES_CALL(glBindBuffer)
+        (GL_COPY_READ_BUFFER, 0);
+        GLES_CALL(glBindBuffer)
+        (GL_COPY_WRITE_BUFFER, 0);
+        m_Buffers[gles::kBufferCopyRead] = 0;
+        m_Buffers[gles::kBufferCopyWrite] = 0;
+    }
+    auto resetPoints = [this](int base, int count, int limit, GLenum target) {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Buffers[base + i] = -1;
+            if (i < limit)
+                GLES_CALL(glBindBufferBase)
+            (target, GLuint(i), 0);
+        }
+    };
+    if (gl.hasUniformBuffers)
+        resetPoints(kUniformBase, kUniformPoints, std::min(gl.maxUniformBufferBindings, kUniformPoints),
+            GL_UNIFORM_BUFFER);
+    if (gl.maxTransformFeedbackBuffers > 0)
+        resetPoints(kTransformFeedbackBase, kTransformFeedbackPoints,
+            std::min(gl.maxTransformFeedbackBuffers, kTransformFeedbackPoints), GL_TRANSFORM_FEEDBACK_BUFFER);
+    if (HasCompute())
+    {
+        resetPoints(kStorageBase, kStoragePoints, std::min(gl.maxStorageBufferBindings, kStoragePoints),
+            GL_SHADER_STORAGE_BUFFER);
+        resetPoints(kAtomicBase, kAtomicPoints, std::min(gl.maxAtomicCounterBufferBindings, kAtomicPoints),
+            GL_ATOMIC_COUNTER_BUFFER);
+        GLES_CALL(glBindBuffer)
+        (GL_DISPATCH_INDIRECT_BUFFER, 0);
+        m_Buffers[gles::kBufferDispatchIndirect] = 0;
+    }
+}
+
 void GLESCallLayer::Reset()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -563,56 +617,8 @@ void GLESCallLayer::Reset()
         }
     }
 
-    ForgetRememberedArrayBuffer();
-    for (int i = 0; i < 6; ++i)
-        m_Buffers[i] = -1;
-    GLES_CALL(glBindBuffer)
-    (GL_ARRAY_BUFFER, 0);
-    GLES_CALL(glBindBuffer)
-    (GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_Buffers[gles::kBufferArray] = 0;
-    m_Buffers[gles::kBufferElementArray] = 0;
-    if (gl.hasDrawIndirect)
-    {
-        GLES_CALL(glBindBuffer)
-        (GL_DRAW_INDIRECT_BUFFER, 0);
-        m_Buffers[gles::kBufferDrawIndirect] = 0;
-    }
-    if (gl.hasCopyBuffer)
-    {
-        GLES_CALL(glBindBuffer)
-        (GL_COPY_READ_BUFFER, 0);
-        GLES_CALL(glBindBuffer)
-        (GL_COPY_WRITE_BUFFER, 0);
-        m_Buffers[gles::kBufferCopyRead] = 0;
-        m_Buffers[gles::kBufferCopyWrite] = 0;
-    }
-    auto resetPoints = [this](int base, int count, int limit, GLenum target) {
-        for (int i = 0; i < count; ++i)
-        {
-            m_Buffers[base + i] = -1;
-            if (i < limit)
-                GLES_CALL(glBindBufferBase)
-            (target, GLuint(i), 0);
-        }
-    };
-    if (gl.hasUniformBuffers)
-        resetPoints(kUniformBase, kUniformPoints, std::min(gl.maxUniformBufferBindings, kUniformPoints),
-            GL_UNIFORM_BUFFER);
+    ResetBufferBindings(gl);
     m_PatchVertices = -1;
-    if (gl.maxTransformFeedbackBuffers > 0)
-        resetPoints(kTransformFeedbackBase, kTransformFeedbackPoints,
-            std::min(gl.maxTransformFeedbackBuffers, kTransformFeedbackPoints), GL_TRANSFORM_FEEDBACK_BUFFER);
-    if (HasCompute())
-    {
-        resetPoints(kStorageBase, kStoragePoints, std::min(gl.maxStorageBufferBindings, kStoragePoints),
-            GL_SHADER_STORAGE_BUFFER);
-        resetPoints(kAtomicBase, kAtomicPoints, std::min(gl.maxAtomicCounterBufferBindings, kAtomicPoints),
-            GL_ATOMIC_COUNTER_BUFFER);
-        GLES_CALL(glBindBuffer)
-        (GL_DISPATCH_INDIRECT_BUFFER, 0);
-        m_Buffers[gles::kBufferDispatchIndirect] = 0;
-    }
 
     m_Program = 0;
     m_ProgramHasTessellation = false;
