@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AvatarRecords.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vuzuriz::animation
@@ -223,6 +225,63 @@ void ValuesFromSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& p
         ValuesFromNode(bindings[n], pose.values[static_cast<size_t>(n)], values);
 }
 
+namespace
+{
+// The side's foot goal held toward the foot's stored transform by the stabilization amount,
+// from the second evaluation on, at full weight.
+void PrepareFootGoal(int side, const AvatarEvaluationInput& input, const AvatarRuntimeState& state, HumanPose& pose)
+{
+    human::HumanGoal& goal = pose.m_GoalArray[side == 1 ? human::kLeftFootGoal : human::kRightFootGoal];
+    if (!state.m_FirstEval)
+    {
+        const xform& previous = side == 1 ? state.m_LeftFootX : state.m_RightFootX;
+        const float amount = std::clamp(input.m_FeetStabilization, 0.0f, 1.0f);
+        goal.m_X.t = math::lerp(goal.m_X.t, previous.t, amount);
+        // Only the heading is held: the turn about the vertical, as an angle.
+        auto heading = [](const math::float4& q) {
+            const float s = q.y, c = q.w;
+            return std::fabs(s) < 0.000001f && std::fabs(c) < 0.000001f ? 0.0f : 2.0f * std::atan2(s, c);
+        };
+        const float from = heading(goal.m_X.q), to = heading(previous.q);
+        float turn = to - from;
+        turn = std::remainder(turn, 2.0f * 3.14159265f);
+        const math::float4 hold = math::quatAxisAngle({0, 1, 0, 0}, turn * amount);
+        goal.m_X.q = math::normalize4(math::quatMul(hold, goal.m_X.q));
+    }
+    goal.m_WeightT = 1.0f;
+    goal.m_WeightR = 1.0f;
+}
+}
+
+void HumanPoseFromSkeleton(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, const AvatarRuntimeState& state,
+    const xform& rootX, AvatarOutput& output, int mode)
+{
+    if (!constant.IsHuman() || output.m_HumanPose == nullptr || workspace.m_SkeletonPose == nullptr)
+        return;
+    HumanPose scratch;
+    HumanPose& pose = mode == 1 ? *output.m_HumanPose : scratch;
+    if (mode != 1)
+    {
+        human::HumanPoseReset(pose);
+        human::HumanPoseCopy(pose, *output.m_HumanPose, false);
+    }
+    human::HumanPoseFromSkeletonPose(*constant.m_Human, *workspace.m_SkeletonPose, rootX, pose, *workspace.m_SkeletonPoseGlobal);
+    for (human::HumanGoal& goal : pose.m_GoalArray)
+    {
+        goal.m_WeightT = 0;
+        goal.m_WeightR = 0;
+        goal.m_HintWeightT = 0;
+    }
+    pose.m_LookAtWeight = math::float4(0, 0, 0, 0);
+    if (input.m_StabilizeFeet)
+    {
+        PrepareFootGoal(1, input, state, pose);
+        PrepareFootGoal(0, input, state, pose);
+    }
+    if (mode != 1)
+        *output.m_HumanPose = pose;
+}
+
 void PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInput&, AvatarWorkspace& workspace, AvatarOutput& output,
     AvatarRuntimeState& state, int mode)
 {
@@ -307,6 +366,34 @@ const char* PhalanxName(uint32_t phalanx)
 const char* FingerDoFName(uint32_t dof)
 {
     return dof < 4 ? kFingerDoFNames[dof] : "";
+}
+
+void UpdateFeetPivot(const AvatarConstant& constant, AvatarRuntimeState& state, MotionOutput& motion)
+{
+    if (!constant.IsHuman())
+        return;
+    const float scale = constant.m_Human->m_Scale;
+    // The foot that moves less carries the body: p leans toward the left foot when the right
+    // one moves faster, by as much as the two speeds differ (a).
+    const float sum = motion.leftFootSpeed + motion.rightFootSpeed;
+    const float p = sum > 0.000001f ? motion.rightFootSpeed / sum : 0.0f;
+    const float a = sum > 0.000001f ? std::fabs(motion.rightFootSpeed - motion.leftFootSpeed) / sum : 0.0f;
+    state.m_PivotWeight = p > 0 ? 0.5f + (std::clamp(p, 0.0f, 1.0f) - 0.5f) * a : 0.5f;
+    state.m_Pivot = math::lerp(motion.rightFootX.t, motion.leftFootX.t, state.m_PivotWeight) * scale;
+    // Turning about the pivot instead of the root moves the root around it.
+    xform& x = motion.motionX;
+    const math::float4 pivot = state.m_Pivot;
+    x.t = x.t + pivot - math::quatRotate(x.q, pivot);
+    x.q = math::normalize4(x.q);
+}
+
+void ApplyRootDelta(const AvatarConstant& constant, const MotionOutput& motion, xform& x)
+{
+    xform delta;
+    MotionOutputDeltaX(delta, motion);
+    if (constant.IsHuman())
+        delta.t = delta.t * constant.m_Human->m_Scale;
+    x = math::xformMul(x, delta);
 }
 
 void ClearFirstEvalUnless(AvatarRuntimeState& state, int32_t value)

@@ -6,6 +6,7 @@
 // values, skeleton poses and human poses.
 
 #include "Runtime/Animation/HumanRig.h"
+#include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/Animation/ValueArray.h"
 
 #include <cstdint>
@@ -119,6 +120,11 @@ void ValuesFromSkeletonPose(const SkeletonPose& pose, const SkeletonNodeBinding*
 void ValuesFromSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& pose, const SkeletonNodeBinding* bindings, ValueArray& values, int32_t node,
     int32_t stop);
 
+// The output's human pose from the workspace's human skeleton pose seen from `rootX`, goal and
+// look-at weights cleared; mode 1 builds on the output's pose itself instead of a fresh one.
+// With feet stabilization asked for, the feet goals are held toward where the feet were.
+void HumanPoseFromSkeleton(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, const AvatarRuntimeState& state,
+    const xform& rootX, AvatarOutput& output, int mode);
 // The pose's root into the human skeleton's root node; look-at and the goals solved when any
 // weight asks for it; then the feet goals kept in the runtime state and every weight cleared.
 void PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, AvatarOutput& output,
@@ -132,6 +138,12 @@ void FingersFromHandPose(const Skeleton& skeleton, const int32_t* handBoneIndex,
 const char* FingerName(uint32_t finger);
 const char* PhalanxName(uint32_t phalanx);
 const char* FingerDoFName(uint32_t dof);
+
+// Root motion turning about the feet pivot: the pivot sits between the feet, toward the one
+// that moves less, and the motion's rotation turns about it.
+void UpdateFeetPivot(const AvatarConstant& constant, AvatarRuntimeState& state, MotionOutput& motion);
+// `x` composed with the motion's delta, its translation in human scale for a humanoid.
+void ApplyRootDelta(const AvatarConstant& constant, const MotionOutput& motion, xform& x);
 
 // "m_FirstEval" stays set only while `value` is 0.
 void ClearFirstEvalUnless(AvatarRuntimeState& state, int32_t value);

@@ -347,6 +347,130 @@ TEST(AvatarRecordsTests, TheHumanPoseLandsOnTheAvatarSkeletonWithItsHipsWhereThe
     skeleton::DestroySkeletonPose(avatarGlobal, rig.allocator);
 }
 
+TEST(AvatarRecordsTests, TheHumanPoseReadFromARetargetedSkeletonIsThePoseThatMadeIt)
+{
+    AvatarRig rig;
+    rig.rig.m_Scale = 1.5f;
+    HumanoidRecords records(rig);
+    // A pose of muscles the rig has and a turned, raised root, retargeted onto the human
+    // skeleton, then read back from it.
+    HumanPose source;
+    source.m_RootX.t = {0.3f, 0.9f, -0.2f, 0};
+    source.m_RootX.q = {0, std::sin(0.3f), 0, std::cos(0.3f)};
+    const int muscles[] = {0, 1, 2, 21, 22, 23, 24, 29, 30, 31, 39, 40, 41};
+    for (int m : muscles)
+        source.m_DoFArray[m] = 0.05f * float(m % 7) - 0.1f;
+    HumanPose retargeted;
+    skeleton::SkeletonPose& local = *records.workspace->m_SkeletonPose;
+    xform rootX;
+    rootX.t = {2, 0, 1, 0};
+    rootX.q = {0, std::sin(-0.4f), 0, std::cos(-0.4f)};
+    human::RetargetHumanPoseToSkeleton(rig.rig, source, nullptr, rootX, retargeted, local, *records.workspace->m_SkeletonPoseWork);
+
+    HumanPose& pose = *records.output->m_HumanPose;
+    pose.m_GoalArray[kLeftHandGoal].m_WeightT = 1.0f;
+    pose.m_LookAtWeight = {0, 0, 1, 0};
+    records.input.m_StabilizeFeet = false;
+    HumanPoseFromSkeleton(*records.constant, records.input, *records.workspace, *records.state, rootX, *records.output, 0);
+    ExpectXformNear(source.m_RootX, pose.m_RootX, "root", 1e-3f);
+    for (int m : muscles)
+        EXPECT_NEAR(source.m_DoFArray[m], pose.m_DoFArray[m], 1e-3f) << "muscle " << m;
+    // The goals are where the end bones are; every weight is cleared.
+    skeleton::SkeletonPoseComputeGlobal(*rig.humanSkeleton, local, *records.workspace->m_SkeletonPoseGlobal);
+    HumanPose again;
+    skeleton::SkeletonPose* scratch = skeleton::CreateSkeletonPose(*rig.humanSkeleton, rig.allocator);
+    human::RetargetHumanPoseToSkeleton(rig.rig, pose, nullptr, rootX, again, *scratch, *records.workspace->m_SkeletonPoseWork);
+    const skeleton::SkeletonPose& global = *records.workspace->m_SkeletonPoseGlobal;
+    const int32_t hand = rig.rig.m_HumanBoneIndex[kLeftHand];
+    const int32_t foot = rig.rig.m_HumanBoneIndex[kRightFoot];
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(global.values[size_t(hand)].t[i], again.m_GoalArray[kLeftHandGoal].m_X.t[i], 1e-3f) << i;
+        EXPECT_NEAR(global.values[size_t(foot)].t[i], again.m_GoalArray[kRightFootGoal].m_X.t[i], 1e-3f) << i;
+    }
+    EXPECT_EQ(0.0f, pose.m_GoalArray[kLeftHandGoal].m_WeightT);
+    EXPECT_EQ(float4(0, 0, 0, 0), pose.m_LookAtWeight);
+    skeleton::DestroySkeletonPose(scratch, rig.allocator);
+}
+
+TEST(AvatarRecordsTests, StabilizedFeetAreHeldTowardWhereTheyWereFromTheSecondEvaluationOn)
+{
+    AvatarRig rig;
+    HumanoidRecords records(rig);
+    skeleton::SkeletonPoseCopy(*rig.humanPose, *records.workspace->m_SkeletonPose);
+    records.input.m_StabilizeFeet = true;
+    records.input.m_FeetStabilization = 0.5f;
+    records.state->m_LeftFootX.t = {-0.1f, 0.0f, 1.0f, 0};
+    records.state->m_RightFootX.t = {0.1f, 0.0f, -1.0f, 0};
+    const HumanPose& pose = *records.output->m_HumanPose;
+    struct Case
+    {
+        bool firstEval;
+        float leftZ, rightZ;
+    };
+    // The rest pose's feet are at z 0; held halfway to 1 and -1 once it is not the first.
+    const Case cases[] = {{true, 0.0f, 0.0f}, {false, 0.5f, -0.5f}};
+    for (const Case& c : cases)
+    {
+        records.state->m_FirstEval = c.firstEval;
+        HumanPoseFromSkeleton(*records.constant, records.input, *records.workspace, *records.state, xform(), *records.output, 0);
+        EXPECT_NEAR(c.leftZ, pose.m_GoalArray[kLeftFootGoal].m_X.t.z, 1e-4f) << c.firstEval;
+        EXPECT_NEAR(c.rightZ, pose.m_GoalArray[kRightFootGoal].m_X.t.z, 1e-4f) << c.firstEval;
+        EXPECT_EQ(1.0f, pose.m_GoalArray[kLeftFootGoal].m_WeightT);
+        EXPECT_EQ(1.0f, pose.m_GoalArray[kRightFootGoal].m_WeightR);
+        EXPECT_EQ(0.0f, pose.m_GoalArray[kLeftHandGoal].m_WeightT);
+    }
+}
+
+TEST(AvatarRecordsTests, TheFeetPivotLeansToTheStillerFootAndTheRootDeltaTakesTheHumanScale)
+{
+    AvatarRig rig;
+    rig.rig.m_Scale = 2.0f;
+    HumanoidRecords records(rig);
+    struct Case
+    {
+        float leftSpeed, rightSpeed, pivotWeight;
+    };
+    // Equal speeds or none: the middle; one foot still: fully on it; 1 against 3: p 0.75, a 0.5.
+    const Case cases[] = {{0, 0, 0.5f}, {1, 1, 0.5f}, {0, 2, 1.0f}, {2, 0, 0.5f}, {1, 3, 0.625f}};
+    for (const Case& c : cases)
+    {
+        MotionOutput motion;
+        MotionOutputReset(motion);
+        motion.leftFootSpeed = c.leftSpeed;
+        motion.rightFootSpeed = c.rightSpeed;
+        motion.leftFootX.t = {-1, 0, 0, 0};
+        motion.rightFootX.t = {1, 0, 0, 0};
+        motion.motionX.q = {0, std::sin(0.25f), 0, std::cos(0.25f)};
+        UpdateFeetPivot(*records.constant, *records.state, motion);
+        EXPECT_NEAR(c.pivotWeight, records.state->m_PivotWeight, 1e-5f) << c.leftSpeed << " " << c.rightSpeed;
+        const float pivotX = 2.0f * (1.0f - 2.0f * c.pivotWeight);
+        EXPECT_NEAR(pivotX, records.state->m_Pivot.x, 1e-5f);
+        // The root turned about the pivot: the pivot itself stays where it was.
+        const float4 moved = math::xformMulVec(motion.motionX, records.state->m_Pivot);
+        EXPECT_NEAR(pivotX, moved.x, 1e-4f);
+        EXPECT_NEAR(0.0f, moved.z, 1e-4f);
+    }
+
+    MotionOutput motion;
+    MotionOutputReset(motion);
+    motion.deltaTime = 1.0f;
+    motion.velocity = {0.5f, 0, 0, 0};
+    xform x;
+    x.t = {0, 1, 0, 0};
+    x.q = {0, std::sin(0.7853982f), 0, std::cos(0.7853982f)};
+    ApplyRootDelta(*records.constant, motion, x);
+    // Half a unit along the root's turned x, twice over in human scale.
+    EXPECT_NEAR(0.0f, x.t.x, 1e-5f);
+    EXPECT_NEAR(1.0f, x.t.y, 1e-5f);
+    EXPECT_NEAR(-1.0f, x.t.z, 1e-5f);
+    AvatarConstant* generic = CreateAvatarConstant(rig.avatarSkeleton, rig.avatarPose, rig.avatarPose, nullptr, nullptr, -1, xform(), rig.allocator);
+    xform y;
+    ApplyRootDelta(*generic, motion, y);
+    EXPECT_NEAR(0.5f, y.t.x, 1e-5f);
+    DestroyAvatarConstant(generic, rig.allocator);
+}
+
 TEST(AvatarRecordsTests, FingersTurnOnlyTheBonesTheHandHasEvenWithAGapInAFinger)
 {
     AvatarRig rig;
