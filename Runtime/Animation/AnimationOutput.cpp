@@ -123,6 +123,23 @@ void AnimationOutputBinding::Bind(GameObject& target)
         }
     }
 
+    std::map<const Transform*, size_t> writeOf;
+    auto groupOf = [&](const Transform* transform) -> TransformWrite& {
+        auto [at, added] = writeOf.emplace(transform, m_TransformWrites.size());
+        if (added)
+            m_TransformWrites.emplace_back();
+        return m_TransformWrites[at->second];
+    };
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (m_PositionTargets[i].transform != nullptr)
+            groupOf(m_PositionTargets[i].transform).position = int32_t(i);
+    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
+        if (m_QuaternionTargets[i].transform != nullptr)
+            groupOf(m_QuaternionTargets[i].transform).quaternion = int32_t(i);
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (m_ScaleTargets[i].transform != nullptr)
+            groupOf(m_ScaleTargets[i].transform).scale = int32_t(i);
+
     m_Constant.values = set.valueConstant;
     m_Constant.defaults = m_Defaults;
     m_Constant.clipBindings = set.clipTable.data();
@@ -173,27 +190,44 @@ void AnimationOutputBinding::Write(const Transform* keepPlace)
     ClearDestroyedTargets();
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
-    for (uint32_t i = 0; i < values.m_PositionCount; ++i)
-        if (mask.m_PositionValues[i] != 0)
-            if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keepPlace)
-            {
-                const float4& v = values.m_PositionValues[i];
-                transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
-            }
-    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
-        if (mask.m_QuaternionValues[i] != 0)
-            if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keepPlace)
-            {
-                const float4 q = vuzuriz::math::normalize4(values.m_QuaternionValues[i]);
-                transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
-            }
-    for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
-        if (mask.m_ScaleValues[i] != 0)
-            if (Transform* transform = m_ScaleTargets[i].transform)
-            {
-                const float4& v = values.m_ScaleValues[i];
-                transform->SetLocalScale(Vector3f(v.x, v.y, v.z));
-            }
+    for (const TransformWrite& write : m_TransformWrites)
+    {
+        Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? m_PositionTargets[write.position].transform : nullptr;
+        Transform* rotation = write.quaternion >= 0 && mask.m_QuaternionValues[write.quaternion] != 0 ? m_QuaternionTargets[write.quaternion].transform : nullptr;
+        Transform* scale = write.scale >= 0 && mask.m_ScaleValues[write.scale] != 0 ? m_ScaleTargets[write.scale].transform : nullptr;
+        if (position == keepPlace)
+            position = nullptr;
+        if (rotation == keepPlace)
+            rotation = nullptr;
+        Vector3f p, s;
+        Quaternionf r;
+        if (position != nullptr)
+        {
+            const float4& v = values.m_PositionValues[write.position];
+            p = Vector3f(v.x, v.y, v.z);
+        }
+        if (rotation != nullptr)
+        {
+            const float4 q = vuzuriz::math::normalize4(values.m_QuaternionValues[write.quaternion]);
+            r = Quaternionf(q.x, q.y, q.z, q.w);
+        }
+        if (scale != nullptr)
+        {
+            const float4& v = values.m_ScaleValues[write.scale];
+            s = Vector3f(v.x, v.y, v.z);
+        }
+        if (position != nullptr && position == rotation && position == scale)
+        {
+            position->SetLocalPositionRotationAndScale(p, r, s);
+            continue;
+        }
+        if (position != nullptr)
+            position->SetLocalPosition(p);
+        if (rotation != nullptr)
+            rotation->SetLocalRotation(r);
+        if (scale != nullptr)
+            scale->SetLocalScale(s);
+    }
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
         const FloatTarget& target = m_FloatTargets[i];

@@ -70,6 +70,15 @@ private:
     std::vector<TransformTarget> m_PositionTargets;
     std::vector<TransformTarget> m_QuaternionTargets;
     std::vector<TransformTarget> m_ScaleTargets;
+    // The position, rotation and scale values (-1 for none) of one bound transform, so that
+    // the writer sets them together and the transform is marked changed once.
+    struct TransformWrite
+    {
+        int32_t position = -1;
+        int32_t quaternion = -1;
+        int32_t scale = -1;
+    };
+    std::vector<TransformWrite> m_TransformWrites;
     uint64_t m_ValidatedErasures = 0;
     std::vector<FloatTarget> m_FloatTargets;
     AnimationEvaluationConstant m_Constant;

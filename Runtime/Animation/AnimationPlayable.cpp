@@ -1,5 +1,8 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/MotionOutput.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
@@ -37,6 +40,22 @@ AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConst
     AnimationEvaluationResult* result = new (alloc.Allocate(sizeof(AnimationEvaluationResult), alignof(AnimationEvaluationResult))) AnimationEvaluationResult();
     result->values = CreateValueArray(constant.values, alloc);
     result->mask = CreateValueMask(constant.values, alloc);
+    if (constant.rootMotionWanted || constant.humanoid)
+    {
+        result->motion = new (alloc.Allocate(sizeof(MotionOutput), alignof(MotionOutput))) MotionOutput();
+        MotionOutputReset(*result->motion);
+    }
+    if (constant.humanoid)
+    {
+        auto newPose = [&alloc] {
+            auto* pose = new (alloc.Allocate(sizeof(vuzuriz::human::HumanPose), 16)) vuzuriz::human::HumanPose();
+            vuzuriz::human::HumanPoseReset(*pose);
+            return pose;
+        };
+        result->humanPose = newPose();
+        if (!constant.noSecondHumanPose)
+            result->humanPoseBase = newPose();
+    }
     return result;
 }
 
@@ -44,9 +63,52 @@ void DestroyEvaluationResult(AnimationEvaluationResult* result, vuzuriz::memory:
 {
     if (result == nullptr)
         return;
+    for (void* part : {static_cast<void*>(result->humanPoseBase), static_cast<void*>(result->humanPose), static_cast<void*>(result->motion)})
+        if (part != nullptr)
+            alloc.Deallocate(part);
     DestroyValueArray(result->values, alloc);
     DestroyValueMask(result->mask, alloc);
     alloc.Deallocate(result);
+}
+
+void CopyMotionOutput(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination)
+{
+    if (source.motion != nullptr && destination.motion != nullptr)
+        *destination.motion = *source.motion;
+    destination.rootMotionFlag = source.rootMotionFlag;
+}
+
+void CopyHumanPoses(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination)
+{
+    if (source.humanPose != nullptr && destination.humanPose != nullptr)
+        *destination.humanPose = *source.humanPose;
+    if (source.humanPoseBase != nullptr && destination.humanPoseBase != nullptr)
+        *destination.humanPoseBase = *source.humanPoseBase;
+    destination.extraPoseFlag = source.extraPoseFlag;
+}
+
+void CopyPlayableOutput(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination, bool humanoid)
+{
+    CopyValues(*source.values, *destination.values);
+    CopyValueMask(*destination.mask, *source.mask);
+    CopyMotionOutput(source, destination);
+    if (humanoid)
+        CopyHumanPoses(source, destination);
+}
+
+void ResetMotionOutput(AnimationEvaluationResult& result)
+{
+    if (result.motion != nullptr)
+        MotionOutputReset(*result.motion);
+    result.rootMotionFlag = false;
+}
+
+void ResetHumanPoses(AnimationEvaluationResult& result)
+{
+    for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
+        if (pose != nullptr)
+            vuzuriz::human::HumanPoseReset(*pose);
+    result.extraPoseFlag = false;
 }
 
 AnimationPlayable::AnimationPlayable(int32_t kindCode)

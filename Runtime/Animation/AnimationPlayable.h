@@ -21,6 +21,11 @@ class Object;
 namespace vuzuriz::animation
 {
 class ClipCurveData;
+struct MotionOutput;
+}
+namespace vuzuriz::human
+{
+struct HumanPose;
 }
 
 // One clip of the binding's clip table: its curves and where each of its curves lands in the
@@ -75,7 +80,12 @@ struct AnimationEvaluationResult
 {
     vuzuriz::animation::ValueArray* values = nullptr;
     vuzuriz::animation::ValueMask* mask = nullptr;
+    // When the evaluation wants root motion or is humanoid.
+    vuzuriz::animation::MotionOutput* motion = nullptr;
     bool rootMotionFlag = false;
+    // When humanoid; the second one unless the constant leaves it out.
+    vuzuriz::human::HumanPose* humanPose = nullptr;
+    vuzuriz::human::HumanPose* humanPoseBase = nullptr;
     bool extraPoseFlag = false;
 };
 
@@ -87,6 +97,13 @@ struct AnimationEvaluationOutput
 
 AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc);
 void DestroyEvaluationResult(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc);
+// Values, mask, motion and, for a humanoid evaluation, both human poses.
+void CopyPlayableOutput(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination, bool humanoid);
+void CopyMotionOutput(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination);
+void CopyHumanPoses(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination);
+// One part back to its rest value, its flag cleared.
+void ResetMotionOutput(AnimationEvaluationResult& result);
+void ResetHumanPoses(AnimationEvaluationResult& result);
 
 // What a clip node reports for the animation events of one frame.
 struct AnimationEventRecord

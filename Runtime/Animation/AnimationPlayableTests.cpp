@@ -4,6 +4,8 @@
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -13,6 +15,67 @@
 
 namespace
 {
+TEST(AnimationEvaluationResultTests, AResultCarriesTheMotionAndHumanPosesItsConstantAsksForAndCopiesAndResetsThem)
+{
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArrayConstant* values = vuzuriz::animation::CreateValueArrayConstant(2, vuzuriz::animation::kFloatType, allocator);
+    struct Case
+    {
+        bool rootMotion, humanoid, noSecond;
+        bool motion, pose, base;
+    };
+    const Case cases[] = {{false, false, true, false, false, false}, {true, false, false, true, false, false}, {false, true, true, true, true, false},
+        {false, true, false, true, true, true}};
+    for (const Case& c : cases)
+    {
+        AnimationEvaluationConstant constant;
+        constant.values = values;
+        constant.rootMotionWanted = c.rootMotion;
+        constant.humanoid = c.humanoid;
+        constant.noSecondHumanPose = c.noSecond;
+        AnimationEvaluationResult* a = CreateEvaluationResult(constant, allocator);
+        AnimationEvaluationResult* b = CreateEvaluationResult(constant, allocator);
+        EXPECT_EQ(c.motion, a->motion != nullptr) << c.rootMotion << c.humanoid << c.noSecond;
+        EXPECT_EQ(c.pose, a->humanPose != nullptr);
+        EXPECT_EQ(c.base, a->humanPoseBase != nullptr);
+        a->values->m_FloatValues[1] = 3.0f;
+        a->mask->m_FloatValues[1] = 1;
+        a->rootMotionFlag = true;
+        a->extraPoseFlag = true;
+        if (a->motion != nullptr)
+            a->motion->rootX.t = {1, 2, 3, 0};
+        if (a->humanPose != nullptr)
+            a->humanPose->m_DoFArray[4] = 0.5f;
+        CopyPlayableOutput(*a, *b, c.humanoid);
+        EXPECT_EQ(3.0f, b->values->m_FloatValues[1]);
+        EXPECT_EQ(1, b->mask->m_FloatValues[1]);
+        EXPECT_TRUE(b->rootMotionFlag);
+        EXPECT_EQ(c.humanoid, b->extraPoseFlag);
+        if (b->motion != nullptr)
+        {
+            EXPECT_EQ(2.0f, b->motion->rootX.t.y);
+        }
+        if (b->humanPose != nullptr)
+        {
+            EXPECT_EQ(0.5f, b->humanPose->m_DoFArray[4]);
+        }
+        ResetMotionOutput(*b);
+        ResetHumanPoses(*b);
+        EXPECT_FALSE(b->rootMotionFlag || b->extraPoseFlag);
+        if (b->motion != nullptr)
+        {
+            EXPECT_EQ(0.0f, b->motion->rootX.t.y);
+        }
+        if (b->humanPose != nullptr)
+        {
+            EXPECT_EQ(0.0f, b->humanPose->m_DoFArray[4]);
+        }
+        DestroyEvaluationResult(b, allocator);
+        DestroyEvaluationResult(a, allocator);
+    }
+    vuzuriz::animation::DestroyValueArrayConstant(values, allocator);
+}
+
 class AnimationPlayableTest : public GameObjectTest
 {
 protected:

@@ -38,9 +38,23 @@ void OnAnimatorControllerModified(Object* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+}
+
+extern MessageIdentifier kOnDidChangeMotionEvents;
+
+void OnAnimatorClipEventsChanged(Object* receiver, int, MessageData& data)
+{
+    const AnimationClip* clip = dynamic_cast<const AnimationClip*>(data.GetData<Object*>());
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.m_HasAnimationEvents = animator.m_HasAnimationEvents || clip == nullptr || !clip->GetEvents().empty();
+}
+
+namespace
+{
 void InitializeAnimatorClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController, &OnAnimatorControllerModified, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
     RegisterVuzurizFieldRenames();
 }
 }
@@ -133,6 +147,8 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Speed(1.0f)
     , m_FireEvents(true)
     , m_ControllerLink(this)
+    , m_ClipUsers(this)
+    , m_HasAnimationEvents(false)
     , m_Graph(nullptr)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
@@ -148,6 +164,7 @@ void Animator::PreDestroyCleanup()
 {
     DestroyGraph();
     m_ControllerLink.Clear();
+    m_ClipUsers.Clear();
     Super::PreDestroyCleanup();
 }
 
@@ -250,6 +267,8 @@ void Animator::ClearBindings()
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
     m_ControllerLink.Clear();
+    m_ClipUsers.Clear();
+    m_HasAnimationEvents = false;
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -288,7 +307,20 @@ bool Animator::Bind()
     m_Output->SetTarget(GetGameObjectPtr());
     m_Output->SetSourcePlayable(m_ControllerPlayable);
     controller->GetUsers().AddUser(m_ControllerLink);
+    LinkClips(*controller);
     return m_ControllerPlayable->IsValid();
+}
+
+void Animator::LinkClips(RuntimeAnimatorController& controller)
+{
+    m_ClipUsers.Clear();
+    m_HasAnimationEvents = false;
+    for (const PPtr<AnimationClip>& reference : controller.GetAnimationClips())
+        if (AnimationClip* clip = reference)
+        {
+            clip->GetUsers().AddUser(m_ClipUsers);
+            m_HasAnimationEvents = m_HasAnimationEvents || !clip->GetEvents().empty();
+        }
 }
 
 namespace
@@ -353,7 +385,7 @@ void Animator::UpdatePass(float deltaTime)
 
 void Animator::FireAnimationEvents()
 {
-    if ((m_StateFlags & kFiringEvents) != 0 || !m_FireEvents)
+    if ((m_StateFlags & kFiringEvents) != 0 || !m_FireEvents || !m_HasAnimationEvents)
         return;
     std::vector<AnimatorClipEventRecord> records;
     m_ControllerPlayable->CollectClipEvents(records);

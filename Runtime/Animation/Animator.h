@@ -99,6 +99,8 @@ public:
     // removed); the controller's parameters and states carry on.
     void Rebind();
     bool IsBound() const;
+    // Some clip the controller plays carries events, so the update pass fires them.
+    bool HasAnimationEvents() const { return m_HasAnimationEvents; }
 
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode) { m_CullingMode = mode; }
@@ -151,6 +153,8 @@ private:
     void DestroyGraph();
     void DestroyControllerPlayable();
     void FireAnimationEvents();
+    void LinkClips(RuntimeAnimatorController& controller);
+    friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     void RootMotionStage();
     void ApplyBuiltinRootMotion();
 
@@ -174,6 +178,10 @@ private:
     bool m_FireEvents;
 
     DependentLink m_ControllerLink;
+    // Linked to every clip the controller plays, so that events added to one reach us.
+    DependentList m_ClipUsers;
+    // Some clip the controller plays carries events; the event pass is skipped otherwise.
+    bool m_HasAnimationEvents;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;

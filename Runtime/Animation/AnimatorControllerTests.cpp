@@ -486,6 +486,27 @@ TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissin
     EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
 }
 
+TEST_F(AnimatorWriteTests, AnEventAddedToAPlayedClipTurnsTheEventPassOn)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& other = Clip({Travel("Arm", Vector3f(3, 0, 0), Vector3f(3, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    Step(animator, 0.1f);
+    EXPECT_FALSE(animator.HasAnimationEvents()) << "no clip of the controller has events";
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = "Tick";
+    other.InsertEvent(event);
+    EXPECT_FALSE(animator.HasAnimationEvents()) << "a clip the controller does not play";
+    fast.InsertEvent(event);
+    EXPECT_TRUE(animator.HasAnimationEvents());
+    // Binding again finds the event from the clips themselves.
+    animator.ClearBindings();
+    Step(animator, 0.1f);
+    EXPECT_TRUE(animator.HasAnimationEvents());
+}
+
 TEST_F(AnimatorWriteTests, TheStateATransitionLeavesReportsItsClipsForTheUpdateItWasLeftIn)
 {
     // Idle plays both clips; the jump's transition takes no time, so Idle is left in the very

@@ -33,9 +33,19 @@ void SetHandMuscles(HandPose& hand, const HandPose* src)
 }
 }
 
-void HandPoseCopy(const HandPose& src, HandPose& dst)
+void ResetHandPose(HandPose& hand)
 {
-    std::memcpy(dst.m_DoFArray, src.m_DoFArray, sizeof(dst.m_DoFArray));
+    hand.m_GrabX = xform();
+    SetHandMuscles(hand, nullptr);
+    hand.m_Override = 0;
+    hand.m_CloseOpen = 0;
+    hand.m_InOut = 0;
+    hand.m_Grab = 0;
+}
+
+void CopyHandDoF(const HandPose& source, HandPose& destination)
+{
+    std::memcpy(destination.m_DoFArray, source.m_DoFArray, sizeof(destination.m_DoFArray));
 }
 
 HumanPose::HumanPose()
@@ -51,8 +61,8 @@ void HumanPoseReset(HumanPose& pose)
     ForEachXPart(pose, [](xform& x, uint32_t) { x = xform(); });
     for (float& m : pose.m_DoFArray)
         m = 0;
-    SetHandMuscles(pose.m_LeftHandPose, nullptr);
-    SetHandMuscles(pose.m_RightHandPose, nullptr);
+    ResetHandPose(pose.m_LeftHandPose);
+    ResetHandPose(pose.m_RightHandPose);
     for (float4& t : pose.m_TDoFArray)
         t = kZero4;
 }
@@ -81,8 +91,8 @@ void HumanPoseCopy(HumanPose& dst, const HumanPose& src, bool musclesOnly)
             dst.m_GoalArray[g].m_X = src.m_GoalArray[g].m_X;
     }
     std::memcpy(dst.m_DoFArray, src.m_DoFArray, sizeof(dst.m_DoFArray));
-    HandPoseCopy(src.m_LeftHandPose, dst.m_LeftHandPose);
-    HandPoseCopy(src.m_RightHandPose, dst.m_RightHandPose);
+    CopyHandDoF(src.m_LeftHandPose, dst.m_LeftHandPose);
+    CopyHandDoF(src.m_RightHandPose, dst.m_RightHandPose);
     for (int i = 0; i < kTranslationCount; ++i)
         dst.m_TDoFArray[i] = src.m_TDoFArray[i];
 }

@@ -61,7 +61,10 @@ struct HandPose
 };
 
 // The 20 finger muscles only.
-void HandPoseCopy(const HandPose& src, HandPose& dst);
+// The grab transform to identity and every hand value to 0.
+void ResetHandPose(HandPose& hand);
+// The 20 finger muscles only.
+void CopyHandDoF(const HandPose& source, HandPose& destination);
 
 struct HumanPose
 {

@@ -157,4 +157,64 @@ void RetargetHumanPoseToSkeleton(const HumanRig& rig, const HumanPose& base, con
     }
     skeletonPose.values[0] = out.m_RootX;
 }
+
+void HumanPoseFromSkeletonPose(const HumanRig& rig, const SkeletonPose& local, const xform& rootX, HumanPose& pose, SkeletonPose& global)
+{
+    const Skeleton& skeleton = *rig.m_Skeleton;
+    const float invScale = rig.m_Scale != 0 ? 1.0f / rig.m_Scale : 1.0f;
+    skeleton::SkeletonPoseComputeGlobal(skeleton, local, global);
+    xform body;
+    ComputeBodyX(body, rig, global);
+    pose.m_RootX = math::xformInvMul(rootX, body);
+    pose.m_RootX.t = pose.m_RootX.t * invScale;
+    for (int bone = 1; bone < kBoneCount; ++bone)
+    {
+        const int32_t node = rig.m_HumanBoneIndex[bone];
+        if (node == -1)
+            continue;
+        const float4 dof = skeleton::JointRotationToDoF(skeleton, local, node);
+        for (int axis = 0; axis < 3; ++axis)
+            if (kBoneMuscles[bone][axis] != -1)
+                pose.m_DoFArray[kBoneMuscles[bone][axis]] = dof[axis];
+    }
+    const struct
+    {
+        bool present;
+        const HandDescription& hand;
+        HandPose& out;
+    } hands[2] = {{rig.m_HasLeftHand, rig.m_LeftHand, pose.m_LeftHandPose}, {rig.m_HasRightHand, rig.m_RightHand, pose.m_RightHandPose}};
+    for (const auto& side : hands)
+    {
+        if (!side.present)
+            continue;
+        for (int finger = 0; finger < HandDescription::kFingerCount; ++finger)
+            for (int phalange = 0; phalange < HandDescription::kPhalangeCount; ++phalange)
+            {
+                const int32_t node = side.hand.m_HandBoneIndex[finger * HandDescription::kPhalangeCount + phalange];
+                if (node == -1)
+                    continue;
+                const float4 dof = skeleton::JointRotationToDoF(skeleton, local, node);
+                float* muscles = side.out.m_DoFArray + finger * 4;
+                if (phalange == 0)
+                {
+                    muscles[0] = dof.z;
+                    muscles[1] = dof.y;
+                }
+                else
+                    muscles[phalange + 1] = dof.z;
+            }
+    }
+    for (int g = 0; g < kGoalCount; ++g)
+    {
+        const int32_t end = rig.m_HumanBoneIndex[GetGoalBones(g).end];
+        if (end == -1)
+            continue;
+        xform goal = math::xformInvMul(rootX, global.values[static_cast<size_t>(end)]);
+        // The feet goals stand one foot length past the foot bone, as retargeting puts them.
+        if (g == kLeftFootGoal || g == kRightFootGoal)
+            goal.t = goal.t + math::quatRotate(goal.q, {RetargetAxesLength(skeleton, end), 0, 0, 0});
+        goal.t = goal.t * invScale;
+        pose.m_GoalArray[g].m_X = goal;
+    }
+}
 }

@@ -121,5 +121,9 @@ float4 LookAtBoneRotation(const float4& bonePosition, const float4& referencePos
 void HumanApplyIK(const HumanRig& rig, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& workspace);
 void HumanDistributeTwist(const HumanRig& rig, SkeletonPose& pose, SkeletonPose& workspace);
 
+// The human pose a local skeleton pose shows, seen from `rootX`: the body as its root, each
+// joint's muscles, the fingers, and the end bones as the goals (weights untouched).
+void HumanPoseFromSkeletonPose(const HumanRig& rig, const SkeletonPose& local, const xform& rootX, HumanPose& pose, SkeletonPose& global);
+
 void RetargetHumanPoseToSkeleton(const HumanRig& rig, const HumanPose& base, const HumanPose* musclePose, const xform& x, HumanPose& out, SkeletonPose& skeletonPose, SkeletonPose& work);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace vuzuriz::animation
 {
@@ -22,6 +23,138 @@ const char* const kNameIdNames[kNameIdCount] = {"T", "Q", "S", "A", "B", "C", "D
 
 uint32_t s_NameIds[kNameIdCount];
 std::once_flag s_NameIdsOnce;
+
+// Lays a record and what it points to out front to back; without a base it only counts.
+class BlobLayout
+{
+public:
+    explicit BlobLayout(uint8_t* base)
+        : m_Base(base) {}
+
+    template<class T>
+    T* Take(size_t count, size_t alignment = alignof(T))
+    {
+        m_Size = (m_Size + alignment - 1) & ~(alignment - 1);
+        T* at = m_Base != nullptr ? reinterpret_cast<T*>(m_Base + m_Size) : nullptr;
+        m_Size += sizeof(T) * count;
+        return at;
+    }
+    size_t GetSize() const { return m_Size; }
+
+private:
+    uint8_t* m_Base;
+    size_t m_Size = 0;
+};
+
+template<class T>
+void CopyArray(BlobLayout& layout, uint32_t count, const WideOffsetPtr<T>& source, WideOffsetPtr<T>& target, size_t alignment)
+{
+    if (count == 0 || source.IsNull())
+        return;
+    T* items = layout.Take<T>(count, alignment);
+    if (items == nullptr)
+        return;
+    std::memcpy(static_cast<void*>(items), source.Get(), sizeof(T) * count);
+    target.Set(items);
+}
+
+ValueArray* LayOutValueArray(BlobLayout& layout, const ValueArray& source)
+{
+    ValueArray* values = layout.Take<ValueArray>(1, 16);
+    if (values != nullptr)
+    {
+        new (values) ValueArray();
+        values->m_PositionCount = source.m_PositionCount;
+        values->m_QuaternionCount = source.m_QuaternionCount;
+        values->m_ScaleCount = source.m_ScaleCount;
+        values->m_FloatCount = source.m_FloatCount;
+        values->m_IntCount = source.m_IntCount;
+        values->m_BoolCount = source.m_BoolCount;
+    }
+    ValueArray scratch;
+    ValueArray& target = values != nullptr ? *values : scratch;
+    CopyArray(layout, source.m_PositionCount, source.m_PositionValues, target.m_PositionValues, 16);
+    CopyArray(layout, source.m_QuaternionCount, source.m_QuaternionValues, target.m_QuaternionValues, 16);
+    CopyArray(layout, source.m_ScaleCount, source.m_ScaleValues, target.m_ScaleValues, 16);
+    CopyArray(layout, source.m_FloatCount, source.m_FloatValues, target.m_FloatValues, 4);
+    CopyArray(layout, source.m_IntCount, source.m_IntValues, target.m_IntValues, 4);
+    CopyArray(layout, source.m_BoolCount, source.m_BoolValues, target.m_BoolValues, 1);
+    return values;
+}
+
+StateMachineRuntimeState* LayOutStateMachine(BlobLayout& layout, const StateMachineRuntimeState& source)
+{
+    StateMachineRuntimeState* state = layout.Take<StateMachineRuntimeState>(1);
+    StateMachineRuntimeState scratch;
+    if (state != nullptr)
+    {
+        std::memcpy(static_cast<void*>(state), static_cast<const void*>(&source), sizeof(StateMachineRuntimeState));
+        state->m_MotionSetAutoWeightArray.Set(nullptr);
+    }
+    CopyArray(layout, source.m_MotionSetCount, source.m_MotionSetAutoWeightArray, state != nullptr ? state->m_MotionSetAutoWeightArray : scratch.m_MotionSetAutoWeightArray, 4);
+    return state;
+}
+
+ControllerRuntimeState* LayOutController(BlobLayout& layout, const ControllerRuntimeState& source)
+{
+    ControllerRuntimeState* state = layout.Take<ControllerRuntimeState>(1, 16);
+    if (state != nullptr)
+    {
+        new (state) ControllerRuntimeState();
+        state->m_StateMachineCount = source.m_StateMachineCount;
+        state->m_LayerCount = source.m_LayerCount;
+        state->m_FirstEval = source.m_FirstEval;
+        state->m_InPlayback = source.m_InPlayback;
+    }
+    if (source.m_StateMachineCount != 0 && !source.m_StateMachineMemory.IsNull())
+    {
+        auto* machines = layout.Take<WideOffsetPtr<StateMachineRuntimeState>>(source.m_StateMachineCount, 8);
+        if (state != nullptr)
+            state->m_StateMachineMemory.Set(machines);
+        for (uint32_t i = 0; i < source.m_StateMachineCount; ++i)
+        {
+            if (machines != nullptr)
+                new (&machines[i]) WideOffsetPtr<StateMachineRuntimeState>();
+            const StateMachineRuntimeState* machine = source.m_StateMachineMemory[i].Get();
+            StateMachineRuntimeState* copy = machine != nullptr ? LayOutStateMachine(layout, *machine) : nullptr;
+            if (machines != nullptr)
+                machines[i].Set(copy);
+        }
+    }
+    ControllerRuntimeState scratch;
+    CopyArray(layout, source.m_LayerCount, source.m_LayerWeights, state != nullptr ? state->m_LayerWeights : scratch.m_LayerWeights, 4);
+    if (const ValueArray* values = source.m_Values.Get())
+    {
+        ValueArray* copy = LayOutValueArray(layout, *values);
+        if (state != nullptr)
+            state->m_Values.Set(copy);
+    }
+    return state;
+}
+}
+
+size_t ControllerRuntimeStateCopySize(const ControllerRuntimeState& source)
+{
+    BlobLayout counter(nullptr);
+    LayOutController(counter, source);
+    return counter.GetSize();
+}
+
+ControllerRuntimeState* CopyControllerRuntimeState(const ControllerRuntimeState& source, memory::Allocator& allocator)
+{
+    const size_t size = ControllerRuntimeStateCopySize(source);
+    auto* block = static_cast<uint8_t*>(allocator.Allocate(size, 16));
+    if (block == nullptr)
+        return nullptr;
+    std::memset(block, 0, size);
+    BlobLayout writer(block);
+    return LayOutController(writer, source);
+}
+
+void DestroyControllerRuntimeStateCopy(ControllerRuntimeState* copy, memory::Allocator& allocator)
+{
+    if (copy != nullptr)
+        allocator.Deallocate(copy);
 }
 
 uint32_t ValueNameID(const char* name)

@@ -66,6 +66,13 @@ void DestroyStateMachineRuntimeState(StateMachineRuntimeState* state, memory::Al
 ControllerRuntimeState* CreateControllerRuntimeState(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerRuntimeState(ControllerRuntimeState* state, memory::Allocator& allocator);
 
+// A deep copy in one block from the allocator, 16-aligned, with every offset pointer inside
+// it; it outlives the source and goes with `DestroyControllerRuntimeStateCopy`.
+ControllerRuntimeState* CopyControllerRuntimeState(const ControllerRuntimeState& source, memory::Allocator& allocator);
+void DestroyControllerRuntimeStateCopy(ControllerRuntimeState* copy, memory::Allocator& allocator);
+// The copy's size in bytes.
+size_t ControllerRuntimeStateCopySize(const ControllerRuntimeState& source);
+
 // The identifier of an entry of the fixed name table: the CRC-32 of its name.
 uint32_t GetNameId(uint32_t index);
 const char* GetNameIdName(uint32_t index);

@@ -406,6 +406,15 @@ ValueArrayConstant* CreateValueArrayConstant(uint32_t count, uint32_t type, memo
     return constant;
 }
 
+ValueArrayConstant* CloneValueArrayConstant(const ValueArrayConstant& source, uint32_t count, memory::Allocator& alloc)
+{
+    count = std::min(count, source.m_Count);
+    ValueArrayConstant* constant = CreateValueArrayConstant(count, kUnassignedType, alloc);
+    for (uint32_t i = 0; i < count; ++i)
+        constant->m_ValueArray[i] = source.m_ValueArray[i];
+    return constant;
+}
+
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& alloc)
 {
     if (constant != nullptr)

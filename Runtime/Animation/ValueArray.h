@@ -134,6 +134,8 @@ struct RootIndices
 };
 
 ValueArrayConstant* CreateValueArrayConstant(uint32_t count, uint32_t type, memory::Allocator& alloc);
+// The first `count` entries of `source` (all of them at most), in a block of their own.
+ValueArrayConstant* CloneValueArrayConstant(const ValueArrayConstant& source, uint32_t count, memory::Allocator& alloc);
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& alloc);
 // The index of the first entry with the ID, -1 for none (or no constant).
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);

@@ -1,0 +1,97 @@
+#include "Runtime/Animation/AnimatorSkinning.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+
+using namespace vuzuriz;
+using skeleton::AffineX;
+using skeleton::SkeletonAffinePose;
+
+namespace
+{
+Matrix4x4f ToMatrix(const AffineX& x)
+{
+    Matrix4x4f m(Matrix4x4f::identity);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            m.Get(r, c) = x.c[c][r];
+    return m;
+}
+}
+
+const SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, int32_t rootNode, TransformHierarchy* hierarchy, int32_t index,
+    AffineX& rootX, SkeletonAffinePose*& temporary, memory::Allocator& temporaryAllocator)
+{
+    temporary = nullptr;
+    if (source.globalPose == nullptr || source.skeleton == nullptr || source.skeleton->nodeCount == 0)
+        return nullptr;
+    const uint32_t root = rootNode >= 0 && static_cast<uint32_t>(rootNode) < source.skeleton->nodeCount ? static_cast<uint32_t>(rootNode) : 0;
+    if (source.poseReady)
+    {
+        rootX = source.globalPose->values[root];
+        return source.globalPose;
+    }
+    // Culled or not evaluated this frame: the default pose, placed where the animator is now.
+    const skeleton::Skeleton& skeleton = *source.skeleton;
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(skeleton, temporaryAllocator);
+    if (source.defaultPose != nullptr)
+        skeleton::SkeletonPoseCopy(*source.defaultPose, *pose);
+    if (hierarchy != nullptr && index >= 0)
+    {
+        const TransformRef ref(hierarchy, index);
+        const Vector3f t = GetPosition(ref);
+        const Quaternionf q = GetRotation(ref);
+        const Vector3f s = GetWorldScaleLossy(ref);
+        pose->values[0].t = math::float4(t.x, t.y, t.z, 0);
+        pose->values[0].q = math::float4(q.x, q.y, q.z, q.w);
+        pose->values[0].s = math::float4(s.x, s.y, s.z, 1);
+    }
+    SkeletonAffinePose* local = skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
+    temporary = skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
+    skeleton::SkeletonPoseToAffine(*pose, *local);
+    skeleton::SkeletonAffinePoseComputeGlobal(skeleton, *local, *temporary);
+    skeleton::DestroySkeletonAffinePose(local, temporaryAllocator);
+    skeleton::DestroySkeletonPose(pose, temporaryAllocator);
+    rootX = temporary->values[root];
+    return temporary;
+}
+
+void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const AnimatorSkinningSource* source)
+{
+    memory::VuzurizAllocator temporaryAllocator(kMemTempJobAlloc);
+    AffineX rootX;
+    SkeletonAffinePose* temporary = nullptr;
+    const SkeletonAffinePose* pose =
+        source != nullptr ? GetSkinningPose(*source, request.rootNode, request.hierarchy, request.index, rootX, temporary, temporaryAllocator) : nullptr;
+    if (pose == nullptr)
+    {
+        LogString("no animated pose. thread failure.", 0, __FILE__, __LINE__, kLogModeError);
+        for (int32_t i = 0; i < request.boneCount; ++i)
+            request.outputMatrices[i] = Matrix4x4f::identity;
+        return;
+    }
+    if (reinterpret_cast<uintptr_t>(request.outputMatrices) % 16 != 0)
+        LogString("Skin matrices must be 16-byte aligned", 0, __FILE__, __LINE__, kLogModeError);
+    Matrix4x4f toRoot(Matrix4x4f::identity);
+    if (!request.skipRootSpace)
+        InvertAffine(ToMatrix(rootX), toRoot);
+    for (int32_t i = 0; i < request.boneCount; ++i)
+    {
+        const uint32_t node = request.boneNodes[i];
+        const Matrix4x4f bone = node < pose->count ? ToMatrix(pose->values[node]) : Matrix4x4f::identity;
+        Matrix4x4f& out = request.outputMatrices[i];
+        if (request.skipRootSpace)
+            out = bone;
+        else if (request.bindPoses == nullptr)
+            MultiplyMatrices3x4(toRoot, bone, out);
+        else
+        {
+            Matrix4x4f inRoot;
+            MultiplyMatrices3x4(toRoot, bone, inRoot);
+            MultiplyMatrices3x4(inRoot, request.bindPoses[i], out);
+        }
+    }
+    skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
+}
