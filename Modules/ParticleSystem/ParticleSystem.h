@@ -155,6 +155,8 @@ private:
 
     // The module data an update reads (wind snapshot, collision planes); main thread.
     void PrepareModuleData();
+    // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
+    void SampleRigidbody();
     void ReleaseModuleData();
     void ApplyColliderForces();
     void DeliverCollisionMessages();

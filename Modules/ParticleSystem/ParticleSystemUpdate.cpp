@@ -71,7 +71,13 @@ void ParticleSystem::ApplyColliderForces()
     if (!m_ColliderForcesDirty)
         return;
     m_ColliderForcesDirty = false;
-    if (IRaycast* raycast = GetIRaycast())
+    const CollisionModule& collision = m_Modules->collision;
+    if (collision.enabled && collision.collisionMode == 1)
+    {
+        if (IPhysics2D* physics2D = GetIPhysics2D())
+            physics2D->ApplyColliderForces(m_ColliderForces);
+    }
+    else if (IRaycast* raycast = GetIRaycast())
         raycast->ApplyColliderForces(m_ColliderForces);
     m_ColliderForces.clear();
 }
@@ -169,7 +175,14 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         playback.firstUpdate = false;
     }
     if (dt > 0.0001f && playback.playState == 1)
-        playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
+    {
+        if (playback.hasRigidbodySample)
+            playback.emitterVelocity = playback.rigidbodyVelocity + ((playback.previousRigidbodyPosition - playback.previousEmitterPosition) -
+                                                                        (playback.currentRigidbodyPosition - playback.emitterPosition)) /
+                                                                        dt;
+        else
+            playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
+    }
     UpdateChannels();
     const float scaledDt = std::max(settings.simulationSpeed, 0.0f) * dt;
     float step;
@@ -656,6 +669,14 @@ void ParticleSystem::UpdateAll()
         system->m_Modules->shape.PrepareSurface(*system);
         system->PrepareSubEmitters();
         system->PrepareModuleData();
+    }
+    // Colliders moved since the last step are where the particles will meet them.
+    if (std::any_of(roots.begin(), roots.end(), [](const ParticleSystem* system) { return !system->m_Playback->drivenByParent; }))
+    {
+        if (IPhysics2D* physics2D = GetIPhysics2D())
+            physics2D->AutoSyncTransforms();
+        if (IPhysics* physics = GetIPhysics())
+            physics->SyncTransformsIfAuto();
     }
     ShareCollisionBudget(roots);
     JobBatcher batch(0, 100);
