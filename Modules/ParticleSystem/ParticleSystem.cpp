@@ -183,7 +183,8 @@ ParticleSystem::~ParticleSystem()
             {
                 std::erase_if(system.m_SubEmitters, [gone](const SubEmitterLink& link) { return link.system == gone; });
                 for (const SubEmitterLink& link : system.m_SubEmitters)
-                    From(*link.system, gone);
+                    if (link.advances)
+                        From(*link.system, gone);
             }
         };
         for (ParticleSystem* system : s_Active->systems)

@@ -198,7 +198,8 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         return;
     // The sub-emitters' particles move first; this update's spawns then start fresh.
     for (const SubEmitterLink& link : m_SubEmitters)
-        link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
+        if (link.advances)
+            link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
     const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
     // Records describe the particles only until the particles are stepped.
     if (!fastForward)
@@ -784,6 +785,8 @@ void ParticleSystem::PrepareSubEmitters()
     m_SubEmitters.clear();
     if (m_Playback->drivenByParent)
         return;
+    m_SubEmitterDepth = 0;
+    m_AdvancingParent = nullptr;
     PrepareSubEmitterChain();
 }
 
@@ -808,10 +811,29 @@ void ParticleSystem::PrepareSubEmitterChain()
     for (int i = 0; i < n; ++i)
     {
         ParticleSystem* child = systems[static_cast<size_t>(i)];
-        // A system drives no sub-emitter that is itself, one of its parents or already driven
-        // this frame.
-        if (child == this || child->m_InSubEmitterChain || child->m_Playback->drivenByParent)
+        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
+                                                                                     : kSubEmitterDeath;
+        // A system drives no sub-emitter that is itself or one of its parents.
+        if (child == this || child->m_InSubEmitterChain)
             continue;
+        if (child->m_Playback->drivenByParent)
+        {
+            // Driven already this frame: the deepest parent advances it, after every parent
+            // above that one spawned into it.
+            const bool deeper = child->m_AdvancingParent != nullptr && m_SubEmitterDepth + 1 > child->m_SubEmitterDepth;
+            if (deeper)
+            {
+                for (SubEmitterLink& link : child->m_AdvancingParent->m_SubEmitters)
+                    if (link.system == child)
+                        link.advances = false;
+                child->m_AdvancingParent = this;
+                child->m_SubEmitterDepth = m_SubEmitterDepth + 1;
+            }
+            m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type, deeper});
+            continue;
+        }
+        child->m_AdvancingParent = this;
+        child->m_SubEmitterDepth = m_SubEmitterDepth + 1;
         child->CompleteJob();
         ParticleSystemPlayback& playback = *child->m_Playback;
         playback.updatedAsSubEmitter = true;
@@ -833,13 +855,13 @@ void ParticleSystem::PrepareSubEmitterChain()
         child->RefreshMatrices();
         child->TakeRendererSettings();
         child->m_Modules->shape.PrepareSurface(*child);
-        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
-                                                                                     : kSubEmitterDeath;
-        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
+        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type, true});
     }
-    // Each sub-emitter drives its own, one level further down.
-    for (const SubEmitterLink& link : m_SubEmitters)
-        link.system->PrepareSubEmitterChain();
+    // Each sub-emitter drives its own, one level further down. A link can stop advancing while
+    // an earlier one is prepared: index, not iterators, as the lists do not change size here.
+    for (size_t l = 0; l < m_SubEmitters.size(); ++l)
+        if (m_SubEmitters[l].advances)
+            m_SubEmitters[l].system->PrepareSubEmitterChain();
     m_InSubEmitterChain = false;
 }
 
@@ -847,8 +869,12 @@ void ParticleSystem::ClearSubEmitters()
 {
     for (const SubEmitterLink& link : m_SubEmitters)
     {
+        // A system another parent advances is that parent's to release.
+        if (!link.advances)
+            continue;
         link.system->ClearSubEmitters();
         link.system->m_Playback->drivenByParent = false;
+        link.system->m_AdvancingParent = nullptr;
     }
     m_SubEmitters.clear();
 }
