@@ -233,6 +233,32 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
         EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
 }
 
+TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)
+{
+    // Each of two particles bursts one at its birth and one at its death into the same system.
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    ParticleSystem& sparks = System("Sparks", Vector3f(0, 0, 0));
+    sparks.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    sparks.GetModules().emission.burstCount = 1;
+    sparks.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+    sparks.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+    Link(parent, sparks, kSubEmitterDeath, 0);
+    Link(parent, sparks, kSubEmitterBirth, 0);
+    parent.Play(false);
+    parent.Emit(2);
+    int births = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        parent.Simulate(0.02f, false, false, true);
+        if (i == 1)
+            births = sparks.GetParticleCount();
+    }
+    EXPECT_EQ(2, births);
+    EXPECT_EQ(0, parent.GetParticleCount());
+    EXPECT_EQ(4, sparks.GetParticleCount());
+}
+
 TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
 {
     ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
