@@ -87,10 +87,15 @@ struct Scene
     }
 };
 
+// Released before the player shuts down, whose job temp allocator checks that nothing of it
+// is still held.
+std::unique_ptr<Scene> s_Scene;
+
 Scene& GetScene()
 {
-    static Scene scene;
-    return scene;
+    if (s_Scene == nullptr)
+        s_Scene = std::make_unique<Scene>();
+    return *s_Scene;
 }
 
 void SkinMeshes_Scalar(benchmark::State& state)
@@ -296,6 +301,7 @@ int main(int argc, char** argv)
         std::printf("manager / direct time: %.2fx (goal: at most 1.2x)\n", managed / direct);
     }
     std::fflush(stdout);
+    s_Scene.reset();
     s_PlayerScene.reset();
     benchmark::Shutdown();
     StopJobWorkers();

@@ -199,7 +199,7 @@ void CollisionModule::Collide(const ParticleCollisionStep& step, size_t first, f
     records.reserve(std::min<size_t>(p.Count(), 32));
     if (type == kPlanes)
         DetectPlanes(step, first, records);
-    else if (collisionMode == 0 && GetIRaycast() != nullptr)
+    else if ((collisionMode == 0 && GetIRaycast() != nullptr) || (collisionMode == 1 && GetIPhysics2D() != nullptr))
         DetectWorld(step, first, dt, records);
     if (records.empty())
         return;
@@ -318,8 +318,12 @@ void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t firs
         options.multiplyColliderForceByParticleSize = multiplyColliderForceByParticleSize;
         options.multiplyColliderForceByParticleSpeed = multiplyColliderForceByParticleSpeed;
         options.multiplyColliderForceByCollisionAngle = multiplyColliderForceByCollisionAngle;
-        GetIRaycast()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records, *step.colliderForces,
-            *step.colliderForcesDirty);
+        if (collisionMode == 1)
+            GetIPhysics2D()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
+                *step.colliderForces, *step.colliderForcesDirty);
+        else
+            GetIRaycast()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
+                *step.colliderForces, *step.colliderForcesDirty);
     }
     const Matrix4x4f& toLocal = playback.inverseSimulationMatrix;
     for (size_t r = firstNew; r < records.size(); ++r)

@@ -114,16 +114,6 @@ void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, con
         entries[i] = entries[count - 1];
 }
 
-float CosTurns(float y)
-{
-    const float magic = std::copysign(8388608.0f, y);
-    const float r = (y + magic) - magic;
-    const float f = y - r;
-    const float t = 0.25f - std::fabs(f);
-    const float t2 = t * t;
-    return t * (6.283185f + t2 * (-41.34166f + t2 * (81.60182f + t2 * (-76.56862f + t2 * 39.65703f))));
-}
-
 void ParticleFlipCorners(uint32_t seed, float flipU, float flipV, int cornerIndex[4])
 {
     const bool u = flipU > ParticleRandomHash(seed + 0x294FB5C7u);
@@ -376,7 +366,7 @@ struct QuadEmitter
     const Matrix4x4f* velocityMatrix;
     const uint32_t* colors;
 
-    void Emit(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const Lanes3& offset0, const Lanes3& offset1, float normalBend,
+    [[gnu::always_inline]] void Emit(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const Lanes3& offset0, const Lanes3& offset1, float normalBend,
         const Vector3f& baseNormal, uint8_t*& cursor, const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2],
         const int cornerIndex[4][4]) const
     {
@@ -519,7 +509,7 @@ Vector3f NormalizedOr(const Vector3f& v, const Vector3f& fallback)
 // The quad axes of the particle's rotation over the basis columns a, b, c: X and Y span the quad,
 // Z is its normal.
 template<bool Rotation3D>
-void RotateQuadAxes(float ax, float ay, float az, const Vector3f& a, const Vector3f& b, const Vector3f& c, Vector3f& X, Vector3f& Y, Vector3f& Z)
+[[gnu::always_inline]] inline void RotateQuadAxes(float ax, float ay, float az, const Vector3f& a, const Vector3f& b, const Vector3f& c, Vector3f& X, Vector3f& Y, Vector3f& Z)
 {
     float mx[3], my[3], mz[3];
     if constexpr (Rotation3D)
@@ -633,13 +623,14 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
     uint8_t* cursor = vertexDest;
     const Vector3f pivot = s.m_Pivot;
+    const bool needsVelocity = custom || Kind == QuadKind::kStretched || Kind == QuadKind::kVelocity;
 
     for (size_t i = 0; i < count; i += 4)
     {
         uint32_t index[4];
         for (int k = 0; k < 4; ++k)
             index[k] = sorted != nullptr ? sorted[i + k].index : uint32_t(i + k);
-        Lanes3 centre, velocity, offset0, offset1, corners[4];
+        Lanes3 centre, velocity {}, offset0, offset1, corners[4];
         float ax[4] = {0, 0, 0, 0}, ay[4] = {0, 0, 0, 0}, az[4], sx[4], sy[4], age[4], frame[4] = {0, 0, 0, 0};
         uint32_t seed[4];
         for (int k = 0; k < 4; ++k)
@@ -649,9 +640,13 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
             centre.x[k] = m.Get(0, 0) * px + m.Get(0, 1) * py + m.Get(0, 2) * pz + m.Get(0, 3);
             centre.y[k] = m.Get(1, 0) * px + m.Get(1, 1) * py + m.Get(1, 2) * pz + m.Get(1, 3);
             centre.z[k] = m.Get(2, 0) * px + m.Get(2, 1) * py + m.Get(2, 2) * pz + m.Get(2, 3);
-            velocity.x[k] = p.velocity[0][q] + p.animatedVelocity[0][q];
-            velocity.y[k] = p.velocity[1][q] + p.animatedVelocity[1][q];
-            velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
+            // Only the stretched and velocity-aligned quads and the custom streams read it.
+            if (needsVelocity)
+            {
+                velocity.x[k] = p.velocity[0][q] + p.animatedVelocity[0][q];
+                velocity.y[k] = p.velocity[1][q] + p.animatedVelocity[1][q];
+                velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
+            }
             az[k] = p.rotation[2][q];
             if constexpr (Rotation3D)
             {

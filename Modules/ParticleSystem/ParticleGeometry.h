@@ -4,6 +4,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 
+#include <cmath>
 #include <cstdint>
 
 class ParticleData;
@@ -69,8 +70,16 @@ struct ParticleCameraData
 void SortParticles(const Matrix4x4f& simulationToCamera, const Matrix4x4f& cameraToSimulation, const ParticleData& particles, int sortMode,
     ParticleSortEntry* entries);
 
-// Cosine of y turns, by polynomial.
-float CosTurns(float y);
+// Cosine of y turns, by polynomial; inline, as the writers call it for every particle.
+inline float CosTurns(float y)
+{
+    const float magic = std::copysign(8388608.0f, y);
+    const float r = (y + magic) - magic;
+    const float f = y - r;
+    const float t = 0.25f - std::fabs(f);
+    const float t2 = t * t;
+    return t * (6.283185f + t2 * (-41.34166f + t2 * (81.60182f + t2 * (-76.56862f + t2 * 39.65703f))));
+}
 
 // The texture corners of quad corners 0-3 for one particle's random flip.
 void ParticleFlipCorners(uint32_t seed, float flipU, float flipV, int cornerIndex[4]);

@@ -2,13 +2,15 @@
 // slots and a script on the hit object and one on the emitter count "OnParticleCollision";
 // particles bounce off planes, lose their life by the energy loss, die by speed, fire their
 // collision sub-emitters; trigger colliders list and kill them for "OnParticleTrigger"; wind
-// zones push them; a share of them carries lights the cameras
+// zones push them; the same with 2D colliders and a 2D body's velocity; a share of them carries lights the cameras
 // gather; scripts set a system through its internal calls. Runs in a process of its own (the engine
 // starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -364,6 +366,120 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(doomedByGate->GetGameObject());
         DestroyGameObjectHierarchy(*gate);
     }));
+
+    // 2D: a 2D floor whose top is at y = 0.5, built elsewhere and moved into place a frame later, bounces particles colliding in 2D, and both scripts hear of it.
+    particlecollision::HeardHits().clear();
+    GameObject* floor2D = nullptr;
+    ParticleSystem* dropper2D = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        floor2D = &CreateGameObjectWithComponents("Floor2D", "Transform", nullptr);
+        floor2D->GetTransform().SetPosition(Vector3f(50, 0, 0));
+        auto* box = static_cast<BoxCollider2D*>(AddComponent(*floor2D, TypeOf<BoxCollider2D>()));
+        box->SetSize(Vector2f(20, 1));
+        AddScript(*floor2D, "HitCounter");
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Step([&] {
+        floor2D->GetTransform().SetPosition(Vector3f(0, 0, 0));
+        dropper2D = &MakeDropper("Dropper2D", Vector3f(0, 2.5f, 0), 4, 4.0f);
+        AddScript(dropper2D->GetGameObject(), "HitCounter");
+        CollisionModule& collision = dropper2D->GetModules().collision;
+        collision.enabled = true;
+        collision.type = CollisionModule::kWorld;
+        collision.collisionMode = 1;
+        collision.quality = CollisionModule::kHigh;
+        collision.collisionMessages = true;
+        dropper2D->Play(false);
+    }));
+    for (int i = 0; i < 24 && particlecollision::HeardHits().empty(); ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_FALSE(particlecollision::HeardHits().empty());
+    {
+        const int32_t floorID = floor2D->GetInstanceID();
+        const int32_t dropperID = dropper2D->GetGameObject().GetInstanceID();
+        int toFloor = 0, toDropper = 0;
+        for (const particlecollision::HeardHit& hit : particlecollision::HeardHits())
+        {
+            const bool heardByFloor = hit.receiver == floorID;
+            EXPECT_EQ(heardByFloor ? dropperID : floorID, hit.other);
+            ++(heardByFloor ? toFloor : toDropper);
+        }
+        EXPECT_EQ(toFloor, toDropper);
+        EXPECT_GE(toFloor, 1);
+        ASSERT_TRUE(harness.Frames(1, frame));
+        ParticleData& bounced = dropper2D->GetParticles();
+        ASSERT_EQ(4u, bounced.Count());
+        for (size_t i = 0; i < bounced.Count(); ++i)
+        {
+            // Above the top by the radius, less Box2D's slop, going back up as fast as they came.
+            EXPECT_GT(bounced.position[1][i], 0.5f + 0.1f - 0.02f) << i;
+            EXPECT_NEAR(4.0f, bounced.velocity[1][i], 1e-3f) << i;
+        }
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(dropper2D->GetGameObject());
+        DestroyGameObjectHierarchy(*floor2D);
+    }));
+
+    // 2D triggers: particles falling through a 2D trigger box are listed once in and once out.
+    particlecollision::HeardTriggers().clear();
+    GameObject* gate2D = nullptr;
+    ParticleSystem* watched2D = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        gate2D = &CreateGameObjectWithComponents("Gate2D", "Transform", nullptr);
+        auto* box = static_cast<BoxCollider2D*>(AddComponent(*gate2D, TypeOf<BoxCollider2D>()));
+        box->SetSize(Vector2f(4, 1));
+        box->SetIsTrigger(true);
+        watched2D = &MakeDropper("Watched2D", Vector3f(0, 2, 0), 3, 4.0f);
+        TriggerModule& trigger = watched2D->GetModules().trigger;
+        trigger.enabled = true;
+        trigger.inside = TriggerModule::kCallback;
+        trigger.enter = TriggerModule::kCallback;
+        trigger.exit = TriggerModule::kCallback;
+        trigger.collisionShapes[0] = PPtr<Zizav::Component>(&gate2D->GetTransform());
+        AddScript(watched2D->GetGameObject(), "TriggerCounter");
+        watched2D->Play(false);
+    }));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(3, watched2D->GetParticleCount());
+    {
+        size_t entered = 0, left = 0, insideFrames = 0;
+        for (const particlecollision::HeardTrigger& t : particlecollision::HeardTriggers())
+        {
+            entered += t.enter;
+            left += t.exit;
+            insideFrames += t.inside > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(3u, entered);
+        EXPECT_EQ(3u, left);
+        EXPECT_GE(insideFrames, 1u);
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(watched2D->GetGameObject());
+        DestroyGameObjectHierarchy(*gate2D);
+    }));
+
+    // A system on a moving 2D body takes the body's velocity as its emitter velocity, unless the
+    // body is kinematic.
+    Rigidbody2D* cart = nullptr;
+    ParticleSystem* riding = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& cartObject = CreateGameObjectWithComponents("Cart2D", "Transform", nullptr);
+        cart = static_cast<Rigidbody2D*>(AddComponent(cartObject, TypeOf<Rigidbody2D>()));
+        cart->SetVelocity(Vector2f(3, -1));
+        riding = &MakeDropper("Riding", Vector3f(0, 30, 0), 1, 0.0f);
+        riding->GetGameObject().GetTransform().SetParent(&cartObject.GetTransform());
+        riding->GetSettings().looping = true;
+        riding->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(2, frame));
+    EXPECT_NEAR(3.0f, riding->GetPlayback().emitterVelocity.x, 1e-4f);
+    EXPECT_NEAR(-1.0f, riding->GetPlayback().emitterVelocity.y, 1e-4f);
+    ASSERT_TRUE(harness.Step([&] { cart->SetBodyType(Rigidbody2D::kKinematic); }));
+    ASSERT_TRUE(harness.Frames(2, frame));
+    EXPECT_NEAR(0.0f, riding->GetPlayback().emitterVelocity.x, 1e-4f);
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(cart->GetGameObject()); }));
 
     // Lights: every second particle of 30 carries a copy of a point light, of which the
     // cameras' light gathering gets at most 6, following their particles.

@@ -183,7 +183,8 @@ ParticleSystem::~ParticleSystem()
             {
                 std::erase_if(system.m_SubEmitters, [gone](const SubEmitterLink& link) { return link.system == gone; });
                 for (const SubEmitterLink& link : system.m_SubEmitters)
-                    From(*link.system, gone);
+                    if (link.advances)
+                        From(*link.system, gone);
             }
         };
         for (ParticleSystem* system : s_Active->systems)
@@ -1060,9 +1061,70 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
     }
 }
 
+namespace
+{
+// The first component of the type on the game object or above it.
+Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
+{
+    const RuntimeTypeInfo* type = FindRuntimeTypeByName(typeName);
+    if (type == nullptr)
+        return nullptr;
+    for (Transform* t = &object.GetTransform(); t != nullptr; t = t->GetParent())
+    {
+        GameObject* owner = t->GetGameObjectPtr();
+        if (owner == nullptr)
+            continue;
+        for (int i = 0; i < owner->GetComponentCount(); ++i)
+            if (owner->GetComponentAtIndex(i).IsDerivedFromType(type))
+                return &owner->GetComponentAtIndex(i);
+    }
+    return nullptr;
+}
+}
+
+void ParticleSystem::SampleRigidbody()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const bool had = playback.hasRigidbodySample;
+    playback.hasRigidbodySample = false;
+    GameObject* object = GetGameObjectPtr();
+    if (!IsPlaying() || !m_Settings->useRigidbodyForVelocity || object == nullptr)
+        return;
+    Vector3f velocity(0, 0, 0);
+    Zizav::Component* body = nullptr;
+    IPhysics* physics = GetIPhysics();
+    if (Zizav::Component* body3D = physics != nullptr ? FindBodyAbove(*object, "Rigidbody") : nullptr)
+    {
+        if (physics->IsKinematicBody(*body3D))
+            return;
+        IPhysics::RigidbodyState state;
+        physics->GetRigidbodyState(*body3D, state);
+        velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
+        body = body3D;
+    }
+    else if (IPhysics2D* physics2D = GetIPhysics2D())
+    {
+        Zizav::Component* body2D = FindBodyAbove(*object, "Rigidbody2D");
+        if (body2D == nullptr || physics2D->IsRigidbodyKinematic(*body2D))
+            return;
+        float v[2];
+        physics2D->GetRigidbodyVelocity(*body2D, v);
+        velocity = Vector3f(v[0], v[1], 0.0f);
+        body = body2D;
+    }
+    if (body == nullptr || body->GetGameObjectPtr() == nullptr)
+        return;
+    const Vector3f position = body->GetGameObject().GetTransform().GetPosition();
+    playback.previousRigidbodyPosition = had && !playback.firstUpdate ? playback.currentRigidbodyPosition : position;
+    playback.currentRigidbodyPosition = position;
+    playback.rigidbodyVelocity = velocity;
+    playback.hasRigidbodySample = true;
+}
+
 void ParticleSystem::PrepareModuleData()
 {
     ParticleSystemModuleBlock& modules = *m_Modules;
+    SampleRigidbody();
     TakeRendererSettings();
     if (modules.externalForces.enabled)
     {

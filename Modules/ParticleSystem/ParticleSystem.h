@@ -155,6 +155,8 @@ private:
 
     // The module data an update reads (wind snapshot, collision planes); main thread.
     void PrepareModuleData();
+    // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
+    void SampleRigidbody();
     void ReleaseModuleData();
     void ApplyColliderForces();
     void DeliverCollisionMessages();
@@ -173,14 +175,20 @@ private:
     Vector3f WorldPositionOf(const ParticleData& particles, size_t index) const;
     Vector3f WorldVelocityOf(const ParticleData& particles, size_t index) const;
 
+    // A system several parents spawn into is advanced by the deepest of them only; the others
+    // just spawn into it.
     struct SubEmitterLink
     {
         ParticleSystem* system;
         int32_t properties;
         int32_t type;
+        bool advances;
     };
     std::vector<SubEmitterLink> m_SubEmitters;
     bool m_InSubEmitterChain = false;
+    // This frame: how many parents up the chain the system is, and which parent advances it.
+    int m_SubEmitterDepth = 0;
+    ParticleSystem* m_AdvancingParent = nullptr;
 
     template<class Visitor>
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);

@@ -71,7 +71,13 @@ void ParticleSystem::ApplyColliderForces()
     if (!m_ColliderForcesDirty)
         return;
     m_ColliderForcesDirty = false;
-    if (IRaycast* raycast = GetIRaycast())
+    const CollisionModule& collision = m_Modules->collision;
+    if (collision.enabled && collision.collisionMode == 1)
+    {
+        if (IPhysics2D* physics2D = GetIPhysics2D())
+            physics2D->ApplyColliderForces(m_ColliderForces);
+    }
+    else if (IRaycast* raycast = GetIRaycast())
         raycast->ApplyColliderForces(m_ColliderForces);
     m_ColliderForces.clear();
 }
@@ -169,7 +175,14 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         playback.firstUpdate = false;
     }
     if (dt > 0.0001f && playback.playState == 1)
-        playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
+    {
+        if (playback.hasRigidbodySample)
+            playback.emitterVelocity = playback.rigidbodyVelocity + ((playback.previousRigidbodyPosition - playback.previousEmitterPosition) -
+                                                                        (playback.currentRigidbodyPosition - playback.emitterPosition)) /
+                                                                        dt;
+        else
+            playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
+    }
     UpdateChannels();
     const float scaledDt = std::max(settings.simulationSpeed, 0.0f) * dt;
     float step;
@@ -185,7 +198,8 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         return;
     // The sub-emitters' particles move first; this update's spawns then start fresh.
     for (const SubEmitterLink& link : m_SubEmitters)
-        link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
+        if (link.advances)
+            link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
     const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
     // Records describe the particles only until the particles are stepped.
     if (!fastForward)
@@ -657,6 +671,14 @@ void ParticleSystem::UpdateAll()
         system->PrepareSubEmitters();
         system->PrepareModuleData();
     }
+    // Colliders moved since the last step are where the particles will meet them.
+    if (std::any_of(roots.begin(), roots.end(), [](const ParticleSystem* system) { return !system->m_Playback->drivenByParent; }))
+    {
+        if (IPhysics2D* physics2D = GetIPhysics2D())
+            physics2D->AutoSyncTransforms();
+        if (IPhysics* physics = GetIPhysics())
+            physics->SyncTransformsIfAuto();
+    }
     ShareCollisionBudget(roots);
     JobBatcher batch(0, 100);
     for (ParticleSystem* system : roots)
@@ -763,6 +785,8 @@ void ParticleSystem::PrepareSubEmitters()
     m_SubEmitters.clear();
     if (m_Playback->drivenByParent)
         return;
+    m_SubEmitterDepth = 0;
+    m_AdvancingParent = nullptr;
     PrepareSubEmitterChain();
 }
 
@@ -787,10 +811,29 @@ void ParticleSystem::PrepareSubEmitterChain()
     for (int i = 0; i < n; ++i)
     {
         ParticleSystem* child = systems[static_cast<size_t>(i)];
-        // A system drives no sub-emitter that is itself, one of its parents or already driven
-        // this frame.
-        if (child == this || child->m_InSubEmitterChain || child->m_Playback->drivenByParent)
+        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
+                                                                                     : kSubEmitterDeath;
+        // A system drives no sub-emitter that is itself or one of its parents.
+        if (child == this || child->m_InSubEmitterChain)
             continue;
+        if (child->m_Playback->drivenByParent)
+        {
+            // Driven already this frame: the deepest parent advances it, after every parent
+            // above that one spawned into it.
+            const bool deeper = child->m_AdvancingParent != nullptr && m_SubEmitterDepth + 1 > child->m_SubEmitterDepth;
+            if (deeper)
+            {
+                for (SubEmitterLink& link : child->m_AdvancingParent->m_SubEmitters)
+                    if (link.system == child)
+                        link.advances = false;
+                child->m_AdvancingParent = this;
+                child->m_SubEmitterDepth = m_SubEmitterDepth + 1;
+            }
+            m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type, deeper});
+            continue;
+        }
+        child->m_AdvancingParent = this;
+        child->m_SubEmitterDepth = m_SubEmitterDepth + 1;
         child->CompleteJob();
         ParticleSystemPlayback& playback = *child->m_Playback;
         playback.updatedAsSubEmitter = true;
@@ -812,13 +855,13 @@ void ParticleSystem::PrepareSubEmitterChain()
         child->RefreshMatrices();
         child->TakeRendererSettings();
         child->m_Modules->shape.PrepareSurface(*child);
-        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
-                                                                                     : kSubEmitterDeath;
-        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
+        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type, true});
     }
-    // Each sub-emitter drives its own, one level further down.
-    for (const SubEmitterLink& link : m_SubEmitters)
-        link.system->PrepareSubEmitterChain();
+    // Each sub-emitter drives its own, one level further down. A link can stop advancing while
+    // an earlier one is prepared: index, not iterators, as the lists do not change size here.
+    for (size_t l = 0; l < m_SubEmitters.size(); ++l)
+        if (m_SubEmitters[l].advances)
+            m_SubEmitters[l].system->PrepareSubEmitterChain();
     m_InSubEmitterChain = false;
 }
 
@@ -826,8 +869,12 @@ void ParticleSystem::ClearSubEmitters()
 {
     for (const SubEmitterLink& link : m_SubEmitters)
     {
+        // A system another parent advances is that parent's to release.
+        if (!link.advances)
+            continue;
         link.system->ClearSubEmitters();
         link.system->m_Playback->drivenByParent = false;
+        link.system->m_AdvancingParent = nullptr;
     }
     m_SubEmitters.clear();
 }

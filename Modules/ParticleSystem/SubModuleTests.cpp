@@ -204,6 +204,61 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
     EXPECT_EQ(0, parent.GetParticleCount());
 }
 
+TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePerStep)
+{
+    // The parent's deaths burst into the child and the shared system; the child's deaths burst
+    // into the shared system too, one level deeper.
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
+    child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    child.GetModules().emission.burstCount = 1;
+    child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+    ParticleSystem& shared = System("Shared", Vector3f(0, 0, 0));
+    shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    shared.GetModules().emission.burstCount = 1;
+    shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+    Link(parent, shared, kSubEmitterDeath, 0);
+    Link(parent, child, kSubEmitterDeath, 0);
+    Link(child, shared, kSubEmitterDeath, 0);
+    parent.Play(false);
+    parent.Emit(2);
+    for (int i = 0; i < 20; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    // Two from the parent's two deaths, one from each of the child's eight.
+    EXPECT_EQ(10, shared.GetParticleCount());
+    // Aged once per step: none is older than the 0.4 s of the whole run, a 25th of its life.
+    const ParticleData& p = shared.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+}
+
+TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)
+{
+    // Each of two particles bursts one at its birth and one at its death into the same system.
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    ParticleSystem& sparks = System("Sparks", Vector3f(0, 0, 0));
+    sparks.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    sparks.GetModules().emission.burstCount = 1;
+    sparks.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+    sparks.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+    Link(parent, sparks, kSubEmitterDeath, 0);
+    Link(parent, sparks, kSubEmitterBirth, 0);
+    parent.Play(false);
+    parent.Emit(2);
+    int births = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        parent.Simulate(0.02f, false, false, true);
+        if (i == 1)
+            births = sparks.GetParticleCount();
+    }
+    EXPECT_EQ(2, births);
+    EXPECT_EQ(0, parent.GetParticleCount());
+    EXPECT_EQ(4, sparks.GetParticleCount());
+}
+
 TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
 {
     ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));

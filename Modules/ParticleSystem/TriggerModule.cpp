@@ -11,8 +11,9 @@
 
 namespace
 {
-// The first 3D collider among the components of a referenced component's game object.
-const Zizav::Component* TriggerColliderOf(const PPtr<Zizav::Component>& reference)
+// The first 3D or 2D collider among the components of a referenced component's game object;
+// is2D tells which.
+const Zizav::Component* TriggerColliderOf(const PPtr<Zizav::Component>& reference, bool& is2D)
 {
     Object* object = Object::IDToPointer(reference.GetInstanceID());
     if (object == nullptr || !object->Is<Zizav::Component>())
@@ -21,13 +22,20 @@ const Zizav::Component* TriggerColliderOf(const PPtr<Zizav::Component>& referenc
     if (owner == nullptr)
         return nullptr;
     const RuntimeTypeInfo* colliderType = FindRuntimeTypeByName("Collider");
-    if (colliderType == nullptr)
-        return nullptr;
+    const RuntimeTypeInfo* collider2DType = FindRuntimeTypeByName("Collider2D");
     for (int i = 0; i < owner->GetComponentCount(); ++i)
     {
         Zizav::Component& component = owner->GetComponentAtIndex(i);
-        if (component.IsDerivedFromType(colliderType))
+        if (colliderType != nullptr && component.IsDerivedFromType(colliderType))
+        {
+            is2D = false;
             return &component;
+        }
+        if (collider2DType != nullptr && component.IsDerivedFromType(collider2DType))
+        {
+            is2D = true;
+            return &component;
+        }
     }
     return nullptr;
 }
@@ -63,12 +71,15 @@ void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, cons
     if (first >= count || (inside == kIgnore && outside == kIgnore && enter == kIgnore && exit == kIgnore))
         return;
     p.SetUsesTriggerInside(NeedsInsideState());
-    std::vector<const Zizav::Component*> colliders;
+    std::vector<const Zizav::Component*> colliders, colliders2D;
     for (const PPtr<Zizav::Component>& shape : collisionShapes)
-        if (const Zizav::Component* collider = TriggerColliderOf(shape))
-            colliders.push_back(collider);
+    {
+        bool is2D = false;
+        if (const Zizav::Component* collider = TriggerColliderOf(shape, is2D))
+            (is2D ? colliders2D : colliders).push_back(collider);
+    }
     const bool bits = p.UsesTriggerInside();
-    if (colliders.empty())
+    if (colliders.empty() && colliders2D.empty())
     {
         if (bits)
         {
@@ -127,8 +138,12 @@ void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, cons
             block.radius[lane] = 0.5f * radiusScale * size;
         }
     }
-    if (IRaycast* raycast = GetIRaycast())
+    IRaycast* raycast = GetIRaycast();
+    if (raycast != nullptr && !colliders.empty())
         raycast->OverlapParticleBlocks(blocks.data(), blocks.size(), colliders.data(), static_cast<int>(colliders.size()));
+    IPhysics2D* physics2D = GetIPhysics2D();
+    if (physics2D != nullptr && !colliders2D.empty())
+        physics2D->OverlapParticleBlocks(blocks.data(), blocks.size(), colliders2D.data(), static_cast<int>(colliders2D.size()));
     std::vector<uint32_t> results;
     for (const ParticleTriggerBlock& block : blocks)
         for (int lane = 0; lane < 4; ++lane)

@@ -90,6 +90,11 @@ bool PhysicsModuleInterface::IsKinematic(Rigidbody& body)
     return body.GetIsKinematic();
 }
 
+bool PhysicsModuleInterface::IsKinematicBody(Object& body)
+{
+    return body.Is<Rigidbody>() && static_cast<Rigidbody&>(body).GetIsKinematic();
+}
+
 void PhysicsModuleInterface::SetCapsuleHeight(CapsuleCollider& collider, float height)
 {
     collider.SetHeight(height);

@@ -13,6 +13,7 @@ public:
     void GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3]) override;
     void GetGravity(float gravity[3]) override;
     bool IsKinematic(Rigidbody& body) override;
+    bool IsKinematicBody(Object& body) override;
     void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
     System::Object* ConvertCollision(const MessageData& data) override;
     int GetColliderMaterialID(Collider& collider) override;

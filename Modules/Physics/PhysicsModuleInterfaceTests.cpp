@@ -66,6 +66,12 @@ TEST_F(PhysicsModuleInterfaceTests, RigidbodyStateRoundTripsThroughTheBody)
     physics.GetAttachedRigidbodyVelocity(body, velocity);
     EXPECT_NEAR(4.0f, velocity[0], 1e-5f);
     EXPECT_FALSE(physics.IsKinematic(body));
+    // Found by its class: a rigid body answers its flag, any other object no.
+    EXPECT_FALSE(physics.IsKinematicBody(body));
+    body.SetIsKinematic(true);
+    EXPECT_TRUE(physics.IsKinematicBody(body));
+    EXPECT_FALSE(physics.IsKinematicBody(*box.QueryComponent<BoxCollider>()));
+    body.SetIsKinematic(false);
     float gravity[3];
     physics.GetGravity(gravity);
     EXPECT_EQ(0.0f, gravity[1]);

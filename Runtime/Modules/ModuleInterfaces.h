@@ -149,6 +149,8 @@ public:
     virtual void GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3]) = 0;
     virtual void GetGravity(float gravity[3]) = 0;
     virtual bool IsKinematic(Rigidbody& body) = 0;
+    // For a caller that found the body by its class.
+    virtual bool IsKinematicBody(Object&) { return false; }
     virtual void SetCapsuleHeight(CapsuleCollider& collider, float height) = 0;
     // The script "Collision" object of a collision message's record.
     virtual System::Object* ConvertCollision(const MessageData& data) = 0;
@@ -167,15 +169,6 @@ public:
     virtual void* CreateMeshFromCookedData(int kind, const void* data, size_t size) = 0;
     virtual void ReleaseTriangleMesh(void* mesh) = 0;
     virtual void ReleaseConvexMesh(void* mesh) = 0;
-};
-
-// What other modules ask of 2D physics.
-class IPhysics2D
-{
-public:
-    virtual ~IPhysics2D() {}
-    // The script "Collision2D" object of a 2D collision message's record; null when none.
-    virtual System::Object* ConvertCollision2D(const MessageData& data) = 0;
 };
 
 // Four particles' swept spheres of one collision query.
@@ -231,6 +224,30 @@ struct ParticleColliderForce
     int32_t bodyInstanceID;
     float force[3];
     float point[3];
+};
+
+// What other modules ask of 2D physics. A rigid body is the object a caller found by its class.
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() {}
+    // The script "Collision2D" object of a 2D collision message's record; null when none.
+    virtual System::Object* ConvertCollision2D(const MessageData& data) = 0;
+    // Pushes changed transforms into the world when the automatic sync setting is on.
+    virtual void AutoSyncTransforms() {}
+    virtual bool IsRigidbodyKinematic(Object&) { return false; }
+    virtual void GetRigidbodyVelocity(Object&, float velocity[2]) { velocity[0] = velocity[1] = 0.0f; }
+    // As IRaycast's query, against the 2D colliders (z is carried through); nothing while the
+    // world is stepping.
+    virtual void ParticleCollisionQuery(const float[4], const ParticleCollisionQueryBlock*, size_t, int32_t, const ParticleCollisionOptions&,
+        std::vector<ParticleCollisionRecord>&, std::vector<ParticleColliderForce>&, bool&) const
+    {
+    }
+    // Main thread.
+    virtual void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) { forces.clear(); }
+    // Sets bit 0 of a lane's result when its previous position lies in a shape of one of the
+    // colliders or the segment to its current position crosses one; the radius is not used.
+    virtual void OverlapParticleBlocks(ParticleTriggerBlock*, size_t, const Zizav::Component* const*, int) const {}
 };
 
 class IRaycast

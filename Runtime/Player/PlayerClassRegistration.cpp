@@ -19,6 +19,8 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics/ConfigurableJoint.h"
 #include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/FixedJoint.h"
@@ -149,6 +151,10 @@ const ClassEntry kClasses[] = {
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
     {"MeshCollider", &MeshCollider::RegisterClass},
+    {"Rigidbody2D", &Rigidbody2D::RegisterClass},
+    {"Collider2D", &Collider2D::RegisterClass},
+    {"BoxCollider2D", &BoxCollider2D::RegisterClass},
+    {"CircleCollider2D", &CircleCollider2D::RegisterClass},
     {"Texture", &Texture::RegisterClass},
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},
