@@ -488,6 +488,20 @@ inline constexpr const char* kPickup = "Pickup";
 inline constexpr const char* kCollectSound = "CollectSound";
 inline constexpr float kPickupPosition[] = {8.0f, 1.5f, 0.0f};
 inline constexpr float kPickupSize = 0.6f;
+// Hidden items: the progress key's suffix after the scene name, the separators of its stored
+// text, and the analytics report of a found item.
+inline constexpr const char* kHiddenItemSuffix = "_hiddenItems";
+inline constexpr char kHiddenItemEntrySeparator = ';';
+inline constexpr char kHiddenItemPairSeparator = ':';
+inline constexpr const char* kFoundItemEvent = "item_found";
+inline constexpr const char* kFoundItemSource = "hidden";
+inline constexpr const char* kItemKey = "item";
+inline constexpr const char* kItemSourceKey = "source";
+inline constexpr const char* kItemCountKey = "count";
+// The hidden items a level may hide: their prefabs' names and item keys, and their size.
+inline constexpr const char* kHiddenItemPrefabs[] = {"HiddenGem"};
+inline constexpr const char* kHiddenItemKeys[] = {"gem"};
+inline constexpr float kHiddenItemSize = 0.5f;
 inline constexpr const char* kContraption = "Contraption";
 inline constexpr const char* kBuildScreen = "BuildScreen";
 // The root of the scenery the level loader builds from the level-data file.
@@ -953,6 +967,9 @@ inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
 inline constexpr const char* kPowerBoost = "cobblecart.boost";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
+// Every hidden item found while more than the threshold are held.
+inline constexpr const char* kHiddenItems = "cobblecart.hidden_items";
+inline constexpr int kHiddenItemsThreshold = 9;
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
 // The balloon pop achievements, each complete once the saved pop count reaches its threshold;
 // highest threshold first.

@@ -41,7 +41,11 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/Challenge.h"
+#include "Scripts/Game/level/HiddenItem.h"
+#include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
@@ -1008,6 +1012,169 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevels
 }
 
 // Handlers of two dialogs and of nobody in particular, counting the key codes each heard.
+// The first level's challenges are its objectives: the pickup's and the timed one, whose limit a
+// time bonus moves with the level's timers.
+TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesTheTimedOneWithTheTimers)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_GT(level->targetTime, 0.0f);
+    ASSERT_EQ(2, level->GetObjectiveCount());
+    Cobblecart::Challenge* pickup = (*level->get_Objectives())[0];
+    Cobblecart::Challenge* timed = (*level->get_Objectives())[1];
+    EXPECT_EQ(1, pickup->get_Identifier());
+    EXPECT_EQ(Cobblecart::kChallengeTypePickup, pickup->get_Type());
+    EXPECT_EQ(2, timed->get_Identifier());
+    EXPECT_EQ(Cobblecart::kChallengeTypeTimed, timed->get_Type());
+    EXPECT_EQ(pickup, level->FindObjective(1));
+    EXPECT_EQ(nullptr, level->FindObjective(3));
+    auto* timedChallenge = plat::do2rur::As<Cobblecart::TimedChallenge>(timed);
+    ASSERT_NE(nullptr, timedChallenge);
+    EXPECT_FLOAT_EQ(level->targetTime, timedChallenge->time);
+    // The episode's first level offers no extras; its switches are on.
+    EXPECT_FALSE(level->ShowsExtras());
+    EXPECT_TRUE(level->IsFeature1Allowed() && level->IsFeature2Allowed() && level->IsFeature3Allowed());
+
+    // Touching the pickup counts it and completes its challenge.
+    auto* pickupBehaviour = Cobblecart::GetComponentOf<Cobblecart::LevelPickup>(level->pickupObject);
+    ASSERT_NE(nullptr, pickupBehaviour);
+    const int pickups = level->get_PickupCount();
+    EXPECT_FALSE(pickup->IsCompleted());
+    ASSERT_TRUE(s_Harness->Step([&] { pickupBehaviour->OnTriggerEnter(nullptr); }));
+    EXPECT_EQ(pickups + 1, level->get_PickupCount());
+    EXPECT_TRUE(pickup->IsCompleted());
+    ASSERT_TRUE(s_Harness->Step([&] { pickupBehaviour->ResetPickup(); }));
+
+    level->get_Timers()->Add(3.0f);
+    level->get_Timers()->Add(5.0f);
+    level->AddTime(-2.0f);
+    EXPECT_FLOAT_EQ(-2.0f, level->get_TimeBonus());
+    EXPECT_FLOAT_EQ(1.0f, (*level->get_Timers())[0]);
+    EXPECT_FLOAT_EQ(3.0f, (*level->get_Timers())[1]);
+    EXPECT_FLOAT_EQ(level->targetTime - 2.0f, timedChallenge->time);
+
+    // The timed objective holds for a goal reached within its moved limit, once it is recorded.
+    const std::string scene = Text(Flow()->GetCurrentSceneName());
+    const bool wasRecorded = Cobblecart::GameProgress::IsIndexedStateSet(scene, 2);
+    level->set_GoalReachedFlag(true);
+    level->set_GoalRunTime(level->targetTime - 2.5f);
+    Cobblecart::GameProgress::SetIndexedState(scene, 2, false, false);
+    EXPECT_TRUE(timed->IsCompleted());
+    EXPECT_FALSE(level->HasAchievedTimedObjective());
+    Cobblecart::GameProgress::SetIndexedState(scene, 2, true, false);
+    EXPECT_TRUE(level->HasAchievedTimedObjective());
+    level->set_GoalRunTime(level->targetTime - 1.5f);
+    EXPECT_FALSE(level->HasAchievedTimedObjective());
+    level->set_GoalReachedFlag(false);
+    level->AddTime(2.0f);
+    level->get_Timers()->Clear();
+    Cobblecart::GameProgress::SetIndexedState(scene, 2, wasRecorded, false);
+}
+
+// Hidden items: the catalogue's number when the level sets none, a stored layout that comes back
+// under the root's slots only when every entry resolves, and each found item credited and taken
+// out of the layout until none is left.
+TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLayoutRestoresNone)
+{
+    // The second level, open after the first.
+    ASSERT_NE(nullptr, EnterEpisodeAfter(1));
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(level->ShowsExtras());
+    EXPECT_EQ(-1, level->hiddenItemCount);
+    EXPECT_EQ(3, level->GetHiddenItemCount());
+    level->hiddenItemCount = 0;
+    EXPECT_EQ(0, level->GetHiddenItemCount());
+    level->hiddenItemCount = -1;
+
+    ZizavEngine::GameObject* root = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("HiddenPlaces"));
+        const char* names[] = {"SlotA", "SlotB"};
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* slot = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[i]));
+            slot->get_transform()->set_parent(root->get_transform());
+            slot->get_transform()->set_position(ZizavEngine::Vector3 {4.0f + 3.0f * i, 2.0f, 0.0f});
+            Cobblecart::AddComponentTo<Cobblecart::HiddenItemSlot>(slot);
+        }
+    }));
+    const std::string key = Cobblecart::LevelManager::HiddenItemKey();
+    const auto copies = [] {
+        std::vector<Cobblecart::HiddenItem*> found;
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::HiddenItem>());
+        for (std::int32_t i = 0; i < all->Length(); ++i)
+            if (auto* item = plat::do2rur::As<Cobblecart::HiddenItem>((*all)[i]); item != nullptr && item->slot != nullptr)
+                found.push_back(item);
+        return found;
+    };
+    bool restored = true;
+    EXPECT_TRUE(s_Harness->Step([&] { restored = level->RestoreHiddenItems(nullptr); }));
+    EXPECT_FALSE(restored);
+    const char* bad[] = {"", "SlotA", ":gem", "SlotA:", "SlotZ:gem", "SlotA:ruby", "SlotA:gem;SlotB", "SlotA:gem;"};
+    for (const char* text : bad)
+    {
+        SCOPED_TRACE(text);
+        Cobblecart::GameProgress::SetString(key, text);
+        restored = true;
+        ASSERT_TRUE(s_Harness->Step([&] { restored = level->RestoreHiddenItems(root); }));
+        EXPECT_FALSE(restored);
+        EXPECT_EQ(0, level->get_HiddenItemLayout()->get_Count());
+        EXPECT_TRUE(copies().empty());
+    }
+
+    Cobblecart::GameProgress::SetString(key, "SlotA:gem;SlotB:gem");
+    ASSERT_TRUE(s_Harness->Step([&] { restored = level->RestoreHiddenItems(root); }));
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(2, level->get_HiddenItemLayout()->get_Count());
+    std::vector<Cobblecart::HiddenItem*> placed = copies();
+    ASSERT_EQ(2u, placed.size());
+    for (Cobblecart::HiddenItem* item : placed)
+    {
+        ZizavEngine::GameObject* copy = item->get_gameObject();
+        EXPECT_EQ(std::string(Level::kHiddenItemPrefabs[0]), Text(copy->get_name()));
+        EXPECT_TRUE(copy->get_activeSelf());
+        EXPECT_EQ(Text(item->slot->get_gameObject()->get_name()) == "SlotA" ? 4.0f : 7.0f, copy->get_transform()->get_position().x);
+    }
+    Cobblecart::HiddenItem* first = Text(placed[0]->slot->get_gameObject()->get_name()) == "SlotA" ? placed[0] : placed[1];
+    Cobblecart::HiddenItem* second = first == placed[0] ? placed[1] : placed[0];
+
+    // The first find brings the held total to the achievement's threshold, the second past it.
+    ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated());
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    System::String* achievement = System::String::New(Manifest::Achievements::kHiddenItems);
+    const int heldTotal = Cobblecart::GameProgress::GetItemsHeldTotal();
+    Cobblecart::GameProgress::SetInt(Manifest::Items::kHeldTotalKey, Manifest::Achievements::kHiddenItemsThreshold - 1);
+    const int held = Cobblecart::GameProgress::GetItemCount("gem");
+    const int found = level->get_FoundItemsCount();
+    ASSERT_TRUE(s_Harness->Step([&] { level->RecordFoundItem(first); }));
+    EXPECT_EQ(0.0, reporter->GetProgress(achievement));
+    EXPECT_FALSE(Cobblecart::LevelManager::s_HiddenItemAchievementReported);
+    EXPECT_EQ(held + 1, Cobblecart::GameProgress::GetItemCount("gem"));
+    EXPECT_EQ(found + 1, level->get_FoundItemsCount());
+    EXPECT_EQ("SlotB:gem", Cobblecart::GameProgress::GetString(key, "?"));
+
+    // The last one found leaves nothing to restore.
+    ASSERT_TRUE(s_Harness->Step([&] { level->RecordFoundItem(second); }));
+    EXPECT_EQ(100.0, reporter->GetProgress(achievement));
+    EXPECT_TRUE(Cobblecart::LevelManager::s_HiddenItemAchievementReported);
+    EXPECT_EQ("", Cobblecart::GameProgress::GetString(key, "?"));
+    ASSERT_TRUE(s_Harness->Step([&] { restored = level->RestoreHiddenItems(root); }));
+    EXPECT_FALSE(restored);
+    Cobblecart::GameProgress::SetItemCount("gem", held);
+    Cobblecart::GameProgress::SetInt(Manifest::Items::kHeldTotalKey, heldTotal);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::HiddenItem* item : placed)
+            ZizavEngine::Object::Destroy(item->get_gameObject());
+        ZizavEngine::Object::Destroy(root);
+    }));
+}
+
 struct KeyCounts
 {
     int first = 0;

@@ -83,6 +83,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -915,6 +916,23 @@ void MakeEffectMarkers(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
     }
 }
 
+// The hidden items a level may hide, drawn and waiting inactive under the flow object.
+void MakeHiddenItems(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content)
+{
+    NuboScript& itemScript = MakeContentScript(*Cobblecart::HiddenItem::StaticClass(), content);
+    const int count = static_cast<int>(std::size(Level::kHiddenItemPrefabs));
+    catalog.hiddenItemPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(count);
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject& item = MakeContentObject(Level::kHiddenItemPrefabs[i], &flowObject, Vector3f(0, -30, -0.2f), content);
+        const SpriteArt::Canvas picture = LevelArt::HiddenGemPicture();
+        AttachPicture(item, Level::kHiddenItemPrefabs[i], picture, float(picture.Width()) / Level::kHiddenItemSize, spriteLook, content);
+        AttachContentScript<Cobblecart::HiddenItem>(item, itemScript, content).itemKey = System::String::New(Level::kHiddenItemKeys[i]);
+        item.SetActive(false);
+        (*catalog.hiddenItemPrefabs)[i] = Wrap(item);
+    }
+}
+
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
 void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
@@ -998,6 +1016,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeLevelOverlay(spriteLook, content);
     MakeTutorialContent(*catalog, spriteLook, content);
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
+    MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

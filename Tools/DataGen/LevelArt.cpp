@@ -656,6 +656,19 @@ Canvas PickupPicture()
     return c;
 }
 
+Canvas HiddenGemPicture()
+{
+    Canvas c(64, 1.0f);
+    Style gem = Glossy(Rgb(150, 70, 220), 0.5f, 0.62f, 0.45f);
+    gem.outline = Rgb(60, 20, 100);
+    c.Draw(Polygon({{0.2f, 0.62f}, {0.35f, 0.85f}, {0.65f, 0.85f}, {0.8f, 0.62f}, {0.5f, 0.1f}}), gem);
+    // The table's facets, lighter than the pavilion below them.
+    c.Draw(Polygon({{0.35f, 0.62f}, {0.42f, 0.79f}, {0.58f, 0.79f}, {0.65f, 0.62f}}), Flat(Rgb(200, 150, 250, 0.8f)));
+    c.Draw(Polygon({{0.35f, 0.62f}, {0.65f, 0.62f}, {0.5f, 0.2f}}), Flat(Rgb(110, 40, 180, 0.6f)));
+    c.Draw(Star(0.68f, 0.76f, 0.1f, 0.03f, 4), Detail(Rgb(255, 255, 255), 0.01f));
+    return c;
+}
+
 Canvas StonePicture(float width, float height)
 {
     Canvas c(64, 64, width, height);

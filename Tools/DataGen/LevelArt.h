@@ -61,4 +61,6 @@ SpriteArt::Canvas SignPicture(float width, float height);
 SpriteArt::Canvas FlashPicture(const float colour[4]);
 // The effect pool's markers, 0 to 2: a red burst, a blue ring, a gold star.
 SpriteArt::Canvas MarkerPicture(int index);
+// A hidden item: a cut gem with its facets and a glint.
+SpriteArt::Canvas HiddenGemPicture();
 }

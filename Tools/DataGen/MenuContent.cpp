@@ -19,6 +19,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -55,6 +56,7 @@
 #include "Tools/DataGen/TutorialContent.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <map>
 
@@ -505,6 +507,23 @@ void AddEffectMarkers(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog
     }
 }
 
+// The hidden items of the catalogue, as the level scene's catalogue has them.
+void AddHiddenItems(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace Level = Manifest::Level;
+    const int count = static_cast<int>(std::size(Level::kHiddenItemPrefabs));
+    catalog.hiddenItemPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(count);
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject& item = b.Make(Level::kHiddenItemPrefabs[i], Vector3f(0, -30, -0.2f), &flow);
+        const SpriteArt::Canvas picture = LevelArt::HiddenGemPicture();
+        MenuHintPicture(b, item, Level::kHiddenItemPrefabs[i], picture, float(picture.Width()) / Level::kHiddenItemSize, 0.5f, 0.5f, 30);
+        b.Attach<Cobblecart::HiddenItem>(item).itemKey = System::String::New(Level::kHiddenItemKeys[i]);
+        item.SetActive(false);
+        (*catalog.hiddenItemPrefabs)[i] = MenuWrap(item);
+    }
+}
+
 void AddLinkButtons(MenuBuilder& b, GameObject& settings, Cobblecart::MainMenu& menu)
 {
     namespace Links = Manifest::MenuLinks;
@@ -539,6 +558,7 @@ void MenuMakeFlow(MenuBuilder& b)
     flowManager.levelData = catalog;
     AddTutorialIntro(b, flow, *catalog);
     AddEffectMarkers(b, flow, *catalog);
+    AddHiddenItems(b, flow, *catalog);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);

@@ -93,6 +93,13 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab1)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab2)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab3)
+    // The hidden items a level may hide, each carrying its item key, and how many a level hides
+    // when it sets no number of its own.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenItemPrefabs)
+    DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
+
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);

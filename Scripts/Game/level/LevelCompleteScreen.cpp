@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/LevelPickup.h"
 
 #include <cmath>
@@ -177,9 +178,9 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         rewards[k] = GameDataTable::GetInt(Episode::kRewardTable, Episode::kRewardKeys[k], Episode::kRewardDefaults[k]);
     bool completedBefore[3] = {GameProgress::GetPrefixedInt(name), GameProgress::IsIndexedStateSet(name, 1), GameProgress::IsIndexedStateSet(name, 2)};
     bool paidBefore[3] = {GameProgress::IsIndexedStateBonus(name, 0), GameProgress::IsIndexedStateBonus(name, 1), GameProgress::IsIndexedStateBonus(name, 2)};
-    // The challenges: the pickup taken on the way, and the goal within the level's time.
-    LevelPickup* pickup = IsAlive(level) && IsAlive(level->pickupObject) ? GetComponentOf<LevelPickup>(level->pickupObject) : nullptr;
-    const bool completedNow[3] = {true, pickup != nullptr && pickup->get_Collected(), IsAlive(level) && level->targetTime > 0.0f && runTime <= level->targetTime};
+    // The challenges by their identifiers: the pickup taken on the way, the goal within the time.
+    Challenge* challenges[3] = {nullptr, IsAlive(level) ? level->FindObjective(1) : nullptr, IsAlive(level) ? level->FindObjective(2) : nullptr};
+    const bool completedNow[3] = {true, challenges[1] != nullptr && challenges[1]->IsCompleted(), challenges[2] != nullptr && challenges[2]->IsCompleted()};
 
     std::string oldMarks = completedBefore[0] ? Names::kStarMarkers[0] : Names::kStarsInitial;
     std::string newMarks = completedBefore[0] ? Names::kStarsInitial : Names::kStarMarkers[0];

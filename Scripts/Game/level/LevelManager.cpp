@@ -104,6 +104,7 @@ void LevelManager::Start()
     HideResettableObjects();
     BuildLevel();
     PlaceSceneObjects();
+    BuildObjectives();
     if (LevelLoader* loader = GetComponentOf<LevelLoader>(get_gameObject()); loader != nullptr && levelRecord != nullptr)
         loader->Build(levelRecord->levelData, scenery);
     gameMode->Init(this);

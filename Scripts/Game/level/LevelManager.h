@@ -23,7 +23,9 @@
 namespace Cobblecart
 {
 class BasePart;
+class Challenge;
 class ContraptionController;
+class HiddenItem;
 class GameMode;
 class LevelCompleteScreen;
 class LevelRecord;
@@ -293,6 +295,24 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, hiddenAtStart)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, runtimeObjects)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, liveCopies)
+    // The level's optional objectives (its challenges), made as the level starts, the timers a
+    // time bonus shifts with the timed ones, and the last bonus given.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<Challenge*>*, objectives)
+    DO2RUR_FIELD(Public, std::int32_t, valueA)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<float>*, timers)
+    DO2RUR_FIELD(Private, float, timeBonus)
+    DO2RUR_FIELD(Private, std::int32_t, pickupCount)
+    // The objective the results screen picked before it opens the objective view.
+    DO2RUR_FIELD(Public, std::int32_t, selectedObjectiveValue)
+    // Hidden items: how many the level places (negative: the catalogue's number), how many were
+    // found here, and where those still hidden lie (slot name to item key).
+    DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
+    DO2RUR_FIELD(Private, std::int32_t, foundItemsCount)
+    DO2RUR_FIELD(Private, System::Collections::Hashtable*, hiddenItemLayout)
+    // The level's switches of its extras, each on unless the level turns it off.
+    DO2RUR_FIELD(Public, bool, allowFeature1)
+    DO2RUR_FIELD(Public, bool, allowFeature2)
+    DO2RUR_FIELD(Public, bool, allowFeature3)
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
     static constexpr float kRigTime = 0.7f;
@@ -301,6 +321,8 @@ public:
     static constexpr float kDeliveryEntryTime = 1.25f;
     static constexpr float kDeliveryLeave = 0.75f;
 
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     void Start();
     DO2RUR_METHOD(Start)
     void Update();
@@ -444,6 +466,43 @@ public:
     std::int32_t get_TemplateCount() { return hiddenAtStart != nullptr ? hiddenAtStart->Count() : 0; }
     void PlayGoalSounds();
 
+    // Objectives and timers.
+    System::Collections::Generic::List<Challenge*>* get_Objectives();
+    void set_Objectives(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
+    System::Collections::Generic::List<float>* get_Timers();
+    void set_Timers(System::Collections::Generic::List<float>* value) { timers = value; }
+    std::int32_t get_ValueA() { return valueA; }
+    void set_ValueA(std::int32_t value) { valueA = value; }
+    float get_TimeBonus() { return timeBonus; }
+    // The objective of the identifier, or null.
+    Challenge* FindObjective(std::int32_t identifier);
+    // A time bonus: every timer and every timed objective's limit move by the seconds.
+    void AddTime(float seconds);
+    // A timed objective recorded as achieved for this scene that holds in this run too.
+    bool HasAchievedTimedObjective();
+    void AddPickup() { ++pickupCount; }
+    std::int32_t get_PickupCount() { return pickupCount; }
+    bool IsFeature1Allowed() { return allowFeature1; }
+    bool IsFeature2Allowed() { return allowFeature2; }
+    bool IsFeature3Allowed() { return allowFeature3; }
+    // Whether the level UI and the modes offer their extras: not on the episode's first level,
+    // outside an episode, nor on a custom level.
+    bool ShowsExtras();
+    // An episode level that allows parts of the type.
+    bool RequiresPartType36() { return !get_IsCustomLevel() && GetAllowance(36) > 0; }
+    bool RequiresPartType42() { return !get_IsCustomLevel() && GetAllowance(42) > 0; }
+    // Hidden items.
+    std::int32_t GetHiddenItemCount();
+    std::int32_t get_FoundItemsCount() { return foundItemsCount; }
+    System::Collections::Hashtable* get_HiddenItemLayout();
+    // Puts back the items still hidden from the stored layout of the scene, under the root's
+    // slots; false (and nothing placed) when none is stored or any entry does not resolve.
+    bool RestoreHiddenItems(ZizavEngine::GameObject* root);
+    void RecordFoundItem(HiddenItem* item);
+    // The progress key the scene's hidden-item layout is kept under.
+    static std::string HiddenItemKey();
+    static inline bool s_HiddenItemAchievementReported = false;
+
     // The prefab's part of a part type, or null.
     BasePart* PrefabFor(std::int32_t partType);
     // How many parts of the type the level allows; 0 for none.
@@ -487,6 +546,8 @@ private:
     static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
     void BuildLevel();
     void LoadDefaultLayout();
+    void BuildObjectives();
+    void StoreHiddenItemLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
 };

@@ -67,6 +67,7 @@ void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
     if (IsAlive(level->soundLibrary))
         level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
     collected = true;
+    level->AddPickup();
     EventChannel<PickupCollectedEvent>::Send(PickupCollectedEvent {});
     SetHidden(true);
 }

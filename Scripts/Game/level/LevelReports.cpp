@@ -5,6 +5,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -72,8 +73,7 @@ bool LevelManager::get_IsCustomLevel()
 
 std::int32_t LevelManager::GetObjectiveCount()
 {
-    // The pickup on the way, and the goal within the level's time.
-    return (IsAlive(pickupObject) ? 1 : 0) + (targetTime > 0.0f ? 1 : 0);
+    return objectives != nullptr ? objectives->Count() : 0;
 }
 
 System::String* LevelManager::GetObjectiveStatus()
@@ -83,7 +83,7 @@ System::String* LevelManager::GetObjectiveStatus()
     const std::string scene = SceneText();
     std::string status = Names::kObjectiveTexts[GameProgress::GetPrefixedInt(scene) ? 1 : 0];
     for (std::int32_t k = 0; k < 2; ++k)
-        if (GameProgress::IsIndexedStateSet(scene, k + 1))
+        if (Challenge* objective = (*objectives)[k]; IsAlive(objective) && GameProgress::IsIndexedStateSet(scene, objective->get_Identifier()))
             status += Names::kObjectiveSuffixes[k];
     return System::String::New(status.c_str());
 }

@@ -1,0 +1,23 @@
+#include "Scripts/Game/level/Challenge.h"
+
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
+
+namespace Cobblecart
+{
+bool TimedChallenge::IsCompleted()
+{
+    LevelManager* level = LevelManager::Current();
+    return level != nullptr && level->get_GoalReachedFlag() && level->get_GoalRunTime() <= time;
+}
+
+bool PickupChallenge::IsCompleted()
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr || !IsAlive(level->pickupObject))
+        return false;
+    LevelPickup* pickup = GetComponentOf<LevelPickup>(level->pickupObject);
+    return pickup != nullptr && pickup->get_Collected();
+}
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The level's optional objectives: each is kept in the progress store under its identifier, and
+// the results screen gives a star for each one completed.
+namespace Cobblecart
+{
+inline constexpr std::int32_t kChallengeTypeTimed = 1;
+inline constexpr std::int32_t kChallengeTypePickup = 2;
+
+class Challenge : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Challenge, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, identifier)
+    // What the results screen hands the level when the player picks this objective.
+    DO2RUR_FIELD(Public, std::int32_t, value)
+
+    std::int32_t get_Identifier() { return identifier; }
+    std::int32_t get_Value() { return value; }
+    virtual std::int32_t get_Type() { return 0; }
+    virtual bool IsCompleted() { return false; }
+    DO2RUR_END
+};
+
+// The goal reached within `time` seconds of run time; a time bonus moves the limit.
+class TimedChallenge : public Challenge
+{
+    DO2RUR_CLASS(TimedChallenge, Challenge)
+public:
+    DO2RUR_FIELD(Public, float, time)
+
+    std::int32_t get_Type() override { return kChallengeTypeTimed; }
+    bool IsCompleted() override;
+    DO2RUR_END
+};
+
+// The level's pickup taken in the run that reached the goal.
+class PickupChallenge : public Challenge
+{
+    DO2RUR_CLASS(PickupChallenge, Challenge)
+public:
+    std::int32_t get_Type() override { return kChallengeTypePickup; }
+    bool IsCompleted() override;
+    DO2RUR_END
+};
+}
