@@ -2398,6 +2398,19 @@ inline constexpr float kSize = 0.8f;
 inline constexpr float kShowSeconds = 1.5f;
 }
 
+// The level helper behaviours: the sprite the random ticker picks again and again.
+namespace LevelHelpers
+{
+inline constexpr const char* kTickerSprite = "Tick";
+}
+
+// How the native side addresses the message bridge: its object and its operation.
+namespace NativeBridge
+{
+inline constexpr const char* kObject = "NativeMessageBridge";
+inline constexpr const char* kMessageMethod = "OnNativeMessage";
+}
+
 namespace Tutorial
 {
 inline constexpr const char* kStageKey = "cobblecart.tutorial.stage";
