@@ -2415,6 +2415,19 @@ inline constexpr float kSize = 0.8f;
 inline constexpr float kShowSeconds = 1.5f;
 }
 
+// The level helper behaviours: the sprite the random ticker picks again and again.
+namespace LevelHelpers
+{
+inline constexpr const char* kTickerSprite = "Tick";
+}
+
+// How the native side addresses the message bridge: its object and its operation.
+namespace NativeBridge
+{
+inline constexpr const char* kObject = "NativeMessageBridge";
+inline constexpr const char* kMessageMethod = "OnNativeMessage";
+}
+
 namespace Tutorial
 {
 inline constexpr const char* kStageKey = "cobblecart.tutorial.stage";
@@ -2426,6 +2439,9 @@ inline constexpr const char* kRunTarget = "TutorialRunTarget";
 inline constexpr float kTargetDepth = -6.0f;
 inline constexpr float kPartTargetAt[3] = {Level::kTrayOrigin[0] + Level::kTraySpacing, Level::kTrayOrigin[1], kTargetDepth};
 inline constexpr float kRunTargetAt[3] = {Level::kRunButton[0], Level::kRunButton[1], kTargetDepth};
+// The level's gesture hints; the play hint points at the run button.
+inline constexpr const char* kHintsObject = "GestureHints";
+inline constexpr const char* kPlayHintTarget = kRunTarget;
 inline constexpr const char* kHand = "TutorialHand";
 inline constexpr const char* kHandPicture = "TutorialHandPicture";
 inline constexpr const char* kMarker = "TutorialTapMarker";

@@ -22,6 +22,16 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
+#include "Runtime/Scripting/NativeMessageQueue.h"
+#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/level/LevelHelpers.h"
+#include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -591,4 +601,302 @@ TEST_F(GameHelpersStartup, TheTransformSearchFindsDescendantsMakesNamedChildrenO
         ZizavEngine::Object::DestroyImmediate(root);
         ZizavEngine::Object::DestroyImmediate(prefab);
     }));
+}
+
+TEST_F(GameHelpersStartup, TheHierarchyUtilityLaysOneSettingOnAnObjectOrItsWholeSubtreeInactiveChildrenIncluded)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        using Cobblecart::HierarchyUtil;
+        using ZizavEngine::SpriteRenderer;
+        // root (a renderer) > bare (none, inactive) > leaf (a renderer); root > side (a renderer).
+        ZizavEngine::GameObject* root = SearchNode("root", nullptr);
+        ZizavEngine::GameObject* bare = SearchNode("bare", root);
+        ZizavEngine::GameObject* leaf = SearchNode("leaf", bare);
+        ZizavEngine::GameObject* side = SearchNode("side", root);
+        bare->SetActive(false);
+        SpriteRenderer* rootLook = Cobblecart::AddComponentTo<SpriteRenderer>(root);
+        SpriteRenderer* leafLook = Cobblecart::AddComponentTo<SpriteRenderer>(leaf);
+        SpriteRenderer* sideLook = Cobblecart::AddComponentTo<SpriteRenderer>(side);
+        ASSERT_NE(nullptr, rootLook);
+        const auto layers = [&] { return std::vector<int> {root->get_layer(), bare->get_layer(), leaf->get_layer(), side->get_layer()}; };
+        const auto orders = [&] { return std::vector<int> {rootLook->get_sortingOrder(), leafLook->get_sortingOrder(), sideLook->get_sortingOrder()}; };
+        // Not recursive: the object alone, though it has children.
+        HierarchyUtil::SetLayerRecursive(root, 5, false);
+        EXPECT_EQ((std::vector<int> {5, 0, 0, 0}), layers());
+        HierarchyUtil::SetSortingOrderRecursive(root, 7, false);
+        EXPECT_EQ((std::vector<int> {7, 0, 0}), orders());
+        // Recursive: the same value everywhere, through the object without renderers and the
+        // inactive one.
+        HierarchyUtil::SetLayerRecursive(root, 9, true);
+        EXPECT_EQ((std::vector<int> {9, 9, 9, 9}), layers());
+        HierarchyUtil::SetSortingOrderRecursive(root, 3, true);
+        EXPECT_EQ((std::vector<int> {3, 3, 3}), orders());
+        // From a child down: its parent and siblings keep theirs.
+        HierarchyUtil::SetSortingOrderRecursive(bare, -2, true);
+        EXPECT_EQ((std::vector<int> {3, -2, 3}), orders());
+        HierarchyUtil::SetSortingLayerRecursive(root, System::String::New("Default"), true);
+        EXPECT_EQ("Default", leafLook->get_sortingLayerName()->ToUtf8());
+        ZizavEngine::Object::DestroyImmediate(root);
+        // A missing object is a null reference.
+        bool refused = false;
+        try
+        {
+            HierarchyUtil::SetLayerRecursive(nullptr, 1, true);
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            refused = true;
+        }
+        EXPECT_TRUE(refused);
+    }));
+}
+
+namespace
+{
+// What the relay and trigger handlers saw, in order. Static data is a root of the collector.
+std::vector<std::string> s_Heard;
+Cobblecart::CallbackRelay* s_LastRelay = nullptr;
+void HeardFirst(Cobblecart::CallbackRelay* relay)
+{
+    s_Heard.push_back("first");
+    s_LastRelay = relay;
+}
+void HeardSecond(Cobblecart::CallbackRelay*)
+{
+    s_Heard.push_back("second");
+}
+void TriggerA()
+{
+    s_Heard.push_back("a");
+}
+void TriggerB()
+{
+    s_Heard.push_back("b");
+}
+std::vector<int> s_Announced;
+void Announced(System::Object*, const Cobblecart::FlowStateAnnouncement& event)
+{
+    s_Announced.push_back(event.state);
+}
+}
+
+TEST_F(GameHelpersStartup, ARelayReportsItsObjectSwitchedOffToItsCallbacksInTheOrderTheyWereAdded)
+{
+    ZizavEngine::GameObject* object = nullptr;
+    Cobblecart::CallbackRelay* relay = nullptr;
+    s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("relay"));
+        relay = Cobblecart::AddComponentTo<Cobblecart::CallbackRelay>(object);
+        ASSERT_NE(nullptr, relay);
+        // Without a callback the notification does nothing.
+        relay->Notify();
+        relay->callback = Cobblecart::RelayCallback::Combine(Cobblecart::RelayCallback::Bind<&HeardFirst>(), Cobblecart::RelayCallback::Bind<&HeardSecond>());
+    }));
+    EXPECT_TRUE(s_Heard.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { object->SetActive(false); }));
+    EXPECT_EQ((std::vector<std::string> {"first", "second"}), s_Heard);
+    EXPECT_EQ(relay, s_LastRelay);
+    s_LastRelay = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
+}
+
+TEST_F(GameHelpersStartup, KickedDebrisFliesUpTiltedThirtyToSixtyDegreesSpinsForwardAndGoesAfterThreeSeconds)
+{
+    // On the stack, where the collector sees them.
+    ZizavEngine::GameObject* pieces[6] = {};
+    ZizavEngine::Rigidbody* bodies[6] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* piece = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("debris"));
+            piece->get_transform()->set_position(ZizavEngine::Vector3 {100.0f + 10.0f * static_cast<float>(i), 500.0f, 0.0f});
+            auto* body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(piece);
+            ASSERT_NE(nullptr, body);
+            body->set_useGravity(false);
+            body->set_mass(1.0f);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(piece);
+            Cobblecart::AddComponentTo<Cobblecart::DebrisKick>(piece);
+            pieces[i] = piece;
+            bodies[i] = body;
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::Rigidbody* body : bodies)
+        {
+            const ZizavEngine::Vector3 v = body->get_velocity();
+            // An impulse of 15 on a unit mass, never below the horizontal.
+            EXPECT_NEAR(Cobblecart::DebrisKick::kPush, ZizavEngine::Magnitude(v), 0.05f);
+            const float fromUp = std::acos(v.y / ZizavEngine::Magnitude(v)) * 57.29578f;
+            EXPECT_GE(fromUp, 30.0f - 0.1f);
+            EXPECT_LE(fromUp, 60.0f + 0.1f);
+            EXPECT_NEAR(0.0f, v.z, 1e-4f);
+            const ZizavEngine::Vector3 spin = body->get_angularVelocity();
+            EXPECT_GT(spin.z, 0.0f);
+            EXPECT_NEAR(0.0f, spin.x, 1e-4f);
+            EXPECT_NEAR(0.0f, spin.y, 1e-4f);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(170));
+    for (ZizavEngine::GameObject* piece : pieces)
+        EXPECT_TRUE(Cobblecart::IsAlive(piece));
+    ASSERT_TRUE(s_Harness->Frames(12));
+    for (ZizavEngine::GameObject* piece : pieces)
+        EXPECT_FALSE(Cobblecart::IsAlive(piece));
+}
+
+TEST_F(GameHelpersStartup, TheLevelHelperBehavioursTickTheirSpriteAnnounceTheFlowFireOnceAndFlashForATenthOfASecond)
+{
+    ZizavEngine::GameObject* ticking = nullptr;
+    Cobblecart::RandomSpriteTicker* ticker = nullptr;
+    Cobblecart::MeshSpriteSelector* selector = nullptr;
+    Cobblecart::SpriteAnimation* tick = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ticking = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ticker"));
+        selector = Cobblecart::AddComponentTo<Cobblecart::MeshSpriteSelector>(ticking);
+        ASSERT_NE(nullptr, selector);
+        tick = plat::do2rur::New<Cobblecart::SpriteAnimation>();
+        tick->name = System::String::New(Manifest::LevelHelpers::kTickerSprite);
+        selector->animations->Add(tick);
+        ticker = Cobblecart::AddComponentTo<Cobblecart::RandomSpriteTicker>(ticking);
+        ASSERT_NE(nullptr, ticker);
+        // Equal bounds: a fixed period of half a second.
+        ticker->minInterval = 0.5f;
+        ticker->maxInterval = 0.5f;
+    }));
+    // The first pick in the first frame.
+    ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+    EXPECT_EQ(tick, selector->get_Current());
+    EXPECT_FLOAT_EQ(0.5f, ticker->timeLeft);
+    ASSERT_TRUE(s_Harness->Frames(3, 0.125));
+    EXPECT_FLOAT_EQ(0.125f, ticker->timeLeft);
+    ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+    EXPECT_FLOAT_EQ(0.5f, ticker->timeLeft);
+
+    // The announcer sends the flow's state once and goes.
+    s_Announced.clear();
+    ZizavEngine::GameObject* announcing = nullptr;
+    std::int32_t state = -1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::FlowStateAnnouncement>::AddListener(nullptr, &Announced);
+        state = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_State();
+        announcing = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("announcer"));
+        Cobblecart::AddComponentTo<Cobblecart::FlowStateAnnouncer>(announcing);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ((std::vector<int> {state}), s_Announced);
+    EXPECT_FALSE(Cobblecart::IsAlive(announcing));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateAnnouncement>::RemoveListener(nullptr, &Announced); }));
+
+    // The trigger: its handlers in order, one removed, none at all; each fire takes its object.
+    s_Heard.clear();
+    using Trigger = Cobblecart::OneShotTrigger;
+    ZizavEngine::GameObject* triggers[3] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::GameObject*& trigger : triggers)
+        {
+            trigger = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("trigger"));
+            Cobblecart::AddComponentTo<Trigger>(trigger);
+        }
+        Trigger::add_Triggered(Trigger::Handler::Bind<&TriggerA>());
+        Trigger::add_Triggered(Trigger::Handler::Bind<&TriggerB>());
+        Cobblecart::GetComponentOf<Trigger>(triggers[0])->Fire();
+        Trigger::remove_Triggered(Trigger::Handler::Bind<&TriggerA>());
+        Cobblecart::GetComponentOf<Trigger>(triggers[1])->Fire();
+        Trigger::remove_Triggered(Trigger::Handler::Bind<&TriggerB>());
+        Cobblecart::GetComponentOf<Trigger>(triggers[2])->Fire();
+    }));
+    EXPECT_EQ((std::vector<std::string> {"a", "b", "b"}), s_Heard);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (ZizavEngine::GameObject* trigger : triggers)
+        EXPECT_FALSE(Cobblecart::IsAlive(trigger));
+
+    // The flash: a share of the colour by the frame time, the full colour in a long frame and
+    // gone in that frame.
+    const ZizavEngine::Color colour {1.0f, 0.5f, 0.25f, 1.0f};
+    ZizavEngine::GameObject* flashes[2] = {};
+    ZizavEngine::Renderer* looks[2] = {};
+    ZizavEngine::Material* longFrameLook = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("flash"));
+            auto* look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+            ASSERT_NE(nullptr, look);
+            look->set_sharedMaterial(plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kColored))));
+            Cobblecart::AddComponentTo<Cobblecart::ColourFlash>(object)->flashColour = colour;
+            flashes[i] = object;
+            looks[i] = look;
+        }
+        longFrameLook = looks[1]->get_material();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.025));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Color shown = looks[0]->get_material()->get_color();
+        EXPECT_NEAR(0.25f, shown.r, 1e-4f);
+        EXPECT_NEAR(0.125f, shown.g, 1e-4f);
+        EXPECT_NEAR(0.0625f, shown.b, 1e-4f);
+        ZizavEngine::Object::Destroy(flashes[0]);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GetComponentOf<Cobblecart::ColourFlash>(flashes[1])->progress = 0.0f; }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_FALSE(Cobblecart::IsAlive(flashes[1]));
+    ASSERT_TRUE(Cobblecart::IsAlive(longFrameLook));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Color shown = longFrameLook->get_color();
+        EXPECT_FLOAT_EQ(colour.r, shown.r);
+        EXPECT_FLOAT_EQ(colour.g, shown.g);
+        EXPECT_FLOAT_EQ(colour.b, shown.b);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(ticking); }));
+}
+
+namespace
+{
+std::vector<std::string> s_Messages;
+void ScriptHeard(System::String* text)
+{
+    s_Messages.push_back("script:" + (text != nullptr ? text->ToUtf8() : std::string("<null>")));
+}
+void NativeHeard(const char* text)
+{
+    s_Messages.push_back(std::string("native:") + (text != nullptr ? text : "<null>"));
+}
+}
+
+TEST_F(GameHelpersStartup, TextsTheNativeSideSendsByNameReachTheMessageHandlersNativeOnesAsUtf8)
+{
+    namespace Bridge = Manifest::NativeBridge;
+    using Cobblecart::NativeMessageBridge;
+    s_Messages.clear();
+    ZizavEngine::GameObject* object = nullptr;
+    Cobblecart::NativeMessageHandler* script = nullptr;
+    Cobblecart::NativeMessageHandler* native = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Bridge::kObject));
+        auto* bridge = Cobblecart::AddComponentTo<NativeMessageBridge>(object);
+        ASSERT_NE(nullptr, bridge);
+        EXPECT_EQ(bridge, Cobblecart::GenericSingleton<NativeMessageBridge>::GetStoredInstance());
+        // No handlers yet: a message is dropped.
+        bridge->OnNativeMessage(System::String::New("unheard"));
+        script = Cobblecart::NativeMessageHandler::Bind<&ScriptHeard>();
+        native = Cobblecart::NativeTextTarget::Wrap(&NativeHeard);
+        NativeMessageBridge::add_OnMessage(script);
+        NativeMessageBridge::add_OnMessage(native);
+    }));
+    EXPECT_TRUE(s_Messages.empty());
+    const std::string text = "gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC";
+    QueueNativeSendMessage(Bridge::kObject, Bridge::kMessageMethod, text.c_str());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"script:" + text, "native:" + text}), s_Messages);
+    // One handler removed, then the other: the rest hear on, and at last nobody does.
+    ASSERT_TRUE(s_Harness->Step([&] { NativeMessageBridge::remove_OnMessage(script); }));
+    QueueNativeSendMessage(Bridge::kObject, Bridge::kMessageMethod, "second");
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { NativeMessageBridge::remove_OnMessage(native); }));
+    QueueNativeSendMessage(Bridge::kObject, Bridge::kMessageMethod, "third");
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"script:" + text, "native:" + text, "native:second"}), s_Messages);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
 }

@@ -13,10 +13,14 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/LevelObjectScripts.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/parts/SmallEffects.h"
+#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/common/SmallSharedTypes.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
@@ -150,6 +154,25 @@ DO2RUR_DEFINE(Cobblecart::DebugCheck, "Cobblecart.dll", "Cobblecart", "DebugChec
 DO2RUR_DEFINE(Cobblecart::CameraLetterbox, "Cobblecart.dll", "Cobblecart", "CameraLetterbox")
 DO2RUR_DEFINE(Cobblecart::SelfDestruct, "Cobblecart.dll", "Cobblecart", "SelfDestruct")
 DO2RUR_DEFINE(Cobblecart::RendererFlash, "Cobblecart.dll", "Cobblecart", "RendererFlash")
+DO2RUR_DEFINE(Cobblecart::CallbackRelay, "Cobblecart.dll", "Cobblecart", "CallbackRelay")
+namespace ZizavEngine::Events
+{
+template<>
+void ZizavAction<Cobblecart::CallbackRelay*>::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<ZizavAction<Cobblecart::CallbackRelay*>> b(builder, "Cobblecart.dll", "Cobblecart", "CallbackRelay/RelayCallback");
+    b.Finish();
+}
+}
+DO2RUR_DEFINE(Cobblecart::DebrisKick, "Cobblecart.dll", "Cobblecart", "DebrisKick")
+DO2RUR_DEFINE(Cobblecart::RandomSpriteTicker, "Cobblecart.dll", "Cobblecart", "RandomSpriteTicker")
+DO2RUR_DEFINE(Cobblecart::FlowStateAnnouncer, "Cobblecart.dll", "Cobblecart", "FlowStateAnnouncer")
+DO2RUR_DEFINE(Cobblecart::OneShotTrigger, "Cobblecart.dll", "Cobblecart", "OneShotTrigger")
+DO2RUR_DEFINE(Cobblecart::ColourFlash, "Cobblecart.dll", "Cobblecart", "ColourFlash")
+DO2RUR_DEFINE(Cobblecart::NativeTextTarget, "Cobblecart.dll", "Cobblecart", "NativeTextTarget")
+DO2RUR_DEFINE(Cobblecart::NativeMessageBridge, "Cobblecart.dll", "Cobblecart", "NativeMessageBridge")
+DO2RUR_DEFINE(Cobblecart::HookBehaviour, "Cobblecart.dll", "Cobblecart", "HookBehaviour")
+DO2RUR_DEFINE(Cobblecart::ValueRecord, "Cobblecart.dll", "Cobblecart", "ValueRecord")
 DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBlocker")
 DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
 DO2RUR_DEFINE(Cobblecart::TrayView, "Cobblecart.dll", "Cobblecart", "TrayView")
@@ -193,7 +216,9 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
-    a.Reg<SelfDestruct>().Reg<RendererFlash>();
+    a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
+    a.Reg<RandomSpriteTicker>().Reg<FlowStateAnnouncer>().Reg<OneShotTrigger>().Reg<ColourFlash>();
+    a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>();

@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
@@ -583,5 +584,116 @@ TEST_F(GameTutorialStartup, SecondStartTheCompletedTutorialRemovesItselfAtOnce)
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::GuidedTutorial>());
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::TutorialIntro>());
     EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(Tutorial::kObject)));
+}
+}
+
+namespace
+{
+// The level's gesture hints on a level without the guided tutorial: built once the camera rests,
+// the part hint after a while of doing nothing, every event hiding the hand, and the play hint
+// toward the run button while the machine runs, on schedule with the game's time stopped.
+TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintToAnIdlePlayerAndThePlayHintWhileRunning)
+{
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+    Cobblecart::LevelManager* level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, Cobblecart::GuidedTutorial::get_Current());
+    Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
+    ASSERT_NE(nullptr, hints);
+    ASSERT_NE(nullptr, hints->hand);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    EXPECT_FALSE(hints->hintsActive);
+    // Building: the hints wait for the camera to rest, a fifth of a second still at a time.
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(hints->hintsActive);
+    for (int frame = 0; frame < 600 && !hints->hintsActive; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hints->hintsActive);
+    ASSERT_NE(nullptr, hints->partHint);
+    EXPECT_FALSE(hints->hintShowing);
+    // Left alone, the player is shown the hand bringing a part up from the tray.
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) - 2, kEighth));
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(3, kEighth));
+    EXPECT_TRUE(hints->hintShowing);
+    EXPECT_EQ(Cobblecart::kHintPart, hints->hintState);
+    EXPECT_EQ(hints->partHint, hints->running);
+    bool pressed = false;
+    for (int frame = 0; frame < 40 && !pressed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, kEighth));
+        pressed = hints->hand->tapMarker->get_activeSelf();
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(Distance(TargetOf(Tutorial::kPartTargetAt), hints->hand->hand->get_transform()->get_position()), 0.1f);
+    // The part hint dismissed for good: hidden, and not shown again when the hints are rebuilt.
+    ASSERT_TRUE(s_Harness->Step([&] { hints->OnGameEvent(Cobblecart::kHintEventPartDone); }));
+    EXPECT_FALSE(hints->hintsActive);
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
+    EXPECT_TRUE(hints->partHintDone);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { hints->OnGameEvent(Cobblecart::kTutorialPlayEntered); }));
+    for (int frame = 0; frame < 600 && !hints->hintsActive; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hints->hintsActive);
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 8, kEighth));
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    // Suppressed, the play-entered event starts no wait: the hints stay down.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hints->suppressed = true;
+        hints->OnGameEvent(Cobblecart::kTutorialPlayEntered);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(hints->hintsActive);
+    ASSERT_TRUE(s_Harness->Step([&] { hints->suppressed = false; }));
+
+    // A machine placed and run: the placing and the run each hide the hand.
+    ASSERT_TRUE(DragMotorWheelTo(level, 0, 0));
+    ASSERT_NE(nullptr, level->get_Contraption()->FindPartAt(0, 0));
+    EXPECT_FALSE(hints->hintsActive);
+    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && Release());
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    // The play hint half a second into the run; then its steps on the unscaled clock alone.
+    ASSERT_TRUE(s_Harness->Step([&] { hints->StartCoroutine(hints->ShowPlayHint()); }));
+    ASSERT_TRUE(s_Harness->Frames(3, kEighth));
+    EXPECT_FALSE(hints->hintShowing);
+    ASSERT_TRUE(s_Harness->Frames(2, kEighth));
+    ASSERT_TRUE(hints->hintShowing);
+    ASSERT_NE(nullptr, hints->playHint);
+    EXPECT_EQ(hints->playHint, hints->running);
+    EXPECT_EQ(Cobblecart::kHintPlay, hints->hintState);
+    EXPECT_EQ(7, hints->playHint->get_Count());
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(0.0f); }));
+    // The first wait of a second, then the glide starts eleven units below the button.
+    for (int frame = 0; frame < 12 && hints->playHint->current == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, kEighth));
+    ASSERT_EQ(1, hints->playHint->current);
+    const Vector3 button = TargetOf(Tutorial::kRunTargetAt);
+    EXPECT_LT(Distance(Vector3 {button.x, button.y - 11.0f, button.z}, hints->hand->hand->get_transform()->get_position()), 1e-3f);
+    EXPECT_TRUE(hints->hand->hand->get_activeSelf());
+    // Two seconds of glide by the middle point: the press on the button.
+    ASSERT_TRUE(s_Harness->Frames(8, kEighth));
+    EXPECT_LT(std::fabs(hints->hand->hand->get_transform()->get_position().x - (button.x - 0.5f)), 0.05f);
+    ASSERT_TRUE(s_Harness->Frames(8, kEighth));
+    EXPECT_EQ(2, hints->playHint->current);
+    EXPECT_TRUE(hints->hand->tapMarker->get_activeSelf());
+    EXPECT_LT(Distance(button, hints->hand->hand->get_transform()->get_position()), 1e-3f);
+    // Played once: the hand hidden, the hint over.
+    ASSERT_TRUE(s_Harness->Frames(16, kEighth));
+    EXPECT_TRUE(hints->playHint->get_IsFinished());
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    // The run hint dismissed: hidden, state none, and kept from starting again.
+    ASSERT_TRUE(s_Harness->Step([&] { hints->OnGameEvent(Cobblecart::kHintEventRunDone); }));
+    EXPECT_TRUE(hints->runHintDone);
+    EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
 }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -142,6 +143,10 @@ void MakeTutorialContent(Cobblecart::LevelCatalog& catalog, Material& spriteLook
     auto& tutorial = AttachContentScript<Cobblecart::GuidedTutorial>(tutorialObject, MakeContentScript(*Cobblecart::GuidedTutorial::StaticClass(), content), content);
     tutorial.handPrefab = ContentWrap(hand);
     tutorial.markerPrefab = ContentWrap(marker);
+    GameObject& hintsObject = MakeContentObject(Tutorial::kHintsObject, nullptr, Vector3f(0, 0, 0), content);
+    auto& hints = AttachContentScript<Cobblecart::GestureHints>(hintsObject, MakeContentScript(*Cobblecart::GestureHints::StaticClass(), content), content);
+    hints.handPrefab = ContentWrap(hand);
+    hints.markerPrefab = ContentWrap(marker);
 
     // The introduction card, in the middle of the build view.
     GameObject& intro = MakeContentObject(Tutorial::kIntro, nullptr, Vector3f(0, -30, 0), content);

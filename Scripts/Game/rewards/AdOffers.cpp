@@ -7,6 +7,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -83,16 +84,6 @@ void OfferThunk(System::Object* target)
 }
 }
 
-void SetLayerRecursive(ZizavEngine::GameObject* gameObject, std::int32_t layer)
-{
-    if (!IsAlive(gameObject))
-        return;
-    gameObject->set_layer(layer);
-    ZizavEngine::Transform* transform = gameObject->get_transform();
-    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
-        SetLayerRecursive(transform->GetChild(i)->get_gameObject(), layer);
-}
-
 // ---- The ad reward box.
 
 std::int32_t AdRewardBox::ParseKind(const std::string& text)
@@ -158,7 +149,7 @@ void AdRewardBox::ShowBox()
     if (IsAlive(model))
     {
         model->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
-        SetLayerRecursive(model, get_gameObject()->get_layer());
+        HierarchyUtil::SetLayerRecursive(model, get_gameObject()->get_layer(), true);
     }
 }
 

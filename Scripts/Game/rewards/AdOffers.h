@@ -24,9 +24,6 @@ class AdPlacement;
 class TextPrompt;
 using OfferCallback = void (*)(System::Object* target);
 
-// Lays the layer of an object and of everything below it.
-void SetLayerRecursive(ZizavEngine::GameObject* gameObject, std::int32_t layer);
-
 class AdRewardBox : public CachedBehaviour
 {
     DO2RUR_CLASS(AdRewardBox, CachedBehaviour)

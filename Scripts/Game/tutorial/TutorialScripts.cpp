@@ -9,6 +9,7 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
@@ -21,6 +22,7 @@ DO2RUR_DEFINE(Cobblecart::PressStep, "Cobblecart.dll", "Cobblecart", "PressStep"
 DO2RUR_DEFINE(Cobblecart::ReleaseStep, "Cobblecart.dll", "Cobblecart", "ReleaseStep")
 DO2RUR_DEFINE(Cobblecart::HideStep, "Cobblecart.dll", "Cobblecart", "HideStep")
 DO2RUR_DEFINE(Cobblecart::ChildList, "Cobblecart.dll", "Cobblecart", "ChildList")
+DO2RUR_DEFINE(Cobblecart::GestureHints, "Cobblecart.dll", "Cobblecart", "GestureHints")
 DO2RUR_DEFINE(Cobblecart::GuidedTutorial, "Cobblecart.dll", "Cobblecart", "GuidedTutorial")
 DO2RUR_DEFINE(Cobblecart::TutorialIntro, "Cobblecart.dll", "Cobblecart", "TutorialIntro")
 DO2RUR_DEFINE(Cobblecart::MenuHint, "Cobblecart.dll", "Cobblecart", "MenuHint")
@@ -47,7 +49,7 @@ void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<HintHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<ChildList>();
-    a.Reg<GuidedTutorial>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
+    a.Reg<GuidedTutorial>().Reg<GestureHints>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
     a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
     a.Reg<VisibilityContext>().Reg<VisibilityCondition>().Reg<VisibilityListener>().Reg<VisibilityConditions>().Reg<ConditionalVisibility>().Reg<VisibilityEntry>();
     a.Reg<ConditionalVisibilityAll>().Reg<WindArea>().Reg<CanopyPart>().Reg<StickyProjectile>().Reg<AtlasQuad>();

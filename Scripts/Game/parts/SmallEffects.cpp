@@ -1,0 +1,34 @@
+#include "Scripts/Game/parts/SmallEffects.h"
+
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+
+namespace Cobblecart
+{
+namespace
+{
+constexpr std::int32_t kImpulseMode = 1;
+}
+
+void CallbackRelay::Notify()
+{
+    if (callback != nullptr)
+        callback->Invoke(this);
+}
+
+void DebrisKick::Start()
+{
+    const float tilt = ZizavEngine::Random::Range(30.0f, 60.0f);
+    const float side = ZizavEngine::Random::get_value() < 0.5f ? 1.0f : -1.0f;
+    const ZizavEngine::Vector3 up {0.0f, 1.0f, 0.0f};
+    const ZizavEngine::Vector3 direction = ZizavEngine::QuaternionMath::Rotate(ZizavEngine::QuaternionMath::AngleAxis(side * tilt, ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}), up);
+    if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
+    {
+        body->AddForce(direction * kPush, kImpulseMode);
+        body->AddTorque(ZizavEngine::Vector3 {0.0f, 0.0f, kSpin}, kImpulseMode);
+    }
+    ZizavEngine::Object::Destroy(get_gameObject(), kLifetime);
+}
+}

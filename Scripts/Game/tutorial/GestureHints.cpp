@@ -1,0 +1,209 @@
+#include "Scripts/Game/tutorial/GestureHints.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/HintSequence.h"
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Tutorial = Manifest::Tutorial;
+using ZizavEngine::GameObject;
+using ZizavEngine::Vector3;
+
+GameObject* HintInstanceOf(GameObject* prefab)
+{
+    return IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab)) : nullptr;
+}
+
+std::int32_t LevelGameState()
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return level->get_GameState();
+}
+
+// Where the level's camera stands; a level without its camera behaviour has none to wait for.
+bool LevelCameraPosition(Vector3& position)
+{
+    CameraLetterbox* camera = CachedBehaviour::get_sceneRef0();
+    if (!IsAlive(camera))
+        return false;
+    position = camera->get_transform()->get_position();
+    return true;
+}
+}
+
+void GestureHints::Start()
+{
+    GameObject* marker = HintInstanceOf(markerPrefab);
+    if (marker != nullptr)
+        marker->SetActive(false);
+    hand = plat::do2rur::New<HintHand>(HintInstanceOf(handPrefab), marker);
+    hand->SetVisible(false);
+    EventChannel<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
+    EventChannel<PartPlacedEvent>::AddListener(this, &GestureHints::OnPartPlaced);
+}
+
+void GestureHints::OnDestroy()
+{
+    EventChannel<GameStateChangedEvent>::RemoveListener(this, &GestureHints::OnGameStateChanged);
+    EventChannel<PartPlacedEvent>::RemoveListener(this, &GestureHints::OnPartPlaced);
+    if (hand != nullptr)
+    {
+        if (IsAlive(hand->hand))
+            ZizavEngine::Object::Destroy(hand->hand);
+        if (IsAlive(hand->tapMarker))
+            ZizavEngine::Object::Destroy(hand->tapMarker);
+    }
+}
+
+void GestureHints::OnGameEvent(std::int32_t code)
+{
+    hintsActive = false;
+    if (code == kTutorialPlayEntered)
+    {
+        if (!suppressed)
+            StartCoroutine(WaitForCameraStill());
+        return;
+    }
+    hintShowing = false;
+    if (hand != nullptr)
+        hand->SetVisible(false);
+    if (code == kHintEventPartDone)
+    {
+        hintState = kHintNone;
+        partHintDone = true;
+    }
+    else if (code == kHintEventRunDone)
+    {
+        runHintDone = true;
+        hintState = kHintNone;
+    }
+}
+
+void GestureHints::BuildHints()
+{
+    GameObject* target = GameObject::Find(System::String::New(Tutorial::kPartTarget));
+    if (!IsAlive(target) || hand == nullptr)
+        return;
+    const Vector3 at = target->get_transform()->get_position();
+    auto* path = plat::do2rur::NewArray<Vector3>(2);
+    (*path)[0] = Vector3 {at.x, at.y - 21.0f, at.z};
+    (*path)[1] = at;
+    partHint = BuildTapGesture(hand, path, 0.1f, 2.5f);
+    hintState = kHintNone;
+    idleTime = 0.0f;
+    hintsActive = true;
+}
+
+void GestureHints::Update()
+{
+    const float frame = ZizavEngine::Time::get_unscaledDeltaTime();
+    if (hintsActive && !hintShowing && hintState == kHintNone && !partHintDone && partHint != nullptr)
+    {
+        idleTime += frame;
+        if (idleTime >= kIdleSeconds)
+        {
+            running = partHint;
+            running->Restart();
+            hintState = kHintPart;
+            hintShowing = true;
+        }
+    }
+    if (!hintShowing || running == nullptr)
+        return;
+    running->Update();
+    // The part hint repeats until an event dismisses it; the play hint plays once.
+    if (running->get_IsFinished())
+    {
+        if (hintState == kHintPart)
+            running->Restart();
+        else
+        {
+            hintShowing = false;
+            hintState = kHintNone;
+        }
+    }
+}
+
+plat::do2rur::Iterator GestureHints::WaitForCameraStill()
+{
+    for (;;)
+    {
+        Vector3 kept {};
+        if (!LevelCameraPosition(kept))
+            co_return;
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.2f);
+        Vector3 now {};
+        if (!LevelCameraPosition(now))
+            co_return;
+        if (ZizavEngine::Vector3Math::Distance(now, kept) < 0.05f)
+        {
+            if (LevelGameState() == kStateBuilding)
+                BuildHints();
+            co_return;
+        }
+    }
+}
+
+plat::do2rur::Iterator GestureHints::ShowPlayHint()
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
+    if (LevelGameState() != kStateRunning)
+        co_return;
+    playHint = plat::do2rur::New<ChildList>(hand);
+    GameObject* target = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
+    if (!IsAlive(target))
+        co_return;
+    const Vector3 at = target->get_transform()->get_position();
+    auto* path = plat::do2rur::NewArray<Vector3>(3);
+    (*path)[0] = Vector3 {at.x, at.y - 11.0f, at.z};
+    (*path)[1] = Vector3 {at.x - 0.5f, at.y - 5.5f, at.z};
+    (*path)[2] = at;
+    playHint->Add(plat::do2rur::New<WaitStep>(1.0f));
+    playHint->Add(plat::do2rur::New<PathStep>(path, 2.0f));
+    playHint->Add(plat::do2rur::New<PressStep>());
+    playHint->Add(plat::do2rur::New<WaitStep>(0.5f));
+    playHint->Add(plat::do2rur::New<ReleaseStep>());
+    playHint->Add(plat::do2rur::New<WaitStep>(0.75f));
+    playHint->Add(plat::do2rur::New<HideStep>());
+    running = playHint;
+    running->Restart();
+    hintState = kHintPlay;
+    hintShowing = true;
+}
+
+void GestureHints::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
+{
+    auto* hints = plat::do2rur::As<GestureHints>(target);
+    if (!IsAlive(hints))
+        return;
+    if (event.newState == kStateBuilding)
+    {
+        GuidedTutorial* tutorial = GuidedTutorial::get_Current();
+        hints->suppressed = IsAlive(tutorial);
+        hints->OnGameEvent(kTutorialPlayEntered);
+    }
+    else
+        hints->OnGameEvent(event.newState == kStateRunning ? kTutorialSecondDone : kHintEventStateChanged);
+}
+
+void GestureHints::OnPartPlaced(System::Object* target, const PartPlacedEvent&)
+{
+    if (auto* hints = plat::do2rur::As<GestureHints>(target); IsAlive(hints))
+        hints->OnGameEvent(kTutorialFirstDone);
+}
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+
+// The level's gesture hints: once the level builds and its camera has come to rest, the hints
+// are built; a player who has placed nothing for a while is shown the hand dragging a part up
+// from the tray. The play hint points at the run button while the machine runs. Every game
+// event hides the hand; some keep a hint from showing again.
+namespace Cobblecart
+{
+class ChildList;
+class HintHand;
+struct GameStateChangedEvent;
+struct PartPlacedEvent;
+
+// The hint states: none, the part hint, the play hint.
+inline constexpr std::int32_t kHintNone = 0;
+inline constexpr std::int32_t kHintPart = 1;
+inline constexpr std::int32_t kHintPlay = 5;
+
+// The game events the hints hear besides the tutorial's own codes: the level left its building
+// or running state, the run hint and the part hint dismissed for good.
+inline constexpr std::int32_t kHintEventStateChanged = 0;
+inline constexpr std::int32_t kHintEventRunDone = 6;
+inline constexpr std::int32_t kHintEventPartDone = 13;
+
+class GestureHints : public CachedBehaviour
+{
+    DO2RUR_CLASS(GestureHints, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, playHint)
+    DO2RUR_FIELD(Public, ChildList*, partHint)
+    DO2RUR_FIELD(Public, ChildList*, running)
+    DO2RUR_FIELD(Public, std::int32_t, hintState)
+    DO2RUR_FIELD(Public, bool, hintShowing)
+    // The first level's guided tutorial has the hand to itself.
+    DO2RUR_FIELD(Public, bool, suppressed)
+    DO2RUR_FIELD(Public, bool, partHintDone)
+    DO2RUR_FIELD(Public, bool, runHintDone)
+    DO2RUR_FIELD(Public, bool, hintsActive)
+    // Unscaled seconds since the hints were built.
+    DO2RUR_FIELD(Public, float, idleTime)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    void OnGameEvent(std::int32_t code);
+    // Builds the part hint toward the tray and lets the state machine show it.
+    void BuildHints();
+    plat::do2rur::Iterator WaitForCameraStill();
+    plat::do2rur::Iterator ShowPlayHint();
+    // A building player left alone this long sees the part hint.
+    static constexpr float kIdleSeconds = 10.0f;
+    DO2RUR_END
+
+private:
+    static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
+    static void OnPartPlaced(System::Object* target, const PartPlacedEvent& event);
+};
+}
