@@ -95,19 +95,7 @@ protected:
 
     void TearDown() override
     {
-        // Components go with their game objects, children with their roots.
-        dynamic_array<Object*> objects;
-        Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
-        std::vector<int32_t> roots;
-        for (Object* object : objects)
-        {
-            GameObject& gameObject = *static_cast<GameObject*>(object);
-            if (gameObject.QueryTransform() == nullptr || gameObject.GetTransform().GetParent() == nullptr)
-                roots.push_back(gameObject.GetInstanceID());
-        }
-        for (int32_t id : roots)
-            if (Object* root = Object::IDToPointer(id))
-                DestroyGameObjectHierarchy(*static_cast<GameObject*>(root));
+        DestroyRootGameObjects();
         GameObjectTest::TearDown();
     }
 

@@ -125,6 +125,24 @@ protected:
         Object::ShutdownObjectSystem();
     }
 
+    // Every game object left, by its roots: components go with their game objects, children with
+    // their roots.
+    static void DestroyRootGameObjects()
+    {
+        dynamic_array<Object*> objects;
+        Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+        std::vector<int32_t> roots;
+        for (Object* object : objects)
+        {
+            GameObject& gameObject = *static_cast<GameObject*>(object);
+            if (gameObject.QueryTransform() == nullptr || gameObject.GetTransform().GetParent() == nullptr)
+                roots.push_back(gameObject.GetInstanceID());
+        }
+        for (int32_t id : roots)
+            if (Object* root = Object::IDToPointer(id))
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(root));
+    }
+
     // Hooks: classes registered before numbering; messages changed before they are numbered;
     // message callbacks registered after the class initializers.
     virtual void RegisterTestClasses() {}
