@@ -304,12 +304,15 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     build << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
     const int tapFrame = BuildEvents(build, missing);
     const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
+    // The events' frames count from the frame the level's scene is active, the run's frame count
+    // from the player's first: room for the load, which takes more frames on a busy machine.
+    constexpr int kSceneLoadFrames = 300;
 
     // A first run finds the wheels where a person would see them when tapping them.
     std::ostringstream look;
     look << build.str() << tapFrame << " shot " << Shot("look0") << "\n"
          << tapFrame + 2 << " shot " << Shot("look1") << "\n";
-    ASSERT_EQ(0, Play("look", look.str(), tapFrame + 40)) << (m_Work / "look.out");
+    ASSERT_EQ(0, Play("look", look.str(), kSceneLoadFrames + tapFrame + 10)) << (m_Work / "look.out");
     ExpectBuilt(missing);
     const plat::CapturedFrame built = Read("built");
     // The run button is drawn green, and its label is light text under it: light strokes, not a
@@ -349,7 +352,7 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
          << tapFrame + 80 << " shot " << Shot("wide") << "\n";
     play << tapFrame + 85 << " shot " << Shot("running") << "\n";
     play << tapFrame + 500 << " shot " << Shot("goal") << "\n";
-    ASSERT_EQ(0, Play("play", play.str(), tapFrame + 520)) << (m_Work / "play.out");
+    ASSERT_EQ(0, Play("play", play.str(), kSceneLoadFrames + tapFrame + 510)) << (m_Work / "play.out");
 
     // The pan moved the scene left with the pointer, far more than the machine drove.
     const plat::CapturedFrame unpanned = Read("unpanned");
