@@ -411,60 +411,75 @@ bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, Eng
     }
     return true;
 }
+
+// Appends an object to a file with the next local identifier.
+void Append(FileContent& file, Object* object)
+{
+    file.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(file.objects.size() + 1)});
 }
 
-void StartAuthoringEngine()
-{
-    // Script components are written with their instances' fields.
-    do2rur_init("DO2RUR Root Domain");
-    RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    Object::InitializeObjectSystem();
-    RegisterPlayerClasses();
-    GetMessageHandler().Initialize(TypeOf<Object>());
-    CallRuntimeTypeInitializers();
-    CallRuntimeTypePostInitializers();
-    GetMessageHandler().ResolveCallbacks();
-    GetSceneManager().SetActiveScene(GetSceneManager().CreateScene(Manifest::kScenePaths[0], 0));
-}
+const float kWhite[4] = {1, 1, 1, 1};
 
-void StopAuthoringEngine()
+// What the data set's parts hand on to the later ones while it is written: the objects made,
+// the files they go into and the scene roots destroyed at the end.
+struct DataSetWriting
 {
-    // The engine's own order first (hierarchies, other objects, managers), so no component
-    // outlives its game object; then whatever is left.
-    CleanupAllObjects();
-    dynamic_array<Object*> live(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<Object>(), live);
-    for (Object* object : live)
-        DestroySingleObject(object);
-    for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        SetGlobalManager(slot, nullptr);
-    while (!GetSceneManager().GetLoadedScenes().empty())
-        GetSceneManager().ReleaseScene(GetSceneManager().GetLoadedScenes().back());
-    GetSceneManager().SetActiveScene(nullptr);
-    GetMessageHandler().Cleanup();
-    CallRuntimeTypeCleanups();
-    Object::ShutdownObjectSystem();
-}
-
-bool WriteDefaultDataSet(const char* folder, EngineString* error)
-{
-    RegisterGarageScripts();
-    RegisterGameScripts();
     std::vector<Object*> made;
-    // The shaders first: the shader name map refers to them.
-    const std::vector<AuthoredShader> shaders = MakeBuiltinShaders();
+    std::vector<GameObject*> roots;
+    std::vector<AuthoredShader> shaders;
+    FontContent fonts;
+    Material* spriteMaterial = nullptr;
     FileContent resources {"zizav default resources", {}, kBuiltinResourcesPath};
+    FileContent managers {"globalgamemanagers", {}};
+    PreloadData* managerAssets = nullptr;
+    PreloadData* sharedAssets = nullptr;
+    // The engine's test scene and its parts the later ones use.
+    FileContent level {Manifest::kTestSceneFile, {}};
+    GameObject* ground = nullptr;
+    GameObject* chassis = nullptr;
+    GameObject* goal = nullptr;
+    ::Garage::CartSetup* setupFields = nullptr;
+    std::vector<GameObject*> crates;
+    GameObject* rover = nullptr;
+    FileContent workshop {"level1", {}};
+    PreloadData* workshopAssets = nullptr;
+    std::vector<Material*> levelMaterials;
+    Mesh* quad = nullptr;
+    std::vector<uint8_t> soundResource;
+    GameLevelContent gameLevel;
+    PreloadData* gameLevelAssets = nullptr;
+    FileContent meadow {"level2", {}};
+    FileContent board {"level3", {}};
+    std::vector<GameObject*> boardRoots;
+    PreloadData* boardAssets = nullptr;
+    MenuContent menus;
+    std::vector<FileContent> menuFiles;
+    // The files' names outlive the writing.
+    std::vector<std::string> menuFileNames;
+    AnimationContent animated;
+    AnimatorContent animator;
+    FileContent shared {Manifest::kTestSceneAssets, {}};
+    std::vector<uint8_t> streamedPixels;
+};
+
+bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
+{
+    std::vector<Object*>& made = d.made;
+    FileContent& resources = d.resources;
+    FontContent& fonts = d.fonts;
+    // The shaders first: the shader name map refers to them.
+    d.shaders = MakeBuiltinShaders();
+    const std::vector<AuthoredShader>& shaders = d.shaders;
     for (const AuthoredShader& entry : shaders)
     {
         made.push_back(entry.shader);
         resources.objects.push_back(SerializedFileObject {entry.shader, entry.localID});
     }
     // The built-in fonts; their textures follow once the labels are made.
-    FontContent fonts;
     if (!MakeFontContent(*FindAuthoredShader(shaders, Manifest::Shaders::kText), fonts, error))
         return false;
-    const float white[4] = {1, 1, 1, 1};
-    Material& spriteMaterial = MakeMaterial(shaders, Manifest::Materials::kSpriteMaterial, Manifest::Shaders::kSprite, white);
+    Material& spriteMaterial = MakeMaterial(shaders, Manifest::Materials::kSpriteMaterial, Manifest::Shaders::kSprite, kWhite);
+    d.spriteMaterial = &spriteMaterial;
     made.push_back(&spriteMaterial);
     resources.objects.push_back(SerializedFileObject {&spriteMaterial, Manifest::Materials::kSpriteMaterialID});
     const std::vector<Object*> splashLogo = MakeSplashEngineLogo();
@@ -473,7 +488,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     resources.objects.push_back(SerializedFileObject {splashLogo[1], Manifest::Splash::kEngineLogoSpriteID});
     std::sort(resources.objects.begin(), resources.objects.end(),
         [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
-    FileContent managers {"globalgamemanagers", {}};
+    FileContent& managers = d.managers;
     for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
     {
         const RuntimeTypeInfo* type = GetGlobalManagerTable().expectedTypes[slot];
@@ -496,20 +511,31 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             graphics->m_DepthNormals.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDepthNormals)->GetInstanceID());
         }
 
-    PreloadData* managerAssets = CreateObjectOfType<PreloadData>();
-    PreloadData* sharedAssets = CreateObjectOfType<PreloadData>();
-    made.push_back(managerAssets);
-    made.push_back(sharedAssets);
+    d.managerAssets = CreateObjectOfType<PreloadData>();
+    d.sharedAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(d.managerAssets);
+    made.push_back(d.sharedAssets);
+    return true;
+}
 
+void AddGarageRig(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    const std::vector<AuthoredShader>& shaders = d.shaders;
+    FileContent& managers = d.managers;
     namespace Garage = Manifest::Garage;
     GameObject& ground = MakeSceneObject(Garage::kGround, Vector3f(0, -1, 0), nullptr);
     ground.GetTransform().SetLocalScale(Vector3f(40, 1, 4));
+    d.ground = &ground;
     GameObject& cart = MakeSceneObject(Garage::kCart, Vector3f(0, 1, 0), nullptr);
     cart.SetTag(TagManager::kFirstUserTag);
     cart.SetLayer(TagManager::kFirstUserLayer);
     GameObject& chassis = MakeSceneObject(Garage::kChassis, Vector3f(0, 0.5f, 0), &cart.GetTransform());
+    d.chassis = &chassis;
     chassis.SetLayer(TagManager::kFirstUserLayer);
     GameObject& goal = MakeSceneObject(Garage::kGoal, Vector3f(18, 0, 0), nullptr);
+    d.goal = &goal;
+    d.roots.insert(d.roots.end(), {&ground, &cart, &goal});
     NuboScript& heartbeatScript = MakeScriptAsset(*::Garage::CartHeartbeat::StaticClass());
     made.push_back(&heartbeatScript);
     NuboBehaviour& heartbeat = AttachScriptInstance(&cart, heartbeatScript);
@@ -517,8 +543,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     made.push_back(&setupScript);
     NuboBehaviour& setup = AttachScriptInstance(&cart, setupScript);
     AuthorCartSetup(setup, goal);
-    auto* setupFields = static_cast<::Garage::CartSetup*>(setup.GetInstance());
-    setupFields->heartbeat = static_cast<::Garage::CartHeartbeat*>(heartbeat.GetInstance());
+    d.setupFields = static_cast<::Garage::CartSetup*>(setup.GetInstance());
+    d.setupFields->heartbeat = static_cast<::Garage::CartHeartbeat*>(heartbeat.GetInstance());
 
     // The track settings, a script data object, are the project's resource asset; it and its
     // script follow the managers in their file.
@@ -555,46 +581,45 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     managers.objects.push_back(SerializedFileObject {&bulbScript, firstAssetID + 3});
 
     // The engine's test scene, opened by name.
-    FileContent level {Manifest::kTestSceneFile, {}};
+    FileContent& level = d.level;
     for (GameObject* gameObject : {&ground, &cart, &chassis, &goal})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
-            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+            Append(level, object);
     for (Object* object : {static_cast<Object*>(&heartbeatScript), static_cast<Object*>(&heartbeat), static_cast<Object*>(&setupScript), static_cast<Object*>(&setup)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The ground is a static box; the crates stand on it with small gaps, so they fall a
     // little and settle.
-    level.objects.push_back(SerializedFileObject {AddComponent(ground, TypeOf<BoxCollider>()), static_cast<int64_t>(level.objects.size() + 1)});
+    Append(level, AddComponent(ground, TypeOf<BoxCollider>()));
     // Every crate's script notes its collisions.
     NuboScript& impactScript = MakeScriptAsset(*::Garage::CrateImpact::StaticClass());
     made.push_back(&impactScript);
-    level.objects.push_back(SerializedFileObject {&impactScript, static_cast<int64_t>(level.objects.size() + 1)});
-    std::vector<GameObject*> crates;
+    Append(level, &impactScript);
     float height = -0.5f;
     for (const char* name : Garage::kCrates)
     {
         GameObject& crate = MakeSceneObject(name, Vector3f(-6, height + 0.6f, 0), nullptr);
         height += 1.1f;
-        crates.push_back(&crate);
+        d.crates.push_back(&crate);
         Object* parts[] = {&crate, &crate.GetTransform(), AddComponent(crate, TypeOf<BoxCollider>()), AddComponent(crate, TypeOf<Rigidbody>()), &AttachScript(crate, impactScript)};
         for (Object* object : parts)
-            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+            Append(level, object);
     }
 
     // The rover: a box body on two wheels whose hinge motors roll it towards +x.
     GameObject& rover = MakeSceneObject(Garage::kRover, Vector3f(6, 0.35f, 0), nullptr);
+    d.rover = &rover;
     rover.GetTransform().SetLocalScale(Vector3f(1.6f, 0.3f, 0.8f));
     BoxCollider* roverBox = static_cast<BoxCollider*>(AddComponent(rover, TypeOf<BoxCollider>()));
     Rigidbody* roverBody = static_cast<Rigidbody*>(AddComponent(rover, TypeOf<Rigidbody>()));
     for (Object* object : {static_cast<Object*>(&rover), static_cast<Object*>(&rover.GetTransform()), static_cast<Object*>(roverBox), static_cast<Object*>(roverBody)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
-    std::vector<GameObject*> wheels;
+        Append(level, object);
     float wheelX = 5.4f;
     for (const char* name : Garage::kRoverWheels)
     {
         GameObject& wheel = MakeSceneObject(name, Vector3f(wheelX, -0.1f, 0), nullptr);
         wheelX += 1.2f;
-        wheels.push_back(&wheel);
+        d.roots.push_back(&wheel);
         SphereCollider* tyre = static_cast<SphereCollider*>(AddComponent(wheel, TypeOf<SphereCollider>()));
         tyre->SetRadius(0.4f);
         Rigidbody* wheelBody = static_cast<Rigidbody*>(AddComponent(wheel, TypeOf<Rigidbody>()));
@@ -605,7 +630,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         axle->SetMotor(JointMotor {-360.0f, 40.0f, 0});
         for (Object* object : {static_cast<Object*>(&wheel), static_cast<Object*>(&wheel.GetTransform()), static_cast<Object*>(tyre), static_cast<Object*>(wheelBody),
                  static_cast<Object*>(axle)})
-            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+            Append(level, object);
     }
 
     // The first scene's legacy particles.
@@ -614,22 +639,38 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         return MakeMaterial(shaders, name, shader, color);
     },
         embers, made);
+    d.roots.push_back(&embersRoot);
     for (Object* object : embers)
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
+}
 
+void AddWorkshop(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
     namespace Workshop = Manifest::Workshop;
-    PreloadData* workshopAssets = CreateObjectOfType<PreloadData>();
-    made.push_back(workshopAssets);
+    d.workshopAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(d.workshopAssets);
     GameObject& workbench = MakeSceneObject(Workshop::kWorkbench, Vector3f(0, 0, 0), nullptr);
     GameObject& vise = MakeSceneObject(Workshop::kVise, Vector3f(0.5f, 1, 0), &workbench.GetTransform());
     GameObject& lamp = MakeSceneObject(Workshop::kLamp, Vector3f(0, 3, 0), nullptr);
-    FileContent workshop {"level1", {}};
+    d.roots.insert(d.roots.end(), {&workbench, &lamp});
+    FileContent& workshop = d.workshop;
     for (GameObject* gameObject : {&workbench, &vise, &lamp})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
-            workshop.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(workshop.objects.size() + 1)});
+            Append(workshop, object);
+}
 
+void AddGarageMeshes(DataSetWriting& d)
+{
+    namespace Garage = Manifest::Garage;
+    std::vector<Object*>& made = d.made;
+    const std::vector<AuthoredShader>& shaders = d.shaders;
+    FileContent& level = d.level;
+    GameObject& ground = *d.ground;
+    GameObject& goal = *d.goal;
+    GameObject& rover = *d.rover;
     // The level's materials, one per drawn object kind, by their names.
-    std::vector<Material*> levelMaterials;
+    std::vector<Material*>& levelMaterials = d.levelMaterials;
     for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
     {
         levelMaterials.push_back(&MakeMaterial(shaders, entry.name, entry.shader, entry.color));
@@ -647,11 +688,12 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // The meshes live in the scene's file beside the objects that draw them.
     Mesh& cube = MakeCubeMesh();
     Mesh& quad = MakeQuadMesh();
+    d.quad = &quad;
     Mesh& groundStrip = MakeGroundStripMesh();
     for (Mesh* mesh : {&cube, &quad, &groundStrip})
     {
         made.push_back(mesh);
-        level.objects.push_back(SerializedFileObject {mesh, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, mesh);
     }
     std::vector<Object*> drawn = drawWith(AttachMesh(ground, groundStrip), Garage::kGround);
 
@@ -666,7 +708,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Object* ballBody = AddComponent(ledgeBall, TypeOf<Rigidbody>());
     for (Object* object : {static_cast<Object*>(&ledge), static_cast<Object*>(&ledge.GetTransform()), static_cast<Object*>(ledgeCollider),
              static_cast<Object*>(&ledgeBall), static_cast<Object*>(&ledgeBall.GetTransform()), static_cast<Object*>(ballCollider), ballBody})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
     for (Object* object : drawWith(AttachMesh(ledge, cube), Garage::kGround))
         drawn.push_back(object);
     // The sculpture keeps a mesh filter of the quad and no renderer; its script reshapes it.
@@ -678,16 +720,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     NuboBehaviour& sculptor = AttachScript(sculpture, sculptorScript);
     for (Object* object : {static_cast<Object*>(&sculpture), static_cast<Object*>(&sculpture.GetTransform()), static_cast<Object*>(sculptureFilter),
              static_cast<Object*>(&sculptorScript), static_cast<Object*>(&sculptor)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
     for (Object* object : drawWith(AttachMesh(goal, quad), Garage::kGoal))
         drawn.push_back(object);
-    for (GameObject* crate : crates)
+    for (GameObject* crate : d.crates)
         for (Object* object : drawWith(AttachMesh(*crate, cube), Manifest::Materials::kCrate))
             drawn.push_back(object);
     for (Object* object : drawWith(AttachMesh(rover, cube), Garage::kRover))
         drawn.push_back(object);
     for (Object* object : drawn)
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The skinned flag: a strip on two bones, skinned every frame though no camera sees it.
     Mesh& skinnedStrip = MakeSkinnedStripMesh();
@@ -706,10 +748,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&skinnedStrip), static_cast<Object*>(&flag), static_cast<Object*>(&flag.GetTransform()),
              static_cast<Object*>(&flagBone0), static_cast<Object*>(&flagBone0.GetTransform()), static_cast<Object*>(&flagBone1),
              static_cast<Object*>(&flagBone1.GetTransform()), static_cast<Object*>(flagRenderer)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
+}
 
+void AddGarageSound(DataSetWriting& d)
+{
+    namespace Garage = Manifest::Garage;
+    std::vector<Object*>& made = d.made;
+    FileContent& level = d.level;
     // The speaker plays the generated tone to the listener from the first frame.
-    std::vector<uint8_t> soundResource;
+    std::vector<uint8_t>& soundResource = d.soundResource;
     AudioClip& tone = MakeToneClip(soundResource);
     made.push_back(&tone);
     GameObject& listener = MakeSceneObject(Garage::kListener, Vector3f(0, 1, -10), nullptr);
@@ -727,7 +775,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&tone), static_cast<Object*>(&listener), static_cast<Object*>(&listener.GetTransform()), ear,
              static_cast<Object*>(&speaker), static_cast<Object*>(&speaker.GetTransform()), static_cast<Object*>(source), static_cast<Object*>(&tunerScript),
              static_cast<Object*>(&tuner)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The radio plays the tone into the garage mixer's "Radio" group, silent until the mixer
     // moves to its "On" snapshot.
@@ -771,6 +819,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     }
     made.insert(made.end(), mixerObjects.begin(), mixerObjects.end());
     GameObject& radio = MakeSceneObject(Garage::kRadio, Vector3f(1, 1, -8), nullptr);
+    d.roots.insert(d.roots.end(), {&listener, &speaker, &radio});
     AudioSource* radioSource = static_cast<AudioSource*>(AddComponent(radio, TypeOf<AudioSource>()));
     radioSource->Reset();
     radioSource->SetAudioClip(&tone);
@@ -786,17 +835,26 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     mixerObjects.push_back(&dialScript);
     mixerObjects.push_back(&dial);
     for (Object* object : mixerObjects)
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
+}
 
+void AddGarageProbes(DataSetWriting& d)
+{
+    namespace Garage = Manifest::Garage;
+    std::vector<Object*>& made = d.made;
+    const std::vector<AuthoredShader>& shaders = d.shaders;
+    FileContent& level = d.level;
+    GameObject& chassis = *d.chassis;
+    Mesh& quad = *d.quad;
     // The pit crew, under the chassis, with its script component.
     GameObject& pit = MakeSceneObject(Garage::kPit, Vector3f(0, 0.25f, 0), &chassis.GetTransform());
     NuboScript& pitScript = MakeScriptAsset(*::Garage::PitCrew::StaticClass());
     made.push_back(&pitScript);
     // The cart's set-up, stored before the crew, points at it.
     NuboBehaviour& pitCrew = AttachScriptInstance(&pit, pitScript);
-    setupFields->pitCrew = static_cast<::Garage::PitCrew*>(pitCrew.GetInstance());
+    d.setupFields->pitCrew = static_cast<::Garage::PitCrew*>(pitCrew.GetInstance());
     for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The touch probe, at the root, with its script component.
     GameObject& probe = MakeSceneObject(Garage::kTouchProbe, Vector3f(0, 0, 0), nullptr);
@@ -804,7 +862,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     made.push_back(&probeScript);
     NuboBehaviour& touchProbe = AttachScript(probe, probeScript);
     for (Object* object : {static_cast<Object*>(&probe), static_cast<Object*>(&probe.GetTransform()), static_cast<Object*>(&probeScript), static_cast<Object*>(&touchProbe)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The scene hopper, at the root, with its script component.
     GameObject& hopper = MakeSceneObject(Garage::kSceneHopper, Vector3f(0, 0, 0), nullptr);
@@ -812,7 +870,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     made.push_back(&hopperScript);
     NuboBehaviour& sceneHopper = AttachScript(hopper, hopperScript);
     for (Object* object : {static_cast<Object*>(&hopper), static_cast<Object*>(&hopper.GetTransform()), static_cast<Object*>(&hopperScript), static_cast<Object*>(&sceneHopper)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The web probe, which fetches a URL only when a preference names one.
     GameObject& webProbe = MakeSceneObject(Garage::kWebProbe, Vector3f(0, 0, 0), nullptr);
@@ -821,7 +879,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     NuboBehaviour& webProbeComponent = AttachScript(webProbe, webProbeScript);
     for (Object* object : {static_cast<Object*>(&webProbe), static_cast<Object*>(&webProbe.GetTransform()), static_cast<Object*>(&webProbeScript),
              static_cast<Object*>(&webProbeComponent)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The core API probe, at the root, with its script component.
     GameObject& apiProbe = MakeSceneObject(Garage::kApiProbe, Vector3f(0, 0, 0), nullptr);
@@ -830,7 +888,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     NuboBehaviour& apiProbeComponent = AttachScript(apiProbe, apiProbeScript);
     for (Object* object : {static_cast<Object*>(&apiProbe), static_cast<Object*>(&apiProbe.GetTransform()), static_cast<Object*>(&apiProbeScript),
              static_cast<Object*>(&apiProbeComponent)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The mouse target, with its collider and its script component.
     GameObject& mouseTarget = MakeSceneObject(Garage::kMouseTarget, Vector3f(Garage::kMouseTargetPosition[0], Garage::kMouseTargetPosition[1], Garage::kMouseTargetPosition[2]), nullptr);
@@ -840,14 +898,14 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     NuboBehaviour& mouseProbe = AttachScript(mouseTarget, mouseScript);
     for (Object* object : {static_cast<Object*>(&mouseTarget), static_cast<Object*>(&mouseTarget.GetTransform()), mouseCollider, static_cast<Object*>(&mouseScript),
              static_cast<Object*>(&mouseProbe)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The camera sees the crates and the ground against its default background.
     GameObject& eye = MakeSceneObject(Garage::kCamera, Vector3f(Garage::kCameraPosition[0], Garage::kCameraPosition[1], Garage::kCameraPosition[2]), nullptr);
     Camera* camera = static_cast<Camera*>(AddComponent(eye, TypeOf<Camera>()));
     camera->SetClearFlags(Camera::kClearSolidColor);
     for (Object* object : {static_cast<Object*>(&eye), static_cast<Object*>(&eye.GetTransform()), static_cast<Object*>(camera)})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
 
     // The monitor camera draws the goal into a render texture that the monitor quad shows.
     RenderTexture* monitorTexture = CreateObjectOfType<RenderTexture>();
@@ -856,7 +914,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     monitorTexture->SetWidth(Manifest::Textures::kMonitorTextureSize);
     monitorTexture->SetHeight(Manifest::Textures::kMonitorTextureSize);
     made.push_back(monitorTexture);
-    Material& monitorMaterial = MakeMaterial(shaders, Manifest::Materials::kMonitor, Manifest::Shaders::kUnlitTexture, white);
+    Material& monitorMaterial = MakeMaterial(shaders, Manifest::Materials::kMonitor, Manifest::Shaders::kUnlitTexture, kWhite);
     monitorMaterial.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = monitorTexture->GetInstanceID();
     made.push_back(&monitorMaterial);
     GameObject& monitorEye = MakeSceneObject(Garage::kMonitorCamera,
@@ -875,19 +933,27 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         monitorParts.push_back(component);
     }
     for (Object* object : monitorParts)
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
+    d.roots.insert(d.roots.end(), {&probe, &hopper, &webProbe, &eye, &monitorEye, &monitor});
+}
 
+void AddGameLevel(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    const std::vector<AuthoredShader>& shaders = d.shaders;
+    FileContent& managers = d.managers;
+    GameLevelContent& gameLevel = d.gameLevel;
+    FileContent& meadow = d.meadow;
+    FontContent& fonts = d.fonts;
     // The first playable level, with its generated sounds in a resource file of its own.
-    GameLevelContent gameLevel;
     MakeGameLevel(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
         return MakeMaterial(shaders, name, shader, color);
     });
     MakeLevelTimerContent(gameLevel, fonts);
-    PreloadData* gameLevelAssets = CreateObjectOfType<PreloadData>();
-    made.push_back(gameLevelAssets);
-    FileContent meadow {"level2", {}};
+    d.gameLevelAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)
-        meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
+        Append(meadow, object);
     for (Object* object : gameLevel.assets)
         made.push_back(object);
     // The level's resource prefabs follow the track settings in the managers' file.
@@ -915,44 +981,53 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
                 resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
     }
 
-    // The run button's label, and the text board scene.
+    // The run button's label.
     {
         GameObject& runLabel = MakeSceneObject(Manifest::Level::kRunButtonLabel,
             Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1] - Manifest::Level::kRunButtonLabelDrop, Manifest::Level::kRunButton[2]), nullptr);
         gameLevel.roots.push_back(&runLabel);
         for (Object* object : {static_cast<Object*>(&runLabel), static_cast<Object*>(&runLabel.GetTransform())})
-            meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
+            Append(meadow, object);
         TextLabelSettings run;
         run.text = Manifest::Level::kRunButtonText;
         run.characterSize = Manifest::Level::kLabelCharacterSize;
         run.anchor = 4;
         run.alignment = 1;
         for (Object* object : AttachTextLabel(runLabel, run, fonts))
-            meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
+            Append(meadow, object);
     }
+}
+
+void AddTextAndMenus(DataSetWriting& d)
+{
+    namespace Garage = Manifest::Garage;
+    std::vector<Object*>& made = d.made;
+    FontContent& fonts = d.fonts;
+    FileContent& level = d.level;
+    FileContent& resources = d.resources;
+    Material& spriteMaterial = *d.spriteMaterial;
     // The garage's sign, in the first scene.
     GameObject& sign = MakeSceneObject(Garage::kSign, Vector3f(Garage::kSignPosition[0], Garage::kSignPosition[1], Garage::kSignPosition[2]), nullptr);
     for (Object* object : {static_cast<Object*>(&sign), static_cast<Object*>(&sign.GetTransform())})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
     {
         TextLabelSettings title;
         title.text = Garage::kSignText;
         title.characterSize = Garage::kSignCharacterSize;
         for (Object* object : AttachTextLabel(sign, title, fonts))
-            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+            Append(level, object);
     }
-    std::vector<GameObject*> boardRoots;
-    FileContent board {"level3", {}};
-    for (Object* object : MakeTextBoard(fonts, boardRoots))
-        board.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(board.objects.size() + 1)});
-    PreloadData* boardAssets = CreateObjectOfType<PreloadData>();
-    made.push_back(boardAssets);
+    d.roots.push_back(&sign);
+    // The text board scene.
+    for (Object* object : MakeTextBoard(fonts, d.boardRoots))
+        Append(d.board, object);
+    d.boardAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(d.boardAssets);
     // The game's front screens, each a scene of its own.
-    MenuContent menus;
+    MenuContent& menus = d.menus;
     MakeMenuContent(menus, fonts, spriteMaterial);
-    std::vector<FileContent> menuFiles;
-    // The files' names outlive the writing.
-    std::vector<std::string> menuFileNames;
+    std::vector<FileContent>& menuFiles = d.menuFiles;
+    std::vector<std::string>& menuFileNames = d.menuFileNames;
     menuFileNames.reserve(2 * menus.scenes.size());
     for (size_t i = 0; i < menus.scenes.size(); ++i)
     {
@@ -961,7 +1036,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         menuFileNames.push_back("sharedassets" + std::to_string(index) + ".assets");
         FileContent scene {menuFileNames[2 * i].c_str(), {}};
         for (Object* object : menus.scenes[i].objects)
-            scene.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(scene.objects.size() + 1)});
+            Append(scene, object);
         PreloadData* sceneAssets = CreateObjectOfType<PreloadData>();
         made.push_back(sceneAssets);
         menuFiles.push_back(scene);
@@ -982,35 +1057,39 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // The badge's texture and sprite live in the scene's file beside its sprite renderer.
     GameObject& badge = MakeSceneObject(Garage::kBadge, Vector3f(Garage::kBadgePosition[0], Garage::kBadgePosition[1], Garage::kBadgePosition[2]), nullptr);
     for (Object* object : {static_cast<Object*>(&badge), static_cast<Object*>(&badge.GetTransform())})
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
+    d.roots.push_back(&badge);
     for (Object* object : MakeBadgeSprite(badge, spriteMaterial))
     {
         if (dynamic_cast<Zizav::Component*>(object) == nullptr)
             made.push_back(object);
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+        Append(level, object);
     }
 
-    const AnimationContent animated = MakeAnimationContent(badge);
-    for (Object* object : animated.objects)
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
-    made.insert(made.end(), animated.assets.begin(), animated.assets.end());
-    const AnimatorContent animator = MakeAnimatorContent(badge);
-    for (Object* object : animator.objects)
-        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
-    made.insert(made.end(), animator.assets.begin(), animator.assets.end());
+    d.animated = MakeAnimationContent(badge);
+    for (Object* object : d.animated.objects)
+        Append(level, object);
+    made.insert(made.end(), d.animated.assets.begin(), d.animated.assets.end());
+    d.animator = MakeAnimatorContent(badge);
+    for (Object* object : d.animator.objects)
+        Append(level, object);
+    made.insert(made.end(), d.animator.assets.begin(), d.animator.assets.end());
+}
 
-    // Writing gives the objects file identities: a manager of its own keeps them out of the
-    // process-wide one.
-    PathNamePersistentManager writer;
-    PersistentManager* previous = SetPersistentManager(&writer);
+void AddSharedAssets(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    const std::vector<AuthoredShader>& shaders = d.shaders;
+    FileContent& level = d.level;
     // The level's materials follow the shared assets' preload data from local identifier 2 on,
     // then the generated textures.
-    FileContent shared {Manifest::kTestSceneAssets, {{sharedAssets, 1}}};
-    for (Material* material : levelMaterials)
-        shared.objects.push_back(SerializedFileObject {material, static_cast<int64_t>(shared.objects.size() + 1)});
+    FileContent& shared = d.shared;
+    shared.objects.push_back(SerializedFileObject {d.sharedAssets, 1});
+    for (Material* material : d.levelMaterials)
+        Append(shared, material);
     std::vector<Object*> textures;
     MakeGeneratedTextures(textures);
-    Material& checker = MakeMaterial(shaders, Manifest::Materials::kChecker, Manifest::Shaders::kUnlitTexture, white);
+    Material& checker = MakeMaterial(shaders, Manifest::Materials::kChecker, Manifest::Shaders::kUnlitTexture, kWhite);
     made.push_back(&checker);
     for (Object* texture : textures)
         if (strcmp(static_cast<NamedObject*>(texture)->GetName(), Manifest::Textures::kCheckerboard) == 0)
@@ -1019,14 +1098,14 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             mainTex.texture = texture->GetInstanceID();
             mainTex.scale[0] = mainTex.scale[1] = Manifest::Materials::kCheckerTiling;
         }
-    shared.objects.push_back(SerializedFileObject {&checker, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &checker);
     for (Object* texture : textures)
     {
         made.push_back(texture);
-        shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
+        Append(shared, texture);
     }
     // Each of the first two scenes bakes one lightmap.
-    const std::pair<FileContent*, const char*> lightmapped[] = {{&level, Manifest::Lightmaps::kGarageLightmap}, {&workshop, Manifest::Lightmaps::kWorkshopLightmap}};
+    const std::pair<FileContent*, const char*> lightmapped[] = {{&level, Manifest::Lightmaps::kGarageLightmap}, {&d.workshop, Manifest::Lightmaps::kWorkshopLightmap}};
     for (const auto& [content, textureName] : lightmapped)
     {
         LightmapSettings* lightmaps = CreateObjectOfType<LightmapSettings>();
@@ -1052,44 +1131,50 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             crateColour = entry.color;
     Material& litCrate = MakeMaterial(shaders, Manifest::Materials::kLitCrate, Manifest::Shaders::kDiffuse, crateColour);
     made.push_back(&litCrate);
-    shared.objects.push_back(SerializedFileObject {&litCrate, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &litCrate);
     Material& grabTint = MakeMaterial(shaders, Manifest::Materials::kGrabTint, Manifest::Shaders::kGrabTint, Manifest::Materials::kGrabTintColor);
     made.push_back(&grabTint);
-    shared.objects.push_back(SerializedFileObject {&grabTint, static_cast<int64_t>(shared.objects.size() + 1)});
-    std::vector<uint8_t> streamedPixels;
+    Append(shared, &grabTint);
+    std::vector<uint8_t>& streamedPixels = d.streamedPixels;
     Texture2D& streamed = MakeStreamedPattern(streamedPixels);
     made.push_back(&streamed);
-    shared.objects.push_back(SerializedFileObject {&streamed, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &streamed);
     Texture2D& streamedOdd = MakeStreamedOddCrunchedPattern(streamedPixels);
     made.push_back(&streamedOdd);
-    shared.objects.push_back(SerializedFileObject {&streamedOdd, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &streamedOdd);
     for (const bool volume : {false, true})
     {
         LayeredTexture& layered = MakeStreamedLayeredPattern(streamedPixels, volume);
         made.push_back(&layered);
-        shared.objects.push_back(SerializedFileObject {&layered, static_cast<int64_t>(shared.objects.size() + 1)});
+        Append(shared, &layered);
     }
-    Material& probeLit = MakeMaterial(shaders, Manifest::Materials::kProbeLit, Manifest::Shaders::kProbeLit, white);
+    Material& probeLit = MakeMaterial(shaders, Manifest::Materials::kProbeLit, Manifest::Shaders::kProbeLit, kWhite);
     made.push_back(&probeLit);
-    shared.objects.push_back(SerializedFileObject {&probeLit, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &probeLit);
     Material& instancedCrate = MakeMaterial(shaders, Manifest::Materials::kInstancedCrate, Manifest::Shaders::kUnlitColorInstanced, crateColour);
     instancedCrate.SetEnableInstancingVariants(true);
     made.push_back(&instancedCrate);
-    shared.objects.push_back(SerializedFileObject {&instancedCrate, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &instancedCrate);
     Material& sky = *Material::CreateMaterial(FindAuthoredShader(shaders, Manifest::Shaders::kSkyboxColor), 0);
     sky.SetName(Manifest::Materials::kSky);
     const float* skyColor = Manifest::Materials::kSkyColor;
     std::copy(skyColor, skyColor + 4, sky.GetSavedProperties().colors[ShaderLab::GetPropertyID("_Tint")].values);
     made.push_back(&sky);
-    shared.objects.push_back(SerializedFileObject {&sky, static_cast<int64_t>(shared.objects.size() + 1)});
+    Append(shared, &sky);
     RenderSettings* renderSettings = CreateObjectOfType<RenderSettings>();
     renderSettings->Reset();
     renderSettings->SetSkyboxMaterial(&sky);
     made.push_back(renderSettings);
-    level.objects.push_back(SerializedFileObject {renderSettings, static_cast<int64_t>(level.objects.size() + 1)});
-    std::vector<FileContent> files = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
-        workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}, board, {"sharedassets3.assets", {{boardAssets, 1}}}};
-    files.insert(files.end(), menuFiles.begin(), menuFiles.end());
+    Append(level, renderSettings);
+}
+
+bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char* folder, EngineString* error)
+{
+    GameLevelContent& gameLevel = d.gameLevel;
+    std::vector<FileContent> files = {d.managers, d.resources, {"globalgamemanagers.assets", {{d.managerAssets, 1}}}, d.level, d.shared, d.workshop,
+        {"sharedassets1.assets", {{d.workshopAssets, 1}}}, d.meadow, {"sharedassets2.assets", {{d.gameLevelAssets, 1}}}, d.board,
+        {"sharedassets3.assets", {{d.boardAssets, 1}}}};
+    files.insert(files.end(), d.menuFiles.begin(), d.menuFiles.end());
     for (const FileContent& content : files)
         MakeFilePersistent(writer, content);
     bool succeeded = true;
@@ -1097,9 +1182,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         if (succeeded)
             succeeded = WriteFile(EngineString(folder), content, error);
     if (succeeded)
-        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
+        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, d.soundResource, error);
     if (succeeded)
-        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, streamedPixels, error);
+        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, d.streamedPixels, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
     // The promotion panel's badge font, served to the panel like its other files.
@@ -1135,29 +1220,81 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = WriteVideoResource(EngineString(folder), error);
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
+    return succeeded;
+}
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &radio, &eye, &probe, &hopper, &badge, &webProbe, &monitorEye, &monitor})
+void DestroyDataSet(DataSetWriting& d)
+{
+    for (GameObject* root : d.roots)
         DestroyGameObjectHierarchy(*root);
-    for (GameObject* crate : crates)
+    for (GameObject* crate : d.crates)
         DestroyGameObjectHierarchy(*crate);
-    for (GameObject* wheel : wheels)
-        DestroyGameObjectHierarchy(*wheel);
-    DestroyGameObjectHierarchy(rover);
-    for (GameObject* root : gameLevel.roots)
-        DestroyGameObjectHierarchy(*root);
-    for (GameObject* root : animator.roots)
-        DestroyGameObjectHierarchy(*root);
-    for (GameObject* root : animated.roots)
-        DestroyGameObjectHierarchy(*root);
-    for (GameObject* root : boardRoots)
-        DestroyGameObjectHierarchy(*root);
-    for (GameObject* root : menus.roots)
+    DestroyGameObjectHierarchy(*d.rover);
+    for (const std::vector<GameObject*>* roots : {&d.gameLevel.roots, &d.animator.roots, &d.animated.roots, &d.boardRoots})
+        for (GameObject* root : *roots)
+            DestroyGameObjectHierarchy(*root);
+    for (GameObject* root : d.menus.roots)
         if (root->GetTransform().GetParent() == nullptr)
             DestroyGameObjectHierarchy(*root);
-    DestroyGameObjectHierarchy(sign);
-    DestroyGameObjectHierarchy(embersRoot);
-    for (Object* object : made)
+    for (Object* object : d.made)
         DestroySingleObject(object);
+}
+}
+
+void StartAuthoringEngine()
+{
+    // Script components are written with their instances' fields.
+    do2rur_init("DO2RUR Root Domain");
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    Object::InitializeObjectSystem();
+    RegisterPlayerClasses();
+    GetMessageHandler().Initialize(TypeOf<Object>());
+    CallRuntimeTypeInitializers();
+    CallRuntimeTypePostInitializers();
+    GetMessageHandler().ResolveCallbacks();
+    GetSceneManager().SetActiveScene(GetSceneManager().CreateScene(Manifest::kScenePaths[0], 0));
+}
+
+void StopAuthoringEngine()
+{
+    // The engine's own order first (hierarchies, other objects, managers), so no component
+    // outlives its game object; then whatever is left.
+    CleanupAllObjects();
+    dynamic_array<Object*> live(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Object>(), live);
+    for (Object* object : live)
+        DestroySingleObject(object);
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGlobalManager(slot, nullptr);
+    while (!GetSceneManager().GetLoadedScenes().empty())
+        GetSceneManager().ReleaseScene(GetSceneManager().GetLoadedScenes().back());
+    GetSceneManager().SetActiveScene(nullptr);
+    GetMessageHandler().Cleanup();
+    CallRuntimeTypeCleanups();
+    Object::ShutdownObjectSystem();
+}
+
+bool WriteDefaultDataSet(const char* folder, EngineString* error)
+{
+    RegisterGarageScripts();
+    RegisterGameScripts();
+    DataSetWriting d;
+    if (!AddBuiltinResources(d, error))
+        return false;
+    AddGarageRig(d);
+    AddWorkshop(d);
+    AddGarageMeshes(d);
+    AddGarageSound(d);
+    AddGarageProbes(d);
+    AddGameLevel(d);
+    AddTextAndMenus(d);
+    // Writing gives the objects file identities: a manager of its own keeps them out of the
+    // process-wide one.
+    PathNamePersistentManager writer;
+    PersistentManager* previous = SetPersistentManager(&writer);
+    AddSharedAssets(d);
+    const bool succeeded = WriteDataSetFiles(d, writer, folder, error);
+    DestroyDataSet(d);
     SetPersistentManager(previous);
     return succeeded;
 }
