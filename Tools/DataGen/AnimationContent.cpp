@@ -55,9 +55,12 @@ Vector3f At(const float position[3])
 }
 }
 
-AnimationContent MakeAnimationContent(GameObject& badge)
+namespace
 {
-    AnimationContent content;
+// The panel that opens and closes on its two clips, with the event probe, and the marker that
+// bobs and spins.
+void AddPanelAndMarker(AnimationContent& content)
+{
     const Vector3f panelAt = At(A::kPanelPosition);
     const Vector3f closed(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale);
     const Vector3f open(1, 1, 1);
@@ -130,6 +133,14 @@ AnimationContent MakeAnimationContent(GameObject& badge)
     markerAnimation->AddClip(&spin, spin.GetName(), INT32_MIN, INT32_MAX, false);
     markerAnimation->SetClip(&bob);
 
+    content.assets.insert(content.assets.end(), {&openClip, &closeClip, &bob, &spin, probeScript});
+    content.objects.insert(content.objects.end(), {&openClip, &closeClip, &bob, &spin, probeScript, &panel, &panel.GetTransform(), panelAnimation, probe,
+                                                      &marker, &marker.GetTransform(), markerAnimation});
+    content.roots.insert(content.roots.end(), {&panel, &marker});
+}
+
+void AddPulsingLamp(AnimationContent& content, const SpriteRenderer* badgeRenderer)
+{
     // The lamp's green and blue fall to their dimmest and back each loop: a warm pulse.
     AnimationClip& pulse = MakeClip(A::kLampPulse, 2);
     for (const char* attribute : {"_Color.r", "_Color.g", "_Color.b", "_Color.a"})
@@ -144,7 +155,6 @@ AnimationContent MakeAnimationContent(GameObject& badge)
     }
     GameObject& lamp = CreateGameObjectWithComponents(A::kLamp, "Transform", nullptr);
     lamp.GetTransform().SetLocalPosition(At(A::kLampPosition));
-    const SpriteRenderer* badgeRenderer = badge.QueryComponent<SpriteRenderer>();
     SpriteRenderer* lampRenderer = static_cast<SpriteRenderer*>(AddComponent(lamp, TypeOf<SpriteRenderer>()));
     lampRenderer->SetMaterialCount(1);
     if (badgeRenderer != nullptr)
@@ -156,11 +166,13 @@ AnimationContent MakeAnimationContent(GameObject& badge)
     lampAnimation->AddClip(&pulse, pulse.GetName(), INT32_MIN, INT32_MAX, false);
     lampAnimation->SetClip(&pulse);
 
-    content.assets = {&openClip, &closeClip, &bob, &spin, &pulse, probeScript};
-    content.objects = {&openClip, &closeClip, &bob, &spin, probeScript, &panel, &panel.GetTransform(), panelAnimation, probe, &marker,
-        &marker.GetTransform(), markerAnimation, &pulse, &lamp, &lamp.GetTransform(), lampRenderer, lampAnimation};
-    content.roots = {&panel, &marker, &lamp};
+    content.assets.push_back(&pulse);
+    content.objects.insert(content.objects.end(), {&pulse, &lamp, &lamp.GetTransform(), lampRenderer, lampAnimation});
+    content.roots.push_back(&lamp);
+}
 
+void AddSignal(AnimationContent& content, const SpriteRenderer* badgeRenderer)
+{
     // The signal's three lights, each a lit disc in a dark rounded housing.
     const SpriteArt::Colour lights[3] = {SpriteArt::Rgb(70, 210, 90), SpriteArt::Rgb(245, 180, 40), SpriteArt::Rgb(230, 60, 50)};
     Sprite* signalSprites[3] = {};
@@ -214,5 +226,15 @@ AnimationContent MakeAnimationContent(GameObject& badge)
     content.assets.push_back(&swap);
     content.objects.insert(content.objects.end(), {&swap, &signal, &signal.GetTransform(), signalRenderer, signalAnimation});
     content.roots.push_back(&signal);
+}
+}
+
+AnimationContent MakeAnimationContent(GameObject& badge)
+{
+    AnimationContent content;
+    AddPanelAndMarker(content);
+    const SpriteRenderer* badgeRenderer = badge.QueryComponent<SpriteRenderer>();
+    AddPulsingLamp(content, badgeRenderer);
+    AddSignal(content, badgeRenderer);
     return content;
 }

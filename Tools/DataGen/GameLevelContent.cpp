@@ -598,12 +598,9 @@ void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const fl
     AttachPicture(prefab, setup.name, LevelArt::PartPicture(setup.partType, color), float(LevelArt::kPartPixels), spriteLook, content);
 }
 
-GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, const float color[4], Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+// A part prefab's colliders: a tyre sphere for wheels, else a box.
+void AddPartColliders(GameObject& prefab, const PartPrefabSetup& setup, PhysicMaterial& tyre, GameLevelContent& content)
 {
-    GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
-    prefab.SetLayer(Level::kPartLayer);
-    content.roots.push_back(&prefab);
-    AddObjects(content, prefab);
     if (setup.wheel)
     {
         SphereCollider* sphere = static_cast<SphereCollider*>(AddComponent(prefab, TypeOf<SphereCollider>()));
@@ -615,12 +612,23 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     {
         content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
     }
+}
+
+// The part's own picture on the prefab, or its area effect's or canopy's.
+void AttachPartLook(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
+{
     if (setup.partClass == PartClass::kAreaEffect)
         AreaEffectContent::AttachPartPicture(prefab, setup.partType, color, spriteLook, content);
     else if (setup.partClass == PartClass::kCanopy)
         AirContent::AttachCanopyPicture(prefab, color, spriteLook, content);
     else
         AttachPartSprite(prefab, setup, color, spriteLook, content);
+}
+
+// Drawn children that the part's script finds by name.
+void AddNamedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, const PartScripts& scripts, const float color[4], Material& spriteLook,
+    GameLevelContent& content)
+{
     if (setup.partClass == PartClass::kSpringLink)
         // The thin rod stretched between the link's two ends while the machine runs.
         AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), color, spriteLook, content);
@@ -671,15 +679,26 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         GameObject& face = CharacterContent::AddCharacterLook(prefab, color, spriteLook, content);
         AttachContentScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
     }
+}
+
+// Drawn children that the part's script holds in its fields.
+struct LinkedPartChildren
+{
     GameObject* rocketBody = nullptr;
+    GameObject* blades = nullptr;
     GameObject* ropeCoil = nullptr;
     GameObject* weightLooks[2] = {};
+};
+
+LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
+{
+    LinkedPartChildren children;
     if (setup.partClass == PartClass::kRocket)
     {
         // The body shakes on the fuse and throws its cap; the side markers show its joins.
-        rocketBody = &AddPartChild(prefab, Manifest::Rockets::kBodyChild, Vector3f(0.3f, 0.7f, 0.3f), color, spriteLook, content);
+        children.rocketBody = &AddPartChild(prefab, Manifest::Rockets::kBodyChild, Vector3f(0.3f, 0.7f, 0.3f), color, spriteLook, content);
         const float capColor[4] = {0.92f, 0.92f, 0.95f, 1.0f};
-        GameObject& cap = AddPartChild(*rocketBody, Manifest::Rockets::kCapChild, Vector3f(0.8f, 0.3f, 1.0f), capColor, spriteLook, content);
+        GameObject& cap = AddPartChild(*children.rocketBody, Manifest::Rockets::kCapChild, Vector3f(0.8f, 0.3f, 1.0f), capColor, spriteLook, content);
         cap.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.55f, -0.05f));
         for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
         {
@@ -687,14 +706,13 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
             marker.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
         }
     }
-    GameObject* blades = nullptr;
     if (setup.partClass == PartClass::kPropeller || setup.partClass == PartClass::kAltPropeller)
     {
         // The propeller's blades turn about its thrust at its front; the rotor's lie on its top.
         const bool rotor = setup.partType == PartTypes::kRotor;
         const float bladeColor[4] = {0.86f, 0.86f, 0.9f, 1.0f};
-        blades = &AddPartChild(prefab, Manifest::Thrust::kBladesChild, rotor ? Vector3f(1.0f, 0.12f, 0.12f) : Vector3f(0.14f, 0.95f, 0.14f), bladeColor, spriteLook, content);
-        blades->GetTransform().SetLocalPosition(rotor ? Vector3f(0.0f, 0.42f, -0.08f) : Vector3f(0.4f, 0.0f, -0.08f));
+        children.blades = &AddPartChild(prefab, Manifest::Thrust::kBladesChild, rotor ? Vector3f(1.0f, 0.12f, 0.12f) : Vector3f(0.14f, 0.95f, 0.14f), bladeColor, spriteLook, content);
+        children.blades->GetTransform().SetLocalPosition(rotor ? Vector3f(0.0f, 0.42f, -0.08f) : Vector3f(0.4f, 0.0f, -0.08f));
     }
     if (setup.partClass == PartClass::kLauncher)
         // The connector pieces toward the cells the launcher joins, the mirrored set the same.
@@ -717,28 +735,31 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
             model.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
         }
     if (setup.partClass == PartClass::kRope)
-        ropeCoil = &AddPartChild(prefab, Manifest::Ropes::kBuildMarker, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
+        children.ropeCoil = &AddPartChild(prefab, Manifest::Ropes::kBuildMarker, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     if (setup.partClass == PartClass::kHangingWeight)
     {
-        weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
-        weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
+        children.weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
+        children.weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     }
     if (setup.partClass == PartClass::kWing)
         AirContent::AddWingPieces(prefab, color, spriteLook, content);
-    Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
-                                 : setup.partClass == PartClass::kCanopy   ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
-                                                                           : AttachPartScript(prefab, setup.partClass, scripts, content);
+    return children;
+}
+
+// The part script's fields: its linked children and the setup's connection and power rules.
+void AuthorPartFields(Cobblecart::BasePart& part, const PartPrefabSetup& setup, const LinkedPartChildren& children)
+{
     const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
     if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
-        rocket->body = wrapObject(rocketBody);
+        rocket->body = wrapObject(children.rocketBody);
     if (auto* rope = plat::do2rur::As<Cobblecart::RopePart>(&part))
-        rope->buildMarker = wrapObject(ropeCoil);
+        rope->buildMarker = wrapObject(children.ropeCoil);
     if (auto* propeller = plat::do2rur::As<Cobblecart::PropellerPart>(&part))
     {
         // The propeller pushes forward, the rotor lifts; the rotor's speed limit is low enough
         // for it to hover rather than climb away.
         const bool rotor = setup.partType == PartTypes::kRotor;
-        propeller->blades = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&blades->GetTransform()));
+        propeller->blades = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&children.blades->GetTransform()));
         propeller->baseDirection = rotor ? 1 : 0;
         propeller->horizontalRotor = rotor;
         propeller->thrustForce = rotor ? Manifest::Thrust::kRotorForce : Manifest::Thrust::kPropellerForce;
@@ -746,8 +767,8 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     }
     if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(&part))
     {
-        weight->builderVisual = wrapObject(weightLooks[0]);
-        weight->simulationVisual = wrapObject(weightLooks[1]);
+        weight->builderVisual = wrapObject(children.weightLooks[0]);
+        weight->simulationVisual = wrapObject(children.weightLooks[1]);
     }
     part.partType = setup.partType;
     part.connectionRule = setup.connectionRule;
@@ -768,6 +789,22 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     part.supportsParts = setup.partType == PartTypes::kFrameBox;
     // Wheels knock with the second impact set, everything else with the first.
     part.collisionSoundKind = setup.wheel ? 2 : 1;
+}
+
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, const float color[4], Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+{
+    GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
+    prefab.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&prefab);
+    AddObjects(content, prefab);
+    AddPartColliders(prefab, setup, tyre, content);
+    AttachPartLook(prefab, setup, color, spriteLook, content);
+    AddNamedPartChildren(prefab, setup, scripts, color, spriteLook, content);
+    const LinkedPartChildren children = AddLinkedPartChildren(prefab, setup, color, spriteLook, content);
+    Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
+                                 : setup.partClass == PartClass::kCanopy   ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
+                                                                           : AttachPartScript(prefab, setup.partClass, scripts, content);
+    AuthorPartFields(part, setup, children);
     prefab.SetActive(false);
     return prefab;
 }
