@@ -470,9 +470,17 @@ struct SceneBackend
     void SyncAll();
     void Step(float dt);
     void CollectEvents();
+    void GatherCandidates();
+    void MatchCandidates();
+    void GatherTouchingPairs();
+    void ReportPair(const TouchingPair& pair, PxU16 events, bool withPoints, bool removed0, bool removed1);
     void Deliver();
     // Joints: constraints built from the joints' values before the step, breaks after it.
     void SyncJoints(float dt);
+    static void ApplyDistanceSpring(PxJoint& joint, JointBackend& backend, btRigidBody* const bodies[2], const PxTransform frames[2], float dt);
+    static std::unique_ptr<btTypedConstraint> MakeConstraint(const PxJoint& joint, btRigidBody& a, btRigidBody& b, const PxTransform frames[2]);
+    static std::unique_ptr<btTypedConstraint> MakeD6Constraint(const PxJoint& joint, btRigidBody& a, btRigidBody& b, const PxTransform frames[2]);
+    static void DriveRevolute(const PxJoint& joint, JointBackend& backend, float dt);
     void CheckJointBreaks();
     void DropJointsOf(PxRigidActor& actor);
     bool OwnsJoint(const PxJoint& joint) const;

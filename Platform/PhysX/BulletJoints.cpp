@@ -351,6 +351,142 @@ void SceneBackend::DropJointsOf(PxRigidActor& actor)
         }
 }
 
+// A distance joint is a spring along the anchors' line, applied as forces on the bodies; its
+// force is kept for the joint's reports.
+void SceneBackend::ApplyDistanceSpring(PxJoint& joint, JointBackend& backend, btRigidBody* const bodies[2], const PxTransform frames[2], float dt)
+{
+    PxDistanceJoint& distance = static_cast<PxDistanceJoint&>(joint);
+    PxVec3 anchors[2];
+    PxVec3 velocities[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const btTransform& com = bodies[i]->getWorldTransform();
+        const btVector3 anchor = com * ToBt(frames[i].p);
+        anchors[i] = FromBt(anchor);
+        velocities[i] = FromBt(bodies[i]->getVelocityInLocalPoint(anchor - com.getOrigin()));
+    }
+    const PxVec3 delta = anchors[1] - anchors[0];
+    const float length = delta.magnitude();
+    backend.force = PxVec3();
+    backend.torque = PxVec3();
+    if (length < 1e-6f)
+        return;
+    const PxVec3 direction = delta * (1.0f / length);
+    const PxDistanceJointFlags flags = distance.m_DistanceFlags;
+    float stretch = 0.0f;
+    if (flags.isSet(PxDistanceJointFlag::eMAX_DISTANCE_ENABLED) && length > distance.m_MaxDistance + distance.m_Tolerance)
+        stretch = length - distance.m_MaxDistance;
+    else if (flags.isSet(PxDistanceJointFlag::eMIN_DISTANCE_ENABLED) && length < distance.m_MinDistance - distance.m_Tolerance)
+        stretch = length - distance.m_MinDistance;
+    if (stretch == 0.0f)
+        return;
+    const float speed = (velocities[1] - velocities[0]).dot(direction);
+    float magnitude = 0.0f;
+    if (flags.isSet(PxDistanceJointFlag::eSPRING_ENABLED))
+        magnitude = distance.m_Stiffness * stretch + distance.m_Damping * speed;
+    else
+    {
+        // Stiff: remove the stretch within the step.
+        float reducedMass = 0.0f;
+        for (int i = 0; i < 2; ++i)
+            reducedMass += bodies[i]->getInvMass();
+        magnitude = reducedMass > 0.0f ? (stretch / dt + speed) / (dt * reducedMass) : 0.0f;
+    }
+    const PxVec3 force = direction * magnitude;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (bodies[i]->getInvMass() == 0.0f)
+            continue;
+        const PxVec3 applied = i == 0 ? force : -force;
+        bodies[i]->activate();
+        bodies[i]->applyForce(ToBt(applied), ToBt(anchors[i]) - bodies[i]->getWorldTransform().getOrigin());
+    }
+    backend.force = force;
+}
+
+std::unique_ptr<btTypedConstraint> SceneBackend::MakeD6Constraint(const PxJoint& joint, btRigidBody& a, btRigidBody& b, const PxTransform frames[2])
+{
+    const PxD6Joint& d6 = static_cast<const PxD6Joint&>(joint);
+    auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, ToBt(frames[0]), ToBt(frames[1]), RO_XYZ);
+    btVector3 lower, upper;
+    const float extent = d6.m_LinearLimit.value;
+    for (int axis = 0; axis < 3; ++axis)
+        MotionRange(d6.m_Motions[axis], -extent, extent, lower[axis], upper[axis]);
+    six->setLinearLowerLimit(lower);
+    six->setLinearUpperLimit(upper);
+    MotionRange(d6.m_Motions[PxD6Axis::eTWIST], d6.m_TwistLimit.lower, d6.m_TwistLimit.upper, lower[0], upper[0]);
+    MotionRange(d6.m_Motions[PxD6Axis::eSWING1], -d6.m_SwingLimit.yAngle, d6.m_SwingLimit.yAngle, lower[1], upper[1]);
+    MotionRange(d6.m_Motions[PxD6Axis::eSWING2], -d6.m_SwingLimit.zAngle, d6.m_SwingLimit.zAngle, lower[2], upper[2]);
+    six->setAngularLowerLimit(lower);
+    six->setAngularUpperLimit(upper);
+
+    // Drives: springs towards the drive position, motors towards the drive velocity.
+    const bool slerp = d6.m_Drives[PxD6Drive::eSLERP].stiffness > 0.0f || d6.m_Drives[PxD6Drive::eSLERP].damping > 0.0f;
+    const PxD6JointDrive* drives[6] = {&d6.m_Drives[PxD6Drive::eX], &d6.m_Drives[PxD6Drive::eY], &d6.m_Drives[PxD6Drive::eZ],
+        &d6.m_Drives[slerp ? PxD6Drive::eSLERP : PxD6Drive::eTWIST], &d6.m_Drives[slerp ? PxD6Drive::eSLERP : PxD6Drive::eSWING],
+        &d6.m_Drives[slerp ? PxD6Drive::eSLERP : PxD6Drive::eSWING]};
+    btVector3 targetAngles;
+    ToBt(d6.m_DrivePosition.q.getNormalized()).getEulerZYX(targetAngles[2], targetAngles[1], targetAngles[0]);
+    for (int i = 0; i < 6; ++i)
+    {
+        const PxD6JointDrive& drive = *drives[i];
+        const float target = i < 3 ? (&d6.m_DrivePosition.p.x)[i] : targetAngles[i - 3];
+        const float velocity = i < 3 ? (&d6.m_DriveLinearVelocity.x)[i] : (&d6.m_DriveAngularVelocity.x)[i - 3];
+        if (drive.stiffness > 0.0f)
+        {
+            six->enableSpring(i, true);
+            six->setStiffness(i, drive.stiffness);
+            six->setDamping(i, drive.damping);
+            six->setEquilibriumPoint(i, target);
+        }
+        if (drive.damping > 0.0f && velocity != 0.0f)
+        {
+            six->enableMotor(i, true);
+            six->setTargetVelocity(i, velocity);
+            six->setMaxMotorForce(i, std::min(drive.forceLimit, drive.damping * std::fabs(velocity)));
+        }
+    }
+    return six;
+}
+
+std::unique_ptr<btTypedConstraint> SceneBackend::MakeConstraint(const PxJoint& joint, btRigidBody& a, btRigidBody& b, const PxTransform frames[2])
+{
+    switch (joint.m_Type)
+    {
+    case PxJointConcreteType::eREVOLUTE:
+    {
+        const PxRevoluteJoint& revolute = static_cast<const PxRevoluteJoint&>(joint);
+        auto hinge = std::make_unique<btHingeConstraint>(a, b, ToBt(frames[0] * PxTransform(PxVec3(), kHingeFromJoint)),
+            ToBt(frames[1] * PxTransform(PxVec3(), kHingeFromJoint)), true);
+        if (revolute.m_RevoluteFlags.isSet(PxRevoluteJointFlag::eLIMIT_ENABLED))
+            hinge->setLimit(revolute.m_Limit.lower, revolute.m_Limit.upper, 0.9f, 0.3f, 1.0f);
+        else
+            hinge->setLimit(1.0f, -1.0f);
+        return hinge;
+    }
+    case PxJointConcreteType::eFIXED: return std::make_unique<btFixedConstraint>(a, b, ToBt(frames[0]), ToBt(frames[1]));
+    case PxJointConcreteType::eD6: return MakeD6Constraint(joint, a, b, frames);
+    default: return nullptr;
+    }
+}
+
+void SceneBackend::DriveRevolute(const PxJoint& joint, JointBackend& backend, float dt)
+{
+    // The drive's force limit is an impulse per step for Bullet; a free-spinning drive
+    // only speeds the joint up.
+    const PxRevoluteJoint& revolute = static_cast<const PxRevoluteJoint&>(joint);
+    btHingeConstraint& hinge = static_cast<btHingeConstraint&>(*backend.constraint);
+    bool drive = revolute.m_RevoluteFlags.isSet(PxRevoluteJointFlag::eDRIVE_ENABLED);
+    if (drive && revolute.m_RevoluteFlags.isSet(PxRevoluteJointFlag::eDRIVE_FREESPIN))
+    {
+        const float velocity = revolute.getVelocity();
+        const float target = revolute.m_DriveVelocity;
+        drive = target > 0.0f ? velocity < target : velocity > target;
+    }
+    const float impulse = std::min(revolute.m_DriveForceLimit, 1e30f) * dt;
+    hinge.enableAngularMotor(drive, revolute.m_DriveVelocity, impulse);
+}
+
 void SceneBackend::SyncJoints(float dt)
 {
     for (PxJoint* joint : s_Joints)
@@ -379,56 +515,9 @@ void SceneBackend::SyncJoints(float dt)
 
         if (joint->m_Type == PxJointConcreteType::eDISTANCE)
         {
-            // A spring along the anchors' line, as forces on the bodies.
             backend.Remove();
             backend.dirty = false;
-            PxDistanceJoint& distance = static_cast<PxDistanceJoint&>(*joint);
-            PxVec3 anchors[2];
-            PxVec3 velocities[2];
-            for (int i = 0; i < 2; ++i)
-            {
-                const btTransform& com = bodies[i]->getWorldTransform();
-                const btVector3 anchor = com * ToBt(frames[i].p);
-                anchors[i] = FromBt(anchor);
-                velocities[i] = FromBt(bodies[i]->getVelocityInLocalPoint(anchor - com.getOrigin()));
-            }
-            const PxVec3 delta = anchors[1] - anchors[0];
-            const float length = delta.magnitude();
-            backend.force = PxVec3();
-            backend.torque = PxVec3();
-            if (length < 1e-6f)
-                continue;
-            const PxVec3 direction = delta * (1.0f / length);
-            const PxDistanceJointFlags flags = distance.m_DistanceFlags;
-            float stretch = 0.0f;
-            if (flags.isSet(PxDistanceJointFlag::eMAX_DISTANCE_ENABLED) && length > distance.m_MaxDistance + distance.m_Tolerance)
-                stretch = length - distance.m_MaxDistance;
-            else if (flags.isSet(PxDistanceJointFlag::eMIN_DISTANCE_ENABLED) && length < distance.m_MinDistance - distance.m_Tolerance)
-                stretch = length - distance.m_MinDistance;
-            if (stretch == 0.0f)
-                continue;
-            const float speed = (velocities[1] - velocities[0]).dot(direction);
-            float magnitude = 0.0f;
-            if (flags.isSet(PxDistanceJointFlag::eSPRING_ENABLED))
-                magnitude = distance.m_Stiffness * stretch + distance.m_Damping * speed;
-            else
-            {
-                // Stiff: remove the stretch within the step.
-                float reducedMass = 0.0f;
-                for (btRigidBody* body : bodies)
-                    reducedMass += body->getInvMass();
-                magnitude = reducedMass > 0.0f ? (stretch / dt + speed) / (dt * reducedMass) : 0.0f;
-            }
-            const PxVec3 force = direction * magnitude;
-            for (int i = 0; i < 2; ++i)
-            {
-                if (bodies[i]->getInvMass() == 0.0f)
-                    continue;
-                const PxVec3 applied = i == 0 ? force : -force;
-                bodies[i]->activate();
-                bodies[i]->applyForce(ToBt(applied), ToBt(anchors[i]) - bodies[i]->getWorldTransform().getOrigin());
-            }
-            backend.force = force;
+            ApplyDistanceSpring(*joint, backend, bodies, frames, dt);
             continue;
         }
 
@@ -436,72 +525,7 @@ void SceneBackend::SyncJoints(float dt)
         {
             backend.Remove();
             backend.dirty = false;
-            btRigidBody& a = *bodies[0];
-            btRigidBody& b = *bodies[1];
-            switch (joint->m_Type)
-            {
-            case PxJointConcreteType::eREVOLUTE:
-            {
-                const PxRevoluteJoint& revolute = static_cast<const PxRevoluteJoint&>(*joint);
-                auto hinge = std::make_unique<btHingeConstraint>(a, b, ToBt(frames[0] * PxTransform(PxVec3(), kHingeFromJoint)),
-                    ToBt(frames[1] * PxTransform(PxVec3(), kHingeFromJoint)), true);
-                if (revolute.m_RevoluteFlags.isSet(PxRevoluteJointFlag::eLIMIT_ENABLED))
-                    hinge->setLimit(revolute.m_Limit.lower, revolute.m_Limit.upper, 0.9f, 0.3f, 1.0f);
-                else
-                    hinge->setLimit(1.0f, -1.0f);
-                backend.constraint = std::move(hinge);
-                break;
-            }
-            case PxJointConcreteType::eFIXED:
-                backend.constraint = std::make_unique<btFixedConstraint>(a, b, ToBt(frames[0]), ToBt(frames[1]));
-                break;
-            case PxJointConcreteType::eD6:
-            {
-                const PxD6Joint& d6 = static_cast<const PxD6Joint&>(*joint);
-                auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, ToBt(frames[0]), ToBt(frames[1]), RO_XYZ);
-                btVector3 lower, upper;
-                const float extent = d6.m_LinearLimit.value;
-                for (int axis = 0; axis < 3; ++axis)
-                    MotionRange(d6.m_Motions[axis], -extent, extent, lower[axis], upper[axis]);
-                six->setLinearLowerLimit(lower);
-                six->setLinearUpperLimit(upper);
-                MotionRange(d6.m_Motions[PxD6Axis::eTWIST], d6.m_TwistLimit.lower, d6.m_TwistLimit.upper, lower[0], upper[0]);
-                MotionRange(d6.m_Motions[PxD6Axis::eSWING1], -d6.m_SwingLimit.yAngle, d6.m_SwingLimit.yAngle, lower[1], upper[1]);
-                MotionRange(d6.m_Motions[PxD6Axis::eSWING2], -d6.m_SwingLimit.zAngle, d6.m_SwingLimit.zAngle, lower[2], upper[2]);
-                six->setAngularLowerLimit(lower);
-                six->setAngularUpperLimit(upper);
-
-                // Drives: springs towards the drive position, motors towards the drive velocity.
-                const bool slerp = d6.m_Drives[PxD6Drive::eSLERP].stiffness > 0.0f || d6.m_Drives[PxD6Drive::eSLERP].damping > 0.0f;
-                const PxD6JointDrive* drives[6] = {&d6.m_Drives[PxD6Drive::eX], &d6.m_Drives[PxD6Drive::eY], &d6.m_Drives[PxD6Drive::eZ],
-                    &d6.m_Drives[slerp ? PxD6Drive::eSLERP : PxD6Drive::eTWIST], &d6.m_Drives[slerp ? PxD6Drive::eSLERP : PxD6Drive::eSWING],
-                    &d6.m_Drives[slerp ? PxD6Drive::eSLERP : PxD6Drive::eSWING]};
-                btVector3 targetAngles;
-                ToBt(d6.m_DrivePosition.q.getNormalized()).getEulerZYX(targetAngles[2], targetAngles[1], targetAngles[0]);
-                for (int i = 0; i < 6; ++i)
-                {
-                    const PxD6JointDrive& drive = *drives[i];
-                    const float target = i < 3 ? (&d6.m_DrivePosition.p.x)[i] : targetAngles[i - 3];
-                    const float velocity = i < 3 ? (&d6.m_DriveLinearVelocity.x)[i] : (&d6.m_DriveAngularVelocity.x)[i - 3];
-                    if (drive.stiffness > 0.0f)
-                    {
-                        six->enableSpring(i, true);
-                        six->setStiffness(i, drive.stiffness);
-                        six->setDamping(i, drive.damping);
-                        six->setEquilibriumPoint(i, target);
-                    }
-                    if (drive.damping > 0.0f && velocity != 0.0f)
-                    {
-                        six->enableMotor(i, true);
-                        six->setTargetVelocity(i, velocity);
-                        six->setMaxMotorForce(i, std::min(drive.forceLimit, drive.damping * std::fabs(velocity)));
-                    }
-                }
-                backend.constraint = std::move(six);
-                break;
-            }
-            default: break;
-            }
+            backend.constraint = MakeConstraint(*joint, *bodies[0], *bodies[1], frames);
             if (!backend.constraint)
                 continue;
             backend.constraint->setJointFeedback(&backend.feedback);
@@ -515,21 +539,7 @@ void SceneBackend::SyncJoints(float dt)
         }
 
         if (joint->m_Type == PxJointConcreteType::eREVOLUTE)
-        {
-            // The drive's force limit is an impulse per step for Bullet; a free-spinning drive
-            // only speeds the joint up.
-            const PxRevoluteJoint& revolute = static_cast<const PxRevoluteJoint&>(*joint);
-            btHingeConstraint& hinge = static_cast<btHingeConstraint&>(*backend.constraint);
-            bool drive = revolute.m_RevoluteFlags.isSet(PxRevoluteJointFlag::eDRIVE_ENABLED);
-            if (drive && revolute.m_RevoluteFlags.isSet(PxRevoluteJointFlag::eDRIVE_FREESPIN))
-            {
-                const float velocity = revolute.getVelocity();
-                const float target = revolute.m_DriveVelocity;
-                drive = target > 0.0f ? velocity < target : velocity > target;
-            }
-            const float impulse = std::min(revolute.m_DriveForceLimit, 1e30f) * dt;
-            hinge.enableAngularMotor(drive, revolute.m_DriveVelocity, impulse);
-        }
+            DriveRevolute(*joint, backend, dt);
     }
 }
 

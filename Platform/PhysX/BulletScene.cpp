@@ -274,20 +274,10 @@ void SceneBackend::Step(float dt)
     }
 }
 
-void SceneBackend::CollectEvents()
+// Bullet keeps one manifold per pair of objects and per pair of child shapes, so each manifold
+// is one shape pair: its first point within both shapes' contact offsets makes it a candidate.
+void SceneBackend::GatherCandidates()
 {
-    contacts.clear();
-    points.clear();
-    triggers.clear();
-
-    std::vector<TouchingPair>& now = nextTouching;
-    std::vector<KeyedIndex>& nowKeys = nextTouchingKeys;
-    now.clear();
-    nowKeys.clear();
-    pairPoints.clear();
-
-    // Bullet keeps one manifold per pair of objects and per pair of child shapes, so each
-    // manifold is one shape pair.
     candidates.clear();
     candidateKeys.clear();
     const int manifoldCount = dispatcher.getNumManifolds();
@@ -310,9 +300,12 @@ void SceneBackend::CollectEvents()
         }
     }
     std::sort(candidateKeys.begin(), candidateKeys.end(), [](const KeyedIndex& x, const KeyedIndex& y) { return x.key < y.key; });
+}
 
-    // One merge with the last step's sorted pairs: which pairs are new, which touched before
-    // (and keep their filter result while neither shape changed), which ended.
+// One merge with the last step's sorted pairs: which pairs are new, which touched before (and
+// keep their filter result while neither shape changed), which ended.
+void SceneBackend::MatchCandidates()
+{
     matched.assign(touching.size(), 0);
     size_t cursor = 0;
     for (const KeyedIndex& entry : candidateKeys)
@@ -351,7 +344,11 @@ void SceneBackend::CollectEvents()
             matched[touchingKeys[cursor].index] = 1;
         candidate.persists = candidate.persists && candidate.kept;
     }
+}
 
+// The kept pairs of this step, with their contact points where their flags ask for them.
+void SceneBackend::GatherTouchingPairs()
+{
     for (Candidate& candidate : candidates)
     {
         if (!candidate.kept)
@@ -378,52 +375,70 @@ void SceneBackend::CollectEvents()
                 ++pair.pointCount;
             }
         }
-        candidate.nowIndex = static_cast<uint32_t>(now.size());
-        now.push_back(pair);
+        candidate.nowIndex = static_cast<uint32_t>(nextTouching.size());
+        nextTouching.push_back(pair);
     }
     for (const KeyedIndex& entry : candidateKeys)
         if (candidates[entry.index].kept)
-            nowKeys.push_back({entry.key, candidates[entry.index].nowIndex});
+            nextTouchingKeys.push_back({entry.key, candidates[entry.index].nowIndex});
+}
 
-    auto report = [&](const TouchingPair& pair, PxU16 events, bool withPoints, bool removed0, bool removed1) {
-        if (pair.trigger)
-        {
-            if (events == PxPairFlag::eNOTIFY_TOUCH_PERSISTS)
-                return;
-            PxTriggerPair trigger;
-            trigger.triggerShape = pair.shapes[0];
-            trigger.triggerActor = pair.actors[0];
-            trigger.otherShape = pair.shapes[1];
-            trigger.otherActor = pair.actors[1];
-            trigger.status = static_cast<PxPairFlag::Enum>(events);
-            trigger.flags = static_cast<PxU8>((removed0 ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER : 0) | (removed1 ? PxTriggerPairFlag::eREMOVED_SHAPE_OTHER : 0));
-            triggers.push_back(trigger);
+void SceneBackend::ReportPair(const TouchingPair& pair, PxU16 events, bool withPoints, bool removed0, bool removed1)
+{
+    if (pair.trigger)
+    {
+        if (events == PxPairFlag::eNOTIFY_TOUCH_PERSISTS)
             return;
-        }
-        if ((pair.pairFlags & events) == 0)
-            return;
-        PendingContact contact;
-        contact.header.actors[0] = pair.actors[0];
-        contact.header.actors[1] = pair.actors[1];
-        contact.pair.shapes[0] = pair.shapes[0];
-        contact.pair.shapes[1] = pair.shapes[1];
-        contact.pair.events = events;
-        contact.pair.flags = static_cast<PxU16>((removed0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : 0) | (removed1 ? PxContactPairFlag::eREMOVED_SHAPE_1 : 0));
-        contact.firstPoint = points.size();
-        if (withPoints && !removed0 && !removed1)
-        {
-            points.insert(points.end(), pairPoints.begin() + pair.firstPoint, pairPoints.begin() + pair.firstPoint + pair.pointCount);
-            contact.pair.contactCount = static_cast<PxU16>(pair.pointCount);
-            contact.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
-        }
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool actorGone = std::find(reportedActors.begin(), reportedActors.end(), pair.actors[side]) != reportedActors.end();
-            if (actorGone)
-                contact.header.flags |= side == 0 ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0 : PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
-        }
-        contacts.push_back(contact);
-    };
+        PxTriggerPair trigger;
+        trigger.triggerShape = pair.shapes[0];
+        trigger.triggerActor = pair.actors[0];
+        trigger.otherShape = pair.shapes[1];
+        trigger.otherActor = pair.actors[1];
+        trigger.status = static_cast<PxPairFlag::Enum>(events);
+        trigger.flags = static_cast<PxU8>((removed0 ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER : 0) | (removed1 ? PxTriggerPairFlag::eREMOVED_SHAPE_OTHER : 0));
+        triggers.push_back(trigger);
+        return;
+    }
+    if ((pair.pairFlags & events) == 0)
+        return;
+    PendingContact contact;
+    contact.header.actors[0] = pair.actors[0];
+    contact.header.actors[1] = pair.actors[1];
+    contact.pair.shapes[0] = pair.shapes[0];
+    contact.pair.shapes[1] = pair.shapes[1];
+    contact.pair.events = events;
+    contact.pair.flags = static_cast<PxU16>((removed0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : 0) | (removed1 ? PxContactPairFlag::eREMOVED_SHAPE_1 : 0));
+    contact.firstPoint = points.size();
+    if (withPoints && !removed0 && !removed1)
+    {
+        points.insert(points.end(), pairPoints.begin() + pair.firstPoint, pairPoints.begin() + pair.firstPoint + pair.pointCount);
+        contact.pair.contactCount = static_cast<PxU16>(pair.pointCount);
+        contact.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        const bool actorGone = std::find(reportedActors.begin(), reportedActors.end(), pair.actors[side]) != reportedActors.end();
+        if (actorGone)
+            contact.header.flags |= side == 0 ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0 : PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
+    }
+    contacts.push_back(contact);
+}
+
+void SceneBackend::CollectEvents()
+{
+    contacts.clear();
+    points.clear();
+    triggers.clear();
+
+    std::vector<TouchingPair>& now = nextTouching;
+    std::vector<KeyedIndex>& nowKeys = nextTouchingKeys;
+    now.clear();
+    nowKeys.clear();
+    pairPoints.clear();
+
+    GatherCandidates();
+    MatchCandidates();
+    GatherTouchingPairs();
 
     auto isReleased = [&](const PxShape* shape) {
         return std::find(reportedShapes.begin(), reportedShapes.end(), shape) != reportedShapes.end();
@@ -434,13 +449,13 @@ void SceneBackend::CollectEvents()
             continue;
         const TouchingPair& pair = now[candidate.nowIndex];
         if (!candidate.persists)
-            report(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, true, false, false);
+            ReportPair(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, true, false, false);
         else if (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1]))
-            report(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true, false, false);
+            ReportPair(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true, false, false);
     }
     for (size_t i = 0; i < touching.size(); ++i)
         if (!matched[i])
-            report(touching[i], PxPairFlag::eNOTIFY_TOUCH_LOST, false, isReleased(touching[i].shapes[0]), isReleased(touching[i].shapes[1]));
+            ReportPair(touching[i], PxPairFlag::eNOTIFY_TOUCH_LOST, false, isReleased(touching[i].shapes[0]), isReleased(touching[i].shapes[1]));
     std::swap(touching, now);
     std::swap(touchingKeys, nowKeys);
     std::swap(touchingPoints, pairPoints);
