@@ -234,6 +234,16 @@ struct System::Impl
     void MixBlock(float* out, unsigned frames);
     void RenderGroup(ChannelGroup* group, float* dest, unsigned frames, float pitch, bool paused);
     void RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch);
+    struct ChannelMix
+    {
+        float left = 0;
+        float right = 0;
+        float* send = nullptr;
+        float sendLeft = 0;
+        float sendRight = 0;
+    };
+    ChannelMix MixLevels(Channel* channel, unsigned frames);
+    void RenderGenerator(Channel::Impl& c, const ChannelMix& mix, float* dest, unsigned frames, unsigned first, unsigned last);
     bool SampleFrame(Sound::Impl& sound, unsigned frame, float* out);
     void EndChannel(Channel* channel);
     void FreeChannel(Channel* channel);

@@ -168,25 +168,12 @@ __attribute__((noinline)) static double MixDecodedRun(const float* pcm, double p
     return position + static_cast<double>(count) * step;
 }
 
-void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch)
+// A channel's levels for this block: its gain and pan (with the 3D position's distance, cone and
+// pan), the reverb send and the direct level.
+System::Impl::ChannelMix System::Impl::MixLevels(Channel* channel, unsigned frames)
 {
     Channel::Impl& c = *channel->impl;
-    if (!c.live || c.ended || c.paused)
-        return;
-    unsigned first = 0;
-    if (c.startClock > clock)
-    {
-        if (c.startClock >= clock + frames)
-            return;
-        first = static_cast<unsigned>(c.startClock - clock);
-    }
-    unsigned last = frames;
-    if (c.endClock != 0 && c.endClock <= clock + frames)
-    {
-        last = c.endClock > clock ? static_cast<unsigned>(c.endClock - clock) : 0;
-        EndChannel(channel);
-    }
-
+    ChannelMix mix;
     float gain = c.mute ? 0.0f : c.volume;
     float pan = c.pan;
     if (c.mode & kMode3D)
@@ -216,49 +203,80 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
     // Reverb send, before the dry level: the send follows the channel's own gain and pan.
-    float* send = nullptr;
     float sendLevel = 0;
     if (reverbs[c.reverb.instance] != nullptr && c.reverb.room > -10000 && !c.isVirtual)
     {
         std::vector<float>& sends = reverbSends[c.reverb.instance];
         if (sends.size() == static_cast<size_t>(frames) * kOutputChannels)
         {
-            send = sends.data();
+            mix.send = sends.data();
             sendLevel = std::pow(10.0f, static_cast<float>(std::min(c.reverb.room, 0)) / 2000.0f);
         }
     }
-    const float sendLeft = gain * std::min(1.0f, 1.0f - pan) * sendLevel;
-    const float sendRight = gain * std::min(1.0f, 1.0f + pan) * sendLevel;
+    mix.sendLeft = gain * std::min(1.0f, 1.0f - pan) * sendLevel;
+    mix.sendRight = gain * std::min(1.0f, 1.0f + pan) * sendLevel;
     if (c.reverb.direct != 0)
         gain *= c.reverb.direct <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(std::min(c.reverb.direct, 0)) / 2000.0f);
-    const float left = gain * std::min(1.0f, 1.0f - pan);
-    const float right = gain * std::min(1.0f, 1.0f + pan);
+    mix.left = gain * std::min(1.0f, 1.0f - pan);
+    mix.right = gain * std::min(1.0f, 1.0f + pan);
+    return mix;
+}
 
+// A DSP played as a generator: its read callback fills the channel.
+void System::Impl::RenderGenerator(Channel::Impl& c, const ChannelMix& mix, float* dest, unsigned frames, unsigned first, unsigned last)
+{
+    DSP::Impl& d = *c.dsp->impl;
+    if (d.description.read == nullptr || c.isVirtual)
+        return;
+    std::vector<float> out(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+    const double step = static_cast<double>(c.frequency) / sampleRate;
+    if (std::fabs(step - 1.0) < 1e-9 || !(step > 0))
+    {
+        std::vector<float> in(out.size(), 0.0f);
+        d.description.read(&d.state, in.data(), out.data(), frames, kOutputChannels, kOutputChannels);
+    }
+    else
+        ResampleGenerator(c, d, out.data(), frames, step);
+    for (unsigned i = first; i < last; ++i)
+    {
+        dest[i * 2] += out[i * 2] * mix.left;
+        dest[i * 2 + 1] += out[i * 2 + 1] * mix.right;
+        if (mix.send != nullptr)
+        {
+            mix.send[i * 2] += out[i * 2] * mix.sendLeft;
+            mix.send[i * 2 + 1] += out[i * 2 + 1] * mix.sendRight;
+        }
+    }
+}
+
+void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch)
+{
+    Channel::Impl& c = *channel->impl;
+    if (!c.live || c.ended || c.paused)
+        return;
+    unsigned first = 0;
+    if (c.startClock > clock)
+    {
+        if (c.startClock >= clock + frames)
+            return;
+        first = static_cast<unsigned>(c.startClock - clock);
+    }
+    unsigned last = frames;
+    if (c.endClock != 0 && c.endClock <= clock + frames)
+    {
+        last = c.endClock > clock ? static_cast<unsigned>(c.endClock - clock) : 0;
+        EndChannel(channel);
+    }
+
+    const ChannelMix mix = MixLevels(channel, frames);
+    const float left = mix.left;
+    const float right = mix.right;
+    float* const send = mix.send;
+    const float sendLeft = mix.sendLeft;
+    const float sendRight = mix.sendRight;
     if (c.dsp != nullptr)
     {
-        // A DSP played as a generator: its read callback fills the channel.
-        DSP::Impl& d = *c.dsp->impl;
-        if (d.description.read == nullptr || c.isVirtual)
-            return;
-        std::vector<float> out(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
-        const double step = static_cast<double>(c.frequency) / sampleRate;
-        if (std::fabs(step - 1.0) < 1e-9 || !(step > 0))
-        {
-            std::vector<float> in(out.size(), 0.0f);
-            d.description.read(&d.state, in.data(), out.data(), frames, kOutputChannels, kOutputChannels);
-        }
-        else
-            ResampleGenerator(c, d, out.data(), frames, step);
-        for (unsigned i = first; i < last; ++i)
-        {
-            dest[i * 2] += out[i * 2] * left;
-            dest[i * 2 + 1] += out[i * 2 + 1] * right;
-            if (send != nullptr)
-            {
-                send[i * 2] += out[i * 2] * sendLeft;
-                send[i * 2 + 1] += out[i * 2 + 1] * sendRight;
-            }
-        }
+        RenderGenerator(c, mix, dest, frames, first, last);
         return;
     }
     if (c.sound == nullptr)

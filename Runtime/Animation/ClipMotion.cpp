@@ -116,29 +116,14 @@ void ApplyRootDelta(xform& x, const float4& deltaT, const float4& deltaQ, const 
     }
 }
 
-void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* previousValues, const float* values, MotionOutput& out, int humanoid)
+namespace
+{
+// The motion transforms at the clip's start and stop and at the step's two times: the motion
+// track as it is, or the root projected onto the ground.
+void MotionFrames(const ClipMuscleConstant& clip, const float* previousValues, const float* values, const xform& root0, const xform& root1, int humanoid,
+    xform& S, xform& E, xform& P, xform& C)
 {
     const bool hasMotion = HasMotionCurves(clip);
-    const bool hasRoot = HasRootCurves(clip);
-    MotionOutputReset(out);
-    if (!hasMotion && !hasRoot && humanoid != 1)
-        return;
-
-    // Cycles of the step.
-    const float offset = clip.m_CycleOffset + input.cycleOffset;
-    const int cycle1 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.time + offset)) : 0;
-    const int cycle0 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.previousTime + offset)) : 0;
-    float n = 0;
-    ClipTimeFromNormalized(input.time, clip.m_StartTime, clip.m_StopTime, offset, clip.m_LoopTime, input.speed, &n, nullptr, input.time + offset < 0);
-    const bool mirrored = clip.m_Mirror != input.mirror;
-
-    xform root0, root1;
-    ClipValuesX(root0, clip, previousValues, kRootSlot);
-    ClipValuesX(root1, clip, values, kRootSlot);
-
-    // Motion transforms: the motion track as it is, or the root projected onto the ground.
-    const bool projected = !hasMotion;
-    xform S, E, P, C;
     if (hasMotion)
     {
         ClipStartX(S, clip, kMotionSlot);
@@ -177,6 +162,78 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
             E.t.y = std::min(left.t.y, right.t.y);
         }
     }
+}
+
+// The feet goals in the root's space, and their deltas and speeds over the step.
+void FeetMotion(const ClipMuscleConstant& clip, const float* previousValues, const float* values, const xform& P, const xform& C, const xform& previousRootX,
+    MotionOutput& out)
+{
+    const int goalSlots[2] = {kLeftFootGoalSlot, kRightFootGoalSlot};
+    xform* footX[2] = {&out.leftFootX, &out.rightFootX};
+    xform* footDeltaX[2] = {&out.leftFootDeltaX, &out.rightFootDeltaX};
+    float* speeds[2] = {&out.leftFootSpeed, &out.rightFootSpeed};
+    float* angularSpeeds[2] = {&out.leftFootAngularSpeed, &out.rightFootAngularSpeed};
+    for (int side = 0; side < 2; ++side)
+    {
+        xform goal0, goal1;
+        ClipValuesX(goal0, clip, previousValues, goalSlots[side]);
+        ClipValuesX(goal1, clip, values, goalSlots[side]);
+        *footX[side] = MotionMul(out.rootX, goal1);
+        const xform f0 = MotionMul(MotionMul(P, previousRootX), goal0);
+        const xform f1 = MotionMul(MotionMul(C, out.rootX), goal1);
+        *footDeltaX[side] = MotionMul(MotionInv(f0), f1);
+        if (out.deltaTime != 0)
+        {
+            *speeds[side] = math::length3(footDeltaX[side]->t) / out.deltaTime;
+            *angularSpeeds[side] = FootAngle(footDeltaX[side]->q) / out.deltaTime;
+        }
+    }
+}
+
+// A mirrored clip's motion: the root and motion transforms, the velocities and the feet swapped
+// and mirrored across the body's plane.
+void MirrorMotion(MotionOutput& out)
+{
+    for (xform* x : {&out.rootX, &out.motionX, &out.motionStartX, &out.motionStopX})
+        MirrorMotionX(*x);
+    out.velocity.x = -out.velocity.x;
+    out.angularVelocity.y = -out.angularVelocity.y;
+    out.angularVelocity.z = -out.angularVelocity.z;
+    std::swap(out.leftFootX, out.rightFootX);
+    std::swap(out.leftFootDeltaX, out.rightFootDeltaX);
+    std::swap(out.leftFootSpeed, out.rightFootSpeed);
+    std::swap(out.leftFootAngularSpeed, out.rightFootAngularSpeed);
+    for (xform* x : {&out.leftFootX, &out.rightFootX, &out.leftFootDeltaX, &out.rightFootDeltaX})
+    {
+        MirrorMotionX(*x);
+        x->q = math::quatMul(x->q, {0, 1, 0, 0});
+    }
+}
+}
+
+void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* previousValues, const float* values, MotionOutput& out, int humanoid)
+{
+    const bool hasMotion = HasMotionCurves(clip);
+    const bool hasRoot = HasRootCurves(clip);
+    MotionOutputReset(out);
+    if (!hasMotion && !hasRoot && humanoid != 1)
+        return;
+
+    // Cycles of the step.
+    const float offset = clip.m_CycleOffset + input.cycleOffset;
+    const int cycle1 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.time + offset)) : 0;
+    const int cycle0 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.previousTime + offset)) : 0;
+    float n = 0;
+    ClipTimeFromNormalized(input.time, clip.m_StartTime, clip.m_StopTime, offset, clip.m_LoopTime, input.speed, &n, nullptr, input.time + offset < 0);
+    const bool mirrored = clip.m_Mirror != input.mirror;
+
+    xform root0, root1;
+    ClipValuesX(root0, clip, previousValues, kRootSlot);
+    ClipValuesX(root1, clip, values, kRootSlot);
+
+    const bool projected = !hasMotion;
+    xform S, E, P, C;
+    MotionFrames(clip, previousValues, values, root0, root1, humanoid, S, E, P, C);
     const xform absoluteS = S, absoluteE = E, absoluteP = P, absoluteC = C;
 
     // Relative to the clip's start.
@@ -245,43 +302,9 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
 
     if (humanoid == 1)
     {
-        const int goalSlots[2] = {kLeftFootGoalSlot, kRightFootGoalSlot};
-        xform* footX[2] = {&out.leftFootX, &out.rightFootX};
-        xform* footDeltaX[2] = {&out.leftFootDeltaX, &out.rightFootDeltaX};
-        float* speeds[2] = {&out.leftFootSpeed, &out.rightFootSpeed};
-        float* angularSpeeds[2] = {&out.leftFootAngularSpeed, &out.rightFootAngularSpeed};
-        for (int side = 0; side < 2; ++side)
-        {
-            xform goal0, goal1;
-            ClipValuesX(goal0, clip, previousValues, goalSlots[side]);
-            ClipValuesX(goal1, clip, values, goalSlots[side]);
-            *footX[side] = MotionMul(out.rootX, goal1);
-            const xform f0 = MotionMul(MotionMul(P, previousRootX), goal0);
-            const xform f1 = MotionMul(MotionMul(C, out.rootX), goal1);
-            *footDeltaX[side] = MotionMul(MotionInv(f0), f1);
-            if (out.deltaTime != 0)
-            {
-                *speeds[side] = math::length3(footDeltaX[side]->t) / out.deltaTime;
-                *angularSpeeds[side] = FootAngle(footDeltaX[side]->q) / out.deltaTime;
-            }
-        }
+        FeetMotion(clip, previousValues, values, P, C, previousRootX, out);
         if (mirrored)
-        {
-            for (xform* x : {&out.rootX, &out.motionX, &out.motionStartX, &out.motionStopX})
-                MirrorMotionX(*x);
-            out.velocity.x = -out.velocity.x;
-            out.angularVelocity.y = -out.angularVelocity.y;
-            out.angularVelocity.z = -out.angularVelocity.z;
-            std::swap(out.leftFootX, out.rightFootX);
-            std::swap(out.leftFootDeltaX, out.rightFootDeltaX);
-            std::swap(out.leftFootSpeed, out.rightFootSpeed);
-            std::swap(out.leftFootAngularSpeed, out.rightFootAngularSpeed);
-            for (xform* x : {&out.leftFootX, &out.rightFootX, &out.leftFootDeltaX, &out.rightFootDeltaX})
-            {
-                MirrorMotionX(*x);
-                x->q = math::quatMul(x->q, {0, 1, 0, 0});
-            }
-        }
+            MirrorMotion(out);
     }
 }
 
