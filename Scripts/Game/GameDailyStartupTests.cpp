@@ -45,6 +45,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
@@ -344,10 +345,23 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ZizavEngine::Random::InitState(7);
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
+    // The player has turned the reminders off for now.
+    Cobblecart::RewardNotifications::set_Enabled(false);
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kSyncTime)); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
     ASSERT_EQ(3, manager->get_Count());
+    // The two reminders of the next set wait for the setting: then one comes eleven hours after
+    // the refresh at midnight, the other a day later.
+    for (const int kind : DailyChallengeManager::kNotificationKinds)
+        EXPECT_FALSE(Cobblecart::RewardNotifications::IsScheduled(kind, 0)) << kind;
+    Cobblecart::RewardNotifications::set_Enabled(true);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::RewardNotifications::IsScheduled(DailyChallengeManager::kNotificationKinds[0], 0));
+    ASSERT_TRUE(Cobblecart::RewardNotifications::IsScheduled(DailyChallengeManager::kNotificationKinds[1], 0));
+    EXPECT_NEAR(static_cast<double>(kDay + 86400 + 11 * 3600), static_cast<double>(Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0)), 1.0);
+    EXPECT_EQ(Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0) + 86400,
+        Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[1], 0));
     EXPECT_EQ(kDay, DailyChallengeManager::Today());
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(kDayKinds[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;

@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/meshes/ChildMeshMerger.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 
 #include <gtest/gtest.h>
@@ -208,5 +209,42 @@ TEST_F(SceneMeshCombinerStartup, TaggedDecorationIsMergedPerDepthAndMaterialWith
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(kept)->get_enabled());
     ASSERT_TRUE(IsAlive(untagged));
     EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(untagged)->get_enabled());
+}
+
+TEST_F(SceneMeshCombinerStartup, TheChildMergerPutsEveryMeshBelowAnObjectIntoItsOwnMeshAndMarksThemStatic)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ZizavEngine::GameObject* root = nullptr;
+    plat::do2rur::Array<ZizavEngine::GameObject*>* children = nullptr;
+    ZizavEngine::Mesh* merged = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* sprites = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::SpriteRenderer>());
+        ASSERT_TRUE(sprites != nullptr && sprites->Length() > 0);
+        ZizavEngine::Material* look = plat::do2rur::As<ZizavEngine::SpriteRenderer>((*sprites)[0])->get_sharedMaterial();
+        // A fence of its own post (4 vertices) and two planks (8 and 4) below it, one of them a
+        // level deeper.
+        root = MakeDecoration("Fence", nullptr, ZizavEngine::Vector3 {1.0f, 2.0f, 0.0f}, 4, look, "Untagged");
+        children = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+        (*children)[0] = MakeDecoration("Plank1", root->get_transform(), ZizavEngine::Vector3 {3.0f, 2.0f, 0.0f}, 8, look, "Untagged");
+        (*children)[1] = MakeDecoration("Plank2", (*children)[0]->get_transform(), ZizavEngine::Vector3 {5.0f, 2.0f, 0.0f}, 4, look, "Untagged");
+        Cobblecart::ChildMeshMerger::MergeChildren(root->get_transform());
+        merged = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(root)->get_sharedMesh();
+    }));
+    ASSERT_NE(nullptr, merged);
+    EXPECT_EQ(Cobblecart::ChildMeshMerger::kChildMergedMeshName, merged->get_name()->ToUtf8());
+    EXPECT_EQ(16, merged->get_vertexCount());
+    // The vertices are in world units: the deepest plank's first corner lies at its place.
+    plat::do2rur::Array<ZizavEngine::Vector3>* points = merged->get_vertices();
+    ASSERT_NE(nullptr, points);
+    float furthest = -1000.0f;
+    for (std::int32_t i = 0; i < points->Length(); ++i)
+        furthest = std::max(furthest, (*points)[i].x);
+    EXPECT_NEAR(5.0f + 0.01f, furthest, 1e-4f);
+    // The static marks are the editor's: the player keeps none, as its engine answers.
+    EXPECT_TRUE(root->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(root)->get_enabled());
+    for (std::int32_t i = 0; i < children->Length(); ++i)
+        EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>((*children)[i])->get_enabled()) << i;
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(root); }));
 }
 }

@@ -4,6 +4,7 @@
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/DialogContent.h"
 #include "Tools/DataGen/DailyGiftContent.h"
+#include "Tools/DataGen/PartCollectibleContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
@@ -1126,6 +1127,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.assets.push_back(&spriteLook);
     MakeSky(eye, spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
+    MakePartCollectibleContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
     CharacterContent::MakeReactionTable(content);

@@ -15,6 +15,11 @@ namespace
 constexpr unsigned char kCipherSalt[13] = {'c', 'o', 'b', 'b', 'l', 'e', 'c', 'a', 'r', 't', '.', 'k', 'v'};
 constexpr int kCipherIterations = 1000;
 
+[[noreturn]] void RaiseArgument(const char* message)
+{
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", message));
+}
+
 [[noreturn]] void RaiseCryptographic(const char* message)
 {
     plat::do2rur::Throw(plat::do2rur::NewCoreException("System.Security.Cryptography", "CryptographicException", message));
@@ -56,7 +61,7 @@ std::string SaveDataCipher::Encrypt(const std::string& plain) const
 std::string SaveDataCipher::Decrypt(const std::string& bytes, std::size_t offset) const
 {
     if (offset > bytes.size())
-        RaiseCryptographic("The offset lies past the end of the data.");
+        RaiseArgument("The offset lies past the end of the data.");
     return RunCipher(m_Key, m_Iv, false, reinterpret_cast<const unsigned char*>(bytes.data()) + offset, bytes.size() - offset);
 }
 
@@ -64,7 +69,7 @@ SaveDataCipher::DigestBytes SaveDataCipher::ComputeDigestRange(const std::string
 {
     DigestBytes digest {};
     if (offset > bytes.size() || count > bytes.size() - offset)
-        RaiseCryptographic("The range lies past the end of the data.");
+        RaiseArgument("The range lies past the end of the data.");
     SHA1(reinterpret_cast<const unsigned char*>(bytes.data()) + offset, count, digest.data());
     return digest;
 }

@@ -1,9 +1,11 @@
 #include "Scripts/Game/common/DataCipher.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -73,5 +75,41 @@ TEST(SaveDataCipher, TamperedShortAndForeignFilesAreRefused)
     EXPECT_THROW(SealedData::Open(cipher, foreign, opened), plat::do2rur::ManagedException);
     EXPECT_THROW(cipher.Decrypt(file, file.size() + 1), plat::do2rur::ManagedException);
     EXPECT_THROW(SaveDataCipher::ComputeDigestRange(file, 20, file.size()), plat::do2rur::ManagedException);
+}
+
+TEST(SaveDataCipher, RangesPastTheEndAreArgumentErrorsAndWrongKeysCryptographicOnes)
+{
+    const SaveDataCipher cipher("store");
+    const std::string file = SealedData::Seal(cipher, "coins=9999");
+    const std::string foreign = SealedData::Seal(SaveDataCipher("other store"), "coins=9999");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool argument;
+    };
+    const Case cases[] = {
+        {"a start past the end", [&] { cipher.Decrypt(file, file.size() + 1); }, true},
+        {"a count past the end", [&] { SaveDataCipher::ComputeDigestRange(file, 20, file.size()); }, true},
+        {"an offset past the end", [&] { SaveDataCipher::ComputeDigestRange(file, file.size() + 1, 0); }, true},
+        {"another store's key", [&] { cipher.Decrypt(foreign, 20); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        bool raised = false;
+        try
+        {
+            c.call();
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            raised = true;
+            EXPECT_EQ(c.argument, e.As<System::ArgumentException>() != nullptr) << c.what;
+        }
+        EXPECT_TRUE(raised) << c.what;
+    }
+    // The whole array and an empty range at its end are sound ranges.
+    EXPECT_EQ(SaveDataCipher::ComputeDigest(file), SaveDataCipher::ComputeDigestRange(file, 0, file.size()));
+    EXPECT_EQ(SaveDataCipher::ComputeDigest(std::string()), SaveDataCipher::ComputeDigestRange(file, file.size(), 0));
 }
 }

@@ -15,6 +15,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/ui/Localization.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +106,8 @@ void DailyChallengeManager::Update()
         waiting = false;
         Initialize();
     }
+    if (notificationsPending)
+        OnClockReady();
 }
 
 bool DailyChallengeManager::IsReadyToInitialize()
@@ -137,6 +141,36 @@ void DailyChallengeManager::Initialize()
     profileName = System::String::New(GameProgress::get_ProfileName().c_str());
     s_Initialized.Invoke();
     s_Initialized.Clear();
+    notificationsPending = true;
+    OnClockReady();
+}
+
+void DailyChallengeManager::OnClockReady()
+{
+    ServerClock* clock = GenericSingleton<ServerClock>::GetStoredInstance();
+    if (!IsAlive(clock) || !clock->IsSynced())
+        return;
+    // A setting turned off waits here until the player turns it on.
+    if (!RewardNotifications::get_Enabled())
+        return;
+    notificationsPending = false;
+    ScheduleNotifications(true);
+}
+
+void DailyChallengeManager::ScheduleNotifications(bool enabled)
+{
+    if (!enabled)
+        return;
+    ServerClock* clock = ServerClock::get_Instance();
+    const std::int64_t first = clock->GetGameTime() + GetTimeUntilRefresh() + kNotificationDelaySeconds;
+    const auto localized = [](const char* key) {
+        if (Localization* localization = Localization::get_Instance())
+            if (LocalizationEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
+                return entry->text->ToUtf8();
+        return std::string(key);
+    };
+    RewardNotifications::ScheduleIfEnabled(localized(kNotificationKeys[0]), localized(kNotificationKeys[1]), first, kNotificationKinds[0], 0);
+    RewardNotifications::ScheduleIfEnabled(localized(kNotificationKeys[2]), localized(kNotificationKeys[3]), first + 86400, kNotificationKinds[1], 0);
 }
 
 void DailyChallengeManager::OnReinitialize(System::Object* target, const ProfileLoadedEvent& event)

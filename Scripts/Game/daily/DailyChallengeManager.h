@@ -66,6 +66,8 @@ public:
     DO2RUR_FIELD(Private, bool, waiting)
     // The progress profile the challenges belong to.
     DO2RUR_FIELD(Private, System::String*, profileName)
+    // The reminders of the next set wait for the synced clock and the notification setting.
+    DO2RUR_FIELD(Private, bool, notificationsPending)
 
     static constexpr const char* kChallengeConfigKey = "daily_challenge";
     static constexpr const char* kRefreshTimerName = "daily_challenge_refresh";
@@ -73,6 +75,11 @@ public:
     static constexpr const char* kChallengeKeyFormats[7] = {"daily_%d_name", "daily_%d_episode", "daily_%d_level", "daily_%d_placement",
         "daily_%d_completed", "daily_%d_seen", "daily_%d_revealed"};
     static constexpr std::int32_t kSlotCount = 3;
+    // The two reminders of the next set: title and body keys of each, their kinds, and how long
+    // after the refresh the first one comes.
+    static constexpr const char* kNotificationKeys[4] = {"DAILY_NOTIFY_TITLE_1", "DAILY_NOTIFY_BODY_1", "DAILY_NOTIFY_TITLE_2", "DAILY_NOTIFY_BODY_2"};
+    static constexpr std::int32_t kNotificationKinds[2] = {0, 1};
+    static constexpr std::int64_t kNotificationDelaySeconds = 11 * 3600;
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -126,6 +133,9 @@ public:
     // Draws a new set of three, saves it and times the next.
     void Generate();
     void StartRefreshTimer();
+    // Once the clock is synced: the reminders when the setting allows them, else when it does.
+    void OnClockReady();
+    void ScheduleNotifications(bool enabled);
     void Regenerate();
     // The five candidate lists of the kind: unlocked ordinary, next locked, later locked,
     // unlocked special and locked special levels.

@@ -240,3 +240,49 @@ void CollectedCounter::OnCollected(System::Object* target, const CollectibleColl
     }
 }
 }
+
+namespace Cobblecart
+{
+namespace Parts = Manifest::PartCollectibles;
+
+std::int32_t GameProgress::GetCollectibleState(const std::string& scene, const std::string& id)
+{
+    return Collectible::GetState(scene, id);
+}
+
+void GameProgress::SetCollectibleState(const std::string& scene, const std::string& id, bool rewarded)
+{
+    const std::int32_t state = Collectible::GetState(scene, id);
+    if (state == 0)
+        Collectible::SetState(scene, id, rewarded ? 2 : 1);
+    else if (state == 1 && rewarded)
+        Collectible::SetState(scene, id, 2);
+}
+
+std::string GameProgress::CollectedKey(const char* prefix, const std::string& scene, const std::string& id)
+{
+    return std::string(prefix) + scene + Parts::kKeySeparator + id;
+}
+
+void GameProgress::MarkCollected(const std::string& scene, const std::string& id)
+{
+    SetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), true);
+}
+
+bool GameProgress::IsMarkedCollected(const std::string& scene, const std::string& id)
+{
+    return GetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), false);
+}
+
+void GameProgress::RecordPartValue(const std::string& scene, std::int32_t partType, std::int32_t value, bool overwrite)
+{
+    const std::string key = CollectedKey(Parts::kPartValueKeyPrefix, scene, std::to_string(partType));
+    if (overwrite || !HasKey(key))
+        SetInt(key, value);
+}
+
+std::int32_t GameProgress::GetPartValue(const std::string& scene, std::int32_t partType)
+{
+    return GetInt(CollectedKey(Parts::kPartValueKeyPrefix, scene, std::to_string(partType)), 0);
+}
+}

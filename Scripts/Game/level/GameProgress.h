@@ -179,6 +179,18 @@ public:
     static std::vector<std::string> GetTimerNames();
     static void SetTimerNames(const std::vector<std::string>& names);
 
+    // A scene's collectible: its state (0 none, 1 taken, 2 taken with its reward paid), which
+    // a first taking sets to 2 when paid and 1 otherwise (counting it for the scene) and a paid
+    // taking raises from 1 to 2; its collected mark; and the integer recorded for a part type
+    // with a scene.
+    static std::int32_t GetCollectibleState(const std::string& scene, const std::string& id);
+    static void SetCollectibleState(const std::string& scene, const std::string& id, bool rewarded);
+    static std::string CollectedKey(const char* prefix, const std::string& scene, const std::string& id);
+    static void MarkCollected(const std::string& scene, const std::string& id);
+    static bool IsMarkedCollected(const std::string& scene, const std::string& id);
+    // With `overwrite` false an existing value stays.
+    static void RecordPartValue(const std::string& scene, std::int32_t partType, std::int32_t value, bool overwrite);
+    static std::int32_t GetPartValue(const std::string& scene, std::int32_t partType);
     // The saved flag of a scene's object, in the player preferences.
     static bool IsSceneObjectFlagged(System::String* sceneName, System::String* objectName);
     // The key of an object of a scene in the saved progress.

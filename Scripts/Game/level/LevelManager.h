@@ -313,6 +313,8 @@ public:
     DO2RUR_FIELD(Public, bool, allowFeature1)
     DO2RUR_FIELD(Public, bool, allowFeature2)
     DO2RUR_FIELD(Public, bool, allowFeature3)
+    // A part's first unlock, announced when the level next builds; null when none waits.
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
     static constexpr float kRigTime = 0.7f;

@@ -40,6 +40,7 @@ public:
     static bool IsScheduled(std::int32_t kind, std::int32_t index);
     static std::int64_t FireTime(std::int32_t kind, std::int32_t index);
     static void set_Enabled(bool value) { s_Enabled = value; }
+    static bool get_Enabled() { return s_Enabled; }
 
 private:
     static constexpr std::int32_t kSlots = 16;

@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/PartCollectible.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -31,6 +32,9 @@ DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "Ac
 DO2RUR_DEFINE(Cobblecart::IntermediateBehaviour, "Cobblecart.dll", "Cobblecart", "IntermediateBehaviour")
 DO2RUR_DEFINE(Cobblecart::Collectible, "Cobblecart.dll", "Cobblecart", "Collectible")
 DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "CollectedCounter")
+DO2RUR_DEFINE(Cobblecart::CollectedHandlers, "Cobblecart.dll", "Cobblecart", "CollectedHandlers")
+DO2RUR_DEFINE(Cobblecart::PartCollectible, "Cobblecart.dll", "Cobblecart", "PartCollectible")
+DO2RUR_DEFINE(Cobblecart::PendingRewardEffect, "Cobblecart.dll", "Cobblecart", "PendingRewardEffect")
 DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
 DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
 DO2RUR_DEFINE(Cobblecart::RectCorners, "Cobblecart.dll", "Cobblecart", "RectCorners")
@@ -46,6 +50,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
+    a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<PendingRewardEffect>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
 }

@@ -1,0 +1,91 @@
+#include "Tools/DataGen/PartCollectibleContent.h"
+
+#include "Content/Manifest.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/PartCollectible.h"
+#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+namespace
+{
+namespace Parts = Manifest::PartCollectibles;
+constexpr float kPixelsPerUnit = 96.0f;
+
+int Pixels(float units)
+{
+    return static_cast<int>(units * kPixelsPerUnit + 0.5f);
+}
+
+// A glass bubble lit from the upper left with a steel gear inside.
+SpriteArt::Canvas BubblePicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(Pixels(size), size);
+    const float c = size * 0.5f;
+    Style glass;
+    glass.fill = RadialGradient(c - size * 0.15f, c + size * 0.15f, size * 0.5f, Rgb(200, 235, 255, 0.85f), Rgb(70, 130, 200, 0.75f));
+    glass.outline = Rgb(30, 60, 110);
+    glass.outlineWidth = 0.04f;
+    glass.shadowOffsetY = -0.04f;
+    glass.shadowSoftness = 0.05f;
+    glass.shadowAlpha = 0.3f;
+    canvas.Draw(Disc(c, c, size * 0.45f), glass);
+    Style gear;
+    gear.fill = VerticalGradient(Rgb(230, 230, 235), c + size * 0.3f, Rgb(120, 125, 140), c - size * 0.3f);
+    gear.outline = Rgb(50, 50, 60);
+    gear.outlineWidth = 0.025f;
+    gear.bevelWidth = 0.04f;
+    gear.bevelStrength = 0.35f;
+    canvas.Draw(Difference(Gear(c, c, size * 0.22f, size * 0.06f, 8), Disc(c, c, size * 0.08f)), gear);
+    canvas.Draw(Ellipse(c - size * 0.16f, c + size * 0.2f, size * 0.1f, size * 0.05f), Flat(Rgb(255, 255, 255, 0.7f)));
+    return canvas;
+}
+
+// A gold four-pointed sparkle with a bright core.
+SpriteArt::Canvas SparklePicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(Pixels(size), size);
+    const float c = size * 0.5f;
+    Style star;
+    star.fill = RadialGradient(c, c, size * 0.45f, Rgb(255, 250, 200), Rgb(240, 170, 30));
+    star.outline = Rgb(150, 90, 10);
+    star.outlineWidth = 0.02f;
+    canvas.Draw(Star(c, c, size * 0.46f, size * 0.12f, 4), star);
+    canvas.Draw(Disc(c, c, size * 0.08f), Flat(Rgb(255, 255, 240)));
+    return canvas;
+}
+}
+
+void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& bubble = MakeContentObject(Parts::kPrefab, nullptr, Vector3f(0, -30, 0), content);
+    AttachContentPicture(bubble, Parts::kPrefab, BubblePicture(1.0f), kPixelsPerUnit, spriteLook, content);
+    SphereCollider* trigger = static_cast<SphereCollider*>(AddComponent(bubble, TypeOf<SphereCollider>()));
+    trigger->SetRadius(0.5f);
+    trigger->SetIsTrigger(true);
+    content.objects.push_back(trigger);
+    auto& collectible = AttachContentScript<Cobblecart::PartCollectible>(bubble, MakeContentScript(*Cobblecart::PartCollectible::StaticClass(), content), content);
+    collectible.partType = Manifest::PartTypes::kMotorWheel;
+    collectible.partValue = 1;
+    collectible.unlockPresentation = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&bubble));
+    bubble.SetActive(false);
+
+    // The reward effect: its own objects among the resources.
+    GameLevelContent effect;
+    GameObject& sparkle = MakeContentObject(Parts::kRewardEffect, nullptr, Vector3f(0, 0, 0), effect);
+    AttachContentPicture(sparkle, Parts::kRewardEffect, SparklePicture(0.6f), kPixelsPerUnit, spriteLook, effect);
+    sparkle.SetActive(false);
+    effect.resources.emplace_back(Parts::kRewardEffectResource, &sparkle);
+    content.resourceObjects.insert(content.resourceObjects.end(), effect.objects.begin(), effect.objects.end());
+    content.assets.insert(content.assets.end(), effect.assets.begin(), effect.assets.end());
+    content.roots.insert(content.roots.end(), effect.roots.begin(), effect.roots.end());
+    content.resources.insert(content.resources.end(), effect.resources.begin(), effect.resources.end());
+}
