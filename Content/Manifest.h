@@ -894,7 +894,12 @@ inline constexpr const char* kMainPanel = "MainPanel";
 inline constexpr const char* kTitle = "Title";
 inline constexpr const char* kTitleText = "Cobblecart";
 inline constexpr const char* kPlayButton = "PlayButton";
+// Play in the middle, the other buttons in two rows of two below it.
 inline constexpr float kPlayButtonAt[2] = {0.0f, 1.2f};
+inline constexpr float kShopButtonAt[2] = {-2.8f, -0.8f};
+inline constexpr float kDailyButtonAt[2] = {2.8f, -0.8f};
+inline constexpr float kSettingsButtonAt[2] = {-2.8f, -2.8f};
+inline constexpr float kRewardsButtonAt[2] = {2.8f, -2.8f};
 inline constexpr const char* kPlayText = "Play";
 inline constexpr const char* kSettingsButton = "SettingsButton";
 inline constexpr const char* kSettingsText = "Settings";
@@ -2834,7 +2839,8 @@ namespace MenuExtras
 {
 inline constexpr const char* kItemsButton = "ItemsButton";
 inline constexpr const char* kItemsText = "Items";
-inline constexpr float kItemsAt[2] = {-5.4f, -0.8f};
+// Beside Play, across from the gift.
+inline constexpr float kItemsAt[2] = {-5.4f, 1.2f};
 inline constexpr const char* kBadge = "NewBadge";
 inline constexpr const char* kBadgeText = "New!";
 inline constexpr const char* kGiftButton = "GiftButton";

@@ -93,7 +93,7 @@ struct MenuLookStyle
 
 // Buttons green, panels cream, stars silver and gold.
 const MenuLookStyle kMenuStyles[] = {
-    {"MenuButtonPlate", 96, 32, Menus::kButtonWorldWidth, Menus::kButtonWorldHeight, 10.0f, 2.5f, {70, 165, 80}, {22, 60, 26}},
+    {"MenuButtonPlate", 192, 64, Menus::kButtonWorldWidth, Menus::kButtonWorldHeight, 20.0f, 5.0f, {70, 165, 80}, {22, 60, 26}},
     {"MenuLevelPlate", 48, 48, 1.9f, 1.9f, 10.0f, 2.5f, {235, 170, 60}, {90, 55, 15}},
     {"MenuPanelPlate", 96, 96, 10.0f, 9.0f, 12.0f, 2.5f, {240, 228, 196}, {110, 90, 60}},
     {"MenuStar", 32, 32, 0.5f, 0.5f, 0.0f, 2.0f, {205, 210, 220}, {80, 85, 95}},
@@ -708,10 +708,11 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddTitleGlow(title, b.scene->objects, b.content.assets);
     GameObject& playButton = b.Button(Menus::kPlayButton, Menus::kPlayText, Vector3f(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPlay);
     AddMenuHint(b, playButton);
-    b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(0, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
-    b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(-2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kShop);
-    GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(2.8f, -2.8f, 0), &main, &menu, Cobblecart::MainMenu::kDaily);
-    b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(5.4f, -0.8f, 0), &main, &menu, Cobblecart::MainMenu::kRewards);
+    b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
+    b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kShop);
+    GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(Menus::kDailyButtonAt[0], Menus::kDailyButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kDaily);
+    b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(Menus::kRewardsButtonAt[0], Menus::kRewardsButtonAt[1], 0), &main, &menu,
+        Cobblecart::MainMenu::kRewards);
     menu.mainPanel = MenuWrap(main);
     AddItemsAndGiftButtons(b, main, menu);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
