@@ -99,17 +99,24 @@ std::int32_t Collectible::GetSceneCollectedCount(const std::string& scene)
     return GameProgress::GetInt(CollectibleKey(Screens::kCollectedCountFormat, scene), 0);
 }
 
-std::string Collectible::GetId()
+std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item)
 {
-    ZizavEngine::Transform* parent = get_transform()->get_parent();
+    ZizavEngine::Transform* parent = item.get_transform()->get_parent();
     if (IsAlive(parent))
     {
         const std::string parentName = parent->get_gameObject()->get_name()->ToUtf8();
         if (parentName.find(Screens::kCollectibleIdMarker) != std::string::npos)
             return parentName;
         if (parentName == Screens::kCollectibleGroup)
-            return get_gameObject()->get_name()->ToUtf8();
+            return item.get_gameObject()->get_name()->ToUtf8();
     }
+    return std::nullopt;
+}
+
+std::string Collectible::GetId()
+{
+    if (std::optional<std::string> id = CollectibleIdFromParent(*this))
+        return *id;
     SetVisible(true);
     return std::string();
 }

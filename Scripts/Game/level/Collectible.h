@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
@@ -13,6 +14,7 @@
 namespace ZizavEngine
 {
 class Collider;
+class Component;
 class TextMesh;
 }
 
@@ -25,6 +27,10 @@ struct CollectibleCollectedEvent
 {
     Collectible* collectible;
 };
+
+// The id a level item takes from where it lies: its parent's name when that carries the id
+// marker, its own name inside the collectibles' group; none elsewhere.
+std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item);
 
 // The collect-follow-up base: hides the item and stops its trigger.
 class IntermediateBehaviour : public ZizavEngine::NuboBehaviour

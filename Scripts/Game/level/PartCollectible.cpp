@@ -9,6 +9,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/Collectible.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -264,15 +265,8 @@ void PartCollectible::OnGameStateChanged(std::int32_t state)
 
 std::string PartCollectible::GetDefaultId()
 {
-    ZizavEngine::Transform* parent = get_transform()->get_parent();
-    if (IsAlive(parent))
-    {
-        const std::string parentName = parent->get_gameObject()->get_name()->ToUtf8();
-        if (parentName.find(Screens::kCollectibleIdMarker) != std::string::npos)
-            return parentName;
-        if (parentName == Screens::kCollectibleGroup)
-            return get_gameObject()->get_name()->ToUtf8();
-    }
+    if (std::optional<std::string> id = CollectibleIdFromParent(*this))
+        return *id;
     SetHidden(true);
     return std::string();
 }
