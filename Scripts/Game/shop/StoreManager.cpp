@@ -2,6 +2,8 @@
 
 #include "Content/Manifest.h"
 
+#include <algorithm>
+
 namespace Cobblecart
 {
 namespace
@@ -51,6 +53,8 @@ void StoreManager::DeliverOwnedItems()
     if (m_Billing == nullptr)
         return;
     const std::vector<BillingProduct> products = m_Billing->GetProducts();
+    const bool nested = m_Delivering;
+    m_Delivering = true;
     for (const std::string& name : m_Billing->GetConsumables())
     {
         const BillingProduct* product = nullptr;
@@ -66,9 +70,27 @@ void StoreManager::DeliverOwnedItems()
                 ItemDelivered.Raise(name);
             continue;
         }
+        // A second report of the same purchase (its answer and the store's update) while its
+        // consumption is on its way would consume and deliver it twice.
+        if (!m_Consuming.insert(name).second)
+            continue;
         m_Billing->Consume(
-            name, [this, name] { DeliverConsumed(name); }, [this](std::int32_t, const std::string&) { SetAvailable(false); });
+            name,
+            [this, name] {
+                m_Consuming.erase(name);
+                DeliverConsumed(name);
+                // Another purchase of the same product waits for its own consumption; an answer
+                // given at once leaves it to the pass that asked.
+                const std::vector<std::string> owned = m_Billing->GetConsumables();
+                if (!m_Delivering && std::find(owned.begin(), owned.end(), name) != owned.end())
+                    DeliverOwnedItems();
+            },
+            [this, name](std::int32_t, const std::string&) {
+                m_Consuming.erase(name);
+                SetAvailable(false);
+            });
     }
+    m_Delivering = nested;
     for (const std::string& name : m_Billing->GetNonConsumables())
         if (Accepts(name))
             ItemDelivered.Raise(name);

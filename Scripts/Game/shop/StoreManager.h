@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,5 +109,8 @@ private:
     bool m_Available = false;
     std::int32_t m_PurchaseState = 0;
     bool m_AvailabilityKnown = false;
+    // Consumables whose consumption was asked for and not yet answered.
+    std::set<std::string> m_Consuming;
+    bool m_Delivering = false;
 };
 }

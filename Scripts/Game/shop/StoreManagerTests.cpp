@@ -23,7 +23,7 @@ struct StoreRecord
 
 class StoreManagerTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         billing.SetProduct(Product("coins", false, false));
@@ -109,5 +109,86 @@ TEST_F(StoreManagerTest, ProductInfoTakesWholeUnitsOfThePrice)
     EXPECT_EQ(1.0, info.price);
     EXPECT_EQ("$1.99", info.localizedPrice);
     EXPECT_EQ("store.coins", info.storeName);
+}
+
+// A store whose consumptions are answered later, as a real store's are.
+class DeferredConsumeBilling : public SimulatedBilling
+{
+public:
+    void Consume(const std::string& virtualName, Done onSuccess, Failed onFailure) override
+    {
+        if (answerAtOnce)
+        {
+            SimulatedBilling::Consume(virtualName, std::move(onSuccess), std::move(onFailure));
+            return;
+        }
+        m_Waiting.push_back({virtualName, std::move(onSuccess), std::move(onFailure)});
+    }
+    std::size_t Waiting() const { return m_Waiting.size(); }
+    bool answerAtOnce = false;
+    // Answers every consumption asked for so far, in order.
+    void AnswerConsumptions()
+    {
+        std::vector<Request> waiting;
+        waiting.swap(m_Waiting);
+        for (Request& request : waiting)
+            SimulatedBilling::Consume(request.name, std::move(request.onSuccess), std::move(request.onFailure));
+    }
+
+private:
+    struct Request
+    {
+        std::string name;
+        Done onSuccess;
+        Failed onFailure;
+    };
+    std::vector<Request> m_Waiting;
+};
+
+// The purchase's answer and the store's own update both report the bought consumable before
+// its consumption is answered: it is consumed and delivered once, and the store stays open;
+// two purchases of it are two deliveries, also two the store held at start and answers at once.
+TEST(StoreManagerAnswers, AConsumableReportedTwiceBeforeItsConsumptionIsDeliveredOnce)
+{
+    const struct
+    {
+        const char* name;
+        int heldAtStart;
+        bool answerAtOnce;
+        int purchases;
+        int duplicateAnswers;
+        std::size_t waiting;
+        std::size_t delivered;
+    } cases[] = {
+        {"one purchase, answer and update", 0, false, 1, 1, 1, 1},
+        {"one purchase, three updates", 0, false, 1, 3, 1, 1},
+        {"two purchases", 0, false, 2, 1, 1, 2},
+        {"two held at start, answered at once", 2, true, 0, 1, 0, 2},
+    };
+    for (const auto& c : cases)
+    {
+        DeferredConsumeBilling billing;
+        billing.SetProduct(StoreManagerTest::Product("coins", false, false));
+        billing.answerAtOnce = c.answerAtOnce;
+        for (int i = 0; i < c.heldAtStart; ++i)
+            billing.Purchase(StoreManagerTest::Product("coins", false, false), nullptr, nullptr);
+        StoreManager store {&billing};
+        StoreRecord record;
+        store.AvailabilityChanged.Add([&](bool value) { record.availability.push_back(value); });
+        store.ItemDelivered.Add([&](const std::string& name) { record.delivered.push_back(name); });
+        store.ProductsLoaded.Add([&](const std::vector<Cobblecart::ProductInfo>&) { ++record.loaded; });
+        store.Start();
+        store.LoadProducts();
+        for (int i = 0; i < c.purchases; ++i)
+            store.Purchase("coins");
+        for (int i = 0; i < c.duplicateAnswers; ++i)
+            store.OnPurchaseUpdate(0);
+        EXPECT_EQ(c.waiting, billing.Waiting()) << c.name;
+        while (billing.Waiting() > 0)
+            billing.AnswerConsumptions();
+        EXPECT_EQ(c.delivered, record.delivered.size()) << c.name;
+        EXPECT_EQ(static_cast<std::int32_t>(c.delivered), billing.get_ConsumeCount()) << c.name;
+        EXPECT_EQ(std::vector<bool> {true}, record.availability) << c.name;
+    }
 }
 }
