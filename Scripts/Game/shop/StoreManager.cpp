@@ -113,10 +113,10 @@ void StoreManager::OnProductList(const std::vector<std::string>&)
     const std::vector<BillingProduct> products = m_Billing != nullptr ? m_Billing->GetProducts() : std::vector<BillingProduct> {};
     if (ProductsLoaded.Empty())
         return;
-    std::vector<ProductInfo> infos;
+    std::vector<StoreProduct> infos;
     infos.reserve(products.size());
     for (const BillingProduct& product : products)
-        infos.push_back(ToProductInfo(product));
+        infos.push_back(ToStoreProduct(product));
     m_ProductsByName.clear();
     for (const BillingProduct& product : products)
         m_ProductsByName[product.virtualName] = product;
@@ -164,16 +164,16 @@ void StoreManager::OnRestoreFailed(std::int32_t, const std::string& message)
     RestoreFailed.Raise(std::string(Shop::kRestoreFailedPrefix) + (message.empty() ? std::string(Shop::kRestoreFailedDefault) : message));
 }
 
-ProductInfo StoreManager::ToProductInfo(const BillingProduct& product)
+StoreProduct StoreManager::ToStoreProduct(const BillingProduct& product)
 {
-    ProductInfo info;
-    info.virtualName = product.virtualName;
-    info.storeName = product.storeName;
-    info.localizedPrice = product.localizedPrice;
-    // Whole units: the micros are divided before the conversion.
-    info.price = static_cast<double>(product.priceMicros / 1000000);
-    info.properties = product.properties;
-    info.type = product.type;
-    return info;
+    StoreProduct record;
+    record.productId = product.virtualName;
+    record.storeProductId = product.storeName;
+    record.priceText = product.localizedPrice;
+    // Whole units: the micros are divided, unsigned, before the conversion.
+    record.priceUnits = StoreProduct::UnitsOfMicros(static_cast<std::uint64_t>(product.priceMicros));
+    record.properties = product.properties;
+    record.productType = product.type;
+    return record;
 }
 }

@@ -33,7 +33,7 @@ public:
         store.ItemDelivered.Add([this](const std::string& name) { record.delivered.push_back(name); });
         store.PurchaseFailed.Add([this](const std::string& message) { record.failures.push_back(message); });
         store.RestoreFailed.Add([this](const std::string& message) { record.restoreFailures.push_back(message); });
-        store.ProductsLoaded.Add([this](const std::vector<Cobblecart::ProductInfo>&) { ++record.loaded; });
+        store.ProductsLoaded.Add([this](const std::vector<Cobblecart::StoreProduct>&) { ++record.loaded; });
     }
     static BillingProduct Product(const char* name, bool permanent, bool keepOwned)
     {
@@ -103,12 +103,28 @@ TEST_F(StoreManagerTest, FailuresCarryTheirMessages)
         record.restoreFailures);
 }
 
-TEST_F(StoreManagerTest, ProductInfoTakesWholeUnitsOfThePrice)
+TEST_F(StoreManagerTest, TheProductRecordTakesWholeUnitsOfThePriceAndHasATextForm)
 {
-    const Cobblecart::ProductInfo info = StoreManager::ToProductInfo(Product("coins", false, false));
-    EXPECT_EQ(1.0, info.price);
-    EXPECT_EQ("$1.99", info.localizedPrice);
-    EXPECT_EQ("store.coins", info.storeName);
+    const Cobblecart::StoreProduct record = StoreManager::ToStoreProduct(Product("coins", false, true));
+    EXPECT_EQ("1", record.priceUnits);
+    EXPECT_EQ("$1.99", record.priceText);
+    EXPECT_EQ("store.coins", record.storeProductId);
+    EXPECT_EQ("Product coins (store store.coins, Consumable) properties {" + std::string(Manifest::Shop::kKeepOwnedProperty) + "=1}", record.ToString());
+    const struct
+    {
+        std::uint64_t micros;
+        const char* units;
+    } prices[] = {{2990000, "2"}, {999999, "0"}, {0, "0"}, {18446744073709551615ULL, "18446744073709"}};
+    for (const auto& p : prices)
+        EXPECT_EQ(p.units, Cobblecart::StoreProduct::UnitsOfMicros(p.micros)) << p.micros;
+    Cobblecart::StoreProduct bare;
+    bare.productId = "no_ads";
+    bare.productType = Cobblecart::StoreProduct::kNonConsumable;
+    EXPECT_EQ("Product no_ads (store , NonConsumable) properties none", bare.ToString());
+    bare.properties.emplace();
+    EXPECT_EQ("{}", bare.PropertiesText());
+    bare.properties->insert({{"a", "1"}, {"b", "2"}});
+    EXPECT_EQ("{a=1, b=2}", bare.PropertiesText());
 }
 
 // A store whose consumptions are answered later, as a real store's are.
@@ -176,7 +192,7 @@ TEST(StoreManagerAnswers, AConsumableReportedTwiceBeforeItsConsumptionIsDelivere
         StoreRecord record;
         store.AvailabilityChanged.Add([&](bool value) { record.availability.push_back(value); });
         store.ItemDelivered.Add([&](const std::string& name) { record.delivered.push_back(name); });
-        store.ProductsLoaded.Add([&](const std::vector<Cobblecart::ProductInfo>&) { ++record.loaded; });
+        store.ProductsLoaded.Add([&](const std::vector<Cobblecart::StoreProduct>&) { ++record.loaded; });
         store.Start();
         store.LoadProducts();
         for (int i = 0; i < c.purchases; ++i)
