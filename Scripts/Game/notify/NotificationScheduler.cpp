@@ -25,7 +25,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::Notifications;
+namespace NotifyNames = Manifest::Notifications;
 namespace iOS = ZizavEngine::iOS;
 using System::DateTime;
 using System::DateTimeKind;
@@ -45,29 +45,29 @@ double SystemWallSeconds()
 
 NotificationTime::WallClock s_WallClock = &SystemWallSeconds;
 
-String* Text(const char* text)
+String* NotifyText(const char* text)
 {
     return String::New(text);
 }
 
-std::string Utf8(String* text)
+std::string NotifyUtf8(String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-bool IsEmpty(String* text)
+bool IsEmptyText(String* text)
 {
     return text == nullptr || text->get_Length() == 0;
 }
 
-void WriteInt32(std::string& out, std::int32_t value)
+void WritePendingInt32(std::string& out, std::int32_t value)
 {
     const auto v = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-void WriteInt64(std::string& out, std::int64_t value)
+void WritePendingInt64(std::string& out, std::int64_t value)
 {
     const auto v = static_cast<std::uint64_t>(value);
     for (int i = 0; i < 8; ++i)
@@ -75,9 +75,9 @@ void WriteInt64(std::string& out, std::int64_t value)
 }
 
 // Its UTF-8 bytes after their count in 7-bit groups, low group first.
-void WriteString(std::string& out, String* text)
+void WritePendingString(std::string& out, String* text)
 {
-    const std::string bytes = Utf8(text);
+    const std::string bytes = NotifyUtf8(text);
     std::uint32_t n = static_cast<std::uint32_t>(bytes.size());
     while (n >= 0x80)
     {
@@ -88,7 +88,7 @@ void WriteString(std::string& out, String* text)
     out += bytes;
 }
 
-bool ReadInt32(const std::string& in, std::size_t& at, std::int32_t& value)
+bool ReadPendingInt32(const std::string& in, std::size_t& at, std::int32_t& value)
 {
     if (in.size() - at < 4 || at > in.size())
         return false;
@@ -100,7 +100,7 @@ bool ReadInt32(const std::string& in, std::size_t& at, std::int32_t& value)
     return true;
 }
 
-bool ReadInt64(const std::string& in, std::size_t& at, std::int64_t& value)
+bool ReadPendingInt64(const std::string& in, std::size_t& at, std::int64_t& value)
 {
     if (at > in.size() || in.size() - at < 8)
         return false;
@@ -112,7 +112,7 @@ bool ReadInt64(const std::string& in, std::size_t& at, std::int64_t& value)
     return true;
 }
 
-bool ReadString(const std::string& in, std::size_t& at, String*& text)
+bool ReadPendingString(const std::string& in, std::size_t& at, String*& text)
 {
     std::uint32_t n = 0;
     for (int shift = 0;; shift += 7)
@@ -142,7 +142,7 @@ std::string IdEntry(System::Collections::IDictionary* info)
 {
     if (info == nullptr)
         return {};
-    String* value = plat::do2rur::As<String>(info->get_Item(Text(Names::kIdKey)));
+    String* value = plat::do2rur::As<String>(info->get_Item(NotifyText(NotifyNames::kIdKey)));
     return value != nullptr ? value->ToUtf8() : std::string();
 }
 
@@ -172,26 +172,26 @@ double AddCalendar(double seconds, int years, int months, int days, double extra
 
 void ScheduledNotification::Write(std::string& out)
 {
-    WriteString(out, action);
-    WriteString(out, body);
+    WritePendingString(out, action);
+    WritePendingString(out, body);
     // No date is 0; a date is written in the packed form with its UTC kind.
     const std::int64_t ticks = fireDate.get_Ticks();
-    WriteInt64(out, ticks == 0 ? 0 : static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) | (1ULL << 62)));
-    WriteInt32(out, repeatInterval);
-    WriteString(out, soundName);
+    WritePendingInt64(out, ticks == 0 ? 0 : static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) | (1ULL << 62)));
+    WritePendingInt32(out, repeatInterval);
+    WritePendingString(out, soundName);
     const std::int32_t count = userInfo != nullptr ? userInfo->get_Count() : 0;
-    WriteInt32(out, count);
+    WritePendingInt32(out, count);
     for (std::int32_t i = 0; i < count; ++i)
     {
-        WriteString(out, plat::do2rur::As<String>(userInfo->KeyAt(i)));
-        WriteString(out, plat::do2rur::As<String>(userInfo->ValueAt(i)));
+        WritePendingString(out, plat::do2rur::As<String>(userInfo->KeyAt(i)));
+        WritePendingString(out, plat::do2rur::As<String>(userInfo->ValueAt(i)));
     }
 }
 
 bool ScheduledNotification::Read(const std::string& bytes, std::size_t& at)
 {
     std::int64_t packed = 0;
-    if (!ReadString(bytes, at, action) || !ReadString(bytes, at, body) || !ReadInt64(bytes, at, packed))
+    if (!ReadPendingString(bytes, at, action) || !ReadPendingString(bytes, at, body) || !ReadPendingInt64(bytes, at, packed))
         return false;
     const std::uint64_t data = static_cast<std::uint64_t>(packed);
     const auto ticks = static_cast<std::int64_t>(data & kTicksMask);
@@ -201,7 +201,7 @@ bool ScheduledNotification::Read(const std::string& bytes, std::size_t& at)
     // A local date read from the file is taken as written: the writer converted it to UTC.
     fireDate = DateTime::FromTicks(ticks, kind == DateTimeKind::Unspecified && ticks == 0 ? DateTimeKind::Unspecified : DateTimeKind::Utc);
     std::int32_t count = 0;
-    if (!ReadInt32(bytes, at, repeatInterval) || !ReadString(bytes, at, soundName) || !ReadInt32(bytes, at, count))
+    if (!ReadPendingInt32(bytes, at, repeatInterval) || !ReadPendingString(bytes, at, soundName) || !ReadPendingInt32(bytes, at, count))
         return false;
     if (count < 0 || static_cast<std::size_t>(count) > (bytes.size() - at) / 2)
         return false;
@@ -210,7 +210,7 @@ bool ScheduledNotification::Read(const std::string& bytes, std::size_t& at)
     {
         String* key = nullptr;
         String* value = nullptr;
-        if (!ReadString(bytes, at, key) || !ReadString(bytes, at, value))
+        if (!ReadPendingString(bytes, at, key) || !ReadPendingString(bytes, at, value))
             return false;
         userInfo->set_Item(key, value);
     }
@@ -221,7 +221,7 @@ NotificationSettings* NotificationSettings::get_Instance()
 {
     if (IsAlive(s_Instance))
         return s_Instance;
-    s_Instance = plat::do2rur::As<NotificationSettings>(ZizavEngine::Resources::Load(Text(Names::kSettingsPath), TypeOfClass<NotificationSettings>()));
+    s_Instance = plat::do2rur::As<NotificationSettings>(ZizavEngine::Resources::Load(NotifyText(NotifyNames::kSettingsPath), TypeOfClass<NotificationSettings>()));
     if (!IsAlive(s_Instance))
     {
         s_Instance = plat::do2rur::As<NotificationSettings>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<NotificationSettings>()));
@@ -331,7 +331,7 @@ void NotificationScheduler::EnsureInstance()
 {
     if (IsAlive(s_Instance))
         return;
-    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(Text(Names::kSchedulerObject));
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(NotifyText(NotifyNames::kSchedulerObject));
     s_Instance = AddComponentTo<IosNotificationScheduler>(holder);
     ZizavEngine::Object::DontDestroyOnLoad(holder);
 }
@@ -374,7 +374,7 @@ void NotificationScheduler::OnDestroy()
 bool IosNotificationScheduler::Initialize(bool report, std::int32_t firstRemoteId, bool number)
 {
     LoadPending();
-    SetEnabled(ZizavEngine::PlayerPrefs::GetInt(Text(Names::kEnabledKey), 1) != 0);
+    SetEnabled(ZizavEngine::PlayerPrefs::GetInt(NotifyText(NotifyNames::kEnabledKey), 1) != 0);
     numberRemote = number;
     nextRemoteId = firstRemoteId;
     reportReceived = report;
@@ -383,7 +383,7 @@ bool IosNotificationScheduler::Initialize(bool report, std::int32_t firstRemoteI
 
 std::string IosNotificationScheduler::PendingFilePath()
 {
-    return Utf8(ZizavEngine::Application::get_persistentDataPath()) + "/" + Names::kPendingFile;
+    return NotifyUtf8(ZizavEngine::Application::get_persistentDataPath()) + "/" + NotifyNames::kPendingFile;
 }
 
 void IosNotificationScheduler::LoadPending()
@@ -398,7 +398,7 @@ void IosNotificationScheduler::LoadPending()
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::size_t at = 0;
     std::int32_t count = 0;
-    if (!ReadInt32(bytes, at, count) || count < 0)
+    if (!ReadPendingInt32(bytes, at, count) || count < 0)
     {
         pending = nullptr;
         pendingCount = 0;
@@ -436,7 +436,7 @@ void IosNotificationScheduler::SavePending()
         return;
     }
     std::string bytes;
-    WriteInt32(bytes, pendingCount);
+    WritePendingInt32(bytes, pendingCount);
     for (std::int32_t i = 0; i < pendingCount; ++i)
         (*pending)[i]->Write(bytes);
     // Written whole or not at all: a stop mid-write keeps the previous list.
@@ -449,14 +449,14 @@ iOS::LocalNotification* IosNotificationScheduler::CreateNotification(String* tit
     Cancel(id);
     auto* n = plat::do2rur::New<iOS::LocalNotification>();
     n->set_alertAction(title);
-    n->set_alertBody(IsEmpty(title) ? text : String::New((Utf8(title) + "\n" + Utf8(text)).c_str()));
+    n->set_alertBody(IsEmptyText(title) ? text : String::New((NotifyUtf8(title) + "\n" + NotifyUtf8(text)).c_str()));
     n->set_hasAction(true);
     n->set_applicationIconBadgeNumber(1);
-    n->set_soundName(IsEmpty(sound) ? iOS::LocalNotification::get_defaultSoundName() : String::New((std::string(Names::kSoundPrefix) + Utf8(sound)).c_str()));
+    n->set_soundName(IsEmptyText(sound) ? iOS::LocalNotification::get_defaultSoundName() : String::New((std::string(NotifyNames::kSoundPrefix) + NotifyUtf8(sound)).c_str()));
     auto* info = plat::do2rur::New<Hashtable>();
     for (std::int32_t i = 0; userInfo != nullptr && i < userInfo->get_Count(); ++i)
         info->set_Item(userInfo->KeyAt(i), userInfo->ValueAt(i));
-    info->set_Item(Text(Names::kIdKey), String::New(std::to_string(id).c_str()));
+    info->set_Item(NotifyText(NotifyNames::kIdKey), String::New(std::to_string(id).c_str()));
     n->set_userInfo(info);
     return n;
 }
@@ -556,7 +556,7 @@ void IosNotificationScheduler::SetEnabled(bool value)
     if (value == enabled)
         return;
     enabled = value;
-    ZizavEngine::PlayerPrefs::SetInt(Text(Names::kEnabledKey), value ? 1 : 0);
+    ZizavEngine::PlayerPrefs::SetInt(NotifyText(NotifyNames::kEnabledKey), value ? 1 : 0);
     if (value)
     {
         RegisterForNotifications();
@@ -714,19 +714,19 @@ void IosNotificationScheduler::CancelAll()
 
 std::int32_t IosNotificationScheduler::GetBadgeNumber()
 {
-    return std::max(ZizavEngine::PlayerPrefs::GetInt(Text(Names::kBadgeKey), 0), NativeGetBadge());
+    return std::max(ZizavEngine::PlayerPrefs::GetInt(NotifyText(NotifyNames::kBadgeKey), 0), NativeGetBadge());
 }
 
 void IosNotificationScheduler::SetBadgeNumber(std::int32_t count)
 {
     if (enabled)
         NativeSetBadge(count);
-    ZizavEngine::PlayerPrefs::SetInt(Text(Names::kBadgeKey), count);
+    ZizavEngine::PlayerPrefs::SetInt(NotifyText(NotifyNames::kBadgeKey), count);
 }
 
 void IosNotificationScheduler::SplitAlert(String* text, String*& title, String*& body)
 {
-    const std::string all = Utf8(text);
+    const std::string all = NotifyUtf8(text);
     const std::size_t feed = all.find('\n');
     if (feed == std::string::npos)
     {
@@ -740,11 +740,11 @@ void IosNotificationScheduler::SplitAlert(String* text, String*& title, String*&
 
 String* IosNotificationScheduler::NormalizeSoundName(String* name)
 {
-    const std::string text = Utf8(name);
-    if (text.empty() || text == Utf8(iOS::LocalNotification::get_defaultSoundName()))
+    const std::string text = NotifyUtf8(name);
+    if (text.empty() || text == NotifyUtf8(iOS::LocalNotification::get_defaultSoundName()))
         return String::New("");
     std::string result;
-    const std::string prefix = Names::kSoundPrefix;
+    const std::string prefix = NotifyNames::kSoundPrefix;
     for (std::size_t at = 0; at < text.size();)
     {
         if (text.compare(at, prefix.size(), prefix) == 0)
@@ -791,19 +791,19 @@ void IosNotificationScheduler::Update()
     if (remoteRegistrationPending)
     {
         String* error = iOS::NotificationServices::get_registrationError();
-        if (IsEmpty(error))
+        if (IsEmptyText(error))
         {
             plat::do2rur::Array<std::uint8_t>* token = iOS::NotificationServices::get_deviceToken();
             if (token != nullptr && token->Length() > 0 && HasTokenReceivedListeners())
             {
                 remoteRegistrationPending = false;
-                RaiseTokenReceived(Text(Names::kTokenKind), TokenToString(token));
+                RaiseTokenReceived(NotifyText(NotifyNames::kTokenKind), TokenToString(token));
             }
         }
         else
         {
             remoteRegistrationPending = false;
-            ZizavEngine::Debug::LogError(String::New((std::string(kRegistrationError) + Utf8(error)).c_str()));
+            ZizavEngine::Debug::LogError(String::New((std::string(kRegistrationError) + NotifyUtf8(error)).c_str()));
         }
     }
     const std::int32_t local = iOS::NotificationServices::get_localNotificationCount();
@@ -830,7 +830,7 @@ bool IosNotificationScheduler::ReadReceived(plat::do2rur::Array<ReceivedNotifica
     const auto make = [](System::Collections::IDictionary* info, String* alert, String* sound, std::int32_t id) {
         auto* r = plat::do2rur::New<ReceivedNotification>();
         r->userInfo = ToStringDictionary(info);
-        r->userInfo->Remove(Text(Names::kIdKey));
+        r->userInfo->Remove(NotifyText(NotifyNames::kIdKey));
         SplitAlert(alert, r->title, r->text);
         r->id = id;
         r->sound = NormalizeSoundName(sound);
