@@ -2903,4 +2903,34 @@ inline constexpr const char* kRewardEffect = "RewardSparkle";
 inline constexpr const char* kRewardEffectResource = "Effects/RewardSparkle";
 inline constexpr float kRewardEffectLifetime = 1.5f;
 }
+
+// The notification scheduler: its object, the pending file in the persistent data folder, the
+// two preference keys, the user-info id key (the one the shell's plug-in reads from the
+// notification that launched the app), the sound prefix, the token kind and the settings asset.
+namespace Notifications
+{
+inline constexpr const char* kSchedulerObject = "NotificationScheduler";
+inline constexpr const char* kPendingFile = "notifications.pending";
+inline constexpr const char* kEnabledKey = "NotificationsEnabled";
+inline constexpr const char* kBadgeKey = "NotificationBadge";
+inline constexpr const char* kIdKey = "_UT_ID";
+inline constexpr const char* kSoundPrefix = "Sounds/";
+inline constexpr const char* kTokenKind = "apns";
+inline constexpr const char* kSettingsPath = "NotificationSettings";
+}
+// The catalogue of keyed entries: its section (the first dotted part of the path) and the keys
+// of its document, the separator before an entry name in a product id, and the dump's separator.
+namespace KeyedEntries
+{
+inline constexpr const char* kObject = "KeyedEntries";
+inline constexpr const char* kSectionPath = "entries.catalogue";
+inline constexpr const char* kListKey = "entries";
+inline constexpr const char* kNameKey = "name";
+inline constexpr const char* kTextKey = "text";
+inline constexpr const char* kKindKey = "kind";
+inline constexpr const char* kNumberKey = "number";
+inline constexpr const char* kTableKey = "table";
+inline constexpr const char* kIdSeparator = ".";
+inline constexpr const char* kDumpSeparator = ": ";
+}
 }

@@ -7,6 +7,8 @@
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/UI/Selectors.h"
+#include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 
 #include <cstdio>
@@ -71,6 +73,15 @@ bool ValmoNotifications::DidFinishLaunching(plat::ui::Application& app, const pl
     calls.setCallbacks = &NotificationsSetCallbacks;
     calls.tryRegister = &NotificationsRegisterForRemote;
     Cobblecart::RemoteNotificationBridge::SetPlugin(calls);
+    // The notification scheduler's badge, registration and launch questions.
+    Cobblecart::NotificationPlugin scheduler;
+    scheduler.registerFor = &RegisterForUserNotifications;
+    scheduler.getBadge = &GetApplicationBadgeNumber;
+    scheduler.setBadge = &SetApplicationBadgeNumber;
+    scheduler.refreshBadge = &ReapplyApplicationBadgeNumber;
+    scheduler.wasLaunchedByLocal = &CheckLaunchLocalNotificationId;
+    scheduler.wasLaunchedByRemote = &CheckLaunchRemoteNotificationText;
+    Cobblecart::NotificationScheduler::SetPlugin(scheduler);
     _launchNotifications = plat::PropertyValue();
     if (IsSystemVersionAtLeast(kSystemVersion10_0))
         if (const plat::PropertyValue* remote = options.Find(plat::ui::kLaunchOptionsRemoteNotificationKey))

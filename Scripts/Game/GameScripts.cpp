@@ -75,6 +75,7 @@
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Scripts/Game/shop/ShopScripts.h"
+#include "Scripts/Game/notify/NotifyScripts.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
@@ -238,6 +239,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterScreenClasses(a);
     RegisterLevelScreenClasses(a);
     RegisterShopClasses(a);
+    RegisterNotificationClasses(a);
     RegisterRewardClasses(a);
     RegisterJsonClasses(a);
     RegisterPresentationClasses(a);

@@ -55,7 +55,7 @@ void PanelHost::Awake()
         Billing::set_Current(&SimulatedBilling::Default());
     s_Store = std::make_unique<StoreManager>(Billing::get_Current());
     // The store's callbacks reach the stored host: no managed pointer is kept in them.
-    s_Store->ProductsLoaded.Add([](const std::vector<ProductInfo>&) {
+    s_Store->ProductsLoaded.Add([](const std::vector<StoreProduct>&) {
         if (PanelHost* host = get_Instance())
         {
             host->productsKnown = true;

@@ -1,6 +1,7 @@
 #include "Scripts/Game/shop/ShopScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"
@@ -31,6 +32,8 @@ DO2RUR_DEFINE(Cobblecart::ScrollListFiller, "Cobblecart.dll", "Cobblecart", "Scr
 DO2RUR_DEFINE(Cobblecart::RendererSortingSetter, "Cobblecart.dll", "Cobblecart", "RendererSortingSetter")
 DO2RUR_DEFINE(Cobblecart::PosedPartGroup, "Cobblecart.dll", "Cobblecart", "PosedPartGroup")
 DO2RUR_DEFINE(Cobblecart::PlatformServiceListener, "Cobblecart.dll", "Cobblecart", "PlatformServiceListener")
+DO2RUR_DEFINE(Cobblecart::KeyedEntry, "Cobblecart.dll", "Cobblecart", "KeyedEntry")
+DO2RUR_DEFINE(Cobblecart::KeyedEntries, "Cobblecart.dll", "Cobblecart", "KeyedEntries")
 DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
 DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
 
@@ -55,5 +58,6 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>();
+    a.Reg<KeyedEntry>().Reg<KeyedEntries>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
 }

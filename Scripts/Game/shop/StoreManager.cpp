@@ -2,6 +2,8 @@
 
 #include "Content/Manifest.h"
 
+#include <algorithm>
+
 namespace Cobblecart
 {
 namespace
@@ -51,6 +53,8 @@ void StoreManager::DeliverOwnedItems()
     if (m_Billing == nullptr)
         return;
     const std::vector<BillingProduct> products = m_Billing->GetProducts();
+    const bool nested = m_Delivering;
+    m_Delivering = true;
     for (const std::string& name : m_Billing->GetConsumables())
     {
         const BillingProduct* product = nullptr;
@@ -66,9 +70,27 @@ void StoreManager::DeliverOwnedItems()
                 ItemDelivered.Raise(name);
             continue;
         }
+        // A second report of the same purchase (its answer and the store's update) while its
+        // consumption is on its way would consume and deliver it twice.
+        if (!m_Consuming.insert(name).second)
+            continue;
         m_Billing->Consume(
-            name, [this, name] { DeliverConsumed(name); }, [this](std::int32_t, const std::string&) { SetAvailable(false); });
+            name,
+            [this, name] {
+                m_Consuming.erase(name);
+                DeliverConsumed(name);
+                // Another purchase of the same product waits for its own consumption; an answer
+                // given at once leaves it to the pass that asked.
+                const std::vector<std::string> owned = m_Billing->GetConsumables();
+                if (!m_Delivering && std::find(owned.begin(), owned.end(), name) != owned.end())
+                    DeliverOwnedItems();
+            },
+            [this, name](std::int32_t, const std::string&) {
+                m_Consuming.erase(name);
+                SetAvailable(false);
+            });
     }
+    m_Delivering = nested;
     for (const std::string& name : m_Billing->GetNonConsumables())
         if (Accepts(name))
             ItemDelivered.Raise(name);
@@ -91,10 +113,10 @@ void StoreManager::OnProductList(const std::vector<std::string>&)
     const std::vector<BillingProduct> products = m_Billing != nullptr ? m_Billing->GetProducts() : std::vector<BillingProduct> {};
     if (ProductsLoaded.Empty())
         return;
-    std::vector<ProductInfo> infos;
+    std::vector<StoreProduct> infos;
     infos.reserve(products.size());
     for (const BillingProduct& product : products)
-        infos.push_back(ToProductInfo(product));
+        infos.push_back(ToStoreProduct(product));
     m_ProductsByName.clear();
     for (const BillingProduct& product : products)
         m_ProductsByName[product.virtualName] = product;
@@ -142,16 +164,16 @@ void StoreManager::OnRestoreFailed(std::int32_t, const std::string& message)
     RestoreFailed.Raise(std::string(Shop::kRestoreFailedPrefix) + (message.empty() ? std::string(Shop::kRestoreFailedDefault) : message));
 }
 
-ProductInfo StoreManager::ToProductInfo(const BillingProduct& product)
+StoreProduct StoreManager::ToStoreProduct(const BillingProduct& product)
 {
-    ProductInfo info;
-    info.virtualName = product.virtualName;
-    info.storeName = product.storeName;
-    info.localizedPrice = product.localizedPrice;
-    // Whole units: the micros are divided before the conversion.
-    info.price = static_cast<double>(product.priceMicros / 1000000);
-    info.properties = product.properties;
-    info.type = product.type;
-    return info;
+    StoreProduct record;
+    record.productId = product.virtualName;
+    record.storeProductId = product.storeName;
+    record.priceText = product.localizedPrice;
+    // Whole units: the micros are divided, unsigned, before the conversion.
+    record.priceUnits = StoreProduct::UnitsOfMicros(static_cast<std::uint64_t>(product.priceMicros));
+    record.properties = product.properties;
+    record.productType = product.type;
+    return record;
 }
 }

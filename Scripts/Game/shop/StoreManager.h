@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/shop/StoreProduct.h"
 
 // The game's layer over the billing service: it initialises billing, keeps the store's
 // products by virtual name, starts purchases and restores, delivers what the player owns
@@ -14,16 +16,6 @@
 // lists. A plain object of the purchase manager, on the main thread.
 namespace Cobblecart
 {
-struct ProductInfo
-{
-    std::string virtualName;
-    std::string storeName;
-    std::string localizedPrice;
-    double price = 0.0;
-    std::map<std::string, std::string> properties;
-    std::int32_t type = 0;
-};
-
 // A list of callbacks of one form: added in order, removed by the id their add returned.
 template<class... A>
 class CallbackList
@@ -72,7 +64,7 @@ public:
     CallbackList<const std::string&> PurchaseEventC;
     CallbackList<> RestoreCompleted;
     CallbackList<const std::string&> RestoreFailed;
-    CallbackList<const std::vector<ProductInfo>&> ProductsLoaded;
+    CallbackList<const std::vector<StoreProduct>&> ProductsLoaded;
     CallbackList<const std::string&> PurchaseEventH;
     CallbackList<std::int32_t, const std::string&> PurchaseEventI;
     CallbackList<bool> PurchaseEventJ;
@@ -98,7 +90,7 @@ public:
     bool IsAvailable() const { return m_Available; }
     void ReportConsumable(const std::string& virtualName) { ItemDelivered.Raise(virtualName); }
     const BillingProduct* FindProduct(const std::string& virtualName) const;
-    static ProductInfo ToProductInfo(const BillingProduct& product);
+    static StoreProduct ToStoreProduct(const BillingProduct& product);
 
 private:
     bool Accepts(const std::string& name) const { return !DeliveryFilter || DeliveryFilter(name); }
@@ -108,5 +100,8 @@ private:
     bool m_Available = false;
     std::int32_t m_PurchaseState = 0;
     bool m_AvailabilityKnown = false;
+    // Consumables whose consumption was asked for and not yet answered.
+    std::set<std::string> m_Consuming;
+    bool m_Delivering = false;
 };
 }
