@@ -21,6 +21,12 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/PrivacyWeb.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -41,6 +47,7 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/TitleShine.h"
@@ -90,6 +97,21 @@ plat::do2rur::Iterator WaitOneRealSecond()
     co_yield plat::do2rur::New<Cobblecart::RealtimeDeadline>(1);
     s_DeadlinePassed = true;
 }
+
+// Records each opening of the privacy page.
+class RecordingPrivacyPage : public Cobblecart::PrivacyWeb
+{
+public:
+    struct Opening
+    {
+        std::string language;
+        Parameters parameters;
+    };
+    std::vector<Opening> openings;
+
+protected:
+    void OpenNative(const std::string& language, const Parameters& parameters) override { openings.push_back({language, parameters}); }
+};
 
 std::vector<std::string> s_PanelEvents;
 void OnPanelShown()
@@ -342,6 +364,73 @@ TEST_F(GamePresentationStartup, TheCreditsRiseAtTheirSpeedFollowADragAndStartOve
 
 namespace
 {
+TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenThePrivacyPageForThePlayer)
+{
+    ASSERT_TRUE(OpenCredits());
+    std::string expected;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* build = Cobblecart::GameConfig::get_HasSettings() ? Cobblecart::GameConfig::get_BuildId() : nullptr;
+        expected = "Version " + Cobblecart::GameConfig::get_Number3() + " (" + Text(build) + ")";
+    }));
+    ASSERT_NE("Version  ()", expected);
+    float scaleA = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
+        {
+            auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ZizavEngine::GameObject::Find(System::String::New(name)));
+            ASSERT_NE(nullptr, label) << name;
+            EXPECT_EQ(expected, Text(label->get_text())) << name;
+        }
+        for (const auto& [plate, clip] : {std::pair {Credits::kLabelObjectA, Credits::kLabelAnimationA}, std::pair {Credits::kLabelObjectB, Credits::kLabelAnimationB}})
+        {
+            auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(plate)));
+            ASSERT_NE(nullptr, animation) << plate;
+            EXPECT_TRUE(animation->IsPlaying(System::String::New(clip))) << plate;
+        }
+        scaleA = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+    }));
+    // The pulse runs two seconds and loops: after three the plate still breathes.
+    ASSERT_TRUE(RunFor(3.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA)));
+        EXPECT_TRUE(animation->IsPlaying(System::String::New(Credits::kLabelAnimationA)));
+        const float now = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+        EXPECT_GE(now, 1.0f);
+        EXPECT_LE(now, 1.06f + 1e-4f);
+        EXPECT_GE(scaleA, 1.0f);
+    }));
+
+    // The panel's Privacy button: without a page nothing opens; with one, the page opens in the
+    // current language, naming the player only while one is signed in.
+    Cobblecart::MenuButton* privacy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        privacy = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ZizavEngine::GameObject::Find(System::String::New(Credits::kPrivacyButton)));
+    }));
+    ASSERT_NE(nullptr, privacy);
+    EXPECT_EQ(Cobblecart::MainMenu::kCreditsPrivacy, privacy->action);
+    RecordingPrivacyPage page;
+    ASSERT_EQ(nullptr, Cobblecart::GameServices::get_PrivacyPage());
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(privacy->action, privacy->argument); }));
+    Cobblecart::GameServices::set_PrivacyPage(&page);
+    Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(privacy->action, privacy->argument); }));
+    Cobblecart::BackendClient::get_Instance().SetPlayer("player-7");
+    std::string language;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Menu()->OnMenuButton(privacy->action, privacy->argument);
+        language = Text(Cobblecart::Localization::get_Instance()->get_CurrentLanguage());
+    }));
+    Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    Cobblecart::GameServices::set_PrivacyPage(nullptr);
+    ASSERT_EQ(2u, page.openings.size());
+    EXPECT_FALSE(language.empty());
+    EXPECT_EQ(language, page.openings[0].language);
+    EXPECT_TRUE(page.openings[0].parameters.empty());
+    EXPECT_EQ(language, page.openings[1].language);
+    EXPECT_EQ((Cobblecart::PrivacyWeb::Parameters {{Credits::kPlayerIdKey, "player-7"}}), page.openings[1].parameters);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
 TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAfterItsDelay)
 {
     ASSERT_TRUE(WaitForMenu());

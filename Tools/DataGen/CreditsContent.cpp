@@ -2,7 +2,10 @@
 
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -14,6 +17,8 @@
 #include "Tools/DataGen/DailyContent.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -27,6 +32,23 @@ T& CreditsAttach(DailyMenuAuthoring& a, GameObject& gameObject)
     behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
     a.add(behaviour);
     return *static_cast<T*>(behaviour->GetInstance());
+}
+
+// A slow breathing of the plate's scale, a loop of two seconds.
+AnimationClip& CreditsPulseClip(const char* name)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName(name);
+    clip->SetLegacy(true);
+    clip->SetSampleRate(30.0f);
+    clip->SetWrapMode(2);
+    std::vector<KeyframeTpl<Vector3f>> frames;
+    for (const auto& [time, size] : {std::pair<float, float> {0.0f, 1.0f}, {1.0f, 1.06f}, {2.0f, 1.0f}})
+        frames.emplace_back(time, Vector3f(size, size, 1.0f));
+    Vector3Curve scale;
+    scale.curve.Assign(frames.data(), frames.data() + frames.size());
+    clip->GetScaleCurves().push_back(scale);
+    return *clip;
 }
 
 ZizavEngine::GameObject* CreditsWrap(GameObject& object)
@@ -75,4 +97,31 @@ void AddCreditsRoll(DailyMenuAuthoring& a, GameObject& panel, Material& shadowLo
     }
     // The empty last section marks how far the roll runs before it starts over.
     addSection(Credits::kEndSection, "", nullptr, 0, Credits::kEndSectionDepth);
+}
+
+void AddCreditsVersionLine(DailyMenuAuthoring& a, GameObject& panel)
+{
+    const struct
+    {
+        const char* plate;
+        const char* clip;
+        const char* label;
+        Vector3f at;
+        bool dark;
+    } lines[] = {
+        {Credits::kLabelObjectB, Credits::kLabelAnimationB, Credits::kVersionLabelB, Vector3f(-4.45f, -5.25f, -0.45f), true},
+        {Credits::kLabelObjectA, Credits::kLabelAnimationA, Credits::kVersionLabelA, Vector3f(-4.5f, -5.2f, -0.5f), false},
+    };
+    for (const auto& line : lines)
+    {
+        GameObject& plate = a.make(line.plate, line.at, &panel);
+        a.label(line.label, "Version", Vector3f(0, 0, 0), &plate, Credits::kLineCharacterSize, line.dark);
+        AnimationClip& clip = CreditsPulseClip(line.clip);
+        a.asset(&clip);
+        Animation* animation = static_cast<Animation*>(AddComponent(plate, TypeOf<Animation>()));
+        animation->SetPlayAutomatically(false);
+        animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
+        animation->SetClip(&clip);
+        a.add(animation);
+    }
 }
