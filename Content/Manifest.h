@@ -2285,6 +2285,13 @@ inline constexpr const char* kPrivacyButton = "CreditsPrivacyButton";
 inline constexpr const char* kPrivacyButtonText = "Privacy";
 // The privacy page's parameter naming the signed-in player.
 inline constexpr const char* kPlayerIdKey = "playerId";
+// The wooden frame around the roll: nine pieces round a size, and a post on either side.
+inline constexpr const char* kFrame = "CreditsFrame";
+inline constexpr const char* kFramePieceNames[9] = {"FrameTopLeft", "FrameTop", "FrameTopRight", "FrameRight", "FrameBottomRight", "FrameBottom", "FrameBottomLeft", "FrameLeft", "FrameCentre"};
+inline constexpr const char* kFrameSideNames[2] = {"FrameRightPost", "FrameLeftPost"};
+inline constexpr float kFrameWidth = 15.0f;
+inline constexpr float kFrameHeight = 10.5f;
+inline constexpr float kFrameY = 0.5f;
 }
 // The trigger zones of a level: what occupies them and the child that shows them free.
 namespace TriggerZones

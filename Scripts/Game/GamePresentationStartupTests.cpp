@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/PrivacyWeb.h"
@@ -42,6 +44,7 @@
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
 #include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
@@ -429,6 +432,104 @@ TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenTh
     EXPECT_EQ(language, page.openings[1].language);
     EXPECT_EQ((Cobblecart::PrivacyWeb::Parameters {{Credits::kPlayerIdKey, "player-7"}}), page.openings[1].parameters);
     ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+TEST_F(GamePresentationStartup, TheCreditsFrameLaysItsDrawnPiecesOutAroundTheRoll)
+{
+    ASSERT_TRUE(OpenCredits());
+    ASSERT_TRUE(s_Harness->Step([] {
+        ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Credits::kFrame));
+        ASSERT_NE(nullptr, holder);
+        auto* frame = Cobblecart::GetComponentOf<Cobblecart::FrameLayout>(holder);
+        ASSERT_NE(nullptr, frame);
+        const float hw = (Credits::kFrameWidth - 1.0f) * 0.5f, hh = (Credits::kFrameHeight - 1.0f) * 0.5f;
+        const float ex = (Credits::kFrameWidth - 10.0f) * 0.15f, ey = (Credits::kFrameHeight - 10.0f) * 0.15f;
+        const auto piece = [](const char* name) { return ZizavEngine::GameObject::Find(System::String::New(name))->get_transform(); };
+        const auto near = [](ZizavEngine::Vector3 want, ZizavEngine::Vector3 got, const char* which) {
+            EXPECT_NEAR(want.x, got.x, 1e-4f) << which;
+            EXPECT_NEAR(want.y, got.y, 1e-4f) << which;
+        };
+        const ZizavEngine::Vector3 at[9] = {{-hw, hh, 0}, {0, hh, 0}, {hw, hh, 0}, {hw, 0, 0}, {hw, -hh, 0}, {0, -hh, 0}, {-hw, -hh, 0}, {-hw, 0, 0}, {0, 0, 0}};
+        for (int i = 0; i < 9; ++i)
+        {
+            near(at[i], piece(Credits::kFramePieceNames[i])->get_localPosition(), Credits::kFramePieceNames[i]);
+            // Every piece is a drawn picture.
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(piece(Credits::kFramePieceNames[i])->get_gameObject());
+            ASSERT_NE(nullptr, renderer) << Credits::kFramePieceNames[i];
+            EXPECT_NE(nullptr, renderer->get_sprite()) << Credits::kFramePieceNames[i];
+        }
+        near(ZizavEngine::Vector3 {ex + hw, 1, 0}, piece(Credits::kFramePieceNames[1])->get_localScale(), "top edge");
+        near(ZizavEngine::Vector3 {ey + hh, 1, 0}, piece(Credits::kFramePieceNames[7])->get_localScale(), "left edge");
+        near(ZizavEngine::Vector3 {ex + hw + 0.2f, ey + hh + 0.2f, 0}, piece(Credits::kFramePieceNames[8])->get_localScale(), "centre");
+        near(ZizavEngine::Vector3 {8.2f + hw, 0, 0}, piece(Credits::kFrameSideNames[0])->get_localPosition(), "right post");
+        near(ZizavEngine::Vector3 {-(8.2f + hw), 0, 0}, piece(Credits::kFrameSideNames[1])->get_localPosition(), "left post");
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+TEST_F(GamePresentationStartup, AFrameLaysItsPiecesOutAroundItsSizeStretchingEdgesAndCentre)
+{
+    const struct
+    {
+        const char* what;
+        float width, height;
+        int offsetCount;
+        // Top-left corner, top edge scale x, right edge scale x, centre scale, right side x.
+        ZizavEngine::Vector3 corner;
+        float topScale, rightScale;
+        ZizavEngine::Vector3 centreScale;
+        float sideX;
+    } cases[] = {
+        {"defaults clamp to three", 2.0f, 2.0f, 9, {-1.0f + 0.5f, 1.0f, 0.0f}, 1.0f, 1.0f, {1.2f, 1.2f, 0.0f}, 9.2f},
+        {"twenty wide", 20.0f, 2.0f, 9, {-9.5f + 0.5f, 1.0f, 0.0f}, 11.0f, 1.0f, {11.2f, 1.2f, 0.0f}, 17.7f},
+        // The position clamps at a hundred, the extra stretch reads the size as given.
+        {"five hundred wide", 500.0f, 12.0f, 9, {-49.5f + 0.5f, 5.5f, 0.0f}, 123.0f, 5.8f, {123.2f, 5.8f + 0.2f, 0.0f}, 57.7f},
+        // Pieces past the offsets keep their place but are still stretched.
+        {"no offsets", 20.0f, 2.0f, 0, {7.0f, 7.0f, 7.0f}, 11.0f, 1.0f, {11.2f, 1.2f, 0.0f}, 17.7f},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Frame"));
+            auto* frame = Cobblecart::AddComponentTo<Cobblecart::FrameLayout>(holder);
+            EXPECT_TRUE(frame->layoutEnabled);
+            frame->pieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(9);
+            for (int i = 0; i < 9; ++i)
+            {
+                auto* piece = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Piece"));
+                piece->get_transform()->set_parent(holder->get_transform());
+                piece->get_transform()->set_localPosition(ZizavEngine::Vector3 {7.0f, 7.0f, 7.0f});
+                (*frame->pieces)[i] = piece->get_transform();
+            }
+            frame->offsets = plat::do2rur::NewArray<ZizavEngine::Vector3>(c.offsetCount);
+            for (int i = 0; i < c.offsetCount; ++i)
+                (*frame->offsets)[i] = ZizavEngine::Vector3 {0.5f, 0.0f, 0.0f};
+            frame->sidePieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(1);
+            auto* side = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Side"));
+            side->get_transform()->set_parent(holder->get_transform());
+            (*frame->sidePieces)[0] = side->get_transform();
+            frame->width = c.width;
+            frame->height = c.height;
+            frame->RefreshFirst();
+            const auto near = [&](ZizavEngine::Vector3 want, ZizavEngine::Vector3 got, const char* which) {
+                EXPECT_NEAR(want.x, got.x, 1e-4f) << c.what << " " << which;
+                EXPECT_NEAR(want.y, got.y, 1e-4f) << c.what << " " << which;
+                EXPECT_NEAR(want.z, got.z, 1e-4f) << c.what << " " << which;
+            };
+            near(c.corner, (*frame->pieces)[0]->get_localPosition(), "corner");
+            near(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f}, (*frame->pieces)[0]->get_localScale(), "corner scale");
+            near(ZizavEngine::Vector3 {c.topScale, 1.0f, 0.0f}, (*frame->pieces)[1]->get_localScale(), "top edge");
+            near(ZizavEngine::Vector3 {c.rightScale, 1.0f, 0.0f}, (*frame->pieces)[3]->get_localScale(), "right edge");
+            near(c.centreScale, (*frame->pieces)[8]->get_localScale(), "centre");
+            near(ZizavEngine::Vector3 {c.sideX, 0.0f, -5.0f}, side->get_transform()->get_localPosition(), "side");
+            // Switched off, the frame leaves its pieces where they are.
+            frame->layoutEnabled = false;
+            frame->width = 40.0f;
+            frame->Layout();
+            near(c.corner, (*frame->pieces)[0]->get_localPosition(), "corner while off");
+            ZizavEngine::Object::Destroy(holder);
+        }));
+    }
 }
 
 TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAfterItsDelay)

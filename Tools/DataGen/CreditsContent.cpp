@@ -4,7 +4,10 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -14,6 +17,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/screens/FrameLayout.h"
+#include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/DailyContent.h"
 
 #include <algorithm>
@@ -54,6 +59,77 @@ AnimationClip& CreditsPulseClip(const char* name)
 ZizavEngine::GameObject* CreditsWrap(GameObject& object)
 {
     return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+constexpr float kFramePixelsPerUnit = 64.0f;
+
+SpriteArt::Canvas FrameStud()
+{
+    using namespace SpriteArt;
+    Canvas canvas(64, 1.0f);
+    Style stud;
+    stud.fill = RadialGradient(0.4f, 0.6f, 0.5f, Rgb(250, 215, 120), Rgb(170, 110, 40));
+    stud.outline = Rgb(70, 40, 15);
+    stud.outlineWidth = 0.05f;
+    stud.bevelWidth = 0.08f;
+    stud.bevelStrength = 0.35f;
+    stud.shadowOffsetX = 0.03f;
+    stud.shadowOffsetY = -0.04f;
+    stud.shadowSoftness = 0.05f;
+    stud.shadowAlpha = 0.4f;
+    canvas.Draw(RoundedRect(0.5f, 0.5f, 0.36f, 0.36f, 0.14f), stud);
+    return canvas;
+}
+
+SpriteArt::Canvas FrameBar()
+{
+    using namespace SpriteArt;
+    Canvas canvas(64, 26, 1.0f, 0.4f);
+    Style bar;
+    bar.fill = VerticalGradient(Rgb(190, 125, 70), 0.38f, Rgb(110, 65, 30), 0.02f);
+    bar.outline = Rgb(60, 35, 15);
+    bar.outlineWidth = 0.04f;
+    bar.bevelWidth = 0.05f;
+    bar.bevelStrength = 0.3f;
+    // Wider than the canvas: stretched bars join without end caps.
+    canvas.Draw(RoundedRect(0.5f, 0.2f, 0.6f, 0.14f, 0.05f), bar);
+    return canvas;
+}
+
+SpriteArt::Canvas FrameCentre()
+{
+    using namespace SpriteArt;
+    Canvas canvas(16, 1.0f);
+    canvas.Fill(VerticalGradient(Rgb(40, 30, 24, 0.55f), 1.0f, Rgb(20, 14, 10, 0.7f), 0.0f));
+    return canvas;
+}
+
+SpriteArt::Canvas FramePost()
+{
+    using namespace SpriteArt;
+    Canvas canvas(64, 256, 1.0f, 4.0f);
+    Style post;
+    post.fill = VerticalGradient(Rgb(175, 115, 60), 3.9f, Rgb(100, 60, 28), 0.1f);
+    post.outline = Rgb(60, 35, 15);
+    post.outlineWidth = 0.05f;
+    post.bevelWidth = 0.07f;
+    post.bevelStrength = 0.3f;
+    canvas.Draw(RoundedRect(0.5f, 2.0f, 0.22f, 1.9f, 0.1f), post);
+    Style cap = post;
+    cap.fill = RadialGradient(0.42f, 3.72f, 0.3f, Rgb(250, 215, 120), Rgb(170, 110, 40));
+    canvas.Draw(Disc(0.5f, 3.65f, 0.3f), cap);
+    return canvas;
+}
+
+void FramePicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, int order)
+{
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, kFramePixelsPerUnit * float(canvas.Width()) / 64.0f);
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
+    renderer.SetSortingOrder(order);
+    a.asset(&texture);
+    a.asset(&sprite);
+    a.add(&renderer);
 }
 }
 
@@ -123,5 +199,41 @@ void AddCreditsVersionLine(DailyMenuAuthoring& a, GameObject& panel)
         animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
         animation->SetClip(&clip);
         a.add(animation);
+    }
+}
+
+void AddCreditsFrame(DailyMenuAuthoring& a, GameObject& panel)
+{
+    GameObject& holder = a.make(Credits::kFrame, Vector3f(0, Credits::kFrameY, 0.1f), &panel);
+    Cobblecart::FrameLayout& frame = CreditsAttach<Cobblecart::FrameLayout>(a, holder);
+    frame.width = Credits::kFrameWidth;
+    frame.height = Credits::kFrameHeight;
+    frame.pieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(9);
+    frame.offsets = plat::do2rur::NewArray<ZizavEngine::Vector3>(9);
+    const SpriteArt::Canvas stud = FrameStud();
+    const SpriteArt::Canvas bar = FrameBar();
+    for (int i = 0; i < 9; ++i)
+    {
+        GameObject& piece = a.make(Credits::kFramePieceNames[i], Vector3f(0, 0, 0), &holder);
+        const bool corner = i % 2 == 0 && i != 8;
+        if (i == 3 || i == 7)
+            piece.GetTransform().SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+        if (corner)
+            FramePicture(a, piece, Credits::kFramePieceNames[i], stud, -2);
+        else if (i == 8)
+            FramePicture(a, piece, Credits::kFramePieceNames[i], FrameCentre(), -10);
+        else
+            FramePicture(a, piece, Credits::kFramePieceNames[i], bar, -3);
+        // The centre stays behind the text, the studs in front of the bars.
+        (*frame.offsets)[i] = ZizavEngine::Vector3 {0.0f, 0.0f, i == 8 ? 0.3f : (corner ? -0.02f : 0.0f)};
+        (*frame.pieces)[i] = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&piece.GetTransform()));
+    }
+    frame.sidePieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(2);
+    const SpriteArt::Canvas post = FramePost();
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& side = a.make(Credits::kFrameSideNames[i], Vector3f(0, 0, 0), &holder);
+        FramePicture(a, side, Credits::kFrameSideNames[i], post, -4);
+        (*frame.sidePieces)[i] = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&side.GetTransform()));
     }
 }

@@ -16,3 +16,7 @@ Material& MakeCreditsShadowLook(Material& fontLook);
 // The version line in the panel's lower left: the text and its dark shadow, each on a plate
 // whose looping clip lets it pulse gently; the credits' opening fills the text in.
 void AddCreditsVersionLine(DailyMenuAuthoring& authoring, GameObject& panel);
+
+// The wooden frame round the roll: drawn corner studs, edge bars (the side ones turned), a dim
+// centre behind the text and a post on either side, laid out by the frame's component.
+void AddCreditsFrame(DailyMenuAuthoring& authoring, GameObject& panel);
