@@ -2290,8 +2290,8 @@ inline constexpr const char* kFrame = "CreditsFrame";
 inline constexpr const char* kFramePieceNames[9] = {"FrameTopLeft", "FrameTop", "FrameTopRight", "FrameRight", "FrameBottomRight", "FrameBottom", "FrameBottomLeft", "FrameLeft", "FrameCentre"};
 inline constexpr const char* kFrameSideNames[2] = {"FrameRightPost", "FrameLeftPost"};
 inline constexpr float kFrameWidth = 15.0f;
-inline constexpr float kFrameHeight = 10.5f;
-inline constexpr float kFrameY = 0.5f;
+inline constexpr float kFrameHeight = 10.0f;
+inline constexpr float kFrameY = 0.9f;
 }
 // The trigger zones of a level: what occupies them and the child that shows them free.
 namespace TriggerZones

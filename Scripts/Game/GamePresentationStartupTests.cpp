@@ -22,6 +22,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -58,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -463,6 +465,30 @@ TEST_F(GamePresentationStartup, TheCreditsFrameLaysItsDrawnPiecesOutAroundTheRol
         near(ZizavEngine::Vector3 {ex + hw + 0.2f, ey + hh + 0.2f, 0}, piece(Credits::kFramePieceNames[8])->get_localScale(), "centre");
         near(ZizavEngine::Vector3 {8.2f + hw, 0, 0}, piece(Credits::kFrameSideNames[0])->get_localPosition(), "right post");
         near(ZizavEngine::Vector3 {-(8.2f + hw), 0, 0}, piece(Credits::kFrameSideNames[1])->get_localPosition(), "left post");
+    }));
+    // On screen the corner studs are drawn gold, the top bar in wood brown.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_FALSE(frame.Empty());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+        ASSERT_NE(nullptr, camera);
+        const auto colourAt = [&](const char* name, float dx) {
+            ZizavEngine::Vector3 at = ZizavEngine::GameObject::Find(System::String::New(name))->get_transform()->get_position();
+            at.x += dx;
+            const ZizavEngine::Vector3 screen = camera->WorldToScreenPoint(at);
+            const std::uint32_t column = std::uint32_t(std::clamp(int(std::floor(screen.x)), 0, int(frame.width) - 1));
+            const std::uint32_t row = std::uint32_t(std::clamp(int(frame.height) - 1 - int(std::floor(screen.y)), 0, int(frame.height) - 1));
+            const std::uint32_t pixel = frame.Pixel(column, row);
+            return std::array<int, 3> {int(pixel >> 24), int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF)};
+        };
+        for (const auto& [name, dx] : {std::pair {Credits::kFramePieceNames[0], 0.0f}, std::pair {Credits::kFramePieceNames[1], 2.0f}})
+        {
+            const std::array<int, 3> c = colourAt(name, dx);
+            EXPECT_GT(c[0], 100) << name;
+            EXPECT_GT(c[0], c[1]) << name;
+            EXPECT_GT(c[1], c[2]) << name;
+        }
     }));
     ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
 }

@@ -84,7 +84,8 @@ SpriteArt::Canvas FrameStud()
 SpriteArt::Canvas FrameBar()
 {
     using namespace SpriteArt;
-    Canvas canvas(64, 26, 1.0f, 0.4f);
+    // Two units long: the frame stretches its edges by half its inner size.
+    Canvas canvas(128, 26, 2.0f, 0.4f);
     Style bar;
     bar.fill = VerticalGradient(Rgb(190, 125, 70), 0.38f, Rgb(110, 65, 30), 0.02f);
     bar.outline = Rgb(60, 35, 15);
@@ -92,15 +93,16 @@ SpriteArt::Canvas FrameBar()
     bar.bevelWidth = 0.05f;
     bar.bevelStrength = 0.3f;
     // Wider than the canvas: stretched bars join without end caps.
-    canvas.Draw(RoundedRect(0.5f, 0.2f, 0.6f, 0.14f, 0.05f), bar);
+    canvas.Draw(RoundedRect(1.0f, 0.2f, 1.1f, 0.14f, 0.05f), bar);
     return canvas;
 }
 
 SpriteArt::Canvas FrameCentre()
 {
     using namespace SpriteArt;
-    Canvas canvas(16, 1.0f);
-    canvas.Fill(VerticalGradient(Rgb(40, 30, 24, 0.55f), 1.0f, Rgb(20, 14, 10, 0.7f), 0.0f));
+    // Two units across, as the edges.
+    Canvas canvas(32, 2.0f);
+    canvas.Fill(VerticalGradient(Rgb(40, 30, 24, 0.55f), 2.0f, Rgb(20, 14, 10, 0.7f), 0.0f));
     return canvas;
 }
 
@@ -121,10 +123,10 @@ SpriteArt::Canvas FramePost()
     return canvas;
 }
 
-void FramePicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, int order)
+void FramePicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, int order)
 {
     Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, kFramePixelsPerUnit * float(canvas.Width()) / 64.0f);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit);
     SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
     renderer.SetSortingOrder(order);
     a.asset(&texture);
@@ -219,11 +221,11 @@ void AddCreditsFrame(DailyMenuAuthoring& a, GameObject& panel)
         if (i == 3 || i == 7)
             piece.GetTransform().SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
         if (corner)
-            FramePicture(a, piece, Credits::kFramePieceNames[i], stud, -2);
+            FramePicture(a, piece, Credits::kFramePieceNames[i], stud, kFramePixelsPerUnit, -2);
         else if (i == 8)
-            FramePicture(a, piece, Credits::kFramePieceNames[i], FrameCentre(), -10);
+            FramePicture(a, piece, Credits::kFramePieceNames[i], FrameCentre(), 16.0f, -10);
         else
-            FramePicture(a, piece, Credits::kFramePieceNames[i], bar, -3);
+            FramePicture(a, piece, Credits::kFramePieceNames[i], bar, kFramePixelsPerUnit, -3);
         // The centre stays behind the text, the studs in front of the bars.
         (*frame.offsets)[i] = ZizavEngine::Vector3 {0.0f, 0.0f, i == 8 ? 0.3f : (corner ? -0.02f : 0.0f)};
         (*frame.pieces)[i] = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&piece.GetTransform()));
@@ -233,7 +235,7 @@ void AddCreditsFrame(DailyMenuAuthoring& a, GameObject& panel)
     for (int i = 0; i < 2; ++i)
     {
         GameObject& side = a.make(Credits::kFrameSideNames[i], Vector3f(0, 0, 0), &holder);
-        FramePicture(a, side, Credits::kFrameSideNames[i], post, -4);
+        FramePicture(a, side, Credits::kFrameSideNames[i], post, kFramePixelsPerUnit, -4);
         (*frame.sidePieces)[i] = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&side.GetTransform()));
     }
 }

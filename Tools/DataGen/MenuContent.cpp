@@ -738,7 +738,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddCreditsRoll(creditsAuthoring, credits, shadowLook);
     AddCreditsVersionLine(creditsAuthoring, credits);
     AddCreditsFrame(creditsAuthoring, credits);
-    b.Button(Manifest::Credits::kPrivacyButton, Manifest::Credits::kPrivacyButtonText, Vector3f(2.4f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kCreditsPrivacy);
+    b.Button(Manifest::Credits::kPrivacyButton, Manifest::Credits::kPrivacyButtonText, Vector3f(0.8f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kCreditsPrivacy);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(6.0f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.creditsPanel = MenuWrap(credits);
 
