@@ -2277,6 +2277,26 @@ inline constexpr Section kSections[] = {
 // The empty last section lies this far below the top, so that the last lines leave the screen
 // before the roll starts over.
 inline constexpr float kEndSectionDepth = 40.0f;
+// The version line in the panel's corner: two plates pulsing in a loop, the text and its shadow.
+inline constexpr const char* kLabelObjectA = "CreditsVersionPlate";
+inline constexpr const char* kLabelObjectB = "CreditsVersionShadowPlate";
+inline constexpr const char* kLabelAnimationA = "CreditsVersionPulse";
+inline constexpr const char* kLabelAnimationB = "CreditsVersionShadowPulse";
+inline constexpr const char* kVersionLabelA = "CreditsVersionText";
+inline constexpr const char* kVersionLabelB = "CreditsVersionShadowText";
+// {0}: the client version; {1}: the build.
+inline constexpr const char* kVersionFormat = "Version {0} ({1})";
+inline constexpr const char* kPrivacyButton = "CreditsPrivacyButton";
+inline constexpr const char* kPrivacyButtonText = "Privacy";
+// The privacy page's parameter naming the signed-in player.
+inline constexpr const char* kPlayerIdKey = "playerId";
+// The wooden frame around the roll: nine pieces round a size, and a post on either side.
+inline constexpr const char* kFrame = "CreditsFrame";
+inline constexpr const char* kFramePieceNames[9] = {"FrameTopLeft", "FrameTop", "FrameTopRight", "FrameRight", "FrameBottomRight", "FrameBottom", "FrameBottomLeft", "FrameLeft", "FrameCentre"};
+inline constexpr const char* kFrameSideNames[2] = {"FrameRightPost", "FrameLeftPost"};
+inline constexpr float kFrameWidth = 15.0f;
+inline constexpr float kFrameHeight = 10.0f;
+inline constexpr float kFrameY = 0.9f;
 }
 // The trigger zones of a level: what occupies them and the child that shows them free.
 namespace TriggerZones

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -21,6 +22,14 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/PrivacyWeb.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -36,11 +45,13 @@
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
 #include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/TitleShine.h"
@@ -48,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +102,21 @@ plat::do2rur::Iterator WaitOneRealSecond()
     co_yield plat::do2rur::New<Cobblecart::RealtimeDeadline>(1);
     s_DeadlinePassed = true;
 }
+
+// Records each opening of the privacy page.
+class RecordingPrivacyPage : public Cobblecart::PrivacyWeb
+{
+public:
+    struct Opening
+    {
+        std::string language;
+        Parameters parameters;
+    };
+    std::vector<Opening> openings;
+
+protected:
+    void OpenNative(const std::string& language, const Parameters& parameters) override { openings.push_back({language, parameters}); }
+};
 
 std::vector<std::string> s_PanelEvents;
 void OnPanelShown()
@@ -342,6 +369,195 @@ TEST_F(GamePresentationStartup, TheCreditsRiseAtTheirSpeedFollowADragAndStartOve
 
 namespace
 {
+TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenThePrivacyPageForThePlayer)
+{
+    ASSERT_TRUE(OpenCredits());
+    std::string expected;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* build = Cobblecart::GameConfig::get_HasSettings() ? Cobblecart::GameConfig::get_BuildId() : nullptr;
+        expected = "Version " + Cobblecart::GameConfig::get_Number3() + " (" + Text(build) + ")";
+    }));
+    ASSERT_NE("Version  ()", expected);
+    float scaleA = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
+        {
+            auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ZizavEngine::GameObject::Find(System::String::New(name)));
+            ASSERT_NE(nullptr, label) << name;
+            EXPECT_EQ(expected, Text(label->get_text())) << name;
+        }
+        for (const auto& [plate, clip] : {std::pair {Credits::kLabelObjectA, Credits::kLabelAnimationA}, std::pair {Credits::kLabelObjectB, Credits::kLabelAnimationB}})
+        {
+            auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(plate)));
+            ASSERT_NE(nullptr, animation) << plate;
+            EXPECT_TRUE(animation->IsPlaying(System::String::New(clip))) << plate;
+        }
+        scaleA = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+    }));
+    // The pulse runs two seconds and loops: after three the plate still breathes.
+    ASSERT_TRUE(RunFor(3.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA)));
+        EXPECT_TRUE(animation->IsPlaying(System::String::New(Credits::kLabelAnimationA)));
+        const float now = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+        EXPECT_GE(now, 1.0f);
+        EXPECT_LE(now, 1.06f + 1e-4f);
+        EXPECT_GE(scaleA, 1.0f);
+    }));
+
+    // The panel's Privacy button: without a page nothing opens; with one, the page opens in the
+    // current language, naming the player only while one is signed in.
+    Cobblecart::MenuButton* privacy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        privacy = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ZizavEngine::GameObject::Find(System::String::New(Credits::kPrivacyButton)));
+    }));
+    ASSERT_NE(nullptr, privacy);
+    EXPECT_EQ(Cobblecart::MainMenu::kCreditsPrivacy, privacy->action);
+    RecordingPrivacyPage page;
+    ASSERT_EQ(nullptr, Cobblecart::GameServices::get_PrivacyPage());
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(privacy->action, privacy->argument); }));
+    Cobblecart::GameServices::set_PrivacyPage(&page);
+    Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(privacy->action, privacy->argument); }));
+    Cobblecart::BackendClient::get_Instance().SetPlayer("player-7");
+    std::string language;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Menu()->OnMenuButton(privacy->action, privacy->argument);
+        language = Text(Cobblecart::Localization::get_Instance()->get_CurrentLanguage());
+    }));
+    Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    Cobblecart::GameServices::set_PrivacyPage(nullptr);
+    ASSERT_EQ(2u, page.openings.size());
+    EXPECT_FALSE(language.empty());
+    EXPECT_EQ(language, page.openings[0].language);
+    EXPECT_TRUE(page.openings[0].parameters.empty());
+    EXPECT_EQ(language, page.openings[1].language);
+    EXPECT_EQ((Cobblecart::PrivacyWeb::Parameters {{Credits::kPlayerIdKey, "player-7"}}), page.openings[1].parameters);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+TEST_F(GamePresentationStartup, TheCreditsFrameLaysItsDrawnPiecesOutAroundTheRoll)
+{
+    ASSERT_TRUE(OpenCredits());
+    ASSERT_TRUE(s_Harness->Step([] {
+        ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Credits::kFrame));
+        ASSERT_NE(nullptr, holder);
+        auto* frame = Cobblecart::GetComponentOf<Cobblecart::FrameLayout>(holder);
+        ASSERT_NE(nullptr, frame);
+        const float hw = (Credits::kFrameWidth - 1.0f) * 0.5f, hh = (Credits::kFrameHeight - 1.0f) * 0.5f;
+        const float ex = (Credits::kFrameWidth - 10.0f) * 0.15f, ey = (Credits::kFrameHeight - 10.0f) * 0.15f;
+        const auto piece = [](const char* name) { return ZizavEngine::GameObject::Find(System::String::New(name))->get_transform(); };
+        const auto near = [](ZizavEngine::Vector3 want, ZizavEngine::Vector3 got, const char* which) {
+            EXPECT_NEAR(want.x, got.x, 1e-4f) << which;
+            EXPECT_NEAR(want.y, got.y, 1e-4f) << which;
+        };
+        const ZizavEngine::Vector3 at[9] = {{-hw, hh, 0}, {0, hh, 0}, {hw, hh, 0}, {hw, 0, 0}, {hw, -hh, 0}, {0, -hh, 0}, {-hw, -hh, 0}, {-hw, 0, 0}, {0, 0, 0}};
+        for (int i = 0; i < 9; ++i)
+        {
+            near(at[i], piece(Credits::kFramePieceNames[i])->get_localPosition(), Credits::kFramePieceNames[i]);
+            // Every piece is a drawn picture.
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(piece(Credits::kFramePieceNames[i])->get_gameObject());
+            ASSERT_NE(nullptr, renderer) << Credits::kFramePieceNames[i];
+            EXPECT_NE(nullptr, renderer->get_sprite()) << Credits::kFramePieceNames[i];
+        }
+        near(ZizavEngine::Vector3 {ex + hw, 1, 0}, piece(Credits::kFramePieceNames[1])->get_localScale(), "top edge");
+        near(ZizavEngine::Vector3 {ey + hh, 1, 0}, piece(Credits::kFramePieceNames[7])->get_localScale(), "left edge");
+        near(ZizavEngine::Vector3 {ex + hw + 0.2f, ey + hh + 0.2f, 0}, piece(Credits::kFramePieceNames[8])->get_localScale(), "centre");
+        near(ZizavEngine::Vector3 {8.2f + hw, 0, 0}, piece(Credits::kFrameSideNames[0])->get_localPosition(), "right post");
+        near(ZizavEngine::Vector3 {-(8.2f + hw), 0, 0}, piece(Credits::kFrameSideNames[1])->get_localPosition(), "left post");
+    }));
+    // On screen the corner studs are drawn gold, the top bar in wood brown.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_FALSE(frame.Empty());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+        ASSERT_NE(nullptr, camera);
+        const auto colourAt = [&](const char* name, float dx) {
+            ZizavEngine::Vector3 at = ZizavEngine::GameObject::Find(System::String::New(name))->get_transform()->get_position();
+            at.x += dx;
+            const ZizavEngine::Vector3 screen = camera->WorldToScreenPoint(at);
+            const std::uint32_t column = std::uint32_t(std::clamp(int(std::floor(screen.x)), 0, int(frame.width) - 1));
+            const std::uint32_t row = std::uint32_t(std::clamp(int(frame.height) - 1 - int(std::floor(screen.y)), 0, int(frame.height) - 1));
+            const std::uint32_t pixel = frame.Pixel(column, row);
+            return std::array<int, 3> {int(pixel >> 24), int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF)};
+        };
+        for (const auto& [name, dx] : {std::pair {Credits::kFramePieceNames[0], 0.0f}, std::pair {Credits::kFramePieceNames[1], 2.0f}})
+        {
+            const std::array<int, 3> c = colourAt(name, dx);
+            EXPECT_GT(c[0], 100) << name;
+            EXPECT_GT(c[0], c[1]) << name;
+            EXPECT_GT(c[1], c[2]) << name;
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+TEST_F(GamePresentationStartup, AFrameLaysItsPiecesOutAroundItsSizeStretchingEdgesAndCentre)
+{
+    const struct
+    {
+        const char* what;
+        float width, height;
+        int offsetCount;
+        // Top-left corner, top edge scale x, right edge scale x, centre scale, right side x.
+        ZizavEngine::Vector3 corner;
+        float topScale, rightScale;
+        ZizavEngine::Vector3 centreScale;
+        float sideX;
+    } cases[] = {
+        {"defaults clamp to three", 2.0f, 2.0f, 9, {-1.0f + 0.5f, 1.0f, 0.0f}, 1.0f, 1.0f, {1.2f, 1.2f, 0.0f}, 9.2f},
+        {"twenty wide", 20.0f, 2.0f, 9, {-9.5f + 0.5f, 1.0f, 0.0f}, 11.0f, 1.0f, {11.2f, 1.2f, 0.0f}, 17.7f},
+        // The position clamps at a hundred, the extra stretch reads the size as given.
+        {"five hundred wide", 500.0f, 12.0f, 9, {-49.5f + 0.5f, 5.5f, 0.0f}, 123.0f, 5.8f, {123.2f, 5.8f + 0.2f, 0.0f}, 57.7f},
+        // Pieces past the offsets keep their place but are still stretched.
+        {"no offsets", 20.0f, 2.0f, 0, {7.0f, 7.0f, 7.0f}, 11.0f, 1.0f, {11.2f, 1.2f, 0.0f}, 17.7f},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Frame"));
+            auto* frame = Cobblecart::AddComponentTo<Cobblecart::FrameLayout>(holder);
+            EXPECT_TRUE(frame->layoutEnabled);
+            frame->pieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(9);
+            for (int i = 0; i < 9; ++i)
+            {
+                auto* piece = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Piece"));
+                piece->get_transform()->set_parent(holder->get_transform());
+                piece->get_transform()->set_localPosition(ZizavEngine::Vector3 {7.0f, 7.0f, 7.0f});
+                (*frame->pieces)[i] = piece->get_transform();
+            }
+            frame->offsets = plat::do2rur::NewArray<ZizavEngine::Vector3>(c.offsetCount);
+            for (int i = 0; i < c.offsetCount; ++i)
+                (*frame->offsets)[i] = ZizavEngine::Vector3 {0.5f, 0.0f, 0.0f};
+            frame->sidePieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(1);
+            auto* side = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Side"));
+            side->get_transform()->set_parent(holder->get_transform());
+            (*frame->sidePieces)[0] = side->get_transform();
+            frame->width = c.width;
+            frame->height = c.height;
+            frame->RefreshFirst();
+            const auto near = [&](ZizavEngine::Vector3 want, ZizavEngine::Vector3 got, const char* which) {
+                EXPECT_NEAR(want.x, got.x, 1e-4f) << c.what << " " << which;
+                EXPECT_NEAR(want.y, got.y, 1e-4f) << c.what << " " << which;
+                EXPECT_NEAR(want.z, got.z, 1e-4f) << c.what << " " << which;
+            };
+            near(c.corner, (*frame->pieces)[0]->get_localPosition(), "corner");
+            near(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f}, (*frame->pieces)[0]->get_localScale(), "corner scale");
+            near(ZizavEngine::Vector3 {c.topScale, 1.0f, 0.0f}, (*frame->pieces)[1]->get_localScale(), "top edge");
+            near(ZizavEngine::Vector3 {c.rightScale, 1.0f, 0.0f}, (*frame->pieces)[3]->get_localScale(), "right edge");
+            near(c.centreScale, (*frame->pieces)[8]->get_localScale(), "centre");
+            near(ZizavEngine::Vector3 {c.sideX, 0.0f, -5.0f}, side->get_transform()->get_localPosition(), "side");
+            // Switched off, the frame leaves its pieces where they are.
+            frame->layoutEnabled = false;
+            frame->width = 40.0f;
+            frame->Layout();
+            near(c.corner, (*frame->pieces)[0]->get_localPosition(), "corner while off");
+            ZizavEngine::Object::Destroy(holder);
+        }));
+    }
+}
+
 TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAfterItsDelay)
 {
     ASSERT_TRUE(WaitForMenu());

@@ -12,3 +12,11 @@ void AddCreditsRoll(DailyMenuAuthoring& authoring, GameObject& panel, Material& 
 // The shadow material: the text shader of `fontLook` tinted dark. Its glyph texture is the
 // font's, given once the font is finished.
 Material& MakeCreditsShadowLook(Material& fontLook);
+
+// The version line in the panel's lower left: the text and its dark shadow, each on a plate
+// whose looping clip lets it pulse gently; the credits' opening fills the text in.
+void AddCreditsVersionLine(DailyMenuAuthoring& authoring, GameObject& panel);
+
+// The wooden frame round the roll: drawn corner studs, edge bars (the side ones turned), a dim
+// centre behind the text and a post on either side, laid out by the frame's component.
+void AddCreditsFrame(DailyMenuAuthoring& authoring, GameObject& panel);

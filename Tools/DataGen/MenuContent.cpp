@@ -737,6 +737,9 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.content.glyphMaterials.push_back(&shadowLook);
     DailyMenuAuthoring creditsAuthoring = MenuDailyAuthoring(b);
     AddCreditsRoll(creditsAuthoring, credits, shadowLook);
+    AddCreditsVersionLine(creditsAuthoring, credits);
+    AddCreditsFrame(creditsAuthoring, credits);
+    b.Button(Manifest::Credits::kPrivacyButton, Manifest::Credits::kPrivacyButtonText, Vector3f(0.8f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kCreditsPrivacy);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(6.0f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.creditsPanel = MenuWrap(credits);
 

@@ -139,6 +139,25 @@ void SendTyped(BackendClientApi& api, std::int32_t value, std::function<void(con
     api.Send<TRequest, typename TRequest::Result>(request, mode, std::move(onSuccess), std::move(onFailure), nullptr, std::string(), false);
 }
 
+// The client's signed-in player, as far as the game asks of it: whether one is known, and the
+// identifier the backend gave it.
+class BackendClient
+{
+public:
+    static BackendClient& get_Instance()
+    {
+        static BackendClient instance;
+        return instance;
+    }
+    bool get_IsPlayerKnown() const { return !m_PlayerId.empty(); }
+    const std::string& get_PlayerId() const { return m_PlayerId; }
+    void SetPlayer(std::string playerId) { m_PlayerId = std::move(playerId); }
+    void ClearPlayer() { m_PlayerId.clear(); }
+
+private:
+    std::string m_PlayerId;
+};
+
 // One 32-bit value kept per type.
 template<class T>
 class TypedStatic

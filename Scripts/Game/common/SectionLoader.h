@@ -12,6 +12,7 @@
 namespace Cobblecart
 {
 class PlatformServiceListener;
+class PrivacyWeb;
 
 // What the section loader reads of the game's services: the login document and the two login
 // events, whether the services are up, and the content service (absent here unless installed).
@@ -40,6 +41,9 @@ public:
     static System::String* get_LoginData() { return s_LoginData; }
     static bool get_IsReady() { return s_Ready; }
     static ContentLoader* get_ContentLoader() { return s_ContentLoader; }
+    // The cloud services' privacy page; null while no service holder offers one.
+    static PrivacyWeb* get_PrivacyPage() { return s_PrivacyPage; }
+    static void set_PrivacyPage(PrivacyWeb* page) { s_PrivacyPage = page; }
     static void add_LoginSucceeded(LoginEvent* handler) { ZizavEngine::Events::CombineInto(s_LoginSucceeded, handler); }
     static void remove_LoginSucceeded(LoginEvent* handler) { ZizavEngine::Events::RemoveFrom(s_LoginSucceeded, handler); }
     static void add_LoginFailed(LoginEvent* handler) { ZizavEngine::Events::CombineInto(s_LoginFailed, handler); }
@@ -69,6 +73,7 @@ private:
     static inline LoginEvent* s_LoginFailed = nullptr;
     static inline bool s_Ready = false;
     static inline ContentLoader* s_ContentLoader = nullptr;
+    static inline PrivacyWeb* s_PrivacyPage = nullptr;
     static constexpr std::int32_t kReadyCapacity = 16;
     static inline System::Object* s_ReadyTargets[kReadyCapacity] = {};
     static inline ReadyHandler s_ReadyHandlers[kReadyCapacity] = {};

@@ -9,17 +9,23 @@
 #include <unicode/unistr.h>
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/PrivacyWeb.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 
 namespace Cobblecart
@@ -35,6 +41,25 @@ const icu::Collator* SectionCollator()
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return collator.get();
+}
+
+std::string FormatVersion(const std::string& version, const std::string& build)
+{
+    std::string text = Manifest::Credits::kVersionFormat;
+    for (const auto& [marker, value] : {std::pair<std::string, std::string> {"{0}", version}, {"{1}", build}})
+        if (const std::size_t at = text.find(marker); at != std::string::npos)
+            text.replace(at, marker.size(), value);
+    return text;
+}
+
+void PlayLooping(const char* objectName, const char* animationName)
+{
+    ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(objectName));
+    if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(holder))
+    {
+        animation->set_wrapMode(2);
+        animation->Play(System::String::New(animationName));
+    }
 }
 
 bool CreditsInputLocked()
@@ -228,5 +253,32 @@ void CreditsActions::ReportCreditsAchievement()
 {
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance())
         reporter->ReportProgress(System::String::New(Manifest::Credits::kAchievementKey), 100.0);
+}
+
+void CreditsActions::SetVersionLabels()
+{
+    namespace Credits = Manifest::Credits;
+    PlayLooping(Credits::kLabelObjectA, Credits::kLabelAnimationA);
+    PlayLooping(Credits::kLabelObjectB, Credits::kLabelAnimationB);
+    System::String* build = GameConfig::get_HasSettings() ? GameConfig::get_BuildId() : nullptr;
+    System::String* text = System::String::New(FormatVersion(GameConfig::get_Number3(), build != nullptr ? build->ToUtf8() : std::string()).c_str());
+    for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
+        if (ZizavEngine::TextMesh* label = GetComponentOf<ZizavEngine::TextMesh>(ZizavEngine::GameObject::Find(System::String::New(name))))
+            label->set_text(text);
+}
+
+void CreditsActions::OpenPrivacyPage()
+{
+    PrivacyWeb* page = GameServices::get_PrivacyPage();
+    if (page == nullptr)
+        return;
+    PrivacyWeb::Parameters parameters;
+    const BackendClient& client = BackendClient::get_Instance();
+    if (client.get_IsPlayerKnown())
+        parameters[Manifest::Credits::kPlayerIdKey] = client.get_PlayerId();
+    System::String* language = nullptr;
+    if (Localization* localization = Localization::get_Instance())
+        language = localization->get_CurrentLanguage();
+    page->Open(language, parameters);
 }
 }

@@ -87,5 +87,10 @@ public:
     // Opens the panel on the object of the credits' panel name, when there is one.
     static void OpenNamedPanel();
     static void ReportCreditsAchievement();
+    // Sets the pulsing version line: the client version and the build.
+    static void SetVersionLabels();
+    // Opens the cloud services' privacy page in the current language, naming the signed-in
+    // player when there is one; nothing without a page.
+    static void OpenPrivacyPage();
 };
 }

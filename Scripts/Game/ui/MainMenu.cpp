@@ -114,6 +114,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kCredits: OpenCredits(); break;
     case kLink: OpenLink(argument); break;
     case kStoreAndQuit: OpenStoreAndQuit(); break;
+    case kCreditsPrivacy: CreditsActions::OpenPrivacyPage(); break;
     default: break;
     }
 }
@@ -179,6 +180,7 @@ void MainMenu::OpenCredits()
         settingsPanel->SetActive(false);
     OpenPlaceholder(creditsPanel);
     CreditsActions::ReportCreditsAchievement();
+    CreditsActions::SetVersionLabels();
 }
 
 void MainMenu::OpenShop()

@@ -30,6 +30,7 @@ public:
     // A web link, its kind the button's argument; the store's page, then the game quits.
     static constexpr std::int32_t kLink = 12;
     static constexpr std::int32_t kStoreAndQuit = 13;
+    static constexpr std::int32_t kCreditsPrivacy = 14;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
