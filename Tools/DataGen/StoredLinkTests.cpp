@@ -42,6 +42,10 @@ struct BrokenLink
     int64_t from;
     int64_t to;
     const char* refusal;
+    // A second link rewritten the same way, when the case needs two.
+    int64_t secondOwner = 0;
+    int64_t secondFrom = 0;
+    int64_t secondTo = 0;
 };
 
 void PrintTo(const BrokenLink& link, std::ostream* out)
@@ -138,6 +142,11 @@ TEST_P(StoredLinkTests, ALinkToAnObjectOfAnotherClassIsRefusedAndTheSceneRepaire
     ASSERT_FALSE(HasFatalFailure());
     Relink(c.owner, c.from, c.to);
     ASSERT_FALSE(HasFatalFailure());
+    if (c.secondOwner != 0)
+    {
+        Relink(c.secondOwner, c.secondFrom, c.secondTo);
+        ASSERT_FALSE(HasFatalFailure());
+    }
 
     ScopedLogCapture log;
     ASSERT_TRUE(GetPersistentManager().LoadWholeFile(path.c_str()));
@@ -173,6 +182,24 @@ TEST_P(StoredLinkTests, ALinkToAnObjectOfAnotherClassIsRefusedAndTheSceneRepaire
             EXPECT_EQ(&transform, transform.GetChild(i).GetParent()) << gameObject->GetName();
     }
 
+    // A loaded transform no game object holds takes no part in a hierarchy: it would keep the
+    // storage of a tree destroyed with its game objects.
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Transform>(), transforms);
+    for (Object* object : transforms)
+    {
+        Transform* transform = static_cast<Transform*>(object);
+        if (transform->GetGameObjectPtr() != nullptr)
+            continue;
+        EXPECT_EQ(nullptr, transform->GetParent());
+        EXPECT_EQ(0, transform->GetChildCount());
+        for (GameObject* gameObject : {a, b})
+        {
+            const auto& children = gameObject->GetTransform().GetChildrenInternal();
+            EXPECT_EQ(children.end(), std::find(children.begin(), children.end(), transform));
+        }
+    }
+
     a->Deactivate(0);
     b->Deactivate(0);
     DestroyObjectImmediate(a);
@@ -189,5 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Links, StoredLinkTests,
         BrokenLink {"TransformParentIsAGameObject", kTransformB, kTransformA, kA,
             "A stored link to a GameObject where a Transform belongs is refused; the link is dropped"},
         BrokenLink {"ComponentsGameObjectIsATransform", kTransformA, kA, kTransformB,
-            "A stored link to a Transform where a GameObject belongs is refused; the link is dropped"}),
+            "A stored link to a Transform where a GameObject belongs is refused; the link is dropped"},
+        // The child's transform names a transform as its game object, which lists another
+        // game object's transform instead: no game object holds the child.
+        BrokenLink {"ChildTransformHeldByNoGameObject", kTransformB, kB, kTransformA,
+            "A stored link to a Transform where a GameObject belongs is refused; the link is dropped", kB, kTransformB, kTransformA}),
     [](const testing::TestParamInfo<BrokenLink>& info) { return std::string(info.param.what); });
