@@ -89,6 +89,16 @@ void PhysicMaterial::CreateOrUpdateSdkMaterial()
         ApplyToSdkMaterial(GetDefaultSDKMaterial());
 }
 
+namespace
+{
+// A stored or scripted mode the SDK does not know combines by the average, as a new material's.
+physx::PxCombineMode::Enum ToSdkCombineMode(int mode)
+{
+    return mode >= PhysicMaterial::kAverage && mode <= PhysicMaterial::kMaximum ? static_cast<physx::PxCombineMode::Enum>(mode)
+                                                                                : physx::PxCombineMode::eAVERAGE;
+}
+}
+
 void PhysicMaterial::ApplyToSdkMaterial(physx::PxMaterial* target) const
 {
     physx::PxMaterial* material = target != nullptr ? target : m_SdkMaterial;
@@ -97,8 +107,8 @@ void PhysicMaterial::ApplyToSdkMaterial(physx::PxMaterial* target) const
     material->setDynamicFriction(m_DynamicFriction);
     material->setStaticFriction(m_StaticFriction);
     material->setRestitution(std::clamp(m_Bounciness, 0.0f, 1.0f));
-    material->setFrictionCombineMode(static_cast<physx::PxCombineMode::Enum>(m_FrictionCombine));
-    material->setRestitutionCombineMode(static_cast<physx::PxCombineMode::Enum>(m_BounceCombine));
+    material->setFrictionCombineMode(ToSdkCombineMode(m_FrictionCombine));
+    material->setRestitutionCombineMode(ToSdkCombineMode(m_BounceCombine));
 }
 
 void PhysicMaterial::ReleaseSdkMaterial()

@@ -38,6 +38,20 @@ TEST_F(PhysicsTests, ABoxComesToRestOnAStaticBoxAndSleeps)
     EXPECT_EQ(5.0f, box.GetTransform().GetPosition().x);
 }
 
+// Combine modes come from stored files and scripts; the SDK knows four.
+TEST_F(PhysicsTests, ACombineModeTheSdkDoesNotKnowCombinesByTheAverage)
+{
+    PhysicMaterial* material = CreateObjectOfType<PhysicMaterial>();
+    material->CreateOrUpdateSdkMaterial();
+    material->SetFrictionCombine(4161536);
+    material->SetBounceCombine(-1);
+    ASSERT_NE(nullptr, material->GetSdkMaterial());
+    EXPECT_EQ(physx::PxCombineMode::eAVERAGE, material->GetSdkMaterial()->getFrictionCombineMode());
+    EXPECT_EQ(physx::PxCombineMode::eAVERAGE, material->GetSdkMaterial()->getRestitutionCombineMode());
+    material->SetBounceCombine(PhysicMaterial::kMaximum);
+    EXPECT_EQ(physx::PxCombineMode::eMAX, material->GetSdkMaterial()->getRestitutionCombineMode());
+}
+
 struct BounceCase
 {
     float bounciness;

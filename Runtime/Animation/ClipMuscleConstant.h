@@ -60,7 +60,7 @@ struct ClipMuscleConstant
     // The fourth lane is unused.
     math::float4 m_AverageSpeed {0, 0, 0, 0};
     // The sampled curves; null for a clip without curve data.
-    OffsetPtr<Clip> m_Clip;
+    WideOffsetPtr<Clip> m_Clip;
     float m_StartTime = 0;
     float m_StopTime = 1;
     float m_OrientationOffsetY = 0;
@@ -69,9 +69,9 @@ struct ClipMuscleConstant
     float m_AverageAngularSpeed = 0;
     int32_t m_IndexArray[kHumanCurveSlotCount];
     uint32_t m_ValueArrayDeltaCount = 0;
-    OffsetPtr<ValueDelta> m_ValueArrayDelta;
+    WideOffsetPtr<ValueDelta> m_ValueArrayDelta;
     uint32_t m_ValueArrayReferencePoseCount = 0;
-    OffsetPtr<float> m_ValueArrayReferencePose;
+    WideOffsetPtr<float> m_ValueArrayReferencePose;
     bool m_Mirror = false;
     bool m_LoopTime = false;
     bool m_LoopBlend = false;

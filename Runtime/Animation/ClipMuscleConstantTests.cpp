@@ -201,6 +201,35 @@ TEST(ClipMuscleConstantTests, AFilledConstantRoundTripsEveryRecordItReaches)
     EXPECT_EQ(size_t(constantBytes), bytes.size());
 }
 
+// A long array takes a heap block of its own, which can lie further from the records pointing to
+// it than 32 bits reach (a large block is mapped apart from the small ones).
+TEST(ClipMuscleConstantTests, ALongArrayInABlockOfItsOwnIsReadWhole)
+{
+    constexpr uint32_t kLong = 1u << 19;
+    FilledConstant source;
+    Clip& clip = *source.constant->m_Clip;
+    clip.m_ConstantClip.dataSize = kLong;
+    clip.m_ConstantClip.data.Set(NewBlobArray<float>(source.allocator, kLong));
+    for (uint32_t i = 0; i < kLong; ++i)
+        clip.m_ConstantClip.data[i] = float(i % 1000);
+    const dynamic_array<uint8_t> bytes = MuscleBytesOf(*source.constant);
+
+    memory::ChainedAllocator allocator(kMemAnimation, 4096);
+    bool overrun = true;
+    const ClipMuscleConstant* read = ReadBinary(bytes, allocator, &overrun);
+    EXPECT_FALSE(overrun);
+    EXPECT_GT(allocator.GetBlockCount(), 1u);
+    ASSERT_NE(nullptr, read->m_Clip.Get());
+    const ConstantClip& constants = read->m_Clip->m_ConstantClip;
+    ASSERT_EQ(kLong, constants.dataSize);
+    EXPECT_EQ(float((kLong - 1) % 1000), constants.data[kLong - 1]);
+    EXPECT_EQ(12u, read->m_Clip->m_StreamedClip.data[2]);
+    ASSERT_NE(nullptr, read->m_Clip->m_Binding.Get());
+    EXPECT_EQ(77u, read->m_Clip->m_Binding->m_ValueArray[0].m_ID);
+    EXPECT_EQ(4.0f, read->m_ValueArrayDelta[1].m_Stop);
+    EXPECT_EQ(6.5f, read->m_ValueArrayReferencePose[0]);
+}
+
 TEST(ClipMuscleConstantTests, OlderConstantsAreConvertedByTheirStoredVersion)
 {
     struct Case

@@ -59,7 +59,7 @@ int32_t TransferStaticVector(T* items, uint32_t capacity, const char* name, Tran
     {
         int32_t stored = 0;
         transfer.Transfer(stored, "size");
-        const uint64_t left = transfer.GetCursor().GetEnd() - transfer.GetAbsolutePosition();
+        const uint64_t left = StoredBytesLeft(transfer);
         // Every element takes at least 4 stored bytes.
         if (stored < 0 || static_cast<uint64_t>(stored) > left / 4)
             stored = 0;

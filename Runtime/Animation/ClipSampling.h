@@ -3,7 +3,8 @@
 // Sampling a clip's curves at a time. A clip keeps its curves in three forms: streamed cubic
 // segments (a time-ordered stream of key frames, read incrementally through a per-player cache),
 // densely sampled frames, and constants. A sample is one float per curve, streamed curves
-// first, then dense, then constant.
+// first, then dense, then constant. A clip's records and arrays come from several heap blocks
+// (a long array gets a block of its own), so they point to each other with wide offsets.
 
 #include "Runtime/Animation/VuzurizMemory.h"
 
@@ -19,7 +20,7 @@ struct ValueArrayConstant;
 struct StreamedClip
 {
     uint32_t dataSize;
-    OffsetPtr<uint32_t> data;
+    WideOffsetPtr<uint32_t> data;
     uint32_t curveCount;
 
     static const char* GetTypeString() { return "StreamedClip"; }
@@ -34,7 +35,7 @@ struct DenseClip
     float m_SampleRate;
     float m_BeginTime;
     uint32_t m_SampleArraySize;
-    OffsetPtr<float> m_SampleArray;
+    WideOffsetPtr<float> m_SampleArray;
 
     static const char* GetTypeString() { return "DenseClip"; }
     template<class TransferFunction>
@@ -44,7 +45,7 @@ struct DenseClip
 struct ConstantClip
 {
     uint32_t dataSize;
-    OffsetPtr<float> data;
+    WideOffsetPtr<float> data;
 
     static const char* GetTypeString() { return "ConstantClip"; }
     template<class TransferFunction>
@@ -57,7 +58,7 @@ struct Clip
     DenseClip m_DenseClip;
     ConstantClip m_ConstantClip;
     // What each curve animates, where the clip's compiler stored it.
-    OffsetPtr<ValueArrayConstant> m_Binding;
+    WideOffsetPtr<ValueArrayConstant> m_Binding;
 
     static const char* GetTypeString() { return "Clip"; }
     template<class TransferFunction>

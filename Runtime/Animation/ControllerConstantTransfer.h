@@ -86,6 +86,16 @@ struct StoredFloat4
     }
 };
 
+// The object's stored bytes after the binary reader's position: none once a damaged count
+// has read it past the end.
+template<class TransferFunction>
+uint64_t StoredBytesLeft(TransferFunction& transfer)
+{
+    const uint64_t end = transfer.GetCursor().GetEnd();
+    const uint64_t position = transfer.GetAbsolutePosition();
+    return end > position ? end - position : 0;
+}
+
 template<class T>
 struct IsOffsetPtr : std::false_type
 {
@@ -204,7 +214,7 @@ void TransferBlobArray(uint32_t& count, OffsetPtr<T, O>& values, const char* nam
     {
         int32_t stored = 0;
         transfer.Transfer(stored, "size");
-        const uint64_t left = transfer.GetCursor().GetEnd() - transfer.GetAbsolutePosition();
+        const uint64_t left = StoredBytesLeft(transfer);
         memory::Allocator* allocator = GetBlobTransferAllocator();
         // Every element takes at least one stored byte, so a count the data cannot hold is damage.
         if (stored < 0 || static_cast<uint64_t>(stored) > left || allocator == nullptr)

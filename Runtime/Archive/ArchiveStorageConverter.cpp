@@ -80,7 +80,12 @@ void* ArchiveStorageConverter::ThreadMain(void* self)
     ArchiveStorageConverter& converter = *static_cast<ArchiveStorageConverter*>(self);
     while (!converter.m_Stop)
     {
-        if (converter.Step() == kStatusFailed)
+        const int status = converter.Step();
+        // Everything the archive holds is converted: bytes after it (the ring is bounded) must
+        // not leave the producer waiting for room.
+        if (status == kStatusDone)
+            converter.m_Channel->DiscardInput();
+        if (status == kStatusFailed)
         {
             // The producer must never wait on a ring nobody drains.
             converter.m_Failed = true;

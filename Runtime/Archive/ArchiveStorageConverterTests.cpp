@@ -4,11 +4,17 @@
 #include "Runtime/Archive/ArchiveTesting.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/VirtualFileSystem/MemoryFileData.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 using namespace ArchiveTesting;
 
@@ -184,4 +190,32 @@ TEST_F(ArchiveStorageConverterTests, ExpectedSizeAndProgressFollowTheHeader)
     ASSERT_TRUE(converter.Finish(&crc));
     EXPECT_EQ(converter.GetProgress(), 1.0f);
     EXPECT_GE(converter.GetExpectedOutputSize(), input.size());
+}
+
+// Bytes after the archive are not read, and the converting thread's ring is bounded: once the
+// archive is converted they must not leave the producer waiting for room forever.
+TEST_F(ArchiveStorageConverterTests, BytesAfterAConvertedArchiveDoNotStopTheProducer)
+{
+    const Bytes archive = BuildArchive(TwoNodeLayout(kCompressionLzma, true, 40000));
+    // The archive's last ring block is published once full.
+    Bytes first = archive;
+    first.resize((archive.size() / RingBufferMemoryFileData::kBlockSize + 1) * RingBufferMemoryFileData::kBlockSize, 0);
+    const Bytes trailing = Pattern(64 * RingBufferMemoryFileData::kBlockSize, 3);
+    ArchiveStorageConverter converter(&listener, true);
+    ASSERT_EQ(converter.AddInput(first.data(), first.size()), ArchiveStorageConverter::kStatusDone);
+    for (int i = 0; i < 2000 && converter.GetProgress() < 1.0f; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(converter.GetProgress(), 1.0f);
+    ASSERT_TRUE(converter.IsRecompressing());
+
+    std::future<int> fed = std::async(std::launch::async, [&] { return converter.AddInput(trailing.data(), trailing.size()); });
+    if (fed.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "the producer still waits for room in the ring\n");
+        std::abort();
+    }
+    EXPECT_NE(fed.get(), ArchiveStorageConverter::kStatusFailed);
+    uint32_t crc = 0;
+    ASSERT_TRUE(converter.Finish(&crc));
+    EXPECT_EQ(ReadBack(), Concatenated(TwoNodeLayout(kCompressionLzma, true, 40000)));
 }

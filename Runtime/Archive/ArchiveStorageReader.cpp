@@ -92,6 +92,15 @@ constexpr uint64_t kLegacyWebSkipBytes = 8;
 // Longest header prefix read before the blocks info is located.
 constexpr size_t kHeaderProbeSize = 4096;
 
+// The most bytes `stored` compressed bytes of the kind can expand to: LZ4 at most 255 times,
+// nothing else here more than 65536 times (an LZMA decision costs at least 1/45 bit, a match is
+// at most 273 bytes). A larger claim is damage, refused before a buffer of its size is made.
+uint64_t MostExpandedSize(int kind, uint64_t stored)
+{
+    const uint64_t expansion = kind == kCompressionLz4 || kind == kCompressionLz4HC ? 255 : uint64_t(1) << 16;
+    return stored * expansion + 16;
+}
+
 bool IsSerializedFileName(const EngineString& path)
 {
     size_t slash = path.rfind('/');
@@ -269,6 +278,7 @@ uint64_t ArchiveStorageReader::StoredEndFor(uint64_t position) const
 int ArchiveStorageReader::Open(const EngineString& path, bool closeWhenIdle)
 {
     m_Path = path;
+    m_DamagedBlocks.clear();
     m_CloseWhenIdle = closeWhenIdle;
     if (!AcquireFile())
         return kStatusIncomplete;
@@ -414,6 +424,8 @@ int ArchiveStorageReader::ParseCurrentHeader(uint64_t fileSize)
     if (kind == kCompressionNone)
         return ParseBlocksInfo(stored.data(), stored.size(), withDirectory) == kStatusOk ? FinishLayout(fileSize) : kStatusInvalid;
 
+    if (m_Header.uncompressedBlocksInfoSize > MostExpandedSize(kind, m_Header.compressedBlocksInfoSize))
+        return kStatusInvalid;
     IDecompressor* decompressor = CreateDecompressor(kind, kMemTempAlloc);
     if (decompressor == nullptr)
         return kStatusInvalid;
@@ -727,9 +739,22 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8
     IDecompressor* decompressor = GetDecompressor(info.flags & kArchiveCompressionMask);
     if (decompressor == nullptr)
         return false;
-    // LZ4 expands at most 255 times: a larger claim is a damaged block table.
-    if (decompressor->GetCompressionType() == kCompressionLz4 && info.uncompressedSize > uint64_t(info.compressedSize) * 255 + 16)
+    if (block < m_DamagedBlocks.size() && m_DamagedBlocks[block])
         return false;
+    auto damaged = [&] {
+        m_DamagedBlocks.resize(m_Blocks.size());
+        m_DamagedBlocks[block] = true;
+        return false;
+    };
+    if (info.uncompressedSize > MostExpandedSize(decompressor->GetCompressionType(), info.compressedSize))
+    {
+        damaged();
+        LogString(Format("Archive block %zu of %s claims %u bytes from %u stored bytes; the block is damaged", block, m_Path.c_str(),
+                      info.uncompressedSize, info.compressedSize)
+                      .c_str(),
+            0, "", 0, kLogModeError);
+        return false;
+    }
     // A mapped archive is decompressed where it lies; otherwise the entry's stored-bytes buffer
     // is reused from block to block.
     const uint8_t* source = MappedStored(block);
@@ -745,7 +770,7 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8
     {
         size_t sourceSize = info.compressedSize;
         size_t produced = info.uncompressedSize;
-        return decompressor->Decompress(source, &sourceSize, direct, &produced) && produced == info.uncompressedSize;
+        return (decompressor->Decompress(source, &sourceSize, direct, &produced) && produced == info.uncompressedSize) || damaged();
     }
     if (entry.windowCapacity < info.uncompressedSize || !entry.window)
     {
@@ -759,7 +784,7 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8
     if (!decompressor->Decompress(source, &sourceSize, entry.window.get(), &produced) || produced != info.uncompressedSize)
     {
         entry.block = -1;
-        return false;
+        return damaged();
     }
     entry.windowStart = 0;
     entry.windowSize = produced;

@@ -144,6 +144,9 @@ private:
     ArchiveStorageHeader m_Header;
     uint8_t m_Hash[16];
     std::vector<ArchiveStorageBlock> m_Blocks;
+    // Whole blocks whose bytes did not decompress to their size: refused at once from then on,
+    // not decompressed again for every read.
+    std::vector<bool> m_DamagedBlocks;
     std::vector<ArchiveNode> m_Nodes;
     std::vector<uint64_t> m_UncompressedStarts;
     std::vector<uint64_t> m_StoredStarts;

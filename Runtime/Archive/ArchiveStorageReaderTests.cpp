@@ -150,6 +150,16 @@ TEST_F(ArchiveStorageReaderTests, RefusesDamagedHeadersWithTheHeaderMessage)
     cases.push_back({"stored size beyond the file", storedLie});
     Bytes shortFile(good.begin(), good.begin() + 20);
     cases.push_back({"header cut short", shortFile});
+    for (int kind : {kCompressionLz4, kCompressionLzma})
+    {
+        ArchiveLayout packed = MixedLayout();
+        packed.infoKind = kind;
+        Bytes infoClaim = BuildArchive(packed);
+        // An uncompressed blocks-info size of 4278190080 bytes, more than its stored bytes could
+        // ever expand to.
+        infoClaim[kTestInfoSizesOffset + 4] = 0xFF;
+        cases.push_back({kind == kCompressionLz4 ? "LZ4 blocks info claiming 4 GB" : "LZMA blocks info claiming 4 GB", infoClaim});
+    }
 
     ArchiveLayout outside = MixedLayout();
     outside.nodes.push_back(Node {"outside", 200000, 90000, 0});
@@ -185,6 +195,42 @@ TEST_F(ArchiveStorageReaderTests, BlocksWhoseSizesLieFailToRead)
     EXPECT_FALSE(reader->Read(5001, 100, out.data(), &read));
     EXPECT_FALSE(reader->Read(10002, 100, out.data(), &read));
     EXPECT_EQ(log.Errors(), std::vector<std::string> {"Decompressing this format (4) is not supported on this platform."});
+    reader->ReleaseFile();
+}
+
+// A whole block claiming more than its stored bytes could ever expand to is refused before a
+// buffer of the claimed size is made.
+TEST_F(ArchiveStorageReaderTests, BlocksClaimingMoreThanTheirBytesCouldHoldAreRefusedByName)
+{
+    ArchiveLayout layout;
+    layout.blocks = {Block {Pattern(5000, 1), kCompressionLz4, false}, Block {Pattern(5000, 2), kCompressionLzma, false}};
+    Bytes bytes = BuildArchive(layout);
+    std::vector<uint32_t> stored;
+    {
+        int status;
+        ArchiveStorageReader* reader = OpenReader(WriteArchive(bytes, "plain.zizav3d"), &status);
+        ASSERT_EQ(status, 0);
+        for (const ArchiveStorageBlock& block : reader->GetBlocks())
+            stored.push_back(block.compressedSize);
+        reader->ReleaseFile();
+    }
+    // Both claim 4294967040 bytes.
+    for (int block = 0; block < 2; ++block)
+        for (int i = 0; i < 4; ++i)
+            bytes[kTestHeaderSize + 20 + 10 * block + i] = i < 3 ? 0xFF : 0x00;
+    ScopedLogCapture log;
+    int status;
+    const std::string path = WriteArchive(bytes);
+    ArchiveStorageReader* reader = OpenReader(path, &status);
+    ASSERT_EQ(status, 0);
+    Bytes out(100);
+    uint64_t read;
+    EXPECT_FALSE(reader->Read(0, 100, out.data(), &read));
+    EXPECT_FALSE(reader->Read(uint64_t(0xFFFFFF00u) + 10, 100, out.data(), &read));
+    const std::vector<std::string> expected {
+        "Archive block 0 of " + path + " claims 4294967040 bytes from " + std::to_string(stored[0]) + " stored bytes; the block is damaged",
+        "Archive block 1 of " + path + " claims 4294967040 bytes from " + std::to_string(stored[1]) + " stored bytes; the block is damaged"};
+    EXPECT_EQ(log.Errors(), expected);
     reader->ReleaseFile();
 }
 

@@ -354,12 +354,12 @@ bool AssetBundle::GetPreloadDataForAsset(int32_t instanceID, dynamic_array<int32
     if (found == m_AssetEntries.end())
         return false;
     const AssetInfo& info = m_Container.entries[found->second].second;
-    for (int32_t i = 0; i < info.preloadSize; ++i)
-    {
-        const int64_t index = int64_t(info.preloadIndex) + i;
-        if (index >= 0 && uint64_t(index) < m_PreloadTable.size())
-            preload.push_back(m_PreloadTable[size_t(index)].GetInstanceID());
-    }
+    // Only the part of the stored range inside the table is walked: a damaged size must not
+    // cost billions of empty steps.
+    const int64_t begin = std::max<int64_t>(info.preloadIndex, 0);
+    const int64_t end = std::min<int64_t>(int64_t(info.preloadIndex) + info.preloadSize, int64_t(m_PreloadTable.size()));
+    for (int64_t index = begin; index < end; ++index)
+        preload.push_back(m_PreloadTable[size_t(index)].GetInstanceID());
     return true;
 }
 

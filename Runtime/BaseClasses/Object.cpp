@@ -1,6 +1,9 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -390,6 +393,19 @@ Object* ResolveInstanceIDForLoad(int32_t instanceID, int mode)
         return FindObjectOrLoad(instanceID);
     PersistentManager* manager = GetPersistentManagerPtr();
     return manager != nullptr ? manager->FindOrPreallocateObject(instanceID) : nullptr;
+}
+
+Object* ResolveInstanceIDOfType(int32_t instanceID, const RuntimeTypeInfo* type, bool loadingThread)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = ResolveInstanceIDForLoad(instanceID, loadingThread ? 1 : 0);
+    if (object == nullptr || object->IsDerivedFromType(type))
+        return object;
+    const EngineString message =
+        Format("A stored link to a %s where a %s belongs is refused; the link is dropped", object->GetRuntimeType()->className, type->className);
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError, instanceID, 0, 0);
+    return nullptr;
 }
 
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, int count)

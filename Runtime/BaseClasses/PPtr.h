@@ -117,16 +117,9 @@ private:
 
 // An instance ID resolved into an object of the given class: from the loading thread through
 // the persistent manager's own lookup, otherwise as a PPtr dereference. Null when there is no
-// object or it is of another class.
-inline Object* ResolveInstanceIDOfType(int32_t instanceID, const RuntimeTypeInfo* type, bool loadingThread)
-{
-    if (instanceID == 0)
-        return nullptr;
-    Object* object = ResolveInstanceIDForLoad(instanceID, loadingThread ? 1 : 0);
-    if (object == nullptr || !object->IsDerivedFromType(type))
-        return nullptr;
-    return object;
-}
+// object; an object of another class is refused with an error naming both classes, so that no
+// link between objects is ever taken for what it is not.
+Object* ResolveInstanceIDOfType(int32_t instanceID, const RuntimeTypeInfo* type, bool loadingThread);
 
 // A reference held as a resolved pointer (the links between a game object and its
 // components); serialized exactly like a PPtr.

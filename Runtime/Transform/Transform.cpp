@@ -287,12 +287,16 @@ void Transform::SetLocalValuesAnyState(const Vector3f& position, const Quaternio
 
 namespace
 {
-// False for a transform whose game object holds another transform (or none) as its own; a
-// transform on no game object passes.
+// False for a transform whose game object holds another transform (or none) as its own, and
+// for a loaded transform that no game object holds (its stored link was refused, or no game
+// object lists it): a hierarchy destroyed with its game objects would leave it holding the
+// storage that goes. A transform made on no game object passes.
 bool IsTransformOfItsGameObject(const Transform* transform)
 {
     const GameObject* gameObject = transform->GetGameObjectPtr();
-    return gameObject == nullptr || gameObject->QueryTransform() == transform;
+    if (gameObject == nullptr)
+        return !transform->IsPersistent();
+    return gameObject->QueryTransform() == transform;
 }
 }
 

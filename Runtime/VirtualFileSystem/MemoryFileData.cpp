@@ -280,6 +280,7 @@ RingBufferMemoryFileData::RingBufferMemoryFileData(MemLabelId label)
     , m_PublishedBytes(0)
     , m_Ended(false)
     , m_Blocking(false)
+    , m_Discarding(false)
     , m_Allocated(0)
     , m_Limit(4)
     , m_Unbounded(true)
@@ -324,7 +325,7 @@ uint8_t* RingBufferMemoryFileData::TakeBlock()
                 return static_cast<uint8_t*>(ZIZAV_MALLOC(GetMemoryLabel(), kBlockSize));
             }
         }
-        if (!m_Blocking || m_Ended)
+        if (!m_Blocking || m_Ended || m_Discarding)
             return nullptr;
         m_BlockFreed.WaitForSignal();
     }
@@ -336,12 +337,14 @@ uint64_t RingBufferMemoryFileData::WriteAt(uint64_t, uint64_t size, const void* 
     uint64_t done = 0;
     while (done < size && !m_Ended)
     {
+        if (m_Discarding)
+            return size;
         if (m_Filling == nullptr)
         {
             m_Filling = TakeBlock();
             m_FillCount = 0;
             if (m_Filling == nullptr)
-                break;
+                return m_Discarding ? size : done;
         }
         const uint32_t piece = uint32_t(std::min<uint64_t>(kBlockSize - m_FillCount, size - done));
         std::memcpy(m_Filling + m_FillCount, in + done, piece);
@@ -455,6 +458,13 @@ void RingBufferMemoryFileData::ReleaseUpTo(uint64_t position)
         Mutex::AutoLock lock(m_PoolMutex);
         m_Pool.insert(m_Pool.end(), freed.begin(), freed.end());
     }
+    m_BlockFreed.Signal();
+}
+
+void RingBufferMemoryFileData::DiscardInput()
+{
+    m_Discarding = true;
+    ReleaseUpTo(std::numeric_limits<uint64_t>::max());
     m_BlockFreed.Signal();
 }
 

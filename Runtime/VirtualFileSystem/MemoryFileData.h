@@ -108,6 +108,9 @@ public:
     void ReleaseUpTo(uint64_t position);
     // Publishes the partly filled block; nothing is written after it.
     void FinishInput();
+    // The reader needs nothing more: every published block goes back to the pool, and later
+    // bytes are taken and dropped, so that a writer never waits for room nobody will make.
+    void DiscardInput();
     bool IsInputFinished();
 
 private:
@@ -129,6 +132,7 @@ private:
     uint64_t m_PublishedBytes;
     std::atomic<bool> m_Ended;
     std::atomic<bool> m_Blocking;
+    std::atomic<bool> m_Discarding;
 
     Mutex m_PoolMutex;
     std::vector<uint8_t*> m_Pool;
