@@ -13,6 +13,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
@@ -53,6 +54,31 @@ ActiveParticleSystems& Active()
         s_Active->random.w = s * 1790253981u + 1900727103u;
     }
     return *s_Active;
+}
+
+void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs)
+{
+    RenderPreparationSlot& kept = Active().renderPreparation[slot];
+    CompleteFence(kept.jobFence);
+    kept.hasDeviceFence = true;
+    kept.deviceFence = deviceFence;
+    kept.jobFence = jobs;
+}
+
+void CompleteRenderPreparations()
+{
+    if (s_Active == nullptr)
+        return;
+    for (RenderPreparationSlot& slot : s_Active->renderPreparation)
+    {
+        if (!slot.hasDeviceFence)
+            continue;
+        if (IsGfxDevice())
+            GetGfxDevice().WaitOnCPUFence(slot.deviceFence);
+        slot.hasDeviceFence = false;
+        slot.deviceFence = 0;
+        CompleteFence(slot.jobFence);
+    }
 }
 
 float FrameDelta(const ParticleSystemSettings& settings)
@@ -127,6 +153,7 @@ void CleanupParticleSystemModule()
     CleanupParticleSystemPropertyBinding();
     if (s_Active != nullptr && s_Active->systems.empty())
     {
+        CompleteRenderPreparations();
         delete s_Active;
         s_Active = nullptr;
     }
@@ -173,22 +200,12 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 ParticleSystem::~ParticleSystem()
 {
     CompleteJob();
-    // A parent's update job may be driving this system, and its list still names it.
+    // A parent's update job may be spawning into this system, and its list still names it.
     if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
     {
         CompleteAllJobs();
-        struct Unlink
-        {
-            static void From(ParticleSystem& system, const ParticleSystem* gone)
-            {
-                std::erase_if(system.m_SubEmitters, [gone](const SubEmitterLink& link) { return link.system == gone; });
-                for (const SubEmitterLink& link : system.m_SubEmitters)
-                    if (link.advances)
-                        From(*link.system, gone);
-            }
-        };
         for (ParticleSystem* system : s_Active->systems)
-            Unlink::From(*system, this);
+            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
     }
     RemoveFromActiveList();
     delete m_Playback;
@@ -485,6 +502,7 @@ void ParticleSystem::ClearSelf()
     ParticleSystemPlayback& playback = *m_Playback;
     m_Particles->Clear();
     playback.pendingEmissions.clear();
+    m_QueuedSpawns.clear();
     playback.cullTime = 0.0;
     playback.stopTime = 0.0;
     if (playback.stopEmitting)
@@ -730,6 +748,8 @@ void ParticleSystem::OnLoaded(int mode)
 void ParticleSystem::DeactivateComponent(int mode)
 {
     CompleteJob();
+    // The renderer's geometry jobs may still read the particles the stop clears.
+    CompleteRenderPreparations();
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
     SetTransformInterests(false);
@@ -1043,16 +1063,33 @@ void ParticleSystem::RecomputeBounds()
 
 void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 {
+    // The sub-emitters move after this system, in the order of the frame's update.
+    std::vector<ScheduleEntry> list;
+    bool shared = false;
+    AppendScheduleEntries(*this, -1, 0, list, shared, false);
+    const float maximumStep = MaximumParticleStep();
+    const float fixedStep = FixedStep(*m_Settings);
     m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
     RefreshMatrices();
-    m_Modules->shape.PrepareSurface(*this);
-    PrepareSubEmitters();
-    PrepareModuleData();
-    m_Playback->collisionBudget = 0;
-    RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
-    ReleaseModuleData();
-    ClearSubEmitters();
-    ApplyColliderForces();
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k].system != nullptr)
+        {
+            list[k].system->PrepareUpdate(k != 0);
+            list[k].system->m_Playback->collisionBudget = 0;
+        }
+    for (const ScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            entry.system->RunUpdate(t, flags, maximumStep, fixedStep);
+            entry.system->EmitQueuedSpawns();
+        }
+    for (const ScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            entry.system->ReleaseModuleData();
+            entry.system->m_SubEmitters.clear();
+            entry.system->ApplyColliderForces();
+        }
     // What was simulated is drawn, even off the active list.
     if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
     {

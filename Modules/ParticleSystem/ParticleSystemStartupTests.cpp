@@ -21,9 +21,13 @@
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
@@ -231,6 +235,37 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     EXPECT_EQ(Vector3f(1, 2, 3), fountain->GetPlayback().previousEmitterPosition);
     EXPECT_EQ(Vector3f(0, 0, 0), fountain->GetPlayback().emitterVelocity);
 
+    // A read that changes the scaling mode refreshes the matrices at the next update, though
+    // the transform stays where it is: scaled by 2, the local mode scales the simulation, the
+    // shape mode only the shape.
+    ASSERT_TRUE(harness.Step([&] { fountain->GetGameObject().GetTransform().SetLocalScale(Vector3f(2, 2, 2)); }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().simulationScale);
+    ASSERT_TRUE(harness.Step([&] {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        fountain->TransferGenerateTypeTree(build);
+        fountain->GetSettings().scalingMode = 2;
+        dynamic_array<uint8_t> bytes;
+        // References as instance IDs: the read keeps the component on its game object.
+        BinaryWriteTransfer write(bytes, 0);
+        fountain->TransferWrite(write);
+        fountain->GetSettings().scalingMode = 1;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        fountain->TransferSafeRead(read);
+        EXPECT_EQ(2, fountain->GetSettings().scalingMode);
+        EXPECT_NE(nullptr, fountain->GetGameObjectPtr());
+        EXPECT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().simulationScale);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(Vector3f(1, 1, 1), fountain->GetPlayback().simulationScale);
+    EXPECT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().shapeScale);
+    EXPECT_FALSE(fountain->GetPlayback().transformDirty);
+    ASSERT_TRUE(harness.Step([&] {
+        fountain->GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 1, 1));
+        fountain->GetSettings().scalingMode = 1;
+    }));
+
     // The script API reaches the same component.
     ASSERT_TRUE(harness.Step([&] {
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(fountain));
@@ -319,53 +354,115 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     }));
 
     // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
-    // dies, the sparks moved in their parent's update.
-    ParticleSystem* popper = nullptr;
-    ParticleSystem* sparks = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        const auto make = [](const char* name, const Vector3f& at) {
-            GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-            object.GetTransform().SetPosition(at);
-            auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-            system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
-            system->GetSettings().looping = false;
-            ParticleSystemModuleBlock& modules = system->GetModules();
-            modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
-            modules.emission.burstCount = 1;
-            modules.shape.enabled = false;
-            modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
-            system->Stop(false, kStopEmittingAndClear);
-            return system;
-        };
-        popper = make("Popper", Vector3f(4, 5, 6));
-        popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
-        popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-        sparks = make("Sparks", Vector3f(0, 0, 0));
-        sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
-        SubModule& sub = popper->GetModules().sub;
-        sub.enabled = true;
+    // dies. The sparks are updated in a job of their own after their parent's, and the same
+    // seeds give the same sparks as the main-thread update. A second system that also bursts
+    // into the sparks, with no parent above it, finds their update of the frame done: it is
+    // told so every frame, and its sparks join at the sparks' next update.
+    const auto make = [](const char* name, const Vector3f& at) {
+        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        object.GetTransform().SetPosition(at);
+        auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
+        system->GetSettings().looping = false;
+        system->GetSettings().autoRandomSeed = false;
+        system->GetSettings().randomSeed = 11;
+        ParticleSystemModuleBlock& modules = system->GetModules();
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        modules.emission.burstCount = 1;
+        modules.shape.enabled = false;
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        system->Stop(false, kStopEmittingAndClear);
+        return system;
+    };
+    const auto link = [](ParticleSystem& parent, ParticleSystem& sub) {
+        parent.GetModules().sub.enabled = true;
         SubEmitterData death;
-        death.emitter = sparks;
+        death.emitter = &sub;
         death.type = kSubEmitterDeath;
-        sub.subEmitters.push_back(death);
-        popper->Play(false);
-    }));
-    ASSERT_TRUE(harness.Frames(1, frame));
-    EXPECT_EQ(4, popper->GetParticleCount());
-    EXPECT_EQ(0, sparks->GetParticleCount());
-    ASSERT_TRUE(harness.Frames(4, frame));
-    EXPECT_EQ(0, popper->GetParticleCount());
-    ASSERT_EQ(12, sparks->GetParticleCount());
-    // The sparks joined the list when their parent first drove them: they finish their frames
-    // and their renderer is in the scene.
-    EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
-    ParticleData& sparked = sparks->GetParticles();
-    for (size_t i = 0; i < sparked.Count(); ++i)
-        EXPECT_EQ(Vector3f(4, 5, 6), Vector3f(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]));
-    ASSERT_TRUE(harness.Step([&] {
-        DestroyGameObjectHierarchy(popper->GetGameObject());
-        DestroyGameObjectHierarchy(sparks->GetGameObject());
-    }));
+        parent.GetModules().sub.subEmitters.push_back(death);
+    };
+    const auto pop = [&](bool mainThread, bool secondParent, size_t& reported) {
+        ParticleSystem* popper = nullptr;
+        ParticleSystem* other = nullptr;
+        ParticleSystem* sparks = nullptr;
+        Snapshot snapshot;
+        EXPECT_TRUE(harness.Step([&] {
+            ParticleSystem::SetUpdatesOnMainThread(mainThread);
+            popper = make("Popper", Vector3f(4, 5, 6));
+            popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+            popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+            sparks = make("Sparks", Vector3f(0, 0, 0));
+            sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+            // Slow enough that no spark dies in the run, and moving, so that an extra update
+            // of the sparks would show.
+            sparks->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+            sparks->GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
+            // A play starts its generators from the fixed seed; it waits stopped for its parents.
+            sparks->Play(false);
+            sparks->Stop(false, kStopEmittingAndClear);
+            link(*popper, *sparks);
+            popper->Play(false);
+            if (secondParent)
+            {
+                other = make("OtherPopper", Vector3f(-4, 0, 0));
+                other->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+                other->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+                link(*other, *sparks);
+                other->Play(false);
+            }
+        }));
+        {
+            ScopedLogCapture log;
+            EXPECT_TRUE(harness.Frames(1, frame));
+            EXPECT_EQ(4, popper->GetParticleCount());
+            EXPECT_EQ(0, sparks->GetParticleCount());
+            EXPECT_TRUE(harness.Frames(5, frame));
+            EXPECT_EQ(0, popper->GetParticleCount());
+            EXPECT_EQ(secondParent ? 15 : 12, sparks->GetParticleCount());
+            reported = 0;
+            for (const CapturedLog& entry : log.Logs())
+            {
+                EXPECT_EQ("Sub-emitters must be children of the system that spawns them", entry.message);
+                EXPECT_EQ(other != nullptr ? other->GetInstanceID() : 0, entry.instanceID);
+                ++reported;
+            }
+        }
+        // The sparks joined the list when their parent first reached them: they finish their
+        // frames and their renderer is in the scene.
+        EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
+        EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
+        ParticleData& sparked = sparks->GetParticles();
+        const float dt = static_cast<float>(frame);
+        for (size_t i = 0; i < sparked.Count(); ++i)
+        {
+            const Vector3f at(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]);
+            const Vector3f from = at.x > 0.0f ? Vector3f(4, 5, 6) : Vector3f(-4, 0, 0);
+            // At a spark's speed of 1 for its age, updated once a frame: never more than the
+            // frames since its parent's particles died.
+            const float age = sparked.aliveTimePercent[i] * 0.01f * 100.0f;
+            EXPECT_NEAR(age, Magnitude(at - from), 1e-3f) << i;
+            EXPECT_LE(age, 3.0f * dt + 1e-4f) << i;
+        }
+        snapshot = Take(*sparks);
+        EXPECT_TRUE(harness.Step([&] {
+            DestroyGameObjectHierarchy(popper->GetGameObject());
+            if (other != nullptr)
+                DestroyGameObjectHierarchy(other->GetGameObject());
+            DestroyGameObjectHierarchy(sparks->GetGameObject());
+            ParticleSystem::SetUpdatesOnMainThread(false);
+        }));
+        return snapshot;
+    };
+    size_t reported = 0;
+    const Snapshot onJobs = pop(false, false, reported);
+    EXPECT_EQ(0u, reported);
+    const Snapshot onMainThread = pop(true, false, reported);
+    EXPECT_EQ(0u, reported);
+    ASSERT_EQ(12u, onJobs.seeds.size());
+    EXPECT_TRUE(onJobs == onMainThread);
+    pop(false, true, reported);
+    // One report in each of the six frames.
+    EXPECT_EQ(6u, reported);
 
     // The level: its effect prefabs wait inactive, each with a particle system of its own.
     LoadSceneOperation* load = nullptr;

@@ -1,5 +1,9 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -740,4 +744,62 @@ TEST_F(ParticleSystemTests, AFormerEmissionModuleReadsItsRateAndBurstsIntoTheCur
         EXPECT_EQ(0.5f, emission.bursts[0].time);
     }
 }
+
+// A device whose CPU fences are numbered and whose waits are recorded.
+class FenceCountingDevice : public GfxDevice
+{
+public:
+    uint32_t InsertCPUFence() override { return ++inserted; }
+    void WaitOnCPUFence(uint32_t fence) override { waited.push_back(fence); }
+    uint32_t inserted = 0;
+    std::vector<uint32_t> waited;
+};
+
+struct MarkJob
+{
+    static void Run(void* data) { ++*static_cast<int*>(data); }
+};
+
+TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparationsAndEmptyTheirSlots)
+{
+    using namespace particlesystem_internal;
+    FenceCountingDevice device;
+    SetGfxDevice(&device);
+    ParticleSystem& system = System(10.0f);
+    system.Play(false);
+    int geometryRuns = 0, trailRuns = 0, replacedRuns = 0;
+    JobFence geometry, trails, replaced;
+    ScheduleJob(replaced, &MarkJob::Run, &replacedRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), replaced);
+    // A newer preparation in the slot completes the one kept before.
+    ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
+    EXPECT_EQ(1, replacedRuns);
+    ScheduleJob(trails, &MarkJob::Run, &trailRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kTrailSlot, device.InsertCPUFence(), trails);
+    const RenderPreparationSlot* slots = Active().renderPreparation;
+    EXPECT_TRUE(slots[0].hasDeviceFence && slots[1].hasDeviceFence);
+    EXPECT_EQ(2u, slots[0].deviceFence);
+    Active().deltaTime = Active().unscaledDeltaTime = 0.02f;
+    ParticleSystem::UpdateAll();
+    EXPECT_EQ((std::vector<uint32_t> {2, 3}), device.waited);
+    EXPECT_EQ(1, geometryRuns);
+    EXPECT_EQ(1, trailRuns);
+    EXPECT_FALSE(slots[0].hasDeviceFence || slots[1].hasDeviceFence);
+    EXPECT_EQ(nullptr, slots[0].jobFence.group);
+    ParticleSystem::FinishFrame();
+    // Nothing is waited for twice.
+    ParticleSystem::UpdateAll();
+    ParticleSystem::FinishFrame();
+    EXPECT_EQ(2u, device.waited.size());
+
+    ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
+    system.GetGameObject().SetActive(false);
+    EXPECT_EQ((std::vector<uint32_t> {2, 3, 4}), device.waited);
+    EXPECT_FALSE(slots[0].hasDeviceFence);
+    EXPECT_EQ(2, geometryRuns);
+    SetGfxDevice(nullptr);
 }
+}
+
