@@ -21,6 +21,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -119,6 +120,8 @@ void ParticleSystem::RegisterClass()
 
 void InitializeParticleSystemModule()
 {
+    // Older data named the simulation speed "speed".
+    RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
     Active();
     InitializeParticleSystemPropertyBinding();
     InitializeShapeMeshMessages();

@@ -89,12 +89,13 @@ struct StoredSettings
     int32_t burstCount;
     float startLifetime;
     int32_t maxNumParticles;
+    const char* speedName = "simulationSpeed";
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(5);
         transfer.Transfer(lengthInSec, "lengthInSec");
-        transfer.Transfer(simulationSpeed, "simulationSpeed");
+        transfer.Transfer(simulationSpeed, speedName);
         transfer.Transfer(stopAction, "stopAction");
         transfer.Transfer(scalingMode, "scalingMode");
         StoredEmission emission {burstCount};
@@ -171,6 +172,24 @@ TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges
             EXPECT_EQ(20, modules.initial.maxNumParticles);
         }
         EXPECT_TRUE(system.GetPlayback().proceduralBroken);
+    }
+}
+
+TEST_F(ParticleSystemTests, ASpeedStoredUnderItsFormerNameIsReadAsTheSimulationSpeed)
+{
+    for (const char* name : {"speed", "simulationSpeed"})
+    {
+        ParticleSystem& system = System(1.0f);
+        StoredSettings stored {5.0f, 2.5f, 0, 1, 0, 1.0f, 100, name};
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        EXPECT_EQ(2.5f, system.GetSettings().simulationSpeed) << name;
     }
 }
 
