@@ -670,13 +670,18 @@ void SkinnedMeshRendererManager::UpdatePendingRenderers(const dynamic_array<uint
         else
             clean.push_back(m_Renderers[slot]);
     }
-    if (clean.empty())
+    // A job pays for waking a worker only with enough renderers to update from their caches:
+    // fewer than two jobs' worth are done here.
+    constexpr int kRenderersPerJob = 64;
+    JobRange ranges[kMaxJobRanges];
+    const int jobs = clean.empty() ? 0 : SplitJobRanges(ranges, static_cast<int>(clean.size()), kRenderersPerJob);
+    if (jobs <= 1)
     {
+        const TransformInfoJobData all {this, stamp, clean.data(), static_cast<int>(clean.size())};
+        UpdateTransformInfoJob(const_cast<TransformInfoJobData*>(&all));
         UpdateTransformInfoFull(dirty.data(), static_cast<int>(dirty.size()), stamp);
         return;
     }
-    JobRange ranges[kMaxJobRanges];
-    const int jobs = SplitJobRanges(ranges, static_cast<int>(clean.size()), 1);
     JobFence fences[kMaxJobRanges];
     TransformInfoJobData data[kMaxJobRanges];
     {

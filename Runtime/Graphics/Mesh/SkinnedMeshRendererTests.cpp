@@ -596,6 +596,34 @@ TEST_F(SkinnedBoneCacheTests, APassUpdatesEachPendingRendererOnceAndTheOthersOnl
     EXPECT_NEAR(full.worldAABB.m_Center.x, idle.GetTransformInfo().worldAABB.m_Center.x, 1e-5f);
 }
 
+TEST_F(SkinnedBoneCacheTests, ManyPendingRenderersAreSharedOutToJobsAndEachIsUpdatedOnce)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    std::vector<SkinnedMeshRenderer*> renderers;
+    for (int i = 0; i < 200; ++i)
+    {
+        SkinnedMeshRenderer& renderer = CachedObject(mesh);
+        renderer.SetRootBone(renderer.GetBone(1));
+        renderers.push_back(&renderer);
+    }
+    RunPass({}, 1);
+    std::vector<Vector3f> before;
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        ASSERT_TRUE(manager.HasCache(*renderer));
+        before.push_back(renderer->GetTransformInfo().worldMatrix.GetPosition());
+        renderer->GetBone(1)->SetLocalPosition(Vector3f(0.5f, 0.25f, 7));
+    }
+    RunPass({}, 2);
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        const RendererTransformInfo& info = renderers[i]->GetTransformInfo();
+        EXPECT_EQ(2, info.stamp) << i;
+        EXPECT_NEAR(renderers[i]->GetBone(1)->GetPosition().z, info.worldMatrix.GetPosition().z, 1e-4f) << i;
+        EXPECT_NEAR(before[i].z, info.previousWorldMatrix.GetPosition().z, 1e-4f) << i;
+    }
+}
+
 TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDoes)
 {
     Mesh& mesh = TwoBoneMesh(true);
