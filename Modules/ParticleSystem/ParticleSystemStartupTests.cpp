@@ -266,6 +266,112 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         fountain->GetSettings().scalingMode = 1;
     }));
 
+    // The main settings and the emission module in the player's frames of 1/32 s, each system
+    // built at run time with a fixed seed, along its forward axis.
+    const auto build = [](const char* name, int space) {
+        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        ParticleSystemSettings& settings = system->GetSettings();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 3;
+        settings.moveWithTransform = space;
+        ParticleSystemModuleBlock& modules = system->GetModules();
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        modules.shape.enabled = false;
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
+        modules.initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+        system->Stop(false, kStopEmittingAndClear);
+        return system;
+    };
+    ParticleSystem* trail = nullptr;
+    ParticleSystem* bursts = nullptr;
+    ParticleSystem* warm = nullptr;
+    ParticleSystem* once = nullptr;
+    ParticleSystem* local = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        // 10 per unit moved; the emitter goes half a unit a frame.
+        trail = build("ByDistance", kSimulationSpaceWorld);
+        trail->GetModules().emission.rateOverDistance.ResetToMode(kMMCScalar, 10.0f);
+        // 3 at the start and again two frames later; a second burst of 2 at 0.125 s.
+        bursts = build("Bursts", kSimulationSpaceWorld);
+        EmissionModule& emission = bursts->GetModules().emission;
+        emission.burstCount = 2;
+        emission.bursts[0].time = 0.0f;
+        emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+        emission.bursts[0].cycleCount = 2;
+        emission.bursts[0].repeatInterval = 0.0625f;
+        emission.bursts[1].time = 0.125f;
+        emission.bursts[1].countCurve.ResetToMode(kMMCScalar, 2.0f);
+        emission.bursts[1].cycleCount = 1;
+        // Looping and prewarmed: full from its first frame, 32 a second for a second.
+        warm = build("Prewarmed", kSimulationSpaceLocal);
+        warm->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        warm->GetSettings().prewarm = true;
+        // Once for 0.125 s at 32 a second, then the particles live out their 0.25 s and the
+        // object is switched off.
+        once = build("Once", kSimulationSpaceWorld);
+        once->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        once->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
+        once->GetSettings().looping = false;
+        once->GetSettings().lengthInSec = 0.125f;
+        once->GetSettings().stopAction = kStopActionDisable;
+        // Local space: its particles move with it.
+        local = build("Local", kSimulationSpaceLocal);
+        local->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        for (ParticleSystem* system : {trail, bursts, warm, once, local})
+            system->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(0, trail->GetParticleCount());
+    EXPECT_EQ(3, bursts->GetParticleCount());
+    EXPECT_NEAR(32, warm->GetParticleCount(), 1);
+    EXPECT_EQ(1, once->GetParticleCount());
+    std::vector<int> byDistance, byBurst, byRate;
+    for (int i = 0; i < 8; ++i)
+    {
+        ASSERT_TRUE(harness.Step([&] {
+            trail->GetGameObject().GetTransform().SetPosition(Vector3f(0.5f * float(i + 1), 0, 0));
+            local->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 2.0f * float(i + 1)));
+        }));
+        ASSERT_TRUE(harness.Frames(1, frame));
+        byDistance.push_back(trail->GetParticleCount());
+        byBurst.push_back(bursts->GetParticleCount());
+        byRate.push_back(once->GetParticleCount());
+        // Prewarmed and looping: as many are born as die.
+        EXPECT_NEAR(32, warm->GetParticleCount(), 1) << i;
+    }
+    EXPECT_EQ((std::vector<int> {5, 10, 15, 20, 25, 30, 35, 40}), byDistance);
+    // The repeat in the frame reaching 0.0625 s; the second burst in the frame after the one
+    // whose summed steps end just short of 0.125 s.
+    EXPECT_EQ((std::vector<int> {6, 6, 6, 8, 8, 8, 8, 8}), byBurst);
+    // One a frame; the step that reaches the duration stops the emission before its own.
+    EXPECT_EQ((std::vector<int> {2, 3, 3, 3, 3, 3}), std::vector<int>(byRate.begin(), byRate.begin() + 6));
+    EXPECT_TRUE(once->GetPlayback().stopEmitting);
+    // A local-space system's particles keep their place in its space as it moves.
+    ParticleData& held = local->GetParticles();
+    ASSERT_GT(held.Count(), 0u);
+    for (size_t i = 0; i < held.Count(); ++i)
+    {
+        EXPECT_NEAR(0.0f, held.position[0][i], 1e-5f) << i;
+        EXPECT_LE(held.position[2][i], 0.3f) << i;
+    }
+    ASSERT_TRUE(harness.Frames(8, frame));
+    EXPECT_EQ(0, once->GetParticleCount());
+    EXPECT_TRUE(once->IsStopped());
+    EXPECT_FALSE(once->GetGameObject().IsActiveInHierarchy());
+    // Stopping without clearing lets the particles live on; a stop with clearing empties.
+    ASSERT_TRUE(harness.Step([&] { local->Stop(false, kStopEmitting); }));
+    const int living = local->GetParticleCount();
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_GT(local->GetParticleCount(), 0);
+    EXPECT_LE(local->GetParticleCount(), living);
+    ASSERT_TRUE(harness.Step([&] {
+        local->Stop(false, kStopEmittingAndClear);
+        EXPECT_EQ(0, local->GetParticleCount());
+        for (ParticleSystem* system : {trail, bursts, warm, once, local})
+            DestroyGameObjectHierarchy(system->GetGameObject());
+    }));
+
     // The script API reaches the same component.
     ASSERT_TRUE(harness.Step([&] {
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(fountain));

@@ -821,4 +821,3 @@ TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparat
     SetGfxDevice(nullptr);
 }
 }
-

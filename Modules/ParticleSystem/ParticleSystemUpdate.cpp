@@ -702,9 +702,10 @@ std::vector<ParticleSystem*> ParticleSystem::CollectRoots(const std::vector<Part
     for (ParticleSystem* system : systems)
         system->m_Playback->updatedAsSubEmitter = false;
     // What a listed system spawns into is updated through it; so is what that spawns into,
-    // unless it is listed and so marked in its own turn.
+    // unless it is listed and so walked in its own turn.
+    std::vector<ParticleSystem*> marked;
     std::vector<ParticleSystem*> path;
-    const auto mark = [&path](auto& self, ParticleSystem& parent) -> void {
+    const auto mark = [&](auto& self, ParticleSystem& parent) -> void {
         parent.GatherSubEmitters();
         const std::vector<SubEmitterLink> links = parent.m_SubEmitters;
         parent.m_SubEmitters.clear();
@@ -714,11 +715,8 @@ std::vector<ParticleSystem*> ParticleSystem::CollectRoots(const std::vector<Part
             ParticleSystem& child = *link.system;
             if (std::find(path.begin(), path.end(), &child) != path.end())
                 continue;
-            ParticleSystemPlayback& playback = *child.m_Playback;
-            playback.updatedAsSubEmitter = true;
-            playback.stopEmitting = true;
-            // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
-            playback.proceduralBroken = true;
+            if (std::find(marked.begin(), marked.end(), &child) == marked.end())
+                marked.push_back(&child);
             if (child.m_ActiveIndex < 0)
                 self(self, child);
         }
@@ -726,9 +724,10 @@ std::vector<ParticleSystem*> ParticleSystem::CollectRoots(const std::vector<Part
     };
     for (ParticleSystem* system : systems)
         mark(mark, *system);
+    const auto isMarked = [&marked](const ParticleSystem* system) { return std::find(marked.begin(), marked.end(), system) != marked.end(); };
     std::vector<ParticleSystem*> roots;
     for (ParticleSystem* system : systems)
-        if (!system->m_Playback->updatedAsSubEmitter)
+        if (!isMarked(system))
             roots.push_back(system);
     // Systems that spawn into each other in a loop, with no system above them, would all wait
     // for a parent: the first of them in the list is updated as a root.
@@ -755,6 +754,16 @@ std::vector<ParticleSystem*> ParticleSystem::CollectRoots(const std::vector<Part
         }
     if (promoted)
         std::sort(roots.begin(), roots.end(), [](const ParticleSystem* a, const ParticleSystem* b) { return a->m_ActiveIndex < b->m_ActiveIndex; });
+    for (ParticleSystem* system : marked)
+    {
+        if (std::find(roots.begin(), roots.end(), system) != roots.end())
+            continue;
+        ParticleSystemPlayback& playback = *system->m_Playback;
+        playback.updatedAsSubEmitter = true;
+        playback.stopEmitting = true;
+        // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
+        playback.proceduralBroken = true;
+    }
     return roots;
 }
 

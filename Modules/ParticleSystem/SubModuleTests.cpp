@@ -328,6 +328,32 @@ TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOn
     EXPECT_EQ(10, reported);
 }
 
+TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFrame)
+{
+    // Each lists the other: once both are playing, each is the other's sub-emitter, and the
+    // first of them in the list is updated as the root. It emits one particle a frame, each of
+    // which bursts three into the other as it dies.
+    ParticleSystem& first = System("First", Vector3f(0, 0, 0));
+    ParticleSystem& second = System("Second", Vector3f(0, 0, 0));
+    first.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.05f);
+    first.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 50.0f);
+    first.GetModules().emission.burstCount = 0;
+    second.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    second.GetModules().emission.burstCount = 1;
+    second.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+    Link(first, second, kSubEmitterDeath, 0);
+    Link(second, first, kSubEmitterDeath, 0);
+    first.Play(false);
+    for (int i = 0; i < 20; ++i)
+        UpdateFrame(0.02f);
+    EXPECT_GE(ParticleSystem::ActiveCount(), 2);
+    // About one death a frame from the third frame on.
+    EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
+    const ParticleData& p = first.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_LE(p.aliveTimePercent[i], 100.0f) << i;
+}
+
 TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)
 {
     // Each of two particles bursts one at its birth and one at its death into the same system.

@@ -48,7 +48,6 @@ void OnSkinnedMeshChanged(Object* receiver, int, MessageData&)
     static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshChanged();
 }
 
-
 void InitializeSkinnedMeshRendererClass()
 {
     CreateSkinnedMeshRendererManager();
