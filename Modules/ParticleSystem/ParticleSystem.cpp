@@ -19,6 +19,7 @@
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -118,6 +119,15 @@ void ParticleSystem::RegisterClass()
     RegisterObjectClass<ParticleSystem>(kClassID, "ParticleSystem", options);
 }
 
+namespace
+{
+void UpdateThenFinish()
+{
+    ParticleSystem::UpdateAll();
+    ParticleSystem::FinishFrame();
+}
+}
+
 void InitializeParticleSystemModule()
 {
     // Older data named the simulation speed "speed".
@@ -128,6 +138,9 @@ void InitializeParticleSystemModule()
     RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
+    CallbackArray& unloading = GlobalCallbacks::Get().beforeUnloadingUnusedAssets;
+    if (!unloading.Contains(reinterpret_cast<void*>(&UpdateThenFinish), nullptr))
+        unloading.Register(&UpdateThenFinish, nullptr, nullptr);
     GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
     // The systems' update jobs are done before any camera reads their renderers.
     SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
@@ -142,6 +155,7 @@ void CleanupParticleSystemModule()
 {
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
+    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
     GetLightManager().SetExtraLightsHook(nullptr);
     SetParticleModuleRenderStep(nullptr);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -678,6 +679,20 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     ParticleSystem::FinishFrame();
     EXPECT_TRUE(system.IsStopped());
     EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
+}
+
+TEST_F(ParticleSystemTests, BeforeUnusedAssetsAreUnloadedTheSystemsAreUpdatedAndFinished)
+{
+    ParticleSystem& system = System(32.0f);
+    system.Play(false);
+    Run(system, 2, 0.03125f);
+    system.Play(false);
+    system.Stop(false, kStopEmittingAndClear);
+    // Stopped with nothing alive, it waits on the list for the frame's end.
+    ASSERT_EQ(1, ParticleSystem::ActiveCount());
+    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Invoke();
+    EXPECT_EQ(0, ParticleSystem::ActiveCount());
+    EXPECT_TRUE(system.IsStopped());
 }
 
 TEST_F(ParticleSystemTests, APlayingSystemPassesItsPlayOnAwakeToASystemMovedBelowIt)
