@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -222,9 +223,33 @@ PlayerScene* ThePlayerScene()
     return s_PlayerScene->renderers.empty() ? nullptr : s_PlayerScene.get();
 }
 
-// The manager's pass: caches checked and kept, transform info and bounds from them, the frame's
+// The manager's pass through the renderer update registry: caches checked and kept, the
+// renderers refreshed every pass brought up to date from them in the manager's jobs, the frame's
 // skinning with skin matrices from the caches.
 void Skinning_Manager(benchmark::State& state)
+{
+    PlayerScene* scene = ThePlayerScene();
+    if (scene == nullptr)
+        return state.SkipWithError("no player");
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    RendererUpdateManager& updates = GetRendererUpdateManager();
+    updates.UpdateAll();
+    for (SkinnedMeshRenderer* renderer : scene->renderers)
+        if (!manager.HasCache(*renderer) || !manager.IsActive(*renderer))
+            return state.SkipWithError("a copy has no bone cache or is not refreshed every pass");
+    for (auto _ : state)
+    {
+        scene->TurnBones();
+        updates.UpdateAll();
+        manager.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+
+// The manager's cache path alone, renderer by renderer on this thread, without the registry's
+// pass around it.
+void Skinning_ManagerCache(benchmark::State& state)
 {
     PlayerScene* scene = ThePlayerScene();
     if (scene == nullptr)
@@ -268,6 +293,7 @@ void Skinning_Direct(benchmark::State& state)
 }
 
 BENCHMARK(Skinning_Manager)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
+BENCHMARK(Skinning_ManagerCache)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 BENCHMARK(Skinning_Direct)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 
 BENCHMARK(SkinMeshes_Scalar)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
@@ -300,6 +326,9 @@ int main(int argc, char** argv)
             kRenderers / managed, kRenderers / direct);
         std::printf("manager / direct time: %.2fx (goal: at most 1.2x)\n", managed / direct);
     }
+    const double cached = reporter.Seconds("Skinning_ManagerCache");
+    if (cached > 0.0 && direct > 0.0)
+        std::printf("the manager's cache path alone / direct time: %.2fx\n", cached / direct);
     std::fflush(stdout);
     s_Scene.reset();
     s_PlayerScene.reset();

@@ -5,16 +5,32 @@
 
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/Jobs/JobTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 class ParticleSystem;
 
 namespace particlesystem_internal
 {
+// What the renderer's last preparation left running: the device's fence after the geometry
+// was handed over, and the jobs writing it.
+struct RenderPreparationSlot
+{
+    bool hasDeviceFence = false;
+    uint32_t deviceFence = 0;
+    JobFence jobFence;
+};
+
 struct ActiveParticleSystems
 {
+    static constexpr int kGeometrySlot = 0;
+    static constexpr int kTrailSlot = 1;
+
     std::vector<ParticleSystem*> systems;
+    // Geometry, then trails.
+    RenderPreparationSlot renderPreparation[2];
     XorShift128 random;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
@@ -29,6 +45,10 @@ extern int s_LateTRSInterest;
 extern int s_HierarchyInterest;
 
 ActiveParticleSystems& Active();
+// The renderer keeps its newest preparation in a slot, completing the one kept before.
+void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs);
+// Waits for the device and the jobs of both slots, and empties them.
+void CompleteRenderPreparations();
 float FrameDelta(const ParticleSystemSettings& settings);
 float FixedStep(const ParticleSystemSettings& settings);
 float MaximumParticleStep();

@@ -13,13 +13,16 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -53,6 +56,31 @@ ActiveParticleSystems& Active()
         s_Active->random.w = s * 1790253981u + 1900727103u;
     }
     return *s_Active;
+}
+
+void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs)
+{
+    RenderPreparationSlot& kept = Active().renderPreparation[slot];
+    CompleteFence(kept.jobFence);
+    kept.hasDeviceFence = true;
+    kept.deviceFence = deviceFence;
+    kept.jobFence = jobs;
+}
+
+void CompleteRenderPreparations()
+{
+    if (s_Active == nullptr)
+        return;
+    for (RenderPreparationSlot& slot : s_Active->renderPreparation)
+    {
+        if (!slot.hasDeviceFence)
+            continue;
+        if (IsGfxDevice())
+            GetGfxDevice().WaitOnCPUFence(slot.deviceFence);
+        slot.hasDeviceFence = false;
+        slot.deviceFence = 0;
+        CompleteFence(slot.jobFence);
+    }
 }
 
 float FrameDelta(const ParticleSystemSettings& settings)
@@ -91,14 +119,28 @@ void ParticleSystem::RegisterClass()
     RegisterObjectClass<ParticleSystem>(kClassID, "ParticleSystem", options);
 }
 
+namespace
+{
+void UpdateThenFinish()
+{
+    ParticleSystem::UpdateAll();
+    ParticleSystem::FinishFrame();
+}
+}
+
 void InitializeParticleSystemModule()
 {
+    // Older data named the simulation speed "speed".
+    RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
     Active();
     InitializeParticleSystemPropertyBinding();
     InitializeShapeMeshMessages();
     RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
+    CallbackArray& unloading = GlobalCallbacks::Get().beforeUnloadingUnusedAssets;
+    if (!unloading.Contains(reinterpret_cast<void*>(&UpdateThenFinish), nullptr))
+        unloading.Register(&UpdateThenFinish, nullptr, nullptr);
     GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
     // The systems' update jobs are done before any camera reads their renderers.
     SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
@@ -113,6 +155,7 @@ void CleanupParticleSystemModule()
 {
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
+    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
     GetLightManager().SetExtraLightsHook(nullptr);
     SetParticleModuleRenderStep(nullptr);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
@@ -127,6 +170,7 @@ void CleanupParticleSystemModule()
     CleanupParticleSystemPropertyBinding();
     if (s_Active != nullptr && s_Active->systems.empty())
     {
+        CompleteRenderPreparations();
         delete s_Active;
         s_Active = nullptr;
     }
@@ -173,22 +217,12 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 ParticleSystem::~ParticleSystem()
 {
     CompleteJob();
-    // A parent's update job may be driving this system, and its list still names it.
+    // A parent's update job may be spawning into this system, and its list still names it.
     if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
     {
         CompleteAllJobs();
-        struct Unlink
-        {
-            static void From(ParticleSystem& system, const ParticleSystem* gone)
-            {
-                std::erase_if(system.m_SubEmitters, [gone](const SubEmitterLink& link) { return link.system == gone; });
-                for (const SubEmitterLink& link : system.m_SubEmitters)
-                    if (link.advances)
-                        From(*link.system, gone);
-            }
-        };
         for (ParticleSystem* system : s_Active->systems)
-            Unlink::From(*system, this);
+            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
     }
     RemoveFromActiveList();
     delete m_Playback;
@@ -485,6 +519,7 @@ void ParticleSystem::ClearSelf()
     ParticleSystemPlayback& playback = *m_Playback;
     m_Particles->Clear();
     playback.pendingEmissions.clear();
+    m_QueuedSpawns.clear();
     playback.cullTime = 0.0;
     playback.stopTime = 0.0;
     if (playback.stopEmitting)
@@ -730,6 +765,8 @@ void ParticleSystem::OnLoaded(int mode)
 void ParticleSystem::DeactivateComponent(int mode)
 {
     CompleteJob();
+    // The renderer's geometry jobs may still read the particles the stop clears.
+    CompleteRenderPreparations();
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
     SetTransformInterests(false);
@@ -1043,16 +1080,33 @@ void ParticleSystem::RecomputeBounds()
 
 void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 {
+    // The sub-emitters move after this system, in the order of the frame's update.
+    std::vector<ScheduleEntry> list;
+    bool shared = false;
+    AppendScheduleEntries(*this, -1, 0, list, shared, false);
+    const float maximumStep = MaximumParticleStep();
+    const float fixedStep = FixedStep(*m_Settings);
     m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
     RefreshMatrices();
-    m_Modules->shape.PrepareSurface(*this);
-    PrepareSubEmitters();
-    PrepareModuleData();
-    m_Playback->collisionBudget = 0;
-    RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
-    ReleaseModuleData();
-    ClearSubEmitters();
-    ApplyColliderForces();
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k].system != nullptr)
+        {
+            list[k].system->PrepareUpdate(k != 0);
+            list[k].system->m_Playback->collisionBudget = 0;
+        }
+    for (const ScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            entry.system->RunUpdate(t, flags, maximumStep, fixedStep);
+            entry.system->EmitQueuedSpawns();
+        }
+    for (const ScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            entry.system->ReleaseModuleData();
+            entry.system->m_SubEmitters.clear();
+            entry.system->ApplyColliderForces();
+        }
     // What was simulated is drawn, even off the active list.
     if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
     {

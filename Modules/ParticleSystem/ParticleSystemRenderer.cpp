@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
@@ -196,6 +197,7 @@ void PrepareParticleTrails(ParticleSystemRenderer* const* renderers, int count, 
     else
         jobs.ScheduleGeometryJobs(device, &ParticleTrailJob, nullptr, nullptr, data.instructions.data(), int(data.instructions.size()),
             kTrailTopologyStrip, &chunk);
+    particlesystem_internal::RecordRenderPreparation(particlesystem_internal::ActiveParticleSystems::kTrailSlot, device.InsertCPUFence(), jobs.GetBatchFence());
     jobs.FinishGeometryJobBatch(device);
     s_PreparingTrails = nullptr;
     for (ParticleSystemRenderer* renderer : listed)
@@ -508,6 +510,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
             int(data->instructions.size()), 0, &chunk);
     else
         jobs.ScheduleGeometryJobs(device, &ParticleGeometryJob, nullptr, nullptr, data->instructions.data(), int(data->instructions.size()), 0, &chunk);
+    particlesystem_internal::RecordRenderPreparation(particlesystem_internal::ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), jobs.GetBatchFence());
     // The frame's other dynamic geometry shares the buffer: the chunk is complete and released
     // before anything else asks for one.
     jobs.FinishGeometryJobBatch(device);

@@ -108,7 +108,6 @@ struct ParticleSystemPlayback
     bool restartPending = true;
     bool stopEmitting = false;
     bool updatedAsSubEmitter = false;
-    bool drivenByParent = false; // this frame, in a parent's update
     bool proceduralOk = true;
     bool proceduralBroken = false;
     bool transformDirty = false;

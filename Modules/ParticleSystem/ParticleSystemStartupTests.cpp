@@ -21,9 +21,13 @@
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
@@ -231,6 +235,143 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     EXPECT_EQ(Vector3f(1, 2, 3), fountain->GetPlayback().previousEmitterPosition);
     EXPECT_EQ(Vector3f(0, 0, 0), fountain->GetPlayback().emitterVelocity);
 
+    // A read that changes the scaling mode refreshes the matrices at the next update, though
+    // the transform stays where it is: scaled by 2, the local mode scales the simulation, the
+    // shape mode only the shape.
+    ASSERT_TRUE(harness.Step([&] { fountain->GetGameObject().GetTransform().SetLocalScale(Vector3f(2, 2, 2)); }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().simulationScale);
+    ASSERT_TRUE(harness.Step([&] {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        fountain->TransferGenerateTypeTree(build);
+        fountain->GetSettings().scalingMode = 2;
+        dynamic_array<uint8_t> bytes;
+        // References as instance IDs: the read keeps the component on its game object.
+        BinaryWriteTransfer write(bytes, 0);
+        fountain->TransferWrite(write);
+        fountain->GetSettings().scalingMode = 1;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        fountain->TransferSafeRead(read);
+        EXPECT_EQ(2, fountain->GetSettings().scalingMode);
+        EXPECT_NE(nullptr, fountain->GetGameObjectPtr());
+        EXPECT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().simulationScale);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(Vector3f(1, 1, 1), fountain->GetPlayback().simulationScale);
+    EXPECT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().shapeScale);
+    EXPECT_FALSE(fountain->GetPlayback().transformDirty);
+    ASSERT_TRUE(harness.Step([&] {
+        fountain->GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 1, 1));
+        fountain->GetSettings().scalingMode = 1;
+    }));
+
+    // The main settings and the emission module in the player's frames of 1/32 s, each system
+    // built at run time with a fixed seed, along its forward axis.
+    const auto build = [](const char* name, int space) {
+        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        ParticleSystemSettings& settings = system->GetSettings();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 3;
+        settings.moveWithTransform = space;
+        ParticleSystemModuleBlock& modules = system->GetModules();
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        modules.shape.enabled = false;
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
+        modules.initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+        system->Stop(false, kStopEmittingAndClear);
+        return system;
+    };
+    ParticleSystem* trail = nullptr;
+    ParticleSystem* bursts = nullptr;
+    ParticleSystem* warm = nullptr;
+    ParticleSystem* once = nullptr;
+    ParticleSystem* local = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        // 10 per unit moved; the emitter goes half a unit a frame.
+        trail = build("ByDistance", kSimulationSpaceWorld);
+        trail->GetModules().emission.rateOverDistance.ResetToMode(kMMCScalar, 10.0f);
+        // 3 at the start and again two frames later; a second burst of 2 at 0.125 s.
+        bursts = build("Bursts", kSimulationSpaceWorld);
+        EmissionModule& emission = bursts->GetModules().emission;
+        emission.burstCount = 2;
+        emission.bursts[0].time = 0.0f;
+        emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+        emission.bursts[0].cycleCount = 2;
+        emission.bursts[0].repeatInterval = 0.0625f;
+        emission.bursts[1].time = 0.125f;
+        emission.bursts[1].countCurve.ResetToMode(kMMCScalar, 2.0f);
+        emission.bursts[1].cycleCount = 1;
+        // Looping and prewarmed: full from its first frame, 32 a second for a second.
+        warm = build("Prewarmed", kSimulationSpaceLocal);
+        warm->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        warm->GetSettings().prewarm = true;
+        // Once for 0.125 s at 32 a second, then the particles live out their 0.25 s and the
+        // object is switched off.
+        once = build("Once", kSimulationSpaceWorld);
+        once->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        once->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
+        once->GetSettings().looping = false;
+        once->GetSettings().lengthInSec = 0.125f;
+        once->GetSettings().stopAction = kStopActionDisable;
+        // Local space: its particles move with it.
+        local = build("Local", kSimulationSpaceLocal);
+        local->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        for (ParticleSystem* system : {trail, bursts, warm, once, local})
+            system->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_EQ(0, trail->GetParticleCount());
+    EXPECT_EQ(3, bursts->GetParticleCount());
+    EXPECT_NEAR(32, warm->GetParticleCount(), 1);
+    EXPECT_EQ(1, once->GetParticleCount());
+    std::vector<int> byDistance, byBurst, byRate;
+    for (int i = 0; i < 8; ++i)
+    {
+        ASSERT_TRUE(harness.Step([&] {
+            trail->GetGameObject().GetTransform().SetPosition(Vector3f(0.5f * float(i + 1), 0, 0));
+            local->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 2.0f * float(i + 1)));
+        }));
+        ASSERT_TRUE(harness.Frames(1, frame));
+        byDistance.push_back(trail->GetParticleCount());
+        byBurst.push_back(bursts->GetParticleCount());
+        byRate.push_back(once->GetParticleCount());
+        // Prewarmed and looping: as many are born as die.
+        EXPECT_NEAR(32, warm->GetParticleCount(), 1) << i;
+    }
+    EXPECT_EQ((std::vector<int> {5, 10, 15, 20, 25, 30, 35, 40}), byDistance);
+    // The repeat in the frame reaching 0.0625 s; the second burst in the frame after the one
+    // whose summed steps end just short of 0.125 s.
+    EXPECT_EQ((std::vector<int> {6, 6, 6, 8, 8, 8, 8, 8}), byBurst);
+    // One a frame; the step that reaches the duration stops the emission before its own.
+    EXPECT_EQ((std::vector<int> {2, 3, 3, 3, 3, 3}), std::vector<int>(byRate.begin(), byRate.begin() + 6));
+    EXPECT_TRUE(once->GetPlayback().stopEmitting);
+    // A local-space system's particles keep their place in its space as it moves.
+    ParticleData& held = local->GetParticles();
+    ASSERT_GT(held.Count(), 0u);
+    for (size_t i = 0; i < held.Count(); ++i)
+    {
+        EXPECT_NEAR(0.0f, held.position[0][i], 1e-5f) << i;
+        EXPECT_LE(held.position[2][i], 0.3f) << i;
+    }
+    ASSERT_TRUE(harness.Frames(8, frame));
+    EXPECT_EQ(0, once->GetParticleCount());
+    EXPECT_TRUE(once->IsStopped());
+    EXPECT_FALSE(once->GetGameObject().IsActiveInHierarchy());
+    // Stopping without clearing lets the particles live on; a stop with clearing empties.
+    ASSERT_TRUE(harness.Step([&] { local->Stop(false, kStopEmitting); }));
+    const int living = local->GetParticleCount();
+    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_GT(local->GetParticleCount(), 0);
+    EXPECT_LE(local->GetParticleCount(), living);
+    ASSERT_TRUE(harness.Step([&] {
+        local->Stop(false, kStopEmittingAndClear);
+        EXPECT_EQ(0, local->GetParticleCount());
+        for (ParticleSystem* system : {trail, bursts, warm, once, local})
+            DestroyGameObjectHierarchy(system->GetGameObject());
+    }));
+
     // The script API reaches the same component.
     ASSERT_TRUE(harness.Step([&] {
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(fountain));
@@ -319,53 +460,115 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     }));
 
     // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
-    // dies, the sparks moved in their parent's update.
-    ParticleSystem* popper = nullptr;
-    ParticleSystem* sparks = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        const auto make = [](const char* name, const Vector3f& at) {
-            GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-            object.GetTransform().SetPosition(at);
-            auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-            system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
-            system->GetSettings().looping = false;
-            ParticleSystemModuleBlock& modules = system->GetModules();
-            modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
-            modules.emission.burstCount = 1;
-            modules.shape.enabled = false;
-            modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
-            system->Stop(false, kStopEmittingAndClear);
-            return system;
-        };
-        popper = make("Popper", Vector3f(4, 5, 6));
-        popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
-        popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-        sparks = make("Sparks", Vector3f(0, 0, 0));
-        sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
-        SubModule& sub = popper->GetModules().sub;
-        sub.enabled = true;
+    // dies. The sparks are updated in a job of their own after their parent's, and the same
+    // seeds give the same sparks as the main-thread update. A second system that also bursts
+    // into the sparks, with no parent above it, finds their update of the frame done: it is
+    // told so every frame, and its sparks join at the sparks' next update.
+    const auto make = [](const char* name, const Vector3f& at) {
+        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        object.GetTransform().SetPosition(at);
+        auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
+        system->GetSettings().looping = false;
+        system->GetSettings().autoRandomSeed = false;
+        system->GetSettings().randomSeed = 11;
+        ParticleSystemModuleBlock& modules = system->GetModules();
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+        modules.emission.burstCount = 1;
+        modules.shape.enabled = false;
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        system->Stop(false, kStopEmittingAndClear);
+        return system;
+    };
+    const auto link = [](ParticleSystem& parent, ParticleSystem& sub) {
+        parent.GetModules().sub.enabled = true;
         SubEmitterData death;
-        death.emitter = sparks;
+        death.emitter = &sub;
         death.type = kSubEmitterDeath;
-        sub.subEmitters.push_back(death);
-        popper->Play(false);
-    }));
-    ASSERT_TRUE(harness.Frames(1, frame));
-    EXPECT_EQ(4, popper->GetParticleCount());
-    EXPECT_EQ(0, sparks->GetParticleCount());
-    ASSERT_TRUE(harness.Frames(4, frame));
-    EXPECT_EQ(0, popper->GetParticleCount());
-    ASSERT_EQ(12, sparks->GetParticleCount());
-    // The sparks joined the list when their parent first drove them: they finish their frames
-    // and their renderer is in the scene.
-    EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
-    ParticleData& sparked = sparks->GetParticles();
-    for (size_t i = 0; i < sparked.Count(); ++i)
-        EXPECT_EQ(Vector3f(4, 5, 6), Vector3f(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]));
-    ASSERT_TRUE(harness.Step([&] {
-        DestroyGameObjectHierarchy(popper->GetGameObject());
-        DestroyGameObjectHierarchy(sparks->GetGameObject());
-    }));
+        parent.GetModules().sub.subEmitters.push_back(death);
+    };
+    const auto pop = [&](bool mainThread, bool secondParent, size_t& reported) {
+        ParticleSystem* popper = nullptr;
+        ParticleSystem* other = nullptr;
+        ParticleSystem* sparks = nullptr;
+        Snapshot snapshot;
+        EXPECT_TRUE(harness.Step([&] {
+            ParticleSystem::SetUpdatesOnMainThread(mainThread);
+            popper = make("Popper", Vector3f(4, 5, 6));
+            popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+            popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+            sparks = make("Sparks", Vector3f(0, 0, 0));
+            sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+            // Slow enough that no spark dies in the run, and moving, so that an extra update
+            // of the sparks would show.
+            sparks->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+            sparks->GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
+            // A play starts its generators from the fixed seed; it waits stopped for its parents.
+            sparks->Play(false);
+            sparks->Stop(false, kStopEmittingAndClear);
+            link(*popper, *sparks);
+            popper->Play(false);
+            if (secondParent)
+            {
+                other = make("OtherPopper", Vector3f(-4, 0, 0));
+                other->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+                other->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+                link(*other, *sparks);
+                other->Play(false);
+            }
+        }));
+        {
+            ScopedLogCapture log;
+            EXPECT_TRUE(harness.Frames(1, frame));
+            EXPECT_EQ(4, popper->GetParticleCount());
+            EXPECT_EQ(0, sparks->GetParticleCount());
+            EXPECT_TRUE(harness.Frames(5, frame));
+            EXPECT_EQ(0, popper->GetParticleCount());
+            EXPECT_EQ(secondParent ? 15 : 12, sparks->GetParticleCount());
+            reported = 0;
+            for (const CapturedLog& entry : log.Logs())
+            {
+                EXPECT_EQ("Sub-emitters must be children of the system that spawns them", entry.message);
+                EXPECT_EQ(other != nullptr ? other->GetInstanceID() : 0, entry.instanceID);
+                ++reported;
+            }
+        }
+        // The sparks joined the list when their parent first reached them: they finish their
+        // frames and their renderer is in the scene.
+        EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
+        EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
+        ParticleData& sparked = sparks->GetParticles();
+        const float dt = static_cast<float>(frame);
+        for (size_t i = 0; i < sparked.Count(); ++i)
+        {
+            const Vector3f at(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]);
+            const Vector3f from = at.x > 0.0f ? Vector3f(4, 5, 6) : Vector3f(-4, 0, 0);
+            // At a spark's speed of 1 for its age, updated once a frame: never more than the
+            // frames since its parent's particles died.
+            const float age = sparked.aliveTimePercent[i] * 0.01f * 100.0f;
+            EXPECT_NEAR(age, Magnitude(at - from), 1e-3f) << i;
+            EXPECT_LE(age, 3.0f * dt + 1e-4f) << i;
+        }
+        snapshot = Take(*sparks);
+        EXPECT_TRUE(harness.Step([&] {
+            DestroyGameObjectHierarchy(popper->GetGameObject());
+            if (other != nullptr)
+                DestroyGameObjectHierarchy(other->GetGameObject());
+            DestroyGameObjectHierarchy(sparks->GetGameObject());
+            ParticleSystem::SetUpdatesOnMainThread(false);
+        }));
+        return snapshot;
+    };
+    size_t reported = 0;
+    const Snapshot onJobs = pop(false, false, reported);
+    EXPECT_EQ(0u, reported);
+    const Snapshot onMainThread = pop(true, false, reported);
+    EXPECT_EQ(0u, reported);
+    ASSERT_EQ(12u, onJobs.seeds.size());
+    EXPECT_TRUE(onJobs == onMainThread);
+    pop(false, true, reported);
+    // One report in each of the six frames.
+    EXPECT_EQ(6u, reported);
 
     // The level: its effect prefabs wait inactive, each with a particle system of its own.
     LoadSceneOperation* load = nullptr;

@@ -1,5 +1,10 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -85,12 +90,13 @@ struct StoredSettings
     int32_t burstCount;
     float startLifetime;
     int32_t maxNumParticles;
+    const char* speedName = "simulationSpeed";
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(5);
         transfer.Transfer(lengthInSec, "lengthInSec");
-        transfer.Transfer(simulationSpeed, "simulationSpeed");
+        transfer.Transfer(simulationSpeed, speedName);
         transfer.Transfer(stopAction, "stopAction");
         transfer.Transfer(scalingMode, "scalingMode");
         StoredEmission emission {burstCount};
@@ -167,6 +173,24 @@ TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges
             EXPECT_EQ(20, modules.initial.maxNumParticles);
         }
         EXPECT_TRUE(system.GetPlayback().proceduralBroken);
+    }
+}
+
+TEST_F(ParticleSystemTests, ASpeedStoredUnderItsFormerNameIsReadAsTheSimulationSpeed)
+{
+    for (const char* name : {"speed", "simulationSpeed"})
+    {
+        ParticleSystem& system = System(1.0f);
+        StoredSettings stored {5.0f, 2.5f, 0, 1, 0, 1.0f, 100, name};
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        EXPECT_EQ(2.5f, system.GetSettings().simulationSpeed) << name;
     }
 }
 
@@ -657,6 +681,20 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
 }
 
+TEST_F(ParticleSystemTests, BeforeUnusedAssetsAreUnloadedTheSystemsAreUpdatedAndFinished)
+{
+    ParticleSystem& system = System(32.0f);
+    system.Play(false);
+    Run(system, 2, 0.03125f);
+    system.Play(false);
+    system.Stop(false, kStopEmittingAndClear);
+    // Stopped with nothing alive, it waits on the list for the frame's end.
+    ASSERT_EQ(1, ParticleSystem::ActiveCount());
+    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Invoke();
+    EXPECT_EQ(0, ParticleSystem::ActiveCount());
+    EXPECT_TRUE(system.IsStopped());
+}
+
 TEST_F(ParticleSystemTests, APlayingSystemPassesItsPlayOnAwakeToASystemMovedBelowIt)
 {
     ParticleSystem& parent = System(10.0f);
@@ -739,5 +777,62 @@ TEST_F(ParticleSystemTests, AFormerEmissionModuleReadsItsRateAndBurstsIntoTheCur
         EXPECT_EQ(2.0f, emission.bursts[0].countCurve.scalar);
         EXPECT_EQ(0.5f, emission.bursts[0].time);
     }
+}
+
+// A device whose CPU fences are numbered and whose waits are recorded.
+class FenceCountingDevice : public GfxDevice
+{
+public:
+    uint32_t InsertCPUFence() override { return ++inserted; }
+    void WaitOnCPUFence(uint32_t fence) override { waited.push_back(fence); }
+    uint32_t inserted = 0;
+    std::vector<uint32_t> waited;
+};
+
+struct MarkJob
+{
+    static void Run(void* data) { ++*static_cast<int*>(data); }
+};
+
+TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparationsAndEmptyTheirSlots)
+{
+    using namespace particlesystem_internal;
+    FenceCountingDevice device;
+    SetGfxDevice(&device);
+    ParticleSystem& system = System(10.0f);
+    system.Play(false);
+    int geometryRuns = 0, trailRuns = 0, replacedRuns = 0;
+    JobFence geometry, trails, replaced;
+    ScheduleJob(replaced, &MarkJob::Run, &replacedRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), replaced);
+    // A newer preparation in the slot completes the one kept before.
+    ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
+    EXPECT_EQ(1, replacedRuns);
+    ScheduleJob(trails, &MarkJob::Run, &trailRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kTrailSlot, device.InsertCPUFence(), trails);
+    const RenderPreparationSlot* slots = Active().renderPreparation;
+    EXPECT_TRUE(slots[0].hasDeviceFence && slots[1].hasDeviceFence);
+    EXPECT_EQ(2u, slots[0].deviceFence);
+    Active().deltaTime = Active().unscaledDeltaTime = 0.02f;
+    ParticleSystem::UpdateAll();
+    EXPECT_EQ((std::vector<uint32_t> {2, 3}), device.waited);
+    EXPECT_EQ(1, geometryRuns);
+    EXPECT_EQ(1, trailRuns);
+    EXPECT_FALSE(slots[0].hasDeviceFence || slots[1].hasDeviceFence);
+    EXPECT_EQ(nullptr, slots[0].jobFence.group);
+    ParticleSystem::FinishFrame();
+    // Nothing is waited for twice.
+    ParticleSystem::UpdateAll();
+    ParticleSystem::FinishFrame();
+    EXPECT_EQ(2u, device.waited.size());
+
+    ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
+    system.GetGameObject().SetActive(false);
+    EXPECT_EQ((std::vector<uint32_t> {2, 3, 4}), device.waited);
+    EXPECT_FALSE(slots[0].hasDeviceFence);
+    EXPECT_EQ(2, geometryRuns);
+    SetGfxDevice(nullptr);
 }
 }

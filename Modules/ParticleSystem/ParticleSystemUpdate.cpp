@@ -44,6 +44,8 @@ struct ParticleUpdateJob
     {
         ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
         job.system->RunUpdate(job.dt, 0, job.maximumStep, job.fixedStep);
+        // What the parents spawned this frame starts after the system's own particles moved.
+        job.system->EmitQueuedSpawns();
         delete &job;
     }
 };
@@ -98,7 +100,7 @@ void ParticleSystem::SpawnCollisionSubEmitters(void* context, size_t particle, f
         EmissionState event;
         event.Reset(p.randomSeed[particle] + static_cast<uint32_t>(system.m_Settings->randomSeed));
         const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
-        sub.EmitFromParent(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
+        sub.QueueSpawn(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
     }
 }
 
@@ -196,10 +198,6 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
     m_Particles->collisionEvents.clear();
     if (step < 0.00001f || playback.playState != 1)
         return;
-    // The sub-emitters' particles move first; this update's spawns then start fresh.
-    for (const SubEmitterLink& link : m_SubEmitters)
-        if (link.advances)
-            link.system->RunUpdate(dt, flags, maximumStep, fixedStep);
     const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
     // Records describe the particles only until the particles are stepped.
     if (!fastForward)
@@ -605,9 +603,13 @@ void ParticleSystem::RefreshChangedTransforms()
     const bool tracked = ::IsPlaying() && s_TRSInterest >= 0;
     for (ParticleSystem* system : active.systems)
     {
-        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
-        // A shape's renderer and a custom space move without the emitter's transform.
-        if (!tracked || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->m_Modules->shape) != nullptr)
+        ParticleSystemPlayback& playback = *system->m_Playback;
+        playback.previousEmitterPosition = playback.emitterPosition;
+        // A shape's renderer and a custom space move without the emitter's transform; a read
+        // that changed the scaling mode asks for new matrices once.
+        const bool forced = playback.transformDirty;
+        playback.transformDirty = false;
+        if (!tracked || forced || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->m_Modules->shape) != nullptr)
             changed.push_back(system);
     }
     if (tracked)
@@ -661,46 +663,253 @@ void ParticleSystem::UpdateAll()
         active.deltaTime = time->GetDeltaTime();
         active.unscaledDeltaTime = time->GetUnscaledDeltaTime();
     }
-    const float maximumStep = MaximumParticleStep();
-    // A copy: no system joins or leaves the list while the jobs are scheduled.
-    const std::vector<ParticleSystem*> roots = active.systems;
-    for (ParticleSystem* system : roots)
+    // A copy: systems join the list as their parents reach them.
+    const std::vector<ParticleSystem*> listed = active.systems;
+    for (ParticleSystem* system : listed)
     {
         system->CompleteJob();
-        system->m_Modules->shape.PrepareSurface(*system);
-        system->PrepareSubEmitters();
-        system->PrepareModuleData();
+        system->m_UpdateScheduled = false;
     }
+    const std::vector<ParticleSystem*> roots = CollectRoots(listed);
     // Colliders moved since the last step are where the particles will meet them.
-    if (std::any_of(roots.begin(), roots.end(), [](const ParticleSystem* system) { return !system->m_Playback->drivenByParent; }))
+    if (!roots.empty())
     {
         if (IPhysics2D* physics2D = GetIPhysics2D())
             physics2D->AutoSyncTransforms();
         if (IPhysics* physics = GetIPhysics())
             physics->SyncTransformsIfAuto();
     }
-    ShareCollisionBudget(roots);
+    ShareCollisionBudget(listed);
+    // The renderer's geometry of the last frame is read before the particles change.
+    CompleteRenderPreparations();
     JobBatcher batch(0, 100);
-    for (ParticleSystem* system : roots)
+    std::vector<ScheduleEntry> list;
+    for (ParticleSystem* root : roots)
     {
-        // A sub-emitter moves in its parent's update.
-        if (system->m_Playback->drivenByParent)
-            continue;
-        const ParticleSystemSettings& settings = *system->m_Settings;
-        auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
-        // World collisions query the physics scene, which belongs to the main thread.
-        if (active.mainThreadUpdates || system->m_Modules->collision.CollidesWithWorld() || system->m_Modules->trigger.enabled)
-        {
-            ParticleUpdateJob::Run(job);
-            continue;
-        }
-        system->m_JobPending = true;
-        batch.ScheduleJob(system->m_JobFence, &ParticleUpdateJob::Run, job);
+        list.clear();
+        bool shared = false;
+        AppendScheduleEntries(*root, -1, 0, list, shared, true);
+        root->ScheduleList(list, shared, batch);
     }
     batch.Flush();
-    for (ParticleSystem* system : roots)
+    for (ParticleSystem* system : active.systems)
         if (!system->m_JobPending)
             system->ApplyColliderForces();
+}
+
+std::vector<ParticleSystem*> ParticleSystem::CollectRoots(const std::vector<ParticleSystem*>& systems)
+{
+    for (ParticleSystem* system : systems)
+        system->m_Playback->updatedAsSubEmitter = false;
+    // What a listed system spawns into is updated through it; so is what that spawns into,
+    // unless it is listed and so walked in its own turn.
+    std::vector<ParticleSystem*> marked;
+    std::vector<ParticleSystem*> path;
+    const auto mark = [&](auto& self, ParticleSystem& parent) -> void {
+        parent.GatherSubEmitters();
+        const std::vector<SubEmitterLink> links = parent.m_SubEmitters;
+        parent.m_SubEmitters.clear();
+        path.push_back(&parent);
+        for (const SubEmitterLink& link : links)
+        {
+            ParticleSystem& child = *link.system;
+            if (std::find(path.begin(), path.end(), &child) != path.end())
+                continue;
+            if (std::find(marked.begin(), marked.end(), &child) == marked.end())
+                marked.push_back(&child);
+            if (child.m_ActiveIndex < 0)
+                self(self, child);
+        }
+        path.pop_back();
+    };
+    for (ParticleSystem* system : systems)
+        mark(mark, *system);
+    const auto isMarked = [&marked](const ParticleSystem* system) { return std::find(marked.begin(), marked.end(), system) != marked.end(); };
+    std::vector<ParticleSystem*> roots;
+    for (ParticleSystem* system : systems)
+        if (!isMarked(system))
+            roots.push_back(system);
+    // Systems that spawn into each other in a loop, with no system above them, would all wait
+    // for a parent: the first of them in the list is updated as a root.
+    std::vector<ParticleSystem*> reached;
+    const auto reach = [&reached](auto& self, ParticleSystem& system) -> void {
+        if (std::find(reached.begin(), reached.end(), &system) != reached.end())
+            return;
+        reached.push_back(&system);
+        system.GatherSubEmitters();
+        const std::vector<SubEmitterLink> links = system.m_SubEmitters;
+        system.m_SubEmitters.clear();
+        for (const SubEmitterLink& link : links)
+            self(self, *link.system);
+    };
+    for (ParticleSystem* root : roots)
+        reach(reach, *root);
+    bool promoted = false;
+    for (ParticleSystem* system : systems)
+        if (std::find(reached.begin(), reached.end(), system) == reached.end())
+        {
+            roots.push_back(system);
+            reach(reach, *system);
+            promoted = true;
+        }
+    if (promoted)
+        std::sort(roots.begin(), roots.end(), [](const ParticleSystem* a, const ParticleSystem* b) { return a->m_ActiveIndex < b->m_ActiveIndex; });
+    for (ParticleSystem* system : marked)
+    {
+        if (std::find(roots.begin(), roots.end(), system) != roots.end())
+            continue;
+        ParticleSystemPlayback& playback = *system->m_Playback;
+        playback.updatedAsSubEmitter = true;
+        playback.stopEmitting = true;
+        // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
+        playback.proceduralBroken = true;
+    }
+    return roots;
+}
+
+void ParticleSystem::GatherSubEmitters()
+{
+    // A system of this frame's update may still be running: its list is its job's.
+    CompleteJob();
+    m_SubEmitters.clear();
+    const SubModule& sub = m_Modules->sub;
+    if (!sub.enabled)
+        return;
+    const int capacity = sub.GetSubEmittersCount();
+    if (capacity == 0)
+        return;
+    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
+    std::vector<int32_t> properties(static_cast<size_t>(capacity));
+    int births = 0, collisions = 0, deaths = 0;
+    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    for (int i = 0; i < n; ++i)
+    {
+        ParticleSystem* child = systems[static_cast<size_t>(i)];
+        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
+                                                                                     : kSubEmitterDeath;
+        // A system spawns into no sub-emitter that is itself or one of its parents.
+        if (child == this || child->m_InSubEmitterChain)
+            continue;
+        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
+    }
+}
+
+void ParticleSystem::AppendScheduleEntries(ParticleSystem& system, int parent, int depth, std::vector<ScheduleEntry>& list, bool& shared, bool skipScheduled)
+{
+    // Far more than any effect uses: a damaged graph that fans out at every level stops here.
+    constexpr size_t kMostEntries = 4096;
+    if (list.size() >= kMostEntries)
+        return;
+    for (ScheduleEntry& entry : list)
+        if (entry.system == &system)
+        {
+            entry.system = nullptr;
+            shared = true;
+        }
+    const int index = static_cast<int>(list.size());
+    list.push_back({&system, parent, depth});
+    // Updated already in another root's list: it is not walked again.
+    if (skipScheduled && system.m_UpdateScheduled)
+        return;
+    system.GatherSubEmitters();
+    system.m_InSubEmitterChain = true;
+    // A copy: the walk below gathers again for systems reached twice.
+    const std::vector<SubEmitterLink> links = system.m_SubEmitters;
+    for (size_t l = 0; l < links.size(); ++l)
+    {
+        // Listed under two kinds, a system is still updated once.
+        bool earlier = false;
+        for (size_t k = 0; k < l && !earlier; ++k)
+            earlier = links[k].system == links[l].system;
+        if (!earlier)
+            AppendScheduleEntries(*links[l].system, index, depth + 1, list, shared, skipScheduled);
+    }
+    system.m_InSubEmitterChain = false;
+    system.m_SubEmitters = links;
+}
+
+void ParticleSystem::ActivateAsSubEmitter()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    playback.updatedAsSubEmitter = true;
+    playback.proceduralBroken = true;
+    GameObject* object = GetGameObjectPtr();
+    if (object != nullptr && object->IsActiveInHierarchy())
+    {
+        if (playback.playState != 1)
+        {
+            playback.playState = 1;
+            playback.stopEmitting = true;
+            SetTransformInterests(true);
+        }
+        AddToActiveList();
+    }
+    playback.stopEmitting = true;
+    playback.stopTime = EngineTime();
+}
+
+void ParticleSystem::PrepareUpdate(bool subEmitter)
+{
+    if (subEmitter)
+    {
+        ActivateAsSubEmitter();
+        m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
+        RefreshMatrices();
+    }
+    m_Modules->shape.PrepareSurface(*this);
+    PrepareModuleData();
+}
+
+void ParticleSystem::ScheduleList(const std::vector<ScheduleEntry>& list, bool shared, JobBatcher& batch)
+{
+    ActiveParticleSystems& active = Active();
+    const float maximumStep = MaximumParticleStep();
+    // Every system of the list plays before any job runs: a parent's job spawns only into
+    // playing children.
+    for (size_t k = 0; k < list.size(); ++k)
+    {
+        ParticleSystem* system = list[k].system;
+        if (system == nullptr || system->m_UpdateScheduled)
+            continue;
+        system->PrepareUpdate(k != 0);
+        // A child with a job of its own already was updated before this parent, out of order:
+        // its job ends now, and this parent's spawns wait for its next update.
+        for (const SubEmitterLink& link : system->m_SubEmitters)
+            if (link.system->m_JobPending)
+            {
+                LogString("Sub-emitters must be children of the system that spawns them", 0, __FILE__, __LINE__, kLogModeError, system->GetInstanceID());
+                link.system->CompleteJob();
+            }
+    }
+    JobFence previous;
+    for (size_t k = 0; k < list.size(); ++k)
+    {
+        const ScheduleEntry& entry = list[k];
+        if (entry.system == nullptr)
+            continue;
+        ParticleSystem& system = *entry.system;
+        if (system.m_UpdateScheduled)
+            continue;
+        JobFence dependency;
+        if (shared)
+            dependency = previous;
+        else if (entry.parent >= 0)
+            dependency = list[static_cast<size_t>(entry.parent)].system->m_JobFence;
+        system.m_UpdateScheduled = true;
+        const ParticleSystemSettings& settings = *system.m_Settings;
+        auto* job = new ParticleUpdateJob {&system, FrameDelta(settings), maximumStep, FixedStep(settings)};
+        // World collisions query the physics scene, which belongs to the main thread.
+        if (active.mainThreadUpdates || system.m_Modules->collision.CollidesWithWorld() || system.m_Modules->trigger.enabled)
+        {
+            SyncFence(dependency);
+            ParticleUpdateJob::Run(job);
+            previous = JobFence();
+            continue;
+        }
+        system.m_JobPending = true;
+        batch.ScheduleJob(system.m_JobFence, &ParticleUpdateJob::Run, job, dependency);
+        previous = system.m_JobFence;
+    }
 }
 
 void ParticleSystem::ShareCollisionBudget(const std::vector<ParticleSystem*>& systems)
@@ -761,8 +970,8 @@ void ParticleSystem::FinishFrame()
         ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
         if (renderer != nullptr)
             renderer->RequestBoundsUpdate();
-        system->ClearSubEmitters();
-        system->m_Playback->drivenByParent = false;
+        system->m_SubEmitters.clear();
+        system->m_UpdateScheduled = false;
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();
@@ -780,105 +989,6 @@ void ParticleSystem::FinishFrame()
     ApplyLateTransformChanges();
 }
 
-void ParticleSystem::PrepareSubEmitters()
-{
-    m_SubEmitters.clear();
-    if (m_Playback->drivenByParent)
-        return;
-    m_SubEmitterDepth = 0;
-    m_AdvancingParent = nullptr;
-    PrepareSubEmitterChain();
-}
-
-void ParticleSystem::PrepareSubEmitterChain()
-{
-    // Sub-emitters this system took earlier in the frame (before its own parent took it) are
-    // released and taken again.
-    ClearSubEmitters();
-    const SubModule& sub = m_Modules->sub;
-    if (!sub.enabled)
-        return;
-    const int capacity = sub.GetSubEmittersCount();
-    if (capacity == 0)
-        return;
-    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
-    std::vector<int32_t> properties(static_cast<size_t>(capacity));
-    int births = 0, collisions = 0, deaths = 0;
-    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
-    // Marks this system as part of the chain being prepared, so that no loop of sub-emitters
-    // drives a system twice.
-    m_InSubEmitterChain = true;
-    for (int i = 0; i < n; ++i)
-    {
-        ParticleSystem* child = systems[static_cast<size_t>(i)];
-        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
-                                                                                     : kSubEmitterDeath;
-        // A system drives no sub-emitter that is itself or one of its parents.
-        if (child == this || child->m_InSubEmitterChain)
-            continue;
-        if (child->m_Playback->drivenByParent)
-        {
-            // Driven already this frame: the deepest parent advances it, after every parent
-            // above that one spawned into it.
-            const bool deeper = child->m_AdvancingParent != nullptr && m_SubEmitterDepth + 1 > child->m_SubEmitterDepth;
-            if (deeper)
-            {
-                for (SubEmitterLink& link : child->m_AdvancingParent->m_SubEmitters)
-                    if (link.system == child)
-                        link.advances = false;
-                child->m_AdvancingParent = this;
-                child->m_SubEmitterDepth = m_SubEmitterDepth + 1;
-            }
-            m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type, deeper});
-            continue;
-        }
-        child->m_AdvancingParent = this;
-        child->m_SubEmitterDepth = m_SubEmitterDepth + 1;
-        child->CompleteJob();
-        ParticleSystemPlayback& playback = *child->m_Playback;
-        playback.updatedAsSubEmitter = true;
-        playback.drivenByParent = true;
-        playback.stopEmitting = true;
-        // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
-        playback.proceduralBroken = true;
-        if (playback.playState == 0)
-            playback.playState = 1;
-        // It finishes its frame like any system, which puts its renderer back into the scene.
-        GameObject* object = child->GetGameObjectPtr();
-        if (object != nullptr && object->IsActiveInHierarchy())
-        {
-            playback.stopTime = EngineTime();
-            child->SetTransformInterests(true);
-            child->AddToActiveList();
-        }
-        playback.previousEmitterPosition = playback.emitterPosition;
-        child->RefreshMatrices();
-        child->TakeRendererSettings();
-        child->m_Modules->shape.PrepareSurface(*child);
-        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type, true});
-    }
-    // Each sub-emitter drives its own, one level further down. A link can stop advancing while
-    // an earlier one is prepared: index, not iterators, as the lists do not change size here.
-    for (size_t l = 0; l < m_SubEmitters.size(); ++l)
-        if (m_SubEmitters[l].advances)
-            m_SubEmitters[l].system->PrepareSubEmitterChain();
-    m_InSubEmitterChain = false;
-}
-
-void ParticleSystem::ClearSubEmitters()
-{
-    for (const SubEmitterLink& link : m_SubEmitters)
-    {
-        // A system another parent advances is that parent's to release.
-        if (!link.advances)
-            continue;
-        link.system->ClearSubEmitters();
-        link.system->m_Playback->drivenByParent = false;
-        link.system->m_AdvancingParent = nullptr;
-    }
-    m_SubEmitters.clear();
-}
-
 Vector3f ParticleSystem::WorldPositionOf(const ParticleData& p, size_t i) const
 {
     const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
@@ -893,11 +1003,12 @@ Vector3f ParticleSystem::WorldVelocityOf(const ParticleData& p, size_t i) const
     return m_Settings->moveWithTransform == kSimulationSpaceWorld ? velocity : m_Playback->simulationMatrix.MultiplyVector3(velocity);
 }
 
-void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+void ParticleSystem::QueueSpawn(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
 {
     if (n == 0 || m_Playback->playState != 1)
         return;
-    InheritedStartValues inherited;
+    SubEmitterSpawn spawn;
+    InheritedStartValues& inherited = spawn.inherited;
     if ((properties & kSubEmitterInheritColor) != 0)
         inherited.color = parent.color[i];
     if ((properties & kSubEmitterInheritSize) != 0)
@@ -916,45 +1027,61 @@ void ParticleSystem::EmitFromParent(const ParticleData& parent, size_t i, const 
     }
     if ((properties & kSubEmitterInheritLifetime) != 0)
         inherited.lifetimeScale = parent.RemainingLifetime(i);
-    // Started at the parent particle, facing its motion, turned further as the sub-emitter's
-    // emitter is turned in its parent.
-    Matrix4x4f look = Matrix4x4f::identity;
-    const float speed = std::sqrt(Dot(worldVelocity, worldVelocity));
-    if (speed > 0.00001f)
+    spawn.position = worldPosition;
+    spawn.velocity = worldVelocity;
+    spawn.parentSeed = parent.randomSeed[i];
+    spawn.count = n;
+    m_QueuedSpawns.push_back(spawn);
+}
+
+void ParticleSystem::EmitQueuedSpawns()
+{
+    if (m_QueuedSpawns.empty())
+        return;
+    ParticleData& p = *m_Particles;
+    InitialModule& initial = m_Modules->initial;
+    const bool world = m_Settings->moveWithTransform == kSimulationSpaceWorld;
+    for (const SubEmitterSpawn& spawn : m_QueuedSpawns)
     {
-        const Vector3f forward = worldVelocity / speed;
-        Vector3f right = Cross(Vector3f(0, 1, 0), forward);
-        const float rightLength = std::sqrt(Dot(right, right));
-        if (rightLength > 0.00001f)
+        // Started at the parent particle, facing its motion, turned further as the
+        // sub-emitter's emitter is turned in its parent.
+        Matrix4x4f look = Matrix4x4f::identity;
+        const float speed = std::sqrt(Dot(spawn.velocity, spawn.velocity));
+        if (speed > 0.00001f)
         {
-            right = right / rightLength;
-            const Vector3f up = Cross(forward, right);
-            for (int a = 0; a < 3; ++a)
+            const Vector3f forward = spawn.velocity / speed;
+            Vector3f right = Cross(Vector3f(0, 1, 0), forward);
+            const float rightLength = std::sqrt(Dot(right, right));
+            if (rightLength > 0.00001f)
             {
-                look.Get(a, 0) = right[a];
-                look.Get(a, 1) = up[a];
-                look.Get(a, 2) = forward[a];
+                right = right / rightLength;
+                const Vector3f up = Cross(forward, right);
+                for (int a = 0; a < 3; ++a)
+                {
+                    look.Get(a, 0) = right[a];
+                    look.Get(a, 1) = up[a];
+                    look.Get(a, 2) = forward[a];
+                }
             }
         }
+        Matrix4x4f local;
+        local.SetTR(Vector3f(0, 0, 0), m_Playback->emitterLocalRotation);
+        Matrix4x4f frame = look * local;
+        if (!world)
+            frame = m_Playback->inverseSimulationMatrix * frame;
+        const Vector3f origin = world ? spawn.position : m_Playback->inverseSimulationMatrix.MultiplyPoint3(spawn.position);
+        for (int a = 0; a < 3; ++a)
+            frame.Get(a, 3) = origin[a];
+        initial.SetInheritedStartValues(spawn.inherited);
+        const size_t before = p.Count();
+        const size_t emitted = EmitParticles(spawn.count, m_Playback->time, 0.0f, 0.0f, &frame);
+        initial.SetInheritedStartValues(InheritedStartValues());
+        if (p.UsesSubEmitterParent())
+            for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
+                p.subEmitterParent[k] = spawn.parentSeed;
     }
-    Matrix4x4f local;
-    local.SetTR(Vector3f(0, 0, 0), m_Playback->emitterLocalRotation);
-    Matrix4x4f frame = look * local;
-    const bool world = m_Settings->moveWithTransform == kSimulationSpaceWorld;
-    if (!world)
-        frame = m_Playback->inverseSimulationMatrix * frame;
-    const Vector3f origin = world ? worldPosition : m_Playback->inverseSimulationMatrix.MultiplyPoint3(worldPosition);
-    for (int a = 0; a < 3; ++a)
-        frame.Get(a, 3) = origin[a];
-    InitialModule& initial = m_Modules->initial;
-    initial.SetInheritedStartValues(inherited);
-    ParticleData& p = *m_Particles;
-    const size_t before = p.Count();
-    const size_t emitted = EmitParticles(n, m_Playback->time, 0.0f, 0.0f, &frame);
-    initial.SetInheritedStartValues(InheritedStartValues());
-    if (p.UsesSubEmitterParent())
-        for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
-            p.subEmitterParent[k] = parent.randomSeed[i];
+    m_QueuedSpawns.clear();
+    RecomputeBounds();
 }
 
 void ParticleSystem::EmitBirthSubEmitters(float dt)
@@ -988,7 +1115,7 @@ void ParticleSystem::EmitBirthSubEmitters(float dt)
                     if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
                         n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[b].countCurve, at / settings.lengthInSec), 0));
                 }
-            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+            sub.QueueSpawn(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
         }
     }
 }
@@ -1013,7 +1140,7 @@ void ParticleSystem::EmitDeathSubEmitters()
             EmissionState event;
             event.Reset(p.randomSeed[i] + m_Playback->emission.random.x);
             const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
-            sub.EmitFromParent(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
+            sub.QueueSpawn(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
@@ -231,6 +234,124 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
     const ParticleData& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+}
+
+// The frame's update: every listed system is scheduled, each sub-emitter after its parents.
+void UpdateFrame(float dt)
+{
+    particlesystem_internal::Active().deltaTime = dt;
+    particlesystem_internal::Active().unscaledDeltaTime = dt;
+    ParticleSystem::UpdateAll();
+    ParticleSystem::FinishFrame();
+}
+
+TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDeeperParent)
+{
+    // As above, through the frame's schedule: the parent at depth 0 and the child at depth 1
+    // both burst into the shared system, which is listed once, after the child.
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
+    child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    child.GetModules().emission.burstCount = 1;
+    child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+    ParticleSystem& shared = System("Shared", Vector3f(0, 0, 0));
+    shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    shared.GetModules().emission.burstCount = 1;
+    shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+    Link(parent, shared, kSubEmitterDeath, 0);
+    Link(parent, child, kSubEmitterDeath, 0);
+    Link(child, shared, kSubEmitterDeath, 0);
+    for (bool mainThread : {false, true})
+    {
+        SCOPED_TRACE(mainThread);
+        ParticleSystem::SetUpdatesOnMainThread(mainThread);
+        for (ParticleSystem* system : {&parent, &child, &shared})
+            system->Stop(false, kStopEmittingAndClear);
+        parent.Play(false);
+        parent.Emit(2);
+        ScopedLogCapture log;
+        int most = 0;
+        for (int i = 0; i < 20; ++i)
+        {
+            UpdateFrame(0.02f);
+            most = std::max(most, child.GetParticleCount());
+            // A sub-emitter plays while its parent reaches it, and emits nothing of its own.
+            EXPECT_TRUE(shared.GetPlayback().updatedAsSubEmitter);
+            EXPECT_TRUE(shared.GetPlayback().stopEmitting);
+        }
+        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_EQ(8, most);
+        EXPECT_EQ(10, shared.GetParticleCount());
+        const ParticleData& p = shared.GetParticles();
+        for (size_t i = 0; i < p.Count(); ++i)
+            EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+    }
+    ParticleSystem::SetUpdatesOnMainThread(false);
+}
+
+TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOncePerFrame)
+{
+    // Two systems that no one spawns into both burst into one system at their particles'
+    // deaths: the second finds the shared system's update of the frame already scheduled.
+    ParticleSystem& first = System("First", Vector3f(0, 0, 0));
+    ParticleSystem& second = System("Second", Vector3f(0, 0, 0));
+    ParticleSystem& shared = System("Shared", Vector3f(0, 0, 0));
+    for (ParticleSystem* root : {&first, &second})
+    {
+        root->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.05f);
+        Link(*root, shared, kSubEmitterDeath, 0);
+    }
+    shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    shared.GetModules().emission.burstCount = 1;
+    shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 2.0f);
+    first.Play(false);
+    second.Play(false);
+    first.Emit(1);
+    second.Emit(1);
+    // Both deaths spawn: the first root's spawns in its frame, the second's one frame later.
+    ScopedLogCapture log;
+    for (int i = 0; i < 10; ++i)
+        UpdateFrame(0.02f);
+    EXPECT_EQ(4, shared.GetParticleCount());
+    // Aged once a frame: none is older than the ten frames.
+    const ParticleData& p = shared.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_LE(p.aliveTimePercent[i], 2.0f + 1e-3f) << i;
+    int reported = 0;
+    for (const CapturedLog& entry : log.Logs())
+    {
+        EXPECT_EQ("Sub-emitters must be children of the system that spawns them", entry.message);
+        EXPECT_EQ(second.GetInstanceID(), entry.instanceID);
+        ++reported;
+    }
+    EXPECT_EQ(10, reported);
+}
+
+TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFrame)
+{
+    // Each lists the other: once both are playing, each is the other's sub-emitter, and the
+    // first of them in the list is updated as the root. It emits one particle a frame, each of
+    // which bursts three into the other as it dies.
+    ParticleSystem& first = System("First", Vector3f(0, 0, 0));
+    ParticleSystem& second = System("Second", Vector3f(0, 0, 0));
+    first.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.05f);
+    first.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 50.0f);
+    first.GetModules().emission.burstCount = 0;
+    second.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    second.GetModules().emission.burstCount = 1;
+    second.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+    Link(first, second, kSubEmitterDeath, 0);
+    Link(second, first, kSubEmitterDeath, 0);
+    first.Play(false);
+    for (int i = 0; i < 20; ++i)
+        UpdateFrame(0.02f);
+    EXPECT_GE(ParticleSystem::ActiveCount(), 2);
+    // About one death a frame from the third frame on.
+    EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
+    const ParticleData& p = first.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_LE(p.aliveTimePercent[i], 100.0f) << i;
 }
 
 TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)

@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -92,6 +93,8 @@ void CollectUnusedAssets(bool includeScriptReferences)
 {
     static std::mutex s_Collecting;
     std::lock_guard<std::mutex> lock(s_Collecting);
+    // Work still holding on to objects ends first.
+    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Invoke();
     const auto start = std::chrono::steady_clock::now();
 
     const RuntimeTypeInfo* nuboBehaviourType = FindRuntimeTypeByName("NuboBehaviour");

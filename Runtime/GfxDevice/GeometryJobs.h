@@ -66,6 +66,8 @@ public:
     void ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* job, JobFunc* combine, void (*afterSchedule)(const JobFence&),
         GeometryBatchDescriptor* descriptors, int count, int renderMode, DynamicVBOChunkHandle* handle);
     void FinishGeometryJobBatch(GfxDevice& device);
+    // The jobs of the batch scheduled last, until it finishes.
+    const JobFence& GetBatchFence() const { return m_BatchFence; }
 
     uint32_t GetBatchesScheduled() const { return m_Scheduled; }
     uint32_t GetBatchesFinished() const { return m_Finished; }

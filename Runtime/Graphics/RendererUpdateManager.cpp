@@ -141,6 +141,25 @@ void RendererUpdateManager::RegisterRendererType(int type, UpdateFunction update
         m_Entries[type].update = update;
 }
 
+void RendererUpdateManager::RegisterRendererType(int type, const RendererDispatchCallbacks& callbacks)
+{
+    if (!IsValidType(type))
+        return;
+    UnregisterRendererType(type);
+    Entry& entry = m_Entries[type];
+    entry.dispatch = callbacks;
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    entry.system = dispatch.RegisterSystem(kRendererTypeNames[type], kRendererChangeKinds);
+    entry.ownsSystem = entry.system >= 0 ? 1 : 0;
+    m_ChangeMask = dispatch.GetKindInterest(TransformChangeDispatch::kCustomBit);
+}
+
+void RendererUpdateManager::DispatchJob(void* pass, int job, const TransformRef* refs, const uint64_t*, int count)
+{
+    const DispatchPass& dispatch = *static_cast<const DispatchPass*>(pass);
+    dispatch.callbacks->dispatch(dispatch.context, job, refs, count);
+}
+
 void RendererUpdateManager::UnregisterRendererType(int type)
 {
     if (!IsValidType(type))
@@ -221,6 +240,20 @@ void RendererUpdateManager::PrepareAll(RendererScene& scene)
 
 void RendererUpdateManager::UpdateAll(RendererScene& scene)
 {
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    for (int type = 0; type < kTypeCount; ++type)
+    {
+        const Entry& entry = m_Entries[type];
+        const RendererDispatchCallbacks& callbacks = entry.dispatch;
+        if (entry.ownsSystem == 0 || callbacks.prepare == nullptr || callbacks.dispatch == nullptr || callbacks.finish == nullptr)
+            continue;
+        if (callbacks.prePass != nullptr)
+            callbacks.prePass();
+        DispatchPass pass {&callbacks, callbacks.prepare(scene, kMemTempJobAlloc)};
+        pass.context->frameStamp = m_Stamp;
+        dispatch.ProcessChangedAsIndexedJobs(1ull << entry.system, &DispatchJob, &pass);
+        callbacks.finish(pass.context, kMemTempJobAlloc);
+    }
     RendererUpdateJobData* data[kTypeCount] = {};
     for (int type = 0; type < kTypeCount; ++type)
     {
@@ -230,7 +263,6 @@ void RendererUpdateManager::UpdateAll(RendererScene& scene)
         data[type] = entry.batch(scene, 1);
         data[type]->stamp = m_Stamp;
     }
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     for (int type = 0; type < kTypeCount; ++type)
         if (data[type] != nullptr)
             dispatch.ProcessChangedAsJobs(1ull << m_Entries[type].system, m_Entries[type].job, data[type]);
@@ -268,6 +300,24 @@ void RendererUpdateManager::UpdateRenderer(Renderer& renderer)
         hierarchy->changedMask[index] &= ~mask;
     }
     const Entry& entry = m_Entries[type];
+    const RendererDispatchCallbacks& callbacks = entry.dispatch;
+    if (callbacks.prepareSingle != nullptr && callbacks.dispatch != nullptr && callbacks.finish != nullptr)
+    {
+        if (hierarchy == nullptr)
+        {
+            RendererUpdateJobData data;
+            data.stamp = m_Stamp;
+            data.renderer = &renderer;
+            UpdateRendererFromJob(renderer, data);
+            return;
+        }
+        RendererDispatchContext* context = callbacks.prepareSingle(GetGlobalIntermediateRenderers(), renderer, kMemTempJobAlloc);
+        context->frameStamp = m_Stamp;
+        const TransformRef ref(hierarchy, index);
+        callbacks.dispatch(context, 0, &ref, 1);
+        callbacks.finish(context, kMemTempJobAlloc);
+        return;
+    }
     if (entry.single == nullptr || entry.job == nullptr)
     {
         // A type nobody registered keeps the base update.

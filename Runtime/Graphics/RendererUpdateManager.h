@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <cstdint>
@@ -20,6 +21,26 @@ struct RendererUpdateJobData
     RendererScene* scene = nullptr;
     // Set for a single-renderer update: the job updates only this renderer.
     Renderer* renderer = nullptr;
+};
+
+// The start of a type's context for one pass: the scene's nodes (whose bounds the pass
+// writes) and the pass's stamp, which the manager stores after the type made the context.
+struct RendererDispatchContext
+{
+    SceneNode* sceneBounds = nullptr;
+    int32_t frameStamp = -1;
+};
+
+// A type that handles a pass through a context of its own: a pre-pass; a context made before
+// the changed transforms are handed out and finished after them, on the calling thread; and a
+// dispatch on the change jobs that is told which job (0 to 15) it runs in.
+struct RendererDispatchCallbacks
+{
+    void (*prePass)() = nullptr;
+    RendererDispatchContext* (*prepare)(RendererScene& scene, MemLabelId label) = nullptr;
+    RendererDispatchContext* (*prepareSingle)(RendererScene& scene, Renderer& renderer, MemLabelId label) = nullptr;
+    void (*dispatch)(RendererDispatchContext* context, int job, const TransformRef* transforms, int count) = nullptr;
+    void (*finish)(RendererDispatchContext* context, MemLabelId label) = nullptr;
 };
 
 // Keeps the renderers' world matrices and bounds in step with their transforms: each renderer
@@ -50,6 +71,8 @@ public:
     void RegisterRendererType(int type, JobFunction job, BatchJobDataFactory batch, SingleJobDataFactory single, JobDataRelease release);
     // The default callbacks around a per-renderer update function.
     void RegisterRendererType(int type, UpdateFunction update);
+    // A type with a pass context of its own, on a change system of its own.
+    void RegisterRendererType(int type, const RendererDispatchCallbacks& callbacks);
     // An owned system passes to another type sharing it, else it is unregistered.
     void UnregisterRendererType(int type);
     void SetPrepareHook(int type, PrepareHook hook);
@@ -92,8 +115,16 @@ private:
         JobDataRelease release = nullptr;
         JobFunction job = nullptr;
         UpdateFunction update = nullptr;
+        RendererDispatchCallbacks dispatch;
         uint8_t ownsSystem = 0;
     };
+    // The dispatch of a type's pass: its callbacks and context.
+    struct DispatchPass
+    {
+        const RendererDispatchCallbacks* callbacks;
+        RendererDispatchContext* context;
+    };
+    static void DispatchJob(void* pass, int job, const TransformRef* refs, const uint64_t* masks, int count);
 
     static bool IsValidType(int type) { return type >= 0 && type < kTypeCount; }
 

@@ -20,4 +20,6 @@ public:
     CallbackArrayWith<int> pluginDeviceEvents;
     // A camera's culling found these renderers visible.
     CallbackArrayWith<const VisibleNodeLists&> cullingResults;
+    // Run before the objects nothing references any more are unloaded.
+    CallbackArray beforeUnloadingUnusedAssets;
 };

@@ -24,6 +24,7 @@ struct CollectionContext
     uint64_t request;
     TransformHierarchy** pending;
     TransformChangeDispatch::OutputCallback output;
+    TransformChangeDispatch::IndexedOutputCallback indexedOutput;
     void* userData;
     TransformChangeDispatch::FinalCallback final;
     JobRange ranges[kMaxJobRanges];
@@ -38,6 +39,14 @@ struct CollectionJob
     CollectionContext* context;
     int range;
 };
+
+void Output(const CollectionContext& context, int job, const TransformRef* refs, const uint64_t* masks, int count)
+{
+    if (context.indexedOutput != nullptr)
+        context.indexedOutput(context.userData, job, refs, masks, count);
+    else
+        context.output(context.userData, refs, masks, count);
+}
 
 void CollectRange(void* userData)
 {
@@ -65,7 +74,7 @@ void CollectRange(void* userData)
                 masks[buffered] = bits;
                 if (++buffered == kOutputBlockSize)
                 {
-                    context.output(context.userData, refs, masks, buffered);
+                    Output(context, job.range, refs, masks, buffered);
                     buffered = 0;
                 }
             }
@@ -81,7 +90,7 @@ void CollectRange(void* userData)
             hierarchy->pendingListIndex = -1;
     }
     if (buffered != 0)
-        context.output(context.userData, refs, masks, buffered);
+        Output(context, job.range, refs, masks, buffered);
     context.keptPerRange[job.range] = kept;
 }
 
@@ -270,6 +279,16 @@ void TransformChangeDispatch::RecomputeTypeInterest(TransformHierarchy& hierarch
 
 int TransformChangeDispatch::CollectChanges(uint64_t systems, OutputCallback output, void* userData, FinalCallback final, bool flag)
 {
+    return Collect(systems, output, nullptr, userData, final, flag);
+}
+
+void TransformChangeDispatch::ProcessChangedAsIndexedJobs(uint64_t systems, IndexedOutputCallback job, void* jobData)
+{
+    Collect(systems, nullptr, job, jobData, nullptr, false);
+}
+
+int TransformChangeDispatch::Collect(uint64_t systems, OutputCallback output, IndexedOutputCallback indexedOutput, void* userData, FinalCallback final, bool flag)
+{
     const uint64_t request = systems & ~m_HasChangedSystemMask;
     if ((m_AnyChangedMask & request) == 0)
     {
@@ -296,6 +315,7 @@ int TransformChangeDispatch::CollectChanges(uint64_t systems, OutputCallback out
     context->request = request;
     context->pending = m_PendingHierarchies.data();
     context->output = output;
+    context->indexedOutput = indexedOutput;
     context->userData = userData;
     context->final = final;
     context->hasChangedSystemMask = m_HasChangedSystemMask;

@@ -46,6 +46,8 @@ public:
 
     // Receives collected entries in blocks: refs and their collected bits, count entries.
     using OutputCallback = void (*)(void* userData, const TransformRef* refs, const uint64_t* masks, int count);
+    // The same, told which of the collection's jobs (0 to 15) hands the block over.
+    using IndexedOutputCallback = void (*)(void* userData, int job, const TransformRef* refs, const uint64_t* masks, int count);
     // Called once after a collection: 0 after a run, -1 when nothing needed collecting.
     using FinalCallback = void (*)(void* userData, int count);
 
@@ -71,6 +73,7 @@ public:
     // Runs the job over blocks of the transforms changed for the systems, on worker threads,
     // clearing their bits; the jobs are done when it returns.
     void ProcessChangedAsJobs(uint64_t systems, OutputCallback job, void* jobData) { CollectChanges(systems, job, jobData, nullptr, false); }
+    void ProcessChangedAsIndexedJobs(uint64_t systems, IndexedOutputCallback job, void* jobData);
 
     uint64_t GetKindInterest(uint32_t kinds) const;
     uint64_t GetTypeFilteredSystems() const { return m_TypeFilteredSystems; }
@@ -89,6 +92,8 @@ public:
     const dynamic_array<TransformHierarchy*>& GetPendingHierarchies() const { return m_PendingHierarchies; }
 
 private:
+    int Collect(uint64_t systems, OutputCallback output, IndexedOutputCallback indexedOutput, void* userData, FinalCallback final, bool flag);
+
     uint64_t m_AnyChangedMask;
     dynamic_array<TransformHierarchy*> m_PendingHierarchies;
     uint64_t m_KindInterest[kKindCount];

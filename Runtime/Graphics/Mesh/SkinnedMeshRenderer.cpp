@@ -48,26 +48,13 @@ void OnSkinnedMeshChanged(Object* receiver, int, MessageData&)
     static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshChanged();
 }
 
-// Before the pass's transform changes: caches are rebuilt, and the renderers that must be
-// refreshed whether or not their own transform moved are queued with the changed ones.
-void PrepareSkinnedMeshRendererPass(RendererScene&, int32_t)
-{
-    GetSkinnedMeshRendererManager().PreparePass();
-}
-
-void UpdateSkinnedMeshRendererTransform(Renderer& renderer)
-{
-    renderer.UpdateTransformInfo();
-}
-
 void InitializeSkinnedMeshRendererClass()
 {
     CreateSkinnedMeshRendererManager();
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMeshDelete, &OnSkinnedMeshDeleted, TypeOf<Mesh>());
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMesh, &OnSkinnedMeshChanged, nullptr);
-    GetRendererUpdateManager().RegisterRendererType(kRendererSkinnedMesh, &UpdateSkinnedMeshRendererTransform);
-    GetRendererUpdateManager().SetPrepareHook(kRendererSkinnedMesh, &PrepareSkinnedMeshRendererPass);
+    GetRendererUpdateManager().RegisterRendererType(kRendererSkinnedMesh, SkinnedMeshRendererManager::GetDispatchCallbacks());
     gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = &SkinnedMeshRenderersUpdate;
 }
 

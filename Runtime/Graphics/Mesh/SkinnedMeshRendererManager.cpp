@@ -4,13 +4,18 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Jobs/JobBatcher.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace
@@ -514,19 +519,224 @@ const BoneHierarchyCache* SkinnedMeshRendererManager::UsableCache(const SkinnedM
 
 void SkinnedMeshRendererManager::PreparePass()
 {
-    // Active slots are refreshed this pass whether or not their own transform moved: bones move
-    // without it.
-    m_ActiveSet.ForEach(m_SlotCount, [this](int slot) { m_PendingSet.Set(slot, true); });
     // A tree changed under a cache in a way no structure change reports (the cache is checked
     // before use): it is dropped and rebuilt.
     for (int slot = 0; slot < m_SlotCount; ++slot)
         if (m_Caches[slot] != nullptr && UsableCache(*m_Renderers[slot]) == nullptr)
             SetDirty(slot);
     RebuildDirtyCaches();
-    RendererUpdateManager* updates = GetRendererUpdateManagerPtr();
-    if (updates != nullptr)
-        m_PendingSet.ForEach(m_SlotCount, [&](int slot) { updates->DirtyTransform(*m_Renderers[slot]); });
-    m_PendingSet.ClearAll();
+}
+
+void SkinnedMeshRendererManager::MarkActivePending()
+{
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    // Active slots are refreshed this pass whether or not their own transform moved: bones move
+    // without it.
+    manager.m_ActiveSet.ForEach(manager.m_SlotCount, [&manager](int slot) { manager.m_PendingSet.Set(slot, true); });
+}
+
+SkinnedDispatchContext* SkinnedMeshRendererManager::AllocateContext(RendererScene& scene, MemLabelId label, int dirtyCapacity, bool trackVisits)
+{
+    constexpr size_t kLine = 64;
+    const auto alignUp = [](size_t value) { return (value + kLine - 1) / kLine * kLine; };
+    const size_t setWords = (static_cast<size_t>(m_SlotCount) + 31) / 32 + 1;
+    size_t size = alignUp(sizeof(SkinnedDispatchContext));
+    const size_t setsAt = size;
+    if (trackVisits)
+        size = alignUp(size + SkinnedDispatchContext::kJobCount * setWords * sizeof(uint32_t));
+    const size_t dirtyAt = size;
+    size += static_cast<size_t>(dirtyCapacity) * sizeof(SkinnedMeshRenderer*);
+    uint8_t* block = static_cast<uint8_t*>(MemAlloc(size, kLine, label, kAllocateOptionNone, __FILE__, __LINE__));
+    SkinnedDispatchContext* context = new (block) SkinnedDispatchContext();
+    context->sceneBounds = scene.GetNodeCount() > 0 ? &scene.GetNode(0) : nullptr;
+    context->frameStamp = -1;
+    context->dirtyRenderers = reinterpret_cast<SkinnedMeshRenderer**>(block + dirtyAt);
+    context->dirtyCapacity = dirtyCapacity;
+    context->slotCount = m_SlotCount;
+    context->trackVisits = trackVisits ? 1 : 0;
+    if (trackVisits)
+        for (int job = 0; job < SkinnedDispatchContext::kJobCount; ++job)
+        {
+            context->jobVisitedSets[job] = reinterpret_cast<uint32_t*>(block + setsAt) + static_cast<size_t>(job) * setWords;
+            context->jobVisitedSets[job][0] = 0;
+        }
+    return context;
+}
+
+RendererDispatchContext* SkinnedMeshRendererManager::PrepareDispatch(RendererScene& scene, MemLabelId label)
+{
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    manager.PreparePass();
+    // Every renderer reaches a pass once at most; one that finds no usable cache in its job
+    // waits in the list for the finish.
+    return manager.AllocateContext(scene, label, std::max(manager.m_Count, 1), manager.m_PendingSet.GetCount() != 0);
+}
+
+RendererDispatchContext* SkinnedMeshRendererManager::PrepareSingleDispatch(RendererScene& scene, Renderer& renderer, MemLabelId label)
+{
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    const int slot = static_cast<SkinnedMeshRenderer&>(renderer).GetManagerSlot();
+    if (slot >= 0 && manager.m_DirtySet.Test(slot) && manager.BuildCache(slot))
+        manager.m_DirtySet.Set(slot, false);
+    return manager.AllocateContext(scene, label, 1, false);
+}
+
+void SkinnedMeshRendererManager::DispatchTransformChanges(RendererDispatchContext* base, int job, const TransformRef* transforms, int count)
+{
+    SkinnedDispatchContext& context = *static_cast<SkinnedDispatchContext*>(base);
+    const SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    uint32_t* visited = context.trackVisits != 0 ? context.jobVisitedSets[job] : nullptr;
+    // A job clears its own set on first use: no lock.
+    if (visited != nullptr && visited[0] == 0)
+    {
+        visited[0] = 1;
+        std::fill(visited + 1, visited + 1 + (context.slotCount + 31) / 32, 0u);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        Transform* transform = transforms[i].hierarchy != nullptr ? transforms[i].hierarchy->transforms[transforms[i].index] : nullptr;
+        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        SkinnedMeshRenderer* renderer = object != nullptr ? object->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        const int slot = renderer->GetManagerSlot();
+        if (slot < 0 || manager.m_DirtySet.Test(slot) || !manager.UpdateTransformInfo(*renderer))
+        {
+            const int32_t at = context.dirtyCount.fetch_add(1, std::memory_order_seq_cst);
+            if (at < context.dirtyCapacity)
+                context.dirtyRenderers[at] = renderer;
+            else
+            {
+                renderer->UpdateTransformInfoFull();
+                renderer->GetTransformInfoWritable().stamp = context.frameStamp;
+            }
+        }
+        else
+            renderer->GetTransformInfoWritable().stamp = context.frameStamp;
+        if (visited != nullptr && slot >= 0)
+            visited[1 + (slot >> 5)] |= 1u << (slot & 31);
+    }
+}
+
+void SkinnedMeshRendererManager::UpdateTransformInfoFull(SkinnedMeshRenderer* const* renderers, int count, int32_t stamp)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        SkinnedMeshRenderer& renderer = *renderers[i];
+        renderer.UpdateTransformInfoFull();
+        RendererTransformInfo& info = renderer.GetTransformInfoWritable();
+        info.stamp = stamp;
+        if (renderer.GetSceneHandle() != -1)
+            GetGlobalIntermediateRenderers().GetBounds(renderer.GetSceneHandle()) = info.worldAABB;
+    }
+}
+
+namespace
+{
+struct TransformInfoJobData
+{
+    const SkinnedMeshRendererManager* manager;
+    int32_t stamp;
+    SkinnedMeshRenderer* const* renderers;
+    int count;
+};
+
+void UpdateTransformInfoJob(void* data)
+{
+    const TransformInfoJobData& job = *static_cast<const TransformInfoJobData*>(data);
+    for (int i = 0; i < job.count; ++i)
+    {
+        SkinnedMeshRenderer& renderer = *job.renderers[i];
+        // A cache that no longer fits the tree falls back to the transforms here.
+        if (!job.manager->UpdateTransformInfo(renderer))
+            renderer.UpdateTransformInfoFull();
+        renderer.GetTransformInfoWritable().stamp = job.stamp;
+    }
+}
+}
+
+void SkinnedMeshRendererManager::UpdatePendingRenderers(const dynamic_array<uint32_t>& pending, int32_t stamp)
+{
+    dynamic_array<SkinnedMeshRenderer*> dirty(kMemTempAlloc);
+    dynamic_array<SkinnedMeshRenderer*> clean(kMemTempAlloc);
+    dirty.reserve(m_DirtySet.GetCount());
+    clean.reserve(static_cast<size_t>(m_SlotCount));
+    for (int slot = 0; slot < m_SlotCount && static_cast<size_t>(slot >> 5) < pending.size(); ++slot)
+    {
+        if ((pending[static_cast<size_t>(slot) >> 5] >> (slot & 31) & 1u) == 0 || m_Renderers[slot] == nullptr)
+            continue;
+        if (m_DirtySet.Test(slot))
+            dirty.push_back(m_Renderers[slot]);
+        else
+            clean.push_back(m_Renderers[slot]);
+    }
+    // A job pays for waking a worker only with enough renderers to update from their caches:
+    // fewer than two jobs' worth are done here.
+    constexpr int kRenderersPerJob = 64;
+    JobRange ranges[kMaxJobRanges];
+    const int jobs = clean.empty() ? 0 : SplitJobRanges(ranges, static_cast<int>(clean.size()), kRenderersPerJob);
+    if (jobs <= 1)
+    {
+        const TransformInfoJobData all {this, stamp, clean.data(), static_cast<int>(clean.size())};
+        UpdateTransformInfoJob(const_cast<TransformInfoJobData*>(&all));
+        UpdateTransformInfoFull(dirty.data(), static_cast<int>(dirty.size()), stamp);
+        return;
+    }
+    JobFence fences[kMaxJobRanges];
+    TransformInfoJobData data[kMaxJobRanges];
+    {
+        JobBatcher batcher(0, JobBatcher::kNoBatchLimit);
+        for (int j = 0; j < jobs; ++j)
+        {
+            data[j] = TransformInfoJobData {this, stamp, clean.data() + ranges[j].start, static_cast<int>(ranges[j].count)};
+            batcher.ScheduleJob(fences[j], &UpdateTransformInfoJob, &data[j], JobFence());
+        }
+        batcher.Flush();
+        // The dirty ones are in no job's range.
+        UpdateTransformInfoFull(dirty.data(), static_cast<int>(dirty.size()), stamp);
+        for (int j = jobs; j-- > 0;)
+            CompleteFence(fences[j]);
+    }
+}
+
+void SkinnedMeshRendererManager::FinishDispatch(RendererDispatchContext* base, MemLabelId label)
+{
+    SkinnedDispatchContext& context = *static_cast<SkinnedDispatchContext*>(base);
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    const int dirty = std::min(context.dirtyCount.load(), context.dirtyCapacity);
+    UpdateTransformInfoFull(context.dirtyRenderers, dirty, context.frameStamp);
+    if (context.trackVisits != 0)
+    {
+        const size_t words = (static_cast<size_t>(context.slotCount) + 31) / 32;
+        dynamic_array<uint32_t> pending(kMemTempAlloc);
+        pending.resize_initialized(words, 0);
+        for (int slot = 0; slot < context.slotCount; ++slot)
+            if (manager.m_PendingSet.Test(slot))
+                pending[static_cast<size_t>(slot) >> 5] |= 1u << (slot & 31);
+        manager.m_PendingSet.ClearAll();
+        // What a change job brought up to date this pass is not done again.
+        for (uint32_t* visited : context.jobVisitedSets)
+            if (visited != nullptr && visited[0] != 0)
+                for (size_t w = 0; w < words; ++w)
+                    pending[w] &= ~visited[1 + w];
+        manager.UpdatePendingRenderers(pending, context.frameStamp);
+    }
+    context.~SkinnedDispatchContext();
+    MemFree(&context, label);
+}
+
+const RendererDispatchCallbacks& SkinnedMeshRendererManager::GetDispatchCallbacks()
+{
+    static const RendererDispatchCallbacks callbacks = [] {
+        RendererDispatchCallbacks c;
+        c.prePass = &SkinnedMeshRendererManager::MarkActivePending;
+        c.prepare = &SkinnedMeshRendererManager::PrepareDispatch;
+        c.prepareSingle = &SkinnedMeshRendererManager::PrepareSingleDispatch;
+        c.dispatch = &SkinnedMeshRendererManager::DispatchTransformChanges;
+        c.finish = &SkinnedMeshRendererManager::FinishDispatch;
+        return c;
+    }();
+    return callbacks;
 }
 
 bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& renderer) const

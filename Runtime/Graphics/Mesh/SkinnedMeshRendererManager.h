@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 
 class SkinnedMeshRenderer;
@@ -78,6 +80,22 @@ private:
     uint32_t m_Count = 0;
 };
 
+// One pass of the renderer updates, in one block: the renderers the change jobs found without a
+// usable cache (brought up to date on the calling thread at the finish), and, while renderers are
+// pending, one set per change job of the slots it brought up to date, so that the finish updates
+// each pending renderer no job reached, once.
+struct SkinnedDispatchContext : RendererDispatchContext
+{
+    static constexpr int kJobCount = 16;
+    // Word 0 tells the set is in use; the rest holds a bit per slot.
+    uint32_t* jobVisitedSets[kJobCount] = {};
+    SkinnedMeshRenderer** dirtyRenderers = nullptr;
+    int32_t dirtyCapacity = 0;
+    std::atomic<int32_t> dirtyCount {0};
+    int32_t slotCount = 0;
+    uint8_t trackVisits = 0;
+};
+
 // Keeps the skinned renderers of the scene in slots with counted bit sets of their state (dirty,
 // visible, updating off screen, refreshed every pass, still to refresh in this pass) and a bone
 // hierarchy cache per clean slot, chained in buckets by the cache's root game object so that a
@@ -114,10 +132,17 @@ public:
     // The slots chained under a root game object's bucket whose cache has that root.
     int CountCachesUnderRoot(int32_t rootInstanceID) const;
 
-    // Start of a renderer update pass: active slots become pending, caches of dirty slots are
-    // built, and the pending renderers are queued for the pass whether or not their own
-    // transform moved.
+    // Caches whose tree changed under them go, and those of dirty slots are built.
     void PreparePass();
+    // The renderer update registry's pass: active slots become pending; the context is made
+    // after the caches are built; the change jobs bring their renderers up to date; the finish
+    // updates the renderers without a cache and the pending ones no job reached.
+    static void MarkActivePending();
+    static RendererDispatchContext* PrepareDispatch(RendererScene& scene, MemLabelId label);
+    static RendererDispatchContext* PrepareSingleDispatch(RendererScene& scene, Renderer& renderer, MemLabelId label);
+    static void DispatchTransformChanges(RendererDispatchContext* context, int job, const TransformRef* transforms, int count);
+    static void FinishDispatch(RendererDispatchContext* context, MemLabelId label);
+    static const RendererDispatchCallbacks& GetDispatchCallbacks();
     // From the cache; false when the slot has none and the component's full routine must run.
     bool UpdateTransformInfo(SkinnedMeshRenderer& renderer) const;
 
@@ -145,6 +170,11 @@ private:
     void InvalidateRoot(int32_t rootInstanceID);
     bool BuildCache(int slot);
     void RebuildDirtyCaches();
+    SkinnedDispatchContext* AllocateContext(RendererScene& scene, MemLabelId label, int dirtyCapacity, bool trackVisits);
+    // On the calling thread, with the component's full routine.
+    static void UpdateTransformInfoFull(SkinnedMeshRenderer* const* renderers, int count, int32_t stamp);
+    // The renderers of the slots in `pending`: clean ones in jobs, dirty ones meanwhile here.
+    void UpdatePendingRenderers(const dynamic_array<uint32_t>& pending, int32_t stamp);
 
     dynamic_array<SkinnedMeshRenderer*> m_Renderers;
     dynamic_array<BoneHierarchyCache*> m_Caches;

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -510,6 +512,116 @@ TEST_F(SkinnedBoneCacheTests, ACacheIsKeptUnderItsRootAndGoesAtOnceWhenTheRootsT
     renderer.GetGameObject().GetTransform().SetParent(&holder.GetTransform(), 0);
     EXPECT_FALSE(manager.HasCache(renderer));
     EXPECT_TRUE(manager.IsDirty(renderer));
+}
+
+// What a pass's context held before its finish.
+struct PassSeen
+{
+    uint8_t trackVisits = 0;
+    // Per job, the slots it brought up to date (empty when the job's set was not used).
+    std::vector<uint32_t> visited[SkinnedDispatchContext::kJobCount];
+    bool Visited(int job, int slot) const
+    {
+        const std::vector<uint32_t>& set = visited[job];
+        return size_t(slot >> 5) < set.size() && (set[size_t(slot >> 5)] & (1u << (slot & 31))) != 0;
+    }
+};
+
+// One pass of the renderer update registry, handing the dispatch the given transforms as job 5.
+PassSeen RunPass(const std::vector<Transform*>& moved, int32_t stamp)
+{
+    SkinnedMeshRendererManager::MarkActivePending();
+    RendererDispatchContext* context = SkinnedMeshRendererManager::PrepareDispatch(GetGlobalIntermediateRenderers(), kMemTempJobAlloc);
+    context->frameStamp = stamp;
+    std::vector<TransformRef> refs;
+    for (Transform* transform : moved)
+        refs.push_back(TransformRef(transform->GetHierarchyInternal(), transform->GetHierarchyIndexInternal()));
+    if (!refs.empty())
+        SkinnedMeshRendererManager::DispatchTransformChanges(context, 5, refs.data(), int(refs.size()));
+    const SkinnedDispatchContext& skinned = *static_cast<SkinnedDispatchContext*>(context);
+    PassSeen seen;
+    seen.trackVisits = skinned.trackVisits;
+    for (int job = 0; job < SkinnedDispatchContext::kJobCount; ++job)
+        if (const uint32_t* set = skinned.jobVisitedSets[job]; set != nullptr && set[0] != 0)
+            seen.visited[job].assign(set + 1, set + 1 + (skinned.slotCount + 31) / 32);
+    SkinnedMeshRendererManager::FinishDispatch(context, kMemTempJobAlloc);
+    return seen;
+}
+
+TEST_F(SkinnedBoneCacheTests, APassUpdatesEachPendingRendererOnceAndTheOthersOnlyWhenTheirTransformMoves)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& idle = CachedObject(mesh);
+    // Without pending renderers no visited set is made, and only the moved one is updated.
+    PassSeen seen = RunPass({}, 1);
+    EXPECT_EQ(0, seen.trackVisits);
+    EXPECT_NE(1, idle.GetTransformInfo().stamp);
+    seen = RunPass({&idle.GetGameObject().GetTransform()}, 2);
+    EXPECT_EQ(0, seen.trackVisits);
+    EXPECT_EQ(2, idle.GetTransformInfo().stamp);
+
+    // With a root bone a renderer is refreshed every pass: its bone moved, its own transform not.
+    SkinnedMeshRenderer& rooted = CachedObject(mesh);
+    rooted.SetRootBone(rooted.GetBone(1));
+    ASSERT_TRUE(manager.IsActive(rooted));
+    seen = RunPass({}, 3);
+    EXPECT_EQ(1, seen.trackVisits);
+    ASSERT_TRUE(manager.HasCache(rooted));
+    EXPECT_EQ(3, rooted.GetTransformInfo().stamp);
+    EXPECT_EQ(2, idle.GetTransformInfo().stamp);
+    rooted.GetBone(1)->SetLocalPosition(Vector3f(1, 2, 3));
+    seen = RunPass({}, 4);
+    EXPECT_EQ(4, rooted.GetTransformInfo().stamp);
+    EXPECT_NEAR(rooted.GetBone(1)->GetPosition().x, rooted.GetTransformInfo().worldMatrix.GetPosition().x, 1e-5f);
+
+    // Moved as well, it is updated once, by its change job: the matrix before the pass is the
+    // previous one.
+    const Vector3f before = rooted.GetTransformInfo().worldMatrix.GetPosition();
+    rooted.GetGameObject().GetTransform().SetPosition(Vector3f(5, 0, 0));
+    seen = RunPass({&rooted.GetGameObject().GetTransform()}, 5);
+    EXPECT_TRUE(seen.Visited(5, rooted.GetManagerSlot()));
+    EXPECT_TRUE(seen.visited[0].empty());
+    EXPECT_EQ(5, rooted.GetTransformInfo().stamp);
+    const RendererTransformInfo& info = rooted.GetTransformInfo();
+    EXPECT_NEAR(before.x, info.previousWorldMatrix.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(rooted.GetBone(1)->GetPosition().x, info.worldMatrix.GetPosition().x, 1e-5f);
+    EXPECT_GT(std::fabs(info.worldMatrix.GetPosition().x - info.previousWorldMatrix.GetPosition().x), 1.0f);
+    // A renderer without a cache is updated at the finish by the full routine.
+    manager.MarkDirty(idle);
+    idle.GetGameObject().GetTransform().SetPosition(Vector3f(-2, 0, 0));
+    RunPass({&idle.GetGameObject().GetTransform()}, 6);
+    EXPECT_EQ(6, idle.GetTransformInfo().stamp);
+    RendererTransformInfo full = idle.GetTransformInfo();
+    idle.UpdateTransformInfoFull();
+    EXPECT_NEAR(full.worldAABB.m_Center.x, idle.GetTransformInfo().worldAABB.m_Center.x, 1e-5f);
+}
+
+TEST_F(SkinnedBoneCacheTests, ManyPendingRenderersAreSharedOutToJobsAndEachIsUpdatedOnce)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    std::vector<SkinnedMeshRenderer*> renderers;
+    for (int i = 0; i < 200; ++i)
+    {
+        SkinnedMeshRenderer& renderer = CachedObject(mesh);
+        renderer.SetRootBone(renderer.GetBone(1));
+        renderers.push_back(&renderer);
+    }
+    RunPass({}, 1);
+    std::vector<Vector3f> before;
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        ASSERT_TRUE(manager.HasCache(*renderer));
+        before.push_back(renderer->GetTransformInfo().worldMatrix.GetPosition());
+        renderer->GetBone(1)->SetLocalPosition(Vector3f(0.5f, 0.25f, 7));
+    }
+    RunPass({}, 2);
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        const RendererTransformInfo& info = renderers[i]->GetTransformInfo();
+        EXPECT_EQ(2, info.stamp) << i;
+        EXPECT_NEAR(renderers[i]->GetBone(1)->GetPosition().z, info.worldMatrix.GetPosition().z, 1e-4f) << i;
+        EXPECT_NEAR(before[i].z, info.previousWorldMatrix.GetPosition().z, 1e-4f) << i;
+    }
 }
 
 TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDoes)
