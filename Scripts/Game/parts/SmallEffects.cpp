@@ -9,7 +9,7 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr std::int32_t kImpulseMode = 1;
+constexpr std::int32_t kPulseImpulseMode = 1;
 }
 
 void CallbackRelay::Notify()
@@ -26,8 +26,8 @@ void DebrisKick::Start()
     const ZizavEngine::Vector3 direction = ZizavEngine::QuaternionMath::Rotate(ZizavEngine::QuaternionMath::AngleAxis(side * tilt, ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}), up);
     if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
     {
-        body->AddForce(direction * kPush, kImpulseMode);
-        body->AddTorque(ZizavEngine::Vector3 {0.0f, 0.0f, kSpin}, kImpulseMode);
+        body->AddForce(direction * kPush, kPulseImpulseMode);
+        body->AddTorque(ZizavEngine::Vector3 {0.0f, 0.0f, kSpin}, kPulseImpulseMode);
     }
     ZizavEngine::Object::Destroy(get_gameObject(), kLifetime);
 }
