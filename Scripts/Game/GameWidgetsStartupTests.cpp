@@ -968,7 +968,34 @@ TEST_F(GameWidgetsStartup, SceneryScattersOverItsBoxUnderTheSpawnerAndWrapsRound
         EXPECT_FLOAT_EQ(100.0f, moving->get_transform()->get_position().x);
         ZizavEngine::Object::Destroy(parent);
         ZizavEngine::Object::Destroy(spawner->get_gameObject());
-        ZizavEngine::Object::Destroy(registry->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+
+    // A spawner of none still registers; without a registry in the scene the scenery comes all
+    // the same.
+    Cobblecart::RandomSpawner* none = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        none = Cobblecart::AddComponentTo<Cobblecart::RandomSpawner>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNoSpawner")));
+        none->count = 0;
+        none->prefabs->Add(prefab->get_transform());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, none->get_Spawned()->Count());
+    EXPECT_FLOAT_EQ(1.0f, registry->FactorOf(none->get_gameObject()));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(registry->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::RandomSpawner* unregistered = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        unregistered = Cobblecart::AddComponentTo<Cobblecart::RandomSpawner>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLoneSpawner")));
+        unregistered->count = 2;
+        unregistered->prefabs->Add(prefab->get_transform());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, unregistered->get_Spawned()->Count());
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::LayerMember>(unregistered->get_gameObject()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(none->get_gameObject());
+        ZizavEngine::Object::Destroy(unregistered->get_gameObject());
         ZizavEngine::Object::Destroy(prefab);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
