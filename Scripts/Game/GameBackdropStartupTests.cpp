@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -128,11 +129,18 @@ TEST_F(GameBackdropStartup, SharedSheetsSwapToThePlaceholderAndBackAndSkinsHaveO
         EXPECT_EQ(1, sets->RegisteredIn(0)->Count());
 
         sets->ReleaseTextures();
+        // The cover stands one unit in front of the tagged camera while the sheets are out.
+        ASSERT_TRUE(IsAlive(sets->cover));
+        EXPECT_TRUE(sets->cover->get_activeSelf());
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_TRUE(IsAlive(camera));
+        EXPECT_FLOAT_EQ(camera->get_transform()->get_position().z + 1.0f, sets->cover->get_transform()->get_position().z);
         EXPECT_EQ(Sets::kPlaceholderName, TextureName(base));
         EXPECT_EQ(Sets::kPlaceholderName, TextureName((*sets->get_Set0())[1]));
         EXPECT_EQ(Sets::kPlaceholderName, TextureName((*sets->get_Set1())[0]));
         EXPECT_EQ(Sets::kPlaceholderName, TextureName(copy));
         sets->RestoreTextures();
+        EXPECT_FALSE(sets->cover->get_activeSelf());
         EXPECT_EQ(real, TextureName(base));
         EXPECT_EQ("TextureSetSheetB", TextureName((*sets->get_Set0())[1]));
         EXPECT_EQ(real, TextureName(copy));

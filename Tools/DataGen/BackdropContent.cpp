@@ -123,6 +123,11 @@ void MakeTextureSetManager(GameLevelContent& made, Material& look)
         Texture2D& skinTexture = SheetTexture(skin.c_str(), SheetPicture(Shade(colours[1 - i], 1.1f)), made);
         manager.set1->Add(WrapMaterial(SheetMaterial(skin.c_str(), skinTexture, look, made)));
     }
+    // The cover hides the placeholder-dressed scene while the sheets are released.
+    GameObject& cover = MakeContentObject(Sets::kCoverName, &root, Vector3f(0, 0, 0), made);
+    AttachContentPicture(cover, Sets::kCoverName, VeilPicture(Backdrop::kSize[0], Backdrop::kSize[1]), kVeilPixelsPerUnit, look, made);
+    cover.SetActive(false);
+    manager.cover = ContentWrap(cover);
     root.SetActive(true);
     made.resources.emplace_back(Sets::kManagerResource, &root);
 }
