@@ -1564,6 +1564,8 @@ inline constexpr const char* kDialogCloseClip = "DialogClose";
 inline constexpr const char* kDialogPanelName = "DialogPanel";
 // The level's pause dialog: its root, frame, banner, content and labels, and where it stands.
 inline constexpr const char* kPauseDialog = "PauseDialog";
+// The pause dialog's child that asks for the backdrop while the dialog is open.
+inline constexpr const char* kDialogBackdrop = "Backdrop";
 inline constexpr const char* kDialogFrame = "DialogFrame";
 inline constexpr const char* kDialogBanner = "DialogBanner";
 inline constexpr const char* kDialogContent = "DialogContent";
@@ -2605,6 +2607,19 @@ inline constexpr int kPickupTotals[] = {45, 15};
 // and texts.
 namespace Boot
 {
+// The boot loader: its two log lines, the start screen's resource path format, its four names,
+// the two configuration texts and the language it tells apart, and the logs of the choice.
+inline constexpr const char* kLoaderWaitLog = "Boot loader waiting since start-up: ";
+inline constexpr const char* kLoaderPlaceLog = "Boot loader placing the first objects at: ";
+inline constexpr const char* kStartScreenFormat = "Boot/StartScreen/%s";
+inline constexpr const char* kStartScreenNames[4] = {"Regional", "Wide", "Touch", "Standard"};
+inline constexpr const char* kStartScreenTexts[2] = {"regional", "regional-test"};
+inline constexpr const char* kStartScreenLanguage = "zh";
+inline constexpr const char* kStartScreenLogs[4] = {"Start screen: regional build in its language", "Start screen: regional build in another language",
+    "Start screen: the regional one", "Start screen: the wide one"};
+inline constexpr const char* kStartScreenKey = "DAILY_LOADING_3";
+inline constexpr const char* kLoaderObject = "BootLoader";
+inline constexpr const char* kLoaderEmblem = "BootEmblem";
 inline constexpr const char* kOsMarker = "OS";
 inline constexpr const char* kOsMissingPart = "0";
 inline constexpr const char* kPromptStateKey = "cobblecart.update.prompt";
@@ -2952,5 +2967,40 @@ inline constexpr const char* kNumberKey = "number";
 inline constexpr const char* kTableKey = "table";
 inline constexpr const char* kIdSeparator = ".";
 inline constexpr const char* kDumpSeparator = ": ";
+}
+// The shared texture sets: the manager's prefab among the resources, the materials whose main
+// textures are the five slots' real textures, the marker of skin names and the key of a skin's
+// cached copy, and the colour property a material copy tints.
+namespace TextureSets
+{
+inline constexpr const char* kManagerResource = "TextureSets/Manager";
+inline constexpr const char* kTexturePaths[5] = {"TextureSets/Slot0", "TextureSets/Slot1", "TextureSets/Slot2", "TextureSets/Slot3", "TextureSets/Slot4"};
+inline constexpr const char* kVariantMarker = "_skin";
+inline constexpr const char* kVariantKeyFormat = "%s@%d";
+inline constexpr const char* kColorProperty = "_Color";
+inline constexpr const char* kPlaceholderName = "TextureSetPlaceholder";
+inline constexpr const char* kCoverName = "TextureSetCover";
+}
+// The backdrop behind dialogs and pop-ups: its prefab among the resources, the object's name,
+// the refusal of a request without an owner and the requesters' sorting layer.
+namespace Backdrop
+{
+inline constexpr const char* kPrefabResource = "Overlay/Backdrop";
+inline constexpr const char* kObjectName = "BackgroundOverlay";
+inline constexpr const char* kNullOwnerMessage = "A backdrop request needs an owner";
+inline constexpr const char* kRequesterLayer = "Default";
+inline constexpr float kSize[2] = {40.0f, 24.0f};
+inline constexpr float kDepthOffset = 0.5f;
+}
+// The once-only tap hints: their three saved flags, the name of the second hint's target under
+// its root, and the hand's sorting layer.
+namespace PointerHints
+{
+inline constexpr const char* kFirstShownKey = "cobblecart.hint.first";
+inline constexpr const char* kSecondShownKey = "cobblecart.hint.second";
+inline constexpr const char* kThirdShownKey = "cobblecart.hint.third";
+inline constexpr const char* kSecondTargetName = MenuLinks::kPlayTarget;
+inline constexpr const char* kObject = "PointerHints";
+inline constexpr const char* kSortingLayer = "Default";
 }
 }

@@ -7,6 +7,7 @@
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -20,6 +21,7 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -205,6 +207,24 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
     EXPECT_FALSE(boot->updateNotice->get_gameObject()->get_activeSelf());
     // Nothing downloads: no progress screen.
     EXPECT_EQ(nullptr, boot->get_ProgressScreen());
+    // The loader placed its emblem after its pause, and the start screen the configuration
+    // chooses once the splashes are done.
+    Cobblecart::BootLoader* bootLoader = FirstOf<Cobblecart::BootLoader>();
+    ASSERT_NE(nullptr, bootLoader);
+    ASSERT_TRUE(Frames(12));
+    ASSERT_TRUE(Cobblecart::IsAlive(bootLoader->get_FirstInstance()));
+    EXPECT_TRUE(bootLoader->get_FirstInstance()->get_activeSelf());
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(bootLoader->get_FirstInstance()));
+    EXPECT_EQ("Boot/StartScreen/Standard", Cobblecart::BootLoader::StartScreenPath());
+    ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageWaits));
+    ASSERT_TRUE(Frames(1));
+    ZizavEngine::GameObject* start = Cobblecart::BootLoader::get_StartScreen();
+    ASSERT_NE(nullptr, start);
+    if (Cobblecart::IsAlive(start))
+    {
+        EXPECT_EQ("StartScreenStandard(Clone)", Text(start->get_name()));
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(start));
+    }
 
     Cobblecart::MainMenu* menu = WaitForMenu();
     ASSERT_NE(nullptr, menu);

@@ -46,6 +46,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/HudLabels.h"
@@ -311,6 +312,14 @@ TEST_F(GameScreensStartup, ThePauseDialogOpensOverTheLevelKeepsItsTapsAndClosesO
     EXPECT_TRUE(animation->IsPlaying(System::String::New(Screens::kDialogOpenClip)));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(frame->get_enabled());
+    // The backdrop stands just behind the open dialog, drawn from the resources.
+    ASSERT_TRUE(Cobblecart::BackgroundOverlay::Exists());
+    ZizavEngine::GameObject* backdrop = Cobblecart::BackgroundOverlay::get_Instance()->get_gameObject();
+    EXPECT_TRUE(backdrop->get_activeSelf());
+    EXPECT_EQ(1, Cobblecart::BackgroundOverlay::get_RequestCount());
+    ASSERT_TRUE(Cobblecart::IsAlive(Cobblecart::BackgroundOverlay::get_Renderer()));
+    EXPECT_TRUE(Cobblecart::BackgroundOverlay::get_Renderer()->get_enabled());
+    EXPECT_GT(backdrop->get_transform()->get_position().z, dialogObject->get_transform()->get_position().z);
     EXPECT_LT(dialogObject->get_transform()->get_localScale().x, 0.9f);
     // The clip grows the dialog into place.
     ASSERT_TRUE(s_Harness->Frames(30));
@@ -342,6 +351,8 @@ TEST_F(GameScreensStartup, ThePauseDialogOpensOverTheLevelKeepsItsTapsAndClosesO
     ASSERT_TRUE(PressKey(27));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_FALSE(root->IsSelfActive());
+    EXPECT_EQ(0, Cobblecart::BackgroundOverlay::get_RequestCount());
+    EXPECT_FALSE(backdrop->get_activeSelf());
     EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
     EXPECT_EQ(0, Cobblecart::GuiManager::get_OpenDialogCount());
     EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(dialog));

@@ -22,9 +22,14 @@
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/widgets/LayerRegistry.h"
+#include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
+#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/tutorial/HintSequence.h"
+#include "Scripts/Game/tutorial/PointerHints.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
@@ -812,6 +817,186 @@ TEST_F(GameWidgetsStartup, AChildSpawnerAndAGroupToggleSetUpTheirObjects)
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(spawner->get_gameObject());
         ZizavEngine::Object::Destroy(group->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+}
+
+namespace
+{
+TEST_F(GameWidgetsStartup, OnceOnlyTapHintsSlideTheHandUpToTheirTargetsPressAndLoop)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::PointerHints* hints = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::PointerHints>());
+        ASSERT_NE(nullptr, found);
+        ASSERT_EQ(1, found->Length());
+        hints = plat::do2rur::As<Cobblecart::PointerHints>((*found)[0]);
+        for (bool shown : {Cobblecart::PointerHints::get_FirstShown(), Cobblecart::PointerHints::get_SecondShown(), Cobblecart::PointerHints::get_ThirdShown()})
+            EXPECT_FALSE(shown);
+    }));
+    ASSERT_NE(nullptr, hints);
+    ASSERT_NE(nullptr, hints->get_Hand());
+    ZizavEngine::GameObject* hand = hints->get_Hand()->hand;
+    ZizavEngine::GameObject* mark = hints->get_Hand()->tapMarker;
+    ASSERT_TRUE(IsAlive(hand));
+    ASSERT_TRUE(IsAlive(mark));
+    EXPECT_FALSE(hints->get_Visible());
+    EXPECT_FALSE(hand->get_activeSelf());
+    const ZizavEngine::Vector3 target = hints->firstTarget->get_position();
+
+    // The first trigger shows the first hint and records it: the hand rises 15 units to one unit
+    // in front of the play button, presses it with the ring shown, lets go and hides; then again.
+    ASSERT_TRUE(s_Harness->Step([&] { hints->Advance(); }));
+    EXPECT_TRUE(Cobblecart::PointerHints::get_FirstShown());
+    EXPECT_TRUE(hints->get_Visible());
+    Cobblecart::TimedQueue* first = hints->get_Steps();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(7, first->get_Count());
+    ASSERT_TRUE(s_Harness->Frames(3, 0.05));
+    EXPECT_TRUE(hand->get_activeSelf());
+    EXPECT_NEAR(target.y - 15.0f, hand->get_transform()->get_position().y, 0.5f);
+    EXPECT_NEAR(target.z - 1.0f, hand->get_transform()->get_position().z, 1e-3f);
+    ASSERT_TRUE(s_Harness->Frames(52, 0.05));
+    // The glide ends within its last frame's step of the target.
+    EXPECT_NEAR(target.y, hand->get_transform()->get_position().y, 0.1f);
+    EXPECT_NEAR(target.x, hand->get_transform()->get_position().x, 1e-3f);
+    EXPECT_NEAR(0.85f, hand->get_transform()->get_localScale().x, 1e-4f);
+    EXPECT_TRUE(mark->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(12, 0.05));
+    EXPECT_NEAR(1.05f, hand->get_transform()->get_localScale().x, 1e-4f);
+    ASSERT_TRUE(s_Harness->Frames(18, 0.05));
+    // Hidden at the end, the steps began again: the hand comes back from below.
+    EXPECT_FALSE(first->get_IsFinished());
+    ASSERT_TRUE(s_Harness->Frames(4, 0.05));
+    EXPECT_TRUE(hand->get_activeSelf());
+    EXPECT_LT(hand->get_transform()->get_position().y, target.y - 10.0f);
+
+    // With no selection made yet the next trigger shows nothing; a shown third hint stays away.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SelectionState::set_FirstCounter(0);
+        hints->Advance();
+        EXPECT_EQ(first, hints->get_Steps());
+        EXPECT_FALSE(Cobblecart::PointerHints::get_SecondShown());
+        Cobblecart::PointerHints::set_ThirdShown(true);
+        hints->ShowThirdHint(hints->firstTarget);
+        EXPECT_EQ(first, hints->get_Steps());
+        // After a selection the second hint starts 10 units below its target under the button.
+        Cobblecart::SelectionState::set_FirstCounter(1);
+        hints->Advance();
+        EXPECT_TRUE(Cobblecart::PointerHints::get_SecondShown());
+        EXPECT_NE(first, hints->get_Steps());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3, 0.05));
+    const ZizavEngine::Vector3 second = hints->secondTargetRoot->GetChild(0)->get_position();
+    EXPECT_NEAR(second.y - 10.0f, hand->get_transform()->get_position().y, 0.5f);
+    EXPECT_NEAR(second.z - 1.0f, hand->get_transform()->get_position().z, 1e-3f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hints->SetVisible(false);
+        Cobblecart::SelectionState::set_FirstCounter(0);
+        for (auto set : {&Cobblecart::PointerHints::set_FirstShown, &Cobblecart::PointerHints::set_SecondShown, &Cobblecart::PointerHints::set_ThirdShown})
+            set(false);
+    }));
+    EXPECT_FALSE(hand->get_activeSelf());
+}
+}
+
+namespace
+{
+TEST_F(GameWidgetsStartup, SceneryScattersOverItsBoxUnderTheSpawnerAndWrapsRoundAsItDrifts)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::RandomSpawner* spawner = nullptr;
+    Cobblecart::LayerRegistry* registry = nullptr;
+    ZizavEngine::GameObject* prefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        registry = Cobblecart::AddComponentTo<Cobblecart::LayerRegistry>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLayers")));
+        prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCloud"));
+        Cobblecart::AddComponentTo<Cobblecart::WrappingMover>(prefab)->set_enabled(false);
+        prefab->SetActive(false);
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpawner"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 5.0f, 10.0f});
+        spawner = Cobblecart::AddComponentTo<Cobblecart::RandomSpawner>(holder);
+        EXPECT_EQ(10, spawner->count);
+        EXPECT_FLOAT_EQ(1000.0f, spawner->halfWidth);
+        EXPECT_TRUE(spawner->registerLayer);
+        spawner->count = 6;
+        spawner->driftSpeed = -4.0f;
+        spawner->halfWidth = 20.0f;
+        spawner->halfHeight = 3.0f;
+        spawner->depth = 2.0f;
+        spawner->prefabs->Add(prefab->get_transform());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FLOAT_EQ(1.0f, registry->FactorOf(spawner->get_gameObject()));
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::LayerMember>(spawner->get_gameObject()));
+    ASSERT_EQ(6, spawner->get_Spawned()->Count());
+    for (std::int32_t i = 0; i < 6; ++i)
+    {
+        ZizavEngine::Transform* made = (*spawner->get_Spawned())[i];
+        EXPECT_EQ(spawner->get_transform(), made->get_parent());
+        const ZizavEngine::Vector3 at = made->get_position();
+        EXPECT_LE(std::fabs(at.x), 20.0f);
+        EXPECT_LE(std::fabs(at.y - 5.0f), 3.0f);
+        EXPECT_GE(at.z, 10.0f);
+        EXPECT_LE(at.z, 12.0f);
+        auto* mover = Cobblecart::GetComponentOf<Cobblecart::WrappingMover>(made->get_gameObject());
+        ASSERT_NE(nullptr, mover);
+        EXPECT_FLOAT_EQ(-4.0f, mover->speed);
+        EXPECT_FLOAT_EQ(20.0f, mover->range);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Moving right past the range under a parent at x 0 re-enters at the far edge; moving
+        // left wraps from −range to +range.
+        auto* parent = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestMoverParent"));
+        auto* moving = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestMover"));
+        moving->get_transform()->set_parent(parent->get_transform());
+        auto* mover = Cobblecart::AddComponentTo<Cobblecart::WrappingMover>(moving);
+        mover->set_enabled(false);
+        EXPECT_FLOAT_EQ(10.0f, mover->speed);
+        EXPECT_FLOAT_EQ(100.0f, mover->range);
+        moving->get_transform()->set_position(ZizavEngine::Vector3 {99.9f, 1.0f, 2.0f});
+        mover->Step(0.02f);
+        EXPECT_FLOAT_EQ(-100.0f, moving->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(1.0f, moving->get_transform()->get_position().y);
+        mover->Step(0.5f);
+        EXPECT_NEAR(-95.0f, moving->get_transform()->get_position().x, 1e-4f);
+        mover->speed = -10.0f;
+        moving->get_transform()->set_position(ZizavEngine::Vector3 {-99.9f, 1.0f, 2.0f});
+        mover->Step(0.02f);
+        EXPECT_FLOAT_EQ(100.0f, moving->get_transform()->get_position().x);
+        ZizavEngine::Object::Destroy(parent);
+        ZizavEngine::Object::Destroy(spawner->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+
+    // A spawner of none still registers; without a registry in the scene the scenery comes all
+    // the same.
+    Cobblecart::RandomSpawner* none = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        none = Cobblecart::AddComponentTo<Cobblecart::RandomSpawner>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNoSpawner")));
+        none->count = 0;
+        none->prefabs->Add(prefab->get_transform());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, none->get_Spawned()->Count());
+    EXPECT_FLOAT_EQ(1.0f, registry->FactorOf(none->get_gameObject()));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(registry->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::RandomSpawner* unregistered = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        unregistered = Cobblecart::AddComponentTo<Cobblecart::RandomSpawner>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLoneSpawner")));
+        unregistered->count = 2;
+        unregistered->prefabs->Add(prefab->get_transform());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, unregistered->get_Spawned()->Count());
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::LayerMember>(unregistered->get_gameObject()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(none->get_gameObject());
+        ZizavEngine::Object::Destroy(unregistered->get_gameObject());
+        ZizavEngine::Object::Destroy(prefab);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }

@@ -16,6 +16,7 @@
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/Collectible.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/GameLevelContent.h"
@@ -129,6 +130,9 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     dialog.lineWidth = Screens::kDialogLineWidth;
     dialog.asianLineWidth = Screens::kDialogAsianLineWidth;
     dialog.contentA = ContentWrap(body);
+    // The backdrop is asked for from just behind the frame while the dialog is open.
+    GameObject& backdrop = MakeContentObject(Screens::kDialogBackdrop, &root, Vector3f(0, 0, Manifest::Backdrop::kDepthOffset), content);
+    AttachContentScript<Cobblecart::BackgroundRequester>(backdrop, MakeContentScript(*Cobblecart::BackgroundRequester::StaticClass(), content), content);
 
     AnimationClip& open = OpenClip();
     content.objects.push_back(&open);

@@ -4,7 +4,8 @@ class Material;
 struct GameLevelContent;
 
 // The level's pause dialog, waiting inactive in front of the camera: a drawn frame with its
-// banner, the translated title and body, and the opening clip that grows it into place.
+// banner, the translated title and body, the opening clip that grows it into place, and the
+// child that asks for the backdrop while it is open.
 void MakeDialogContent(Material& spriteLook, GameLevelContent& content);
 
 // The achievement store with the game's achievement definitions, and the banner that announces

@@ -7,6 +7,7 @@
 #include "Tools/DataGen/PartCollectibleContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
+#include "Tools/DataGen/BackdropContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
 #include "Content/Manifest.h"
@@ -1132,6 +1133,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeSpriteSheetContent(content, makeMaterial);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);
+    MakeBackdropContent(content, makeMaterial);
+    MakeStartScreenContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));

@@ -45,7 +45,7 @@ struct GameLevelContent
     // The generated clips' WAV bytes, the level's resource file.
     std::vector<uint8_t> soundResource;
     // Prefabs loaded by resource path, with their objects, for the project's resource assets.
-    std::vector<std::pair<std::string, GameObject*>> resources;
+    std::vector<std::pair<std::string, Object*>> resources;
     std::vector<Object*> resourceObjects;
     // Files of the data set beside the serialized ones (each level's solution): path under the
     // data folder, and text.

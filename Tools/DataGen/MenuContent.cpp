@@ -27,6 +27,8 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/tutorial/PointerHints.h"
+#include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -472,6 +474,16 @@ void AddMenuHint(MenuBuilder& b, GameObject& playButton)
     hint.hintTarget = MenuWrap(target);
     hint.handPrefab = MenuWrap(hand);
     hint.markerPrefab = MenuWrap(marker);
+
+    // The once-only tap hints share the hand and the ring: the first points at the play button,
+    // the second at a target of their own under it (the menu hint removes its target once seen).
+    GameObject& secondRoot = b.Make("PointerHintRoot", Vector3f(0, 0, 0), &playButton);
+    b.Make(Manifest::PointerHints::kSecondTargetName, Vector3f(0, -0.3f, 0), &secondRoot);
+    Cobblecart::PointerHints& pointer = b.Attach<Cobblecart::PointerHints>(b.Make(Manifest::PointerHints::kObject, Vector3f(0, 0, 0), nullptr));
+    pointer.handPrefab = MenuWrap(hand);
+    pointer.markPrefab = MenuWrap(marker);
+    pointer.firstTarget = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&playButton.GetTransform()));
+    pointer.secondTargetRoot = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&secondRoot.GetTransform()));
 }
 
 void AddTutorialIntro(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
@@ -640,6 +652,11 @@ void MenuMakeBoot(MenuBuilder& b)
     (*sequence.splashes)[0] = entry;
     sequence.progressPrefab = MenuWrap(progressScreen);
     sequence.progressKey = System::String::New("");
+    // The loader places the star emblem after its pause, then the start screen once the boot is ready.
+    GameObject& emblem = b.Make(Manifest::Boot::kLoaderEmblem, Vector3f(0, 2.6f, -0.2f), nullptr);
+    b.Picture(emblem, MenuLook::kGoldStar, 2);
+    emblem.SetActive(false);
+    b.Attach<Cobblecart::BootLoader>(b.Make(Manifest::Boot::kLoaderObject, Vector3f(0, 0, 0), nullptr)).firstPrefab = MenuWrap(emblem);
     MenuShopAuthoring shop(b);
     MakeShopBootContent(shop);
 }

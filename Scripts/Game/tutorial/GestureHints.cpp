@@ -51,7 +51,7 @@ void GestureHints::Start()
     GameObject* marker = HintInstanceOf(markerPrefab);
     if (marker != nullptr)
         marker->SetActive(false);
-    hand = plat::do2rur::New<HintHand>(HintInstanceOf(handPrefab), marker);
+    hand = plat::do2rur::New<PointerHand>(HintInstanceOf(handPrefab), marker);
     hand->SetVisible(false);
     EventChannel<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
     EventChannel<PartPlacedEvent>::AddListener(this, &GestureHints::OnPartPlaced);
@@ -118,7 +118,7 @@ void GestureHints::Update()
         if (idleTime >= kIdleSeconds)
         {
             running = partHint;
-            running->Restart();
+            running->Reset();
             hintState = kHintPart;
             hintShowing = true;
         }
@@ -130,7 +130,7 @@ void GestureHints::Update()
     if (running->get_IsFinished())
     {
         if (hintState == kHintPart)
-            running->Restart();
+            running->Reset();
         else
         {
             hintShowing = false;
@@ -164,7 +164,7 @@ plat::do2rur::Iterator GestureHints::ShowPlayHint()
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
     if (LevelGameState() != kStateRunning)
         co_return;
-    playHint = plat::do2rur::New<ChildList>(hand);
+    playHint = plat::do2rur::New<TimedQueue>(hand);
     GameObject* target = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
     if (!IsAlive(target))
         co_return;
@@ -181,7 +181,7 @@ plat::do2rur::Iterator GestureHints::ShowPlayHint()
     playHint->Add(plat::do2rur::New<WaitStep>(0.75f));
     playHint->Add(plat::do2rur::New<HideStep>());
     running = playHint;
-    running->Restart();
+    running->Reset();
     hintState = kHintPlay;
     hintShowing = true;
 }

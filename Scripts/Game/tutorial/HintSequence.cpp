@@ -14,14 +14,14 @@ using ZizavEngine::Vector3;
 
 namespace
 {
-ZizavEngine::GameObject* RequireHintHand(HintHand* owner)
+ZizavEngine::GameObject* RequireHintHand(PointerHand* owner)
 {
     if (owner == nullptr || !IsAlive(owner->hand))
         plat::do2rur::RaiseNullReference();
     return owner->hand;
 }
 
-void ScaleHintHand(HintHand* owner, float factor)
+void ScaleHintHand(PointerHand* owner, float factor)
 {
     RequireHintHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
 }
@@ -32,7 +32,7 @@ float HintFrameTime()
 }
 }
 
-void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
+void PointerHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
 {
     hand = handObject;
     tapMarker = marker;
@@ -40,12 +40,12 @@ void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject
         hand->get_transform()->set_localScale(Vector3 {0.0f, 0.0f, 0.0f} * kReleasedScale);
 }
 
-void HintHand::SetPosition(Vector3 position)
+void PointerHand::SetPosition(Vector3 position)
 {
     RequireHintHand(this)->get_transform()->set_position(position);
 }
 
-void HintHand::SetVisible(bool visible)
+void PointerHand::SetVisible(bool visible)
 {
     if (IsAlive(hand))
         hand->SetActive(visible);
@@ -53,7 +53,7 @@ void HintHand::SetVisible(bool visible)
         tapMarker->SetActive(false);
 }
 
-void HintHand::Press()
+void PointerHand::Press()
 {
     markerShown = true;
     markerTime = 0.0f;
@@ -67,12 +67,12 @@ void HintHand::Press()
         pressed->Invoke();
 }
 
-void HintHand::Release()
+void PointerHand::Release()
 {
     ScaleHintHand(this, kReleasedScale);
 }
 
-void HintHand::Tick()
+void PointerHand::Tick()
 {
     markerTime += HintFrameTime();
     if (markerTime >= kMarkerSeconds && markerShown)
@@ -143,13 +143,13 @@ void HideStep::Start()
     done = true;
 }
 
-void ChildList::Ctor(HintHand* owner)
+void TimedQueue::Ctor(PointerHand* owner)
 {
     hand = owner;
     steps = plat::do2rur::New<System::Collections::Generic::List<HintStep*>>();
 }
 
-void ChildList::Add(HintStep* step)
+void TimedQueue::Add(HintStep* step)
 {
     if (step == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -157,7 +157,7 @@ void ChildList::Add(HintStep* step)
     steps->Add(step);
 }
 
-void ChildList::Restart()
+void TimedQueue::Reset()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -168,7 +168,7 @@ void ChildList::Restart()
         (*steps)[0]->Start();
 }
 
-void ChildList::Update()
+void TimedQueue::Update()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -203,9 +203,9 @@ Vector3 PathSpline::Evaluate(plat::do2rur::Array<Vector3>* points, float t)
     return Vector3 {CameraPath::CatmullRom(p0.x, p1.x, p2.x, p3.x, u), CameraPath::CatmullRom(p0.y, p1.y, p2.y, p3.y, u), CameraPath::CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
 }
 
-ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
+TimedQueue* BuildTapGesture(PointerHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
 {
-    auto* list = plat::do2rur::New<ChildList>(hand);
+    auto* list = plat::do2rur::New<TimedQueue>(hand);
     list->Add(plat::do2rur::New<WaitStep>(firstWait));
     list->Add(plat::do2rur::New<PathStep>(path, glide));
     list->Add(plat::do2rur::New<PressStep>());

@@ -17,9 +17,9 @@ class GameObject;
 
 namespace Cobblecart
 {
-class HintHand : public System::Object
+class PointerHand : public System::Object
 {
-    DO2RUR_CLASS(HintHand, System::Object)
+    DO2RUR_CLASS(PointerHand, System::Object)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hand)
     // Where the hand pressed; may be absent.
@@ -47,13 +47,13 @@ class HintStep : public System::Object
 {
     DO2RUR_CLASS(HintStep, System::Object)
 public:
-    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, PointerHand*, hand)
     DO2RUR_FIELD(Public, bool, done)
 
     virtual void Start() {}
     virtual void Update() {}
     virtual bool get_IsDone() { return done; }
-    void set_Hand(HintHand* value) { hand = value; }
+    void set_Hand(PointerHand* value) { hand = value; }
     DO2RUR_END
 };
 
@@ -108,19 +108,19 @@ public:
 };
 
 // The steps of one gesture, played in order on one hand.
-class ChildList : public System::Object
+class TimedQueue : public System::Object
 {
-    DO2RUR_CLASS(ChildList, System::Object)
+    DO2RUR_CLASS(TimedQueue, System::Object)
 public:
-    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, PointerHand*, hand)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<HintStep*>*, steps)
     DO2RUR_FIELD(Public, std::int32_t, current)
     DO2RUR_FIELD(Public, bool, finished)
 
-    void Ctor(HintHand* owner);
+    void Ctor(PointerHand* owner);
     // A missing step is a null reference; nothing is appended then.
     void Add(HintStep* step);
-    void Restart();
+    void Reset();
     // Once a frame: the current step, the next one started when it is done; the hand's tick.
     void Update();
     bool get_IsFinished() { return finished; }
@@ -137,5 +137,5 @@ public:
 
 // The gesture the tutorials and the menu play toward a target: a path of the given points, a
 // wait, the glide, a press, a wait, a release, a wait and the hand hidden.
-ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
+TimedQueue* BuildTapGesture(PointerHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
 }

@@ -8,7 +8,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/SceneLoader.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
@@ -95,6 +97,8 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
     while (hold)
         co_yield nullptr;
     s_Stage = kStageWaits;
+    // The boot loader's start screen may come now.
+    BootReadyFlag::set_IsReady(true);
     if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
         host->RunWhenServicesReady();
     float timer = kWaitCap;
@@ -112,6 +116,7 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
     if (timer <= 0.0f)
         BackendRequestCounter::Reset();
     s_Stage = kStageFinished;
+    SceneLoader::set_IsReady(true);
     ZizavEngine::Object::Destroy(this);
     if (UpdateGate::get_State() != UpdateGate::kRequiredInGrace && IsAlive(serviceObject))
         ZizavEngine::Object::Destroy(serviceObject->get_gameObject());

@@ -4,6 +4,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
@@ -20,6 +21,7 @@ DO2RUR_DEFINE(Cobblecart::MenuScreen, "Cobblecart.dll", "Cobblecart", "MenuScree
 DO2RUR_DEFINE(Cobblecart::MenuButton, "Cobblecart.dll", "Cobblecart", "MenuButton")
 DO2RUR_DEFINE(Cobblecart::SplashEntry, "Cobblecart.dll", "Cobblecart", "SplashEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::BootSequence, "Cobblecart.dll", "Cobblecart", "BootSequence")
+DO2RUR_DEFINE(Cobblecart::BootLoader, "Cobblecart.dll", "Cobblecart", "BootLoader")
 DO2RUR_DEFINE(Cobblecart::MainMenu, "Cobblecart.dll", "Cobblecart", "MainMenu")
 DO2RUR_DEFINE(Cobblecart::LevelPageScroller, "Cobblecart.dll", "Cobblecart", "LevelPageScroller")
 DO2RUR_DEFINE(Cobblecart::EpisodeButton, "Cobblecart.dll", "Cobblecart", "EpisodeButton")
@@ -32,6 +34,6 @@ void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<CachedBehaviour>().Reg<PointerInput>().Reg<PointerTracker>().Reg<GuiManager>().Reg<HierarchyNotifier>().Reg<MenuScreen>().Reg<MenuButton>();
-    a.Reg<SplashEntry>().Reg<BootSequence>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>();
+    a.Reg<SplashEntry>().Reg<BootSequence>().Reg<BootLoader>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>();
     a.Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>().Reg<TitleShine>();
 }

@@ -3,7 +3,9 @@
 #include "Scripts/Game/level/Collectible.h"
 #include "Scripts/Game/level/PartCollectible.h"
 #include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/level/TextureSetManager.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
@@ -11,6 +13,13 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
+DO2RUR_DEFINE(Cobblecart::TextureSetManager, "Cobblecart.dll", "Cobblecart", "TextureSetManager")
+DO2RUR_DEFINE(Cobblecart::MaterialInstance, "Cobblecart.dll", "Cobblecart", "MaterialInstance")
+DO2RUR_DEFINE(Cobblecart::TextureBinding, "Cobblecart.dll", "Cobblecart", "TextureBinding", .serializable())
+DO2RUR_DEFINE(Cobblecart::DeferredTextureBinder, "Cobblecart.dll", "Cobblecart", "DeferredTextureBinder")
+DO2RUR_DEFINE(Cobblecart::BackgroundData, "Cobblecart.dll", "Cobblecart", "BackgroundData")
+DO2RUR_DEFINE(Cobblecart::BackgroundOverlay, "Cobblecart.dll", "Cobblecart", "BackgroundOverlay")
+DO2RUR_DEFINE(Cobblecart::BackgroundRequester, "Cobblecart.dll", "Cobblecart", "BackgroundRequester")
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
@@ -53,4 +62,6 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<PendingRewardEffect>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
+    a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
+    a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
 }

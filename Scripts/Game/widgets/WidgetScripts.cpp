@@ -6,12 +6,18 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/widgets/LayerRegistry.h"
+#include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 #include "Scripts/Game/widgets/SheetCellQuad.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
 
+DO2RUR_DEFINE(Cobblecart::LayerMember, "Cobblecart.dll", "Cobblecart", "LayerMember")
+DO2RUR_DEFINE(Cobblecart::LayerRegistry, "Cobblecart.dll", "Cobblecart", "LayerRegistry")
+DO2RUR_DEFINE(Cobblecart::RandomSpawner, "Cobblecart.dll", "Cobblecart", "RandomSpawner")
+DO2RUR_DEFINE(Cobblecart::WrappingMover, "Cobblecart.dll", "Cobblecart", "WrappingMover")
 DO2RUR_DEFINE(Cobblecart::SpeechBubble, "Cobblecart.dll", "Cobblecart", "SpeechBubble")
 DO2RUR_DEFINE(Cobblecart::SheetCellQuad, "Cobblecart.dll", "Cobblecart", "SheetCellQuad")
 DO2RUR_DEFINE(Cobblecart::ScreenAnchor, "Cobblecart.dll", "Cobblecart", "ScreenAnchor")
@@ -26,4 +32,5 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<SpeechBubble>().Reg<SheetCellQuad>().Reg<Glyph>().Reg<SpriteFont>().Reg<SpriteFontText>().Reg<SceneStateToggle>().Reg<ScreenAnchor>().Reg<ChildSpawner>().Reg<GroupToggle>();
+    a.Reg<LayerMember>().Reg<LayerRegistry>().Reg<RandomSpawner>().Reg<WrappingMover>();
 }
