@@ -44,8 +44,15 @@ void FrameLayout::Layout()
     const Vector3 up {0.0f, 1.0f, 0.0f};
     const Vector3 right {1.0f, 0.0f, 0.0f};
     const Vector3 bases[kPieceCount] = {
-        {-hw, hh, 0.0f}, {0.0f, hh, 0.0f}, {hw, hh, 0.0f}, {hw, 0.0f, 0.0f}, {hw, -hh, 0.0f},
-        {0.0f, -hh, 0.0f}, {-hw, -hh, 0.0f}, {-hw, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+        {-hw, hh, 0.0f},
+        {0.0f, hh, 0.0f},
+        {hw, hh, 0.0f},
+        {hw, 0.0f, 0.0f},
+        {hw, -hh, 0.0f},
+        {0.0f, -hh, 0.0f},
+        {-hw, -hh, 0.0f},
+        {-hw, 0.0f, 0.0f},
+        {0.0f, 0.0f, 0.0f},
     };
     for (int i = 0; i < kPieceCount; ++i)
     {
