@@ -9,6 +9,16 @@
 // Named blocks of JSON configuration (sections), from the document the backend gives at login,
 // else from the cloud content service, else from the sealed copy the app carries in its
 // streaming-assets folder. Sealed files are a SHA-1 digest of the rest, then AES cipher text.
+namespace MlnBinding
+{
+class CloudSession;
+class CloudStorageProxy;
+}
+namespace mln
+{
+struct IdentitySessionParameters;
+}
+
 namespace Cobblecart
 {
 class PlatformServiceListener;
@@ -62,7 +72,43 @@ public:
     static void add_Failed(System::Object* target, ReadyHandler handler);
     static void remove_Failed(System::Object* target, ReadyHandler handler);
 
+    // The cloud SDK: started once with the session parameters; its per-frame update delivers
+    // every result. Sign-in restores the SDK's stored session or registers a new player; a
+    // failure ends with its result code and the game goes on offline.
+    static void Initialize(const mln::IdentitySessionParameters& parameters);
+    static bool get_IsInitialized() { return s_Initialized; }
+    static void Update();
+    static void OnApplicationPause(bool paused);
+    static void OnApplicationQuit();
+    static void StartSession(const std::string& refreshToken);
+    static void RegisterPlayer();
+    static void EndSignIn(std::int32_t code);
+    static bool get_IsSignInOver() { return s_SignInDone; }
+    // 0 while no attempt ended with a failure, else the failure's code.
+    static std::int32_t get_SignInResult() { return s_SignInResult; }
+    static std::int32_t get_SignInMode() { return s_SignInMode; }
+    static MlnBinding::CloudSession* get_Session() { return s_Session; }
+    static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
+    static void CreateServices();
+    static void DisposeServices();
+
+    // Result codes of a failed sign-in.
+    static constexpr std::int32_t kNoSession = -1;
+    static constexpr std::int32_t kRestoreFailed = -2;
+    static constexpr std::int32_t kRegisterFailed = -3;
+    static constexpr std::int32_t kTokenRestoreFailed = -7;
+
 private:
+    static void OnSessionReady();
+    static void SignIn();
+    // Native objects, no script ones: the collector need not see them.
+    static inline MlnBinding::CloudSession* s_Session = nullptr;
+    static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
+    static inline bool s_Initialized = false;
+    static inline bool s_ServicesCreated = false;
+    static inline bool s_SignInDone = false;
+    static inline std::int32_t s_SignInMode = 0;
+    static inline std::int32_t s_SignInResult = 0;
     // Static data is a root of the collector.
     static inline System::String* s_LoginData = nullptr;
     static inline LoginEvent* s_LoginSucceeded = nullptr;
