@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        GameServices::OnApplicationQuit();
+        GameServices::Shutdown();
         PumpFor(std::chrono::milliseconds(20));
         io::detail::setAppdataPath(".");
         std::filesystem::remove_all(folder);
@@ -94,7 +94,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!done() && std::chrono::steady_clock::now() < end)
         {
-            GameServices::Update();
+            GameServices::Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
@@ -104,7 +104,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + duration;
         while (std::chrono::steady_clock::now() < end)
         {
-            GameServices::Update();
+            GameServices::Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -129,7 +129,7 @@ TEST_F(CloudStorageTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
     EXPECT_EQ("garage", g_Heard.storedKey);
     EXPECT_EQ(0, g_Heard.failedCode);
 
-    GameServices::OnApplicationQuit();
+    GameServices::Shutdown();
     EXPECT_EQ(nullptr, GameServices::get_Storage());
     StartGame();
     ASSERT_TRUE(GameServices::get_IsReady());

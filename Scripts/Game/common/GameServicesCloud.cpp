@@ -4,6 +4,10 @@
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "mln/session/IdentitySessionParameters.h"
+
+#include <memory>
 
 namespace Cobblecart
 {
@@ -14,6 +18,13 @@ constexpr const char* kApplicationName = "cobblecart";
 constexpr const char* kApplicationVariant = "cobblecart-linux";
 constexpr int kRequestTimeoutMilliseconds = 20000;
 constexpr std::int32_t kModeSessionLogin = 1;
+
+// Native: the parameters are no script object.
+std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
+{
+    static std::unique_ptr<mln::IdentitySessionParameters> parameters;
+    return parameters;
+}
 }
 
 void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
@@ -27,13 +38,55 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
     s_Initialized = true;
 }
 
+void GameServices::SetSessionParameters(const mln::IdentitySessionParameters* parameters)
+{
+    if (parameters == nullptr)
+        ConfiguredParameters().reset();
+    else
+        ConfiguredParameters() = std::make_unique<mln::IdentitySessionParameters>(*parameters);
+}
+
+void GameServices::Awake()
+{
+    if (GameServices* kept = GenericSingleton<GameServices>::GetStoredInstance(); kept != nullptr && kept != this)
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    if (s_Initialized)
+        return;
+    GenericSingleton<GameServices>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    if (ConfiguredParameters() == nullptr)
+        return;
+    // The boot waits for the sign-in's end.
+    set_HolderPresent(true);
+    Initialize(*ConfiguredParameters());
+    StartSession(std::string());
+}
+
 void GameServices::Update()
+{
+    Pump();
+}
+
+void GameServices::OnApplicationPause(bool paused)
+{
+    Pause(paused);
+}
+
+void GameServices::OnApplicationQuit()
+{
+    Shutdown();
+}
+
+void GameServices::Pump()
 {
     if (s_Initialized)
         MlnBinding::CloudApplication::Update();
 }
 
-void GameServices::OnApplicationPause(bool paused)
+void GameServices::Pause(bool paused)
 {
     if (!s_Initialized)
         return;
@@ -43,7 +96,7 @@ void GameServices::OnApplicationPause(bool paused)
         MlnBinding::CloudApplication::Activate();
 }
 
-void GameServices::OnApplicationQuit()
+void GameServices::Shutdown()
 {
     if (!s_Initialized)
         return;
@@ -124,6 +177,7 @@ void GameServices::EndSignIn(std::int32_t code)
     s_SignInResult = code;
     s_SignInDone = true;
     ReportLoginFailure();
+    MarkUnavailable();
 }
 
 void GameServices::CreateServices()

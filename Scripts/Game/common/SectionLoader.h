@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/DataCipher.h"
 
@@ -23,11 +24,25 @@ namespace Cobblecart
 {
 class PlatformServiceListener;
 
-// What the section loader reads of the game's services: the login document and the two login
-// events, whether the services are up, and the content service (absent here unless installed).
-class GameServices
+// The game's online services: the persistent behaviour that starts the cloud SDK, signs the
+// player in and pumps the SDK each frame; and what the section loader reads of them: the login
+// document and the two login events, whether the services are up, and the content service
+// (absent here unless installed).
+class GameServices : public ZizavEngine::NuboBehaviour
 {
+    DO2RUR_CLASS(GameServices, ZizavEngine::NuboBehaviour)
 public:
+    // Without session parameters (the default) the SDK stays off and the game plays offline.
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnApplicationPause(bool paused);
+    DO2RUR_METHOD(OnApplicationPause)
+    void OnApplicationQuit();
+    DO2RUR_METHOD(OnApplicationQuit)
+    DO2RUR_END
+
     using LoginEvent = ZizavEngine::Events::ZizavAction<>;
     // Downloads sections as files and answers the listener's OnSectionFiles or OnSectionError.
     class ContentLoader
@@ -75,11 +90,13 @@ public:
     // The cloud SDK: started once with the session parameters; its per-frame update delivers
     // every result. Sign-in restores the SDK's stored session or registers a new player; a
     // failure ends with its result code and the game goes on offline.
+    static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
-    static void Update();
-    static void OnApplicationPause(bool paused);
-    static void OnApplicationQuit();
+    static void Pump();
+    static void Pause(bool paused);
+    // Disposes of the services and the session and ends the SDK application.
+    static void Shutdown();
     static void StartSession(const std::string& refreshToken);
     static void RegisterPlayer();
     static void EndSignIn(std::int32_t code);

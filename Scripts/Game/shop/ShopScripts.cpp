@@ -36,6 +36,7 @@ DO2RUR_DEFINE(Cobblecart::PlatformServiceListener, "Cobblecart.dll", "Cobblecart
 DO2RUR_DEFINE(Cobblecart::KeyedEntry, "Cobblecart.dll", "Cobblecart", "KeyedEntry")
 DO2RUR_DEFINE(Cobblecart::KeyedEntries, "Cobblecart.dll", "Cobblecart", "KeyedEntries")
 DO2RUR_DEFINE(Cobblecart::CloudStorage, "Cobblecart.dll", "Cobblecart", "CloudStorage")
+DO2RUR_DEFINE(Cobblecart::GameServices, "Cobblecart.dll", "Cobblecart", "GameServices")
 DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
 DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
 
@@ -60,6 +61,6 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>();
-    a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>();
+    a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
 }
