@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/CloudStorage.h"
 
+#include "Platform/Core/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -60,6 +61,9 @@ protected:
     {
         char pattern[] = "/tmp/cobble-cloud-XXXXXX";
         folder = mkdtemp(pattern);
+        // The SDK's files go to the test's folder from the first start on.
+        plat::SetHomeFolder(folder);
+        io::detail::setAppdataPath(folder);
         g_Heard = Heard();
     }
     void TearDown() override
@@ -67,6 +71,7 @@ protected:
         GameServices::Shutdown();
         PumpFor(std::chrono::milliseconds(20));
         io::detail::setAppdataPath(".");
+        plat::SetHomeFolder("");
         std::filesystem::remove_all(folder);
     }
 
