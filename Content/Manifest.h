@@ -851,6 +851,7 @@ inline constexpr float kBackground[4] = {0.16f, 0.3f, 0.52f, 1.0f};
 // The persistent objects the boot scene brings: the level flow with its companions.
 inline constexpr const char* kFlowObject = "Game";
 inline constexpr const char* kServiceObject = "Services";
+inline constexpr const char* kOnlineServicesObject = "OnlineServices";
 // The boot scene: its splash (a drawn plate with the game's name), shown this long.
 inline constexpr const char* kBootObject = "Boot";
 inline constexpr const char* kSplash = "Splash";

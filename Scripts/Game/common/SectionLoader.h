@@ -3,22 +3,47 @@
 #include <cstdint>
 #include <string>
 
+#include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/DataCipher.h"
 
 // Named blocks of JSON configuration (sections), from the document the backend gives at login,
 // else from the cloud content service, else from the sealed copy the app carries in its
 // streaming-assets folder. Sealed files are a SHA-1 digest of the rest, then AES cipher text.
+namespace MlnBinding
+{
+class CloudSession;
+class CloudStorageProxy;
+}
+namespace mln
+{
+struct IdentitySessionParameters;
+}
+
 namespace Cobblecart
 {
 class PlatformServiceListener;
 class PrivacyWeb;
 
-// What the section loader reads of the game's services: the login document and the two login
-// events, whether the services are up, and the content service (absent here unless installed).
-class GameServices
+// The game's online services: the persistent behaviour that starts the cloud SDK, signs the
+// player in and pumps the SDK each frame; and what the section loader reads of them: the login
+// document and the two login events, whether the services are up, and the content service
+// (absent here unless installed).
+class GameServices : public ZizavEngine::NuboBehaviour
 {
+    DO2RUR_CLASS(GameServices, ZizavEngine::NuboBehaviour)
 public:
+    // Without session parameters (the default) the SDK stays off and the game plays offline.
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Update();
+    DO2RUR_METHOD(Update)
+    void OnApplicationPause(bool paused);
+    DO2RUR_METHOD(OnApplicationPause)
+    void OnApplicationQuit();
+    DO2RUR_METHOD(OnApplicationQuit)
+    DO2RUR_END
+
     using LoginEvent = ZizavEngine::Events::ZizavAction<>;
     // Downloads sections as files and answers the listener's OnSectionFiles or OnSectionError.
     class ContentLoader
@@ -66,7 +91,45 @@ public:
     static void add_Failed(System::Object* target, ReadyHandler handler);
     static void remove_Failed(System::Object* target, ReadyHandler handler);
 
+    // The cloud SDK: started once with the session parameters; its per-frame update delivers
+    // every result. Sign-in restores the SDK's stored session or registers a new player; a
+    // failure ends with its result code and the game goes on offline.
+    static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
+    static void Initialize(const mln::IdentitySessionParameters& parameters);
+    static bool get_IsInitialized() { return s_Initialized; }
+    static void Pump();
+    static void Pause(bool paused);
+    // Disposes of the services and the session and ends the SDK application.
+    static void Shutdown();
+    static void StartSession(const std::string& refreshToken);
+    static void RegisterPlayer();
+    static void EndSignIn(std::int32_t code);
+    static bool get_IsSignInOver() { return s_SignInDone; }
+    // 0 while no attempt ended with a failure, else the failure's code.
+    static std::int32_t get_SignInResult() { return s_SignInResult; }
+    static std::int32_t get_SignInMode() { return s_SignInMode; }
+    static MlnBinding::CloudSession* get_Session() { return s_Session; }
+    static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
+    static void CreateServices();
+    static void DisposeServices();
+
+    // Result codes of a failed sign-in.
+    static constexpr std::int32_t kNoSession = -1;
+    static constexpr std::int32_t kRestoreFailed = -2;
+    static constexpr std::int32_t kRegisterFailed = -3;
+    static constexpr std::int32_t kTokenRestoreFailed = -7;
+
 private:
+    static void OnSessionReady();
+    static void SignIn();
+    // Native objects, no script ones: the collector need not see them.
+    static inline MlnBinding::CloudSession* s_Session = nullptr;
+    static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
+    static inline bool s_Initialized = false;
+    static inline bool s_ServicesCreated = false;
+    static inline bool s_SignInDone = false;
+    static inline std::int32_t s_SignInMode = 0;
+    static inline std::int32_t s_SignInResult = 0;
     // Static data is a root of the collector.
     static inline System::String* s_LoginData = nullptr;
     static inline LoginEvent* s_LoginSucceeded = nullptr;

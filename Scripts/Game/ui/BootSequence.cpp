@@ -55,6 +55,8 @@ plat::do2rur::Iterator BootSequence::Start()
 {
     s_Stage = kStageStarted;
     shownIndex = -1;
+    if (!GenericSingleton<GameServices>::IsInstantiated())
+        AddComponentTo<GameServices>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Menus::kOnlineServicesObject)));
     if (progressKey == nullptr)
         progressKey = System::String::New("");
     StartCoroutine(DownloadRoutine());

@@ -1,0 +1,188 @@
+#include "Scripts/Game/common/CloudStorage.h"
+
+#include "Platform/Core/UserFolders.h"
+#include "Platform/Testing/CloudServicesFake.h"
+#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Tessel/io/PathName.h"
+#include "mln/session/IdentitySessionParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace Cobblecart
+{
+namespace
+{
+// What the plain callbacks were told; they cannot capture, so they write here.
+struct Heard
+{
+    std::string storedKey;
+    std::string readKey;
+    std::string readValue;
+    std::string failedKey;
+    int failedCode = 0;
+    int calls = 0;
+};
+Heard g_Heard;
+
+void Stored(System::String* key)
+{
+    g_Heard.storedKey = key->ToUtf8();
+    ++g_Heard.calls;
+}
+void Read(System::String* key, System::String* value)
+{
+    g_Heard.readKey = key->ToUtf8();
+    g_Heard.readValue = value->ToUtf8();
+    ++g_Heard.calls;
+}
+void Failed(System::String* key, std::int32_t code)
+{
+    g_Heard.failedKey = key->ToUtf8();
+    g_Heard.failedCode = code;
+    ++g_Heard.calls;
+}
+
+// The game's services against the cloud fake, in a fresh app-data folder; each test ends them.
+class CloudStorageTests : public ::testing::Test
+{
+protected:
+    plat::testing::CloudServicesFake backend;
+    std::string folder;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/cobble-cloud-XXXXXX";
+        folder = mkdtemp(pattern);
+        // The SDK's files go to the test's folder from the first start on.
+        plat::SetHomeFolder(folder);
+        io::detail::setAppdataPath(folder);
+        g_Heard = Heard();
+    }
+    void TearDown() override
+    {
+        GameServices::Shutdown();
+        PumpFor(std::chrono::milliseconds(20));
+        io::detail::setAppdataPath(".");
+        plat::SetHomeFolder("");
+        std::filesystem::remove_all(folder);
+    }
+
+    mln::IdentitySessionParameters Parameters() const
+    {
+        mln::IdentitySessionParameters parameters;
+        parameters.ServerUrl = backend.ServerUrl();
+        parameters.ClientId = backend.ClientId();
+        parameters.ClientSecret = backend.ClientSecret();
+        parameters.ClientVersion = "1.0.0";
+        parameters.BuildId = "test";
+        parameters.DistributionChannel = "AppStore";
+        return parameters;
+    }
+    // A start of the game: the SDK set up and the sign-in run to its end.
+    void StartGame()
+    {
+        GameServices::Initialize(Parameters());
+        io::detail::setAppdataPath(folder);
+        GameServices::StartSession(std::string());
+        ASSERT_TRUE(PumpUntil([] { return GameServices::get_IsSignInOver(); }));
+    }
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            GameServices::Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void PumpFor(std::chrono::milliseconds duration)
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            GameServices::Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::string ReadBack(const char* key)
+    {
+        g_Heard = Heard();
+        CloudStorage::Get(System::String::New(key), Read, Failed);
+        EXPECT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
+        return g_Heard.readValue;
+    }
+};
+
+TEST_F(CloudStorageTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
+{
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    EXPECT_EQ(0, GameServices::get_SignInResult());
+    const std::string player = GameServices::get_Session()->PlayerId();
+    ASSERT_FALSE(player.empty());
+    CloudStorage::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
+    EXPECT_EQ("garage", g_Heard.storedKey);
+    EXPECT_EQ(0, g_Heard.failedCode);
+
+    GameServices::Shutdown();
+    EXPECT_EQ(nullptr, GameServices::get_Storage());
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    EXPECT_EQ(player, GameServices::get_Session()->PlayerId()) << "the stored session was restored";
+    EXPECT_EQ("rover,crane", ReadBack("garage"));
+    EXPECT_EQ("garage", g_Heard.readKey);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(CloudStorageTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
+{
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    CloudStorage::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
+    const std::string account = GameServices::get_Session()->PlayerId();
+    backend.WriteFromOtherDevice(account, "[my]/[client]/coins", "250", "SDKv1");
+
+    CloudStorage::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, nullptr);
+    // Nothing tells when the write is over: read until the value settles on the one sent.
+    std::string value;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((value = ReadBack("coins")) != "120" && std::chrono::steady_clock::now() < end)
+        PumpFor(std::chrono::milliseconds(10));
+    EXPECT_EQ("120", value);
+}
+
+TEST_F(CloudStorageTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
+{
+    GameServices::Initialize(Parameters());
+    io::detail::setAppdataPath(folder);
+    CloudStorage::Set(System::String::New("k"), System::String::New("v"), Stored, Failed, nullptr);
+    CloudStorage::Get(System::String::New("k"), Read, Failed);
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, g_Heard.calls);
+    EXPECT_TRUE(backend.Requests().empty());
+}
+
+TEST_F(CloudStorageTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)
+{
+    backend.Override("POST", "sessions/register", 500, "{}", -1);
+    StartGame();
+    EXPECT_FALSE(GameServices::get_IsReady());
+    EXPECT_EQ(GameServices::kRegisterFailed, GameServices::get_SignInResult());
+    EXPECT_EQ(nullptr, GameServices::get_Storage());
+    CloudStorage::Get(System::String::New("k"), Read, Failed);
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, g_Heard.calls);
+}
+}
+}
