@@ -1061,13 +1061,36 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     level.introSpeed = 1.0f;
     level.targetTime = EpisodeLevels::Levels()[0].targetTime;
 }
+
+// A drawn object that waits inactive, for the level to show copies of: a flash of the colour
+// unless it has a picture of its own.
+ZizavEngine::GameObject* MakeHiddenBox(const char* name, const float (&color)[4], const Vector3f& scale, Material& spriteLook, GameLevelContent& content,
+    const SpriteArt::Canvas* picture = nullptr)
+{
+    GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
+    box.GetTransform().SetLocalScale(scale);
+    content.roots.push_back(&box);
+    AddObjects(content, box);
+    const SpriteArt::Canvas flash = picture != nullptr ? *picture : LevelArt::FlashPicture(color);
+    AttachPicture(box, name, flash, float(flash.Width()), spriteLook, content);
+    box.SetActive(false);
+    AddEffectParticles(box, content.objects);
+    if (std::strcmp(name, Level::kExplosionEffect) == 0)
+        s_ExplosionEffectObject = &box;
+    return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
 }
 
-void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
+// The level's managers: the level object and its scripts come first, then what they refer to.
+struct LevelManagers
 {
-    s_MaterialMaker = &makeMaterial;
-    MakeParticleMaterials(makeMaterial, content.objects, content.assets);
-    // The level object and its scripts come first, then what they refer to.
+    GameObject* levelObject = nullptr;
+    Cobblecart::LevelManager* level = nullptr;
+    GameObject* flow = nullptr;
+    Cobblecart::LevelFlowManager* flowManager = nullptr;
+};
+
+LevelManagers MakeLevelManagers(GameLevelContent& content)
+{
     GameObject& levelObject = MakeLevelObject(Level::kLevelObject, Vector3f(0, 0, 0));
     content.roots.push_back(&levelObject);
     AddObjects(content, levelObject);
@@ -1095,7 +1118,12 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AttachContentScript<Cobblecart::AchievementReporter>(achievements, achievementScript, content);
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
+    return LevelManagers {&levelObject, &level, &flow, &flowManager};
+}
 
+// The level's camera: orthographic over the level, the listener of the looping sounds.
+GameObject& MakeLevelCamera(GameLevelContent& content)
+{
     GameObject& eye = MakeLevelObject(Level::kCamera, LevelVector(Level::kViewCenter));
     content.roots.push_back(&eye);
     AddObjects(content, eye);
@@ -1114,6 +1142,273 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AttachContentScript<Cobblecart::CameraLetterbox>(eye, MakeContentScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
     // It follows the running machine and lets the player move the view.
     AttachContentScript<Cobblecart::LevelCamera>(eye, MakeContentScript(*Cobblecart::LevelCamera::StaticClass(), content), content);
+    return eye;
+}
+
+// The sound library names the capture and pickup sounds, resources of their own.
+void MakeSoundLibrary(Cobblecart::LevelManager& level, GameLevelContent& content)
+{
+    NuboScript& libraryScript = MakeContentScript(*Cobblecart::SoundLibrary::StaticClass(), content);
+    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+    holder->SetScript(PPtr<NuboScript>(&libraryScript), nullptr);
+    holder->SetName(Level::kSoundLibrary);
+    content.objects.push_back(holder);
+    content.assets.push_back(holder);
+    auto* library = static_cast<Cobblecart::SoundLibrary*>(holder->GetInstance());
+    const auto reference = [](const std::string& path) {
+        return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New(path.c_str()));
+    };
+    library->onDemand = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kOnDemandCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kOnDemandCount; ++i)
+        (*library->onDemand)[i] = reference("");
+    library->singles = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kSingleCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kSingleCount; ++i)
+        (*library->singles)[i] = reference("");
+    library->arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(Cobblecart::SoundLibrary::kArrayCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kArrayCount; ++i)
+    {
+        (*library->arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
+        (*library->arrays)[i]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
+    }
+    const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound},
+        {Cobblecart::SoundLibrary::kZoneEnterSound, Manifest::TriggerZones::kEnterSound}, {Cobblecart::SoundLibrary::kZoneLeaveSound, Manifest::TriggerZones::kLeaveSound},
+        {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}};
+    const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f};
+    for (size_t i = 0; i < std::size(named); ++i)
+    {
+        const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;
+        MakeSoundPrefab(named[i].second, pitches[i], content, false, path.c_str());
+        (*library->singles)[named[i].first] = reference(path);
+    }
+    level.soundLibrary = library;
+}
+
+// The core's accessory: a pair of goggles among the project's resources, with its own picture
+// and material beside it.
+void MakeAccessory(const LevelMaterialMaker& makeMaterial, GameLevelContent& content)
+{
+    const float white[4] = {1, 1, 1, 1};
+    Material& goggleLook = makeMaterial(Level::kAccessoryName, Manifest::Shaders::kSprite, white);
+    GameObject& goggles = MakeLevelObject(Level::kAccessoryName, Vector3f(0, 0, 0));
+    goggles.GetTransform().SetLocalScale(Vector3f(0.7f, 0.2f, 0.1f));
+    goggles.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&goggles);
+    Texture2D& texture = SpriteArt::MakeTexture(Level::kAccessoryName, LevelArt::GogglesPicture(0.7f, 0.2f));
+    Sprite& sprite = SpriteArt::MakeSprite(Level::kAccessoryName, texture, float(texture.GetDataWidth()));
+    SpriteRenderer& drawn = SpriteArt::AttachSpriteRenderer(goggles, sprite, goggleLook);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&goggleLook), static_cast<Object*>(&goggles),
+             static_cast<Object*>(&goggles.GetTransform()), static_cast<Object*>(&drawn)})
+        content.resourceObjects.push_back(object);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&goggleLook)})
+        content.assets.push_back(object);
+    content.resources.emplace_back(Level::kAccessoryResource, &goggles);
+}
+
+// The pickup: a small drawn trigger box the machine drives through.
+void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
+    // The running view's framing keeps the pickup ahead in sight.
+    pickup.SetTag(TagManager::kFirstUserTag + int(std::find_if(std::begin(Manifest::kTags), std::end(Manifest::kTags), [](const char* tag) { return std::strcmp(tag, Level::kFrameTargetTag) == 0; }) - std::begin(Manifest::kTags)));
+    pickup.GetTransform().SetLocalScale(Vector3f(Level::kPickupSize, Level::kPickupSize, Level::kPickupSize));
+    content.roots.push_back(&pickup);
+    AddObjects(content, pickup);
+    BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(pickup, TypeOf<BoxCollider>()));
+    trigger->SetIsTrigger(true);
+    content.objects.push_back(trigger);
+    AttachPicture(pickup, Level::kPickup, LevelArt::PickupPicture(), 64.0f, spriteLook, content);
+    auto& pickupScript = AttachContentScript<Cobblecart::LevelPickup>(pickup, MakeContentScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
+    GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
+    content.roots.push_back(&sparkle);
+    pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
+    level.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
+}
+
+// The build screen's arrows: drawn trigger boxes beside the grid, under their group; the run
+// button, the side widgets and the tray.
+void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& widgets = MakeLevelObject(Level::kWidgetRoot, Vector3f(0, 0, 0));
+    content.roots.push_back(&widgets);
+    AddObjects(content, widgets);
+    GameObject& group = MakeLevelObject(Level::kArrowGroup, Vector3f(0, 0, 0));
+    group.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
+    AddObjects(content, group);
+    for (size_t i = 0; i < std::size(Level::kArrowNames); ++i)
+    {
+        GameObject& arrow = MakeLevelObject(Level::kArrowNames[i], LevelVector(Level::kArrowPositions[i]));
+        arrow.GetTransform().SetParent(&group.GetTransform(), Transform::kKeepLocalValues);
+        arrow.GetTransform().SetLocalScale(Vector3f(Level::kArrowSize, Level::kArrowSize, Level::kArrowSize));
+        AddObjects(content, arrow);
+        BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(arrow, TypeOf<BoxCollider>()));
+        trigger->SetIsTrigger(true);
+        content.objects.push_back(trigger);
+        constexpr int kDirections[][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+        AttachPicture(arrow, Level::kArrowNames[i], LevelArt::ArrowPicture(kDirections[i][0], kDirections[i][1]), 64.0f, spriteLook, content);
+    }
+    AddRunButton(content, widgets, spriteLook);
+    // The side widgets: drawn only, so that they take no taps; the screen places them.
+    for (const char* name : {Level::kLeftWidget, Level::kRightWidget})
+    {
+        GameObject& widget = MakeLevelObject(name, Vector3f(0, 0, Level::kSideWidgetDepth));
+        widget.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
+        widget.GetTransform().SetLocalScale(Vector3f(Level::kSideWidgetSize, Level::kSideWidgetSize, Level::kSideWidgetSize));
+        AddObjects(content, widget);
+        AttachPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
+    }
+    MakeTray(widgets, level, spriteLook, content);
+}
+
+// The level's tray, default machine, ground, goal, build area and view.
+void AuthorLevelLayout(Cobblecart::LevelManager& level)
+{
+    level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
+    level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));
+    level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
+    Cobblecart::ContraptionDataset layout;
+    for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
+        layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
+    level.defaultLayout = System::String::New(layout.ToXml().c_str());
+    level.groundCenter = ScriptVector(Level::kGroundCenter);
+    level.groundSize = ScriptVector(Level::kGroundSize);
+    level.goalCenter = ScriptVector(Level::kGoalCenter);
+    level.goalSize = ScriptVector(Level::kGoalSize);
+    level.contraptionOrigin = ScriptVector(Level::kContraptionOrigin);
+    level.buildFirstColumn = Level::kBuildFirstColumn;
+    level.buildLastColumn = Level::kBuildLastColumn;
+    level.buildHeight = Level::kBuildHeight;
+    level.viewCenter = ScriptVector(Level::kViewCenter);
+    level.viewHalfHeight = Level::kViewHalfHeight;
+    level.trayOrigin = ScriptVector(Level::kTrayOrigin);
+    level.traySpacing = Level::kTraySpacing;
+    level.runButton = ScriptVector(Level::kRunButton);
+}
+
+// The frame box's variants: its own set-up in other colours, each of its own category and custom
+// part index; not in the tray's prefabs.
+void MakeFrameBoxVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+{
+    namespace V = Manifest::Variants;
+    auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
+    set->partType = PartTypes::kFrameBox;
+    set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kFrameBoxVariants)));
+    for (size_t k = 0; k < std::size(V::kFrameBoxVariants); ++k)
+    {
+        PartPrefabSetup setup = kPartPrefabs[0];
+        setup.name = V::kFrameBoxVariants[k];
+        GameObject& variant = MakePartPrefab(setup, scripts, V::kFrameBoxVariantColors[k], spriteLook, tyre, content);
+        Cobblecart::BasePart* part = nullptr;
+        for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
+                part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
+        part->customPartIndex = static_cast<std::int32_t>(k + 1);
+        part->variantCategory = static_cast<std::int32_t>(k + 1);
+        // The gold frame is offered while locked: the panel shows it under its lock.
+        part->flagA = part->flagB = k == 1;
+        (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
+    }
+    level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
+    (*level.variantSets)[0] = set;
+}
+
+ZizavEngine::AudioSource* WrapSource(AudioSource& source)
+{
+    return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source));
+}
+
+// The build screen's and the run's one-shot sounds.
+void MakeLevelSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
+{
+    level.placeSound = WrapSource(MakeSoundPrefab(Level::kPlaceSound, 660.0f, content));
+    level.refuseSound = WrapSource(MakeSoundPrefab(Level::kRefuseSound, 180.0f, content));
+    level.rotateSound = WrapSource(MakeSoundPrefab(Level::kRotateSound, 880.0f, content));
+    level.pickUpSound = WrapSource(MakeSoundPrefab(Level::kPickUpSound, 520.0f, content));
+    level.finishSound = WrapSource(MakeSoundPrefab(Level::kFinishSound, 990.0f, content));
+    level.toggleSound = WrapSource(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
+    level.explosionSound = WrapSource(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
+    level.popSound = WrapSource(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
+    level.pulseSound = WrapSource(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
+    level.rollSound = WrapSource(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
+    level.displaySound = WrapSource(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+}
+
+// The parts' sound bank, one prefab per set, with the pops and the impact and break effects.
+void MakeSoundBank(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+{
+    const auto set = [&](const char* name, float pitch, bool looping = false) {
+        auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
+        (*sounds)[0] = WrapSource(MakeSoundPrefab(name, pitch, content, looping));
+        return sounds;
+    };
+    level.softImpactSounds1 = set(Level::kImpactSounds[0], Level::kImpactSoundPitches[0]);
+    level.hardImpactSounds1 = set(Level::kImpactSounds[1], Level::kImpactSoundPitches[1]);
+    level.softImpactSounds2 = set(Level::kImpactSounds[2], Level::kImpactSoundPitches[2]);
+    level.hardImpactSounds2 = set(Level::kImpactSounds[3], Level::kImpactSoundPitches[3]);
+    level.wheelImpactSounds = set(Level::kImpactSounds[4], Level::kImpactSoundPitches[4]);
+    level.contactRollSounds = set(Level::kContactRollSound, 70.0f, true);
+    level.breakSounds1 = set(Level::kBreakSounds[0], Level::kBreakSoundPitches[0]);
+    level.breakSounds2 = set(Level::kBreakSounds[1], Level::kBreakSoundPitches[1]);
+    // The impact's dust and the breaks' splinters: small flat boxes.
+    const float dustColor[4] = {0.7f, 0.65f, 0.55f, 1.0f};
+    const float splinterColor[4] = {0.6f, 0.4f, 0.2f, 1.0f};
+    const float sparkColor[4] = {1.0f, 0.95f, 0.4f, 1.0f};
+    level.popSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kPopSounds)));
+    for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
+        (*level.popSounds)[static_cast<std::int32_t>(i)] = WrapSource(MakeSoundPrefab(Level::kPopSounds[i], Level::kPopSoundPitches[i], content));
+    const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
+    level.popEffect = MakeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f), spriteLook, content);
+    level.impactEffect = MakeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f), spriteLook, content);
+    level.breakEffect = MakeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f), spriteLook, content);
+    level.coreBreakEffect = MakeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f), spriteLook, content);
+}
+
+// The rope's node: a small ball body; its line's material with a twisted-fibre texture.
+struct RopePieces
+{
+    GameObject* node = nullptr;
+    Material* line = nullptr;
+};
+
+RopePieces MakeRopePieces(const LevelMaterialMaker& makeMaterial, GameLevelContent& content)
+{
+    const float white[4] = {1, 1, 1, 1};
+    GameObject& ropeNode = MakeLevelObject(Manifest::Ropes::kNode, Vector3f(0, -20, 0));
+    ropeNode.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&ropeNode);
+    AddObjects(content, ropeNode);
+    SphereCollider* nodeBall = static_cast<SphereCollider*>(AddComponent(ropeNode, TypeOf<SphereCollider>()));
+    nodeBall->SetRadius(0.1f);
+    content.objects.push_back(nodeBall);
+    Rigidbody* nodeBody = static_cast<Rigidbody*>(AddComponent(ropeNode, TypeOf<Rigidbody>()));
+    nodeBody->SetMass(0.5f);
+    nodeBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(nodeBody);
+    ropeNode.SetActive(false);
+    Material& ropeLine = makeMaterial(Manifest::Ropes::kLineTexture, Manifest::Shaders::kSprite, white);
+    {
+        Texture2D& fibre = SpriteArt::MakeTexture(Manifest::Ropes::kLineTexture, LevelArt::RopeLinePicture());
+        ropeLine.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = fibre.GetInstanceID();
+        for (Object* object : {static_cast<Object*>(&fibre), static_cast<Object*>(&ropeLine)})
+        {
+            content.objects.push_back(object);
+            content.assets.push_back(object);
+        }
+    }
+    return RopePieces {&ropeNode, &ropeLine};
+}
+}
+
+void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
+{
+    s_MaterialMaker = &makeMaterial;
+    MakeParticleMaterials(makeMaterial, content.objects, content.assets);
+    const LevelManagers managers = MakeLevelManagers(content);
+    GameObject& levelObject = *managers.levelObject;
+    Cobblecart::LevelManager& level = *managers.level;
+    GameObject& flow = *managers.flow;
+    Cobblecart::LevelFlowManager& flowManager = *managers.flowManager;
+
+    GameObject& eye = MakeLevelCamera(content);
 
     PhysicMaterial* tyre = CreateObjectOfType<PhysicMaterial>();
     tyre->SetName("Tyre");
@@ -1163,49 +1458,17 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), pistonColor, spriteLook, content);
     piston.SetActive(false);
 
-    // A drawn object that waits inactive, for the level to show copies of: a flash of the colour
-    // unless it has a picture of its own.
-    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
-        GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
-        box.GetTransform().SetLocalScale(scale);
-        content.roots.push_back(&box);
-        AddObjects(content, box);
-        const SpriteArt::Canvas flash = picture != nullptr ? *picture : LevelArt::FlashPicture(color);
-        AttachPicture(box, name, flash, float(flash.Width()), spriteLook, content);
-        box.SetActive(false);
-        AddEffectParticles(box, content.objects);
-        if (std::strcmp(name, Level::kExplosionEffect) == 0)
-            s_ExplosionEffectObject = &box;
-        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
+    const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
+        return MakeHiddenBox(name, color, scale, spriteLook, content, picture);
     };
     // The explosives' effects: the blast, and the smoke that follows an impact explosive's.
     const float blastColor[4] = {1.0f, 0.6f, 0.1f, 1.0f};
     const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     ZizavEngine::GameObject* explosionEffect = makeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f));
     ZizavEngine::GameObject* explosionSmoke = makeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f));
-    // The rope's node: a small ball body; its line's material with a twisted-fibre texture.
-    GameObject& ropeNode = MakeLevelObject(Manifest::Ropes::kNode, Vector3f(0, -20, 0));
-    ropeNode.SetLayer(Level::kPartLayer);
-    content.roots.push_back(&ropeNode);
-    AddObjects(content, ropeNode);
-    SphereCollider* nodeBall = static_cast<SphereCollider*>(AddComponent(ropeNode, TypeOf<SphereCollider>()));
-    nodeBall->SetRadius(0.1f);
-    content.objects.push_back(nodeBall);
-    Rigidbody* nodeBody = static_cast<Rigidbody*>(AddComponent(ropeNode, TypeOf<Rigidbody>()));
-    nodeBody->SetMass(0.5f);
-    nodeBody->SetConstraints(Cobblecart::BasePart::kConstraints);
-    content.objects.push_back(nodeBody);
-    ropeNode.SetActive(false);
-    Material& ropeLine = makeMaterial(Manifest::Ropes::kLineTexture, Manifest::Shaders::kSprite, white);
-    {
-        Texture2D& fibre = SpriteArt::MakeTexture(Manifest::Ropes::kLineTexture, LevelArt::RopeLinePicture());
-        ropeLine.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = fibre.GetInstanceID();
-        for (Object* object : {static_cast<Object*>(&fibre), static_cast<Object*>(&ropeLine)})
-        {
-            content.objects.push_back(object);
-            content.assets.push_back(object);
-        }
-    }
+    const RopePieces rope = MakeRopePieces(makeMaterial, content);
+    GameObject& ropeNode = *rope.node;
+    Material& ropeLine = *rope.line;
     const PartScripts scripts {&MakeContentScript(*Cobblecart::BasePart::StaticClass(), content), &MakeContentScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeContentScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeContentScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeContentScript(*Cobblecart::WingPart::StaticClass(), content),
@@ -1226,135 +1489,20 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, kPartColors[i], spriteLook, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
-    {
-        // The frame box's variants: its own set-up in other colours, each of its own category
-        // and custom part index; not in the tray's prefabs.
-        namespace V = Manifest::Variants;
-        auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
-        set->partType = PartTypes::kFrameBox;
-        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kFrameBoxVariants)));
-        for (size_t k = 0; k < std::size(V::kFrameBoxVariants); ++k)
-        {
-            PartPrefabSetup setup = kPartPrefabs[0];
-            setup.name = V::kFrameBoxVariants[k];
-            GameObject& variant = MakePartPrefab(setup, scripts, V::kFrameBoxVariantColors[k], spriteLook, *tyre, content);
-            Cobblecart::BasePart* part = nullptr;
-            for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
-                if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
-                    part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
-            part->customPartIndex = static_cast<std::int32_t>(k + 1);
-            part->variantCategory = static_cast<std::int32_t>(k + 1);
-            // The gold frame is offered while locked: the panel shows it under its lock.
-            part->flagA = part->flagB = k == 1;
-            (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
-        }
-        level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
-        (*level.variantSets)[0] = set;
-    }
+    MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
 
-    const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
-    level.placeSound = wrap(MakeSoundPrefab(Level::kPlaceSound, 660.0f, content));
-    level.refuseSound = wrap(MakeSoundPrefab(Level::kRefuseSound, 180.0f, content));
-    level.rotateSound = wrap(MakeSoundPrefab(Level::kRotateSound, 880.0f, content));
-    level.pickUpSound = wrap(MakeSoundPrefab(Level::kPickUpSound, 520.0f, content));
-    level.finishSound = wrap(MakeSoundPrefab(Level::kFinishSound, 990.0f, content));
-    level.toggleSound = wrap(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
-    level.explosionSound = wrap(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
-    level.popSound = wrap(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
-    level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
-    level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
-    level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+    MakeLevelSounds(level, content);
     AddGameAudio(content, level);
     VariantContent::MakeVariantPanel(content, spriteLook, level.placeSound, level.refuseSound);
-    {
-        // The sound library names the capture and pickup sounds, resources of their own.
-        NuboScript& libraryScript = MakeContentScript(*Cobblecart::SoundLibrary::StaticClass(), content);
-        NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
-        holder->SetScript(PPtr<NuboScript>(&libraryScript), nullptr);
-        holder->SetName(Level::kSoundLibrary);
-        content.objects.push_back(holder);
-        content.assets.push_back(holder);
-        auto* library = static_cast<Cobblecart::SoundLibrary*>(holder->GetInstance());
-        const auto reference = [](const std::string& path) {
-            return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New(path.c_str()));
-        };
-        library->onDemand = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kOnDemandCount);
-        for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kOnDemandCount; ++i)
-            (*library->onDemand)[i] = reference("");
-        library->singles = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kSingleCount);
-        for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kSingleCount; ++i)
-            (*library->singles)[i] = reference("");
-        library->arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(Cobblecart::SoundLibrary::kArrayCount);
-        for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kArrayCount; ++i)
-        {
-            (*library->arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
-            (*library->arrays)[i]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
-        }
-        const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound},
-            {Cobblecart::SoundLibrary::kZoneEnterSound, Manifest::TriggerZones::kEnterSound}, {Cobblecart::SoundLibrary::kZoneLeaveSound, Manifest::TriggerZones::kLeaveSound},
-            {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}};
-        const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f};
-        for (size_t i = 0; i < std::size(named); ++i)
-        {
-            const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;
-            MakeSoundPrefab(named[i].second, pitches[i], content, false, path.c_str());
-            (*library->singles)[named[i].first] = reference(path);
-        }
-        level.soundLibrary = library;
-    }
-    level.boostSound = wrap(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
-    level.accessorySound = wrap(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));
-    level.optionSound = wrap(MakeSoundPrefab(Level::kOptionSound, 940.0f, content));
-    {
-        // The core's accessory: a pair of goggles among the project's resources, with its own
-        // picture and material beside it.
-        const float white[4] = {1, 1, 1, 1};
-        Material& goggleLook = makeMaterial(Level::kAccessoryName, Manifest::Shaders::kSprite, white);
-        GameObject& goggles = MakeLevelObject(Level::kAccessoryName, Vector3f(0, 0, 0));
-        goggles.GetTransform().SetLocalScale(Vector3f(0.7f, 0.2f, 0.1f));
-        goggles.SetLayer(Level::kPartLayer);
-        content.roots.push_back(&goggles);
-        Texture2D& texture = SpriteArt::MakeTexture(Level::kAccessoryName, LevelArt::GogglesPicture(0.7f, 0.2f));
-        Sprite& sprite = SpriteArt::MakeSprite(Level::kAccessoryName, texture, float(texture.GetDataWidth()));
-        SpriteRenderer& drawn = SpriteArt::AttachSpriteRenderer(goggles, sprite, goggleLook);
-        for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&goggleLook), static_cast<Object*>(&goggles),
-                 static_cast<Object*>(&goggles.GetTransform()), static_cast<Object*>(&drawn)})
-            content.resourceObjects.push_back(object);
-        for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&goggleLook)})
-            content.assets.push_back(object);
-        content.resources.emplace_back(Level::kAccessoryResource, &goggles);
-    }
+    MakeSoundLibrary(level, content);
+    level.boostSound = WrapSource(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
+    level.accessorySound = WrapSource(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));
+    level.optionSound = WrapSource(MakeSoundPrefab(Level::kOptionSound, 940.0f, content));
+    MakeAccessory(makeMaterial, content);
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
     for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
-        (*level.rollingSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
-    {
-        // The parts' sound bank: one prefab per set.
-        const auto set = [&](const char* name, float pitch, bool looping = false) {
-            auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
-            (*sounds)[0] = wrap(MakeSoundPrefab(name, pitch, content, looping));
-            return sounds;
-        };
-        level.softImpactSounds1 = set(Level::kImpactSounds[0], Level::kImpactSoundPitches[0]);
-        level.hardImpactSounds1 = set(Level::kImpactSounds[1], Level::kImpactSoundPitches[1]);
-        level.softImpactSounds2 = set(Level::kImpactSounds[2], Level::kImpactSoundPitches[2]);
-        level.hardImpactSounds2 = set(Level::kImpactSounds[3], Level::kImpactSoundPitches[3]);
-        level.wheelImpactSounds = set(Level::kImpactSounds[4], Level::kImpactSoundPitches[4]);
-        level.contactRollSounds = set(Level::kContactRollSound, 70.0f, true);
-        level.breakSounds1 = set(Level::kBreakSounds[0], Level::kBreakSoundPitches[0]);
-        level.breakSounds2 = set(Level::kBreakSounds[1], Level::kBreakSoundPitches[1]);
-        // The impact's dust and the breaks' splinters: small flat boxes.
-        const float dustColor[4] = {0.7f, 0.65f, 0.55f, 1.0f};
-        const float splinterColor[4] = {0.6f, 0.4f, 0.2f, 1.0f};
-        const float sparkColor[4] = {1.0f, 0.95f, 0.4f, 1.0f};
-        level.popSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kPopSounds)));
-        for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
-            (*level.popSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kPopSounds[i], Level::kPopSoundPitches[i], content));
-        const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
-        level.popEffect = makeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f));
-        level.impactEffect = makeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f));
-        level.breakEffect = makeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f));
-        level.coreBreakEffect = makeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f));
-    }
+        (*level.rollingSounds)[static_cast<std::int32_t>(i)] = WrapSource(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
+    MakeSoundBank(level, spriteLook, content);
     const auto makeConnector = [&](const char* name) {
         GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
         connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
@@ -1376,81 +1524,14 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.boostFactor = Level::kBoostFactor;
     const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
     level.attractorMarker = makeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f));
-    {
-        // The pickup: a small drawn trigger box the machine drives through.
-        GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
-        // The running view's framing keeps the pickup ahead in sight.
-        pickup.SetTag(TagManager::kFirstUserTag + int(std::find_if(std::begin(Manifest::kTags), std::end(Manifest::kTags), [](const char* tag) { return std::strcmp(tag, Level::kFrameTargetTag) == 0; }) - std::begin(Manifest::kTags)));
-        pickup.GetTransform().SetLocalScale(Vector3f(Level::kPickupSize, Level::kPickupSize, Level::kPickupSize));
-        content.roots.push_back(&pickup);
-        AddObjects(content, pickup);
-        BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(pickup, TypeOf<BoxCollider>()));
-        trigger->SetIsTrigger(true);
-        content.objects.push_back(trigger);
-        AttachPicture(pickup, Level::kPickup, LevelArt::PickupPicture(), 64.0f, spriteLook, content);
-        auto& pickupScript = AttachContentScript<Cobblecart::LevelPickup>(pickup, MakeContentScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
-        GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
-        content.roots.push_back(&sparkle);
-        pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
-        level.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
-    }
-    {
-        // The build screen's arrows: drawn trigger boxes beside the grid, under their group.
-        GameObject& widgets = MakeLevelObject(Level::kWidgetRoot, Vector3f(0, 0, 0));
-        content.roots.push_back(&widgets);
-        AddObjects(content, widgets);
-        GameObject& group = MakeLevelObject(Level::kArrowGroup, Vector3f(0, 0, 0));
-        group.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
-        AddObjects(content, group);
-        for (size_t i = 0; i < std::size(Level::kArrowNames); ++i)
-        {
-            GameObject& arrow = MakeLevelObject(Level::kArrowNames[i], LevelVector(Level::kArrowPositions[i]));
-            arrow.GetTransform().SetParent(&group.GetTransform(), Transform::kKeepLocalValues);
-            arrow.GetTransform().SetLocalScale(Vector3f(Level::kArrowSize, Level::kArrowSize, Level::kArrowSize));
-            AddObjects(content, arrow);
-            BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(arrow, TypeOf<BoxCollider>()));
-            trigger->SetIsTrigger(true);
-            content.objects.push_back(trigger);
-            constexpr int kDirections[][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-            AttachPicture(arrow, Level::kArrowNames[i], LevelArt::ArrowPicture(kDirections[i][0], kDirections[i][1]), 64.0f, spriteLook, content);
-        }
-        AddRunButton(content, widgets, spriteLook);
-        // The side widgets: drawn only, so that they take no taps; the screen places them.
-        for (const char* name : {Level::kLeftWidget, Level::kRightWidget})
-        {
-            GameObject& widget = MakeLevelObject(name, Vector3f(0, 0, Level::kSideWidgetDepth));
-            widget.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
-            widget.GetTransform().SetLocalScale(Vector3f(Level::kSideWidgetSize, Level::kSideWidgetSize, Level::kSideWidgetSize));
-            AddObjects(content, widget);
-            AttachPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
-        }
-        MakeTray(widgets, level, spriteLook, content);
-    }
+    MakePickup(level, spriteLook, content);
+    MakeBuildWidgets(level, spriteLook, content);
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
     level.connectorPrefabA = makeConnector(Level::kConnectorA);
     level.connectorPrefabB = makeConnector(Level::kConnectorB);
 
-    level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
-    level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));
-    level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
-    Cobblecart::ContraptionDataset layout;
-    for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
-        layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
-    level.defaultLayout = System::String::New(layout.ToXml().c_str());
-    level.groundCenter = ScriptVector(Level::kGroundCenter);
-    level.groundSize = ScriptVector(Level::kGroundSize);
-    level.goalCenter = ScriptVector(Level::kGoalCenter);
-    level.goalSize = ScriptVector(Level::kGoalSize);
-    level.contraptionOrigin = ScriptVector(Level::kContraptionOrigin);
-    level.buildFirstColumn = Level::kBuildFirstColumn;
-    level.buildLastColumn = Level::kBuildLastColumn;
-    level.buildHeight = Level::kBuildHeight;
-    level.viewCenter = ScriptVector(Level::kViewCenter);
-    level.viewHalfHeight = Level::kViewHalfHeight;
-    level.trayOrigin = ScriptVector(Level::kTrayOrigin);
-    level.traySpacing = Level::kTraySpacing;
-    level.runButton = ScriptVector(Level::kRunButton);
+    AuthorLevelLayout(level);
 
     GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
     GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);
