@@ -57,6 +57,33 @@ protected:
         module.subEmitters.push_back(data);
     }
 
+    // The parent's deaths burst into the child and the shared system; the child's deaths burst
+    // into the shared system too, one level deeper: four from each child death, one into the
+    // shared system from each death of either.
+    struct TwoParents
+    {
+        ParticleSystem* parent;
+        ParticleSystem* child;
+        ParticleSystem* shared;
+    };
+    TwoParents TwoParentsIntoShared()
+    {
+        ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+        parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+        ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
+        child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+        child.GetModules().emission.burstCount = 1;
+        child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+        ParticleSystem& shared = System("Shared", Vector3f(0, 0, 0));
+        shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+        shared.GetModules().emission.burstCount = 1;
+        shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+        Link(parent, shared, kSubEmitterDeath, 0);
+        Link(parent, child, kSubEmitterDeath, 0);
+        Link(child, shared, kSubEmitterDeath, 0);
+        return TwoParents {&parent, &child, &shared};
+    }
+
     std::vector<GameObject*> m_Objects;
 };
 
@@ -211,19 +238,10 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
 {
     // The parent's deaths burst into the child and the shared system; the child's deaths burst
     // into the shared system too, one level deeper.
-    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
-    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-    ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
-    child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-    child.GetModules().emission.burstCount = 1;
-    child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
-    ParticleSystem& shared = System("Shared", Vector3f(0, 0, 0));
-    shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
-    shared.GetModules().emission.burstCount = 1;
-    shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
-    Link(parent, shared, kSubEmitterDeath, 0);
-    Link(parent, child, kSubEmitterDeath, 0);
-    Link(child, shared, kSubEmitterDeath, 0);
+    const TwoParents systems = TwoParentsIntoShared();
+    ParticleSystem& parent = *systems.parent;
+    ParticleSystem& child = *systems.child;
+    ParticleSystem& shared = *systems.shared;
     parent.Play(false);
     parent.Emit(2);
     for (int i = 0; i < 20; ++i)
@@ -249,19 +267,10 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
 {
     // As above, through the frame's schedule: the parent at depth 0 and the child at depth 1
     // both burst into the shared system, which is listed once, after the child.
-    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
-    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-    ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
-    child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-    child.GetModules().emission.burstCount = 1;
-    child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
-    ParticleSystem& shared = System("Shared", Vector3f(0, 0, 0));
-    shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
-    shared.GetModules().emission.burstCount = 1;
-    shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
-    Link(parent, shared, kSubEmitterDeath, 0);
-    Link(parent, child, kSubEmitterDeath, 0);
-    Link(child, shared, kSubEmitterDeath, 0);
+    const TwoParents systems = TwoParentsIntoShared();
+    ParticleSystem& parent = *systems.parent;
+    ParticleSystem& child = *systems.child;
+    ParticleSystem& shared = *systems.shared;
     for (bool mainThread : {false, true})
     {
         SCOPED_TRACE(mainThread);
