@@ -236,11 +236,8 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
 
 TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePerStep)
 {
-    // The parent's deaths burst into the child and the shared system; the child's deaths burst
-    // into the shared system too, one level deeper.
     const TwoParents systems = TwoParentsIntoShared();
     ParticleSystem& parent = *systems.parent;
-    ParticleSystem& child = *systems.child;
     ParticleSystem& shared = *systems.shared;
     parent.Play(false);
     parent.Emit(2);
