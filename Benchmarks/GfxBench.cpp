@@ -4,6 +4,7 @@
 #include "BestTimeReporter.h"
 
 #include "Platform/GLES/GLESContext.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -19,10 +20,15 @@
 #include <cstdio>
 #include <memory>
 
-// The shell's device generation, which the capability detection asks.
-int32_t DeviceGeneration()
+// The capability detection asks the shell's device generation; these run without the shell.
+namespace
 {
-    return 18;
+const bool s_BenchShell = [] {
+    ShellServices services;
+    services.deviceGeneration = [] { return int32_t {18}; };
+    SetShellServices(services);
+    return true;
+}();
 }
 
 namespace

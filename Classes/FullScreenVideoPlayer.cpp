@@ -1,5 +1,6 @@
 #include "Classes/FullScreenVideoPlayer.h"
 
+#include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/RunLoop.h"

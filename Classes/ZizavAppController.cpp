@@ -5,6 +5,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/ZizavView.h"
+#include "Classes/Zizav/DeviceSettings.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/FullScreenVideoPlayer.h"
 #include "Classes/iPhone_Sensors.h"
@@ -57,8 +58,62 @@ void ShellPrintf(const char* format, ...)
     fflush(stdout);
 }
 
+namespace
+{
+ShellServices ShellOwnServices()
+{
+    ShellServices s;
+    s.quit = ShellQuit;
+    s.rootViewController = ShellRootViewController;
+    s.gameView = ShellGameView;
+    s.contentOrientation = ShellContentOrientation;
+    s.refreshAutorotatingController = RefreshAutorotatingController;
+    s.deviceDPI = DeviceDPI;
+    s.deviceGeneration = DeviceGeneration;
+    s.displaySystemResolution = DisplaySystemResolution;
+    s.displayRenderingResolution = DisplayRenderingResolution;
+    s.notifyGraphicsInited = NotifyGraphicsInited;
+    s.notifyPresent = NotifyPresent;
+    s.notifyFramerateChange = NotifyFramerateChange;
+    s.initMainDisplayRendering = InitMainDisplayRendering;
+    s.metalBundle = GetMetalBundle;
+    s.metalDevice = GetMetalDevice;
+    s.mainDisplayCommandQueue = GetMainDisplayCommandQueue;
+    s.mainDisplayAuxCommandQueue = GetMainDisplayAuxCommandQueue;
+    s.mainContextGLES = GetMainContextGLES;
+    s.selectedRenderingAPI = ZizavSelectedRenderingAPI;
+    s.mainDisplayEngineColorBuffer = GetMainDisplayEngineColorBuffer;
+    s.mainDisplayEngineDepthBuffer = GetMainDisplayEngineDepthBuffer;
+    s.endDisplaysFrame = EndDisplaysFrame;
+    s.bindMainDisplayEngineBuffers = BindMainDisplayEngineBuffers;
+    s.releaseDisplayBuffers = ReleaseDisplayBuffers;
+    s.keyboardConfigure = KeyboardConfigure;
+    s.keyboardShow = KeyboardShow;
+    s.keyboardHide = KeyboardHide;
+    s.keyboardSetText = KeyboardSetText;
+    s.keyboardGetText = KeyboardGetText;
+    s.keyboardIsActive = KeyboardIsActive;
+    s.keyboardIsDone = KeyboardIsDone;
+    s.keyboardWasCanceled = KeyboardWasCanceled;
+    s.keyboardSetInputHidden = KeyboardSetInputHidden;
+    s.keyboardExists = KeyboardExists;
+    s.keyboardGetSelection = KeyboardGetSelection;
+    s.startMotionSensors = StartMotionSensors;
+    s.isGyroAvailable = IsGyroAvailable;
+    s.pollMotionSensors = PollMotionSensors;
+    s.pollGameControllers = PollGameControllers;
+    return s;
+}
+}
+
+void InstallShellServices()
+{
+    SetShellServices(ShellOwnServices());
+}
+
 void RegisterShellClasses()
 {
+    InstallShellServices();
     plat::RegisterClass("ZizavRenderingView", [] { return std::unique_ptr<plat::Object>(new ZizavRenderingView()); });
     // Found only on devices that have the player kit.
     PlayerViewController::Register();

@@ -7,6 +7,13 @@
 #include <functional>
 #include <memory>
 
+namespace plat
+{
+class Bundle;
+class GLESContext;
+class MTLCommandQueue;
+class MTLDevice;
+}
 namespace plat::ui
 {
 class DisplayLink;
@@ -18,6 +25,7 @@ class ZizavView;
 class DisplayConnection;
 class RenderPluginDelegate;
 struct ZizavFrameStats;
+struct RenderSurfaceBase;
 
 // The application delegate of the shell: turns the platform's application events into calls
 // of the engine's entry points and into notifications for plugins. Subclasses (a plugin's)
@@ -147,8 +155,11 @@ extern bool startScheduled;
 extern uint32_t statusBarOrientationMask;
 
 // Registers the shell's classes that are made by name: "ZizavRenderingView", and
-// "ZizavAppController" unless a class is registered under that name already.
+// "ZizavAppController" unless a class is registered under that name already; and gives the
+// engine the shell's services.
 void RegisterShellClasses();
+// Gives the engine the shell's services (its part of RegisterShellClasses).
+void InstallShellServices();
 // One engine frame (also the shell's extra frames): input, then the engine's frame step.
 void PerformFrame();
 // Writes a line of the shell's own output to standard output, flushed.
@@ -158,3 +169,26 @@ bool IsInputPumpedAfterFrame();
 // Back to the state at process start (tests); ResetRenderingState is its rendering part.
 void ResetShellState();
 void ResetRenderingState();
+
+// What the shell offers the engine (the engine reaches them through its table of them,
+// PlatformDependent/iPhonePlayer/ShellServices.h, which RegisterShellClasses fills).
+void ShellQuit();
+plat::ui::ViewController* ShellRootViewController();
+plat::ui::View* ShellGameView();
+int ShellContentOrientation();
+void RefreshAutorotatingController();
+void NotifyGraphicsInited();
+void NotifyPresent(ZizavFrameStats* stats);
+void NotifyFramerateChange(int32_t framesPerSecond);
+void InitMainDisplayRendering();
+plat::Bundle* GetMetalBundle();
+std::shared_ptr<plat::MTLDevice> GetMetalDevice();
+std::shared_ptr<plat::MTLCommandQueue> GetMainDisplayCommandQueue();
+std::shared_ptr<plat::MTLCommandQueue> GetMainDisplayAuxCommandQueue();
+// The context made while choosing the rendering API; it becomes the engine's main context.
+std::shared_ptr<plat::GLESContext> GetMainContextGLES();
+int32_t ZizavSelectedRenderingAPI();
+RenderSurfaceBase* GetMainDisplayEngineColorBuffer();
+RenderSurfaceBase* GetMainDisplayEngineDepthBuffer();
+void EndDisplaysFrame();
+void BindMainDisplayEngineBuffers();

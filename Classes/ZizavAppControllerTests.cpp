@@ -17,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -44,6 +45,24 @@ const Lines kStartCalls = {
 };
 
 const Lines kFrameCalls = {"EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()"};
+
+// Every service the engine can ask of the shell is the shell's own once its classes are
+// registered: a slot forgotten in its table would answer zero to the engine without a word.
+TEST_F(ShellTests, TheEngineReachesEveryShellServiceAfterRegistration)
+{
+    static_assert(sizeof(ShellServices) % sizeof(void*) == 0, "the table holds only function pointers");
+    SetShellServices(ShellServices());
+    RegisterShellClasses();
+    uintptr_t slots[sizeof(ShellServices) / sizeof(void*)];
+    std::memcpy(slots, &GetShellServices(), sizeof(slots));
+    for (size_t i = 0; i < std::size(slots); ++i)
+        EXPECT_NE(0u, slots[i]) << "slot " << i;
+
+    ASSERT_TRUE(H().Launch());
+    EXPECT_EQ(ZizavSelectedRenderingAPI(), shell::SelectedRenderingAPI());
+    EXPECT_EQ(static_cast<plat::ui::View*>(App().zizavView()), shell::GameView());
+    EXPECT_EQ(KeyboardExists(), shell::KeyboardExists());
+}
 
 TEST_F(ShellTests, LaunchStartsTheEngineWithoutGraphicsAndShowsTheSplash)
 {

@@ -227,25 +227,6 @@ function(cobble_library name)
   endif()
 endfunction()
 
-# cobble_keep_separate(<files...>): sources that call plain functions defined only by the
-# programs that use them (the engine's calls into the shell, ShellServices.h; the shell's web
-# connection into the engine's web requests) stay out of the jumbo units, each its own object.
-# Programs linked without those functions never pull them; merged, they would come in with
-# their neighbours and leave the functions unresolved.
-function(cobble_keep_separate)
-  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
-
-# cobble_shell_link_group(): for the programs of the calling folder, the linker rescans all
-# static libraries as one group. The engine's platform layer, its entry points and its graphics
-# device call the shell's plain functions (ShellServices.h), which only the shell's libraries
-# (or a test's fake) define, while the shell calls the engine: only programs that link the shell
-# with the engine need this. Everywhere else the libraries' DEPS give the link order.
-macro(cobble_shell_link_group)
-  set(CMAKE_CXX_LINK_EXECUTABLE
-      "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
-endmacro()
-
 # cobble_build_path(<target> <macro> <path>): <macro> in <target>'s sources is <path>, a file or
 # folder of the build folder, as a const char*. It is resolved at run time against the program's
 # own folder, so that the compile command names no absolute folder and a clone of the tree in

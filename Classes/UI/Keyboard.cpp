@@ -1,5 +1,6 @@
 #include "Classes/UI/Keyboard.h"
 
+#include "Classes/ZizavAppController.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DeviceSettings.h"
 #include "Platform/Core/Exception.h"

@@ -15,7 +15,7 @@ namespace
 {
 bool MetalSelected()
 {
-    return ZizavSelectedRenderingAPI() == apiMetal;
+    return shell::SelectedRenderingAPI() == apiMetal;
 }
 }
 

@@ -143,7 +143,7 @@ void DisplayConnection::InitRendering()
 {
     if (m_Surface)
         return;
-    const int api = ZizavSelectedRenderingAPI();
+    const int api = shell::SelectedRenderingAPI();
     plat::ui::Layer* viewLayer = m_View ? m_View->GetLayer() : nullptr;
     if (api == apiMetal)
     {

@@ -5,6 +5,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -102,4 +103,8 @@ void ActivateDisplay(DisplayConnection* display);
 std::shared_ptr<plat::GLESContext> GetMainDisplayContextGLES();
 void StartDisplaysFrame();
 void ReleaseDisplayBuffers();
+// The size in pixels of a display's screen, and of its rendering surface (the display's view
+// and surface are made first when missing); a display the shell does not know leaves both.
+void DisplaySystemResolution(void* display, int32_t* width, int32_t* height);
+void DisplayRenderingResolution(void* display, int32_t* width, int32_t* height);
 float ScreenRenderingScale(plat::ui::Screen* screen);

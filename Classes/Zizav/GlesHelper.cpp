@@ -100,7 +100,7 @@ RenderSurfaceExtents SystemExtents(const ZizavDisplaySurfaceBase& surface)
 
 void InitRenderingGLES()
 {
-    const int api = ZizavSelectedRenderingAPI();
+    const int api = shell::SelectedRenderingAPI();
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
         plat::AssertFailed("InitRenderingGLES", "Classes/Zizav/GlesHelper", 44, "api == apiOpenGLES2 || api == apiOpenGLES3");
     if (api == apiOpenGLES2)

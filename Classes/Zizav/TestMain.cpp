@@ -4,20 +4,15 @@
 
 #include <gtest/gtest.h>
 
-// The shell's own functions that this library and the engine fake call, as the tests set them.
+// The one shell service this library asks of the rest of the shell: the rendering API, as each
+// test sets it.
 int g_TestRenderingAPI = apiOpenGLES3;
-
-int32_t ZizavSelectedRenderingAPI()
-{
-    return g_TestRenderingAPI;
-}
-
-void NotifyGraphicsInited()
-{
-}
 
 int main(int argc, char** argv)
 {
+    ShellServices services;
+    services.selectedRenderingAPI = [] { return static_cast<int32_t>(g_TestRenderingAPI); };
+    SetShellServices(services);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

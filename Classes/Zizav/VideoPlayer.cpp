@@ -315,7 +315,7 @@ intptr_t VideoPlayer::textureFromSampleBuffer()
     if (!_videoSampling.cvTextureCacheTexture)
         return 0;
     const uint32_t name = GetGLTextureFromCVTextureCache(_videoSampling.cvTextureCacheTexture);
-    const int api = ZizavSelectedRenderingAPI();
+    const int api = shell::SelectedRenderingAPI();
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
         GLint previous = 0;

@@ -9,18 +9,6 @@
 #include <strings.h>
 #include <thread>
 
-// Weak: a program may pull this file in for a shared library symbol without linking the engine's
-// transport; only connections that transport made ever call these.
-__attribute__((weak)) void WebRequestReportStatus(void* udata, int status);
-__attribute__((weak)) void WebRequestReportHeader(void* udata, const char* name, const char* value);
-__attribute__((weak)) void WebRequestReportResponse(void* udata, uint32_t expectedLength);
-__attribute__((weak)) void WebRequestReportData(void* udata, const uint8_t* bytes, uint32_t length, uint32_t expectedLength);
-__attribute__((weak)) void WebRequestReportSent(void* udata, uint64_t totalWritten);
-__attribute__((weak)) const uint8_t* WebRequestGetUploadChunk(void* udata, uint32_t* length);
-__attribute__((weak)) void WebRequestConsumeUpload(void* udata, int64_t count);
-__attribute__((weak)) void WebRequestReportError(void* udata, int code);
-__attribute__((weak)) void WebRequestReportFinished(void* udata);
-
 std::string WebConnectionDelegateClassName = "ZizavWWWConnectionDelegate";
 std::string WebRequestProviderClassName = "ZizavWWWRequestDefaultProvider";
 
@@ -35,15 +23,36 @@ std::unique_ptr<plat::Object> Make()
     return std::make_unique<T>();
 }
 
+// The callbacks of a connection no transport made.
+const WebRequestCallbacks kNoTransport = {
+    [](void*, int) {},
+    [](void*, const char*, const char*) {},
+    [](void*, uint32_t) {},
+    [](void*, const uint8_t*, uint32_t, uint32_t) {},
+    [](void*, uint64_t) {},
+    [](void*, uint32_t* length) -> const uint8_t* {
+        *length = 0;
+        return nullptr;
+    },
+    [](void*, int64_t) {},
+    [](void*, int) {},
+    [](void*) {},
+};
+
 // Writes the transport's next upload chunk; answers whether the stream is to be kept.
-bool FeedUpload(void* udata, plat::OutputStream& stream)
+bool FeedUpload(const ZizavWWWConnectionDelegate& delegate, plat::OutputStream& stream)
 {
     uint32_t length = 0;
-    const uint8_t* chunk = WebRequestGetUploadChunk(udata, &length);
+    const uint8_t* chunk = delegate.Callbacks().getUploadChunk(delegate.Udata(), &length);
     const long written = stream.Write(chunk, length);
-    WebRequestConsumeUpload(udata, written);
+    delegate.Callbacks().consumeUpload(delegate.Udata(), written);
     return written < long(length);
 }
+}
+
+ZizavWWWConnectionDelegate::ZizavWWWConnectionDelegate()
+    : m_Callbacks(&kNoTransport)
+{
 }
 
 void RegisterWebConnectionClasses()
@@ -205,15 +214,15 @@ bool ZizavWWWConnectionDelegate::HandleAuthenticationChallenge(plat::URLConnecti
 void ZizavWWWConnectionDelegate::HandleResponse(const plat::URLResponse& response)
 {
     m_Status = response.statusCode;
-    WebRequestReportStatus(m_Udata, m_Status);
+    Callbacks().reportStatus(m_Udata, m_Status);
     for (const auto& [name, value] : response.headers.Entries())
-        WebRequestReportHeader(m_Udata, name.c_str(), value.c_str());
+        Callbacks().reportHeader(m_Udata, name.c_str(), value.c_str());
     int64_t expected = response.expectedContentLength;
     if (expected <= 0 || (m_Status >= 300 && m_Status <= 399))
         expected = 0;
     m_EstimatedLength = uint32_t(expected);
     m_DataReceived = 0;
-    WebRequestReportResponse(m_Udata, m_EstimatedLength);
+    Callbacks().reportResponse(m_Udata, m_EstimatedLength);
 }
 
 std::optional<plat::URLRequest> ZizavWWWConnectionDelegate::WillSendRequest(plat::URLConnection&,
@@ -247,24 +256,24 @@ void ZizavWWWConnectionDelegate::DidReceiveResponse(plat::URLConnection&, const 
 
 void ZizavWWWConnectionDelegate::DidReceiveData(plat::URLConnection&, const uint8_t* bytes, size_t length)
 {
-    WebRequestReportData(m_Udata, bytes, uint32_t(length), m_EstimatedLength);
+    Callbacks().reportData(m_Udata, bytes, uint32_t(length), m_EstimatedLength);
 }
 
 void ZizavWWWConnectionDelegate::DidFailWithError(plat::URLConnection&, const plat::URLError& error)
 {
-    WebRequestReportError(m_Udata, error.code);
-    WebRequestReportFinished(m_Udata);
+    Callbacks().reportError(m_Udata, error.code);
+    Callbacks().reportFinished(m_Udata);
 }
 
 void ZizavWWWConnectionDelegate::DidFinishLoading(plat::URLConnection&)
 {
-    WebRequestReportFinished(m_Udata);
+    Callbacks().reportFinished(m_Udata);
 }
 
 void ZizavWWWConnectionDelegate::DidSendBodyData(plat::URLConnection&, int64_t, int64_t totalWritten, int64_t)
 {
-    WebRequestReportSent(m_Udata, uint64_t(totalWritten));
-    if (outputStream && !FeedUpload(m_Udata, *outputStream))
+    Callbacks().reportSent(m_Udata, uint64_t(totalWritten));
+    if (outputStream && !FeedUpload(*this, *outputStream))
     {
         outputStream->Close();
         outputStream.reset();
@@ -301,13 +310,14 @@ bool ZizavWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(pla
     return ZizavWWWConnectionDelegate::HandleAuthenticationChallenge(connection, challenge);
 }
 
-std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const char* method,
+std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const WebRequestCallbacks& callbacks, const char* method,
     const std::map<std::string, std::string>& headers,
     const char* url)
 {
     std::shared_ptr<ZizavWWWConnectionDelegate> delegate = ZizavWWWConnectionDelegate::NewDelegateWithCStringURL(url, udata);
     if (!delegate)
         return nullptr;
+    delegate->SetCallbacks(callbacks);
     delegate->SetRequest(ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(method != nullptr ? method : "GET",
         delegate->Url(), headers));
     return delegate;
@@ -333,7 +343,7 @@ void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>
             request.bodyStream = pair.input;
             request.headers.Set("Transfer-Encoding", "chunked");
             pair.output->Open();
-            if (FeedUpload(delegate->Udata(), *pair.output))
+            if (FeedUpload(*delegate, *pair.output))
                 delegate->outputStream = pair.output;
             else
                 pair.output->Close();

@@ -22,6 +22,21 @@ class OutputStream;
 extern std::string WebConnectionDelegateClassName; // "ZizavWWWConnectionDelegate"
 extern std::string WebRequestProviderClassName;    // "ZizavWWWRequestDefaultProvider"
 
+// How a connection reports to the transport that made it (the engine's web-request transport,
+// which links the shell and so passes its own functions); each takes the transport object.
+struct WebRequestCallbacks
+{
+    void (*reportStatus)(void* udata, int status);
+    void (*reportHeader)(void* udata, const char* name, const char* value);
+    void (*reportResponse)(void* udata, uint32_t expectedLength);
+    void (*reportData)(void* udata, const uint8_t* bytes, uint32_t length, uint32_t expectedLength);
+    void (*reportSent)(void* udata, uint64_t totalWritten);
+    const uint8_t* (*getUploadChunk)(void* udata, uint32_t* length);
+    void (*consumeUpload)(void* udata, int64_t count);
+    void (*reportError)(void* udata, int code);
+    void (*reportFinished)(void* udata);
+};
+
 // Makes the platform request of a web request.
 class ZizavWWWRequestProvider
 {
@@ -45,7 +60,7 @@ class ZizavWWWConnectionDelegate : public plat::Object,
                                    public std::enable_shared_from_this<ZizavWWWConnectionDelegate>
 {
 public:
-    ZizavWWWConnectionDelegate() = default;
+    ZizavWWWConnectionDelegate();
 
     static std::shared_ptr<ZizavWWWConnectionDelegate> NewDelegateWithCStringURL(const char* url, void* udata);
     static std::shared_ptr<ZizavWWWConnectionDelegate> NewDelegateWithURL(const std::optional<plat::URL>& url, void* udata);
@@ -77,6 +92,9 @@ public:
         plat::AuthenticationChallenge& challenge) override;
 
     void* Udata() const { return m_Udata; }
+    // Until set, the connection reports to no one.
+    const WebRequestCallbacks& Callbacks() const { return *m_Callbacks; }
+    void SetCallbacks(const WebRequestCallbacks& callbacks) { m_Callbacks = &callbacks; }
     plat::URLRequest Request() const;
     void SetRequest(plat::URLRequest request);
     std::shared_ptr<plat::URLConnection> Connection() const;
@@ -95,6 +113,7 @@ public:
 
 private:
     void* m_Udata = nullptr;
+    const WebRequestCallbacks* m_Callbacks;
     mutable std::mutex m_Mutex;
     plat::URLRequest m_Request;
     std::shared_ptr<plat::URLConnection> m_Connection;
@@ -124,7 +143,8 @@ void RegisterWebConnectionClasses();
 plat::OperationQueue& CreateWebOperationQueue();
 
 // Plain functions of the engine's web-request transport.
-std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const char* method,
+// The connection reports to udata through callbacks, which outlive it.
+std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const WebRequestCallbacks& callbacks, const char* method,
     const std::map<std::string, std::string>& headers,
     const char* url);
 void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate, const void* body,
@@ -132,15 +152,3 @@ void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>
 void CancelWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate);
 // Cleans up and gives up the caller's ownership (the pointer is null afterwards).
 void DestroyWebRequestConnection(std::shared_ptr<ZizavWWWConnectionDelegate>& delegate);
-
-// The transport's callbacks, defined by the engine's web-request transport; each takes the
-// transport object.
-void WebRequestReportStatus(void* udata, int status);
-void WebRequestReportHeader(void* udata, const char* name, const char* value);
-void WebRequestReportResponse(void* udata, uint32_t expectedLength);
-void WebRequestReportData(void* udata, const uint8_t* bytes, uint32_t length, uint32_t expectedLength);
-void WebRequestReportSent(void* udata, uint64_t totalWritten);
-const uint8_t* WebRequestGetUploadChunk(void* udata, uint32_t* length);
-void WebRequestConsumeUpload(void* udata, int64_t count);
-void WebRequestReportError(void* udata, int code);
-void WebRequestReportFinished(void* udata);

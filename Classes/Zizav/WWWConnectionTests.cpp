@@ -48,6 +48,8 @@ Transport& Of(void* udata)
 }
 }
 
+namespace
+{
 void WebRequestReportStatus(void* udata, int status)
 {
     Of(udata).Add("status " + std::to_string(status));
@@ -97,6 +99,20 @@ void WebRequestReportFinished(void* udata)
     Of(udata).Add("finished");
 }
 
+// This file's transport, which records what the connection reports.
+const WebRequestCallbacks kRecordingTransport = {
+    WebRequestReportStatus,
+    WebRequestReportHeader,
+    WebRequestReportResponse,
+    WebRequestReportData,
+    WebRequestReportSent,
+    WebRequestGetUploadChunk,
+    WebRequestConsumeUpload,
+    WebRequestReportError,
+    WebRequestReportFinished,
+};
+}
+
 namespace
 {
 struct WWWConnectionTests : ::testing::Test
@@ -113,7 +129,7 @@ struct WWWConnectionTests : ::testing::Test
         uint32_t timeout = 4294967295u,
         std::map<std::string, std::string> headers = {})
     {
-        auto delegate = CreateWebRequestConnection(&transport, method, headers, url.c_str());
+        auto delegate = CreateWebRequestConnection(&transport, kRecordingTransport, method, headers, url.c_str());
         StartWebRequestConnection(delegate, body, length, 0, timeout);
         CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
         return delegate;
@@ -172,8 +188,7 @@ TEST_F(WWWConnectionTests, ARejectedOrMissingCredentialCancelsTheChallenge)
     for (const std::string credentials : {"user:wrong@", "user:@", ""})
     {
         Transport fresh;
-        auto delegate = CreateWebRequestConnection(
-            &fresh, "GET", {}, ("http://" + credentials + "127.0.0.1:" + std::to_string(server.Port()) + "/private").c_str());
+        auto delegate = CreateWebRequestConnection(&fresh, kRecordingTransport, "GET", {}, ("http://" + credentials + "127.0.0.1:" + std::to_string(server.Port()) + "/private").c_str());
         StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
         CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
         EXPECT_EQ(fresh.Events(), (std::vector<std::string> {"error -1012", "finished"})) << credentials;
@@ -203,7 +218,7 @@ TEST_F(WWWConnectionTests, RedirectAndNotModifiedStatusesAnnounceNoLength)
                 return LocalHttpServer::Response {status, {{"Content-Length", "5"}}, ""};
             return LocalHttpServer::Response {status, {}, "moved"};
         });
-        auto delegate = CreateWebRequestConnection(&fresh, "GET", {}, server.URL("/s").c_str());
+        auto delegate = CreateWebRequestConnection(&fresh, kRecordingTransport, "GET", {}, server.URL("/s").c_str());
         StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
         CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
         EXPECT_EQ(fresh.Events("response"), (std::vector<std::string> {"response 0"})) << status;
@@ -225,7 +240,7 @@ TEST_F(WWWConnectionTests, SendsBytesWithTheirLengthOrStreamsThemChunked)
     Transport streamed;
     for (int i = 0; i < 400; ++i)
         streamed.upload += "part" + std::to_string(i) + ",";
-    auto delegate = CreateWebRequestConnection(&streamed, "POST", {}, server.URL("/up").c_str());
+    auto delegate = CreateWebRequestConnection(&streamed, kRecordingTransport, "POST", {}, server.URL("/up").c_str());
     StartWebRequestConnection(delegate, nullptr, uint32_t(streamed.upload.size()), 0, 30);
     CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
     ASSERT_EQ(server.Requests().size(), 2u);
@@ -238,7 +253,7 @@ TEST_F(WWWConnectionTests, SendsBytesWithTheirLengthOrStreamsThemChunked)
 
 TEST_F(WWWConnectionTests, ACancelBeforeTheStartLeavesTheConnectionUnstarted)
 {
-    auto delegate = CreateWebRequestConnection(&transport, "GET", {}, server.URL("/x").c_str());
+    auto delegate = CreateWebRequestConnection(&transport, kRecordingTransport, "GET", {}, server.URL("/x").c_str());
     CancelWebRequestConnection(delegate);
     StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
     CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
@@ -263,8 +278,7 @@ TEST_F(WWWConnectionTests, TimeOutAndRefusedConnectionReportTheirCodes)
     EXPECT_EQ(transport.Events(), (std::vector<std::string> {"error -1001", "finished"}));
 
     Transport refused;
-    auto delegate = CreateWebRequestConnection(
-        &refused, "GET", {}, ("http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/").c_str());
+    auto delegate = CreateWebRequestConnection(&refused, kRecordingTransport, "GET", {}, ("http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/").c_str());
     StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
     CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
     EXPECT_EQ(refused.Events(), (std::vector<std::string> {"error -1004", "finished"}));
@@ -275,7 +289,7 @@ TEST_F(WWWConnectionTests, PlainHttpIsLoggedAndMisconfiguredClassesAssert)
     static std::vector<std::string> lines;
     lines.clear();
     plat::SetSystemLogSink([](const char* line) { lines.push_back(line); });
-    auto delegate = CreateWebRequestConnection(&transport, "GET", {}, "http://127.0.0.1/");
+    auto delegate = CreateWebRequestConnection(&transport, kRecordingTransport, "GET", {}, "http://127.0.0.1/");
     plat::SetSystemLogSink(nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("You are using download over http.", 0), 0u);
@@ -285,7 +299,7 @@ TEST_F(WWWConnectionTests, PlainHttpIsLoggedAndMisconfiguredClassesAssert)
         {
             try
             {
-                CreateWebRequestConnection(&transport, "GET", {}, "https://127.0.0.1/");
+                CreateWebRequestConnection(&transport, kRecordingTransport, "GET", {}, "https://127.0.0.1/");
             }
             catch (const plat::Exception& e)
             {
@@ -298,7 +312,7 @@ TEST_F(WWWConnectionTests, PlainHttpIsLoggedAndMisconfiguredClassesAssert)
     WebRequestProviderClassName = "ZizavWWWConnectionDelegate";
     try
     {
-        CreateWebRequestConnection(&transport, "GET", {}, "https://127.0.0.1/");
+        CreateWebRequestConnection(&transport, kRecordingTransport, "GET", {}, "https://127.0.0.1/");
         FAIL() << "no assertion";
     }
     catch (const plat::Exception& e)

@@ -93,7 +93,7 @@ void EngineStartGraphics()
     if (engine.onStartGraphics)
         engine.onStartGraphics();
     if (engine.reportGraphicsInited)
-        NotifyGraphicsInited();
+        shell::NotifyGraphicsInited();
 }
 
 void EngineLoadFirstScene()

@@ -112,7 +112,7 @@ void HandleTouches(const plat::ui::TouchSet& touches, const plat::ui::Event& eve
         TouchSample s;
         s.touch = touch;
         s.view = touch->GetView();
-        const plat::ui::View* reference = GetViewTouchRouting(s.view) == 1 ? ShellGameView() : s.view;
+        const plat::ui::View* reference = GetViewTouchRouting(s.view) == 1 ? shell::GameView() : s.view;
         plat::ui::Point now = touch->LocationInView(reference);
         plat::ui::Point before = touch->PreviousLocationInView(reference);
         s.phase = touch->Phase();
@@ -149,13 +149,13 @@ void CheckMainThread()
 void DisplayGetSystemExtImpl(void* display, int32_t* width, int32_t* height)
 {
     if (display != nullptr)
-        DisplaySystemResolution(display, Scripting::Required(width), Scripting::Required(height));
+        shell::DisplaySystemResolution(display, Scripting::Required(width), Scripting::Required(height));
 }
 
 void DisplayGetRenderingExtImpl(void* display, int32_t* width, int32_t* height)
 {
     if (display != nullptr)
-        DisplayRenderingResolution(display, Scripting::Required(width), Scripting::Required(height));
+        shell::DisplayRenderingResolution(display, Scripting::Required(width), Scripting::Required(height));
 }
 
 // A static method of the script class ZizavEngine.Display; nothing when the scripts have none.
@@ -214,7 +214,7 @@ void EngineRunFrame(bool batchMode)
     if (input != nullptr && input->GetQuitRequested())
     {
         EngineShutdown();
-        ShellQuit();
+        shell::Quit();
     }
 }
 }
@@ -263,10 +263,10 @@ void EngineInitRuntime(int argc, const char* const* argv)
     }
     ParseCommandLineSwitches(argc, argv);
     ParseGfxThreadingOptions();
-    GameCenter::SetRootViewControllerSource(&ShellRootViewController);
+    GameCenter::SetRootViewControllerSource(&shell::RootViewController);
     // The device generation and the display sizes are the shell's; the rest of the script API
     // registers with its module.
-    scripting_add_internal_call("ZizavEngine.iOS.Device::get_generation", reinterpret_cast<const void*>(&DeviceGeneration));
+    scripting_add_internal_call("ZizavEngine.iOS.Device::get_generation", reinterpret_cast<const void*>(&shell::DeviceGeneration));
     scripting_add_internal_call("ZizavEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&DisplayGetSystemExtImpl));
     scripting_add_internal_call("ZizavEngine.Display::GetRenderingExtImpl", reinterpret_cast<const void*>(&DisplayGetRenderingExtImpl));
     RegisterKeyboardInternalCalls();
@@ -303,9 +303,9 @@ void EngineStartNoGraphics(const char* bundlePath)
             settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
         RequestStartOrientation(settings->defaultScreenOrientation);
     }
-    SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, KeyboardShow});
+    SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, shell::KeyboardShow});
     // A new target frame rate reaches the shell, which sets its display link's rate.
-    SetFrameRateListener(&NotifyFramerateChange);
+    SetFrameRateListener(&shell::NotifyFramerateChange);
 }
 
 void EngineStartGraphics()
@@ -316,7 +316,7 @@ void EngineStartGraphics()
         screen->GetLowerResBlitTexture();
     if (!s_Steps.playerInitEngineGraphics())
         StartFailed("gfx intialization failed");
-    StartMotionSensors();
+    shell::StartMotionSensors();
     ResetTouchInput();
     if (IsSplashScreenEnabled())
         SplashScreenBegin();
@@ -404,7 +404,7 @@ void EngineShutdown()
         s_Entry.firstSceneLoad = nullptr;
     }
     PlayerCleanup(true);
-    ReleaseDisplayBuffers();
+    shell::ReleaseDisplayBuffers();
     DestroyGfxDevice();
     PlayerCleanupRuntime();
 }
@@ -439,10 +439,10 @@ void EngineUpdateInput()
         ResetTouchInput();
         s_Entry.inputResetDone = true;
     }
-    PollMotionSensors();
+    shell::PollMotionSensors();
     UpdateTouchFrame();
     UpdateMouseFromTouches(0);
-    PollGameControllers();
+    shell::PollGameControllers();
 }
 
 void EngineUpdateDisplayList(void* const* displays, int count)
@@ -600,7 +600,7 @@ bool EngineHideHomeButton()
 
 bool EngineSupportsGyroscope()
 {
-    return IsGyroAvailable();
+    return shell::IsGyroAvailable();
 }
 
 int EngineGetRelativeMouse(float, float, float* outX, float* outY)

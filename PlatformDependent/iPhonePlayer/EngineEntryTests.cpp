@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
+#include "Classes/ZizavAppController.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Process.h"
 #include "PlatformDependent/iPhonePlayer/AccelerationQueue.h"
@@ -89,6 +90,9 @@ protected:
     void SetUp() override
     {
         PlayerSettingsTest::SetUp();
+        // The shell is linked without its application controller; the engine reaches it as in
+        // the player.
+        InstallShellServices();
         ResetEngineEntryForTests();
         ResetPendingPlatformEvents();
         ResetSplashScreen();

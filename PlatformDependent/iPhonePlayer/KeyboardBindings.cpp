@@ -42,7 +42,7 @@ OnScreenKeyboard*& KeyboardField(ScriptingObjectPtr self)
 // The shell keyboard behind a live script keyboard, or false for a missing one.
 bool HasKeyboard(ScriptingObjectPtr self)
 {
-    return self != nullptr && KeyboardField(self) != nullptr && KeyboardExists();
+    return self != nullptr && KeyboardField(self) != nullptr && shell::KeyboardExists();
 }
 
 void TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self, const KeyboardArguments* arguments, ScriptingStringPtr text,
@@ -58,7 +58,7 @@ void TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self, cons
     keyboard->multiline = a.multiline != 0;
     keyboard->secure = a.secure != 0;
     keyboard->alert = a.alert != 0;
-    KeyboardConfigure(keyboard->keyboardType, keyboard->autocorrection ? 1 : 0, keyboard->multiline ? 1 : 0, keyboard->secure ? 1 : 0, keyboard->alert ? 1 : 0,
+    shell::KeyboardConfigure(keyboard->keyboardType, keyboard->autocorrection ? 1 : 0, keyboard->multiline ? 1 : 0, keyboard->secure ? 1 : 0, keyboard->alert ? 1 : 0,
         initial.c_str(), keyboard->placeholder.c_str());
     // The shell shows it at its next repaint.
     QueueKeyboardShow();
@@ -76,23 +76,23 @@ void TouchScreenKeyboard_Destroy(ScriptingObjectPtr self)
 
 ScriptingStringPtr TouchScreenKeyboard_get_text(ScriptingObjectPtr self)
 {
-    return scripting_string_new(HasKeyboard(self) ? KeyboardGetText().c_str() : "");
+    return scripting_string_new(HasKeyboard(self) ? shell::KeyboardGetText().c_str() : "");
 }
 
 void TouchScreenKeyboard_set_text(ScriptingObjectPtr self, ScriptingStringPtr text)
 {
     if (HasKeyboard(self))
-        KeyboardSetText(scripting_string_to_engine_string(text).c_str());
+        shell::KeyboardSetText(scripting_string_to_engine_string(text).c_str());
 }
 
 void TouchScreenKeyboard_set_hideInput(bool hidden)
 {
-    KeyboardSetInputHidden(hidden);
+    shell::KeyboardSetInputHidden(hidden);
 }
 
 bool TouchScreenKeyboard_get_active(ScriptingObjectPtr self)
 {
-    return HasKeyboard(self) && KeyboardIsActive();
+    return HasKeyboard(self) && shell::KeyboardIsActive();
 }
 
 void TouchScreenKeyboard_set_active(ScriptingObjectPtr self, bool active)
@@ -100,32 +100,32 @@ void TouchScreenKeyboard_set_active(ScriptingObjectPtr self, bool active)
     if (!HasKeyboard(self))
         return;
     if (active)
-        KeyboardShow();
+        shell::KeyboardShow();
     else
-        KeyboardHide();
+        shell::KeyboardHide();
 }
 
 bool TouchScreenKeyboard_get_done(ScriptingObjectPtr self)
 {
-    return HasKeyboard(self) && KeyboardIsDone();
+    return HasKeyboard(self) && shell::KeyboardIsDone();
 }
 
 bool TouchScreenKeyboard_get_wasCanceled(ScriptingObjectPtr self)
 {
-    return HasKeyboard(self) && KeyboardWasCanceled();
+    return HasKeyboard(self) && shell::KeyboardWasCanceled();
 }
 
 bool TouchScreenKeyboard_get_canGetSelection()
 {
-    return KeyboardExists();
+    return shell::KeyboardExists();
 }
 
 void TouchScreenKeyboard_GetSelectionInternal(ScriptingObjectPtr, int32_t* start, int32_t* length)
 {
     int location = 0;
     int count = 0;
-    if (KeyboardExists())
-        KeyboardGetSelection(&location, &count);
+    if (shell::KeyboardExists())
+        shell::KeyboardGetSelection(&location, &count);
     *Scripting::Required(start) = location;
     *Scripting::Required(length) = count;
 }

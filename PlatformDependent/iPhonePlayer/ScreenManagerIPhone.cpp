@@ -39,7 +39,7 @@ int ScreenManagerIPhone::GetHeight() const
 
 float ScreenManagerIPhone::GetDPI() const
 {
-    return DeviceDPI();
+    return shell::DeviceDPI();
 }
 
 void ScreenManagerIPhone::RequestOrientation(int orientation)
@@ -62,7 +62,7 @@ void ScreenManagerIPhone::EnableOrientation(int maskBits, bool enable)
 {
     ScreenManager::EnableOrientation(maskBits, enable);
     GetScreenManagerIPhoneState().EnableOrientations(maskBits, enable);
-    RefreshAutorotatingController();
+    shell::RefreshAutorotatingController();
 }
 
 void ScreenManagerIPhone::ReissueResolutionRequest()

@@ -41,7 +41,7 @@ TEST(ScriptInputStartup, AFingerOnTheGameViewReachesTheScriptsTouches)
         ASSERT_GT(journal.updates, 0);
         EXPECT_TRUE(journal.sightings.empty());
 
-        const plat::ui::View* view = ShellGameView();
+        const plat::ui::View* view = shell::GameView();
         ASSERT_NE(view, nullptr);
         const double viewWidth = view->Bounds().size.width;
         const double viewHeight = view->Bounds().size.height;

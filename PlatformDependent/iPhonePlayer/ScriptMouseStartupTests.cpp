@@ -52,7 +52,7 @@ TEST(ScriptMouseStartup, AFingerOverTheTargetSendsItTheMouseMessages)
         // The mouse starts in the bottom-left corner, away from the target.
         EXPECT_TRUE(journal.empty());
 
-        const plat::ui::View* view = ShellGameView();
+        const plat::ui::View* view = shell::GameView();
         ASSERT_NE(view, nullptr);
         const plat::ui::Point middle {view->Bounds().size.width * 0.5, view->Bounds().size.height * 0.5};
         const plat::ui::Point corner {view->Bounds().size.width * 0.05, view->Bounds().size.height * 0.95};

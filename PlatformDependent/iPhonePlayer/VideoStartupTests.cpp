@@ -113,7 +113,7 @@ TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
         ASSERT_NE(nullptr, movie->moviePlayer());
         EXPECT_TRUE(EngineIsPaused());
         EXPECT_TRUE(movie->moviePlayer()->isPlaying());
-        EXPECT_EQ(ShellRootViewController()->GetView(), movie->moviePlayer()->view()->Superview());
+        EXPECT_EQ(shell::RootViewController()->GetView(), movie->moviePlayer()->view()->Superview());
         std::shared_ptr<plat::PixelBuffer> shown;
         ASSERT_TRUE(harness.Step([&] { shown = movie->moviePlayer()->view()->DisplayedFrame(); }));
         ASSERT_NE(nullptr, shown);

@@ -11,14 +11,14 @@ namespace
 {
 void BindShellEngineBuffers(RenderSurfaceBase** color, RenderSurfaceBase** depth)
 {
-    BindMainDisplayEngineBuffers();
-    *color = GetMainDisplayEngineColorBuffer();
-    *depth = GetMainDisplayEngineDepthBuffer();
+    shell::BindMainDisplayEngineBuffers();
+    *color = shell::MainDisplayEngineColorBuffer();
+    *depth = shell::MainDisplayEngineDepthBuffer();
 }
 
 void PresentThroughShell(ZizavFrameStats* stats)
 {
-    NotifyPresent(stats);
+    shell::NotifyPresent(stats);
 }
 }
 
@@ -33,14 +33,14 @@ GfxDeviceGLES* CreateGfxDeviceGLES(int renderer)
 
 bool GfxDeviceGLES::Init()
 {
-    std::shared_ptr<plat::GLESContext> master = GetMainContextGLES();
+    std::shared_ptr<plat::GLESContext> master = shell::MainContextGLES();
     if (!master)
         return false;
     SetEngineMainContextGLES(master);
-    InitMainDisplayRendering();
+    shell::InitMainDisplayRendering();
     if (!plat::CurrentGLESContext() && !plat::SetCurrentGLESContext(master))
         return false;
-    const int level = StartingGLLevelForRenderer(GetRenderer(), ZizavSelectedRenderingAPI());
+    const int level = StartingGLLevelForRenderer(GetRenderer(), shell::SelectedRenderingAPI());
     GfxDeviceGLESShellGlue glue;
     glue.bindEngineBuffers = &BindShellEngineBuffers;
     glue.present = &PresentThroughShell;

@@ -1,6 +1,7 @@
 // The OpenGL ES device on Mesa's software rasterizer, headless: textures, buffers, render
 // targets, GLSL programs with their uniform cache, states and draws, checked by reading pixels.
 #include "Platform/GLES/GLESContext.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/InstancedDraw.h"
@@ -29,11 +30,15 @@
 #include <thread>
 #include <vector>
 
-// The shell's device generation, which the capability detection asks; these tests run without
-// the shell.
-int32_t DeviceGeneration()
+// The capability detection asks the shell's device generation; these run without the shell.
+namespace
 {
-    return 18;
+const bool s_DeviceTestsShell = [] {
+    ShellServices services;
+    services.deviceGeneration = [] { return int32_t {18}; };
+    SetShellServices(services);
+    return true;
+}();
 }
 
 namespace

@@ -4,19 +4,19 @@
 
 bool GfxDeviceMetal::Init()
 {
-    if (!GetMetalDevice())
+    if (!shell::MetalDevice())
         return false;
-    InitMainDisplayRendering();
+    shell::InitMainDisplayRendering();
     return true;
 }
 
 void GfxDeviceMetal::BeginFrame()
 {
     GfxDevice::BeginFrame();
-    BindMainDisplayEngineBuffers();
+    shell::BindMainDisplayEngineBuffers();
 }
 
 void GfxDeviceMetal::PresentFrame()
 {
-    NotifyPresent(nullptr);
+    shell::NotifyPresent(nullptr);
 }

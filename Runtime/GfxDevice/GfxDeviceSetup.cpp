@@ -106,7 +106,7 @@ int RendererForRenderingAPI(int api)
 GfxDevice* GfxDeviceInit()
 {
     const int previousMode = GetGfxThreadingMode();
-    const int renderer = RendererForRenderingAPI(ZizavSelectedRenderingAPI());
+    const int renderer = RendererForRenderingAPI(shell::SelectedRenderingAPI());
     SetGfxThreadingMode(AdjustModeForRenderer(DecideThreadingMode(), renderer));
     // No client stands in front of the device yet: every mode runs the device on this thread.
     GfxDevice* device = CreateRealGfxDevice(renderer);
@@ -118,7 +118,7 @@ GfxDevice* GfxDeviceInit()
     SetGfxDevice(device);
     SetRealGfxDevice(device);
     CreateFrameTimingManager();
-    NotifyGraphicsInited();
+    shell::NotifyGraphicsInited();
     return device;
 }
 

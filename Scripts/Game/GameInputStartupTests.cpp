@@ -80,7 +80,7 @@ protected:
     {
         ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
         const ZizavEngine::Vector3 screen = camera->WorldToScreenPoint(ZizavEngine::Vector3 {x, y, 0.0f});
-        const plat::ui::View* view = ShellGameView();
+        const plat::ui::View* view = shell::GameView();
         const double width = view->Bounds().size.width;
         const double height = view->Bounds().size.height;
         return plat::ui::Point {screen.x / ZizavEngine::Screen::get_width() * width, (1.0 - screen.y / ZizavEngine::Screen::get_height()) * height};

@@ -911,7 +911,7 @@ TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFr
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(3, hidden->tapsLeft);
-    const plat::ui::View* view = ShellGameView();
+    const plat::ui::View* view = shell::GameView();
     ASSERT_NE(nullptr, view);
     const plat::ui::Point middle {view->Bounds().size.width * 0.5, view->Bounds().size.height * 0.5};
     const plat::ui::Point corner {view->Bounds().size.width * 0.05, view->Bounds().size.height * 0.05};

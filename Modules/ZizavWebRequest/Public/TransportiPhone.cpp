@@ -29,6 +29,64 @@ TransportiPhone& TransportOf(void* udata)
 {
     return *static_cast<TransportiPhone*>(udata);
 }
+
+void WebRequestReportStatus(void* udata, int status)
+{
+    TransportOf(udata).ReportStatus(status);
+}
+
+void WebRequestReportHeader(void* udata, const char* name, const char* value)
+{
+    TransportOf(udata).ReportHeader(name, value);
+}
+
+void WebRequestReportResponse(void* udata, uint32_t expectedLength)
+{
+    TransportOf(udata).ReportResponse(expectedLength);
+}
+
+void WebRequestReportData(void* udata, const uint8_t* bytes, uint32_t length, uint32_t expectedLength)
+{
+    TransportOf(udata).ReportData(bytes, length, expectedLength);
+}
+
+void WebRequestReportSent(void* udata, uint64_t totalWritten)
+{
+    TransportOf(udata).ReportSent(totalWritten);
+}
+
+const uint8_t* WebRequestGetUploadChunk(void* udata, uint32_t* length)
+{
+    return TransportOf(udata).GetUploadChunk(length);
+}
+
+void WebRequestConsumeUpload(void* udata, int64_t count)
+{
+    TransportOf(udata).ConsumeUpload(count);
+}
+
+void WebRequestReportError(void* udata, int code)
+{
+    TransportOf(udata).ReportError(code);
+}
+
+void WebRequestReportFinished(void* udata)
+{
+    TransportOf(udata).ReportFinished();
+}
+
+// What the shell's connection reports comes back to the transport that made it.
+const WebRequestCallbacks kTransportCallbacks = {
+    WebRequestReportStatus,
+    WebRequestReportHeader,
+    WebRequestReportResponse,
+    WebRequestReportData,
+    WebRequestReportSent,
+    WebRequestGetUploadChunk,
+    WebRequestConsumeUpload,
+    WebRequestReportError,
+    WebRequestReportFinished,
+};
 }
 
 TransportiPhone::~TransportiPhone()
@@ -100,7 +158,7 @@ std::int32_t TransportiPhone::Send(TransportRequest& record)
             length = filled;
         }
     }
-    m_Connection = CreateWebRequestConnection(this, VerbFor(record), headers, record.url.c_str());
+    m_Connection = CreateWebRequestConnection(this, kTransportCallbacks, VerbFor(record), headers, record.url.c_str());
     if (!m_Connection)
     {
         m_CompletionPending = false;
@@ -217,49 +275,4 @@ void TransportiPhone::ReportFinished()
 {
     m_Download = nullptr;
     CompleteOnce();
-}
-
-void WebRequestReportStatus(void* udata, int status)
-{
-    TransportOf(udata).ReportStatus(status);
-}
-
-void WebRequestReportHeader(void* udata, const char* name, const char* value)
-{
-    TransportOf(udata).ReportHeader(name, value);
-}
-
-void WebRequestReportResponse(void* udata, uint32_t expectedLength)
-{
-    TransportOf(udata).ReportResponse(expectedLength);
-}
-
-void WebRequestReportData(void* udata, const uint8_t* bytes, uint32_t length, uint32_t expectedLength)
-{
-    TransportOf(udata).ReportData(bytes, length, expectedLength);
-}
-
-void WebRequestReportSent(void* udata, uint64_t totalWritten)
-{
-    TransportOf(udata).ReportSent(totalWritten);
-}
-
-const uint8_t* WebRequestGetUploadChunk(void* udata, uint32_t* length)
-{
-    return TransportOf(udata).GetUploadChunk(length);
-}
-
-void WebRequestConsumeUpload(void* udata, int64_t count)
-{
-    TransportOf(udata).ConsumeUpload(count);
-}
-
-void WebRequestReportError(void* udata, int code)
-{
-    TransportOf(udata).ReportError(code);
-}
-
-void WebRequestReportFinished(void* udata)
-{
-    TransportOf(udata).ReportFinished();
 }

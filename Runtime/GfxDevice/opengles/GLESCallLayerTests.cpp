@@ -1,4 +1,5 @@
 #include "Platform/GLES/GLESContext.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Logging/Console.h"
@@ -12,11 +13,15 @@
 #include <string>
 #include <vector>
 
-// The shell's device generation, which the capability detection asks; these tests run without
-// the shell.
-int32_t DeviceGeneration()
+// The capability detection asks the shell's device generation; these run without the shell.
+namespace
 {
-    return 18;
+const bool s_CallLayerShell = [] {
+    ShellServices services;
+    services.deviceGeneration = [] { return int32_t {18}; };
+    SetShellServices(services);
+    return true;
+}();
 }
 
 namespace

@@ -426,7 +426,7 @@ void Detection::ReadLimits()
 
     // Step 5: memory and device.
     caps.videoMemoryMB = float(GetGraphicsMemoryMBEstimate());
-    caps.isRecentIOSDevice = DeviceGeneration() > 17;
+    caps.isRecentIOSDevice = shell::DeviceGeneration() > 17;
 }
 
 // Feature rules, in order: compute, drawing and texture features.
