@@ -69,11 +69,12 @@ protected:
             RemoveBundle(bundle);
         GameServices::SetSessionParameters(nullptr);
     }
-    // Frames in real time: the SDK's answers come over the loopback.
-    bool FramesUntil(const std::function<bool()>& done)
+    // Frames with a pause after each, for the SDK's answers over the loopback. The bound is in
+    // frames, not seconds: the boot's own work between the answers is frames, which a loaded
+    // machine makes slower but not fewer.
+    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < end)
+        for (int frame = 0; frame < frames && !done(); ++frame)
         {
             if (!harness->Frames(1, 1.0f / 60.0f))
                 return false;
