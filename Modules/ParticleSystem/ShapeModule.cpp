@@ -297,6 +297,205 @@ void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleData& p, float rando
     }
 }
 
+// A sphere or a hemisphere: uniform in the volume between the radius and its thickness.
+void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleData& p)
+{
+    const float R = radius.value;
+    const float rd = randomDirectionAmount;
+    const bool half = type == kShapeHemisphere;
+    const float k = std::max(1.0f - radiusThickness, 0.01f);
+    BlockLoop(e, p, rd, [&](size_t, float pos[3][4], float dir[3][4]) {
+        float d1[4], d2[4], d3[4];
+        random.NextFloat(d1);
+        random.NextFloat(d2);
+        random.NextFloat(d3);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float z = 1.0f - 2.0f * d1[lane];
+            const float s = SquareRoot(1.0f - z * z);
+            float sine, cosine;
+            FastSinCos(kTwoPi * d2[lane], sine, cosine);
+            const float r = FastCubeRoot(k * d3[lane] + (1.0f - d3[lane]));
+            const float v[3] = {R * r * (s * cosine), R * r * (s * sine), R * r * z};
+            for (int a = 0; a < 3; ++a)
+                pos[a][lane] = dir[a][lane] = a == 2 && half ? std::fabs(v[a]) : v[a];
+        }
+    });
+}
+
+// A box, its shell or its edges.
+void ShapeModule::EmitBox(const ShapeEmission& e, ParticleData& p)
+{
+    const float rd = randomDirectionAmount;
+    const int shapeType = type;
+    BlockLoop(e, p, rd, [&](size_t, float pos[3][4], float dir[3][4]) {
+        float d[3][4];
+        for (auto& draw : d)
+            random.NextFloat(draw);
+        for (int a = 0; a < 3; ++a)
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                pos[a][lane] = 0.5f - d[a][lane];
+                dir[a][lane] = a == 2 ? 1.0f : 0.0f;
+            }
+        if (shapeType == kShapeBox)
+            return;
+        uint32_t face[4];
+        random.Next(face);
+        float thickness[3][4];
+        for (auto& draw : thickness)
+            random.NextFloat(draw);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int axis = static_cast<int>(face[lane] % 3u);
+            for (int a = 0; a < 3; ++a)
+            {
+                const bool snap = shapeType == kShapeBoxShell ? a == axis : a != axis;
+                if (snap)
+                    pos[a][lane] = std::signbit(pos[a][lane]) ? -0.5f : 0.5f;
+            }
+            for (int a = 0; a < 3; ++a)
+                pos[a][lane] *= 1.0f - thickness[a][lane] * boxThickness[a];
+        }
+    });
+}
+
+// A cone's base, or its volume up to its length.
+void ShapeModule::EmitCone(const ShapeEmission& e, ParticleData& p)
+{
+    const float R = radius.value;
+    const float rd = randomDirectionAmount;
+    float sinAlpha, cosAlpha;
+    FastSinCos(DegreesToRadians(angle), sinAlpha, cosAlpha);
+    const float m = std::max(1.0f - radiusThickness, 0.01f);
+    const bool volume = type == kShapeConeVolume;
+    BlockLoop(e, p, volume ? rd : 0.0f, [&](size_t k, float pos[3][4], float dir[3][4]) {
+        float theta[4], ur[4];
+        MultiModeValues(arc, true, e, k, theta);
+        random.NextFloat(ur);
+        float b[2][4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
+            float sine, cosine;
+            FastSinCos(theta[lane], sine, cosine);
+            b[0][lane] = rho * cosine;
+            b[1][lane] = rho * sine;
+        }
+        if (volume)
+        {
+            float uh[4];
+            random.NextFloat(uh);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                float dx = b[0][lane] * sinAlpha, dy = b[1][lane] * sinAlpha, dz = cosAlpha;
+                dir[0][lane] = dx;
+                dir[1][lane] = dy;
+                dir[2][lane] = dz;
+                NormalizeOr(dx, dy, dz, 0.0f, 0.0f, 1.0f);
+                const float along = length * uh[lane];
+                pos[0][lane] = R * b[0][lane] + dx * along;
+                pos[1][lane] = R * b[1][lane] + dy * along;
+                pos[2][lane] = dz * along;
+            }
+            return;
+        }
+        float c[2][4] = {{b[0][0], b[0][1], b[0][2], b[0][3]}, {b[1][0], b[1][1], b[1][2], b[1][3]}};
+        if (rd > 0.0f)
+        {
+            float uphi[4], urho[4];
+            random.NextFloat(uphi);
+            random.NextFloat(urho);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float rho = SquareRoot(0.01f * urho[lane] + (1.0f - urho[lane]));
+                float sine, cosine;
+                FastSinCos(uphi[lane] * kTwoPi, sine, cosine);
+                c[0][lane] = b[0][lane] + (rho * cosine - b[0][lane]) * rd;
+                c[1][lane] = b[1][lane] + (rho * sine - b[1][lane]) * rd;
+            }
+        }
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            pos[0][lane] = R * b[0][lane];
+            pos[1][lane] = R * b[1][lane];
+            pos[2][lane] = 0.0f;
+            dir[0][lane] = c[0][lane] * sinAlpha;
+            dir[1][lane] = c[1][lane] * sinAlpha;
+            dir[2][lane] = cosAlpha;
+        }
+    });
+}
+
+// A circle's disc between the radius and its thickness, along its arc.
+void ShapeModule::EmitCircle(const ShapeEmission& e, ParticleData& p)
+{
+    const float R = radius.value;
+    const float rd = randomDirectionAmount;
+    const float inner = std::max(0.01f, R - R * radiusThickness);
+    BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
+        float theta[4], ur[4];
+        MultiModeValues(arc, true, e, k, theta);
+        random.NextFloat(ur);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float r = R * (1.0f - ur[lane]) + inner * ur[lane];
+            float sine, cosine;
+            FastSinCos(theta[lane], sine, cosine);
+            pos[0][lane] = dir[0][lane] = r * cosine;
+            pos[1][lane] = dir[1][lane] = r * sine;
+            pos[2][lane] = dir[2][lane] = 0.0f;
+        }
+    });
+}
+
+// A single-sided edge along the radius.
+void ShapeModule::EmitEdge(const ShapeEmission& e, ParticleData& p)
+{
+    const float R = radius.value;
+    const float rd = randomDirectionAmount;
+    BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
+        float v[4];
+        MultiModeValues(radius, false, e, k, v);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            pos[0][lane] = 2.0f * v[lane] - R;
+            pos[1][lane] = pos[2][lane] = 0.0f;
+            dir[0][lane] = dir[2][lane] = 0.0f;
+            dir[1][lane] = 1.0f;
+        }
+    });
+}
+
+// A donut's tube around its ring, along its arc.
+void ShapeModule::EmitDonut(const ShapeEmission& e, ParticleData& p)
+{
+    const float R = radius.value;
+    const float rd = randomDirectionAmount;
+    const float dr = donutRadius;
+    const float inner = std::max(0.01f, dr - dr * radiusThickness);
+    BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
+        float theta[4], uphi[4], ur[4];
+        MultiModeValues(arc, true, e, k, theta);
+        random.NextFloat(uphi);
+        random.NextFloat(ur);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            float st, ct, sp, cp;
+            FastSinCos(theta[lane], st, ct);
+            FastSinCos(uphi[lane] * kTwoPi, sp, cp);
+            const float n[3] = {cp * ct, cp * st, sp};
+            const float r = dr * (1.0f - ur[lane]) + inner * ur[lane];
+            const float ring[3] = {R * ct, R * st, 0.0f};
+            for (int a = 0; a < 3; ++a)
+            {
+                pos[a][lane] = ring[a] + r * n[a];
+                dir[a][lane] = n[a];
+            }
+        }
+    });
+}
+
 void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis,
     uint32_t burstCount)
 {
@@ -311,194 +510,18 @@ void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t sta
     e.end = end;
     e.writeAxis = writeAxis;
     e.burstCount = burstCount;
-    const float R = radius.value;
-    const float rd = randomDirectionAmount;
     switch (type)
     {
     case kShapeSphere:
-    case kShapeHemisphere:
-    {
-        const bool half = type == kShapeHemisphere;
-        const float k = std::max(1.0f - radiusThickness, 0.01f);
-        BlockLoop(e, p, rd, [&](size_t, float pos[3][4], float dir[3][4]) {
-            float d1[4], d2[4], d3[4];
-            random.NextFloat(d1);
-            random.NextFloat(d2);
-            random.NextFloat(d3);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const float z = 1.0f - 2.0f * d1[lane];
-                const float s = SquareRoot(1.0f - z * z);
-                float sine, cosine;
-                FastSinCos(kTwoPi * d2[lane], sine, cosine);
-                const float r = FastCubeRoot(k * d3[lane] + (1.0f - d3[lane]));
-                const float v[3] = {R * r * (s * cosine), R * r * (s * sine), R * r * z};
-                for (int a = 0; a < 3; ++a)
-                    pos[a][lane] = dir[a][lane] = a == 2 && half ? std::fabs(v[a]) : v[a];
-            }
-        });
-        break;
-    }
+    case kShapeHemisphere: EmitSphere(e, p); break;
     case kShapeBox:
     case kShapeBoxShell:
-    case kShapeBoxEdge:
-    {
-        const int shapeType = type;
-        BlockLoop(e, p, rd, [&](size_t, float pos[3][4], float dir[3][4]) {
-            float d[3][4];
-            for (auto& draw : d)
-                random.NextFloat(draw);
-            for (int a = 0; a < 3; ++a)
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    pos[a][lane] = 0.5f - d[a][lane];
-                    dir[a][lane] = a == 2 ? 1.0f : 0.0f;
-                }
-            if (shapeType == kShapeBox)
-                return;
-            uint32_t face[4];
-            random.Next(face);
-            float thickness[3][4];
-            for (auto& draw : thickness)
-                random.NextFloat(draw);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const int axis = static_cast<int>(face[lane] % 3u);
-                for (int a = 0; a < 3; ++a)
-                {
-                    const bool snap = shapeType == kShapeBoxShell ? a == axis : a != axis;
-                    if (snap)
-                        pos[a][lane] = std::signbit(pos[a][lane]) ? -0.5f : 0.5f;
-                }
-                for (int a = 0; a < 3; ++a)
-                    pos[a][lane] *= 1.0f - thickness[a][lane] * boxThickness[a];
-            }
-        });
-        break;
-    }
+    case kShapeBoxEdge: EmitBox(e, p); break;
     case kShapeCone:
-    case kShapeConeVolume:
-    {
-        float sinAlpha, cosAlpha;
-        FastSinCos(DegreesToRadians(angle), sinAlpha, cosAlpha);
-        const float m = std::max(1.0f - radiusThickness, 0.01f);
-        const bool volume = type == kShapeConeVolume;
-        BlockLoop(e, p, volume ? rd : 0.0f, [&](size_t k, float pos[3][4], float dir[3][4]) {
-            float theta[4], ur[4];
-            MultiModeValues(arc, true, e, k, theta);
-            random.NextFloat(ur);
-            float b[2][4];
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
-                float sine, cosine;
-                FastSinCos(theta[lane], sine, cosine);
-                b[0][lane] = rho * cosine;
-                b[1][lane] = rho * sine;
-            }
-            if (volume)
-            {
-                float uh[4];
-                random.NextFloat(uh);
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    float dx = b[0][lane] * sinAlpha, dy = b[1][lane] * sinAlpha, dz = cosAlpha;
-                    dir[0][lane] = dx;
-                    dir[1][lane] = dy;
-                    dir[2][lane] = dz;
-                    NormalizeOr(dx, dy, dz, 0.0f, 0.0f, 1.0f);
-                    const float along = length * uh[lane];
-                    pos[0][lane] = R * b[0][lane] + dx * along;
-                    pos[1][lane] = R * b[1][lane] + dy * along;
-                    pos[2][lane] = dz * along;
-                }
-                return;
-            }
-            float c[2][4] = {{b[0][0], b[0][1], b[0][2], b[0][3]}, {b[1][0], b[1][1], b[1][2], b[1][3]}};
-            if (rd > 0.0f)
-            {
-                float uphi[4], urho[4];
-                random.NextFloat(uphi);
-                random.NextFloat(urho);
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    const float rho = SquareRoot(0.01f * urho[lane] + (1.0f - urho[lane]));
-                    float sine, cosine;
-                    FastSinCos(uphi[lane] * kTwoPi, sine, cosine);
-                    c[0][lane] = b[0][lane] + (rho * cosine - b[0][lane]) * rd;
-                    c[1][lane] = b[1][lane] + (rho * sine - b[1][lane]) * rd;
-                }
-            }
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                pos[0][lane] = R * b[0][lane];
-                pos[1][lane] = R * b[1][lane];
-                pos[2][lane] = 0.0f;
-                dir[0][lane] = c[0][lane] * sinAlpha;
-                dir[1][lane] = c[1][lane] * sinAlpha;
-                dir[2][lane] = cosAlpha;
-            }
-        });
-        break;
-    }
-    case kShapeCircle:
-    {
-        const float inner = std::max(0.01f, R - R * radiusThickness);
-        BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
-            float theta[4], ur[4];
-            MultiModeValues(arc, true, e, k, theta);
-            random.NextFloat(ur);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const float r = R * (1.0f - ur[lane]) + inner * ur[lane];
-                float sine, cosine;
-                FastSinCos(theta[lane], sine, cosine);
-                pos[0][lane] = dir[0][lane] = r * cosine;
-                pos[1][lane] = dir[1][lane] = r * sine;
-                pos[2][lane] = dir[2][lane] = 0.0f;
-            }
-        });
-        break;
-    }
-    case kShapeSingleSidedEdge:
-        BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
-            float v[4];
-            MultiModeValues(radius, false, e, k, v);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                pos[0][lane] = 2.0f * v[lane] - R;
-                pos[1][lane] = pos[2][lane] = 0.0f;
-                dir[0][lane] = dir[2][lane] = 0.0f;
-                dir[1][lane] = 1.0f;
-            }
-        });
-        break;
-    case kShapeDonut:
-    {
-        const float dr = donutRadius;
-        const float inner = std::max(0.01f, dr - dr * radiusThickness);
-        BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
-            float theta[4], uphi[4], ur[4];
-            MultiModeValues(arc, true, e, k, theta);
-            random.NextFloat(uphi);
-            random.NextFloat(ur);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                float st, ct, sp, cp;
-                FastSinCos(theta[lane], st, ct);
-                FastSinCos(uphi[lane] * kTwoPi, sp, cp);
-                const float n[3] = {cp * ct, cp * st, sp};
-                const float r = dr * (1.0f - ur[lane]) + inner * ur[lane];
-                const float ring[3] = {R * ct, R * st, 0.0f};
-                for (int a = 0; a < 3; ++a)
-                {
-                    pos[a][lane] = ring[a] + r * n[a];
-                    dir[a][lane] = n[a];
-                }
-            }
-        });
-        break;
-    }
+    case kShapeConeVolume: EmitCone(e, p); break;
+    case kShapeCircle: EmitCircle(e, p); break;
+    case kShapeSingleSidedEdge: EmitEdge(e, p); break;
+    case kShapeDonut: EmitDonut(e, p); break;
     case kShapeMesh:
     case kShapeMeshRenderer:
     case kShapeSkinnedMeshRenderer:

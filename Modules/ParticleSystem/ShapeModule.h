@@ -141,6 +141,13 @@ public:
     void ForgetMesh();
     void ClampMaterialIndex();
     void EmitFromMesh(const ShapeEmission& e, ParticleData& particles);
+    // Emission from each kind of shape (Emit chooses by the type).
+    void EmitSphere(const ShapeEmission& e, ParticleData& particles);
+    void EmitBox(const ShapeEmission& e, ParticleData& particles);
+    void EmitCone(const ShapeEmission& e, ParticleData& particles);
+    void EmitCircle(const ShapeEmission& e, ParticleData& particles);
+    void EmitEdge(const ShapeEmission& e, ParticleData& particles);
+    void EmitDonut(const ShapeEmission& e, ParticleData& particles);
     const ShapeMeshSurface* GetSurface() const { return surface; }
 
     int32_t type;

@@ -766,40 +766,58 @@ void PartTrayController::HandlePointer()
     CheckIdleHint();
     const PointerRecord& pointer = TrayPointerInput();
     const Vector3 world = level->ScreenToWorld(pointer);
-
-    if (pointer.pressed && !pointer.overGui && draggedIndex == -1)
+    if (pointer.pressed && !pointer.overGui && draggedIndex == -1 && HandlePress(pointer, world))
+        return;
+    TurnTappedPart(pointer);
+    PickUpMovedPart(pointer);
+    PlaceOnTappedCell(pointer);
+    if (draggedIndex != -1 && FollowDrag(pointer, world))
+        return;
+    EraseUnderSecondary(pointer);
+    if (draggedIndex == -1 && IsAlive(highlightedMarker))
     {
-        if (Within(world, level->runButton))
-        {
-            level->StartRun();
-            return;
-        }
-        if (const std::int32_t command = ArrowCommandAt(world); command != 0)
-        {
-            EventChannel<ScreenCommand>::Send(ScreenCommand {command});
-            return;
-        }
-        const std::int32_t slot = SlotUnder(world);
-        if (slot != -1)
-        {
-            // A press on a tray entry selects it for tap placement and starts a drag.
-            SelectEntry(slot);
-            TakeFromTray(slot);
-            dragSlot = slot;
-            return;
-        }
-        std::int32_t x = 0, y = 0;
-        CellUnder(pointer.position, x, y);
-        ResolveCell(x, y);
-        BasePart* part = PartAtCell(x, y);
-        if (!pressOnPart && part != nullptr && !part->locked)
-        {
-            pressPosition = pointer.position;
-            pressOnPart = true;
-        }
+        ScaleUniformly(highlightedMarker, kMarkerScale);
+        highlightedMarker = nullptr;
     }
+}
 
-    // A tap on a placed part turns it.
+// A press on the run button, an arrow or a tray entry; answers whether it was one of them.
+bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3& world)
+{
+    if (Within(world, level->runButton))
+    {
+        level->StartRun();
+        return true;
+    }
+    if (const std::int32_t command = ArrowCommandAt(world); command != 0)
+    {
+        EventChannel<ScreenCommand>::Send(ScreenCommand {command});
+        return true;
+    }
+    const std::int32_t slot = SlotUnder(world);
+    if (slot != -1)
+    {
+        // A press on a tray entry selects it for tap placement and starts a drag.
+        SelectEntry(slot);
+        TakeFromTray(slot);
+        dragSlot = slot;
+        return true;
+    }
+    std::int32_t x = 0, y = 0;
+    CellUnder(pointer.position, x, y);
+    ResolveCell(x, y);
+    BasePart* part = PartAtCell(x, y);
+    if (!pressOnPart && part != nullptr && !part->locked)
+    {
+        pressPosition = pointer.position;
+        pressOnPart = true;
+    }
+    return false;
+}
+
+// A tap on a placed part turns it.
+void PartTrayController::TurnTappedPart(const PointerRecord& pointer)
+{
     if (pointer.released)
     {
         if (pressOnPart && draggedIndex == -1)
@@ -815,8 +833,11 @@ void PartTrayController::HandlePointer()
         }
         pressOnPart = false;
     }
+}
 
-    // Moving a pressed part far enough picks it up.
+// Moving a pressed part far enough picks it up.
+void PartTrayController::PickUpMovedPart(const PointerRecord& pointer)
+{
     const float threshold = ZizavEngine::Application::get_isEditor() ? 1.0f : (touchMode ? 20.0f : 10.0f);
     if (pressOnPart && draggedIndex == -1 && ScreenDistance(pointer.position, pressPosition) >= threshold)
     {
@@ -848,8 +869,11 @@ void PartTrayController::HandlePointer()
         }
         pressOnPart = false;
     }
+}
 
-    // Taps on empty cells place copies of the selected entry.
+// Taps on empty cells place copies of the selected entry.
+void PartTrayController::PlaceOnTappedCell(const PointerRecord& pointer)
+{
     if (draggedIndex == -1 && selectedIndex != -1 && pointer.pressed && !pointer.overGui)
     {
         std::int32_t x = 0, y = 0;
@@ -857,47 +881,53 @@ void PartTrayController::HandlePointer()
         if (PartAtCell(x, y) == nullptr && GetEntry(selectedIndex)->used < GetEntry(selectedIndex)->count && TryPlaceFromTray(x, y, selectedIndex))
             CountAction();
     }
+}
 
-    if (draggedIndex != -1)
+// The dragged part follows the pointer and lands where it is let go; answers whether the drag
+// was only a tap on its entry.
+bool PartTrayController::FollowDrag(const PointerRecord& pointer, const Vector3& world)
+{
+    const Vector3 at = DragPoint();
+    const std::int32_t type = GetEntryType(draggedIndex);
+    EventChannel<PartDraggedEvent>::Send(PartDraggedEvent {type, at});
+    const Vector3 own = get_transform()->get_position();
+    const std::int32_t x = static_cast<std::int32_t>(std::nearbyint(at.x - own.x));
+    const std::int32_t y = static_cast<std::int32_t>(std::nearbyint(at.y - own.y));
+    if (touchMode)
+        HighlightMarker(GetCellMarker(x, y));
+    // A drag that leaves its slot is a drag; one that never does was only a tap.
+    if (dragSlot != -1 && !Within(world, GetSlotPosition(dragSlot)))
+        dragSlot = -1;
+    if (pointer.released)
     {
-        const Vector3 at = DragPoint();
-        const std::int32_t type = GetEntryType(draggedIndex);
-        EventChannel<PartDraggedEvent>::Send(PartDraggedEvent {type, at});
-        const Vector3 own = get_transform()->get_position();
-        const std::int32_t x = static_cast<std::int32_t>(std::nearbyint(at.x - own.x));
-        const std::int32_t y = static_cast<std::int32_t>(std::nearbyint(at.y - own.y));
-        if (touchMode)
-            HighlightMarker(GetCellMarker(x, y));
-        // A drag that leaves its slot is a drag; one that never does was only a tap.
-        if (dragSlot != -1 && !Within(world, GetSlotPosition(dragSlot)))
-            dragSlot = -1;
-        if (pointer.released)
+        const std::int32_t index = draggedIndex;
+        GetEntry(index)->variantIndex = dragVariant;
+        if (!dragFromGrid && dragSlot == index)
         {
-            const std::int32_t index = draggedIndex;
-            GetEntry(index)->variantIndex = dragVariant;
-            if (!dragFromGrid && dragSlot == index)
-            {
-                StartDrag(-1, false, 0, 0);
-                return;
-            }
-            CountAction();
-            if (level->IsBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
-            {
-                ++GetEntry(index)->used;
-                SendCount(index);
-                BasePart* placed = SpawnPart(x, y, type);
-                level->PlayLevelSound(level->placeSound);
-                SendPlaced(placed);
-            }
-            else
-            {
-                level->PlayLevelSound(level->refuseSound);
-            }
             StartDrag(-1, false, 0, 0);
+            return true;
         }
+        CountAction();
+        if (level->IsBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
+        {
+            ++GetEntry(index)->used;
+            SendCount(index);
+            BasePart* placed = SpawnPart(x, y, type);
+            level->PlayLevelSound(level->placeSound);
+            SendPlaced(placed);
+        }
+        else
+        {
+            level->PlayLevelSound(level->refuseSound);
+        }
+        StartDrag(-1, false, 0, 0);
     }
+    return false;
+}
 
-    // The secondary button erases the movable parts under it, each one back to the tray.
+// The secondary button erases the movable parts under it, each one back to the tray.
+void PartTrayController::EraseUnderSecondary(const PointerRecord& pointer)
+{
     if (pointer.secondaryPressed)
         erasePosition = pointer.position;
     const bool sweeping = pointer.secondaryHeld && ScreenDistance(pointer.position, erasePosition) > 0.0f && !pointer.held;
@@ -915,12 +945,6 @@ void PartTrayController::HandlePointer()
                 ZizavEngine::Object::Destroy(removed->get_gameObject());
                 RefreshArrowsAfter(x, y);
             }
-    }
-
-    if (draggedIndex == -1 && IsAlive(highlightedMarker))
-    {
-        ScaleUniformly(highlightedMarker, kMarkerScale);
-        highlightedMarker = nullptr;
     }
 }
 

@@ -24,6 +24,7 @@ class LevelManager;
 class TrayView;
 struct LevelPausedEvent;
 struct PickUpConfirmedEvent;
+struct PointerRecord;
 struct RunStartingEvent;
 struct ScreenCommand;
 struct VariantChosenEvent;
@@ -191,6 +192,12 @@ public:
 
 private:
     void HandlePointer();
+    bool HandlePress(const PointerRecord& pointer, const ZizavEngine::Vector3& world);
+    void TurnTappedPart(const PointerRecord& pointer);
+    void PickUpMovedPart(const PointerRecord& pointer);
+    void PlaceOnTappedCell(const PointerRecord& pointer);
+    bool FollowDrag(const PointerRecord& pointer, const ZizavEngine::Vector3& world);
+    void EraseUnderSecondary(const PointerRecord& pointer);
     void TrackSwipe();
     void CheckIdleHint();
     void StartDrag(std::int32_t index, bool fromGrid, std::int32_t x, std::int32_t y);
