@@ -2313,6 +2313,20 @@ inline constexpr const char* kLeaveSound = "ZoneLeaveSound";
 // A falling fragment's launch sound, in the same library.
 inline constexpr const char* kDebrisSound = "DebrisSound";
 }
+// A two-part idle character's children, the sprite it changes to and the clips whose time is set.
+namespace IdleCharacter
+{
+inline constexpr const char* kPartAName = "IdlePartA";
+inline constexpr const char* kPartBName = "IdlePartB";
+inline constexpr const char* kSpriteName = "Blink";
+inline constexpr const char* kClipA = "IdleA";
+inline constexpr const char* kClipB = "IdleB";
+}
+// The camera a drag lever maps touches through, found by its object's name.
+namespace DragLever
+{
+inline constexpr const char* kCameraName = Level::kCamera;
+}
 // The hidden tap-to-collect objects: their saved flag, the layer taps are cast on, the log text
 // and the reason recorded on the collectible.
 namespace TapCollect

@@ -1,6 +1,12 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/audio/AudioSourceBehaviour.h"
+#include "Scripts/Game/audio/RandomPitch.h"
+#include "Scripts/Game/audio/SoundCue.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/BobbingMotion.h"
 #include "Scripts/Game/screens/BusySpinner.h"
@@ -14,8 +20,10 @@
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
+#include "Scripts/Game/screens/DragLever.h"
 #include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
@@ -67,6 +75,13 @@ DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "Experi
 DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
 DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
 DO2RUR_DEFINE(Cobblecart::FrameLayout, "Cobblecart.dll", "Cobblecart", "FrameLayout")
+DO2RUR_DEFINE(Cobblecart::RandomIdleAnimator, "Cobblecart.dll", "Cobblecart", "RandomIdleAnimator")
+DO2RUR_DEFINE(Cobblecart::AudioSourceBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSourceBehaviour")
+DO2RUR_DEFINE(Cobblecart::RandomPitch, "Cobblecart.dll", "Cobblecart", "RandomPitch")
+DO2RUR_DEFINE(Cobblecart::SoundCue, "Cobblecart.dll", "Cobblecart", "SoundCue")
+DO2RUR_DEFINE(Cobblecart::StateGatedPart, "Cobblecart.dll", "Cobblecart", "StateGatedPart")
+DO2RUR_DEFINE(Cobblecart::DragLever::Pair, "Cobblecart.dll", "Cobblecart", "DragLever/Pair")
+DO2RUR_DEFINE(Cobblecart::DragLever, "Cobblecart.dll", "Cobblecart", "DragLever")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -85,4 +100,6 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
+    a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
+    a.Reg<DragLever::Pair>().Reg<DragLever>();
 }

@@ -1,0 +1,441 @@
+// Small scene pieces on the player, in the data set's level: idle characters, random pitch,
+// sound cues, a part answering by the running machine's state, and the drag lever pulled,
+// tapped, sprung back and locked.
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/RandomPitch.h"
+#include "Scripts/Game/audio/SoundCue.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/StateGatedPart.h"
+#include "Scripts/Game/screens/DragLever.h"
+#include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+using ZizavEngine::Vector3;
+namespace Level = Manifest::Level;
+
+ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::Transform* parent = nullptr)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    if (parent != nullptr)
+        object->get_transform()->set_parent(parent);
+    return object;
+}
+
+class GameSmallPiecesStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-smallpieces-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        s_Level = OpenLevel();
+        ASSERT_NE(nullptr, s_Level);
+        ASSERT_TRUE(SkipIntro(*s_Harness, s_Level));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelManager* OpenLevel()
+    {
+        LoadSceneOperation* load = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        if (load == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            if (level != nullptr && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Frames until the game clock has run the seconds on.
+    static bool RunFor(float seconds)
+    {
+        float start = 0.0f, now = 0.0f;
+        if (!s_Harness->Step([&] { start = ZizavEngine::Time::get_time(); }))
+            return false;
+        for (int frame = 0; frame < 4000 && now - start < seconds; ++frame)
+            if (!s_Harness->Frames(1) || !s_Harness->Step([&] { now = ZizavEngine::Time::get_time(); }))
+                return false;
+        return now - start >= seconds;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static Cobblecart::LevelManager* s_Level;
+};
+std::filesystem::path* GameSmallPiecesStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameSmallPiecesStartup::s_Harness = nullptr;
+Cobblecart::LevelManager* GameSmallPiecesStartup::s_Level = nullptr;
+
+TEST_F(GameSmallPiecesStartup, AnIdleCharacterFindsItsPartsAndPlaysAtIntervalsWithinItsRange)
+{
+    Cobblecart::RandomIdleAnimator* idle = nullptr;
+    ZizavEngine::GameObject* partA = nullptr;
+    ZizavEngine::GameObject* partB = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = NewObject("TestIdleCharacter");
+        partA = NewObject(Manifest::IdleCharacter::kPartAName, holder->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::Animation>(partA);
+        Cobblecart::AddComponentTo<Cobblecart::MeshSpriteSelector>(partA);
+        partB = NewObject(Manifest::IdleCharacter::kPartBName, holder->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::Animation>(partB);
+        idle = Cobblecart::AddComponentTo<Cobblecart::RandomIdleAnimator>(holder);
+        idle->animDelayMin = 2.0f;
+        idle->animDelayMax = 5.0f;
+        idle->spriteDelayMin = 0.5f;
+        idle->spriteDelayMax = 1.0f;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(partA, idle->partA);
+    EXPECT_EQ(partB, idle->partB);
+    EXPECT_EQ(Cobblecart::GetComponentOf<Cobblecart::MeshSpriteSelector>(partA), idle->spriteSelector);
+    EXPECT_GE(idle->spriteTimer, 0.0f);
+    EXPECT_LE(idle->spriteTimer, 1.0f);
+
+    // Each redraw of the timer is a play; the game time between two plays lies in the range.
+    std::vector<float> plays;
+    float last = idle->animTimer, time = 0.0f;
+    while (plays.size() < 3)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { time = ZizavEngine::Time::get_time(); }));
+        if (idle->animTimer > last)
+            plays.push_back(time);
+        last = idle->animTimer;
+        ASSERT_LT(plays.empty() ? 0.0f : time - plays.back(), 6.0f);
+    }
+    for (std::size_t i = 1; i < plays.size(); ++i)
+    {
+        EXPECT_GE(plays[i] - plays[i - 1], 2.0f - 0.05f);
+        EXPECT_LE(plays[i] - plays[i - 1], 5.0f + 0.05f);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(idle->get_gameObject()); }));
+}
+
+TEST_F(GameSmallPiecesStartup, ARandomPitchStaysWithinItsLimitedRange)
+{
+    struct Case
+    {
+        float min, max, limitedMin, limitedMax;
+    };
+    const Case cases[] = {{-5.0f, 5.0f, -3.0f, 3.0f}, {1.2f, 0.8f, 0.8f, 0.8f}, {0.9f, 1.1f, 0.9f, 1.1f}, {4.0f, 6.0f, 3.0f, 3.0f}, {-6.0f, -4.0f, -3.0f, -3.0f}};
+    for (const Case& c : cases)
+    {
+        Cobblecart::RandomPitch* pitch = nullptr;
+        ZizavEngine::AudioSource* source = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* holder = NewObject("TestRandomPitch");
+            source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+            pitch = Cobblecart::AddComponentTo<Cobblecart::RandomPitch>(holder);
+            pitch->pitchMin = c.min;
+            pitch->pitchMax = c.max;
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FLOAT_EQ(c.limitedMin, pitch->pitchMin) << c.min << ".." << c.max;
+        EXPECT_FLOAT_EQ(c.limitedMax, pitch->pitchMax) << c.min << ".." << c.max;
+        EXPECT_EQ(source, pitch->get_AudioSource());
+        EXPECT_GE(source->get_pitch(), c.limitedMin - 1e-5f);
+        EXPECT_LE(source->get_pitch(), c.limitedMax + 1e-5f);
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(pitch->get_gameObject()); }));
+    }
+}
+
+TEST_F(GameSmallPiecesStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothingForAMissingKey)
+{
+    ASSERT_TRUE(IsAlive(s_Level->soundLibrary));
+    Cobblecart::SoundCue* cue = nullptr;
+    Cobblecart::SoundCue* missing = nullptr;
+    ZizavEngine::AudioSource* played = nullptr;
+    ZizavEngine::AudioSource* notPlayed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AssetRef* capture = (*s_Level->soundLibrary->singles)[Cobblecart::SoundLibrary::kCaptureSound];
+        cue = Cobblecart::AddComponentTo<Cobblecart::SoundCue>(NewObject("TestSoundCue"));
+        cue->soundKey = plat::do2rur::New<Cobblecart::AssetRef>(capture->sourceName, capture->path);
+        missing = Cobblecart::AddComponentTo<Cobblecart::SoundCue>(NewObject("TestSoundCueMissing"));
+        missing->soundKey = plat::do2rur::New<Cobblecart::AssetRef>(capture->sourceName, System::String::New("NoSuchSound"));
+        played = cue->Play();
+        notPlayed = missing->Play();
+    }));
+    ASSERT_NE(nullptr, played);
+    EXPECT_TRUE(played->get_isPlaying());
+    EXPECT_EQ(s_Level->soundLibrary->get_CaptureSound()->get_clip(), played->get_clip());
+    EXPECT_EQ(nullptr, notPlayed);
+
+    // Played on start when so set.
+    Cobblecart::SoundCue* onStart = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = NewObject("TestSoundCueOnStart");
+        holder->SetActive(false);
+        onStart = Cobblecart::AddComponentTo<Cobblecart::SoundCue>(holder);
+        onStart->soundKey = cue->soundKey;
+        onStart->playOnStart = true;
+        holder->SetActive(true);
+    }));
+    const auto copies = [&] {
+        std::int32_t count = 0;
+        ZizavEngine::Transform* manager = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance()->get_transform();
+        for (std::int32_t i = 0; i < manager->get_childCount(); ++i)
+        {
+            auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(manager->GetChild(i)->get_gameObject());
+            count += IsAlive(source) && source->get_clip() == played->get_clip() ? 1 : 0;
+        }
+        return count;
+    };
+    const std::int32_t before = copies();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(before + 1, copies());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::SoundCue* c : {cue, missing, onStart})
+            ZizavEngine::Object::Destroy(c->get_gameObject());
+    }));
+}
+
+TEST_F(GameSmallPiecesStartup, AStateGatedPartAnswersByTheRunningMachine)
+{
+    Cobblecart::StateGatedPart* part = nullptr;
+    bool withMachine = false, running = true, withoutMachine = true;
+    std::int32_t value = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        part = Cobblecart::AddComponentTo<Cobblecart::StateGatedPart>(NewObject("TestGatedPart"));
+        value = part->GetQueryValue();
+        Cobblecart::GameMode* mode = s_Level->get_GameMode();
+        Cobblecart::ContraptionController* kept = mode->runningMachine;
+        Cobblecart::ContraptionController* machine = s_Level->get_Contraption();
+        mode->runningMachine = machine;
+        withMachine = part->GetQueryFlag();
+        machine->isPhysicsActive = true;
+        running = part->GetQueryFlag();
+        machine->isPhysicsActive = false;
+        mode->runningMachine = nullptr;
+        withoutMachine = part->GetQueryFlag();
+        mode->runningMachine = kept;
+        ZizavEngine::Object::Destroy(part->get_gameObject());
+    }));
+    EXPECT_EQ(2, value);
+    EXPECT_TRUE(withMachine);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(withoutMachine);
+}
+
+// A lever turning from 0 down to -60 at 30 degrees a unit, firing "Hide" at a panel.
+class LeverRig
+{
+public:
+    explicit LeverRig(plat::testing::LifecycleHarness* harness)
+        : harness(harness) {}
+    void Make()
+    {
+        ASSERT_TRUE(harness->Step([&] {
+            ZizavEngine::GameObject* holder = NewObject("TestLever");
+            holder->get_transform()->set_position(Vector3 {0.0f, 0.0f, 0.0f});
+            handle = NewObject("TestLeverHandle", holder->get_transform())->get_transform();
+            target = NewObject("TestLeverTarget");
+            Cobblecart::AddComponentTo<Cobblecart::SimplePanel>(target);
+            lever = Cobblecart::AddComponentTo<Cobblecart::DragLever>(holder);
+            lever->kind = Cobblecart::DragLever::kLever;
+            lever->handle = handle;
+            lever->firedValue = Vector3 {0.0f, 0.0f, -60.0f};
+            lever->dragFactor = 30.0f;
+            lever->messageTarget = target;
+            lever->messageName = System::String::New("Hide");
+        }));
+        ASSERT_TRUE(harness->Frames(1));
+        ASSERT_TRUE(IsAlive(lever->inputCamera));
+        ASSERT_TRUE(harness->Step([&] {
+            const Vector3 a = lever->inputCamera->ScreenToWorldPoint(Vector3 {0.0f, 0.0f, 10.0f});
+            const Vector3 b = lever->inputCamera->ScreenToWorldPoint(Vector3 {0.0f, 100.0f, 10.0f});
+            pixelsPerUnit = 100.0f / (b.y - a.y);
+        }));
+        ASSERT_GT(pixelsPerUnit, 0.0f);
+    }
+    ~LeverRig()
+    {
+        if (lever == nullptr)
+            return;
+        EXPECT_TRUE(harness->Step([&] {
+            ZizavEngine::Object::Destroy(lever->get_gameObject());
+            ZizavEngine::Object::Destroy(target);
+        }));
+    }
+    // The finger this many world units below the press point.
+    Vector3 Below(float units) { return Vector3 {512.0f, 384.0f - units * pixelsPerUnit, 10.0f}; }
+    bool Input(std::int32_t code, Vector3 at)
+    {
+        return harness->Step([&] { lever->OnPointerEvent(code, at); });
+    }
+    float Angle()
+    {
+        float a = 0.0f;
+        harness->Step([&] { a = lever->LeverAngle(); });
+        return a;
+    }
+
+    plat::testing::LifecycleHarness* harness;
+
+    Cobblecart::DragLever* lever = nullptr;
+    ZizavEngine::Transform* handle = nullptr;
+    ZizavEngine::GameObject* target = nullptr;
+    float pixelsPerUnit = 0.0f;
+};
+
+TEST_F(GameSmallPiecesStartup, APulledLeverTurnsByItsFactorFiresAtItsEndStopAndSpringsBack)
+{
+    LeverRig rig(s_Harness);
+    ASSERT_NO_FATAL_FAILURE(rig.Make());
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kPress, rig.Below(0.0f)));
+    EXPECT_TRUE(rig.lever->isDragging);
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(1.0f)));
+    EXPECT_NEAR(-30.0f, rig.Angle(), 0.05f);
+    EXPECT_EQ(0, rig.lever->get_FireCount());
+    EXPECT_TRUE(rig.target->get_activeSelf());
+
+    // Upward past the rest pose stops at rest.
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(-1.0f)));
+    EXPECT_NEAR(0.0f, rig.Angle(), 0.05f);
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(1.0f)));
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(2.5f)));
+    EXPECT_NEAR(-60.0f, rig.Angle(), 0.05f);
+    EXPECT_EQ(1, rig.lever->get_FireCount());
+    EXPECT_FALSE(rig.lever->isDragging);
+    EXPECT_FALSE(rig.target->get_activeSelf());
+
+    // Fired, it springs back to rest; a drag without a press does nothing.
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_NEAR(0.0f, rig.Angle(), 0.5f);
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(2.0f)));
+    EXPECT_NEAR(0.0f, rig.Angle(), 0.5f);
+}
+
+TEST_F(GameSmallPiecesStartup, ALeverReadsItsAngleBelowZero)
+{
+    LeverRig rig(s_Harness);
+    ASSERT_NO_FATAL_FAILURE(rig.Make());
+    struct Case
+    {
+        float z, reads;
+    };
+    for (const Case& c : {Case {0.0f, 0.0f}, Case {350.0f, -10.0f}, Case {-45.0f, -45.0f}, Case {270.0f, -90.0f}})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { rig.handle->set_localRotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, c.z)); }));
+        EXPECT_NEAR(c.reads, rig.Angle(), 0.01f) << c.z;
+    }
+}
+
+TEST_F(GameSmallPiecesStartup, ATapPlaysThePullOnceAndFiresASecondTapWithinItIsIgnored)
+{
+    LeverRig rig(s_Harness);
+    ASSERT_NO_FATAL_FAILURE(rig.Make());
+    // Press and release in one frame: a tap.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rig.lever->OnPointerEvent(Cobblecart::DragLever::kPress, rig.Below(0.0f));
+        rig.lever->OnPointerEvent(Cobblecart::DragLever::kRelease, rig.Below(0.0f));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(rig.lever->isBusy);
+    EXPECT_TRUE(rig.lever->get_IsAnimating());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rig.lever->OnPointerEvent(Cobblecart::DragLever::kPress, rig.Below(0.0f));
+        rig.lever->OnPointerEvent(Cobblecart::DragLever::kRelease, rig.Below(0.0f));
+    }));
+    // Partway through, the handle is between rest and the end stop.
+    ASSERT_TRUE(RunFor(0.15f));
+    const float midway = rig.Angle();
+    EXPECT_LT(midway, -5.0f);
+    EXPECT_GT(midway, -59.0f);
+    EXPECT_EQ(0, rig.lever->get_FireCount());
+    ASSERT_TRUE(RunFor(0.4f));
+    EXPECT_EQ(1, rig.lever->get_FireCount());
+    EXPECT_FALSE(rig.lever->isBusy);
+    EXPECT_FALSE(rig.lever->get_IsAnimating());
+    ASSERT_TRUE(RunFor(0.4f));
+    EXPECT_EQ(1, rig.lever->get_FireCount());
+}
+
+TEST_F(GameSmallPiecesStartup, ALockedLeverStaysWhereItWasLetGoAndASliderMovesDownItsAxis)
+{
+    LeverRig rig(s_Harness);
+    ASSERT_NO_FATAL_FAILURE(rig.Make());
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kPress, rig.Below(0.0f)));
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(1.0f)));
+    ASSERT_TRUE(s_Harness->Step([&] { rig.lever->SetLocked(true); }));
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kCancel, rig.Below(1.0f)));
+    ASSERT_TRUE(RunFor(0.3f));
+    EXPECT_NEAR(-30.0f, rig.Angle(), 0.05f);
+    ASSERT_TRUE(s_Harness->Step([&] { rig.lever->SetLocked(false); }));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_NEAR(0.0f, rig.Angle(), 0.5f);
+
+    // A slider: down its own y, held at rest above and fired at its end stop below.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rig.lever->kind = Cobblecart::DragLever::kSlider;
+        rig.lever->dragFactor = 1.0f;
+        rig.lever->restValue = Vector3 {0.0f, 0.0f, 0.0f};
+        rig.lever->firedValue = Vector3 {0.0f, -2.0f, 0.0f};
+        rig.handle->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+        rig.handle->set_localPosition(rig.lever->restValue);
+    }));
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kPress, rig.Below(0.0f)));
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(1.5f)));
+    EXPECT_NEAR(-1.5f, rig.handle->get_localPosition().y, 0.01f);
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(-1.0f)));
+    EXPECT_NEAR(0.0f, rig.handle->get_localPosition().y, 0.01f);
+    ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kDrag, rig.Below(3.0f)));
+    EXPECT_NEAR(-2.0f, rig.handle->get_localPosition().y, 0.01f);
+    EXPECT_EQ(1, rig.lever->get_FireCount());
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_NEAR(0.0f, rig.handle->get_localPosition().y, 0.05f);
+
+    // An offset is taken from rest.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rig.lever->SetLocked(true);
+        rig.lever->SetOffset(0.0f, -0.5f, 0.0f);
+    }));
+    EXPECT_NEAR(-0.5f, rig.handle->get_localPosition().y, 1e-4f);
+}
+}
