@@ -2327,6 +2327,29 @@ namespace DragLever
 {
 inline constexpr const char* kCameraName = Level::kCamera;
 }
+// The sorting layer of a model preview's copy.
+namespace ModelPreview
+{
+inline constexpr const char* kSortingLayer = "Default";
+}
+// A menu panel's laid-out children: two moved, one enlarged, three hidden; the language that
+// moves them and the panel's clip.
+namespace MenuPanelLayout
+{
+inline constexpr const char* kChildA = "LinkButtonA";
+inline constexpr const char* kChildB = "LinkButtonB";
+inline constexpr const char* kChildC = "Emblem";
+inline constexpr const char* kChildD = "ExtraButtonA";
+inline constexpr const char* kChildE = "ExtraButtonB";
+inline constexpr const char* kChildF = "LanguageButton";
+inline constexpr const char* kShiftLanguageCode = "zh";
+inline constexpr const char* kPanelAnimationName = "PanelOpen";
+}
+// The name ending of a collection's reveal animation.
+namespace CollectionDisplay
+{
+inline constexpr const char* kRevealNameSuffix = "Reveal";
+}
 // The hidden tap-to-collect objects: their saved flag, the layer taps are cast on, the log text
 // and the reason recorded on the collectible.
 namespace TapCollect

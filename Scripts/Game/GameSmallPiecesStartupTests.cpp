@@ -25,7 +25,17 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/StateGatedPart.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 #include "Scripts/Game/screens/DragLever.h"
+#include "Scripts/Game/screens/MenuPanelLayout.h"
+#include "Scripts/Game/screens/ModelPreview.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -33,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -438,4 +450,247 @@ TEST_F(GameSmallPiecesStartup, ALockedLeverStaysWhereItWasLetGoAndASliderMovesDo
     }));
     EXPECT_NEAR(-0.5f, rig.handle->get_localPosition().y, 1e-4f);
 }
+}
+
+namespace
+{
+// The live objects whose names start with the prefix.
+std::vector<ZizavEngine::GameObject*> ObjectsNamed(const std::string& prefix)
+{
+    std::vector<ZizavEngine::GameObject*> found;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Transform>());
+    for (std::int32_t i = 0; i < all->Length(); ++i)
+    {
+        auto* transform = plat::do2rur::As<ZizavEngine::Transform>((*all)[i]);
+        if (transform->get_gameObject()->get_name()->ToUtf8().rfind(prefix, 0) == 0)
+            found.push_back(transform->get_gameObject());
+    }
+    return found;
+}
+
+ZizavEngine::Renderer* AddTintable(ZizavEngine::GameObject* object, ZizavEngine::Shader* shader)
+{
+    auto* renderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+    renderer->set_sharedMaterial(plat::do2rur::New<ZizavEngine::Material>(shader));
+    return renderer;
+}
+}
+
+TEST_F(GameSmallPiecesStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndReplacesIt)
+{
+    Cobblecart::ModelPreview* preview = nullptr;
+    ZizavEngine::GameObject* prefab = nullptr;
+    ZizavEngine::Shader* flat = nullptr;
+    const ZizavEngine::Color tint {0.2f, 0.4f, 0.6f, 0.8f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Shader* sprite = ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite));
+        flat = ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kUnlitColor));
+        prefab = NewObject("TestPreviewModel");
+        prefab->get_transform()->set_position(Vector3 {5.0f, 6.0f, 7.0f});
+        AddTintable(prefab, sprite);
+        AddTintable(NewObject("TestPreviewWheelA", prefab->get_transform()), sprite);
+        ZizavEngine::GameObject* hidden = NewObject("TestPreviewWheelB", prefab->get_transform());
+        AddTintable(hidden, sprite);
+        hidden->SetActive(false);
+        ZizavEngine::GameObject* holder = NewObject("TestPreview");
+        holder->set_layer(5);
+        holder->get_transform()->set_position(Vector3 {-3.0f, 2.0f, 0.0f});
+        preview = Cobblecart::AddComponentTo<Cobblecart::ModelPreview>(holder);
+        preview->previewShader = flat;
+        preview->previewColor = tint;
+        preview->ClearModel();
+        preview->ShowModel(prefab);
+    }));
+    ASSERT_TRUE(IsAlive(preview->model));
+    ZizavEngine::GameObject* first = preview->model;
+    EXPECT_EQ(preview->get_transform(), first->get_transform()->get_parent());
+    EXPECT_EQ((Vector3 {-3.0f, 2.0f, 0.0f}), first->get_transform()->get_position());
+    std::int32_t tinted = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Component*>* renderers = first->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+        for (std::int32_t i = 0; i < renderers->Length(); ++i)
+        {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
+            EXPECT_EQ(5, renderer->get_gameObject()->get_layer());
+            EXPECT_EQ(1, renderer->get_sortingOrder());
+            EXPECT_EQ(std::string(Manifest::ModelPreview::kSortingLayer), renderer->get_sortingLayerName()->ToUtf8());
+            ZizavEngine::Material* material = renderer->get_sharedMaterial();
+            EXPECT_EQ(flat, material->get_shader());
+            const ZizavEngine::Color color = material->get_color();
+            EXPECT_EQ((std::vector<float> {tint.r, tint.g, tint.b, tint.a}), (std::vector<float> {color.r, color.g, color.b, color.a}));
+            tinted += material->get_shader() == flat ? 1 : 0;
+        }
+        // The prefab keeps its own materials.
+        EXPECT_NE(flat, Cobblecart::GetComponentOf<ZizavEngine::MeshRenderer>(prefab)->get_sharedMaterial()->get_shader());
+        preview->ShowModel(prefab);
+    }));
+    EXPECT_EQ(3, tinted);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(first));
+    EXPECT_TRUE(IsAlive(preview->model));
+    EXPECT_EQ(1, preview->get_transform()->get_childCount());
+    ASSERT_TRUE(s_Harness->Step([&] { preview->ClearModel(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, preview->get_transform()->get_childCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(preview->get_gameObject());
+        ZizavEngine::Object::Destroy(prefab);
+    }));
+}
+
+TEST_F(GameSmallPiecesStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration)
+{
+    namespace Names = Manifest::MenuPanelLayout;
+    Cobblecart::MenuPanelLayout* layout = nullptr;
+    std::map<std::string, ZizavEngine::Transform*> children;
+    const Vector3 homeA {1.0f, -1.0f, 0.0f}, homeB {4.0f, -1.0f, 0.0f};
+    Cobblecart::GameConfigData* settings = nullptr;
+    System::String* text1 = nullptr;
+    bool flag8 = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        settings = Cobblecart::GameConfig::get_Settings();
+        text1 = settings->Text1;
+        flag8 = settings->Flag8;
+        settings->Flag8 = false;
+        ZizavEngine::GameObject* panel = NewObject("TestMenuPanel");
+        panel->SetActive(false);
+        for (const char* name : {Names::kChildA, Names::kChildB, Names::kChildC, Names::kChildD, Names::kChildE, Names::kChildF})
+        {
+            children[name] = NewObject(name, panel->get_transform())->get_transform();
+            children[name]->set_localPosition(Vector3 {2.0f, 2.0f, 0.0f});
+        }
+        children[Names::kChildA]->set_localPosition(homeA);
+        children[Names::kChildB]->set_localPosition(homeB);
+        layout = Cobblecart::AddComponentTo<Cobblecart::MenuPanelLayout>(panel);
+        panel->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(homeA, layout->homePositionA);
+    EXPECT_EQ(homeB, layout->homePositionB);
+    EXPECT_TRUE(children[Names::kChildF]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(homeA, children[Names::kChildA]->get_localPosition());
+
+    // Shifted twice: once the distance left of home, the gap's button hidden; back again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        settings->Flag8 = true;
+        layout->ApplyLayout();
+        layout->ApplyLayout();
+    }));
+    EXPECT_FALSE(children[Names::kChildF]->get_gameObject()->get_activeSelf());
+    EXPECT_NEAR(homeA.x - 3.74f, children[Names::kChildA]->get_localPosition().x, 1e-5f);
+    EXPECT_NEAR(homeB.x - 3.74f, children[Names::kChildB]->get_localPosition().x, 1e-5f);
+    EXPECT_FLOAT_EQ(homeB.y, children[Names::kChildB]->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        settings->Flag8 = false;
+        layout->ApplyLayout();
+    }));
+    EXPECT_TRUE(children[Names::kChildF]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(homeB, children[Names::kChildB]->get_localPosition());
+
+    // The fixed configuration: five hidden, the emblem enlarged at the centre, nothing moved.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        settings->Text1 = System::String::New(Manifest::Config::kText1FixedValue);
+        layout->ApplyConfigScale();
+        layout->ApplyLayout();
+        settings->Text1 = text1;
+        settings->Flag8 = flag8;
+    }));
+    for (const char* name : {Names::kChildA, Names::kChildB, Names::kChildD, Names::kChildE, Names::kChildF})
+        EXPECT_FALSE(children[name]->get_gameObject()->get_activeSelf()) << name;
+    EXPECT_TRUE(children[Names::kChildC]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((Vector3 {1.5f, 1.5f, 1.5f}), children[Names::kChildC]->get_localScale());
+    EXPECT_EQ((Vector3 {0.0f, 0.0f, 0.0f}), children[Names::kChildC]->get_localPosition());
+    EXPECT_EQ(homeB, children[Names::kChildB]->get_localPosition());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(layout->get_gameObject()); }));
+}
+
+TEST_F(GameSmallPiecesStartup, ACollectionDisplayMarksCompleteTypesAndRevealsEachOnce)
+{
+    Cobblecart::CollectionCompleteDisplay* display = nullptr;
+    ZizavEngine::GameObject* markers[3] = {};
+    ZizavEngine::GameObject* lastOfType2 = nullptr;
+    plat::do2rur::Array<Cobblecart::VariantSet*>* kept = s_Level->variantSets;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Type 1 and 2 each hold one uncollected variant with the flag; type 3 holds one without.
+        auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
+        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+        const struct
+        {
+            const char* name;
+            std::int32_t category;
+            bool flag;
+        } variants[] = {{"TestCollectOne", 1, true}, {"TestCollectTwo", 2, true}, {"TestCollectThree", 3, false}, {"TestCollectTwoPlain", 2, false}};
+        for (std::int32_t i = 0; i < 4; ++i)
+        {
+            ZizavEngine::GameObject* variant = NewObject(variants[i].name);
+            variant->SetActive(false);
+            auto* part = Cobblecart::AddComponentTo<Cobblecart::BasePart>(variant);
+            part->variantCategory = variants[i].category;
+            part->flagA = variants[i].flag;
+            (*set->variantObjects)[i] = variant;
+        }
+        lastOfType2 = (*set->variantObjects)[1];
+        s_Level->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
+        (*s_Level->variantSets)[0] = set;
+
+        ZizavEngine::GameObject* holder = NewObject("TestCollectionDisplay");
+        holder->SetActive(false);
+        display = Cobblecart::AddComponentTo<Cobblecart::CollectionCompleteDisplay>(holder);
+        auto* data = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(NewObject("TestRevealData"));
+        data->animationNames = plat::do2rur::NewArray<System::String*>(1);
+        (*data->animationNames)[0] = System::String::New("Cheer");
+        Cobblecart::SkeletonReveal** reveals[3] = {&display->reveal1, &display->reveal2, &display->reveal3};
+        ZizavEngine::GameObject** slots[3] = {&display->completeMarker1, &display->completeMarker2, &display->completeMarker3};
+        for (int i = 0; i < 3; ++i)
+        {
+            ZizavEngine::GameObject* stage = NewObject(("TestRevealStage" + std::to_string(i + 1)).c_str());
+            *reveals[i] = Cobblecart::AddComponentTo<Cobblecart::SkeletonReveal>(NewObject("TestRevealSource", stage->get_transform()));
+            (*reveals[i])->skeletonData = data;
+            (*reveals[i])->playFirst = true;
+            markers[i] = NewObject("TestCompleteMarker", holder->get_transform());
+            *slots[i] = markers[i];
+        }
+        holder->SetActive(true);
+    }));
+    const auto reveals = [] { return ObjectsNamed(std::string("SkeletonAnimation") + Manifest::CollectionDisplay::kRevealNameSuffix); };
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete1());
+    EXPECT_FALSE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete2());
+    EXPECT_TRUE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete3());
+    EXPECT_FALSE(markers[0]->get_activeSelf());
+    EXPECT_FALSE(markers[1]->get_activeSelf());
+    EXPECT_TRUE(markers[2]->get_activeSelf());
+    EXPECT_TRUE(display->revealed3);
+    // The reveal comes a frame later, far to the side, under its source's parent.
+    EXPECT_TRUE(reveals().empty());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    std::vector<ZizavEngine::GameObject*> made = reveals();
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ((Vector3 {10000.0f, 0.0f, 0.0f}), made[0]->get_transform()->get_position());
+    EXPECT_EQ(display->reveal3->get_transform()->get_parent(), made[0]->get_transform()->get_parent());
+    auto* skeleton = Cobblecart::GetComponentOf<Cobblecart::SkeletonAnimation>(made[0]);
+    ASSERT_NE(nullptr, skeleton);
+    EXPECT_EQ(1, skeleton->get_InitializeCount());
+    EXPECT_EQ(std::string("Cheer"), skeleton->get_StateText()->ToUtf8());
+
+    // The last flagged variant of type 2 collected: its marker and one reveal, once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        display->RefreshDisplay();
+        Cobblecart::ObjectNameFlags::Set(lastOfType2, "test");
+        display->RefreshDisplay();
+        display->RefreshDisplay();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(markers[1]->get_activeSelf());
+    EXPECT_FALSE(markers[0]->get_activeSelf());
+    made = reveals();
+    ASSERT_EQ(2u, made.size());
+    EXPECT_TRUE(display->revealed2);
+    EXPECT_FALSE(display->revealed1);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Level->variantSets = kept;
+        for (ZizavEngine::GameObject* object : made)
+            ZizavEngine::Object::Destroy(object);
+        ZizavEngine::Object::Destroy(display->get_gameObject());
+    }));
 }

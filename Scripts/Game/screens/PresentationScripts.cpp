@@ -10,7 +10,9 @@
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/BobbingMotion.h"
 #include "Scripts/Game/screens/BusySpinner.h"
+#include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/ColorSequencePlayer.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
@@ -23,6 +25,9 @@
 #include "Scripts/Game/screens/DragLever.h"
 #include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/MenuPanelLayout.h"
+#include "Scripts/Game/screens/ModelPreview.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
@@ -82,6 +87,10 @@ DO2RUR_DEFINE(Cobblecart::SoundCue, "Cobblecart.dll", "Cobblecart", "SoundCue")
 DO2RUR_DEFINE(Cobblecart::StateGatedPart, "Cobblecart.dll", "Cobblecart", "StateGatedPart")
 DO2RUR_DEFINE(Cobblecart::DragLever::Pair, "Cobblecart.dll", "Cobblecart", "DragLever/Pair")
 DO2RUR_DEFINE(Cobblecart::DragLever, "Cobblecart.dll", "Cobblecart", "DragLever")
+DO2RUR_DEFINE(Cobblecart::ModelPreview, "Cobblecart.dll", "Cobblecart", "ModelPreview")
+DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "MenuPanelLayout")
+DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
+DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -102,4 +111,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<FrameLayout>();
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
+    a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
 }
