@@ -2350,6 +2350,14 @@ namespace CollectionDisplay
 {
 inline constexpr const char* kRevealNameSuffix = "Reveal";
 }
+// The self-scrolling panel: the camera it maps the finger through, its scroll axis and the
+// ending of the saved flag that the panel was shown in a scene.
+namespace ScrollingPanel
+{
+inline constexpr const char* kCameraTag = "MainCamera";
+inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
+inline constexpr const char* kSeenSuffix = ".panelSeen";
+}
 // The hidden tap-to-collect objects: their saved flag, the layer taps are cast on, the log text
 // and the reason recorded on the collectible.
 namespace TapCollect

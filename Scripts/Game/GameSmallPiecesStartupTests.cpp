@@ -37,6 +37,12 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/screens/ModelPreview.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/ScrollingPanel.h"
+#include "Scripts/Game/common/AtlasQuad.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
@@ -693,4 +699,130 @@ TEST_F(GameSmallPiecesStartup, ACollectionDisplayMarksCompleteTypesAndRevealsEac
             ZizavEngine::Object::Destroy(object);
         ZizavEngine::Object::Destroy(display->get_gameObject());
     }));
+}
+
+namespace
+{
+// A roll of 20 units' height (768 reference pixels) under a scrolling panel.
+Cobblecart::ScrollingPanel* MakeRoll()
+{
+    ZizavEngine::GameObject* roll = NewObject("TestScrollContent");
+    roll->SetActive(false);
+    auto* quad = Cobblecart::AddComponentTo<Cobblecart::AtlasQuad>(roll);
+    quad->quadWidth = 512;
+    quad->quadHeight = 768;
+    auto* panel = Cobblecart::AddComponentTo<Cobblecart::ScrollingPanel>(NewObject("TestScrollingPanel"));
+    panel->content = roll;
+    return panel;
+}
+}
+
+TEST_F(GameSmallPiecesStartup, AScrollingPanelRisesFromBelowTheViewAndADragCannotTakeItLower)
+{
+    Cobblecart::ScrollingPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { panel = MakeRoll(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(panel->autoScroll);
+    float start = 0.0f, startY = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        start = ZizavEngine::Time::get_time();
+        startY = panel->contentPosition.y;
+    }));
+    // Placed at -size/2 - 7 and risen by its first frame.
+    EXPECT_NEAR(-17.0f, startY, 0.1f);
+    ASSERT_TRUE(RunFor(1.0f));
+    float now = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { now = ZizavEngine::Time::get_time(); }));
+    EXPECT_NEAR(startY + 2.0f * (now - start), panel->contentPosition.y, 0.05f);
+    EXPECT_FLOAT_EQ(panel->contentPosition.y, panel->content->get_transform()->get_position().y);
+
+    // Pressed, the rise stops; dragged downwards below the bottom bound it stays where it was.
+    s_Pointer.position = Vector3 {512.0f, 400.0f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(panel->autoScroll);
+    const float pressedY = panel->contentPosition.y;
+    s_Pointer.position = Vector3 {512.0f, 200.0f, 0.0f};
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FLOAT_EQ(pressedY, panel->contentPosition.y);
+    // Dragged upwards it follows the finger.
+    s_Pointer.position = Vector3 {512.0f, 600.0f, 0.0f};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GT(panel->contentPosition.y, pressedY + 1.0f);
+    EXPECT_GT(panel->samples->Count(), 0);
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(panel->autoScroll);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(panel->content);
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+    }));
+}
+
+TEST_F(GameSmallPiecesStartup, AScrollingPanelsInertiaComesFromItsRecentSamplesAndDecays)
+{
+    Cobblecart::ScrollingPanel* panel = nullptr;
+    Vector3 single {}, windowed {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel = MakeRoll();
+        panel->AddDragSample(Vector3 {0.0f, 0.5f, 0.0f});
+        single = panel->velocity;
+    }));
+    // One sample: its own delta.
+    EXPECT_EQ((Vector3 {0.0f, 0.5f, 0.0f}), single);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    float span = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->AddDragSample(Vector3 {0.0f, 0.25f, 0.0f});
+        windowed = panel->velocity;
+        span = (*panel->samples)[panel->samples->Count() - 1]->time - (*panel->samples)[0]->time;
+    }));
+    ASSERT_EQ(2, panel->samples->Count());
+    ASSERT_GT(span, 0.0f);
+    EXPECT_NEAR(0.75f / span, windowed.y, 1e-3f);
+    // Samples older than a tenth of a second are dropped.
+    ASSERT_TRUE(RunFor(0.2f));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->AddDragSample(Vector3 {0.0f, 0.1f, 0.0f}); }));
+    EXPECT_EQ(1, panel->samples->Count());
+
+    // Released with speed, the content glides on and slows down.
+    float before = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->autoScroll = false;
+        panel->velocity = Vector3 {0.0f, 3.0f, 0.0f};
+        before = panel->contentPosition.y;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_GT(panel->contentPosition.y, before);
+    EXPECT_LT(panel->velocity.y, 3.0f);
+    EXPECT_GT(panel->velocity.y, 0.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(panel->content);
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+    }));
+}
+
+// Last: leaving the panel loads another scene.
+TEST_F(GameSmallPiecesStartup, ZLeavingAScrollingPanelOpensTheEntryScreenAndRemembersTheScene)
+{
+    Cobblecart::ScrollingPanel* panel = nullptr;
+    std::string key;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel = MakeRoll();
+        panel->mode = 0;
+        key = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentSceneName()->ToUtf8() + Manifest::ScrollingPanel::kSeenSuffix;
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+        panel->Finish();
+        EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+    }));
+    bool menu = false;
+    for (int frame = 0; frame < 3000 && !menu; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        menu = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8() == Manifest::Menus::kMainMenuScene;
+        Thread::Sleep(0.0002);
+    }
+    EXPECT_TRUE(menu);
 }

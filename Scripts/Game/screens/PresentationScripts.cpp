@@ -29,6 +29,7 @@
 #include "Scripts/Game/screens/ModelPreview.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/screens/ScrollingPanel.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
@@ -91,6 +92,7 @@ DO2RUR_DEFINE(Cobblecart::ModelPreview, "Cobblecart.dll", "Cobblecart", "ModelPr
 DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "MenuPanelLayout")
 DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
 DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
+DO2RUR_DEFINE(Cobblecart::ScrollingPanel, "Cobblecart.dll", "Cobblecart", "ScrollingPanel")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -112,4 +114,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
+    a.Reg<ScrollingPanel>();
 }
