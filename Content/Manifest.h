@@ -22,7 +22,7 @@ inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear"};
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};
 
@@ -2357,6 +2357,16 @@ namespace ScrollingPanel
 inline constexpr const char* kCameraTag = "MainCamera";
 inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
 inline constexpr const char* kSeenSuffix = ".panelSeen";
+}
+// The background groups a parallax camera moves, by tag (of kTags).
+namespace Parallax
+{
+inline constexpr const char* kFarTag1 = "ParallaxFar1";
+inline constexpr const char* kFarTag2 = "ParallaxFar2";
+inline constexpr const char* kFarTag3 = "ParallaxFar3";
+inline constexpr const char* kFarTag4 = "ParallaxFar4";
+inline constexpr const char* kFixedTag = "ParallaxFixed";
+inline constexpr const char* kNearTag = "ParallaxNear";
 }
 // The hidden tap-to-collect objects: their saved flag, the layer taps are cast on, the log text
 // and the reason recorded on the collectible.

@@ -36,6 +36,8 @@
 #include "Scripts/Game/screens/DragLever.h"
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/screens/ModelPreview.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/screens/ParallaxBackground.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/ScrollingPanel.h"
@@ -48,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -801,6 +804,105 @@ TEST_F(GameSmallPiecesStartup, AScrollingPanelsInertiaComesFromItsRecentSamplesA
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(panel->content);
         ZizavEngine::Object::Destroy(panel->get_gameObject());
+    }));
+}
+
+TEST_F(GameSmallPiecesStartup, ADrifterWrapsRoundItsIntervalInItsDirection)
+{
+    struct Case
+    {
+        float speed, from, limit, jumpsTo;
+    };
+    for (const Case& c : {Case {10.0f, 99.0f, 100.0f, -100.0f}, Case {-10.0f, -99.0f, -100.0f, 100.0f}})
+    {
+        Cobblecart::HorizontalDrifter* drifter = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* sky = NewObject("TestDriftSky");
+            ZizavEngine::GameObject* cloud = NewObject("TestDriftCloud", sky->get_transform());
+            cloud->get_transform()->set_localPosition(Vector3 {c.from, 3.0f, 0.0f});
+            drifter = Cobblecart::AddComponentTo<Cobblecart::HorizontalDrifter>(cloud);
+            drifter->speed = c.speed;
+        }));
+        float furthest = c.from;
+        bool wrapped = false;
+        for (int frame = 0; frame < 200 && !wrapped; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            const float x = drifter->get_transform()->get_localPosition().x;
+            if (std::fabs(x - c.jumpsTo) < 1.0f)
+                wrapped = true;
+            else
+                furthest = x;
+        }
+        EXPECT_TRUE(wrapped) << c.speed;
+        EXPECT_GT(std::fabs(furthest), 99.0f) << c.speed;
+        EXPECT_LE(std::fabs(furthest), std::fabs(c.limit) + 1.0f) << c.speed;
+        EXPECT_FLOAT_EQ(3.0f, drifter->get_transform()->get_localPosition().y);
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(drifter->get_transform()->get_parent()->get_gameObject()); }));
+    }
+}
+
+TEST_F(GameSmallPiecesStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsAndSinksTheNearGroup)
+{
+    namespace Tags = Manifest::Parallax;
+    Cobblecart::ParallaxBackground* parallax = nullptr;
+    std::map<std::string, ZizavEngine::Transform*> objects;
+    ZizavEngine::GameObject* late = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* tag : {Tags::kFarTag1, Tags::kFarTag2, Tags::kFarTag3, Tags::kFarTag4, Tags::kFixedTag, Tags::kNearTag})
+        {
+            ZizavEngine::GameObject* object = NewObject(tag);
+            object->set_tag(System::String::New(tag));
+            object->get_transform()->set_position(Vector3 {10.0f, 5.0f, 2.0f});
+            objects[tag] = object->get_transform();
+        }
+        ZizavEngine::GameObject* above = NewObject("TestParallaxNearAbove");
+        above->set_tag(System::String::New(Tags::kNearTag));
+        above->get_transform()->set_position(Vector3 {0.0f, 9.0f, 0.0f});
+        objects["above"] = above->get_transform();
+        ZizavEngine::GameObject* eye = NewObject("TestParallaxCamera");
+        eye->get_transform()->set_position(Vector3 {0.0f, 0.0f, -10.0f});
+        parallax = Cobblecart::AddComponentTo<Cobblecart::ParallaxBackground>(eye);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(2, parallax->nearGroup->Length());
+    const float topY = parallax->nearGroupTopY;
+    EXPECT_TRUE(topY == 5.0f || topY == 9.0f);
+
+    // The camera one unit right: each group by its factor.
+    ASSERT_TRUE(s_Harness->Step([&] { parallax->get_transform()->set_position(Vector3 {1.0f, 0.0f, -10.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const std::pair<const char*, float> factors[] = {{Tags::kFarTag1, 0.7f}, {Tags::kFarTag2, 0.6f}, {Tags::kFarTag3, 0.4f}, {Tags::kFarTag4, 0.8f}, {Tags::kFixedTag, 1.0f}, {Tags::kNearTag, -0.4f}};
+    for (const auto& [tag, factor] : factors)
+    {
+        EXPECT_NEAR(10.0f + factor, objects[tag]->get_position().x, 1e-4f) << tag;
+        EXPECT_FLOAT_EQ(5.0f, objects[tag]->get_position().y) << tag;
+    }
+
+    // A layer added now moves by its speed times the whole offset since the start.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        late = NewObject("TestParallaxLate");
+        late->get_transform()->set_position(Vector3 {20.0f, 1.0f, 3.0f});
+        parallax->AddCustomLayer(late, 0.5f);
+        parallax->get_transform()->set_position(Vector3 {2.0f, 0.0f, -10.0f});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(21.0f, late->get_transform()->get_position().x, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, late->get_transform()->get_position().y);
+
+    // The camera one unit up: near objects at or below the top sink by 0.2, one above it is put
+    // back at the top.
+    ASSERT_TRUE(s_Harness->Step([&] { parallax->get_transform()->set_position(Vector3 {2.0f, 1.0f, -10.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The near group's first object sets the top: with the lower one first, the higher one is
+    // above it and is put back at the top; with the higher one first, both sink.
+    EXPECT_NEAR(5.0f - 0.2f, objects[Tags::kNearTag]->get_position().y, 1e-4f);
+    EXPECT_NEAR(topY == 9.0f ? 9.0f - 0.2f : 5.0f, objects["above"]->get_position().y, 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (auto& [name, transform] : objects)
+            ZizavEngine::Object::Destroy(transform->get_gameObject());
+        ZizavEngine::Object::Destroy(late);
+        ZizavEngine::Object::Destroy(parallax->get_gameObject());
     }));
 }
 

@@ -28,6 +28,8 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/screens/ModelPreview.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/screens/ParallaxBackground.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/ScrollingPanel.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
@@ -93,6 +95,10 @@ DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "Menu
 DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
 DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
 DO2RUR_DEFINE(Cobblecart::ScrollingPanel, "Cobblecart.dll", "Cobblecart", "ScrollingPanel")
+DO2RUR_DEFINE(Cobblecart::HorizontalDrifter, "Cobblecart.dll", "Cobblecart", "HorizontalDrifter")
+DO2RUR_DEFINE(Cobblecart::ParallaxBasePosition, "Cobblecart.dll", "Cobblecart", "ParallaxBasePosition")
+DO2RUR_DEFINE(Cobblecart::ParallaxCustomLayer, "Cobblecart.dll", "Cobblecart", "ParallaxCustomLayer")
+DO2RUR_DEFINE(Cobblecart::ParallaxBackground, "Cobblecart.dll", "Cobblecart", "ParallaxBackground")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -114,5 +120,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
-    a.Reg<ScrollingPanel>();
+    a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
 }
