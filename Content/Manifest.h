@@ -22,7 +22,7 @@ inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear"};
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};
 
@@ -2312,6 +2312,61 @@ inline constexpr const char* kEnterSound = "ZoneEnterSound";
 inline constexpr const char* kLeaveSound = "ZoneLeaveSound";
 // A falling fragment's launch sound, in the same library.
 inline constexpr const char* kDebrisSound = "DebrisSound";
+}
+// A two-part idle character's children, the sprite it changes to and the clips whose time is set.
+namespace IdleCharacter
+{
+inline constexpr const char* kPartAName = "IdlePartA";
+inline constexpr const char* kPartBName = "IdlePartB";
+inline constexpr const char* kSpriteName = "Blink";
+inline constexpr const char* kClipA = "IdleA";
+inline constexpr const char* kClipB = "IdleB";
+}
+// The camera a drag lever maps touches through, found by its object's name.
+namespace DragLever
+{
+inline constexpr const char* kCameraName = Level::kCamera;
+}
+// The sorting layer of a model preview's copy.
+namespace ModelPreview
+{
+inline constexpr const char* kSortingLayer = "Default";
+}
+// A menu panel's laid-out children: two moved, one enlarged, three hidden; the language that
+// moves them and the panel's clip.
+namespace MenuPanelLayout
+{
+inline constexpr const char* kChildA = "LinkButtonA";
+inline constexpr const char* kChildB = "LinkButtonB";
+inline constexpr const char* kChildC = "Emblem";
+inline constexpr const char* kChildD = "ExtraButtonA";
+inline constexpr const char* kChildE = "ExtraButtonB";
+inline constexpr const char* kChildF = "LanguageButton";
+inline constexpr const char* kShiftLanguageCode = "zh";
+inline constexpr const char* kPanelAnimationName = "PanelOpen";
+}
+// The name ending of a collection's reveal animation.
+namespace CollectionDisplay
+{
+inline constexpr const char* kRevealNameSuffix = "Reveal";
+}
+// The self-scrolling panel: the camera it maps the finger through, its scroll axis and the
+// ending of the saved flag that the panel was shown in a scene.
+namespace ScrollingPanel
+{
+inline constexpr const char* kCameraTag = "MainCamera";
+inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
+inline constexpr const char* kSeenSuffix = ".panelSeen";
+}
+// The background groups a parallax camera moves, by tag (of kTags).
+namespace Parallax
+{
+inline constexpr const char* kFarTag1 = "ParallaxFar1";
+inline constexpr const char* kFarTag2 = "ParallaxFar2";
+inline constexpr const char* kFarTag3 = "ParallaxFar3";
+inline constexpr const char* kFarTag4 = "ParallaxFar4";
+inline constexpr const char* kFixedTag = "ParallaxFixed";
+inline constexpr const char* kNearTag = "ParallaxNear";
 }
 // The hidden tap-to-collect objects: their saved flag, the layer taps are cast on, the log text
 // and the reason recorded on the collectible.

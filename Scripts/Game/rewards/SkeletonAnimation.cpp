@@ -1,6 +1,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
@@ -62,6 +63,24 @@ void SkeletonAnimation::Advance(float seconds)
     }
     else
         current = nullptr;
+}
+
+SkeletonAnimation* SkeletonAnimation::NewSkeletonGameObject(SkeletonAnimation* data, System::String* skinName, ZizavEngine::Transform* parent, bool initialize, bool overwrite, bool playFirst, bool loop)
+{
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SkeletonAnimation"));
+    holder->get_transform()->set_parent(parent);
+    auto* skeleton = AddComponentTo<SkeletonAnimation>(holder);
+    if (IsAlive(data))
+    {
+        skeleton->animationNames = data->animationNames;
+        skeleton->animationSeconds = data->animationSeconds;
+    }
+    skeleton->skin = skinName;
+    if (initialize)
+        skeleton->Initialize(overwrite);
+    if (playFirst && skeleton->animationNames != nullptr && skeleton->animationNames->Length() > 0)
+        skeleton->SetAnimation(0, (*skeleton->animationNames)[0], loop);
+    return skeleton;
 }
 
 void SkeletonAnimation::Initialize(bool)

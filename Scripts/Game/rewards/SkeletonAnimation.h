@@ -49,6 +49,10 @@ public:
     void Initialize(bool overwrite);
     std::int32_t get_InitializeCount() { return initializeCount; }
     float LengthOf(System::String* name);
+    // A new object carrying a skeleton with the data's animations and the skin, under the
+    // parent; initialised at once when asked (overwriting as the first option says), then the
+    // data's first animation started when the second says, looping when the third does.
+    static SkeletonAnimation* NewSkeletonGameObject(SkeletonAnimation* data, System::String* skinName, ZizavEngine::Transform* parent, bool initialize, bool overwrite, bool playFirst, bool loop);
     DO2RUR_END
 
 private:

@@ -1,10 +1,18 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/audio/AudioSourceBehaviour.h"
+#include "Scripts/Game/audio/RandomPitch.h"
+#include "Scripts/Game/audio/SoundCue.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/BobbingMotion.h"
 #include "Scripts/Game/screens/BusySpinner.h"
+#include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/ColorSequencePlayer.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
@@ -14,8 +22,16 @@
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
+#include "Scripts/Game/screens/DragLever.h"
 #include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/MenuPanelLayout.h"
+#include "Scripts/Game/screens/ModelPreview.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/screens/ParallaxBackground.h"
+#include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/screens/ScrollingPanel.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
@@ -67,6 +83,22 @@ DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "Experi
 DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
 DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
 DO2RUR_DEFINE(Cobblecart::FrameLayout, "Cobblecart.dll", "Cobblecart", "FrameLayout")
+DO2RUR_DEFINE(Cobblecart::RandomIdleAnimator, "Cobblecart.dll", "Cobblecart", "RandomIdleAnimator")
+DO2RUR_DEFINE(Cobblecart::AudioSourceBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSourceBehaviour")
+DO2RUR_DEFINE(Cobblecart::RandomPitch, "Cobblecart.dll", "Cobblecart", "RandomPitch")
+DO2RUR_DEFINE(Cobblecart::SoundCue, "Cobblecart.dll", "Cobblecart", "SoundCue")
+DO2RUR_DEFINE(Cobblecart::StateGatedPart, "Cobblecart.dll", "Cobblecart", "StateGatedPart")
+DO2RUR_DEFINE(Cobblecart::DragLever::Pair, "Cobblecart.dll", "Cobblecart", "DragLever/Pair")
+DO2RUR_DEFINE(Cobblecart::DragLever, "Cobblecart.dll", "Cobblecart", "DragLever")
+DO2RUR_DEFINE(Cobblecart::ModelPreview, "Cobblecart.dll", "Cobblecart", "ModelPreview")
+DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "MenuPanelLayout")
+DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
+DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
+DO2RUR_DEFINE(Cobblecart::ScrollingPanel, "Cobblecart.dll", "Cobblecart", "ScrollingPanel")
+DO2RUR_DEFINE(Cobblecart::HorizontalDrifter, "Cobblecart.dll", "Cobblecart", "HorizontalDrifter")
+DO2RUR_DEFINE(Cobblecart::ParallaxBasePosition, "Cobblecart.dll", "Cobblecart", "ParallaxBasePosition")
+DO2RUR_DEFINE(Cobblecart::ParallaxCustomLayer, "Cobblecart.dll", "Cobblecart", "ParallaxCustomLayer")
+DO2RUR_DEFINE(Cobblecart::ParallaxBackground, "Cobblecart.dll", "Cobblecart", "ParallaxBackground")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -85,4 +117,8 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
+    a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
+    a.Reg<DragLever::Pair>().Reg<DragLever>();
+    a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
+    a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
 }

@@ -1,0 +1,24 @@
+#include "Scripts/Game/audio/SoundCue.h"
+
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/LevelManager.h"
+
+namespace Cobblecart
+{
+ZizavEngine::AudioSource* SoundCue::Play()
+{
+    LevelManager* level = get_sceneRef3();
+    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    if (!IsAlive(sounds) || soundKey == nullptr || soundKey->get_Key() == nullptr)
+        return nullptr;
+    ZizavEngine::AudioSource* sound = sounds->FindSound(soundKey);
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    if (!IsAlive(sound) || !IsAlive(manager))
+        return nullptr;
+    return manager->PlaySound(sound);
+}
+}
