@@ -458,6 +458,8 @@ public:
     void UpdatePartDelivery();
     std::int32_t get_DeliveryIndex() { return deliveryIndex; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
+    // The goal's view, or null while the level has none.
+    ZizavEngine::Transform* GetGoalTransform();
     // The level objects: hides the resettable ones as templates (the level start does), makes
     // them anew from their templates, and takes objects to destroy at every reset.
     void HideResettableObjects();

@@ -16,7 +16,9 @@
 #include "Scripts/Game/screens/DataDrivenActivation.h"
 #include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
+#include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
@@ -67,6 +69,20 @@ DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "Experi
 DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
 DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
 DO2RUR_DEFINE(Cobblecart::FrameLayout, "Cobblecart.dll", "Cobblecart", "FrameLayout")
+DO2RUR_DEFINE(Cobblecart::TripleAnimationTrigger, "Cobblecart.dll", "Cobblecart", "TripleAnimationTrigger")
+DO2RUR_DEFINE(Cobblecart::ChildHider, "Cobblecart.dll", "Cobblecart", "ChildHider")
+DO2RUR_DEFINE(Cobblecart::HideFlagsClearer, "Cobblecart.dll", "Cobblecart", "HideFlagsClearer")
+DO2RUR_DEFINE(Cobblecart::RealtimeAnimation, "Cobblecart.dll", "Cobblecart", "RealtimeAnimation")
+DO2RUR_DEFINE(Cobblecart::RealtimeParticles, "Cobblecart.dll", "Cobblecart", "RealtimeParticles")
+DO2RUR_DEFINE(Cobblecart::TuningComponent, "Cobblecart.dll", "Cobblecart", "TuningComponent")
+DO2RUR_DEFINE(Cobblecart::SceneMessageBroadcaster, "Cobblecart.dll", "Cobblecart", "SceneMessageBroadcaster")
+DO2RUR_DEFINE(Cobblecart::ConditionalRemover, "Cobblecart.dll", "Cobblecart", "ConditionalRemover")
+DO2RUR_DEFINE(Cobblecart::GuiTextureAspect, "Cobblecart.dll", "Cobblecart", "GuiTextureAspect")
+DO2RUR_DEFINE(Cobblecart::ValuePairAsset, "Cobblecart.dll", "Cobblecart", "ValuePairAsset")
+DO2RUR_DEFINE(Cobblecart::NamedEntry, "Cobblecart.dll", "Cobblecart", "NamedEntry")
+DO2RUR_DEFINE(Cobblecart::TargetMarker, "Cobblecart.dll", "Cobblecart", "TargetMarker")
+DO2RUR_DEFINE(Cobblecart::TargetMarkerSpawner, "Cobblecart.dll", "Cobblecart", "TargetMarkerSpawner")
+DO2RUR_DEFINE(Cobblecart::OffScreenPointer, "Cobblecart.dll", "Cobblecart", "OffScreenPointer")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -85,4 +101,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
+    a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();
+    a.Reg<SceneMessageBroadcaster>().Reg<ConditionalRemover>().Reg<GuiTextureAspect>().Reg<ValuePairAsset>().Reg<NamedEntry>();
+    a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
 }
