@@ -20,6 +20,13 @@
 #include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
+#include "Scripts/Game/ui/ItemLayouts.h"
+#include "Scripts/Game/level/PathRecordSet.h"
+#include "Scripts/Game/level/PrefabSpawners.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/screens/ProgressRevealPlate.h"
+#include "Scripts/Game/screens/RisingPopup.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 using namespace MachineTesting;
 
@@ -439,3 +446,346 @@ TEST(GuiTextureAspectScale, ATextureOfTheScreensAspectKeepsItsScaleAndATwiceAsWi
     EXPECT_FLOAT_EQ(3.0f, Cobblecart::GuiTextureAspect::ScaleY(3.0f, 1024.0f, 768.0f, 512.0f, 384.0f));
     EXPECT_FLOAT_EQ(1.5f, Cobblecart::GuiTextureAspect::ScaleY(3.0f, 1024.0f, 768.0f, 1024.0f, 384.0f));
 }
+
+TEST_F(GameSceneBehavioursStartup, AGridFillsItsRowsLeftToRightAndARowSqueezesToTheScreensWidth)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* gridObject = plat::do2rur::New<ZizavEngine::GameObject>(S("TestGrid"));
+        gridObject->get_transform()->set_position(Vector3 {100.0f, 50.0f, 3.0f});
+        auto* grid = AddComponentTo<Cobblecart::ItemGrid>(gridObject);
+        EXPECT_EQ(5, grid->Columns);
+        EXPECT_EQ(20, grid->PreviewCount);
+        EXPECT_EQ(10.0f, grid->Spacing.x);
+        grid->ItemPrefab = plat::do2rur::New<ZizavEngine::GameObject>(S("TestGridPrefab"));
+        std::vector<ZizavEngine::GameObject*> cells;
+        for (int i = 0; i < 7; ++i)
+        {
+            auto* item = plat::do2rur::New<ZizavEngine::GameObject>(S("TestGridItem"));
+            grid->Add(item->get_transform());
+            cells.push_back(item);
+        }
+        grid->Layout(false);
+        const float expected[7][2] = {{80, 50}, {90, 50}, {100, 50}, {110, 50}, {120, 50}, {80, 40}, {90, 40}};
+        for (int i = 0; i < 7; ++i)
+        {
+            const Vector3 at = cells[i]->get_transform()->get_position();
+            EXPECT_FLOAT_EQ(expected[i][0], at.x) << i;
+            EXPECT_FLOAT_EQ(expected[i][1], at.y) << i;
+            EXPECT_FLOAT_EQ(3.0f, at.z) << i;
+        }
+        grid->Clear();
+        EXPECT_EQ(0, grid->Items->Count());
+        ZizavEngine::Object::Destroy(grid->ItemPrefab);
+        ZizavEngine::Object::Destroy(gridObject);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+
+    struct Case
+    {
+        int items;
+        int disabled;
+        float scale;
+        float first;
+        float step;
+    };
+    // Items 2 wide with a gap of 1 on a 1024 x 768 screen (13.33 units each side).
+    const Case cases[] = {
+        {3, 0, 1.0f, -3.0f, 3.0f},                            // fits as it is
+        {9, 0, 1.0f, -9.0f, 2.25f},                           // fits with a quarter of the gap
+        {12, 0, 12.208333f / 12.375f, -12.208333f, 2.25f * 12.208333f / 12.375f}, // squeezed in x only
+        {4, 4, 1.0f, 0.0f, 0.0f},                             // nothing shown, nothing placed
+        {4, 1, 1.0f, -3.0f, 3.0f},                            // the hidden one keeps its place
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* rowObject = plat::do2rur::New<ZizavEngine::GameObject>(S("TestRow"));
+            auto* row = AddComponentTo<Cobblecart::FittedItemRow>(rowObject);
+            EXPECT_EQ(1.0f, row->Gap);
+            row->ItemSize = ZizavEngine::Vector2 {2.0f, 2.0f};
+            std::vector<ZizavEngine::GameObject*> items;
+            for (int i = 0; i < c.items; ++i)
+            {
+                auto* item = plat::do2rur::New<ZizavEngine::GameObject>(S("TestRowItem"));
+                item->get_transform()->set_position(Vector3 {500.0f, 500.0f, 0.0f});
+                auto* renderer = AddComponentTo<ZizavEngine::SpriteRenderer>(item);
+                // The first ones are the hidden ones.
+                renderer->set_enabled(i >= c.disabled);
+                row->Items->Add(item);
+                items.push_back(item);
+            }
+            row->Layout(1024.0f, 768.0f);
+            const Vector3 scale = rowObject->get_transform()->get_localScale();
+            EXPECT_NEAR(c.scale, scale.x, 1e-5f) << c.items;
+            EXPECT_FLOAT_EQ(1.0f, scale.y);
+            int placed = 0;
+            for (int i = 0; i < c.items; ++i)
+            {
+                const Vector3 at = items[i]->get_transform()->get_position();
+                if (i < c.disabled)
+                {
+                    EXPECT_FLOAT_EQ(500.0f, at.x);
+                    continue;
+                }
+                EXPECT_NEAR(c.first + c.step * placed, at.x, 1e-4f) << c.items << " item " << i;
+                ++placed;
+            }
+            for (ZizavEngine::GameObject* item : items)
+                ZizavEngine::Object::Destroy(item);
+            ZizavEngine::Object::Destroy(rowObject);
+        }));
+    }
+}
+
+namespace
+{
+std::vector<Cobblecart::RisingPopup*> LivePopups()
+{
+    std::vector<Cobblecart::RisingPopup*> live;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::RisingPopup>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        live.push_back(plat::do2rur::As<Cobblecart::RisingPopup>((*found)[i]));
+    return live;
+}
+}
+
+TEST_F(GameSceneBehavioursStartup, APopupRisesFourUnitsInItsTwoSecondsAndShrinksAwayInTheLastHalf)
+{
+    Cobblecart::RisingPopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(LivePopups().empty());
+        Cobblecart::RisingPopup::Spawn(Vector3 {40.0f, 5.0f, -2.0f}, 0.01f);
+        std::vector<Cobblecart::RisingPopup*> live = LivePopups();
+        ASSERT_EQ(1u, live.size());
+        popup = live[0];
+        EXPECT_EQ(2.0f, popup->lifetime);
+        EXPECT_EQ(2.0f, popup->riseSpeed);
+        // The drawn star from the data set.
+        ZizavEngine::GameObject* prefab = Cobblecart::RisingPopup::get_Prefab();
+        ASSERT_TRUE(IsAlive(prefab));
+        auto* picture = GetComponentOf<ZizavEngine::SpriteRenderer>(prefab);
+        ASSERT_NE(nullptr, picture);
+        EXPECT_TRUE(IsAlive(picture->get_sprite()));
+        // Later than the immediate delay: through the runner.
+        Cobblecart::RisingPopup::Spawn(Vector3 {-40.0f, 5.0f, -2.0f}, 0.02f);
+        EXPECT_EQ(1u, LivePopups().size());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(105, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(2u, LivePopups().size());
+        ASSERT_TRUE(IsAlive(popup));
+        EXPECT_NEAR(0.25f, popup->lifetime, 1e-3f);
+        const Vector3 at = popup->get_transform()->get_position();
+        EXPECT_NEAR(40.0f, at.x, 1e-4f);
+        EXPECT_NEAR(5.0f + 3.5f, at.y, 1e-2f);
+        EXPECT_NEAR(0.505f, popup->get_transform()->get_localScale().x, 1e-3f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(20, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(IsAlive(popup));
+        for (Cobblecart::RisingPopup* other : LivePopups())
+            ZizavEngine::Object::Destroy(other->get_gameObject());
+    }));
+}
+
+TEST_F(GameSceneBehavioursStartup, PathRecordsGiveTheirLastSegmentUpToItsLastUnderscoreAsBaseName)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b/c_d_3", "c_d"}, {"c_d_3", "c_d"}, {"parts/wheel_", "wheel"}, {"a/b/plain", "plain"}, {"a/", ""}, {"", ""}};
+    for (const auto& [path, expected] : cases)
+    {
+        auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
+        record->path = S(path);
+        EXPECT_EQ(expected, record->get_BaseName()->ToUtf8()) << path;
+    }
+    // Worked out once: a changed path is not read again.
+    auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
+    record->path = S("a/b/c_d_3");
+    System::String* first = record->get_BaseName();
+    record->path = S("x/y_z");
+    EXPECT_EQ(first, record->get_BaseName());
+    }));
+}
+
+TEST_F(GameSceneBehavioursStartup, APathRecordKeyFindsItsFirstRecord)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("TestRecords"));
+    auto* set = AddComponentTo<Cobblecart::PathRecordSet>(holder);
+    for (const char* key : {"one", "two", "one"})
+    {
+        auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
+        record->key = S(key);
+        set->get_Records()->Add(record);
+    }
+    EXPECT_EQ((*set->get_Records())[0], set->FindRecord(S("one")));
+    EXPECT_EQ((*set->get_Records())[1], set->FindRecord(S("two")));
+    EXPECT_EQ(nullptr, set->FindRecord(S("One")));
+    EXPECT_EQ(nullptr, set->FindRecord(nullptr));
+    ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(GameSceneBehavioursStartup, PrefabsArePlacedAtSceneStartByTheLevelsGameMode)
+{
+    ZizavEngine::GameObject* ordinary = nullptr;
+    ZizavEngine::GameObject* special = nullptr;
+    Cobblecart::ModePrefabLoader* loader = nullptr;
+    Cobblecart::PrefabSpawner* spawner = nullptr;
+    Cobblecart::PrefabSpawner* bare = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_EQ(nullptr, plat::do2rur::As<Cobblecart::ChallengeGameMode>(m_Level->get_GameMode()));
+        // The level's pickup stands in for a scene's prefab: a copy has its picture.
+        ordinary = Pickup()->get_gameObject();
+        special = plat::do2rur::New<ZizavEngine::GameObject>(S("TestSpecialPrefab"));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("TestModeLoader"));
+        holder->SetActive(false);
+        loader = AddComponentTo<Cobblecart::ModePrefabLoader>(holder);
+        loader->defaultPrefab = ordinary;
+        loader->specialPrefab = special;
+        holder->SetActive(true);
+
+        auto* place = plat::do2rur::New<ZizavEngine::GameObject>(S("TestSpawner"));
+        place->get_transform()->set_position(Vector3 {7.0f, 8.0f, 9.0f});
+        place->SetActive(false);
+        AddComponentTo<ZizavEngine::SpriteRenderer>(place);
+        spawner = AddComponentTo<Cobblecart::PrefabSpawner>(place);
+        EXPECT_TRUE(spawner->attachToSelf);
+        EXPECT_TRUE(spawner->showOwnRenderer);
+        spawner->prefab = ordinary;
+        spawner->showOwnRenderer = false;
+        place->SetActive(true);
+
+        auto* empty = plat::do2rur::New<ZizavEngine::GameObject>(S("TestBareSpawner"));
+        empty->SetActive(false);
+        AddComponentTo<ZizavEngine::SpriteRenderer>(empty)->set_enabled(false);
+        bare = AddComponentTo<Cobblecart::PrefabSpawner>(empty);
+        empty->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(IsAlive(loader->instance));
+        EXPECT_EQ(loader->get_transform(), loader->instance->get_transform()->get_parent());
+        EXPECT_NE(nullptr, GetComponentOf<Cobblecart::LevelPickup>(loader->instance));
+        // The spawner's copy stands at its place, under it, its own picture off.
+        ZizavEngine::Transform* place = spawner->get_transform();
+        ASSERT_EQ(1, place->get_childCount());
+        const Vector3 at = place->GetChild(0)->get_position();
+        EXPECT_FLOAT_EQ(7.0f, at.x);
+        EXPECT_FLOAT_EQ(9.0f, at.z);
+        EXPECT_FALSE(GetComponentOf<ZizavEngine::SpriteRenderer>(spawner->get_gameObject())->get_enabled());
+        // Without a prefab only the renderer's setting.
+        EXPECT_EQ(0, bare->get_transform()->get_childCount());
+        EXPECT_TRUE(GetComponentOf<ZizavEngine::SpriteRenderer>(bare->get_gameObject())->get_enabled());
+
+        // Closed with the level's flag clear: the copy goes, the stored flag is not touched.
+        Cobblecart::GameProgress::SetBool(Cobblecart::ModePrefabLoader::kClosedOnceKey, false);
+        m_Level->set_OneTimeFlag(false);
+        loader->Close();
+        EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Cobblecart::ModePrefabLoader::kClosedOnceKey, false));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(IsAlive(loader->instance));
+        // Closed with it set: cleared and remembered.
+        m_Level->set_OneTimeFlag(true);
+        loader->Close();
+        EXPECT_FALSE(m_Level->get_OneTimeFlag());
+        EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Cobblecart::ModePrefabLoader::kClosedOnceKey, false));
+        ZizavEngine::Object::Destroy(loader->get_gameObject());
+        ZizavEngine::Object::Destroy(spawner->get_gameObject());
+        ZizavEngine::Object::Destroy(bare->get_gameObject());
+        ZizavEngine::Object::Destroy(special);
+    }));
+}
+
+TEST_F(GameSceneBehavioursStartup, TheProgressPlateShowsItsCountAndPlaysItsRevealOnce)
+{
+    using Plate = Cobblecart::ProgressRevealPlate;
+    EXPECT_EQ(" 7/45", Plate::CountText(7, 45));
+    EXPECT_EQ("12/45", Plate::CountText(12, 45));
+    Plate* plate = nullptr;
+    ZizavEngine::Transform* slider = nullptr;
+    std::vector<Plate*> others;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::int32_t g = Cobblecart::GameProgress::GetCounterG();
+        Cobblecart::GameProgress::AddToCounter(6, 7 - g);
+        const std::int32_t h = Cobblecart::GameProgress::GetCounterH();
+        Cobblecart::GameProgress::AddToCounter(7, 12 - h);
+        // The pickup's picture stands in for the plate's.
+        ZizavEngine::GameObject* picture = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Pickup()->get_gameObject()));
+        for (int mode : {0, 1, 2})
+        {
+            auto* root = plat::do2rur::New<ZizavEngine::GameObject>(S("TestPlate"));
+            root->SetActive(false);
+            auto* slide = plat::do2rur::New<ZizavEngine::GameObject>(S(Plate::kSliderChild));
+            slide->get_transform()->set_parent(root->get_transform());
+            slide->set_layer(5);
+            ZizavEngine::GameObject* look = mode == 0 ? picture : plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(picture));
+            look->set_name(S(Plate::kPictureChild));
+            look->get_transform()->set_parent(root->get_transform());
+            auto* count = plat::do2rur::New<ZizavEngine::GameObject>(S(Plate::kCountChild));
+            count->get_transform()->set_parent(root->get_transform());
+            AddComponentTo<ZizavEngine::TextMesh>(count);
+            Plate* made = AddComponentTo<Plate>(root);
+            EXPECT_EQ(45, made->total);
+            made->countMode = mode;
+            if (mode == 0)
+            {
+                made->sparklePrefab = plat::do2rur::New<ZizavEngine::GameObject>(S("TestSparkle"));
+                plate = made;
+                slider = slide->get_transform();
+            }
+            else
+                others.push_back(made);
+            root->SetActive(true);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+    auto text = [](Plate* p) { return GetComponentOf<ZizavEngine::TextMesh>(p->get_transform()->Find(S(Plate::kCountChild))->get_gameObject())->get_text()->ToUtf8(); };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(" 7/45", text(plate));
+        EXPECT_EQ("12/45", text(others[0]));
+        EXPECT_EQ(" 0/45", text(others[1]));
+        EXPECT_TRUE(IsAlive(plate->plateMaterial));
+        EXPECT_NEAR(-17.0f, slider->get_localPosition().y, 1.0f);
+        EXPECT_EQ(nullptr, plate->sparkle);
+    }));
+    // Fade in (a quarter second), settle (about two seconds), rise and fade out.
+    bool sawSparkle = false;
+    float riseStart = 0.0f;
+    for (int frame = 0; frame < 600 && plate->get_gameObject()->get_activeSelf(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (!sawSparkle && IsAlive(plate->sparkle))
+            {
+                sawSparkle = true;
+                riseStart = static_cast<float>(frame);
+                EXPECT_EQ(5, plate->sparkle->get_layer());
+                const Vector3 at = plate->sparkle->get_transform()->get_position();
+                EXPECT_NEAR(slider->get_position().z - 1.0f, at.z, 1e-3f);
+                EXPECT_GT(plate->alpha, 0.99f);
+            }
+            if (sawSparkle && slider->get_localPosition().y >= 17.0f && riseStart > 0.0f)
+            {
+                // About half a second of frames from 0.05 up by (1 + 12 dt) each.
+                EXPECT_NEAR(30.0f, static_cast<float>(frame) - riseStart, 4.0f);
+                riseStart = -1.0f;
+            }
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(sawSparkle);
+        EXPECT_FALSE(plate->get_gameObject()->get_activeSelf());
+        EXPECT_LE(plate->alpha, 0.0f);
+        EXPECT_GE(slider->get_localPosition().y, 17.0f);
+        ZizavEngine::Object::Destroy(plate->sparkle);
+        ZizavEngine::Object::Destroy(plate->sparklePrefab);
+        ZizavEngine::Object::Destroy(plate->get_gameObject());
+        for (Plate* other : others)
+            ZizavEngine::Object::Destroy(other->get_gameObject());
+    }));
+}
+

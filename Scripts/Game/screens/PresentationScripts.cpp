@@ -16,6 +16,8 @@
 #include "Scripts/Game/screens/DataDrivenActivation.h"
 #include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/ProgressRevealPlate.h"
+#include "Scripts/Game/screens/RisingPopup.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
@@ -83,6 +85,11 @@ DO2RUR_DEFINE(Cobblecart::NamedEntry, "Cobblecart.dll", "Cobblecart", "NamedEntr
 DO2RUR_DEFINE(Cobblecart::TargetMarker, "Cobblecart.dll", "Cobblecart", "TargetMarker")
 DO2RUR_DEFINE(Cobblecart::TargetMarkerSpawner, "Cobblecart.dll", "Cobblecart", "TargetMarkerSpawner")
 DO2RUR_DEFINE(Cobblecart::OffScreenPointer, "Cobblecart.dll", "Cobblecart", "OffScreenPointer")
+DO2RUR_DEFINE(Cobblecart::RisingPopup, "Cobblecart.dll", "Cobblecart", "RisingPopup")
+DO2RUR_DEFINE(Cobblecart::PromoToggleActions, "Cobblecart.dll", "Cobblecart", "PromoToggleActions")
+DO2RUR_DEFINE(Cobblecart::TwoValueHolder, "Cobblecart.dll", "Cobblecart", "TwoValueHolder")
+DO2RUR_DEFINE(Cobblecart::CollectionHolder, "Cobblecart.dll", "Cobblecart", "CollectionHolder")
+DO2RUR_DEFINE(Cobblecart::ProgressRevealPlate, "Cobblecart.dll", "Cobblecart", "ProgressRevealPlate")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -104,4 +111,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();
     a.Reg<SceneMessageBroadcaster>().Reg<ConditionalRemover>().Reg<GuiTextureAspect>().Reg<ValuePairAsset>().Reg<NamedEntry>();
     a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
+    a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>();
 }
