@@ -26,6 +26,9 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Scripts/Game/screens/RisingPopup.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 
 using namespace MachineTesting;
@@ -789,3 +792,47 @@ TEST_F(GameSceneBehavioursStartup, TheProgressPlateShowsItsCountAndPlaysItsRevea
     }));
 }
 
+namespace
+{
+std::vector<int> s_Commands;
+void RecordCommand(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_Commands.push_back(event.command);
+}
+}
+
+TEST_F(GameSceneBehavioursStartup, AMessageDialogShowsItsTextHoldsInputWhileOpenAndTheGameHearsItOpenAndClose)
+{
+    Cobblecart::MessageDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(S("TestMessageDialog"));
+        root->SetActive(false);
+        dialog = AddComponentTo<Cobblecart::MessageDialog>(root);
+        for (const char* name : {"Title", "Body"})
+        {
+            auto* line = plat::do2rur::New<ZizavEngine::GameObject>(S(name));
+            line->get_transform()->set_parent(root->get_transform());
+            (name[0] == 'T' ? dialog->titleText : dialog->bodyText) = AddComponentTo<ZizavEngine::TextMesh>(line);
+        }
+        dialog->SetText(S("Saved"));
+        EXPECT_EQ("Saved", dialog->titleText->get_text()->ToUtf8());
+        EXPECT_EQ("Saved", dialog->bodyText->get_text()->ToUtf8());
+        s_Commands.clear();
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(dialog, &RecordCommand);
+        const std::int32_t blockers = Cobblecart::InputBlocker::get_BlockerCount();
+        dialog->Open();
+        EXPECT_TRUE(root->get_activeSelf());
+        EXPECT_TRUE(dialog->get_IsOpen());
+        EXPECT_TRUE(Cobblecart::Dialog::get_IsDialogShown());
+        EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(dialog));
+        EXPECT_EQ(blockers + 1, Cobblecart::InputBlocker::get_BlockerCount());
+        EXPECT_EQ(std::vector<int>({Cobblecart::MessageDialog::kOpenedCode}), s_Commands);
+        root->SetActive(false);
+        EXPECT_FALSE(dialog->get_IsOpen());
+        EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
+        EXPECT_EQ(blockers, Cobblecart::InputBlocker::get_BlockerCount());
+        EXPECT_EQ(std::vector<int>({Cobblecart::MessageDialog::kOpenedCode, Cobblecart::MessageDialog::kClosedCode}), s_Commands);
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(dialog, &RecordCommand);
+        ZizavEngine::Object::Destroy(root);
+    }));
+}
