@@ -29,6 +29,9 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/rewards/RewardClaimDialog.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 
 using namespace MachineTesting;
@@ -835,4 +838,89 @@ TEST_F(GameSceneBehavioursStartup, AMessageDialogShowsItsTextHoldsInputWhileOpen
         Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(dialog, &RecordCommand);
         ZizavEngine::Object::Destroy(root);
     }));
+}
+
+TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenItCloses)
+{
+    struct Case
+    {
+        const char* value;
+        int granted;
+    };
+    const Case cases[] = {{"500", 200}, {"35", 35}, {"-4", 0}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameDataTable::SetValue(Cobblecart::RewardClaimDialog::kTable, Cobblecart::RewardClaimDialog::kAmountKey, c.value);
+            const bool wasLoaded = Cobblecart::GameDataTable::get_IsLoaded();
+            Cobblecart::GameDataTable::MarkUnloaded();
+            auto* root = plat::do2rur::New<ZizavEngine::GameObject>(S("TestClaimDialog"));
+            root->SetActive(false);
+            auto* dialog = AddComponentTo<Cobblecart::Dialog>(root);
+            auto* claim = AddComponentTo<Cobblecart::RewardClaimDialog>(root);
+            auto* line = plat::do2rur::New<ZizavEngine::GameObject>(S("Amount"));
+            line->get_transform()->set_parent(root->get_transform());
+            AddComponentTo<ZizavEngine::TextMesh>(line)->set_text(S("+{0}"));
+            claim->label = line;
+            s_Commands.clear();
+            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(claim, &RecordCommand);
+            // The table is not in yet: set up once it is.
+            const std::int32_t requests = Cobblecart::BackgroundOverlay::get_RequestCount();
+            dialog->Open();
+            EXPECT_EQ(requests + 1, Cobblecart::BackgroundOverlay::get_RequestCount());
+            EXPECT_EQ(0, claim->amount);
+            Cobblecart::GameDataTable::MarkLoaded();
+            EXPECT_EQ(std::atoi(c.value), claim->amount);
+            claim->RefreshLabel();
+            EXPECT_EQ(std::string("+") + c.value, GetComponentOf<ZizavEngine::TextMesh>(line)->get_text()->ToUtf8());
+            EXPECT_TRUE(Cobblecart::BackgroundOverlay::get_Visible());
+            const std::int32_t before = Cobblecart::GameProgress::GetCurrencyA();
+            dialog->Close();
+            EXPECT_EQ(before + c.granted, Cobblecart::GameProgress::GetCurrencyA()) << c.value;
+            EXPECT_EQ(requests, Cobblecart::BackgroundOverlay::get_RequestCount());
+            dialog->Open();
+            dialog->Close();
+            EXPECT_EQ(before + c.granted, Cobblecart::GameProgress::GetCurrencyA()) << c.value;
+            EXPECT_EQ(std::vector<int>({64, 65, 64, 65}), s_Commands);
+            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(claim, &RecordCommand);
+            if (!wasLoaded)
+                Cobblecart::GameDataTable::MarkUnloaded();
+            ZizavEngine::Object::Destroy(root);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+}
+
+TEST_F(GameSceneBehavioursStartup, AnObjectOfLimitedAppearanceStaysOnlyItsFirstStarts)
+{
+    const int limits[] = {1, 2};
+    for (int limit : limits)
+    {
+        const std::string name = "TestAppearance" + std::to_string(limit);
+        std::vector<ZizavEngine::GameObject*> objects;
+        for (int start = 0; start < 3; ++start)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] {
+                if (start == 0)
+                    Cobblecart::GameProgress::SetInt(std::string(Cobblecart::LimitedAppearance::kKeyPrefix) + name, 0);
+                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(S("TestLimited"));
+                object->SetActive(false);
+                auto* limited = AddComponentTo<Cobblecart::LimitedAppearance>(object);
+                EXPECT_EQ(1, limited->maxAppearances);
+                limited->counterName = S(name.c_str());
+                limited->maxAppearances = limit;
+                object->SetActive(true);
+                objects.push_back(object);
+            }));
+            ASSERT_TRUE(s_Harness->Frames(2));
+        }
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int start = 0; start < 3; ++start)
+                EXPECT_EQ(start < limit, IsAlive(objects[start])) << "limit " << limit << " start " << start;
+            EXPECT_EQ(limit, Cobblecart::GameProgress::GetInt(std::string(Cobblecart::LimitedAppearance::kKeyPrefix) + name, 0));
+            for (ZizavEngine::GameObject* object : objects)
+                if (IsAlive(object))
+                    ZizavEngine::Object::Destroy(object);
+        }));
+    }
 }

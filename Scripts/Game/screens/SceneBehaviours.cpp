@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameProgress.h"
 
 namespace Cobblecart
 {
@@ -174,5 +175,20 @@ void GuiTextureAspect::Apply()
     if (!(tw > 0.0f) || !(th > 0.0f) || !(sw > 0.0f) || !(sh > 0.0f))
         return;
     get_transform()->set_localScale(ZizavEngine::Vector3 {baseScale.x, ScaleY(baseScale.y, sw, sh, tw, th), baseScale.z});
+}
+
+std::string LimitedAppearance::Key()
+{
+    return std::string(kKeyPrefix) + (counterName != nullptr ? counterName->ToUtf8() : std::string());
+}
+
+void LimitedAppearance::Start()
+{
+    const std::string key = Key();
+    const std::int32_t count = GameProgress::GetInt(key, 0);
+    if (count < maxAppearances)
+        GameProgress::SetInt(key, count + 1);
+    else
+        ZizavEngine::Object::Destroy(get_gameObject());
 }
 }

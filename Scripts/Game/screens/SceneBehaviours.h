@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
@@ -159,6 +160,28 @@ public:
     void Apply();
     // The y scale that gives a texture of aspect tw:th the screen's sw:sh.
     static float ScaleY(float baseY, float sw, float sh, float tw, float th);
+    DO2RUR_END
+};
+
+// An object that stays on only its first few starts over the player's whole history.
+class LimitedAppearance : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LimitedAppearance, ZizavEngine::NuboBehaviour)
+public:
+    static constexpr const char* kKeyPrefix = "cobblecart.appearances.";
+
+    DO2RUR_FIELD(Public, System::String*, counterName)
+    DO2RUR_FIELD(Public, std::int32_t, maxAppearances)
+
+    void Ctor()
+    {
+        counterName = System::String::New("");
+        maxAppearances = 1;
+    }
+    DO2RUR_METHOD(Ctor)
+    void Start();
+    DO2RUR_METHOD(Start)
+    std::string Key();
     DO2RUR_END
 };
 
