@@ -924,3 +924,19 @@ TEST_F(GameSceneBehavioursStartup, AnObjectOfLimitedAppearanceStaysOnlyItsFirstS
         }));
     }
 }
+
+TEST_F(GameSceneBehavioursStartup, ACounterThresholdIsMetFromTheThresholdOn)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+        auto* threshold = plat::do2rur::New<Cobblecart::CounterThreshold>();
+        for (const auto& [offset, met] : {std::pair {-1, true}, std::pair {0, true}, std::pair {1, false}})
+        {
+            threshold->threshold = coins + offset;
+            EXPECT_EQ(met, threshold->IsMet()) << offset;
+        }
+        Cobblecart::GameProgress::AddToCounterF(1);
+        EXPECT_TRUE(threshold->IsMet());
+        Cobblecart::GameProgress::AddToCounterF(-1);
+    }));
+}

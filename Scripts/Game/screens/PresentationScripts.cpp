@@ -91,6 +91,7 @@ DO2RUR_DEFINE(Cobblecart::TwoValueHolder, "Cobblecart.dll", "Cobblecart", "TwoVa
 DO2RUR_DEFINE(Cobblecart::CollectionHolder, "Cobblecart.dll", "Cobblecart", "CollectionHolder")
 DO2RUR_DEFINE(Cobblecart::ProgressRevealPlate, "Cobblecart.dll", "Cobblecart", "ProgressRevealPlate")
 DO2RUR_DEFINE(Cobblecart::LimitedAppearance, "Cobblecart.dll", "Cobblecart", "LimitedAppearance")
+DO2RUR_DEFINE(Cobblecart::CounterThreshold, "Cobblecart.dll", "Cobblecart", "CounterThreshold")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -112,5 +113,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();
     a.Reg<SceneMessageBroadcaster>().Reg<ConditionalRemover>().Reg<GuiTextureAspect>().Reg<ValuePairAsset>().Reg<NamedEntry>();
     a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
-    a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>();
+    a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
 }

@@ -191,4 +191,9 @@ void LimitedAppearance::Start()
     else
         ZizavEngine::Object::Destroy(get_gameObject());
 }
+
+bool CounterThreshold::IsMet()
+{
+    return GameProgress::GetCurrencyB() >= threshold;
+}
 }

@@ -185,6 +185,18 @@ public:
     DO2RUR_END
 };
 
+// Met once the player's counter currency (the coins) reaches the threshold.
+class CounterThreshold : public System::Object
+{
+    DO2RUR_CLASS(CounterThreshold, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, threshold)
+
+    bool IsMet();
+    DO2RUR_METHOD(IsMet)
+    DO2RUR_END
+};
+
 class ValuePairAsset : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(ValuePairAsset, ZizavEngine::ScriptableObject)
