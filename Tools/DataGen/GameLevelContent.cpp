@@ -8,6 +8,7 @@
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/BackdropContent.h"
+#include "Tools/DataGen/PopupContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
 #include "Content/Manifest.h"
@@ -1430,6 +1431,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeDailyGiftContent(content, makeMaterial);
     MakeBackdropContent(content, makeMaterial);
     MakeStartScreenContent(content, makeMaterial);
+    MakePopupContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));

@@ -146,6 +146,11 @@ public:
     static std::int32_t GetCounterC() { return GetCounter(2); }
     static std::int32_t GetCounterD() { return GetCounter(3); }
     static std::int32_t GetCounterE() { return GetCounter(4); }
+    // The collected-item counters the progress plates show, out of their fixed total.
+    static std::int32_t GetCounterG() { return GetCounter(6); }
+    static std::int32_t GetCounterH() { return GetCounter(7); }
+    static constexpr std::int32_t kCounterTotal = 45;
+    static std::int32_t get_CounterTotal() { return kCounterTotal; }
     // The cloud merge of the progress store: the number of values taken from the cloud copy;
     // with no cloud storage on this device, none.
     static std::int32_t MergeCloudProgress() { return 0; }

@@ -776,4 +776,9 @@ bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
     IsLevelLocked(e, i);
     return false;
 }
+
+ZizavEngine::Transform* LevelManager::GetGoalTransform()
+{
+    return IsAlive(goalView) ? goalView->get_transform() : nullptr;
+}
 }

@@ -243,6 +243,8 @@ public:
     DO2RUR_FIELD(Private, float, runTime)
     DO2RUR_FIELD(Private, bool, goalReachedFlag)
     DO2RUR_FIELD(Private, float, goalRunTime)
+    // Set by the level for a screen that shows once; the screen clears it as it closes.
+    DO2RUR_FIELD(Private, bool, oneTimeFlag)
     // The state kept while the objective view is open.
     DO2RUR_FIELD(Private, std::int32_t, returnState)
     // The level record the flow plays here; null for the level's own data.
@@ -458,6 +460,10 @@ public:
     void UpdatePartDelivery();
     std::int32_t get_DeliveryIndex() { return deliveryIndex; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
+    bool get_OneTimeFlag() { return oneTimeFlag; }
+    void set_OneTimeFlag(bool value) { oneTimeFlag = value; }
+    // The goal's view, or null while the level has none.
+    ZizavEngine::Transform* GetGoalTransform();
     // The level objects: hides the resettable ones as templates (the level start does), makes
     // them anew from their templates, and takes objects to destroy at every reset.
     void HideResettableObjects();

@@ -3,6 +3,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Game/level/CollectiblePlace.h"
+#include "Scripts/Game/ui/ItemLayouts.h"
+#include "Scripts/Game/level/PathRecordSet.h"
+#include "Scripts/Game/level/PrefabSpawners.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/PlankBridge.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
@@ -14,6 +17,13 @@ DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "Sta
 DO2RUR_DEFINE(Cobblecart::CollectiblePlace, "Cobblecart.dll", "Cobblecart", "CollectiblePlace")
 DO2RUR_DEFINE(Cobblecart::LocalizedTextTable, "Cobblecart.dll", "Cobblecart", "LocalizedTextTable")
 DO2RUR_DEFINE(Cobblecart::MeshSprite, "Cobblecart.dll", "Cobblecart", "MeshSprite")
+DO2RUR_DEFINE(Cobblecart::PathRecordB, "Cobblecart.dll", "Cobblecart", "PathRecordB")
+DO2RUR_DEFINE(Cobblecart::PathRecordSet, "Cobblecart.dll", "Cobblecart", "PathRecordSet")
+DO2RUR_DEFINE(Cobblecart::ModePrefabLoader::Bounds, "Cobblecart.dll", "Cobblecart", "ModePrefabLoader/Bounds")
+DO2RUR_DEFINE(Cobblecart::ModePrefabLoader, "Cobblecart.dll", "Cobblecart", "ModePrefabLoader")
+DO2RUR_DEFINE(Cobblecart::PrefabSpawner, "Cobblecart.dll", "Cobblecart", "PrefabSpawner")
+DO2RUR_DEFINE(Cobblecart::ItemGrid, "Cobblecart.dll", "Cobblecart", "ItemGrid")
+DO2RUR_DEFINE(Cobblecart::FittedItemRow, "Cobblecart.dll", "Cobblecart", "FittedItemRow")
 DO2RUR_DEFINE(Cobblecart::SpriteFrame, "Cobblecart.dll", "Cobblecart", "SpriteFrame", .serializable())
 DO2RUR_DEFINE(Cobblecart::SpriteAnimation, "Cobblecart.dll", "Cobblecart", "SpriteAnimation", .serializable())
 DO2RUR_DEFINE(Cobblecart::MeshSpriteSelector, "Cobblecart.dll", "Cobblecart", "MeshSpriteSelector")
@@ -54,6 +64,8 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<StandardGameMode>().Reg<CollectiblePlace>();
     a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>();
+    a.Reg<ItemGrid>().Reg<FittedItemRow>().Reg<PathRecordB>().Reg<PathRecordSet>();
+    a.Reg<ModePrefabLoader::Bounds>().Reg<ModePrefabLoader>().Reg<PrefabSpawner>();
     a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();
     a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();
     a.Reg<HingeNode>().Reg<PlankBridge>();

@@ -16,8 +16,23 @@ class CallbackRelay : public ZizavEngine::NuboBehaviour
 public:
     // Combined callbacks run in the order they were added.
     DO2RUR_FIELD(Public, RelayCallback*, callback)
+    // Set by other code; an animation or engine event runs each.
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, First)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, Second)
 
     void Notify();
+    void InvokeFirst()
+    {
+        if (First != nullptr)
+            First->Invoke();
+    }
+    DO2RUR_METHOD(InvokeFirst)
+    void InvokeSecond()
+    {
+        if (Second != nullptr)
+            Second->Invoke();
+    }
+    DO2RUR_METHOD(InvokeSecond)
     void OnDisable() { Notify(); }
     DO2RUR_METHOD(OnDisable)
     DO2RUR_END

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/rewards/RewardClaimDialog.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
@@ -62,10 +63,12 @@ DO2RUR_DEFINE(Cobblecart::ConnectivityProbe, "Cobblecart.dll", "Cobblecart", "Co
 DO2RUR_DEFINE(Cobblecart::ConnectivitySyncClosure, "Cobblecart.dll", "Cobblecart", "ConnectivitySyncClosure")
 DO2RUR_DEFINE(Cobblecart::DailyGiftReward, "Cobblecart.dll", "Cobblecart", "DailyGiftReward", .serializable())
 DO2RUR_DEFINE(Cobblecart::DailyGiftCalendar, "Cobblecart.dll", "Cobblecart", "DailyGiftCalendar")
+DO2RUR_DEFINE(Cobblecart::RewardClaimDialog, "Cobblecart.dll", "Cobblecart", "RewardClaimDialog")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
+    a.Reg<RewardClaimDialog>();
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();

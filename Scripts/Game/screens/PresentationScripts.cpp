@@ -32,7 +32,11 @@
 #include "Scripts/Game/screens/ParallaxBackground.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/ScrollingPanel.h"
+#include "Scripts/Game/screens/ProgressRevealPlate.h"
+#include "Scripts/Game/screens/RisingPopup.h"
+#include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
+#include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
@@ -99,6 +103,27 @@ DO2RUR_DEFINE(Cobblecart::HorizontalDrifter, "Cobblecart.dll", "Cobblecart", "Ho
 DO2RUR_DEFINE(Cobblecart::ParallaxBasePosition, "Cobblecart.dll", "Cobblecart", "ParallaxBasePosition")
 DO2RUR_DEFINE(Cobblecart::ParallaxCustomLayer, "Cobblecart.dll", "Cobblecart", "ParallaxCustomLayer")
 DO2RUR_DEFINE(Cobblecart::ParallaxBackground, "Cobblecart.dll", "Cobblecart", "ParallaxBackground")
+DO2RUR_DEFINE(Cobblecart::TripleAnimationTrigger, "Cobblecart.dll", "Cobblecart", "TripleAnimationTrigger")
+DO2RUR_DEFINE(Cobblecart::ChildHider, "Cobblecart.dll", "Cobblecart", "ChildHider")
+DO2RUR_DEFINE(Cobblecart::HideFlagsClearer, "Cobblecart.dll", "Cobblecart", "HideFlagsClearer")
+DO2RUR_DEFINE(Cobblecart::RealtimeAnimation, "Cobblecart.dll", "Cobblecart", "RealtimeAnimation")
+DO2RUR_DEFINE(Cobblecart::RealtimeParticles, "Cobblecart.dll", "Cobblecart", "RealtimeParticles")
+DO2RUR_DEFINE(Cobblecart::TuningComponent, "Cobblecart.dll", "Cobblecart", "TuningComponent")
+DO2RUR_DEFINE(Cobblecart::SceneMessageBroadcaster, "Cobblecart.dll", "Cobblecart", "SceneMessageBroadcaster")
+DO2RUR_DEFINE(Cobblecart::ConditionalRemover, "Cobblecart.dll", "Cobblecart", "ConditionalRemover")
+DO2RUR_DEFINE(Cobblecart::GuiTextureAspect, "Cobblecart.dll", "Cobblecart", "GuiTextureAspect")
+DO2RUR_DEFINE(Cobblecart::ValuePairAsset, "Cobblecart.dll", "Cobblecart", "ValuePairAsset")
+DO2RUR_DEFINE(Cobblecart::NamedEntry, "Cobblecart.dll", "Cobblecart", "NamedEntry")
+DO2RUR_DEFINE(Cobblecart::TargetMarker, "Cobblecart.dll", "Cobblecart", "TargetMarker")
+DO2RUR_DEFINE(Cobblecart::TargetMarkerSpawner, "Cobblecart.dll", "Cobblecart", "TargetMarkerSpawner")
+DO2RUR_DEFINE(Cobblecart::OffScreenPointer, "Cobblecart.dll", "Cobblecart", "OffScreenPointer")
+DO2RUR_DEFINE(Cobblecart::RisingPopup, "Cobblecart.dll", "Cobblecart", "RisingPopup")
+DO2RUR_DEFINE(Cobblecart::PromoToggleActions, "Cobblecart.dll", "Cobblecart", "PromoToggleActions")
+DO2RUR_DEFINE(Cobblecart::TwoValueHolder, "Cobblecart.dll", "Cobblecart", "TwoValueHolder")
+DO2RUR_DEFINE(Cobblecart::CollectionHolder, "Cobblecart.dll", "Cobblecart", "CollectionHolder")
+DO2RUR_DEFINE(Cobblecart::ProgressRevealPlate, "Cobblecart.dll", "Cobblecart", "ProgressRevealPlate")
+DO2RUR_DEFINE(Cobblecart::LimitedAppearance, "Cobblecart.dll", "Cobblecart", "LimitedAppearance")
+DO2RUR_DEFINE(Cobblecart::CounterThreshold, "Cobblecart.dll", "Cobblecart", "CounterThreshold")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -121,4 +146,8 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
     a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
+    a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();
+    a.Reg<SceneMessageBroadcaster>().Reg<ConditionalRemover>().Reg<GuiTextureAspect>().Reg<ValuePairAsset>().Reg<NamedEntry>();
+    a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
+    a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
 }

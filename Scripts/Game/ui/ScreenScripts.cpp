@@ -7,6 +7,7 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -33,6 +34,7 @@ DO2RUR_DEFINE(Cobblecart::TextKeyPair, "Cobblecart.dll", "Cobblecart", "TextKeyP
 DO2RUR_DEFINE(Cobblecart::LanguageText, "Cobblecart.dll", "Cobblecart", "LanguageText", .serializable())
 DO2RUR_DEFINE(Cobblecart::DialogEvent, "Cobblecart.dll", "Cobblecart", "DialogEvent")
 DO2RUR_DEFINE(Cobblecart::Dialog, "Cobblecart.dll", "Cobblecart", "Dialog")
+DO2RUR_DEFINE(Cobblecart::MessageDialog, "Cobblecart.dll", "Cobblecart", "MessageDialog")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggleBase, "Cobblecart.dll", "Cobblecart", "AnimatedToggleBase")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "AnimatedToggle")
 DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
@@ -55,7 +57,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
-    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>();
+    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>();
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();

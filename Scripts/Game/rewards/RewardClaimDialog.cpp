@@ -1,0 +1,86 @@
+#include "Scripts/Game/rewards/RewardClaimDialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/BackgroundOverlay.h"
+#include "Scripts/Game/ui/Dialog.h"
+
+namespace Cobblecart
+{
+std::int32_t RewardClaimDialog::ClampAmount(std::int32_t value)
+{
+    return std::clamp(value, 0, kMaxAmount);
+}
+
+void RewardClaimDialog::Awake()
+{
+    if (GameDataTable::get_IsLoaded())
+        Setup();
+    else
+        GameDataTable::add_OnLoaded(this, &RewardClaimDialog::OnTableLoaded);
+}
+
+void RewardClaimDialog::OnTableLoaded(System::Object* target)
+{
+    auto* self = static_cast<RewardClaimDialog*>(target);
+    if (IsAlive(self))
+        self->Setup();
+}
+
+void RewardClaimDialog::OnDestroy()
+{
+    GameDataTable::remove_OnLoaded(this, &RewardClaimDialog::OnTableLoaded);
+}
+
+void RewardClaimDialog::Setup()
+{
+    if (Dialog* dialog = GetComponentOf<Dialog>(get_gameObject()); IsAlive(dialog))
+        dialog->add_OnClose(this, &RewardClaimDialog::OnClosed);
+    amount = GameDataTable::GetValueAs<std::int32_t>(kTable, kAmountKey);
+}
+
+void RewardClaimDialog::RefreshLabel()
+{
+    auto* text = GetComponentOf<ZizavEngine::TextMesh>(label);
+    if (!IsAlive(text) || text->get_text() == nullptr)
+        return;
+    std::string shown = text->get_text()->ToUtf8();
+    if (const std::size_t at = shown.find(kAmountMarker); at != std::string::npos)
+        shown.replace(at, std::char_traits<char>::length(kAmountMarker), std::to_string(amount));
+    text->set_text(System::String::New(shown.c_str()));
+}
+
+void RewardClaimDialog::ShowBackdrop()
+{
+    BackgroundOverlay::Show(true, this, System::String::New(kBackdropLayer), get_transform(), ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}, true);
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kShownCode});
+}
+
+void RewardClaimDialog::HideBackdrop()
+{
+    BackgroundOverlay::Show(false, this, nullptr, nullptr, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, true);
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kHiddenCode});
+}
+
+void RewardClaimDialog::OnClosed(System::Object* target, Dialog* dialog)
+{
+    auto* self = static_cast<RewardClaimDialog*>(target);
+    // Once only: a second close grants nothing.
+    if (IsAlive(dialog))
+        dialog->remove_OnClose(target, &RewardClaimDialog::OnClosed);
+    if (!IsAlive(self))
+        return;
+    self->amount = ClampAmount(self->amount);
+    GameProgress::AddToCounterAndNotify(self->amount);
+    if (s_Claimed != nullptr)
+        s_Claimed->Invoke();
+}
+}

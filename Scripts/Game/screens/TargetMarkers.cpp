@@ -1,0 +1,277 @@
+#include "Scripts/Game/screens/TargetMarkers.h"
+
+#include <cmath>
+
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
+
+namespace Cobblecart
+{
+namespace
+{
+using ZizavEngine::Vector3;
+
+float ScreenAspect()
+{
+    const float h = static_cast<float>(ZizavEngine::Screen::get_height());
+    return h > 0.0f ? static_cast<float>(ZizavEngine::Screen::get_width()) / h : 1.0f;
+}
+
+template<class T>
+T* ChildComponent(ZizavEngine::Transform* parent, const char* name)
+{
+    ZizavEngine::Transform* child = parent->Find(System::String::New(name));
+    return IsAlive(child) ? GetComponentOf<T>(child->get_gameObject()) : nullptr;
+}
+}
+
+std::int32_t TargetMarker::ArcPointCount(float fraction)
+{
+    return static_cast<std::int32_t>(std::floor(2.0f * fraction * 3.14159265f / kArcStep)) + 1;
+}
+
+void TargetMarker::Start()
+{
+    const float w = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float h = static_cast<float>(ZizavEngine::Screen::get_height());
+    HalfWidth = h > 0.0f ? w * 10.0f / h : 10.0f;
+    HalfHeight = w > 0.0f ? HalfWidth * h / w : 10.0f;
+    ZizavEngine::Transform* own = get_transform();
+    Arc = ChildComponent<ZizavEngine::LineRenderer>(own, kArcChild);
+    Icon = ChildComponent<ZizavEngine::SpriteRenderer>(own, kIconChild);
+    OwnImage = GetComponentOf<ZizavEngine::SpriteRenderer>(get_gameObject());
+}
+
+bool TargetMarker::TargetGone()
+{
+    return !IsAlive(Target) || Target->get_Collected();
+}
+
+void TargetMarker::Retire()
+{
+    Finished = true;
+    get_gameObject()->SetActive(false);
+}
+
+bool TargetMarker::IsTargetOnScreen()
+{
+    ZizavEngine::Camera* camera = get_mainCamera();
+    if (!IsAlive(camera) || !IsAlive(Target))
+        return false;
+    const Vector3 c = camera->get_transform()->get_position();
+    const Vector3 t = Target->get_transform()->get_position();
+    const float s = camera->get_orthographicSize();
+    return std::fabs(t.y - c.y) < s && std::fabs(t.x - c.x) < s * ScreenAspect();
+}
+
+void TargetMarker::Hide()
+{
+    if (get_gameObject()->get_activeSelf())
+        get_gameObject()->SetActive(false);
+}
+
+void TargetMarker::Show()
+{
+    if (TargetGone())
+    {
+        Retire();
+        return;
+    }
+    if (!get_gameObject()->get_activeSelf())
+    {
+        Place();
+        get_gameObject()->SetActive(true);
+    }
+}
+
+void TargetMarker::Update()
+{
+    if (TargetGone() || Target->get_transform()->get_position().y < kRetireBelowY)
+    {
+        Retire();
+        return;
+    }
+    Place();
+    DrawArc();
+}
+
+void TargetMarker::Place()
+{
+    ZizavEngine::Camera* camera = get_mainCamera();
+    if (!IsAlive(camera) || !IsAlive(Target))
+        return;
+    if (!IsAlive(Anchor))
+        Anchor = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(kAnchorTag));
+    Vector3 anchorPoint {0.0f, 0.0f, 0.0f};
+    if (IsAlive(Anchor))
+    {
+        const Vector3 p = Anchor->get_transform()->get_position();
+        anchorPoint = Vector3 {p.x, p.y, 0.0f};
+    }
+    const Vector3 c = camera->get_transform()->get_position();
+    const Vector3 t = Target->get_transform()->get_position();
+    float dx = t.x - c.x;
+    float dy = t.y - c.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length > 0.0f)
+    {
+        dx /= length;
+        dy /= length;
+    }
+    // A zero component puts no bound on its axis.
+    const float kx = dx != 0.0f ? std::fabs(HalfWidth / dx) : INFINITY;
+    const float ky = dy != 0.0f ? std::fabs(HalfHeight / dy) : INFINITY;
+    float k = std::fmin(kx, ky);
+    if (!std::isfinite(k))
+        k = 0.0f;
+    k += EdgeMargin;
+    dx *= k;
+    dy *= k;
+    const float s = camera->get_orthographicSize();
+    const float sx = s * ScreenAspect();
+    const float ex = ZizavEngine::Mathf::Clamp(std::fabs(t.x - c.x), sx, MaxDistance);
+    const float ey = ZizavEngine::Mathf::Clamp(std::fabs(t.y - c.y), s, MaxDistance);
+    const float gx = ex - sx;
+    const float gy = ey - s;
+    DistanceFraction = MaxDistance > 0.0f ? ZizavEngine::Mathf::Clamp01(std::sqrt(gx * gx + gy * gy) / MaxDistance) : 1.0f;
+    ZizavEngine::Transform* own = get_transform();
+    own->set_position(Vector3 {anchorPoint.x + dx, anchorPoint.y + dy, own->get_position().z});
+    if (own->get_childCount() > 0)
+        own->GetChild(0)->set_localRotation(ZizavEngine::QuaternionMath::LookRotation(Vector3 {0.0f, 0.0f, 1.0f}, Vector3 {dx, dy, 0.0f}));
+}
+
+void TargetMarker::DrawArc()
+{
+    if (!IsAlive(Arc))
+        return;
+    const std::int32_t n = ArcPointCount(DistanceFraction);
+    Arc->set_positionCount(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        const float angle = 1.5707964f - static_cast<float>(i) * kArcStep;
+        Arc->SetPosition(i, Vector3 {kArcRadius * std::cos(angle), kArcRadius * std::sin(angle), 0.0f});
+    }
+}
+
+void TargetMarkerSpawner::Rebuild()
+{
+    ZizavEngine::Transform* own = get_transform();
+    for (std::int32_t i = own->get_childCount() - 1; i >= 0; --i)
+        ZizavEngine::Object::Destroy(own->GetChild(i)->get_gameObject());
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<LevelPickup>());
+    const std::int32_t count = found != nullptr ? found->Length() : 0;
+    Targets = plat::do2rur::NewArray<LevelPickup*>(count);
+    Markers = plat::do2rur::NewArray<TargetMarker*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* pickup = plat::do2rur::As<LevelPickup>((*found)[i]);
+        (*Targets)[i] = pickup;
+        if (!IsAlive(MarkerPrefab))
+            continue;
+        const Vector3 at {15.0f, static_cast<float>(i) * 0.1f - 98.0f, 0.0f};
+        auto* marker = plat::do2rur::As<TargetMarker>(ZizavEngine::Object::Instantiate(MarkerPrefab, at, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 0.0f}));
+        if (marker == nullptr)
+            continue;
+        marker->set_Target(pickup);
+        marker->get_transform()->set_parent(own);
+        (*Markers)[i] = marker;
+    }
+}
+
+void TargetMarkerSpawner::Update()
+{
+    if (Markers == nullptr)
+        return;
+    for (std::int32_t i = 0; i < Markers->Length(); ++i)
+    {
+        TargetMarker* marker = (*Markers)[i];
+        if (!IsAlive(marker) || marker->Finished)
+            continue;
+        if (marker->IsTargetOnScreen())
+            marker->Hide();
+        else
+            marker->Show();
+    }
+}
+
+void OffScreenPointer::Start()
+{
+    line = GetComponentOf<ZizavEngine::LineRenderer>(get_gameObject());
+    if (!IsAlive(line))
+        line = AddComponentTo<ZizavEngine::LineRenderer>(get_gameObject());
+    line->SetVertexCount(2);
+    line->set_sharedMaterial(lineMaterial);
+    LevelManager* level = get_sceneRef3();
+    if (!IsAlive(level))
+        return;
+    if (ZizavEngine::Transform* goal = level->GetGoalTransform(); IsAlive(goal))
+        target = goal;
+    ZizavEngine::GameObject* machine = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(kAnchorTag));
+    if (!IsAlive(machine))
+        return;
+    anchor = machine->get_transform();
+}
+
+Vector3 OffScreenPointer::ViewExit(ZizavEngine::Camera* camera, Vector3 start, Vector3 end)
+{
+    const Vector3 s = camera->WorldToViewportPoint(start);
+    const Vector3 e = camera->WorldToViewportPoint(end);
+    if (e.x >= 0.0f && e.x <= 1.0f && e.y >= 0.0f && e.y <= 1.0f)
+        return end;
+    float t = 1.0f;
+    const float deltas[2] = {e.x - s.x, e.y - s.y};
+    const float starts[2] = {s.x, s.y};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const float d = deltas[axis];
+        if (d == 0.0f)
+            continue;
+        // A falling coordinate leaves at 0, a rising one at 1.
+        const float edge = d < 0.0f ? 0.0f : 1.0f;
+        const float at = (edge - starts[axis]) / d;
+        if (at >= 0.0f && at < t)
+            t = at;
+    }
+    return camera->ViewportToWorldPoint(Vector3 {s.x + (e.x - s.x) * t, s.y + (e.y - s.y) * t, s.z + (e.z - s.z) * t});
+}
+
+void OffScreenPointer::Update()
+{
+    if (!IsAlive(target) || !IsAlive(anchor) || !IsAlive(line))
+        return;
+    ZizavEngine::Camera* camera = get_mainCamera();
+    if (!IsAlive(camera))
+        return;
+    const Vector3 a = anchor->get_position();
+    const Vector3 g = target->get_position();
+    float ux = g.x - a.x;
+    float uy = g.y - a.y;
+    const float length = std::sqrt(ux * ux + uy * uy);
+    if (length > 0.0f)
+    {
+        ux /= length;
+        uy /= length;
+    }
+    const Vector3 u {ux, uy, 0.0f};
+    const Vector3 start = a - u * 1.0f;
+    const Vector3 end = g + u * 0.5f;
+    const Vector3 exit = ViewExit(camera, start, end);
+    const Vector3 gap = end - exit;
+    const float d = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
+    const Vector3 second = exit - u * 1.0f;
+    const Vector3 first = second - u;
+    line->SetPosition(0, first);
+    line->SetPosition(1, second);
+    const float step = kFadeRate * ZizavEngine::Time::get_deltaTime();
+    alpha = ZizavEngine::Mathf::Clamp01(d >= 1.0f ? alpha + step : alpha - step);
+    const ZizavEngine::Color colour {1.0f, 1.0f, 1.0f, alpha};
+    line->SetColors(colour, colour);
+}
+}

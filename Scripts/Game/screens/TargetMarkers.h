@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+
+// Where off-screen things lie: a marker per level pickup at the screen's edge, its arrow turned
+// to the pickup and an arc that closes as the pickup gets farther; and an edge pointer, a short
+// line from the machine towards the goal while the goal is out of view.
+namespace ZizavEngine
+{
+class LineRenderer;
+class Material;
+class SpriteRenderer;
+}
+
+namespace Cobblecart
+{
+class LevelPickup;
+
+class TargetMarker : public CachedBehaviour
+{
+    DO2RUR_CLASS(TargetMarker, CachedBehaviour)
+public:
+    static constexpr const char* kAnchorTag = "MainCamera";
+    static constexpr const char* kArcChild = "Arc";
+    static constexpr const char* kIconChild = "Icon";
+    static constexpr float kArcStep = 0.08726647f;
+    static constexpr float kArcRadius = 0.9f;
+    static constexpr float kRetireBelowY = -20.0f;
+
+    DO2RUR_FIELD(Public, LevelPickup*, Target)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, Anchor)
+    DO2RUR_FIELD(Public, float, EdgeMargin)
+    DO2RUR_FIELD(Public, float, HalfWidth)
+    DO2RUR_FIELD(Public, float, HalfHeight)
+    DO2RUR_FIELD(Public, ZizavEngine::LineRenderer*, Arc)
+    DO2RUR_FIELD(Public, ZizavEngine::SpriteRenderer*, Icon)
+    DO2RUR_FIELD(Public, ZizavEngine::SpriteRenderer*, OwnImage)
+    DO2RUR_FIELD(Public, float, DistanceFraction)
+    DO2RUR_FIELD(Public, float, MaxDistance)
+    DO2RUR_FIELD(Public, bool, Finished)
+
+    void Ctor() { MaxDistance = 50.0f; }
+    DO2RUR_METHOD(Ctor)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    void set_Target(LevelPickup* value) { Target = value; }
+    ZizavEngine::SpriteRenderer* get_Icon() { return Icon; }
+    bool IsTargetOnScreen();
+    void Hide();
+    void Show();
+    void Place();
+    void DrawArc();
+    // The arc's point count for a fraction: one point every five degrees, plus the first.
+    static std::int32_t ArcPointCount(float fraction);
+    DO2RUR_END
+
+private:
+    bool TargetGone();
+    void Retire();
+};
+
+class TargetMarkerSpawner : public CachedBehaviour
+{
+    DO2RUR_CLASS(TargetMarkerSpawner, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, TargetMarker*, MarkerPrefab)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelPickup*>*, Targets)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<TargetMarker*>*, Markers)
+
+    void Rebuild();
+    void Update();
+    DO2RUR_METHOD(Update)
+    DO2RUR_END
+};
+
+class OffScreenPointer : public CachedBehaviour
+{
+    DO2RUR_CLASS(OffScreenPointer, CachedBehaviour)
+public:
+    // The machine's object; its transform is the pointer's start.
+    static constexpr const char* kAnchorTag = "Cart";
+    static constexpr float kFadeRate = 5.0f;
+
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, lineMaterial)
+    DO2RUR_FIELD(Public, ZizavEngine::LineRenderer*, line)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, target)
+    DO2RUR_FIELD(Public, float, alpha)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, anchor)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+    // Where the segment from start to end leaves the camera's view (the end when it never does).
+    static ZizavEngine::Vector3 ViewExit(ZizavEngine::Camera* camera, ZizavEngine::Vector3 start, ZizavEngine::Vector3 end);
+    DO2RUR_END
+};
+}
