@@ -2565,6 +2565,37 @@ inline constexpr const char* kFeaturedMultiplierKey = "featuredPartMultiplier";
 // marks.
 inline constexpr const char* kKeyMark = "_";
 inline constexpr const char* kKeySuffix = "race";
+// The race mode's stored values: the best record of each of the seven rotation slots, the win
+// and loss counters (in all, and per season after the season text), the reward list of the
+// data table, and the name of a cake.
+inline constexpr const char* kBestRecordFormat = "cobblecart.race.best.{0}";
+inline constexpr const char* kTotalWinsKey = "cobblecart.race.wins";
+inline constexpr const char* kTotalLossesKey = "cobblecart.race.losses";
+inline constexpr const char* kSeasonWinsFormat = "cobblecart.race.wins.{0}";
+inline constexpr const char* kSeasonLossesFormat = "cobblecart.race.losses.{0}";
+inline constexpr const char* kRewardListKey = "rewardKinds";
+inline constexpr const char* kCakeNameFormat = "Cake{0}";
+inline constexpr const char* kRaceEvent = "cake_race_result";
+inline constexpr const char* kWonWord = "won";
+inline constexpr const char* kLostWord = "lost";
+inline constexpr int kRotationSlots = 7;
+// The backend's user-data key of the season's featured-part seed.
+inline constexpr const char* kFeaturedSeedKey = "featuredPartSeed";
+// The lobby's rotation: the data table of track lists (key: rotation index, value: the track
+// identifiers joined by ','), the season counter and the stored league.
+inline constexpr const char* kRotationTable = "cakeRaceRotation";
+inline constexpr const char* kSeasonTextFormat = "{0}-{1}";
+inline constexpr const char* kSeasonIdKey = "cobblecart.race.season";
+inline constexpr const char* kLeagueKey = "cobblecart.race.league";
+// The in-race display: the clock's pattern (minutes, seconds, hundredths), the score's, the
+// badges' names (signed in, signed out, offline, and an empty name) and their stars' children.
+inline constexpr const char* kClockFormat = "%d:%02d.%02d";
+inline constexpr const char* kScoreFormat = "%d";
+inline constexpr const char* kSignedOutName = "You";
+inline constexpr const char* kOfflineName = "Player";
+inline constexpr const char* kEmptyBadgeName = "-";
+inline constexpr const char* kStarNameFormat = "Star{0}";
+inline constexpr int kStarCount = 5;
 }
 // The part goal's tags (two of kTags).
 namespace PartGoals

@@ -1,0 +1,20 @@
+#include "Scripts/Game/race/RaceScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/race/CakeRaceHud.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CollectableCake.h"
+#include "Scripts/Game/race/FeaturedPartSelector.h"
+
+DO2RUR_DEFINE(Cobblecart::CollectableCake, "Cobblecart.dll", "Cobblecart", "CollectableCake")
+DO2RUR_DEFINE(Cobblecart::FeaturedPartSelector, "Cobblecart.dll", "Cobblecart", "FeaturedPartSelector")
+DO2RUR_DEFINE(Cobblecart::CakeRaceMode, "Cobblecart.dll", "Cobblecart", "CakeRaceMode")
+DO2RUR_DEFINE(Cobblecart::AnimationForValue, "Cobblecart.dll", "Cobblecart", "AnimationForValue", .serializable())
+DO2RUR_DEFINE(Cobblecart::RaceBadge, "Cobblecart.dll", "Cobblecart", "RaceBadge")
+DO2RUR_DEFINE(Cobblecart::CakeRaceHud, "Cobblecart.dll", "Cobblecart", "CakeRaceHud")
+
+void RegisterRaceClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<CollectableCake>().Reg<FeaturedPartSelector>().Reg<CakeRaceMode>().Reg<AnimationForValue>().Reg<RaceBadge>().Reg<CakeRaceHud>();
+}
