@@ -2587,6 +2587,25 @@ inline constexpr const char* kRotationTable = "cakeRaceRotation";
 inline constexpr const char* kSeasonTextFormat = "{0}-{1}";
 inline constexpr const char* kSeasonIdKey = "cobblecart.race.season";
 inline constexpr const char* kLeagueKey = "cobblecart.race.league";
+inline constexpr const char* kLeagueChangedKey = "cobblecart.race.leagueChanged";
+inline constexpr const char* kBestRankKey = "cobblecart.race.bestRank";
+inline constexpr const char* kRankCountFormat = "cobblecart.race.rank{0}";
+inline constexpr const char* kCoinsWonKey = "cobblecart.race.coinsWon";
+inline constexpr const char* kFirstVisitKey = "cobblecart.race.firstVisit";
+// The data table's lobby entries: the rotation's offset in the race table, the league level
+// thresholds, the league bonus percents and crate kinds (keyed by league), and the coins of the
+// ranks (keyed by the last rank each pays).
+inline constexpr const char* kRotationOffsetKey = "rotationOffset";
+inline constexpr const char* kLeagueThresholdTable = "cakeRaceLeagueLevels";
+inline constexpr const char* kLeagueBonusTable = "cakeRaceLeagueBonus";
+inline constexpr const char* kCrateTable = "cakeRaceCrates";
+inline constexpr const char* kRankRewardTable = "cakeRaceRankCoins";
+// The built-in opponent's identifier, and the days-left and race-number patterns.
+inline constexpr const char* kBuiltInOpponentId = "Cobble|track";
+inline constexpr const char* kDaysLeftFormat = "{0} days left";
+inline constexpr const char* kRaceNumberFormat = "Race {0}";
+// A named track starting with this prefix is raced on the level of the rest of its name.
+inline constexpr const char* kLevelTrackPrefix = "level:";
 // The in-race display: the clock's pattern (minutes, seconds, hundredths), the score's, the
 // badges' names (signed in, signed out, offline, and an empty name) and their stars' children.
 inline constexpr const char* kClockFormat = "%d:%02d.%02d";

@@ -5,6 +5,8 @@
 // process of its own.
 #include "Scripts/Game/MachineTesting.h"
 
+#include "Scripts/Game/EpisodeSuiteTesting.h"
+
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
@@ -13,6 +15,7 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -53,6 +56,32 @@ std::string TextOf(ZizavEngine::TextMesh* mesh)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
+// The backend of the lobby: it keeps what was asked, and the test answers for it.
+class FakeRaceBackend : public Cobblecart::CakeRaceBackend
+{
+public:
+    void SaveUserData(const std::string& key, const std::string& text) override { saved.emplace_back(key, text); }
+    void RequestUserData(const std::string&, System::Object*, TextHandler) override {}
+    void SubmitScore(std::int32_t league, std::int32_t score) override { submitted.emplace_back(league, score); }
+    void RequestSeason(System::Object*, TextHandler handler) override
+    {
+        ++seasonRequests;
+        seasonHandler = handler;
+    }
+    void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object*, TextHandler handler) override
+    {
+        opponentAsked = {track, level, balance};
+        opponentHandler = handler;
+    }
+
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::vector<std::pair<int, int>> submitted;
+    int seasonRequests = 0;
+    TextHandler seasonHandler = nullptr;
+    TextHandler opponentHandler = nullptr;
+    std::vector<int> opponentAsked;
+};
+
 class GameCakeRaceStartup : public MachineStartup
 {
 protected:
@@ -64,15 +93,17 @@ protected:
             CakeRaceMode::SetOpponentRecord(nullptr);
             CakeRaceMode::SetCurrentRecord(nullptr);
             Cobblecart::BackendClient::get_Instance().ClearPlayer();
+            Cobblecart::CakeRaceBackend::set_Current(nullptr);
         }));
     }
 
-    // A trigger box with a cake under an inactive holder, as a prefab that never wakes: the
-    // track's cakes are numbered from 0.
+    // A trigger box with a cake under an inactive holder, as a prefab that never wakes (the
+    // track's cakes are numbered from 0) and outlives scene loads.
     static ZizavEngine::GameObject* MakeCakePrefab()
     {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CakePrefabs"));
         holder->SetActive(false);
+        ZizavEngine::Object::DontDestroyOnLoad(holder);
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CakeTemplate"));
         object->get_transform()->SetParent(holder->get_transform());
         object->get_transform()->set_position(Vector3 {0.0f, -500.0f, 0.0f});
@@ -228,5 +259,133 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
     const float stopped = mode->get_TimeLeft();
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_FLOAT_EQ(stopped, mode->get_TimeLeft());
+}
+
+TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOpponentAndLaunchesTheRaceOnItsLevel)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    FakeRaceBackend backend;
+    Cobblecart::CakeRaceHub* lobby = nullptr;
+    Cobblecart::CakeRaceInfo* track = nullptr;
+    int coinsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Cobblecart::GameDataTable;
+        using Cobblecart::GameProgress;
+        Cobblecart::CakeRaceBackend::set_Current(&backend);
+        Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
+        // A player of five wins in league 1 of season 4, with a best in every slot.
+        GameProgress::SetInt(Race::kTotalWinsKey, 5);
+        GameProgress::SetInt(Race::kSeasonIdKey, 4);
+        GameProgress::SetInt(Race::kLeagueKey, 1);
+        for (int slot = 0; slot < Race::kRotationSlots; ++slot)
+            CakeRaceMode::StoreBest(slot, "{}");
+        GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
+        GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+        GameDataTable::SetValue(Race::kRankRewardTable, "10", "300");
+        GameDataTable::SetValue(Race::kCrateTable, "1", "2");
+        coinsBefore = GameProgress::GetInt(Race::kCoinsWonKey, 0);
+
+        // The fourth track of the rotation runs on the first level with one cake.
+        track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New((std::string(Race::kLevelTrackPrefix) + levels[0]).c_str()), 0);
+        track->TrackId = System::String::New("t3");
+        track->TimeLimit = 20;
+        track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(1);
+        (*track->m_cakeLocations)[0] = At(MakeCakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        track->RecordText = System::String::New("{\"track\":\"t3\",\"player\":\"x\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
+        auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
+        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+        (*set->Tracks)[0] = track;
+
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby"));
+        lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(object);
+        lobby->tracks = set;
+        lobby->daysLeftTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*lobby->daysLeftTexts)[0] = AddText(object, "DaysLeft");
+        lobby->leagueMarkers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::CakeRaceHub::kLeagueCount);
+        for (int i = 0; i < Cobblecart::CakeRaceHub::kLeagueCount; ++i)
+            (*lobby->leagueMarkers)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LeagueMarker"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::get_LobbyActive());
+    ASSERT_EQ(1, backend.seasonRequests);
+    EXPECT_TRUE((*lobby->leagueMarkers)[0]->get_activeSelf());
+    EXPECT_FALSE((*lobby->leagueMarkers)[1]->get_activeSelf());
+    EXPECT_NE(std::string::npos, TextOf((*lobby->daysLeftTexts)[0]).find("days left"));
+
+    // Season 5 has begun: the bests are cleared here and on the backend, the league follows the
+    // player's level, and the rank of the season that ended pays its coins and crate.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string season = "5";
+        backend.seasonHandler(lobby, &season);
+    }));
+    EXPECT_EQ(5, Cobblecart::CakeRaceHub::GetStoredSeasonId());
+    for (int slot = 0; slot < Race::kRotationSlots; ++slot)
+        EXPECT_FALSE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(slot))) << slot;
+    EXPECT_EQ(static_cast<std::size_t>(Race::kRotationSlots), backend.saved.size());
+    EXPECT_EQ(2, Cobblecart::CakeRaceHub::GetStoredLeague());
+    EXPECT_TRUE(lobby->get_RewardsPending());
+    EXPECT_TRUE((*lobby->leagueMarkers)[1]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { lobby->OnSeasonRewards(1, 1); }));
+    EXPECT_FALSE(lobby->get_RewardsPending());
+    EXPECT_EQ(300, lobby->get_LastCoinReward());
+    EXPECT_EQ(2, lobby->get_LastCrateReward());
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetInt(Race::kBestRankKey, 0));
+
+    // The fourth race of the season offers the fourth track; the backend's opponent is raced.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CakeRaceHub::set_RaceNumber(3);
+        lobby->Refresh();
+    }));
+    ASSERT_EQ(3u, backend.opponentAsked.size());
+    EXPECT_EQ(3, backend.opponentAsked[0]);
+    EXPECT_EQ(3, lobby->get_OfferedTrack());
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string opponent = "{\"track\":\"t3\",\"player\":\"Rival|r\",\"level\":\"2\",\"featured\":\"0\",\"entries\":{\"0\":\"1800\"}}";
+        backend.opponentHandler(lobby, &opponent);
+    }));
+    EXPECT_EQ(track, CakeRaceMode::GetCurrentInfo());
+    ASSERT_NE(nullptr, CakeRaceMode::GetOpponentRecord());
+    EXPECT_EQ("Rival", CakeRaceMode::GetOpponentRecord()->GetDisplayName());
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode) << "the level did not start in the race mode";
+    EXPECT_EQ(1, mode->get_CakeCount());
+    EXPECT_FALSE(Cobblecart::LevelManager::s_RaceSwitch);
+}
+
+TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+        Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New((std::string(Race::kLevelTrackPrefix) + levels[0]).c_str()), 0);
+        track->TrackId = System::String::New("t1");
+        track->RecordText = System::String::New("{\"track\":\"t1\",\"player\":\"x\",\"level\":\"9\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
+        auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
+        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+        (*set->Tracks)[0] = track;
+        auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+        lobby->tracks = set;
+        Cobblecart::CakeRaceHub::set_RaceNumber(1);
+        Cobblecart::CakeRaceHub::BuildTrackLists();
+        lobby->Refresh();
+    }));
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::get_OpponentPending());
+    CakeRaceRecord* opponent = CakeRaceMode::GetOpponentRecord();
+    ASSERT_NE(nullptr, opponent);
+    EXPECT_EQ(1500, opponent->GetEntry(0));
+    EXPECT_EQ(Race::kBuiltInOpponentId, opponent->playerId->ToUtf8());
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
 }
 }

@@ -14,6 +14,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 namespace Cobblecart
@@ -21,16 +22,7 @@ namespace Cobblecart
 namespace
 {
 namespace Race = Manifest::CakeRace;
-
-void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text)
-{
-    if (texts == nullptr)
-        return;
-    System::String* value = System::String::New(text.c_str());
-    for (std::int32_t i = 0; i < texts->Length(); ++i)
-        if (ZizavEngine::TextMesh* mesh = (*texts)[i]; IsAlive(mesh))
-            mesh->set_text(value);
-}
+using namespace RaceHelpers;
 
 std::string Number(std::int32_t value)
 {

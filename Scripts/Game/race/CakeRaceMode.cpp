@@ -22,7 +22,9 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/FeaturedPartSelector.h"
 
@@ -31,26 +33,7 @@ namespace Cobblecart
 namespace
 {
 namespace Race = Manifest::CakeRace;
-
-std::string Filled(const char* format, const std::string& value)
-{
-    std::string text = format;
-    if (const std::size_t at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, value);
-    return text;
-}
-
-bool ParseWhole(const std::string& text, std::int32_t& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    value = static_cast<std::int32_t>(parsed);
-    return true;
-}
+using namespace RaceHelpers;
 
 std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
@@ -59,12 +42,6 @@ std::vector<std::string> SplitAt(const std::string& text, char separator)
     for (std::string piece; std::getline(stream, piece, separator);)
         pieces.push_back(piece);
     return pieces;
-}
-
-std::int32_t PlayerLevel()
-{
-    ExperienceMeter* meter = ExperienceMeter::get_Instance();
-    return IsAlive(meter) ? meter->get_Level() : 1;
 }
 
 void Increment(const std::string& key)
@@ -132,7 +109,7 @@ CakeRaceRecord* CakeRaceMode::LoadBestForCurrentTrack()
 {
     if (s_CurrentInfo == nullptr || s_CurrentInfo->TrackId == nullptr)
         return nullptr;
-    const std::int32_t slot = TrackIndexOf(s_CurrentInfo->TrackId->ToUtf8());
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentInfo->TrackId->ToUtf8());
     if (slot < 0 || !GameProgress::HasKey(BestRecordKey(slot)))
         return nullptr;
     return CakeRaceRecord::FromText(GameProgress::GetString(BestRecordKey(slot), std::string()));
@@ -150,25 +127,6 @@ std::int32_t CakeRaceMode::SumOfBests()
             sum += record->GetTotalScore();
     }
     return sum;
-}
-
-std::int32_t CakeRaceMode::TrackIndexOf(const std::string& trackId)
-{
-    const std::int32_t rotation = GameProgress::GetInt(Race::kSeasonIdKey, 0);
-    const std::map<std::string, std::string> lists = GameDataTable::GetTable(Race::kRotationTable);
-    const auto found = lists.find(std::to_string(rotation));
-    if (found == lists.end())
-        return -1;
-    const std::vector<std::string> ids = SplitAt(found->second, ',');
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == trackId)
-            return static_cast<std::int32_t>(i);
-    return -1;
-}
-
-std::string CakeRaceMode::SeasonText()
-{
-    return std::to_string(GameProgress::GetInt(Race::kSeasonIdKey, 0));
 }
 
 void CakeRaceMode::OnInitialized()
@@ -378,10 +336,11 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
     else
     {
         ChooseReward(GameProgress::GetInt(Race::kTotalWinsKey, 0));
+        CakeRaceHub::set_RaceNumber(CakeRaceHub::get_RaceNumber() + 1);
         if (backend != nullptr)
             backend->SubmitScore(0, 1);
     }
-    const std::int32_t slot = TrackIndexOf(s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
     if (slot >= 0 && slot < Race::kRotationSlots && IsNewBest(slot, score))
     {
         const std::string text = s_CurrentRecord->ToText();
@@ -391,7 +350,7 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
         if (backend != nullptr)
             backend->SubmitScore(GameProgress::GetInt(Race::kLeagueKey, 1), SumOfBests());
     }
-    const std::string season = SeasonText();
+    const std::string season = CakeRaceHub::GetSeasonText();
     Increment(won ? Race::kTotalWinsKey : Race::kTotalLossesKey);
     Increment(Filled(won ? Race::kSeasonWinsFormat : Race::kSeasonLossesFormat, season));
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())

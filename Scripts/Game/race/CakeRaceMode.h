@@ -39,6 +39,9 @@ public:
     virtual void SaveUserData(const std::string& key, const std::string& text) = 0;
     virtual void RequestUserData(const std::string& key, System::Object* target, TextHandler handler) = 0;
     virtual void SubmitScore(std::int32_t league, std::int32_t score) = 0;
+    virtual void RequestSeason(System::Object* target, TextHandler handler) = 0;
+    // An opponent's record text for the track slot, the player's level and win balance.
+    virtual void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) = 0;
 
     static CakeRaceBackend* get_Current() { return s_Current; }
     static void set_Current(CakeRaceBackend* backend) { s_Current = backend; }
@@ -96,9 +99,6 @@ public:
     static CakeRaceRecord* LoadBestForCurrentTrack();
     // The sum of the valid best records of the seven slots.
     static std::int32_t SumOfBests();
-    // The slot of the track in the rotation's current list; -1 when not in it.
-    static std::int32_t TrackIndexOf(const std::string& trackId);
-    static std::string SeasonText();
 
     void OnInitialized() override;
     void Update() override;

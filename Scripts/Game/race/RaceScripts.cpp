@@ -1,8 +1,10 @@
 #include "Scripts/Game/race/RaceScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/FeaturedPartSelector.h"
 
@@ -12,9 +14,11 @@ DO2RUR_DEFINE(Cobblecart::CakeRaceMode, "Cobblecart.dll", "Cobblecart", "CakeRac
 DO2RUR_DEFINE(Cobblecart::AnimationForValue, "Cobblecart.dll", "Cobblecart", "AnimationForValue", .serializable())
 DO2RUR_DEFINE(Cobblecart::RaceBadge, "Cobblecart.dll", "Cobblecart", "RaceBadge")
 DO2RUR_DEFINE(Cobblecart::CakeRaceHud, "Cobblecart.dll", "Cobblecart", "CakeRaceHud")
+DO2RUR_DEFINE(Cobblecart::CakeRaceHub, "Cobblecart.dll", "Cobblecart", "CakeRaceHub")
+DO2RUR_DEFINE(Cobblecart::CakeRaceResults, "Cobblecart.dll", "Cobblecart", "CakeRaceResults")
 
 void RegisterRaceClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<CollectableCake>().Reg<FeaturedPartSelector>().Reg<CakeRaceMode>().Reg<AnimationForValue>().Reg<RaceBadge>().Reg<CakeRaceHud>();
+    a.Reg<CollectableCake>().Reg<FeaturedPartSelector>().Reg<CakeRaceMode>().Reg<AnimationForValue>().Reg<RaceBadge>().Reg<CakeRaceHud>().Reg<CakeRaceHub>().Reg<CakeRaceResults>();
 }
