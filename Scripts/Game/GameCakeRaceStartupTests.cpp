@@ -18,8 +18,10 @@
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/CollectableCake.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 using namespace MachineTesting;
 
@@ -259,6 +261,55 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
     const float stopped = mode->get_TimeLeft();
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_FLOAT_EQ(stopped, mode->get_TimeLeft());
+
+    // The results: after the characters' reactions the scores and names show, the balance marker
+    // leans toward the player by how far the opponent fell short, and the panel slides home.
+    Cobblecart::CakeRaceResults* results = nullptr;
+    ZizavEngine::TextMesh* shownScore = nullptr;
+    ZizavEngine::TextMesh* shownRival = nullptr;
+    ZizavEngine::Transform* marker = nullptr;
+    ZizavEngine::Transform* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceResults"));
+        auto* place = [&](const char* name, float x) {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(object->get_transform());
+            child->get_transform()->set_position(Vector3 {x, 0.0f, 0.0f});
+            return child->get_transform();
+        }("Panel", 0.0f);
+        panel = place;
+        results = Cobblecart::AddComponentTo<Cobblecart::CakeRaceResults>(object);
+        results->panel = panel;
+        results->playerScoreTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*results->playerScoreTexts)[0] = shownScore = AddText(object, "PlayerScore");
+        results->opponentNameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*results->opponentNameTexts)[0] = shownRival = AddText(object, "RivalName");
+        auto* third = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Judge"));
+        results->thirdCharacter = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(third);
+        results->thirdWin = System::String::New("cheer");
+        auto* anchorA = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorA"));
+        anchorA->get_transform()->set_position(Vector3 {4.0f, 0.0f, 0.0f});
+        auto* anchorB = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorB"));
+        anchorB->get_transform()->set_position(Vector3 {-2.0f, 0.0f, 0.0f});
+        auto* balance = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Balance"));
+        marker = balance->get_transform();
+        results->anchorA = anchorA->get_transform();
+        results->anchorB = anchorB->get_transform();
+        results->balanceMarker = marker;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(mode, results->get_Mode());
+    EXPECT_TRUE(results->get_Won());
+    EXPECT_FLOAT_EQ(-10.0f, panel->get_localPosition().y);
+    EXPECT_EQ("", TextOf(shownScore));
+    for (int frame = 0; frame < 2000 && results->get_Step() < Cobblecart::CakeRaceResults::kStepDone; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
+    EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(shownScore));
+    EXPECT_EQ("Rival", TextOf(shownRival));
+    EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
+    const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
+    EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
 }
 
 TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOpponentAndLaunchesTheRaceOnItsLevel)
