@@ -29,6 +29,7 @@
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/RaceScripts.h"
+#include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -253,6 +254,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterMenuGiftClasses(a);
     RegisterLevelTimerClasses(a);
     RegisterRaceClasses(a);
+    RegisterGameCenterClasses(a);
 }
 }
 
