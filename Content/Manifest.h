@@ -2604,6 +2604,10 @@ inline constexpr const char* kRankRewardTable = "cakeRaceRankCoins";
 inline constexpr const char* kBuiltInOpponentId = "Cobble|track";
 inline constexpr const char* kDaysLeftFormat = "{0} days left";
 inline constexpr const char* kRaceNumberFormat = "Race {0}";
+// The cake a track places: its prefab among the resources.
+inline constexpr const char* kCakePrefab = "RaceCake";
+inline constexpr const char* kCakeResource = "Race/Cake";
+inline constexpr float kCakeRadius = 0.45f;
 // A named track starting with this prefix is raced on the level of the rest of its name.
 inline constexpr const char* kLevelTrackPrefix = "level:";
 // The in-race display: the clock's pattern (minutes, seconds, hundredths), the score's, the

@@ -8,6 +8,8 @@
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/EventChannel.h"
@@ -99,21 +101,11 @@ protected:
         }));
     }
 
-    // A trigger box with a cake under an inactive holder, as a prefab that never wakes (the
-    // track's cakes are numbered from 0) and outlives scene loads.
-    static ZizavEngine::GameObject* MakeCakePrefab()
+    // The data set's cake: a prefab among the resources, which never wakes (the track's cakes
+    // are numbered from 0).
+    static ZizavEngine::GameObject* CakePrefab()
     {
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CakePrefabs"));
-        holder->SetActive(false);
-        ZizavEngine::Object::DontDestroyOnLoad(holder);
-        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CakeTemplate"));
-        object->get_transform()->SetParent(holder->get_transform());
-        object->get_transform()->set_position(Vector3 {0.0f, -500.0f, 0.0f});
-        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
-        box->set_size(Vector3 {0.5f, 6.0f, 4.0f});
-        box->set_isTrigger(true);
-        Cobblecart::AddComponentTo<Cobblecart::CollectableCake>(object);
-        return object;
+        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Race::kCakeResource)));
     }
 
     static Cobblecart::ObjectLocation* At(ZizavEngine::GameObject* prefab, Vector3 position)
@@ -156,17 +148,17 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
         Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", std::string("other-track,") + kTrackId);
         Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
 
-        // Two cakes ahead of the machine, and an opponent of the player's level who took the
-        // first with 29.9 s left.
+        // Two cakes far ahead of the machine (brought onto its road once the clock runs), and an
+        // opponent of the player's level who took the first with 29.9 s left.
         const Vector3 start = back->Position();
         startX = start.x;
-        ZizavEngine::GameObject* prefab = MakeCakePrefab();
+        ZizavEngine::GameObject* prefab = CakePrefab();
         auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New("meadow"), 0);
         track->TrackId = System::String::New(kTrackId);
         track->TimeLimit = 30;
         track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(2);
-        (*track->m_cakeLocations)[0] = At(prefab, Vector3 {start.x + 4.2f, start.y + 1.0f, 0.0f});
-        (*track->m_cakeLocations)[1] = At(prefab, Vector3 {start.x + 4.6f, start.y + 1.0f, 0.0f});
+        (*track->m_cakeLocations)[0] = At(prefab, Vector3 {start.x + 30.0f, start.y + 1.0f, 0.0f});
+        (*track->m_cakeLocations)[1] = At(prefab, Vector3 {start.x + 32.0f, start.y + 1.0f, 0.0f});
         CakeRaceMode::SetCurrentInfo(track);
         auto* opponent = plat::do2rur::New<CakeRaceRecord>(System::String::New(kTrackId), System::String::New("Rival|x"), 1, false);
         opponent->SetEntry(0, 2990);
@@ -203,6 +195,14 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
     }));
     ASSERT_NE(nullptr, mode);
     ASSERT_EQ(2, mode->get_CakeCount());
+    // The cakes are the data set's drawn ones, shown until taken.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(i, mode->GetCake(i)->get_Index());
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mode->GetCake(i)->get_gameObject());
+        ASSERT_NE(nullptr, picture);
+        EXPECT_TRUE(picture->get_enabled());
+    }
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(mode, hud->get_Mode());
     EXPECT_EQ("Rival", TextOf(rivalName));
@@ -223,10 +223,25 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
         back->Activate();
         front->Activate();
     }));
+    for (int frame = 0; frame < 1200 && !mode->get_ClockStarted(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(mode->get_ClockStarted());
+    EXPECT_EQ(1, g_ClockStarts);
+    EXPECT_EQ(0, mode->get_CollectedCount());
+    // The clock runs from the frame after its start.
+    for (int frame = 0; frame < 10 && mode->get_TimeLeft() >= 30.0f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_LT(mode->get_TimeLeft(), 30.0f);
+    // The cakes wait on the road just ahead of the machine's front, the first one nearer.
+    Cobblecart::BasePart* nose = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, nose);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 at = nose->Position();
+        for (int i = 0; i < 2; ++i)
+            mode->GetCake(i)->get_transform()->set_position(Vector3 {at.x + 1.2f + 0.6f * static_cast<float>(i), at.y, 0.0f});
+    }));
     for (int frame = 0; frame < 1200 && mode->get_RaceActive(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_TRUE(mode->get_ClockStarted());
-    EXPECT_EQ(1, g_ClockStarts);
     ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " of the cakes, at x " << back->Position().x << " y " << back->Position().y << " from " << startX;
     EXPECT_EQ(1, g_Finishes);
 
@@ -343,7 +358,7 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
         track->TrackId = System::String::New("t3");
         track->TimeLimit = 20;
         track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(1);
-        (*track->m_cakeLocations)[0] = At(MakeCakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        (*track->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
         track->RecordText = System::String::New("{\"track\":\"t3\",\"player\":\"x\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
         auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
         set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
