@@ -2604,6 +2604,8 @@ inline constexpr const char* kRankRewardTable = "cakeRaceRankCoins";
 inline constexpr const char* kBuiltInOpponentId = "Cobble|track";
 inline constexpr const char* kDaysLeftFormat = "{0} days left";
 inline constexpr const char* kRaceNumberFormat = "Race {0}";
+// Where a count dialog's message takes its number.
+inline constexpr const char* kCountPlaceholder = "{0}";
 // The cake a track places: its prefab among the resources.
 inline constexpr const char* kCakePrefab = "RaceCake";
 inline constexpr const char* kCakeResource = "Race/Cake";

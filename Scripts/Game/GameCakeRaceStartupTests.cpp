@@ -23,6 +23,7 @@
 #include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/CollectableCake.h"
+#include "Scripts/Game/race/CountMessageDialog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 using namespace MachineTesting;
@@ -453,5 +454,24 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
     ASSERT_NE(nullptr, level);
     EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+}
+
+TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber)
+{
+    ZizavEngine::TextMesh* message = nullptr;
+    ZizavEngine::TextMesh* count = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CountDialog"));
+        auto* dialog = Cobblecart::AddComponentTo<Cobblecart::CountMessageDialog>(object);
+        // A key without an entry is its own text.
+        dialog->messageKey = System::String::New("Races won: {0}");
+        dialog->messageTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*dialog->messageTexts)[0] = message = AddText(object, "Message");
+        dialog->countTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*dialog->countTexts)[0] = count = AddText(object, "Count");
+        dialog->ShowCount(12);
+    }));
+    EXPECT_EQ("Races won: 12", TextOf(message));
+    EXPECT_EQ("12", TextOf(count));
 }
 }
