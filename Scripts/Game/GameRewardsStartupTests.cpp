@@ -48,6 +48,7 @@
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/rewards/AdOffers.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
@@ -588,6 +589,43 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
     }));
     EXPECT_EQ(2, wheel->get_PanelRequests());
     EXPECT_EQ(1040, Cobblecart::GameProgress::GetCurrencyB());
+}
+
+// The completions of the plug-in's achievement answers, in order; plain values only.
+std::vector<std::pair<int, bool>> s_AchievementCompletions;
+template<int N>
+void AchievementCompleted(bool success)
+{
+    s_AchievementCompletions.emplace_back(N, success);
+}
+
+TEST_F(GameRewardsStartup, ThePluginsAchievementAnswerCallsTheFirstWaitingCompletionOnceWithItsResult)
+{
+    using Cobblecart::GameCenterManager;
+    s_AchievementCompletions.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameCenterManager::AddPending("race_1", GameCenterManager::BoolCallback::Bind<&AchievementCompleted<1>>());
+        GameCenterManager::AddPending("race_1", GameCenterManager::BoolCallback::Bind<&AchievementCompleted<2>>());
+        GameCenterManager::AddPending("race_2", GameCenterManager::BoolCallback::Bind<&AchievementCompleted<3>>());
+    }));
+    EXPECT_EQ(2, GameCenterManager::get_PendingCount());
+    // Never reported, or empty: nothing.
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (const char* answer : {"other", "", "|race_1"})
+            GameCenterManager::Answer(System::String::New(answer));
+    }));
+    EXPECT_TRUE(s_AchievementCompletions.empty());
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameCenterManager::Answer(System::String::New("race_1"));
+        GameCenterManager::Answer(System::String::New("race_2|The network is offline"));
+    }));
+    ASSERT_EQ(2u, s_AchievementCompletions.size());
+    EXPECT_EQ(std::make_pair(1, true), s_AchievementCompletions[0]);
+    EXPECT_EQ(std::make_pair(3, false), s_AchievementCompletions[1]);
+    EXPECT_EQ(0, GameCenterManager::get_PendingCount());
+    // A second answer finds nothing waiting.
+    ASSERT_TRUE(s_Harness->Step([] { GameCenterManager::Answer(System::String::New("race_1")); }));
+    EXPECT_EQ(2u, s_AchievementCompletions.size());
 }
 
 int s_SignIns = 0;

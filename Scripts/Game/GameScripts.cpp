@@ -28,6 +28,8 @@
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/RaceScripts.h"
+#include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -251,6 +253,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterWidgetClasses(a);
     RegisterMenuGiftClasses(a);
     RegisterLevelTimerClasses(a);
+    RegisterRaceClasses(a);
+    RegisterGameCenterClasses(a);
 }
 }
 

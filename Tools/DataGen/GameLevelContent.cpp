@@ -5,6 +5,7 @@
 #include "Tools/DataGen/DialogContent.h"
 #include "Tools/DataGen/DailyGiftContent.h"
 #include "Tools/DataGen/PartCollectibleContent.h"
+#include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/BackdropContent.h"
@@ -1425,6 +1426,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeSky(eye, spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
+    MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
     CharacterContent::MakeReactionTable(content);

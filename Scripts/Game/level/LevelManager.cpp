@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
@@ -97,6 +98,9 @@ void LevelManager::Start()
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
         introSpeed = 1.0f;
+    if (gameMode == nullptr && s_RaceSwitch)
+        gameMode = plat::do2rur::New<CakeRaceMode>(this);
+    s_RaceSwitch = false;
     if (gameMode == nullptr)
         gameMode = plat::do2rur::New<StandardGameMode>(this);
     deliveryIndex = -1;

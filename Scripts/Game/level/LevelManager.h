@@ -398,6 +398,8 @@ public:
     static inline bool s_UnlockFlagSwitch = false;
     static inline bool s_CountedLockRule = false;
     static inline bool s_StoredUnlockSwitch = false;
+    // Set by the race lobby: the next level starts in the cake race mode (once).
+    static inline bool s_RaceSwitch = false;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     // The placement table of the random collectibles: the place's name and the prefab's, in order.

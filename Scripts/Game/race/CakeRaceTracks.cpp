@@ -53,6 +53,7 @@ void CakeRaceInfo::SetDefaults()
     TimeLimit = 10;
     Name = System::String::New("");
     TrackId = System::String::New("");
+    RecordText = System::String::New("");
     m_cakeLocations = plat::do2rur::NewArray<ObjectLocation*>(0);
     PropLocations = plat::do2rur::NewArray<ObjectLocation*>(0);
     AllowedParts = plat::do2rur::NewArray<AllowedPart*>(0);

@@ -55,6 +55,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, Setting2)
     DO2RUR_FIELD(Public, std::int32_t, Setting3)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, CakeRadii)
+    // The track's own record, raced when no opponent comes from the backend.
+    DO2RUR_FIELD(Public, System::String*, RecordText)
 
     // A numbered track, and a named one.
     void Ctor(std::int32_t episode, std::int32_t level, std::int32_t index);

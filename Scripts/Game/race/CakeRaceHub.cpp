@@ -1,0 +1,420 @@
+#include "Scripts/Game/race/CakeRaceHub.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/race/RaceHelpers.h"
+#include "Scripts/Game/race/FeaturedPartSelector.h"
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Race = Manifest::CakeRace;
+using namespace RaceHelpers;
+
+std::int64_t ClockSeconds()
+{
+    ServerClock* clock = ServerClock::get_Instance();
+    return IsAlive(clock) ? clock->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+}
+
+void CakeRaceHub::Ctor()
+{
+    offeredTrack = 0;
+    rewardLeague = 1;
+    lastCoinReward = -1;
+    lastCrateReward = -1;
+}
+
+bool CakeRaceHub::IsNewcomer()
+{
+    return GameProgress::GetInt(Race::kTotalWinsKey, 0) < kNewcomerWins;
+}
+
+std::int32_t CakeRaceHub::GetStoredLeague()
+{
+    return GameProgress::GetInt(Race::kLeagueKey, 1);
+}
+
+std::int32_t CakeRaceHub::GetStoredSeasonId()
+{
+    return GameProgress::GetInt(Race::kSeasonIdKey, 0);
+}
+
+std::string CakeRaceHub::GetSeasonText()
+{
+    const std::time_t seconds = static_cast<std::time_t>(ClockSeconds());
+    std::tm date {};
+    gmtime_r(&seconds, &date);
+    return Filled(Race::kSeasonTextFormat, std::to_string(GetStoredSeasonId()), std::to_string(date.tm_mday));
+}
+
+std::int32_t CakeRaceHub::DaysUntilReset(std::int64_t unixSeconds)
+{
+    // 1970-01-01 was a Thursday (4); floor division keeps times before it in their week.
+    std::int64_t days = unixSeconds / 86400;
+    if (unixSeconds % 86400 < 0)
+        --days;
+    const auto day = static_cast<std::int32_t>(((days + 4) % 7 + 7) % 7);
+    return (7 - day) % 7;
+}
+
+std::int32_t CakeRaceHub::DaysUntilReset()
+{
+    return DaysUntilReset(ClockSeconds());
+}
+
+void CakeRaceHub::BuildTrackLists()
+{
+    s_RotationIndex = 0;
+    s_TrackLists.clear();
+    const std::map<std::string, std::string> table = GameDataTable::GetTable(Race::kRotationTable);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(table.size()); ++i)
+    {
+        const auto found = table.find(std::to_string(i));
+        if (found == table.end())
+            continue;
+        std::vector<std::string> ids;
+        std::stringstream stream(found->second);
+        for (std::string id; std::getline(stream, id, ',');)
+            ids.push_back(id);
+        s_TrackLists[i] = ids;
+    }
+    s_TrackListsBuilt = true;
+}
+
+const std::vector<std::string>* CakeRaceHub::CurrentTrackList()
+{
+    if (!s_TrackListsBuilt)
+        BuildTrackLists();
+    const auto found = s_TrackLists.find(s_RotationIndex);
+    return found != s_TrackLists.end() ? &found->second : nullptr;
+}
+
+std::int32_t CakeRaceHub::TrackIndexOf(const std::string& trackId)
+{
+    const std::vector<std::string>* list = CurrentTrackList();
+    if (list == nullptr)
+        return -1;
+    const auto found = std::find(list->begin(), list->end(), trackId);
+    return found != list->end() ? static_cast<std::int32_t>(found - list->begin()) : -1;
+}
+
+bool CakeRaceHub::IsOfferedTrack(std::int32_t index, const std::string& trackId)
+{
+    return index >= 0 && TrackIndexOf(trackId) == index;
+}
+
+bool CakeRaceHub::HasFullRotation()
+{
+    const std::vector<std::string>* list = CurrentTrackList();
+    return list != nullptr && list->size() > 6;
+}
+
+void CakeRaceHub::ClearStoredBests()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
+    {
+        GameProgress::DeleteKey(CakeRaceMode::BestRecordKey(slot));
+        if (backend != nullptr)
+            backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
+    }
+}
+
+std::int32_t CakeRaceHub::FindLeague(std::int32_t playerLevel)
+{
+    for (std::int32_t league = kLeagueCount; league >= 1; --league)
+        if (GameDataTable::HasValue(Race::kLeagueThresholdTable, std::to_string(league)) &&
+            playerLevel >= GameDataTable::GetInt(Race::kLeagueThresholdTable, std::to_string(league), INT_MAX))
+            return league;
+    return 1;
+}
+
+std::int32_t CakeRaceHub::ChooseLeagueReward(std::int32_t league, std::int32_t rank)
+{
+    if (rank < 1)
+        return 0;
+    const float bonus = static_cast<float>(GameDataTable::GetInt(Race::kLeagueBonusTable, std::to_string(league), 0)) * 0.01f;
+    std::int32_t bestLimit = INT_MAX;
+    std::int32_t amount = -1;
+    for (const auto& [key, value] : GameDataTable::GetTable(Race::kRankRewardTable))
+    {
+        std::int32_t limit = 0;
+        std::int32_t coins = 0;
+        if (ParseWhole(key, limit) && ParseWhole(value, coins) && limit > 0 && limit >= rank && limit < bestLimit)
+        {
+            bestLimit = limit;
+            amount = coins;
+        }
+    }
+    if (amount < 0)
+        return 0;
+    return amount + static_cast<std::int32_t>(std::round(bonus * static_cast<float>(amount)));
+}
+
+std::int32_t CakeRaceHub::ChooseRewardCrate(std::int32_t league, std::int32_t rank)
+{
+    if (rank < 1 || rank > 5)
+        return -1;
+    return GameDataTable::GetInt(Race::kCrateTable, std::to_string(league), -1);
+}
+
+std::int32_t CakeRaceHub::ChooseOfferedTrack(std::int32_t raceNumber)
+{
+    if (raceNumber < kOrderedRaces)
+        return ((raceNumber % 7) + 7) % 7;
+    return ZizavEngine::Random::Range(0, 7);
+}
+
+void CakeRaceHub::OnEnable()
+{
+    s_LobbyActive = true;
+    rewardLeague = 1;
+}
+
+void CakeRaceHub::OnDisable()
+{
+    s_LobbyActive = false;
+}
+
+void CakeRaceHub::Start()
+{
+    SetTexts(daysLeftTexts, std::string());
+    SetTexts(raceNumberTexts, std::string());
+    BuildTrackLists();
+    RefreshLeagueMarkers();
+    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current(); backend != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+    {
+        if (s_RestartRequested)
+            Refresh();
+        else
+        {
+            ShowRaceNumber(std::max(s_RaceNumber, 0));
+            ShowDaysLeft();
+            started = true;
+            backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
+        }
+    }
+}
+
+void CakeRaceHub::RefreshLeagueMarkers()
+{
+    const std::int32_t index = IsNewcomer() ? -1 : GetStoredLeague() - 1;
+    for (std::int32_t i = 0; leagueMarkers != nullptr && i < leagueMarkers->Length(); ++i)
+        if (ZizavEngine::GameObject* marker = (*leagueMarkers)[i]; IsAlive(marker))
+            marker->SetActive(i == index);
+}
+
+void CakeRaceHub::ShowDaysLeft()
+{
+    SetTexts(daysLeftTexts, Filled(Race::kDaysLeftFormat, std::to_string(DaysUntilReset())));
+}
+
+void CakeRaceHub::ShowRaceNumber(std::int32_t value)
+{
+    s_RaceNumber = value;
+    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(Race::kRaceNumberFormat, std::to_string(s_RaceNumber)) : std::string());
+}
+
+void CakeRaceHub::OnSeasonInfo(const std::string& text)
+{
+    if (!s_LobbyActive)
+        return;
+    started = false;
+    std::int32_t id = 0;
+    if (!ParseWhole(text, id))
+        return;
+    const bool newSeason = !IsNewcomer() && id != GetStoredSeasonId();
+    GameProgress::SetInt(Race::kSeasonIdKey, id);
+    if (newSeason)
+    {
+        const std::int32_t oldLeague = GetStoredLeague();
+        if (FeaturedPartSelector* selector = GenericSingleton<FeaturedPartSelector>::GetStoredInstance())
+            selector->Reset();
+        ClearStoredBests();
+        const std::int32_t league = FindLeague(PlayerLevel());
+        if (league != oldLeague)
+        {
+            GameProgress::SetInt(Race::kLeagueKey, league);
+            GameProgress::SetBool(Race::kLeagueChangedKey, true);
+        }
+        // The rewards of the season that ended are those of the league it was raced in.
+        rewardsPending = true;
+        rewardLeague = oldLeague;
+    }
+    BuildTrackLists();
+    const std::int32_t offset = GameDataTable::GetInt(Race::kScoreTable, Race::kRotationOffsetKey, 0);
+    const std::int64_t rotation = std::clamp<std::int64_t>(static_cast<std::int64_t>(offset) + id, 0, INT_MAX);
+    const std::int32_t lists = static_cast<std::int32_t>(s_TrackLists.size());
+    s_RotationIndex = lists > 0 ? static_cast<std::int32_t>(rotation % lists) : 0;
+    if (s_TrackLists.find(s_RotationIndex) == s_TrackLists.end())
+        s_RotationIndex = 0;
+    ShowDaysLeft();
+    RefreshLeagueMarkers();
+}
+
+void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
+{
+    if (!s_LobbyActive)
+        return;
+    rewardsPending = false;
+    if (rewardCount < 1 || rank > kLastRewardedRank)
+        return;
+    const std::int32_t shownRank = rank + 1;
+    if (!GameProgress::HasKey(Race::kBestRankKey) || shownRank < GameProgress::GetInt(Race::kBestRankKey, INT_MAX))
+        GameProgress::SetInt(Race::kBestRankKey, shownRank);
+    if (shownRank <= 3)
+    {
+        const std::string key = Filled(Race::kRankCountFormat, std::to_string(shownRank));
+        GameProgress::SetInt(key, GameProgress::GetInt(key, 0) + 1);
+    }
+    lastCoinReward = ChooseLeagueReward(rewardLeague, shownRank);
+    if (lastCoinReward > 0)
+    {
+        GameProgress::AddToCounterF(lastCoinReward);
+        GameProgress::SetInt(Race::kCoinsWonKey, GameProgress::GetInt(Race::kCoinsWonKey, 0) + lastCoinReward);
+    }
+    lastCrateReward = ChooseRewardCrate(rewardLeague, shownRank);
+}
+
+void CakeRaceHub::Refresh()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (s_RaceNumber < 0 || !HasFullRotation())
+    {
+        if (!started && backend != nullptr)
+        {
+            started = true;
+            backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
+        }
+        return;
+    }
+    s_RestartRequested = false;
+    s_OpponentPending = false;
+    if (!GameProgress::HasKey(Race::kFirstVisitKey))
+        GameProgress::SetString(Race::kFirstVisitKey, std::to_string(ClockSeconds()));
+    offeredTrack = ChooseOfferedTrack(s_RaceNumber);
+    if (IsNewcomer() || backend == nullptr)
+    {
+        s_OpponentPending = IsNewcomer();
+        UseBuiltInOpponent();
+        return;
+    }
+    const std::string season = GetSeasonText();
+    const std::int32_t balance = GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0) - GameProgress::GetInt(Filled(Race::kSeasonLossesFormat, season), 0);
+    backend->RequestOpponent(offeredTrack, PlayerLevel(), balance, this, &CakeRaceHub::OnOpponentAnswer);
+}
+
+void CakeRaceHub::OnSeasonAnswer(System::Object* target, const std::string* text)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub))
+    {
+        hub->started = false;
+        if (text != nullptr)
+            hub->OnSeasonInfo(*text);
+    }
+}
+
+void CakeRaceHub::OnOpponentAnswer(System::Object* target, const std::string* text)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub))
+        hub->OnOpponentText(text != nullptr ? *text : std::string());
+}
+
+CakeRaceInfo* CakeRaceHub::FindOfferedTrack()
+{
+    const std::vector<std::string>* list = CurrentTrackList();
+    if (list == nullptr || offeredTrack < 0 || offeredTrack >= static_cast<std::int32_t>(list->size()) || !IsAlive(tracks) || tracks->Tracks == nullptr)
+        return nullptr;
+    const std::string& id = (*list)[static_cast<std::size_t>(offeredTrack)];
+    for (std::int32_t i = 0; i < tracks->Tracks->Length(); ++i)
+        if (CakeRaceInfo* info = (*tracks->Tracks)[i]; info != nullptr && info->TrackId != nullptr && info->TrackId->ToUtf8() == id)
+            return info;
+    return nullptr;
+}
+
+void CakeRaceHub::OnOpponentText(const std::string& text)
+{
+    if (!s_LobbyActive)
+        return;
+    if (!s_OpponentPending && !text.empty())
+    {
+        CakeRaceRecord* record = CakeRaceRecord::FromText(text);
+        CakeRaceInfo* info = FindOfferedTrack();
+        if (record->isValid && info != nullptr && record->trackId != nullptr && info->TrackId->ToUtf8() == record->trackId->ToUtf8())
+        {
+            CakeRaceMode::SetOpponentRecord(record);
+            LaunchRace(info);
+            return;
+        }
+    }
+    UseBuiltInOpponent();
+}
+
+void CakeRaceHub::UseBuiltInOpponent()
+{
+    CakeRaceInfo* info = FindOfferedTrack();
+    if (info == nullptr)
+    {
+        ZizavEngine::Debug::LogWarning(System::String::New("no cake race track to offer"));
+        return;
+    }
+    CakeRaceRecord* record = CakeRaceRecord::FromText(info->RecordText != nullptr ? info->RecordText->ToUtf8() : std::string());
+    record->level = PlayerLevel();
+    record->playerId = System::String::New(Race::kBuiltInOpponentId);
+    CakeRaceMode::SetOpponentRecord(record);
+    LaunchRace(info);
+}
+
+bool CakeRaceHub::LaunchRace(CakeRaceInfo* info)
+{
+    CakeRaceMode::SetCurrentInfo(info);
+    const std::string name = info != nullptr && info->Name != nullptr ? info->Name->ToUtf8() : std::string();
+    const std::string prefix = Race::kLevelTrackPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        return false;
+    LevelManager::s_RaceSwitch = true;
+    return flow->LoadLevelByName(System::String::New(name.substr(prefix.size()).c_str()));
+}
+
+void CakeRaceHub::Update()
+{
+    scrollOffset += GameTime::get_DeltaTime() * scrollSpeed;
+    if (scrollOffset > 1.0f)
+        scrollOffset -= 1.0f;
+    else if (scrollOffset < -1.0f)
+        scrollOffset += 1.0f;
+    if (IsAlive(background))
+        if (ZizavEngine::Material* material = background->get_material(); IsAlive(material))
+            material->set_mainTextureOffset(ZizavEngine::Vector2 {scrollOffset, 0.0f});
+}
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The cake race lobby: the weekly season (which tracks are in rotation, the player's league 1 to
+// 6 and its markers, the rewards of the season that ended), the track and opponent of the next
+// race, and the start of the race on its level. The opponent's record comes from the backend;
+// without one, or for a newcomer, the track's own record is raced.
+namespace ZizavEngine
+{
+class Renderer;
+class TextMesh;
+}
+
+namespace Cobblecart
+{
+class CakeRaceInfo;
+class CakeRaceTrackSet;
+
+class CakeRaceHub : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(CakeRaceHub, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Renderer*, background)
+    DO2RUR_FIELD(Public, float, scrollSpeed)
+    DO2RUR_FIELD(Private, float, scrollOffset)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, daysLeftTexts)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, raceNumberTexts)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)
+    // The tracks of the race, their own records included.
+    DO2RUR_FIELD(Public, CakeRaceTrackSet*, tracks)
+    DO2RUR_FIELD(Private, bool, started)
+    DO2RUR_FIELD(Private, bool, rewardsPending)
+    DO2RUR_FIELD(Private, std::int32_t, offeredTrack)
+    DO2RUR_FIELD(Private, std::int32_t, rewardLeague)
+    // The coins and crate the last season's result paid; -1 before any.
+    DO2RUR_FIELD(Private, std::int32_t, lastCoinReward)
+    DO2RUR_FIELD(Private, std::int32_t, lastCrateReward)
+
+    static constexpr std::int32_t kLeagueCount = 6;
+    static constexpr std::int32_t kNewcomerWins = 3;
+    static constexpr std::int32_t kOrderedRaces = 14;
+    static constexpr std::int32_t kLastRewardedRank = 499;
+
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    // The season's statics, shared with the race.
+    static std::int32_t get_RaceNumber() { return s_RaceNumber; }
+    static void set_RaceNumber(std::int32_t value) { s_RaceNumber = value; }
+    static void ResetRaceNumber() { s_RaceNumber = -1; }
+    static std::int32_t get_RotationIndex() { return s_RotationIndex; }
+    static bool get_RestartRequested() { return s_RestartRequested; }
+    static void set_RestartRequested(bool value) { s_RestartRequested = value; }
+    static bool get_OpponentPending() { return s_OpponentPending; }
+    static bool get_LobbyActive() { return s_LobbyActive; }
+
+    static bool IsNewcomer();
+    static std::int32_t GetStoredLeague();
+    static std::int32_t GetStoredSeasonId();
+    // The stored season and the day of the month of the shared clock's date.
+    static std::string GetSeasonText();
+    // Days until the week's reset on Sunday, for the time in seconds since 1970: 0 on a Sunday.
+    static std::int32_t DaysUntilReset(std::int64_t unixSeconds);
+    static std::int32_t DaysUntilReset();
+    // The rotation lists of the data table; the list of the current rotation, built when none is.
+    static void BuildTrackLists();
+    static const std::vector<std::string>* CurrentTrackList();
+    static std::int32_t TrackIndexOf(const std::string& trackId);
+    static bool IsOfferedTrack(std::int32_t index, const std::string& trackId);
+    static bool HasFullRotation();
+    static void ClearStoredBests();
+    // The highest league whose level threshold the player's level reaches; 1 without any.
+    static std::int32_t FindLeague(std::int32_t playerLevel);
+    static std::int32_t ChooseLeagueReward(std::int32_t league, std::int32_t rank);
+    static std::int32_t ChooseRewardCrate(std::int32_t league, std::int32_t rank);
+    // Tracks in order for the season's first races, then at random.
+    static std::int32_t ChooseOfferedTrack(std::int32_t raceNumber);
+
+    void RefreshLeagueMarkers();
+    void ShowDaysLeft();
+    void ShowRaceNumber(std::int32_t value);
+    // The backend's answers, each ignored while the lobby is not active.
+    void OnSeasonInfo(const std::string& text);
+    void OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount);
+    void OnOpponentText(const std::string& text);
+    // The next race: the offered track, against the backend's opponent (or the track's own).
+    void Refresh();
+    void UseBuiltInOpponent();
+    bool LaunchRace(CakeRaceInfo* info);
+    std::int32_t get_OfferedTrack() { return offeredTrack; }
+    void set_OfferedTrack(std::int32_t value) { offeredTrack = value; }
+    std::int32_t get_LastCoinReward() { return lastCoinReward; }
+    std::int32_t get_LastCrateReward() { return lastCrateReward; }
+    bool get_RewardsPending() { return rewardsPending; }
+    DO2RUR_END
+
+private:
+    CakeRaceInfo* FindOfferedTrack();
+    static void OnSeasonAnswer(System::Object* target, const std::string* text);
+    static void OnOpponentAnswer(System::Object* target, const std::string* text);
+
+    static inline std::int32_t s_RaceNumber = -1;
+    static inline std::int32_t s_RotationIndex = 0;
+    static inline bool s_RestartRequested = false;
+    static inline bool s_OpponentPending = false;
+    static inline bool s_LobbyActive = false;
+    // Plain texts, nothing the collector must see.
+    static inline std::map<std::int32_t, std::vector<std::string>> s_TrackLists;
+    static inline bool s_TrackListsBuilt = false;
+};
+}

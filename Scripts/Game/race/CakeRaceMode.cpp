@@ -1,0 +1,381 @@
+#include "Scripts/Game/race/CakeRaceMode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/race/RaceHelpers.h"
+#include "Scripts/Game/race/CollectableCake.h"
+#include "Scripts/Game/race/FeaturedPartSelector.h"
+
+namespace Cobblecart
+{
+namespace
+{
+namespace Race = Manifest::CakeRace;
+using namespace RaceHelpers;
+
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::stringstream stream(text);
+    for (std::string piece; std::getline(stream, piece, separator);)
+        pieces.push_back(piece);
+    return pieces;
+}
+
+void Increment(const std::string& key)
+{
+    GameProgress::SetInt(key, GameProgress::GetInt(key, 0) + 1);
+}
+}
+
+bool CakeRaceMode::SelectTrack(CakeRaceTrackSet* tracks, std::int32_t episode, std::int32_t level, std::int32_t index)
+{
+    if (!IsAlive(tracks))
+        return false;
+    const std::int32_t count = tracks->CountNumbered(episode, level);
+    if (count <= 0)
+        return false;
+    if (index >= count)
+        index = 0;
+    else if (index < 0)
+        index = count - 1;
+    CakeRaceInfo* info = nullptr;
+    if (!tracks->TryGetNumbered(episode, level, index, info))
+        return false;
+    s_CurrentInfo = info;
+    s_TrackIndex = index;
+    return true;
+}
+
+std::int32_t CakeRaceMode::ChooseReward(std::int32_t wins)
+{
+    const std::string list = GameDataTable::GetString(Race::kScoreTable, Race::kRewardListKey, std::string());
+    const std::vector<std::string> kinds = SplitAt(list, ',');
+    std::int32_t reward = kDefaultReward;
+    if (!kinds.empty())
+    {
+        const std::int32_t count = static_cast<std::int32_t>(kinds.size());
+        const std::int32_t index = wins % count;
+        std::int32_t parsed = 0;
+        if (index >= 0 && ParseWhole(kinds[static_cast<std::size_t>(index)], parsed))
+            reward = parsed;
+    }
+    s_LastReward = reward;
+    return reward;
+}
+
+std::string CakeRaceMode::BestRecordKey(std::int32_t slot)
+{
+    return Filled(Race::kBestRecordFormat, std::to_string(slot));
+}
+
+bool CakeRaceMode::IsNewBest(std::int32_t slot, std::int32_t newScore)
+{
+    const std::string key = BestRecordKey(slot);
+    if (!GameProgress::HasKey(key))
+        return newScore > 0;
+    CakeRaceRecord* stored = CakeRaceRecord::FromText(GameProgress::GetString(key, std::string()));
+    return stored->GetTotalScore() < newScore;
+}
+
+void CakeRaceMode::StoreBest(std::int32_t slot, const std::string& recordText)
+{
+    GameProgress::SetString(BestRecordKey(slot), recordText);
+}
+
+CakeRaceRecord* CakeRaceMode::LoadBestForCurrentTrack()
+{
+    if (s_CurrentInfo == nullptr || s_CurrentInfo->TrackId == nullptr)
+        return nullptr;
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentInfo->TrackId->ToUtf8());
+    if (slot < 0 || !GameProgress::HasKey(BestRecordKey(slot)))
+        return nullptr;
+    return CakeRaceRecord::FromText(GameProgress::GetString(BestRecordKey(slot), std::string()));
+}
+
+std::int32_t CakeRaceMode::SumOfBests()
+{
+    std::int32_t sum = 0;
+    for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
+    {
+        if (!GameProgress::HasKey(BestRecordKey(slot)))
+            continue;
+        CakeRaceRecord* record = CakeRaceRecord::FromText(GameProgress::GetString(BestRecordKey(slot), std::string()));
+        if (record->isValid)
+            sum += record->GetTotalScore();
+    }
+    return sum;
+}
+
+void CakeRaceMode::OnInitialized()
+{
+    PlayGameMode::OnInitialized();
+    if (s_CurrentInfo != nullptr)
+        s_TrackIndex = s_CurrentInfo->Index;
+    experienceResult = 0;
+    SpawnCakes();
+    SpawnProps();
+    BuildPartAllowance();
+    clockStarted = false;
+}
+
+void CakeRaceMode::SpawnCakes()
+{
+    if (s_CurrentInfo == nullptr || cakes != nullptr)
+        return;
+    cakes = plat::do2rur::New<System::Collections::Generic::List<CollectableCake*>>();
+    plat::do2rur::Array<ObjectLocation*>* locations = s_CurrentInfo->m_cakeLocations;
+    const std::int32_t count = locations != nullptr ? locations->Length() : 0;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        ObjectLocation* location = (*locations)[i];
+        if (location == nullptr || !IsAlive(location->m_prefab))
+            continue;
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(location->m_prefab, location->position, location->rotation));
+        CollectableCake* cake = IsAlive(made) ? GetComponentOf<CollectableCake>(made) : nullptr;
+        if (cake == nullptr)
+            continue;
+        cake->add_CollectedEvent(CollectedHandler::Bind<&CakeRaceMode::OnCakeTaken>(this));
+        cakes->Add(cake);
+    }
+}
+
+void CakeRaceMode::OnCakeTaken(System::Object* cake)
+{
+    OnCakeCollected(plat::do2rur::As<CollectableCake>(cake));
+}
+
+void CakeRaceMode::SpawnProps()
+{
+    if (s_CurrentInfo == nullptr || s_CurrentInfo->PropLocations == nullptr)
+        return;
+    plat::do2rur::Array<ObjectLocation*>* locations = s_CurrentInfo->PropLocations;
+    for (std::int32_t i = 0; i < locations->Length(); ++i)
+        if (ObjectLocation* location = (*locations)[i]; location != nullptr && IsAlive(location->m_prefab))
+            ZizavEngine::Object::Instantiate(location->m_prefab, location->position, location->rotation);
+}
+
+plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
+{
+    if (partAllowance != nullptr)
+        return partAllowance;
+    std::vector<AllowedPart*> parts;
+    if (s_CurrentInfo != nullptr && s_CurrentInfo->AllowedParts != nullptr)
+        for (std::int32_t i = 0; i < s_CurrentInfo->AllowedParts->Length(); ++i)
+            if (AllowedPart* source = (*s_CurrentInfo->AllowedParts)[i]; source != nullptr)
+            {
+                // A copy: the track's own list stays as the data set has it.
+                auto* copy = plat::do2rur::New<AllowedPart>();
+                copy->partType = source->partType;
+                copy->count = source->partType == kKeyPartType ? 1 : source->count;
+                parts.push_back(copy);
+            }
+    auto hasType = [&](std::int32_t type) {
+        for (AllowedPart* part : parts)
+            if (part->partType == type)
+                return true;
+        return false;
+    };
+    auto append = [&](std::int32_t type) {
+        auto* part = plat::do2rur::New<AllowedPart>();
+        part->partType = type;
+        part->count = 1;
+        parts.push_back(part);
+    };
+    if (!hasType(kKeyPartType))
+        append(kKeyPartType);
+    FeaturedPartSelector* selector = GenericSingleton<FeaturedPartSelector>::GetStoredInstance();
+    if (selector != nullptr && selector->get_HasFeaturedPart() && !hasType(selector->get_FeaturedPartType()))
+        append(selector->get_FeaturedPartType());
+    partAllowance = plat::do2rur::NewArray<AllowedPart*>(static_cast<std::int32_t>(parts.size()));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        (*partAllowance)[static_cast<std::int32_t>(i)] = parts[i];
+    return partAllowance;
+}
+
+void CakeRaceMode::Update()
+{
+    LevelManager* level = levelManager;
+    if (IsAlive(level) && level->get_GameState() == kStateRunning && raceActive)
+    {
+        ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
+        if (!clockStarted)
+        {
+            BasePart* key = IsAlive(machine) ? machine->FindPartOfType10() : nullptr;
+            if (IsAlive(key))
+            {
+                const ZizavEngine::Vector3 start = level->get_StartPosition();
+                const ZizavEngine::Vector3 at = key->Position();
+                const float dx = at.x - start.x, dy = at.y - start.y, dz = at.z - start.z;
+                if (std::sqrt(dx * dx + dy * dy + dz * dz) >= kClockStartDistance)
+                {
+                    clockStarted = true;
+                    EventChannel<CakeRaceEvent>::Send(CakeRaceEvent {kRaceClockStarted});
+                }
+            }
+        }
+        else
+        {
+            timeLeft -= ZizavEngine::Time::get_deltaTime();
+            if (timeLeft <= 0.0f)
+                FinishRace(-1, true);
+        }
+    }
+    PlayGameMode::Update();
+}
+
+std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t requested)
+{
+    if (requested == kStateBuilding)
+        ResetCakes();
+    const std::int32_t entered = PlayGameMode::ResolveState(current, requested);
+    if (requested == kStateRunning && current == kStateBuilding && entered == kStateRunning)
+        StartRace();
+    return entered;
+}
+
+void CakeRaceMode::StartRace()
+{
+    raceActive = true;
+    if (!BackendClient::get_Instance().get_IsPlayerKnown())
+        return;
+    System::String* track = s_CurrentInfo != nullptr ? s_CurrentInfo->TrackId : nullptr;
+    s_CurrentRecord = plat::do2rur::New<CakeRaceRecord>(track != nullptr ? track : System::String::New(""),
+        System::String::New(BackendClient::get_Instance().get_PlayerId().c_str()), PlayerLevel(), ContainsFeaturedPart());
+    score = 0;
+    if (scoreChanged != nullptr)
+        scoreChanged->Invoke(0);
+    collectedCount = 0;
+    clockStarted = false;
+    timeLeft = s_CurrentInfo != nullptr ? static_cast<float>(s_CurrentInfo->TimeLimit) : 0.0f;
+}
+
+bool CakeRaceMode::ContainsFeaturedPart()
+{
+    FeaturedPartSelector* selector = GenericSingleton<FeaturedPartSelector>::GetStoredInstance();
+    ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
+    if (selector == nullptr || !selector->get_HasFeaturedPart() || !IsAlive(machine))
+        return false;
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+        if (BasePart* part = machine->GetPart(i); IsAlive(part) && part->partType == selector->get_FeaturedPartType() &&
+            part->customPartIndex == selector->get_FeaturedCustomIndex())
+            return true;
+    return false;
+}
+
+std::int32_t CakeRaceMode::GetTimeLeftHundredths()
+{
+    return static_cast<std::int32_t>(std::floor(timeLeft * 100.0f));
+}
+
+void CakeRaceMode::AddScore(std::int32_t points)
+{
+    score += points;
+    if (scoreChanged != nullptr)
+        scoreChanged->Invoke(score);
+}
+
+void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
+{
+    if (cakeCollected != nullptr)
+        cakeCollected->Invoke();
+    // A cake taken after the finish, or before the race, counts for nothing.
+    if (!IsAlive(cake) || !raceActive || s_CurrentRecord == nullptr || s_CurrentRecord->GetEntry(cake->get_Index()) >= 0)
+        return;
+    ++collectedCount;
+    if (collectedCount >= get_CakeCount())
+    {
+        FinishRace(cake->get_Index(), true);
+        return;
+    }
+    const std::int32_t left = GetTimeLeftHundredths();
+    s_CurrentRecord->SetEntry(cake->get_Index(), left);
+    AddScore(CakeRaceRecord::EntryScore(false, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
+}
+
+void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
+{
+    LevelManager* level = levelManager;
+    if (!raceActive || (IsAlive(level) && level->get_GameState() == kStateFinishShown))
+        return;
+    raceActive = false;
+    if (s_CurrentRecord == nullptr)
+        return;
+    const std::int32_t left = std::max(0, GetTimeLeftHundredths());
+    s_CurrentRecord->SetEntry(cakeIndex, left);
+    AddScore(CakeRaceRecord::EntryScore(cakeIndex < 0, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
+    opponentScore = s_OpponentRecord != nullptr ? s_OpponentRecord->GetTotalScore() : 0;
+    const bool won = score >= opponentScore;
+    if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
+        experienceResult = meter->AddExperience(static_cast<ExperienceSource>(won ? kWonExperience : kLostExperience));
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (!won)
+        s_LastReward = -1;
+    else
+    {
+        ChooseReward(GameProgress::GetInt(Race::kTotalWinsKey, 0));
+        CakeRaceHub::set_RaceNumber(CakeRaceHub::get_RaceNumber() + 1);
+        if (backend != nullptr)
+            backend->SubmitScore(0, 1);
+    }
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+    if (slot >= 0 && slot < Race::kRotationSlots && IsNewBest(slot, score))
+    {
+        const std::string text = s_CurrentRecord->ToText();
+        if (backend != nullptr)
+            backend->SaveUserData(BestRecordKey(slot), text);
+        StoreBest(slot, text);
+        if (backend != nullptr)
+            backend->SubmitScore(GameProgress::GetInt(Race::kLeagueKey, 1), SumOfBests());
+    }
+    const std::string season = CakeRaceHub::GetSeasonText();
+    Increment(won ? Race::kTotalWinsKey : Race::kTotalLossesKey);
+    Increment(Filled(won ? Race::kSeasonWinsFormat : Race::kSeasonLossesFormat, season));
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set("level", std::to_string(s_CurrentRecord->level));
+        values->Set("result", won ? Race::kWonWord : Race::kLostWord);
+        values->Set("track", s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+        values->Set("cakes", std::to_string(collectedCount));
+        values->Set("season", season);
+        values->Set("seasonWins", std::to_string(GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0)));
+        values->Set("seasonLosses", std::to_string(GameProgress::GetInt(Filled(Race::kSeasonLossesFormat, season), 0)));
+        values->Set("wins", std::to_string(GameProgress::GetInt(Race::kTotalWinsKey, 0)));
+        values->Set("losses", std::to_string(GameProgress::GetInt(Race::kTotalLossesKey, 0)));
+        reporter->LogEvent(Race::kRaceEvent, values);
+    }
+    EventChannel<CakeRaceEvent>::Send(CakeRaceEvent {kRaceFinished});
+}
+
+void CakeRaceMode::ResetCakes()
+{
+    if (cakes == nullptr)
+        return;
+    for (std::int32_t i = 0; i < cakes->Count(); ++i)
+        if (CollectableCake* cake = (*cakes)[i]; IsAlive(cake))
+            cake->ResetCake();
+}
+}

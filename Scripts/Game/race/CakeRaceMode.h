@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/CakeRaceRecord.h"
+
+// The timed cake race as the level's game mode: the track's cakes and props are placed when the
+// level starts, the clock starts once the key part has moved a unit from its start, each cake
+// scores by the time left and the player's level, and the race ends with the last cake or when
+// the clock runs out. Its result is a record compared with the opponent's, kept as the best of
+// its rotation slot and counted as a win or a loss.
+namespace Cobblecart
+{
+class AllowedPart;
+class CakeRaceInfo;
+class CakeRaceTrackSet;
+class CollectableCake;
+
+// The race's codes on the game's channel: the clock started, the race finished.
+struct CakeRaceEvent
+{
+    std::int32_t code;
+};
+inline constexpr std::int32_t kRaceClockStarted = 51;
+inline constexpr std::int32_t kRaceFinished = 54;
+
+// The backend calls of the race, by role; none is made without one. An answer comes later, to
+// the target when it is still alive; a null text is a failure.
+class CakeRaceBackend
+{
+public:
+    using TextHandler = void (*)(System::Object* target, const std::string* text);
+    virtual ~CakeRaceBackend() = default;
+    virtual void SaveUserData(const std::string& key, const std::string& text) = 0;
+    virtual void RequestUserData(const std::string& key, System::Object* target, TextHandler handler) = 0;
+    virtual void SubmitScore(std::int32_t league, std::int32_t score) = 0;
+    virtual void RequestSeason(System::Object* target, TextHandler handler) = 0;
+    // An opponent's record text for the track slot, the player's level and win balance.
+    virtual void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) = 0;
+
+    static CakeRaceBackend* get_Current() { return s_Current; }
+    static void set_Current(CakeRaceBackend* backend) { s_Current = backend; }
+
+private:
+    static inline CakeRaceBackend* s_Current = nullptr;
+};
+
+using CakeCollectedHandler = ZizavEngine::Events::ZizavAction<>;
+
+class CakeRaceMode : public PlayGameMode
+{
+    DO2RUR_CLASS(CakeRaceMode, PlayGameMode)
+public:
+    DO2RUR_FIELD(Private, bool, raceActive)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<CollectableCake*>*, cakes)
+    DO2RUR_FIELD(Private, std::int32_t, experienceResult)
+    DO2RUR_FIELD(Private, bool, clockStarted)
+    DO2RUR_FIELD(Public, ScoreChangedHandler*, scoreChanged)
+    DO2RUR_FIELD(Public, CakeCollectedHandler*, cakeCollected)
+    DO2RUR_FIELD(Private, float, timeLeft)
+    DO2RUR_FIELD(Private, std::int32_t, score)
+    DO2RUR_FIELD(Public, std::int32_t, opponentScore)
+    DO2RUR_FIELD(Private, std::int32_t, collectedCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<AllowedPart*>*, partAllowance)
+
+    // The distance the key part moves before the clock starts, and the raised code of the start.
+    static constexpr float kClockStartDistance = 1.0f;
+    static constexpr std::int32_t kKeyPartType = 48;
+    static constexpr std::int32_t kWonExperience = 20;
+    static constexpr std::int32_t kLostExperience = 21;
+    static constexpr std::int32_t kDefaultReward = 3;
+
+    // The statics the lobby sets and the race and its screens read; they outlive the scene.
+    static std::int32_t GetTrackIndex() { return s_TrackIndex; }
+    static void SetTrackIndex(std::int32_t index) { s_TrackIndex = index; }
+    static CakeRaceRecord* GetOpponentRecord() { return s_OpponentRecord; }
+    static void SetOpponentRecord(CakeRaceRecord* record) { s_OpponentRecord = record; }
+    static CakeRaceRecord* GetCurrentRecord() { return s_CurrentRecord; }
+    static void SetCurrentRecord(CakeRaceRecord* record) { s_CurrentRecord = record; }
+    static std::int32_t GetLastReward() { return s_LastReward; }
+    static void SetLastReward(std::int32_t reward) { s_LastReward = reward; }
+    // Null while no track is loaded.
+    static CakeRaceInfo* GetCurrentInfo() { return s_CurrentInfo; }
+    static void SetCurrentInfo(CakeRaceInfo* info) { s_CurrentInfo = info; }
+    // The track of the set's given number within the episode and level (wrapping both ways);
+    // false without such tracks.
+    static bool SelectTrack(CakeRaceTrackSet* tracks, std::int32_t episode, std::int32_t level, std::int32_t index);
+
+    // The reward kind for the number of wins, from the data table's list; 3 without a usable one.
+    static std::int32_t ChooseReward(std::int32_t wins);
+    static std::string BestRecordKey(std::int32_t slot);
+    static bool IsNewBest(std::int32_t slot, std::int32_t newScore);
+    static void StoreBest(std::int32_t slot, const std::string& recordText);
+    static CakeRaceRecord* LoadBestForCurrentTrack();
+    // The sum of the valid best records of the seven slots.
+    static std::int32_t SumOfBests();
+
+    void OnInitialized() override;
+    void Update() override;
+    std::int32_t ResolveState(std::int32_t current, std::int32_t requested) override;
+
+    void StartRace();
+    void FinishRace(std::int32_t cakeIndex, bool showResult);
+    void OnCakeCollected(CollectableCake* cake);
+    bool ContainsFeaturedPart();
+    void AddScore(std::int32_t points);
+    std::int32_t GetTimeLeftHundredths();
+    void ResetCakes();
+    bool IsWinning() { return score >= opponentScore; }
+    // The part allowance of the track: its list with one part of type 48, and the featured part.
+    plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();
+
+    bool get_RaceActive() { return raceActive; }
+    bool get_ClockStarted() { return clockStarted; }
+    std::int32_t get_CollectedCount() { return collectedCount; }
+    float get_TimeLeft() { return timeLeft; }
+    std::int32_t get_Score() { return score; }
+    std::int32_t get_OpponentScore() { return opponentScore; }
+    std::int32_t get_ExperienceResult() { return experienceResult; }
+    std::int32_t get_CakeCount() { return cakes != nullptr ? cakes->Count() : 0; }
+    CollectableCake* GetCake(std::int32_t index) { return (*cakes)[index]; }
+    DO2RUR_END
+
+private:
+    void SpawnCakes();
+    void SpawnProps();
+    void OnCakeTaken(System::Object* cake);
+
+    static inline std::int32_t s_TrackIndex = 0;
+    static inline CakeRaceRecord* s_OpponentRecord = nullptr;
+    static inline CakeRaceRecord* s_CurrentRecord = nullptr;
+    static inline std::int32_t s_LastReward = -1;
+    static inline CakeRaceInfo* s_CurrentInfo = nullptr;
+};
+}

@@ -1,0 +1,82 @@
+#include "Scripts/Game/race/CollectableCake.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+namespace Cobblecart
+{
+void CollectableCake::Awake()
+{
+    Index = s_LiveCount++;
+    Reserved = false;
+}
+
+void CollectableCake::OnDestroy()
+{
+    --s_LiveCount;
+}
+
+void CollectableCake::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    if (!IsAlive(other) || !IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+        return;
+    Collect();
+}
+
+void CollectableCake::add_CollectedEvent(CollectedHandler* handler)
+{
+    CollectedEvent = CollectedHandler::Combine(CollectedEvent, handler);
+}
+
+void CollectableCake::remove_CollectedEvent(CollectedHandler* handler)
+{
+    CollectedEvent = CollectedHandler::Remove(CollectedEvent, handler);
+}
+
+std::string CollectableCake::GetName()
+{
+    std::string name = Manifest::CakeRace::kCakeNameFormat;
+    name.replace(name.find("{0}"), 3, std::to_string(Index));
+    return name;
+}
+
+void CollectableCake::Collect()
+{
+    LevelManager* level = LevelManager::Current();
+    if (!IsAlive(level) || level->get_GameState() != kStateRunning || Collected)
+        return;
+    ZizavEngine::Transform* transform = get_transform();
+    if (IsAlive(CollectEffect))
+        ZizavEngine::Object::Instantiate(CollectEffect, transform->get_position(), transform->get_rotation());
+    // Without the sounds the cake stays to be taken again.
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetStoredInstance();
+    if (!IsAlive(level->soundLibrary) || sounds == nullptr)
+        return;
+    sounds->PlaySound(level->soundLibrary->get_PickupSound());
+    Collected = true;
+    OnCollected();
+    EventChannel<CakeCollectedEvent>::Send(CakeCollectedEvent {this});
+    RaiseCollected();
+}
+
+void CollectableCake::RaiseCollected()
+{
+    if (CollectedEvent != nullptr)
+        CollectedEvent->Invoke(this);
+}
+
+void CollectableCake::ResetCake()
+{
+    Collected = false;
+    taken = false;
+    SetVisible(true);
+}
+}

@@ -1,0 +1,92 @@
+#include "Scripts/Game/race/FeaturedPartSelector.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+
+namespace Cobblecart
+{
+void FeaturedPartSelector::Awake()
+{
+    RequestSeed();
+    GenericSingleton<FeaturedPartSelector>::SetPersistentInstance(this);
+}
+
+void FeaturedPartSelector::RequestSeed()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (requestRunning || backend == nullptr)
+        return;
+    requestRunning = true;
+    backend->RequestUserData(Manifest::CakeRace::kFeaturedSeedKey, this, &FeaturedPartSelector::OnSeedAnswer);
+}
+
+void FeaturedPartSelector::Reset()
+{
+    featuredPartType = -1;
+    featuredCustomIndex = 0;
+    RequestSeed();
+}
+
+void FeaturedPartSelector::OnSeedAnswer(System::Object* target, const std::string* text)
+{
+    if (auto* selector = plat::do2rur::As<FeaturedPartSelector>(target); IsAlive(selector))
+        selector->OnSeedText(text);
+}
+
+void FeaturedPartSelector::OnSeedText(const std::string* text)
+{
+    requestRunning = false;
+    if (text == nullptr || text->empty())
+        return;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text->c_str(), &end, 10);
+    if (end != text->c_str() + text->size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
+        return;
+    Choose(static_cast<std::int32_t>(parsed));
+}
+
+void FeaturedPartSelector::Choose(std::int32_t newSeed)
+{
+    const ZizavEngine::Random::State saved = ZizavEngine::Random::get_state();
+    seed = newSeed;
+    ZizavEngine::Random::InitState(newSeed);
+    const std::int32_t tier = ZizavEngine::Random::Range(0, kTierCount);
+    // The catalogue's reward parts of the tier (their category), in catalogue order.
+    std::vector<BasePart*> candidates;
+    if (LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4(); IsAlive(catalogue) && catalogue->rewardParts != nullptr)
+        for (std::int32_t i = 0; i < catalogue->rewardParts->Length(); ++i)
+        {
+            const std::int32_t category = catalogue->rewardPartCategories != nullptr && i < catalogue->rewardPartCategories->Length() ? (*catalogue->rewardPartCategories)[i] : 0;
+            ZizavEngine::GameObject* prefab = (*catalogue->rewardParts)[i];
+            if (category != tier || !IsAlive(prefab))
+                continue;
+            if (BasePart* part = GetComponentOf<BasePart>(prefab))
+                candidates.push_back(part);
+        }
+    if (!candidates.empty())
+    {
+        BasePart* chosen = candidates[static_cast<std::size_t>(ZizavEngine::Random::Range(0, static_cast<std::int32_t>(candidates.size())))];
+        SetFeaturedPart(chosen->partType, chosen->customPartIndex);
+    }
+    if (onChosen != nullptr)
+        onChosen->Invoke();
+    ZizavEngine::Random::set_state(saved);
+}
+
+void FeaturedPartSelector::SetFeaturedPart(std::int32_t partType, std::int32_t customIndex)
+{
+    featuredPartType = partType;
+    featuredCustomIndex = customIndex;
+}
+}

@@ -1,0 +1,51 @@
+#include "Scripts/Game/race/RaceHelpers.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+
+namespace Cobblecart::RaceHelpers
+{
+std::string Filled(const char* format, const std::string& first, const std::string& second)
+{
+    std::string text = format;
+    if (const std::size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, first);
+    if (const std::size_t at = text.find("{1}"); at != std::string::npos)
+        text.replace(at, 3, second);
+    return text;
+}
+
+bool ParseWhole(const std::string& text, std::int32_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+std::int32_t PlayerLevel()
+{
+    ExperienceMeter* meter = ExperienceMeter::get_Instance();
+    return IsAlive(meter) ? meter->get_Level() : 1;
+}
+
+void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text)
+{
+    if (texts == nullptr)
+        return;
+    System::String* value = System::String::New(text.c_str());
+    for (std::int32_t i = 0; i < texts->Length(); ++i)
+        if (ZizavEngine::TextMesh* mesh = (*texts)[i]; IsAlive(mesh))
+            mesh->set_text(value);
+}
+}

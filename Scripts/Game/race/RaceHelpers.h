@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Api.h"
+
+// The race's small shared helpers: filled key patterns, whole numbers of texts, the player's
+// level and text groups.
+namespace ZizavEngine
+{
+class TextMesh;
+}
+
+namespace Cobblecart::RaceHelpers
+{
+// The pattern with "{0}" and "{1}" replaced.
+std::string Filled(const char* format, const std::string& first, const std::string& second = std::string());
+// A whole 32-bit decimal number and nothing else.
+bool ParseWhole(const std::string& text, std::int32_t& value);
+// The experience meter's level; 1 without a meter.
+std::int32_t PlayerLevel();
+void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);
+}
