@@ -98,7 +98,7 @@ void LevelManager::Start()
     if (introSpeed <= 0.0f)
         introSpeed = 1.0f;
     if (gameMode == nullptr)
-        gameMode = plat::do2rur::New<StandardGameMode>(this);
+        gameMode = CreateGameMode();
     deliveryIndex = -1;
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
@@ -116,6 +116,19 @@ void LevelManager::Start()
     gameMode->OnLevelStarted();
     ReportLevelStart();
     EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+}
+
+GameMode* LevelManager::CreateGameMode()
+{
+    return plat::do2rur::New<StandardGameMode>(this);
+}
+
+void LevelManager::OnAppPause(bool paused)
+{
+    if (paused)
+        return;
+    if (gameState == kStateRunning || gameState == kStateBuilding)
+        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
 }
 
 void LevelManager::set_GameMode(GameMode* mode)

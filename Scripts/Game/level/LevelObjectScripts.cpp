@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Game/level/CollectiblePlace.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/PlankBridge.h"
