@@ -752,10 +752,75 @@ inline constexpr const char* kReloadedSceneKey = "cobblecart.reloadedScene";
 inline constexpr const char* kPageSuffix = ".page";
 // The layout the run of a level records, under the level's name and this suffix.
 inline constexpr const char* kLayoutSuffix = ".layout";
+// What a key removed from the cloud storage holds instead: no real value is this text.
+inline constexpr const char* kCloudDeletedMarker = "cobblecart:deleted-value";
+// The named counters, flags and families of the progress accessors.
+inline constexpr const char* kCounterNames[] = {"counterA", "counterB", "counterC", "counterD", "counterE"};
+inline constexpr const char* kCounterGKey = "cobblecart.counterG";
+inline constexpr const char* kCounterHKey = "cobblecart.counterH";
+inline constexpr const char* kCounterIKey = "cobblecart.counterI";
+inline constexpr const char* kCounterJKey = "cobblecart.counterJ";
+inline constexpr const char* kCounterKKey = "cobblecart.counterK";
+inline constexpr const char* kCounterLKey = "cobblecart.counterL";
+inline constexpr int kCounterKDefault = 1000000;
+inline constexpr const char* kSavedIndexKey = "cobblecart.savedIndex";
+inline constexpr const char* kFlagBKey = "cobblecart.flagB";
+inline constexpr const char* kFlagCKey = "cobblecart.flagC";
+inline constexpr const char* kFlagBUnlockName = "flagB.unlock";
+inline constexpr const char* kFlagBLevelName = "flagB.level";
+inline constexpr const char* kStringListKey = "cobblecart.stringList";
+inline constexpr const char* kBoolBPrefix = "cobblecart.boolB.";
+inline constexpr const char* kSuffixFlagBSuffix = ".flagB";
+inline constexpr const char* kSuffixBoolSuffix = ".bool";
+inline constexpr const char* kObjectiveSeparator = "@";
+inline constexpr const char* kFoundSeparator = "%";
+inline constexpr const char* kFoundCountSuffix = ".found";
+inline constexpr const char* kGridPrefix = "cobblecart.grid.";
+inline constexpr const char* kGridSeparator = "x";
+inline constexpr const char* kPairPrefix = "cobblecart.pair.";
+inline constexpr const char* kPairSeparator = "+";
+inline constexpr const char* kPairDeleteFormat = "cobblecart.pair.{0}+{1}";
+inline constexpr const char* kTypeCountAPrefix = "cobblecart.typeA.";
+inline constexpr const char* kTypeCountBPrefix = "cobblecart.typeB.";
+inline constexpr const char* kNamedTypeSeparator = "&";
+inline constexpr const char* kTypeTotalFormat = "cobblecart.typeTotal.{0}";
 // What the store says when its file could not be read.
 inline constexpr const char* kUsedBackupMessage = "Progress: the progress file could not be read; the backup copy was used";
 inline constexpr const char* kUsedSafetyCopyMessage = "Progress: neither the progress file nor its backup could be read; the safety copy was used";
 inline constexpr const char* kFreshProgressMessage = "Progress: neither the progress file, its backup nor its safety copy could be read; progress starts fresh";
+}
+
+// The level flow's fixed scenes and texts of the places it names.
+namespace Flow
+{
+inline constexpr const char* kScreen6Scene = "Shop";
+inline constexpr const char* kAlternateLevelScene = "MeadowAlt";
+inline constexpr const char* kScreen8Scene = "Garage";
+inline constexpr const char* kScreen9Scene = "SequenceSelect";
+inline constexpr const char* kScreen10Scene = "Leagues";
+inline constexpr const char* kScreen11Scene = "Items";
+inline constexpr const char* kScreen12Scene = "Credits";
+inline constexpr const char* kScreen10Place = "League";
+inline constexpr const char* kScreen11Place = "Collection";
+inline constexpr const char* kDefaultPlaceName = "Unknown";
+inline constexpr const char* kPlaceSeparator = " - ";
+inline constexpr const char* kUnknownEpisodeName = "Episode";
+inline constexpr const char* kCustomEpisodeName = "Custom";
+inline constexpr const char* kSequenceEpisodeName = "Sequence";
+inline constexpr const char* kOtherLevelLabel = "Level";
+inline constexpr const char* kDefaultSequenceKey = "S_01";
+// The analytics place of a selection screen: prefix, then these around its page.
+inline constexpr const char* kCustomPlacePrefix = "Custom";
+inline constexpr const char* kSequencePlacePrefix = "Sequence";
+inline constexpr const char* kPagePlaceText = "_page";
+inline constexpr const char* kPagePlaceEnd = "_view";
+// The names of the flow states, as analytics sends them.
+inline constexpr const char* kStateNames[] = {"None", "MainMenu", "EpisodeSelect", "Scene", "Level", "Cutscene", "Shop",
+    "AlternateLevel", "Test", "SequenceSelect", "League", "Collection", "Credits"};
+// Set when the flow returns to the selection through its unpaused way.
+inline constexpr const char* kReturnedToSelectionFlag = "cobblecart.returnedToSelection";
+// The leading part of a level record's asset path that the resource path lacks.
+inline constexpr const char* kAssetPathPrefix = "Assets/Resources/";
 }
 
 namespace Episode
@@ -1394,6 +1459,10 @@ inline constexpr const char* kStarMarkers[3] = {"C", "1", "2"};
 inline constexpr const char* kNextButtonName = "next";
 inline constexpr const char* kRetryButtonName = "replay";
 inline constexpr const char* kMenuButtonName = "menu";
+inline constexpr const char* kOutroButtonName = "outro";
+inline constexpr const char* kMidSceneButtonName = "mid_scene";
+inline constexpr const char* kMilestoneGroupKey = "milestone_group";
+inline constexpr const char* kMilestoneRewardKey = "milestone_reward";
 }
 // Level objects of the path-terrain levels: the explosive crate's counter in the local
 // progress store and the achievements it feeds, lowest threshold first.

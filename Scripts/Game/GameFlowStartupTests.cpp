@@ -123,6 +123,12 @@ std::string Text(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
+// The printable place of the episode's first level, as analytics reports it.
+std::string FirstLevelPlace()
+{
+    return std::string(Episode::kEpisodeName) + Manifest::Flow::kPlaceSeparator + "1";
+}
+
 // The native analytics client's events of the name since the index, newest last.
 std::vector<plat::AnalyticsClient::Event> NativeEvents(const std::string& name, size_t since = 0)
 {
@@ -563,16 +569,16 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
         };
         namespace Names = Manifest::Analytics;
         const plat::AnalyticsClient::Event start = one(Names::kLevelStartEvent);
-        EXPECT_EQ("Meadow", start.parameters.at(Names::kLevelKey));
+        EXPECT_EQ(FirstLevelPlace(), start.parameters.at(Names::kLevelKey));
         EXPECT_EQ(Names::kObjectiveTexts[0], start.parameters.at(Names::kObjectiveKey));
         EXPECT_EQ(Names::kVariantTexts[0], start.parameters.at(Names::kVariantKey));
         EXPECT_EQ("0", start.parameters.at(Names::kMergeKey));
         const plat::AnalyticsClient::Event firstRun = one(Names::kFirstRunEvent);
-        EXPECT_EQ((std::map<std::string, std::string> {{Names::kLevelKey, "Meadow"}}), firstRun.parameters);
+        EXPECT_EQ((std::map<std::string, std::string> {{Names::kLevelKey, FirstLevelPlace()}}), firstRun.parameters);
         const plat::AnalyticsClient::Event run = one(Names::kRunStartEvent);
         EXPECT_EQ(std::to_string(solution.layout.GetUnits().size()), run.parameters.at(Names::kPartsKey));
         EXPECT_FALSE(run.parameters.at(Names::kSummaryKey).empty());
-        EXPECT_EQ("Meadow", one(Names::kRunTimeEvent).parameters.at(Names::kLevelKey));
+        EXPECT_EQ(FirstLevelPlace(), one(Names::kRunTimeEvent).parameters.at(Names::kLevelKey));
         EXPECT_EQ("Meadow", one(Names::kLevelCompleteEvent).parameters.at(Names::kLevelKey));
         const plat::AnalyticsClient::Event result = one(Names::kResultEvent);
         EXPECT_EQ(Names::kStarsInitial, result.parameters.at(Names::kOldStarsKey));
@@ -611,7 +617,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
         const std::vector<plat::AnalyticsClient::Event> buttons = NativeEvents(Manifest::Analytics::kButtonEvent);
         ASSERT_EQ(1u, buttons.size());
         EXPECT_EQ(Manifest::Analytics::kNextButtonName, buttons[0].parameters.at(Manifest::Analytics::kButtonKey));
-        EXPECT_EQ("Meadow", buttons[0].parameters.at(Manifest::Analytics::kLevelKey));
+        EXPECT_EQ(FirstLevelPlace(), buttons[0].parameters.at(Manifest::Analytics::kLevelKey));
         EXPECT_EQ("3", buttons[0].parameters.at(Manifest::Analytics::kTotalStarsKey));
     }
     Cobblecart::LevelManager* second = WaitForBuilding(level);
@@ -1195,6 +1201,33 @@ void HeardKey(System::Object* target, const Cobblecart::KeyPressedEvent& event)
     else if (target == s_SecondDialog)
         ++s_Keys.second;
 }
+// The blocker's other code events: who heard which code, by dialog.
+std::vector<std::pair<System::Object*, int>> s_Codes;
+template<class T>
+void HeardCode(System::Object* target, const T& event)
+{
+    s_Codes.emplace_back(target, event.code);
+}
+template<class T>
+void ExpectTopDialogHearsCode(void (*add)(System::Object*, typename Cobblecart::EventChannel<T>::Handler),
+    void (*remove)(System::Object*, typename Cobblecart::EventChannel<T>::Handler))
+{
+    s_Codes.clear();
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        add(target, &HeardCode<T>);
+    Cobblecart::InputBlocker::Register(s_FirstDialog);
+    Cobblecart::InputBlocker::Register(s_SecondDialog);
+    Cobblecart::InputBlocker::Dispatch<T>(7);
+    Cobblecart::InputBlocker::Unregister(s_SecondDialog);
+    Cobblecart::InputBlocker::Dispatch<T>(8);
+    Cobblecart::InputBlocker::Unregister(s_FirstDialog);
+    Cobblecart::InputBlocker::Dispatch<T>(9);
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        remove(target, &HeardCode<T>);
+    const std::vector<std::pair<System::Object*, int>> expected {
+        {s_SecondDialog, 7}, {s_FirstDialog, 8}, {s_FirstDialog, 9}, {s_SecondDialog, 9}, {nullptr, 9}};
+    EXPECT_EQ(expected, s_Codes);
+}
 int s_SameStateEvents = 0;
 void HeardState(System::Object*, const Cobblecart::GameStateChangedEvent& event)
 {
@@ -1275,8 +1308,107 @@ TEST_F(GameFlowStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnlyTheTopDi
     EXPECT_EQ(1, s_Keys.anyone);
     for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
         Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::RemoveListener(target, &HeardKey);
+    // The blocker's three other code events follow the same rule, each on its own.
+    ASSERT_TRUE(s_Harness->Step([] {
+        ExpectTopDialogHearsCode<Cobblecart::CodeAEvent>(&Cobblecart::InputBlocker::add_OnCodeA, &Cobblecart::InputBlocker::remove_OnCodeA);
+        ExpectTopDialogHearsCode<Cobblecart::CodeCEvent>(&Cobblecart::InputBlocker::add_OnCodeC, &Cobblecart::InputBlocker::remove_OnCodeC);
+        ExpectTopDialogHearsCode<Cobblecart::CodeDEvent>(&Cobblecart::InputBlocker::add_OnCodeD, &Cobblecart::InputBlocker::remove_OnCodeD);
+    }));
     Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
     s_FirstDialog = s_SecondDialog = nullptr;
+}
+
+TEST_F(GameFlowStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAfterASceneFollowsThatScene)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // A scene first, then the level: the flow loads the level once that scene has loaded.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->LoadLevelAfterScene(System::String::New(Manifest::Menus::kMainMenuScene), 3)); }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(3, level->get_LevelIndex());
+    EXPECT_EQ(Cobblecart::kFlowScene, flow->get_PreviousState());
+    EXPECT_TRUE(flow->get_IsState4());
+    // A player back from another app finds the level paused, and resumes it.
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // In the level scene the scene name is the level's, the place its episode and label.
+        EXPECT_EQ(Level::kSceneName, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
+        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 3)), Text(flow->GetCurrentSceneName()));
+        const std::string place = Text(flow->GetEpisodeName()) + Manifest::Flow::kPlaceSeparator + "4";
+        EXPECT_EQ(place, Text(flow->GetCurrentLevelName()));
+        EXPECT_EQ(place, Text(flow->GetAnalyticsPlaceName()));
+        EXPECT_EQ("", Text(flow->GetPlaceValue()));
+        EXPECT_EQ(5, flow->GetNextLevelIndex());
+        EXPECT_TRUE(flow->get_HasNextLevel());
+        EXPECT_FALSE(flow->get_HasCutsceneAfterLevel());
+        EXPECT_FALSE(flow->get_IsGateLevel());
+        EXPECT_TRUE(flow->get_HasAllLevels());
+
+        // A custom level: its key in the level, the return scene elsewhere; a key in no list
+        // loads nothing.
+        flow->EnterCustomLevels();
+        EXPECT_FALSE(flow->LoadCustomLevel(System::String::New("C_07")));
+        EXPECT_EQ(Cobblecart::kSourceCustom, flow->get_Mode());
+        EXPECT_EQ("C_07", Text(flow->GetCurrentLevelName()));
+        EXPECT_EQ("07", Text(flow->GetLevelLabel()));
+        EXPECT_EQ(Manifest::Flow::kCustomEpisodeName, Text(flow->GetEpisodeName()));
+        EXPECT_FALSE(flow->get_HasNextLevel());
+        // The sequence: a key past the list's end is followed by the default key.
+        flow->EnterSequenceLevels();
+        EXPECT_FALSE(flow->LoadSequenceLevel(System::String::New("S_99")));
+        EXPECT_EQ("S_99", Text(flow->GetCurrentLevelName()));
+        EXPECT_EQ(Manifest::Flow::kDefaultSequenceKey, Text(flow->GetNextSequenceKey()));
+        EXPECT_EQ("", Text(flow->GetSequenceLevelTitle()));
+        EXPECT_FALSE(flow->get_IsLastLevel());
+        EXPECT_TRUE(flow->get_HasNextLevel());
+        EXPECT_FALSE(flow->get_EpisodeCompleteWithThreeStars());
+        // Back in the episode, as its selection screen enters it.
+        flow->EnterEpisode(0);
+        EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
+    }));
+}
+
+TEST_F(GameFlowStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCrossItsThreshold)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+        ASSERT_NE(nullptr, catalog);
+        auto* group = plat::do2rur::New<Cobblecart::MilestoneGroup>();
+        group->key = System::String::New("milestones.test");
+        const int counterL = Cobblecart::GameProgress::GetCounterL();
+        Cobblecart::GameProgress::SetCounterL(counterL + 10);
+        const int total = Cobblecart::GameProgress::GetTotalStars() + counterL + 10;
+        group->thresholds = plat::do2rur::NewArray<std::int32_t>(2);
+        group->rewards = plat::do2rur::NewArray<std::int32_t>(2);
+        (*group->thresholds)[0] = total - 2, (*group->rewards)[0] = 5;
+        (*group->thresholds)[1] = total, (*group->rewards)[1] = 7;
+        plat::do2rur::Array<Cobblecart::MilestoneGroup*>* saved = catalog->milestoneGroups;
+        catalog->milestoneGroups = plat::do2rur::NewArray<Cobblecart::MilestoneGroup*>(1);
+        (*catalog->milestoneGroups)[0] = group;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Milestone Screen"));
+        Cobblecart::LevelCompleteScreen* screen = Cobblecart::AddComponentTo<Cobblecart::LevelCompleteScreen>(holder);
+        // Off until the group's flag is set.
+        EXPECT_EQ(0, screen->CheckMilestoneReward(1));
+        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", true);
+        // gained, then the reward: none without new stars; the new total's threshold counts, the
+        // old total's does not; the higher threshold wins.
+        for (const auto& [gained, reward] : std::vector<std::pair<int, int>> {{0, 0}, {1, 7}, {2, 7}, {3, 7}})
+            EXPECT_EQ(reward, screen->CheckMilestoneReward(gained)) << gained;
+        (*group->thresholds)[1] = total + 1;
+        EXPECT_EQ(0, screen->CheckMilestoneReward(2));
+        EXPECT_EQ(5, screen->CheckMilestoneReward(3));
+        EXPECT_EQ(group, screen->get_MilestoneGroup());
+        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", false);
+        Cobblecart::GameProgress::SetCounterL(counterL);
+        catalog->milestoneGroups = saved;
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 
 // The restart phases: one process each, in this order, on one home folder.

@@ -13,11 +13,13 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/BoolEventRelay.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +185,149 @@ TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
     Cobblecart::EventChannel<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
     Cobblecart::EventChannel<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
 }
+}
+
+namespace
+{
+std::vector<Cobblecart::CurrencyAChangedEvent> s_CurrencyA;
+void HeardCurrencyA(System::Object*, const Cobblecart::CurrencyAChangedEvent& event)
+{
+    s_CurrencyA.push_back(event);
+}
+std::vector<bool> s_Relayed;
+void HeardRelay(bool value)
+{
+    s_Relayed.push_back(value);
+}
+}
+
+TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetCurrencyB(5);
+        EXPECT_TRUE(GameProgress::AddClampedToCounter(5));
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(5);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(6));
+        EXPECT_EQ(5, GameProgress::GetCurrencyB());
+        EXPECT_TRUE(GameProgress::AddClampedToCounter(0));
+        EXPECT_EQ(5, GameProgress::GetCurrencyB());
+
+        Cobblecart::EventChannel<Cobblecart::CurrencyAChangedEvent>::AddListener(nullptr, &HeardCurrencyA);
+        s_CurrencyA.clear();
+        GameProgress::SetCurrencyA(4);
+        EXPECT_FALSE(GameProgress::SpendCurrencyA(5));
+        EXPECT_EQ(4, GameProgress::GetCurrencyA());
+        EXPECT_EQ(1u, s_CurrencyA.size());
+        EXPECT_TRUE(GameProgress::SpendCurrencyA(3));
+        EXPECT_EQ(1, GameProgress::GetCurrencyA());
+        GameProgress::AddToCounterAndNotify(0);
+        Cobblecart::EventChannel<Cobblecart::CurrencyAChangedEvent>::RemoveListener(nullptr, &HeardCurrencyA);
+        ASSERT_EQ(3u, s_CurrencyA.size());
+        EXPECT_EQ(1, s_CurrencyA[1].balance);
+        EXPECT_EQ(1, s_CurrencyA[2].balance);
+    }));
+}
+
+TEST_F(ProgressStartup, TheNamedAccessorsCountOnceAndNeverBelowZero)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        // Objectives: a first completion adds a star, a later bonus only raises the state.
+        const std::string level = "accessors.level";
+        GameProgress::CompleteObjective(level, 1, true);
+        EXPECT_EQ(2, GameProgress::GetObjectiveState(level, 1));
+        EXPECT_EQ(1, GameProgress::GetStars(level));
+        GameProgress::CompleteObjective(level, 1, true);
+        EXPECT_EQ(1, GameProgress::GetStars(level));
+        GameProgress::CompleteObjective(level, 2, false);
+        EXPECT_EQ(1, GameProgress::GetObjectiveState(level, 2));
+        GameProgress::CompleteObjective(level, 2, true);
+        EXPECT_EQ(2, GameProgress::GetObjectiveState(level, 2));
+        EXPECT_EQ(2, GameProgress::GetStars(level));
+        EXPECT_TRUE(GameProgress::IsObjectiveComplete(level, 2));
+        EXPECT_FALSE(GameProgress::IsObjectiveComplete(level, 3));
+        // A found mark counts once.
+        GameProgress::MarkFound(level, 4);
+        GameProgress::MarkFound(level, 4);
+        EXPECT_TRUE(GameProgress::IsFound(level, 4));
+        EXPECT_EQ(1, GameProgress::GetFoundCount(level));
+        // Consuming more than is held takes only what is there.
+        const std::string item = "accessors.item";
+        const int held = GameProgress::GetItemsHeldTotal(), used = GameProgress::GetItemsUsedTotal();
+        GameProgress::AddItems(item, 3);
+        GameProgress::ConsumeItems(item, 5);
+        EXPECT_EQ(0, GameProgress::GetItemCount(item));
+        EXPECT_EQ(used + 3, GameProgress::GetItemsUsedTotal());
+        EXPECT_EQ(held, GameProgress::GetItemsHeldTotal());
+        // Totals saturate instead of wrapping; the decrement stops at 0.
+        GameProgress::DecrementTypeTotal("Wheel");
+        EXPECT_EQ(0, GameProgress::GetTypeTotal("Wheel"));
+        GameProgress::AddTypeTotal("Wheel", INT32_MAX - 1);
+        GameProgress::AddTypeTotal("Wheel", 5);
+        EXPECT_EQ(INT32_MAX, GameProgress::GetTypeTotal("Wheel"));
+        EXPECT_EQ(INT32_MIN, GameProgress::AddTypeCounts("Box", INT32_MIN, true));
+        EXPECT_EQ(INT32_MIN, GameProgress::AddTypeCounts("Box", -1, false));
+        EXPECT_EQ(INT32_MIN, GameProgress::GetTypeCountA("Box"));
+        EXPECT_EQ(3, GameProgress::AddNamedTypeCounts(level, "Box", 3, false));
+        EXPECT_EQ(0, GameProgress::GetNamedTypeCountA(level, "Box"));
+        EXPECT_EQ(3, GameProgress::GetNamedTypeCountB(level, "Box"));
+    }));
+}
+
+TEST_F(ProgressStartup, TheFlagsListsAndDefaultsReadAsStated)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        EXPECT_EQ(6, GameProgress::GetOpenLevelCount(97));
+        EXPECT_EQ(10000.0f, GameProgress::GetBestTime("accessors.never"));
+        EXPECT_EQ(-1, GameProgress::GetSavedIndex());
+        EXPECT_EQ(1000000, GameProgress::GetCounterK());
+        EXPECT_EQ(45, GameProgress::get_PickupTotal1());
+        EXPECT_EQ(15, GameProgress::get_PickupTotal2());
+        // The string list: empty stays empty, one empty element reads back as none.
+        GameProgress::SetStringList({});
+        EXPECT_TRUE(GameProgress::GetStringList().empty());
+        GameProgress::SetStringList({""});
+        EXPECT_TRUE(GameProgress::GetStringList().empty());
+        GameProgress::SetStringList({"a", "", "c"});
+        EXPECT_EQ((std::vector<std::string> {"a", "", "c"}), GameProgress::GetStringList());
+        // Flag B latches C and unlocks its item once; clearing B leaves the rest.
+        EXPECT_FALSE(GameProgress::GetFlagC());
+        GameProgress::SetFlagB(true);
+        EXPECT_TRUE(GameProgress::GetFlagB());
+        EXPECT_TRUE(GameProgress::GetFlagC());
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(Manifest::Progress::kFlagBUnlockName));
+        EXPECT_EQ(2, GameProgress::GetPrefixedInt2(Manifest::Progress::kFlagBLevelName));
+        GameProgress::SetFlagB(false);
+        EXPECT_FALSE(GameProgress::GetFlagB());
+        EXPECT_TRUE(GameProgress::GetFlagC());
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(Manifest::Progress::kFlagBUnlockName));
+        // The pair key goes with its delete.
+        GameProgress::SetPairFlag("x", "y", true);
+        EXPECT_TRUE(GameProgress::GetPairFlag("x", "y"));
+        GameProgress::DeletePairKey("x", "y");
+        EXPECT_FALSE(GameProgress::GetPairFlag("x", "y"));
+    }));
+}
+
+TEST_F(ProgressStartup, TheBoolRelayCallsItsCallbacksWithOnAndOff)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Relay"));
+        Cobblecart::BoolEventRelay* relay = Cobblecart::AddComponentTo<Cobblecart::BoolEventRelay>(holder);
+        ASSERT_NE(nullptr, relay);
+        // No callbacks set: nothing happens.
+        relay->FirstOn();
+        relay->SecondOff();
+        relay->first = plat::do2rur::New<ZizavEngine::Events::ZizavEvent<bool>>();
+        relay->first->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&HeardRelay>());
+        s_Relayed.clear();
+        relay->FirstOn();
+        relay->FirstOff();
+        relay->SecondOn();
+        EXPECT_EQ((std::vector<bool> {true, false}), s_Relayed);
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }

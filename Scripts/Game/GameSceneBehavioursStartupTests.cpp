@@ -496,11 +496,11 @@ TEST_F(GameSceneBehavioursStartup, AGridFillsItsRowsLeftToRightAndARowSqueezesTo
     };
     // Items 2 wide with a gap of 1 on a 1024 x 768 screen (13.33 units each side).
     const Case cases[] = {
-        {3, 0, 1.0f, -3.0f, 3.0f},                            // fits as it is
-        {9, 0, 1.0f, -9.0f, 2.25f},                           // fits with a quarter of the gap
+        {3, 0, 1.0f, -3.0f, 3.0f},                                                // fits as it is
+        {9, 0, 1.0f, -9.0f, 2.25f},                                               // fits with a quarter of the gap
         {12, 0, 12.208333f / 12.375f, -12.208333f, 2.25f * 12.208333f / 12.375f}, // squeezed in x only
-        {4, 4, 1.0f, 0.0f, 0.0f},                             // nothing shown, nothing placed
-        {4, 1, 1.0f, -3.0f, 3.0f},                            // the hidden one keeps its place
+        {4, 4, 1.0f, 0.0f, 0.0f},                                                 // nothing shown, nothing placed
+        {4, 1, 1.0f, -3.0f, 3.0f},                                                // the hidden one keeps its place
     };
     for (const Case& c : cases)
     {
@@ -597,20 +597,20 @@ TEST_F(GameSceneBehavioursStartup, APopupRisesFourUnitsInItsTwoSecondsAndShrinks
 TEST_F(GameSceneBehavioursStartup, PathRecordsGiveTheirLastSegmentUpToItsLastUnderscoreAsBaseName)
 {
     ASSERT_TRUE(s_Harness->Step([&] {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a/b/c_d_3", "c_d"}, {"c_d_3", "c_d"}, {"parts/wheel_", "wheel"}, {"a/b/plain", "plain"}, {"a/", ""}, {"", ""}};
-    for (const auto& [path, expected] : cases)
-    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"a/b/c_d_3", "c_d"}, {"c_d_3", "c_d"}, {"parts/wheel_", "wheel"}, {"a/b/plain", "plain"}, {"a/", ""}, {"", ""}};
+        for (const auto& [path, expected] : cases)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
+            record->path = S(path);
+            EXPECT_EQ(expected, record->get_BaseName()->ToUtf8()) << path;
+        }
+        // Worked out once: a changed path is not read again.
         auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
-        record->path = S(path);
-        EXPECT_EQ(expected, record->get_BaseName()->ToUtf8()) << path;
-    }
-    // Worked out once: a changed path is not read again.
-    auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
-    record->path = S("a/b/c_d_3");
-    System::String* first = record->get_BaseName();
-    record->path = S("x/y_z");
-    EXPECT_EQ(first, record->get_BaseName());
+        record->path = S("a/b/c_d_3");
+        System::String* first = record->get_BaseName();
+        record->path = S("x/y_z");
+        EXPECT_EQ(first, record->get_BaseName());
     }));
 }
 
@@ -618,18 +618,18 @@ TEST_F(GameSceneBehavioursStartup, APathRecordKeyFindsItsFirstRecord)
 {
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("TestRecords"));
-    auto* set = AddComponentTo<Cobblecart::PathRecordSet>(holder);
-    for (const char* key : {"one", "two", "one"})
-    {
-        auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
-        record->key = S(key);
-        set->get_Records()->Add(record);
-    }
-    EXPECT_EQ((*set->get_Records())[0], set->FindRecord(S("one")));
-    EXPECT_EQ((*set->get_Records())[1], set->FindRecord(S("two")));
-    EXPECT_EQ(nullptr, set->FindRecord(S("One")));
-    EXPECT_EQ(nullptr, set->FindRecord(nullptr));
-    ZizavEngine::Object::Destroy(holder);
+        auto* set = AddComponentTo<Cobblecart::PathRecordSet>(holder);
+        for (const char* key : {"one", "two", "one"})
+        {
+            auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
+            record->key = S(key);
+            set->get_Records()->Add(record);
+        }
+        EXPECT_EQ((*set->get_Records())[0], set->FindRecord(S("one")));
+        EXPECT_EQ((*set->get_Records())[1], set->FindRecord(S("two")));
+        EXPECT_EQ(nullptr, set->FindRecord(S("One")));
+        EXPECT_EQ(nullptr, set->FindRecord(nullptr));
+        ZizavEngine::Object::Destroy(holder);
     }));
 }
 
@@ -716,9 +716,9 @@ TEST_F(GameSceneBehavioursStartup, TheProgressPlateShowsItsCountAndPlaysItsRevea
     std::vector<Plate*> others;
     ASSERT_TRUE(s_Harness->Step([&] {
         const std::int32_t g = Cobblecart::GameProgress::GetCounterG();
-        Cobblecart::GameProgress::AddToCounter(6, 7 - g);
+        Cobblecart::GameProgress::AddToCounterG(7 - g);
         const std::int32_t h = Cobblecart::GameProgress::GetCounterH();
-        Cobblecart::GameProgress::AddToCounter(7, 12 - h);
+        Cobblecart::GameProgress::AddToCounterH(12 - h);
         // The pickup's picture stands in for the plate's.
         ZizavEngine::GameObject* picture = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Pickup()->get_gameObject()));
         for (int mode : {0, 1, 2})

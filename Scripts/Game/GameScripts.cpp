@@ -30,6 +30,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/RaceScripts.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
+#include "Scripts/Game/level/BoolEventRelay.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -189,8 +190,12 @@ DO2RUR_DEFINE(Cobblecart::GearboxPart, "Cobblecart.dll", "Cobblecart", "GearboxP
 DO2RUR_DEFINE(Cobblecart::LevelRecord, "Cobblecart.dll", "Cobblecart", "LevelRecord", .serializable())
 DO2RUR_DEFINE(Cobblecart::EpisodeData, "Cobblecart.dll", "Cobblecart", "EpisodeData", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCatalog")
+DO2RUR_DEFINE(Cobblecart::MilestoneGroup, "Cobblecart.dll", "Cobblecart", "MilestoneGroup", .serializable())
+DO2RUR_DEFINE(Cobblecart::PlaceEntry, "Cobblecart.dll", "Cobblecart", "PlaceEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::PlaceTable, "Cobblecart.dll", "Cobblecart", "PlaceTable")
 DO2RUR_DEFINE(Cobblecart::GameProgress, "Cobblecart.dll", "Cobblecart", "GameProgress")
 DO2RUR_DEFINE(Cobblecart::GameTime, "Cobblecart.dll", "Cobblecart", "GameTime")
+DO2RUR_DEFINE(Cobblecart::BoolEventRelay, "Cobblecart.dll", "Cobblecart", "BoolEventRelay")
 DO2RUR_DEFINE(Cobblecart::LoadingScreen, "Cobblecart.dll", "Cobblecart", "LoadingScreen")
 DO2RUR_DEFINE(Cobblecart::StateChangeSentinel, "Cobblecart.dll", "Cobblecart", "StateChangeSentinel")
 DO2RUR_DEFINE(Cobblecart::LevelText, "Cobblecart.dll", "Cobblecart", "LevelText")
@@ -226,7 +231,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
-    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<GameProgress>().Reg<GameTime>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);

@@ -17,6 +17,19 @@ struct KeyPressedEvent
     std::int32_t keyCode;
 };
 using KeyPressedHandler = EventChannel<KeyPressedEvent>::Handler;
+// The blocker's three further game-wide code events; the key-pressed event is the fourth.
+struct CodeAEvent
+{
+    std::int32_t code;
+};
+struct CodeCEvent
+{
+    std::int32_t code;
+};
+struct CodeDEvent
+{
+    std::int32_t code;
+};
 
 class InputBlocker : public ZizavEngine::NuboBehaviour
 {
@@ -31,6 +44,18 @@ public:
     static void add_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { add_KeyPressed(target, handler); }
     static void remove_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { remove_KeyPressed(target, handler); }
     static void RaiseKeyPressed(std::int32_t keyCode);
+    static void add_OnCodeA(System::Object* target, EventChannel<CodeAEvent>::Handler handler) { EventChannel<CodeAEvent>::AddListener(target, handler); }
+    static void remove_OnCodeA(System::Object* target, EventChannel<CodeAEvent>::Handler handler) { EventChannel<CodeAEvent>::RemoveListener(target, handler); }
+    static void add_OnCodeC(System::Object* target, EventChannel<CodeCEvent>::Handler handler) { EventChannel<CodeCEvent>::AddListener(target, handler); }
+    static void remove_OnCodeC(System::Object* target, EventChannel<CodeCEvent>::Handler handler) { EventChannel<CodeCEvent>::RemoveListener(target, handler); }
+    static void add_OnCodeD(System::Object* target, EventChannel<CodeDEvent>::Handler handler) { EventChannel<CodeDEvent>::AddListener(target, handler); }
+    static void remove_OnCodeD(System::Object* target, EventChannel<CodeDEvent>::Handler handler) { EventChannel<CodeDEvent>::RemoveListener(target, handler); }
+    // Delivers a code to one event's handlers by the blocking rule.
+    template<class T>
+    static void Dispatch(std::int32_t code)
+    {
+        RaiseToTop(T {code});
+    }
     // With blockers registered, only the first handler the topmost one owns hears the value;
     // with none, every handler does, in order.
     template<class T>

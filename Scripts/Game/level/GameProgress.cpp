@@ -196,63 +196,6 @@ void GameProgress::OnGameStateChanged(System::Object*, const GameStateChangedEve
         s_Store->MakeSafetyCopy();
 }
 
-std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location)
-{
-    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetInt(key, defaultValue) : (location & kStorageLocal) != 0 ? defaultValue
-                                                                                                                                        : 0;
-}
-
-void GameProgress::SetInt(const std::string& key, std::int32_t value, std::int32_t location)
-{
-    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
-        s_Store->SetInt(key, value);
-}
-
-float GameProgress::GetFloat(const std::string& key, float defaultValue, std::int32_t location)
-{
-    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetFloat(key, defaultValue) : (location & kStorageLocal) != 0 ? defaultValue
-                                                                                                                                          : 0.0f;
-}
-
-void GameProgress::SetFloat(const std::string& key, float value, std::int32_t location)
-{
-    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
-        s_Store->SetFloat(key, value);
-}
-
-bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32_t location)
-{
-    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetBool(key, defaultValue) : defaultValue;
-}
-
-void GameProgress::SetBool(const std::string& key, bool value, std::int32_t location)
-{
-    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
-        s_Store->SetBool(key, value);
-}
-
-std::string GameProgress::GetString(const std::string& key, const std::string& defaultValue, std::int32_t location)
-{
-    return (location & kStorageLocal) != 0 && s_Store != nullptr ? s_Store->GetString(key, defaultValue) : defaultValue;
-}
-
-void GameProgress::SetString(const std::string& key, const std::string& value, std::int32_t location)
-{
-    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
-        s_Store->SetString(key, value);
-}
-
-bool GameProgress::HasKey(const std::string& key, std::int32_t location)
-{
-    return (location & kStorageLocal) != 0 && s_Store != nullptr && s_Store->HasKey(key);
-}
-
-void GameProgress::DeleteKey(const std::string& key, std::int32_t location)
-{
-    if ((location & kStorageLocal) != 0 && s_Store != nullptr)
-        s_Store->DeleteKey(key);
-}
-
 std::string GameProgress::PrefixedKey(const std::string& name)
 {
     return std::string(Keys::kPrefix) + name;
@@ -329,16 +272,6 @@ void GameProgress::IncrementEventCount(std::int32_t kind, const std::string& lev
     SetInt(Format(Keys::kEventCountFormat, std::to_string(kind), levelName), GetEventCount(kind, levelName) + 1);
 }
 
-std::int32_t GameProgress::GetCurrencyB()
-{
-    return GetInt(PrefixedKey(Keys::kCoinsName), 0);
-}
-
-void GameProgress::AddToCounterF(std::int32_t amount)
-{
-    SetInt(PrefixedKey(Keys::kCoinsName), GetCurrencyB() + amount);
-}
-
 bool GameProgress::GetMarkedFlag(const std::string& name)
 {
     return GetBool(Manifest::Analytics::kMarkerPrefix + name, false);
@@ -347,16 +280,6 @@ bool GameProgress::GetMarkedFlag(const std::string& name)
 void GameProgress::SetMarkedFlag(const std::string& name)
 {
     SetBool(Manifest::Analytics::kMarkerPrefix + name, true);
-}
-
-std::int32_t GameProgress::GetCounter(std::int32_t letter)
-{
-    return GetInt(PrefixedKey(std::string(Keys::kCounterName) + static_cast<char>('A' + letter)), 0);
-}
-
-void GameProgress::AddToCounter(std::int32_t letter, std::int32_t amount)
-{
-    SetInt(PrefixedKey(std::string(Keys::kCounterName) + static_cast<char>('A' + letter)), GetCounter(letter) + amount);
 }
 
 System::String* GameProgress::SceneObjectKey(System::String* sceneName, System::String* objectName)

@@ -88,6 +88,20 @@ public:
     static void SetString(const std::string& key, const std::string& value, std::int32_t location = kStorageLocal);
     static bool HasKey(const std::string& key, std::int32_t location = kStorageLocal);
     static void DeleteKey(const std::string& key, std::int32_t location = kStorageLocal);
+    // The same reads with a callback: a local read calls it at once with the value; a cloud
+    // read (local bit clear) answers the placeholder now and calls back when the cloud answers,
+    // with the caller's default when the text does not parse or the request failed.
+    using IntCallback = void (*)(std::int32_t value);
+    using FloatCallback = void (*)(float value);
+    using BoolCallback = void (*)(bool value);
+    using StringCallback = void (*)(const std::string& value);
+    static std::int32_t GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location, IntCallback onValue);
+    static float GetFloat(const std::string& key, float defaultValue, std::int32_t location, FloatCallback onValue);
+    static bool GetBool(const std::string& key, bool defaultValue, std::int32_t location, BoolCallback onValue);
+    static std::string GetString(const std::string& key, const std::string& defaultValue, std::int32_t location, StringCallback onValue);
+    static bool HasKey(const std::string& key, std::int32_t location, BoolCallback onResult);
+    // Cloud reads still waiting for their answer.
+    static std::int32_t get_PendingCloudReads();
 
     // The accessors of the level results.
     // Brings a store written by an older release up to the current data version in fixed steps,
@@ -127,8 +141,10 @@ public:
     static void SetIndexedState(const std::string& levelName, std::int32_t index, bool done, bool bonus);
     static std::int32_t GetEventCount(std::int32_t kind, const std::string& levelName);
     static void IncrementEventCount(std::int32_t kind, const std::string& levelName);
-    // The coin balance.
+    // The coin balance: adding is off while the configuration fixes the second text; spending
+    // (AddClampedToCounter) refuses an amount above the balance and changes nothing then.
     static std::int32_t GetCurrencyB();
+    static void SetCurrencyB(std::int32_t value);
     static void AddToCounterF(std::int32_t amount);
     // The unlock-all flags; none is set in this game.
     static bool GetFlagA() { return GetBool(PrefixedKey("unlockAll"), false); }
@@ -140,17 +156,92 @@ public:
     static void SetMarkedFlag(const std::string& name);
     // The level's usage counters A to E the level reports send, by letter index 0 to 4.
     static std::int32_t GetCounter(std::int32_t letter);
+    static void SetCounter(std::int32_t letter, std::int32_t value);
     static void AddToCounter(std::int32_t letter, std::int32_t amount);
     static std::int32_t GetCounterA() { return GetCounter(0); }
     static std::int32_t GetCounterB() { return GetCounter(1); }
     static std::int32_t GetCounterC() { return GetCounter(2); }
     static std::int32_t GetCounterD() { return GetCounter(3); }
     static std::int32_t GetCounterE() { return GetCounter(4); }
-    // The collected-item counters the progress plates show, out of their fixed total.
-    static std::int32_t GetCounterG() { return GetCounter(6); }
-    static std::int32_t GetCounterH() { return GetCounter(7); }
+    // The collected-item counters the progress plates show (G, and H below), out of their fixed
+    // total.
+    static std::int32_t GetCounterG();
+    static void AddToCounterG(std::int32_t amount);
     static constexpr std::int32_t kCounterTotal = 45;
     static std::int32_t get_CounterTotal() { return kCounterTotal; }
+    static void SetCounterA(std::int32_t value) { SetCounter(0, value); }
+    static void SetCounterB(std::int32_t value) { SetCounter(1, value); }
+    static void SetCounterC(std::int32_t value) { SetCounter(2, value); }
+    static void SetCounterD(std::int32_t value) { SetCounter(3, value); }
+    static void SetCounterE(std::int32_t value) { SetCounter(4, value); }
+    static void AddToCounterA(std::int32_t amount) { AddToCounter(0, amount); }
+    static void AddToCounterB(std::int32_t amount) { AddToCounter(1, amount); }
+    static void AddToCounterC(std::int32_t amount) { AddToCounter(2, amount); }
+    static void AddToCounterD(std::int32_t amount) { AddToCounter(3, amount); }
+    static void AddToCounterE(std::int32_t amount) { AddToCounter(4, amount); }
+    static std::int32_t GetCounterH();
+    static void AddToCounterH(std::int32_t amount);
+    static std::int32_t GetCounterI();
+    static void IncrementCounterI();
+    static std::int32_t GetCounterJ();
+    static void SetCounterJ(std::int32_t value);
+    static std::int32_t GetCounterK();
+    static void SetCounterK(std::int32_t value);
+    static std::int32_t GetCounterL();
+    static void SetCounterL(std::int32_t value);
+    static void AddToCounterL(std::int32_t amount);
+    // -1 for none.
+    static std::int32_t GetSavedIndex();
+    static void SetSavedIndex(std::int32_t index);
+    // Writes the count back so that its key exists.
+    static void TouchPickupCount2();
+    static std::int32_t get_PickupTotal1();
+    static std::int32_t get_PickupTotal2();
+    // Flag C latches the first time flag B is set true; setting B true also unlocks a fixed
+    // item once.
+    static bool GetFlagB();
+    static void SetFlagB(bool value);
+    static bool GetFlagC();
+    static void SetFlagC(bool value);
+    // A comma-joined list: elements must hold no comma; an empty text is an empty list.
+    static std::vector<std::string> GetStringList();
+    static void SetStringList(const std::vector<std::string>& items);
+    static bool GetPrefixedBoolB(const std::string& name);
+    static void SetPrefixedBoolB(const std::string& name, bool value);
+    // Sets the prefixed int to 2 when it is still 0.
+    static void EnsurePrefixedInt(const std::string& name);
+    static bool GetSuffixFlagB(const std::string& name);
+    static void SetSuffixFlagB(const std::string& name);
+    static bool GetSuffixBool(const std::string& name);
+    static void SetSuffixBool(const std::string& name, bool value);
+    static void MarkIndexedState(const std::string& name, std::int32_t index);
+    // An objective's state: 0 open, 1 done, 2 done with its bonus; the first completion adds a
+    // star to the name, a later bonus only raises the state.
+    static std::int32_t GetObjectiveState(const std::string& name, std::int32_t id);
+    static bool IsObjectiveComplete(const std::string& name, std::int32_t id);
+    static void CompleteObjective(const std::string& name, std::int32_t id, bool bonus);
+    // A found mark counts once into the name's found count.
+    static bool IsFound(const std::string& name, std::int32_t id);
+    static void MarkFound(const std::string& name, std::int32_t id);
+    static std::int32_t GetFoundCount(const std::string& name);
+    static bool GetGridFlag(std::int32_t i, std::int32_t j);
+    static void SetGridFlag(std::int32_t i, std::int32_t j, bool value);
+    static bool GetPairFlag(const std::string& a, const std::string& b);
+    static void SetPairFlag(const std::string& a, const std::string& b, bool value);
+    static void DeletePairKey(const std::string& a, const std::string& b);
+    // Counts by the member name of a caller's enumeration; sums saturate at the int range.
+    static std::int32_t GetTypeCountA(const std::string& type);
+    static void SetTypeCountA(const std::string& type, std::int32_t count);
+    static std::int32_t GetTypeCountB(const std::string& type);
+    static std::int32_t AddTypeCounts(const std::string& type, std::int32_t delta, bool both);
+    static std::int32_t GetNamedTypeCountA(const std::string& name, const std::string& type);
+    static void SetNamedTypeCountA(const std::string& name, const std::string& type, std::int32_t count);
+    static std::int32_t GetNamedTypeCountB(const std::string& name, const std::string& type);
+    static std::int32_t AddNamedTypeCounts(const std::string& name, const std::string& type, std::int32_t delta, bool both);
+    static std::int32_t GetTypeTotal(const std::string& type);
+    static void AddTypeTotal(const std::string& type, std::int32_t delta);
+    // Never below 0.
+    static void DecrementTypeTotal(const std::string& type);
     // The cloud merge of the progress store: the number of values taken from the cloud copy;
     // with no cloud storage on this device, none.
     static std::int32_t MergeCloudProgress() { return 0; }
@@ -160,7 +251,9 @@ public:
     // whose first grant raises the first-items flag (the menu's items button waits for it) and
     // marks the collectibles unlocked; the held and used totals.
     static std::int32_t GetCurrencyA();
+    static void SetCurrencyA(std::int32_t value);
     static void AddToCounterAndNotify(std::int32_t amount);
+    static bool SpendCurrencyA(std::int32_t amount);
     static bool AddClampedToCounter(std::int32_t amount);
     static std::int32_t GetItemCount(const std::string& itemName);
     static void SetItemCount(const std::string& itemName, std::int32_t count);

@@ -67,6 +67,19 @@ public:
     DO2RUR_END
 };
 
+// A group of star milestones: while its key's flag is set, reaching a threshold of total stars
+// pays the reward beside it.
+class MilestoneGroup : public System::Object
+{
+    DO2RUR_CLASS(MilestoneGroup, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, thresholds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, rewards)
+    DO2RUR_END
+};
+
 class LevelCatalog : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
@@ -97,6 +110,7 @@ public:
     // when it sets no number of its own.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenItemPrefabs)
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<MilestoneGroup*>*, milestoneGroups)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -109,6 +109,18 @@ void LevelCompleteScreen::LogResult(const std::string& levelName, LevelManager* 
     reporter->LogEvent(Names::kResultEvent, values);
 }
 
+void LevelCompleteScreen::LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Names::kLevelKey, levelName);
+    values->Set(Names::kMilestoneGroupKey, groupKey);
+    values->Set(Names::kMilestoneRewardKey, reward);
+    reporter->LogEvent(Names::kButtonEvent, values);
+}
+
 void LevelCompleteScreen::LogButton(const std::string& levelName, const std::string& argument)
 {
     AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
@@ -221,6 +233,7 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
     if (IsAlive(level))
         LevelManager::IsLevelLocked(level->get_EpisodeIndex(), level->get_LevelIndex() + 1);
 
+    milestoneReward = CheckMilestoneReward(newStars);
     if (IsAlive(level))
     {
         LogResult(name, level);
@@ -441,7 +454,94 @@ bool LevelCompleteScreen::ReturnToMenu()
     if (leaving || flow == nullptr)
         return false;
     LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kMenuButtonName);
-    leaving = flow->ShowScreen2();
+    leaving = LevelFlowManager::ShowScreen2Unpaused();
     return leaving;
+}
+
+bool LevelCompleteScreen::GoToLevel(System::String* name)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), ScreenText(name));
+    leaving = flow->LoadEpisodeLevelByName(name);
+    return leaving;
+}
+
+bool LevelCompleteScreen::GoToSequenceLevel(System::String* name)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), ScreenText(name));
+    // The sequence levels are built from the catalogue: no bundle to wait for.
+    leaving = flow->LoadSequenceLevelIfOpen(name);
+    return leaving;
+}
+
+bool LevelCompleteScreen::PlayOutro()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kOutroButtonName);
+    leaving = flow->PlayOutroCutscene();
+    return leaving;
+}
+
+bool LevelCompleteScreen::PlayMidScene()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kMidSceneButtonName);
+    leaving = flow->PlayMidCutscene(true);
+    return leaving;
+}
+
+void LevelCompleteScreen::ShowAgain()
+{
+    SetupNextButtons();
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    const std::string scene = flow != nullptr ? ScreenText(flow->GetCurrentSceneName()) : std::string();
+    const std::int32_t shown = GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0);
+    // The challenge stars: only those whose challenge is done keep their picture.
+    for (std::int32_t i = 1; starObjects != nullptr && i < starObjects->Length(); ++i)
+        if (GameObject* star = (*starObjects)[i]; IsAlive(star) && !GameProgress::IsIndexedStateSet(scene, i))
+            if (ZizavEngine::Renderer* picture = GetComponentOf<ZizavEngine::Renderer>(star); IsAlive(picture))
+                picture->set_enabled(false);
+    if (milestoneReward == 0)
+        StartCoroutine(ShowStarRating(0.0f, shown, false));
+}
+
+std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    const std::int32_t total = GameProgress::GetTotalStars() + GameProgress::GetCounterL();
+    std::int32_t best = 0, reward = 0;
+    MilestoneGroup* found = nullptr;
+    for (std::int32_t g = 0; catalog != nullptr && catalog->milestoneGroups != nullptr && g < catalog->milestoneGroups->Length(); ++g)
+    {
+        MilestoneGroup* group = (*catalog->milestoneGroups)[g];
+        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBoolB(ScreenText(group->key)))
+            continue;
+        for (std::int32_t i = 0; i < group->thresholds->Length(); ++i)
+        {
+            const std::int32_t threshold = (*group->thresholds)[i];
+            // Crossed by this showing's stars; a tie keeps the first.
+            if (total - gained < threshold && threshold <= total && (found == nullptr || threshold > best))
+            {
+                best = threshold;
+                reward = group->rewards != nullptr && i < group->rewards->Length() ? (*group->rewards)[i] : 0;
+                found = group;
+            }
+        }
+    }
+    if (found == nullptr)
+        return 0;
+    milestoneGroup = found;
+    LogMilestoneReward(ScreenText(flow->GetCurrentLevelName()), ScreenText(found->key), std::to_string(reward));
+    return reward;
 }
 }

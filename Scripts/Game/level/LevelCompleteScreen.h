@@ -20,6 +20,7 @@ namespace Cobblecart
 {
 class LevelManager;
 class LevelText;
+class MilestoneGroup;
 struct KeyPressedEvent;
 
 class LevelCompleteScreen : public ZizavEngine::NuboBehaviour
@@ -73,6 +74,9 @@ public:
     // The star count the rating shows once it came in; 0 before.
     DO2RUR_FIELD(Private, std::int32_t, ratingShown)
     DO2RUR_FIELD(Private, std::int32_t, ratingSparkles)
+    // The star milestone this showing reached: its reward (0 for none) and its group.
+    DO2RUR_FIELD(Private, std::int32_t, milestoneReward)
+    DO2RUR_FIELD(Private, MilestoneGroup*, milestoneGroup)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
@@ -112,6 +116,17 @@ public:
     bool NextLevel();
     bool Retry();
     bool ReturnToMenu();
+    bool GoToLevel(System::String* name);
+    bool GoToSequenceLevel(System::String* name);
+    bool PlayOutro();
+    bool PlayMidScene();
+    // The flow shows a finished screen again: the button row, the challenge stars held, and the
+    // rating unless a follow-up panel has the stage.
+    void ShowAgain();
+    // The reward of the highest milestone threshold the gained stars crossed; 0 for none.
+    std::int32_t CheckMilestoneReward(std::int32_t gained);
+    std::int32_t get_MilestoneReward() { return milestoneReward; }
+    MilestoneGroup* get_MilestoneGroup() { return milestoneGroup; }
     System::String* get_OldStarsText() { return oldStarsText; }
     System::String* get_NewStarsText() { return newStarsText; }
     // Shows the text on the label: its text mesh (made on first use) and its held text.
@@ -120,6 +135,7 @@ public:
     static void LogLevelComplete(const std::string& levelName);
     void LogResult(const std::string& levelName, LevelManager* level);
     static void LogButton(const std::string& levelName, const std::string& argument);
+    static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
     // The results of a finished level, recorded once.
     void RecordResults(LevelManager* level);
     // The screen's texts: seconds with two decimals.

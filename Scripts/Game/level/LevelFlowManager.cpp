@@ -12,7 +12,11 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 
 #include <string>
 
@@ -29,6 +33,29 @@ System::String* ActiveSceneName()
 {
     System::String* name = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
     return name != nullptr ? name : System::String::New("");
+}
+
+System::String* FlowText(const std::string& text)
+{
+    return System::String::New(text.c_str());
+}
+
+bool IsEmptyText(System::String* text)
+{
+    return text == nullptr || text->ToUtf8().empty();
+}
+
+std::int32_t IndexOfRecordKey(plat::do2rur::Array<LevelRecord*>* records, System::String* key)
+{
+    for (std::int32_t i = 0; records != nullptr && key != nullptr && i < records->Length(); ++i)
+        if ((*records)[i] != nullptr && Text((*records)[i]->name) == key->ToUtf8())
+            return i;
+    return -1;
+}
+
+bool HasThreeStarsSaved(System::String* name)
+{
+    return GameProgress::GetStars(Text(name)) == 3;
 }
 }
 
@@ -51,6 +78,32 @@ void LevelFlowManager::Awake()
         levels = plat::do2rur::NewArray<LevelRecord*>(0);
     if (starRequirements == nullptr)
         starRequirements = plat::do2rur::NewArray<std::int32_t>(0);
+    if (!s_Subscribed)
+    {
+        // A static handler: it finds the kept manager itself, so a copy that removed itself
+        // leaves nothing behind.
+        ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(
+            ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
+        s_Subscribed = true;
+    }
+}
+
+void LevelFlowManager::OnDestroy()
+{
+    if (GenericSingleton<LevelFlowManager>::GetStoredInstance() != this || !s_Subscribed)
+        return;
+    ZizavEngine::SceneManagement::SceneManager::remove_sceneLoaded(
+        ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
+    s_Subscribed = false;
+}
+
+void LevelFlowManager::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (flow == nullptr || !flow->pendingLevelLoad)
+        return;
+    flow->pendingLevelLoad = false;
+    flow->LoadLevel(flow->pendingLevelIndex);
 }
 
 bool LevelFlowManager::get_IsReady()
@@ -115,8 +168,9 @@ void LevelFlowManager::EnterEpisode(std::int32_t episodeIndex)
     gateCount = 0;
 }
 
-void LevelFlowManager::EnterCustomLevels()
+void LevelFlowManager::EnterCustomLevels(LevelCatalog* source)
 {
+    customLevelSource = source;
     returnSceneName = ActiveSceneName();
     mode = kSourceCustom;
 }
@@ -133,12 +187,12 @@ void LevelFlowManager::ClearLevels()
     levels = plat::do2rur::NewArray<LevelRecord*>(0);
 }
 
-bool LevelFlowManager::LoadScene(System::String* sceneName, std::int32_t target)
+bool LevelFlowManager::LoadScene(System::String* sceneName, std::int32_t target, bool placeAtCamera, bool inputEnabledAfter)
 {
     ++loadCount;
     NoteSceneAsked(sceneName);
     if (LoadingScreen* screen = GenericSingleton<LoadingScreen>::GetInstance())
-        return screen->LoadScene(sceneName, target, true, true);
+        return screen->LoadScene(sceneName, target, placeAtCamera, inputEnabledAfter);
     // Without a loading screen the flow loads the scene itself, as the screen would.
     GameProgress::Save();
     BeginStateChange(target);
@@ -179,19 +233,281 @@ bool LevelFlowManager::ReloadActiveScene()
     return LoadScene(active, state);
 }
 
-bool LevelFlowManager::ShowScreen1()
+bool LevelFlowManager::ShowScreen1(bool placeAtCamera)
 {
-    return LoadScene(System::String::New(Manifest::Menus::kMainMenuScene), kFlowScreen1);
+    return LoadScene(System::String::New(Manifest::Menus::kMainMenuScene), kFlowScreen1, placeAtCamera);
 }
 
-bool LevelFlowManager::ShowScreen2()
+bool LevelFlowManager::ShowScreen2(bool placeAtCamera)
 {
-    return LoadScene(System::String::New(Manifest::Menus::kEpisodeSelectScene), kFlowSelection);
+    return LoadScene(System::String::New(Manifest::Menus::kEpisodeSelectScene), kFlowSelection, placeAtCamera);
 }
 
-bool LevelFlowManager::ShowScreen3(System::String* sceneName)
+bool LevelFlowManager::ShowScreen3(System::String* sceneName, bool placeAtCamera)
 {
-    return LoadScene(sceneName, kFlowScene);
+    return LoadScene(sceneName, kFlowScene, placeAtCamera);
+}
+
+bool LevelFlowManager::ShowScreen6()
+{
+    return LoadScene(System::String::New(Manifest::Flow::kScreen6Scene), kFlowScreen6);
+}
+
+bool LevelFlowManager::ShowScreen9()
+{
+    GameTime::SetPaused(false);
+    return LoadScene(System::String::New(Manifest::Flow::kScreen9Scene), kFlowScreen9);
+}
+
+bool LevelFlowManager::ShowScreen10(bool placeAtCamera)
+{
+    return LoadScene(System::String::New(Manifest::Flow::kScreen10Scene), kFlowScreen10, placeAtCamera);
+}
+
+bool LevelFlowManager::ShowScreen11(bool placeAtCamera)
+{
+    return LoadScene(System::String::New(Manifest::Flow::kScreen11Scene), kFlowScreen11, placeAtCamera);
+}
+
+bool LevelFlowManager::ShowScreen12(bool placeAtCamera)
+{
+    return LoadScene(System::String::New(Manifest::Flow::kScreen12Scene), kFlowScreen12, placeAtCamera);
+}
+
+bool LevelFlowManager::ShowScreen2Unpaused()
+{
+    GameTime::SetPaused(false);
+    if (SaveSettings::get_IsOpen())
+        SaveSettings::SetBoolAndSave(Manifest::Flow::kReturnedToSelectionFlag, true);
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    return flow != nullptr && flow->LoadScene(System::String::New(Manifest::Menus::kEpisodeSelectScene), kFlowSelection);
+}
+
+std::int32_t LevelFlowManager::IndexOfLevel(LevelRecord* record)
+{
+    for (std::int32_t i = 0; levels != nullptr && i < levels->Length(); ++i)
+        if ((*levels)[i] == record)
+            return i;
+    return -1;
+}
+
+bool LevelFlowManager::LoadEpisodeLevelByName(System::String* name)
+{
+    const std::int32_t index = IndexOfRecordKey(levels, name);
+    return index >= 0 && LoadEpisodeLevel((*levels)[index]);
+}
+
+bool LevelFlowManager::LoadEpisodeLevel(LevelRecord* record)
+{
+    if (record == nullptr)
+        return false;
+    EpisodeData* episode = GetCurrentEpisode();
+    if (episode == nullptr || !episode->usesAlternateScene)
+        return LoadLevelByName(record->name);
+    currentLevelIndex = IndexOfLevel(record);
+    currentSceneName = record->name;
+    return LoadScene(System::String::New(Manifest::Flow::kAlternateLevelScene), kFlowAlternateLevel);
+}
+
+bool LevelFlowManager::LoadCutsceneLevel(LevelRecord* record, System::String* sceneName)
+{
+    if (record == nullptr)
+        return false;
+    currentLevelIndex = IndexOfLevel(record);
+    currentSceneName = record->name;
+    return LoadScene(sceneName, kFlowCutscene);
+}
+
+bool LevelFlowManager::LoadLevelAfterScene(System::String* sceneName, std::int32_t levelIndex)
+{
+    pendingLevelIndex = levelIndex;
+    pendingLevelLoad = true;
+    return LoadScene(sceneName, kFlowScene, true, false);
+}
+
+LevelRecord* LevelFlowManager::FindCustomLevel(System::String* key)
+{
+    const std::int32_t index = levelData != nullptr ? IndexOfRecordKey(levelData->customLevels, key) : -1;
+    return index >= 0 ? (*levelData->customLevels)[index] : nullptr;
+}
+
+bool LevelFlowManager::LoadCustomLevel(System::String* key)
+{
+    customLevelKey = key;
+    if (customLevelSource != nullptr)
+    {
+        const std::int32_t index = IndexOfRecordKey(customLevelSource->customLevels, key);
+        if (index < 0)
+            return false;
+        currentSceneName = (*customLevelSource->customLevels)[index]->get_BaseName();
+    }
+    else
+    {
+        LevelRecord* record = FindCustomLevel(key);
+        // A key in neither list has no level to build.
+        if (record == nullptr)
+            return false;
+        currentSceneName = record->get_BaseName();
+        mode = kSourceCustom;
+    }
+    return LoadScene(System::String::New(Manifest::Level::kSceneName), kFlowPlaying);
+}
+
+bool LevelFlowManager::LoadSequenceLevel(System::String* key)
+{
+    sequenceLevelKey = key;
+    mode = kSourceSequence;
+    const std::int32_t index = levelData != nullptr ? IndexOfRecordKey(levelData->sequenceLevels, key) : -1;
+    if (index < 0)
+        return false;
+    currentSceneName = (*levelData->sequenceLevels)[index]->get_BaseName();
+    return LoadScene(System::String::New(Manifest::Level::kSceneName), kFlowPlaying);
+}
+
+bool LevelFlowManager::LoadSequenceLevelIfOpen(System::String* key)
+{
+    const std::int32_t position = levelData != nullptr ? IndexOfRecordKey(levelData->sequenceLevels, key) : -1;
+    if (LevelManager::IsLevelLocked(-1, position))
+    {
+        GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true);
+        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandLockedSequenceLevel});
+        return false;
+    }
+    returnSceneName = System::String::New(Manifest::Flow::kScreen9Scene);
+    return LoadSequenceLevel(key);
+}
+
+bool LevelFlowManager::LoadBonusScene(System::String* sceneName)
+{
+    currentSceneName = sceneName;
+    currentLevelIndex = get_BonusLevelIndex();
+    return LoadScene(sceneName, kFlowPlaying);
+}
+
+bool LevelFlowManager::PlayIntroCutscene()
+{
+    return LoadScene(introSceneName, kFlowCutscene);
+}
+
+bool LevelFlowManager::PlayMidCutscene(bool flag)
+{
+    midCutsceneFlag = flag;
+    return LoadScene(midSceneName, kFlowCutscene);
+}
+
+bool LevelFlowManager::PlayOutroCutscene()
+{
+    if (get_IsMidCutsceneLevel())
+        return PlayMidCutscene(false);
+    return LoadScene(outroSceneName, kFlowCutscene);
+}
+
+System::String* LevelFlowManager::GetCurrentLevelName()
+{
+    namespace Names = Manifest::Flow;
+    System::String* name = nullptr;
+    if (state == kFlowScreen10)
+        name = System::String::New(Names::kScreen10Place);
+    else if (state == kFlowScreen11)
+        name = System::String::New(Names::kScreen11Place);
+    else if (state == kFlowScreen12)
+        name = System::String::New(Names::kScreen12Scene);
+    else if (mode == kSourceSequence)
+        name = sequenceLevelKey;
+    else if (mode == kSourceCustom)
+        name = state == kFlowPlaying ? customLevelKey : returnSceneName;
+    else if (mode == kSourceEpisode)
+    {
+        try
+        {
+            name = BuildLevelName();
+        }
+        catch (...)
+        {
+            name = ActiveSceneName();
+        }
+    }
+    else
+        name = ActiveSceneName();
+    return IsEmptyText(name) ? System::String::New(Names::kDefaultPlaceName) : name;
+}
+
+System::String* LevelFlowManager::BuildLevelName()
+{
+    return FlowText(Text(GetEpisodeName()) + Manifest::Flow::kPlaceSeparator + Text(GetLevelLabel()));
+}
+
+System::String* LevelFlowManager::GetEpisodeName()
+{
+    namespace Names = Manifest::Flow;
+    if (mode == kSourceCustom)
+        return System::String::New(Names::kCustomEpisodeName);
+    if (mode == kSourceSequence)
+        return System::String::New(Names::kSequenceEpisodeName);
+    for (std::int32_t e = 0; mode == kSourceEpisode && levelData != nullptr && e < levelData->get_EpisodeCount(); ++e)
+        if (EpisodeData* episode = levelData->GetEpisode(e); episode != nullptr && Text(episode->selectionSceneName) == Text(returnSceneName))
+            return episode->episodeName;
+    return System::String::New(Names::kUnknownEpisodeName);
+}
+
+System::String* LevelFlowManager::GetLevelLabel()
+{
+    const auto tail = [](System::String* key) { const std::string text = Text(key); return FlowText(text.size() > 2 ? text.substr(2) : std::string()); };
+    if (mode == kSourceSequence)
+        return tail(sequenceLevelKey);
+    if (mode == kSourceCustom)
+        return tail(customLevelKey);
+    if (mode == kSourceEpisode)
+        return EpisodeSelectionScreen::GetLevelLabel(currentLevelIndex);
+    return System::String::New(Manifest::Flow::kOtherLevelLabel);
+}
+
+System::String* LevelFlowManager::GetAnalyticsPlaceName()
+{
+    namespace Names = Manifest::Flow;
+    if (state == kFlowScene)
+    {
+        std::int32_t page = 0;
+        if (ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Menus::kLevelSelectScene)); IsAlive(holder))
+            if (EpisodeSelectionScreen* screen = GetComponentOf<EpisodeSelectionScreen>(holder); IsAlive(screen))
+                page = screen->get_CurrentPage();
+        std::string prefix;
+        if (mode == kSourceCustom)
+            prefix = Names::kCustomPlacePrefix;
+        else if (mode == kSourceEpisode)
+            prefix = GetCurrentEpisode() != nullptr ? Text(GetCurrentEpisode()->analyticsName) : std::string();
+        else if (mode == kSourceSequence)
+            prefix = Names::kSequencePlacePrefix;
+        return FlowText(prefix + Names::kPagePlaceText + std::to_string(page) + Names::kPagePlaceEnd);
+    }
+    if (state == kFlowPlaying)
+        return GetCurrentLevelName();
+    return System::String::New(state >= 0 && state <= kFlowScreen12 ? Names::kStateNames[state] : Names::kStateNames[0]);
+}
+
+System::String* LevelFlowManager::GetPlaceValue()
+{
+    const std::string place = Text(GetCurrentLevelName());
+    for (std::int32_t i = 0; placeTable != nullptr && placeTable->entries != nullptr && i < placeTable->entries->Length(); ++i)
+        if (PlaceEntry* entry = (*placeTable->entries)[i]; entry != nullptr && Text(entry->name) == place)
+            return entry->value != nullptr ? entry->value : System::String::New("");
+    return System::String::New("");
+}
+
+System::String* LevelFlowManager::GetNextSequenceKey()
+{
+    plat::do2rur::Array<LevelRecord*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
+    const std::int32_t index = IndexOfRecordKey(sequence, sequenceLevelKey);
+    if (index < 0 || index + 1 >= sequence->Length())
+        return System::String::New(Manifest::Flow::kDefaultSequenceKey);
+    return (*sequence)[index + 1]->name;
+}
+
+System::String* LevelFlowManager::GetSequenceLevelTitle()
+{
+    const std::int32_t index = levelData != nullptr ? IndexOfRecordKey(levelData->sequenceLevels, sequenceLevelKey) : -1;
+    System::String* title = index >= 0 ? (*levelData->sequenceLevels)[index]->title : nullptr;
+    return title != nullptr ? title : System::String::New("");
 }
 
 System::String* LevelFlowManager::GetCurrentSceneName()
@@ -245,26 +561,42 @@ bool LevelFlowManager::get_IsBonusLevelUnlocked()
 
 bool LevelFlowManager::get_IsLastLevel()
 {
+    if (mode == kSourceSequence)
+    {
+        plat::do2rur::Array<LevelRecord*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
+        return sequence != nullptr && sequence->Length() > 0 && IndexOfRecordKey(sequence, sequenceLevelKey) == sequence->Length() - 1;
+    }
     return mode == kSourceEpisode && currentLevelIndex == get_LevelCount() - 2;
 }
 
 bool LevelFlowManager::get_IsMidCutsceneLevel()
 {
-    return mode == kSourceEpisode && get_LevelCount() >= 16 && currentLevelIndex == get_LevelCount() / 2 - 1;
+    return (currentEpisodeIndex == 4 || currentEpisodeIndex == 5) && currentLevelIndex == 13;
+}
+
+bool LevelFlowManager::get_IsGateLevel()
+{
+    return (currentLevelIndex == 13 && gateCount >= 1) || (currentLevelIndex == 28 && gateCount >= 2);
 }
 
 bool LevelFlowManager::get_HasCutsceneAfterLevel()
 {
+    if (mode != kSourceEpisode)
+        return false;
     if (get_IsLastLevel())
-        return Text(outroSceneName).size() > 0;
-    return get_IsMidCutsceneLevel() && Text(midSceneName).size() > 0;
+        return !IsEmptyText(outroSceneName);
+    return get_IsMidCutsceneLevel() && !IsEmptyText(midSceneName);
 }
 
 bool LevelFlowManager::get_HasNextLevel()
 {
+    if (mode == kSourceSequence)
+        return !get_IsLastLevel();
     if (mode != kSourceEpisode)
         return false;
     if ((currentLevelIndex + 1) % 5 == 0)
+        return false;
+    if ((currentLevelIndex == 13 && gateCount > 0) || (currentLevelIndex == 28 && gateCount > 1))
         return false;
     // The episode's last level has no level after it, whatever group it ends.
     if (currentLevelIndex + 1 >= get_LevelCount())
@@ -274,29 +606,87 @@ bool LevelFlowManager::get_HasNextLevel()
 
 bool LevelFlowManager::get_AllLevelsHaveThreeStars()
 {
+    if (mode == kSourceSequence)
+    {
+        plat::do2rur::Array<LevelRecord*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
+        for (std::int32_t i = 0; sequence != nullptr && i < sequence->Length(); ++i)
+            if (!HasThreeStarsSaved((*sequence)[i]->get_BaseName()))
+                return false;
+        return true;
+    }
+    if (mode != kSourceEpisode)
+        return false;
     for (std::int32_t i = 0; i < get_LevelCount(); ++i)
-        if (GameProgress::GetStars(Text((*levels)[i]->name)) != 3)
+        if (!HasThreeStarsSaved((*levels)[i]->name))
+            return false;
+    return true;
+}
+
+bool LevelFlowManager::get_HasAllLevels()
+{
+    EpisodeData* episode = GetCurrentEpisode();
+    return episode != nullptr && get_LevelCount() == episode->levelCount;
+}
+
+bool LevelFlowManager::get_EpisodeCompleteWithThreeStars()
+{
+    if (mode != kSourceEpisode || !get_HasAllLevels())
+        return false;
+    for (std::int32_t i = 0; i < get_LevelCount(); ++i)
+        if (!HasThreeStarsSaved((*levels)[i]->name))
+            return false;
+    return true;
+}
+
+bool LevelFlowManager::get_AllBonusLevelsHaveThreeStars()
+{
+    if (mode != kSourceEpisode || !get_HasAllLevels())
+        return false;
+    for (std::int32_t i = 4; i < get_LevelCount(); i += 5)
+        if (!HasThreeStarsSaved((*levels)[i]->name))
             return false;
     return true;
 }
 
 bool LevelFlowManager::AdvanceToNextLevel()
 {
+    if (mode == kSourceSequence)
+        return LoadSequenceLevel(GetNextSequenceKey());
     const std::int32_t next = GetNextLevelIndex();
+    // Asked for its effect: the counted lock rule may open more of the episode.
     LevelManager::IsLevelOpen(currentEpisodeIndex, next);
     const std::int32_t groupStart = next - next % 5;
     const bool completed = LevelManager::IsLevelCompleted(currentEpisodeIndex, groupStart);
     const bool open = LevelManager::IsLevelOpen(currentEpisodeIndex, groupStart);
     bool loaded = false;
+    const std::int32_t stars = GameProgress::GetStars(Text(GetCurrentSceneName()));
     if (next % 5 == 0 && !completed && !open)
         EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
+    else if (LevelManager::IsLevelLocked(currentEpisodeIndex, next) && GameConfig::get_Flag8() && stars != 3 && stars != 0)
+    {
+        GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true);
+        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
+    }
     else
     {
+        if (GameConfig::get_Flag8() && stars == 3)
+        {
+            const std::int32_t counter = GameProgress::GetOpenLevelCount(currentEpisodeIndex);
+            if (counter <= currentLevelIndex + 1)
+                GameProgress::SetOpenLevelCount(currentEpisodeIndex, counter + 1);
+        }
         currentLevelIndex = next;
         loaded = LoadLevel(next);
     }
-    if (Text(returnSceneName).size() > 0)
-        GameProgress::SetInt(Text(returnSceneName) + Manifest::Progress::kPageSuffix, currentLevelIndex / 15);
+    if (!IsEmptyText(returnSceneName))
+    {
+        const std::string key = Text(returnSceneName) + Manifest::Progress::kPageSuffix;
+        // At once: the selection opens on this page even when the game ends before the next save.
+        if (SaveSettings::get_IsOpen())
+            SaveSettings::SetIntAndSave(key, currentLevelIndex / 15);
+        else
+            GameProgress::SetInt(key, currentLevelIndex / 15);
+    }
     return loaded;
 }
 

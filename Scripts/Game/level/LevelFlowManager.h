@@ -4,6 +4,8 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SceneManager.h"
 
 // The persistent manager that knows where the player is: the flow state (which kind of scene
 // shows), the level source (an episode, a custom level, the level sequence), the current level
@@ -25,6 +27,15 @@ inline constexpr std::int32_t kFlowSelection = 2;
 inline constexpr std::int32_t kFlowScene = 3;
 inline constexpr std::int32_t kFlowPlaying = 4;
 inline constexpr std::int32_t kFlowCutscene = 5;
+inline constexpr std::int32_t kFlowScreen6 = 6;
+inline constexpr std::int32_t kFlowAlternateLevel = 7;
+inline constexpr std::int32_t kFlowScreen8 = 8;
+inline constexpr std::int32_t kFlowScreen9 = 9;
+inline constexpr std::int32_t kFlowScreen10 = 10;
+inline constexpr std::int32_t kFlowScreen11 = 11;
+inline constexpr std::int32_t kFlowScreen12 = 12;
+// The command the flow hears, and the one it sends for a locked sequence level.
+inline constexpr std::int32_t kCommandLockedSequenceLevel = 33;
 // Sent when the flow enters another state.
 struct FlowStateChangedEvent
 {
@@ -38,11 +49,31 @@ inline constexpr std::int32_t kSourceEpisode = 1;
 inline constexpr std::int32_t kSourceCustom = 2;
 inline constexpr std::int32_t kSourceSequence = 3;
 
+// One named value of the place table.
+class PlaceEntry : public System::Object
+{
+    DO2RUR_CLASS(PlaceEntry, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, System::String*, value)
+    DO2RUR_END
+};
+
+// Values by place name (the printable name of the current place).
+class PlaceTable : public ZizavEngine::ScriptableObject
+{
+    DO2RUR_CLASS(PlaceTable, ZizavEngine::ScriptableObject)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PlaceEntry*>*, entries)
+    DO2RUR_END
+};
+
 class LevelFlowManager : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelFlowManager, ZizavEngine::NuboBehaviour)
 public:
     DO2RUR_FIELD(Public, LevelCatalog*, levelData)
+    DO2RUR_FIELD(Public, PlaceTable*, placeTable)
     DO2RUR_FIELD(Private, std::int32_t, previousState)
     DO2RUR_FIELD(Private, std::int32_t, state)
     DO2RUR_FIELD(Private, std::int32_t, pendingState)
@@ -55,11 +86,16 @@ public:
     DO2RUR_FIELD(Private, System::String*, currentSceneName)
     DO2RUR_FIELD(Private, System::String*, returnSceneName)
     DO2RUR_FIELD(Private, plat::do2rur::Array<LevelRecord*>*, levels)
+    // Another catalogue whose custom levels are played by key; null for the flow's own.
+    DO2RUR_FIELD(Private, LevelCatalog*, customLevelSource)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, starRequirements)
     DO2RUR_FIELD(Private, System::String*, introSceneName)
     DO2RUR_FIELD(Private, System::String*, outroSceneName)
     DO2RUR_FIELD(Private, System::String*, midSceneName)
     DO2RUR_FIELD(Private, bool, midCutsceneFlag)
+    // A level load that waits for the scene loaded first.
+    DO2RUR_FIELD(Private, bool, pendingLevelLoad)
+    DO2RUR_FIELD(Private, std::int32_t, pendingLevelIndex)
     // How many level loads were asked for, for the game's observers.
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
     // The scene the last load through the flow asked for, until a level of it starts.
@@ -68,6 +104,8 @@ public:
     // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     static bool get_IsReady();
     std::int32_t get_State() { return state; }
@@ -81,6 +119,12 @@ public:
     LevelCatalog* get_LevelData() { return levelData; }
     std::int32_t get_LevelCount();
     std::int32_t get_LoadCount() { return loadCount; }
+    System::String* get_IntroSceneName() { return introSceneName; }
+    System::String* get_OutroSceneName() { return outroSceneName; }
+    System::String* get_MidSceneName() { return midSceneName; }
+    bool get_MidCutsceneFlag() { return midCutsceneFlag; }
+    System::String* get_CustomLevelKey() { return customLevelKey; }
+    System::String* get_SequenceLevelKey() { return sequenceLevelKey; }
 
     // The loading screen hands the target state over just before the load starts; it becomes
     // current when the sentinel goes with the old scene.
@@ -95,26 +139,56 @@ public:
 
     // Entering a level source.
     void EnterEpisode(std::int32_t episodeIndex);
-    void EnterCustomLevels();
+    void EnterCustomLevels(LevelCatalog* source = nullptr);
     void EnterSequenceLevels();
     void ClearLevels();
 
     // Loading: each ends in one load of the loading screen.
     bool LoadLevel(std::int32_t index);
     bool LoadLevelByName(System::String* name);
+    bool LoadEpisodeLevelByName(System::String* name);
+    // The alternate level scene for an episode that asks for it, else the level scene.
+    bool LoadEpisodeLevel(LevelRecord* record);
+    bool LoadCutsceneLevel(LevelRecord* record, System::String* sceneName);
+    // Loads the scene first; the level follows once that scene has loaded.
+    bool LoadLevelAfterScene(System::String* sceneName, std::int32_t levelIndex);
+    bool LoadCustomLevel(System::String* key);
+    LevelRecord* FindCustomLevel(System::String* key);
+    bool LoadSequenceLevel(System::String* key);
+    // A locked sequence level is not loaded: the locked flag is set and the player told.
+    bool LoadSequenceLevelIfOpen(System::String* key);
+    bool LoadBonusScene(System::String* sceneName);
+    bool PlayIntroCutscene();
+    bool PlayMidCutscene(bool flag);
+    bool PlayOutroCutscene();
     bool ReloadLevel();
     bool ReloadActiveScene();
     bool LoadNextLevel() { return LoadLevel(GetNextLevelIndex()); }
     // The next-level action of the level complete screen.
     bool AdvanceToNextLevel();
     // The main menu, the selection screen, and a named scene.
-    bool ShowScreen1();
-    bool ShowScreen2();
-    bool ShowScreen3(System::String* sceneName);
+    bool ShowScreen1(bool placeAtCamera = true);
+    bool ShowScreen2(bool placeAtCamera = true);
+    bool ShowScreen3(System::String* sceneName, bool placeAtCamera = true);
+    bool ShowScreen6();
+    bool ShowScreen9();
+    bool ShowScreen10(bool placeAtCamera = true);
+    bool ShowScreen11(bool placeAtCamera = true);
+    bool ShowScreen12(bool placeAtCamera = true);
+    // Back to the selection with game time running again.
+    static bool ShowScreen2Unpaused();
+    bool ReturnToScreen2() { return ShowScreen2Unpaused(); }
 
     // In the playing state the level's name, else the active scene's name.
     System::String* GetCurrentSceneName();
-    System::String* GetCurrentLevelName() { return GetCurrentSceneName(); }
+    // The printable name of the current place (analytics and reports).
+    System::String* GetCurrentLevelName();
+    System::String* GetEpisodeName();
+    System::String* GetLevelLabel();
+    System::String* GetAnalyticsPlaceName();
+    System::String* GetPlaceValue();
+    System::String* GetNextSequenceKey();
+    System::String* GetSequenceLevelTitle();
     // The record of the current level, or null.
     LevelRecord* GetCurrentLevel();
     EpisodeData* GetCurrentEpisode();
@@ -130,6 +204,10 @@ public:
     bool get_HasCutsceneAfterLevel();
     bool get_HasNextLevel();
     bool get_AllLevelsHaveThreeStars();
+    bool get_IsGateLevel();
+    bool get_HasAllLevels();
+    bool get_EpisodeCompleteWithThreeStars();
+    bool get_AllBonusLevelsHaveThreeStars();
 
     // A level scene loaded by itself (not through the flow): the flow plays it as the episode
     // level of its name, when there is one.
@@ -141,6 +219,10 @@ public:
     DO2RUR_END
 
 private:
-    bool LoadScene(System::String* sceneName, std::int32_t target);
+    bool LoadScene(System::String* sceneName, std::int32_t target, bool placeAtCamera = true, bool inputEnabledAfter = true);
+    System::String* BuildLevelName();
+    std::int32_t IndexOfLevel(LevelRecord* record);
+    static void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);
+    static inline bool s_Subscribed = false;
 };
 }

@@ -102,7 +102,7 @@ void LevelManager::Start()
         gameMode = plat::do2rur::New<CakeRaceMode>(this);
     s_RaceSwitch = false;
     if (gameMode == nullptr)
-        gameMode = plat::do2rur::New<StandardGameMode>(this);
+        gameMode = CreateGameMode();
     deliveryIndex = -1;
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
@@ -120,6 +120,19 @@ void LevelManager::Start()
     gameMode->OnLevelStarted();
     ReportLevelStart();
     EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+}
+
+GameMode* LevelManager::CreateGameMode()
+{
+    return plat::do2rur::New<StandardGameMode>(this);
+}
+
+void LevelManager::OnAppPause(bool paused)
+{
+    if (paused)
+        return;
+    if (gameState == kStateRunning || gameState == kStateBuilding)
+        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
 }
 
 void LevelManager::set_GameMode(GameMode* mode)

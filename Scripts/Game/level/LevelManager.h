@@ -11,6 +11,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -104,9 +105,9 @@ struct LevelJournal
 };
 LevelJournal& GetLevelJournal();
 
-class LevelManager : public ZizavEngine::NuboBehaviour
+class LevelManager : public CachedBehaviour
 {
-    DO2RUR_CLASS(LevelManager, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The looks the part types come in beside their prefabs.
@@ -333,6 +334,15 @@ public:
     DO2RUR_METHOD(Update)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // A player coming back to a level in building or running finds it paused.
+    void OnApplicationPause(bool paused) { OnAppPause(paused); }
+    DO2RUR_METHOD(OnApplicationPause)
+    void OnAppPause(bool paused);
+    // The level's game mode, chosen once when the level starts: the race mode only where the
+    // selector asks for it and a race exists, which no level of this game has.
+    GameMode* CreateGameMode();
+    static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
+    static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
 
     // The level object of the loaded level, or null.
     static LevelManager* Current();
@@ -396,6 +406,7 @@ public:
     // lock rule leaves open), the eighth (the counted lock rule) and the eleventh (the stored
     // unlock-all flag counts). All off in this game.
     static inline bool s_UnlockFlagSwitch = false;
+    static inline std::int32_t s_GameModeSelector = 0;
     static inline bool s_CountedLockRule = false;
     static inline bool s_StoredUnlockSwitch = false;
     // Set by the race lobby: the next level starts in the cake race mode (once).

@@ -255,7 +255,7 @@ void LootWheel::Spin()
     if (!ready || get_Spinning())
         return;
     LootWheelSegment* segment = PickSegment(0);
-    if (segment == nullptr || !GameProgress::AddClampedToCounter(-spinCost))
+    if (segment == nullptr || !GameProgress::AddClampedToCounter(spinCost))
     {
         AskForCoins();
         return;

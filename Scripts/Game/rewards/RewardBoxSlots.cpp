@@ -422,7 +422,7 @@ void RewardBoxSlot::ConfirmDialog(std::int32_t mode, std::int32_t cost)
         StartUnlock();
         return;
     }
-    if (!GameProgress::AddClampedToCounter(-cost))
+    if (!GameProgress::AddClampedToCounter(cost))
         return;
     paidCost = cost;
     SlotPlayPurchase();
@@ -706,7 +706,7 @@ void RewardBoxSlotBar::OnFullConfirmThunk(System::Object* target, Dialog*)
 
 void RewardBoxSlotBar::ConfirmFullDialog(std::int32_t type, std::int32_t cost)
 {
-    if (!GameProgress::AddClampedToCounter(-cost))
+    if (!GameProgress::AddClampedToCounter(cost))
         return;
     SlotPlayPurchase();
     ZizavEngine::Camera* camera = get_taggedCamera();

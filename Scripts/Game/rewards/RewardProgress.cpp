@@ -32,15 +32,6 @@ void GameProgress::AddToCounterAndNotify(std::int32_t amount)
     EventChannel<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {amount, balance});
 }
 
-bool GameProgress::AddClampedToCounter(std::int32_t amount)
-{
-    const std::int64_t balance = static_cast<std::int64_t>(GetCurrencyB()) + amount;
-    if (balance < 0 || balance > INT32_MAX)
-        return false;
-    AddToCounterF(amount);
-    return true;
-}
-
 std::int32_t GameProgress::GetItemCount(const std::string& itemName)
 {
     return GetInt(RewardFormat(Texts::kItemCountFormat, itemName), 0);
