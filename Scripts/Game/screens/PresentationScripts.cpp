@@ -35,6 +35,7 @@
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Scripts/Game/screens/RisingPopup.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/screens/TapToCollect.h"
