@@ -25,10 +25,10 @@ TEST(CakeRaceHub, TheSeasonResetsOnSunday)
     const Case cases[] = {
         {sunday, 0},
         {sunday + 86399, 0},
-        {sunday - 1, 1},           // Saturday night
+        {sunday - 1, 1},             // Saturday night
         {sunday + 86400 + 43200, 6}, // Monday noon
-        {sunday + 5 * 86400, 2},   // Friday
-        {-1, 4},                   // the Wednesday before 1970
+        {sunday + 5 * 86400, 2},     // Friday
+        {-1, 4},                     // the Wednesday before 1970
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, CakeRaceHub::DaysUntilReset(c.seconds)) << c.seconds;

@@ -280,7 +280,7 @@ bool CakeRaceMode::ContainsFeaturedPart()
         return false;
     for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
         if (BasePart* part = machine->GetPart(i); IsAlive(part) && part->partType == selector->get_FeaturedPartType() &&
-            part->customPartIndex == selector->get_FeaturedCustomIndex())
+                                                  part->customPartIndex == selector->get_FeaturedCustomIndex())
             return true;
     return false;
 }
