@@ -699,7 +699,7 @@ inline constexpr float kRunButton[] = {9.0f, -2.5f, -2.0f};
 inline constexpr const char* kRunButtonLabel = "RunLabel";
 inline constexpr const char* kRunButtonText = "RUN";
 // The label stands under the button, clear of its play mark.
-inline constexpr float kRunButtonLabelDrop = 0.95f;
+inline constexpr float kRunButtonLabelDrop = 0.75f;
 inline constexpr float kLabelCharacterSize = 0.15f;
 // Where a tray slot's count stands, from the slot's centre.
 inline constexpr float kTrayLabelOffset[] = {0.45f, -0.45f, -0.5f};
