@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <filesystem>
 #include <cmath>
 
 namespace
@@ -22,6 +23,8 @@ protected:
         {
             plat::UserDefaults::ResetStandard();
             plat::SetHomeFolder("");
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
         }
         ObjectSystemTest::TearDown();
     }
