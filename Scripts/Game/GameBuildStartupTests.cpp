@@ -370,12 +370,15 @@ ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
 
 struct PlacedRecorder
 {
-    static void OnPlaced(System::Object*, const Cobblecart::PartPlacedEvent& event)
+    static void OnPlaced(System::Object*, const Cobblecart::PartCellEvent& event)
     {
         s_Type = event.partType;
+        s_Value = event.partValue;
+        s_Position = event.position;
         ++s_Heard;
     }
-    static inline int s_Type = -1, s_Heard = 0;
+    static inline int s_Type = -1, s_Value = -1, s_Heard = 0;
+    static inline ZizavEngine::Vector3 s_Position {};
 };
 }
 
@@ -392,7 +395,7 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     ASSERT_EQ(1, tray->GetEntryUsed(box));
     Cobblecart::SetPointerProvider(&TrayPointer);
     PlacedRecorder::s_Heard = 0;
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartCellEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
     // A press on the box and a move past the pick-up distance take it off its cell.
     const auto pickUp = [&] {
         s_TrayPointer = Cobblecart::PointerRecord {};
@@ -425,6 +428,12 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(1, 1)->partType);
     EXPECT_EQ(1, PlacedRecorder::s_Heard);
     EXPECT_EQ(PartTypes::kFrameBox, PlacedRecorder::s_Type);
+    // The record carries the placed part's variant index and its world position.
+    EXPECT_EQ(machine->FindPartAt(1, 1)->customPartIndex, PlacedRecorder::s_Value);
+    const ZizavEngine::Vector3 placedAt = machine->FindPartAt(1, 1)->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(placedAt.x, PlacedRecorder::s_Position.x);
+    EXPECT_FLOAT_EQ(placedAt.y, PlacedRecorder::s_Position.y);
+    EXPECT_FLOAT_EQ(placedAt.z, PlacedRecorder::s_Position.z);
     dropOutside();
     EXPECT_EQ(1, machine->GetPartCount());
     EXPECT_EQ(1, tray->GetEntryUsed(box));
@@ -461,7 +470,7 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     dropOutside();
     EXPECT_EQ(0, machine->GetPartCount());
     EXPECT_EQ(0, tray->GetEntryUsed(box));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
     Cobblecart::SetPointerProvider(nullptr);
 }
 

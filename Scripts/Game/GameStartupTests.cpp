@@ -123,11 +123,11 @@ void HeardCount(System::Object*, const Cobblecart::PartCountEvent& event)
     s_Heard.lastType = event.partType;
     s_Heard.lastRemaining = event.remaining;
 }
-void HeardPlaced(System::Object*, const Cobblecart::PartPlacedEvent&)
+void HeardPlaced(System::Object*, const Cobblecart::PartCellEvent&)
 {
     ++s_Heard.placed;
 }
-void HeardRemoved(System::Object*, const Cobblecart::PartRemovedEvent&)
+void HeardRemoved(System::Object*, const Cobblecart::PartPositionEvent&)
 {
     ++s_Heard.removed;
 }
@@ -213,8 +213,8 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         plat::testing::LifecycleHarness harness(harnessOptions);
         ASSERT_TRUE(BootPlayer(harness));
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &HeardCount);
-        Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &HeardPlaced);
-        Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::AddListener(nullptr, &HeardRemoved);
+        Cobblecart::EventChannel<Cobblecart::PartCellEvent>::AddListener(nullptr, &HeardPlaced);
+        Cobblecart::EventChannel<Cobblecart::PartPositionEvent>::AddListener(nullptr, &HeardRemoved);
         Cobblecart::EventChannel<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
         Cobblecart::EventChannel<Cobblecart::HintEvent>::AddListener(nullptr, &HeardHint);
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
@@ -486,8 +486,8 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(layoutParts, again->get_Contraption()->GetPartCount());
 
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &HeardCount);
-        Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &HeardPlaced);
-        Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::RemoveListener(nullptr, &HeardRemoved);
+        Cobblecart::EventChannel<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &HeardPlaced);
+        Cobblecart::EventChannel<Cobblecart::PartPositionEvent>::RemoveListener(nullptr, &HeardRemoved);
         Cobblecart::EventChannel<Cobblecart::ScreenCommand>::RemoveListener(nullptr, &HeardCommand);
         Cobblecart::EventChannel<Cobblecart::HintEvent>::RemoveListener(nullptr, &HeardHint);
         harness.Terminate();

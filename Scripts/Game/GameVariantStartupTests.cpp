@@ -11,7 +11,9 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
@@ -259,5 +261,83 @@ TEST_F(GameVariantStartup, SecondStartKeepsTheUnlockTheClearedMarkAndTheChoice)
     ASSERT_NE(nullptr, placed);
     EXPECT_EQ(1, placed->customPartIndex);
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// The rotation reads its groups once the tables are loaded; the first offer comes from the first
+// group and leaves the rotation as it was; a later offer uses up its group, also for a reload.
+TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpTheirGroup)
+{
+    using Cobblecart::CollectibleGroupRotation;
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, gold);
+    const std::string frameBox = Manifest::Variants::PartTypeName(PartTypes::kFrameBox);
+    const std::string wheel = Manifest::Variants::PartTypeName(PartTypes::kWheel);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kFirstGroupTable, CollectibleGroupRotation::kFirstGroupEntry, frameBox);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, CollectibleGroupRotation::kGroupCountEntry, "2");
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "0", wheel);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "1", frameBox);
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    CollectibleGroupRotation* rotation = CollectibleGroupRotation::GetOrCreate();
+    ASSERT_TRUE(IsAlive(rotation));
+    rotation->MarkGroupUsed(PartTypes::kFrameBox, false);
+    rotation->MarkGroupUsed(PartTypes::kWheel, false);
+    Cobblecart::GameDataTable::MarkLoaded();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(rotation, CollectibleGroupRotation::GetOrCreate());
+    ASSERT_TRUE(rotation->get_IsReady());
+    ASSERT_EQ(2, rotation->get_CandidateCount());
+    EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));
+    EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
+
+    // Variants offered, but none available: nothing is picked, and nothing is used up.
+    const bool steelFlag = steel->flagA;
+    const bool goldFlag = gold->flagA;
+    steel->flagA = false;
+    gold->flagA = false;
+    Cobblecart::BasePart* picked = gold;
+    EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(nullptr, picked);
+    EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
+
+    gold->flagA = true;
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(gold, picked);
+    EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
+    EXPECT_EQ(2, rotation->get_CandidateCount());
+    EXPECT_EQ(0, CollectibleGroupRotation::GetUsedGroupCount());
+
+    // The wheel has no variants of the category, so the frame box's group is the one used up.
+    EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(gold, picked);
+    ASSERT_EQ(1, rotation->get_CandidateCount());
+    EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));
+    EXPECT_EQ(1, CollectibleGroupRotation::GetUsedGroupCount());
+    EXPECT_TRUE(CollectibleGroupRotation::IsGroupUsed(PartTypes::kFrameBox));
+    EXPECT_FALSE(rotation->AllGroupsUsed());
+    EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
+
+    rotation->LoadGroups();
+    ASSERT_EQ(1, rotation->get_CandidateCount());
+    EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));
+
+    // A malformed group name stops the loading with the groups read before it.
+    rotation->MarkGroupUsed(PartTypes::kFrameBox, false);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "1", "NoSuchPart");
+    auto* other = Cobblecart::AddComponentTo<CollectibleGroupRotation>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OtherRotation")));
+    ASSERT_TRUE(IsAlive(other));
+    other->LoadGroups();
+    EXPECT_FALSE(other->get_IsReady());
+    EXPECT_EQ(1, other->get_CandidateCount());
+    ZizavEngine::Object::DestroyImmediate(other->get_gameObject());
+
+    steel->flagA = steelFlag;
+    gold->flagA = goldFlag;
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    rotation->MarkGroupUsed(PartTypes::kWheel, false);
 }
 }

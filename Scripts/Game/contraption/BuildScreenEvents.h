@@ -14,15 +14,23 @@ struct PartCountEvent
     std::int32_t remaining;
 };
 
-struct PartPlacedEvent
+// A part placed on the grid: its type, its variant index and where it stands in the world.
+struct PartCellEvent
 {
+    PartCellEvent(std::int32_t partType, std::int32_t partValue, float x, float y, float z)
+        : partType(partType), partValue(partValue), position {x, y, z}
+    {
+    }
     std::int32_t partType;
-    std::int32_t customPartIndex;
+    std::int32_t partValue;
     ZizavEngine::Vector3 position;
 };
 
-struct PartRemovedEvent
+// A part taken off the grid: its type and where it stood.
+struct PartPositionEvent
 {
+    PartPositionEvent(std::int32_t partType, float x, float y, float z)
+        : partType(partType), position {x, y, z} {}
     std::int32_t partType;
     ZizavEngine::Vector3 position;
 };

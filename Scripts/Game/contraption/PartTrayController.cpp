@@ -599,14 +599,18 @@ void PartTrayController::SendCount(std::int32_t index)
 
 void PartTrayController::SendPlaced(BasePart* part)
 {
-    if (IsAlive(part))
-        EventChannel<PartPlacedEvent>::Send(PartPlacedEvent {part->partType, part->customPartIndex, part->Position()});
+    if (!IsAlive(part))
+        return;
+    const ZizavEngine::Vector3 at = part->Position();
+    EventChannel<PartCellEvent>::Send(PartCellEvent(part->partType, part->customPartIndex, at.x, at.y, at.z));
 }
 
 void PartTrayController::SendRemoved(BasePart* part)
 {
-    if (IsAlive(part))
-        EventChannel<PartRemovedEvent>::Send(PartRemovedEvent {part->partType, part->Position()});
+    if (!IsAlive(part))
+        return;
+    const ZizavEngine::Vector3 at = part->Position();
+    EventChannel<PartPositionEvent>::Send(PartPositionEvent(part->partType, at.x, at.y, at.z));
 }
 
 void PartTrayController::CountAction()

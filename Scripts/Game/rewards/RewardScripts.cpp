@@ -10,6 +10,7 @@
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
@@ -64,6 +65,7 @@ DO2RUR_DEFINE(Cobblecart::ConnectivitySyncClosure, "Cobblecart.dll", "Cobblecart
 DO2RUR_DEFINE(Cobblecart::DailyGiftReward, "Cobblecart.dll", "Cobblecart", "DailyGiftReward", .serializable())
 DO2RUR_DEFINE(Cobblecart::DailyGiftCalendar, "Cobblecart.dll", "Cobblecart", "DailyGiftCalendar")
 DO2RUR_DEFINE(Cobblecart::RewardClaimDialog, "Cobblecart.dll", "Cobblecart", "RewardClaimDialog")
+DO2RUR_DEFINE(Cobblecart::CollectibleGroupRotation, "Cobblecart.dll", "Cobblecart", "CollectibleGroupRotation")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -77,7 +79,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
-    a.Reg<OnlineRewardBadge>();
+    a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
     a.Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
     RegisterDailyGiftDialogClasses(a);

@@ -54,13 +54,13 @@ void GestureHints::Start()
     hand = plat::do2rur::New<PointerHand>(HintInstanceOf(handPrefab), marker);
     hand->SetVisible(false);
     EventChannel<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
-    EventChannel<PartPlacedEvent>::AddListener(this, &GestureHints::OnPartPlaced);
+    EventChannel<PartCellEvent>::AddListener(this, &GestureHints::OnPartPlaced);
 }
 
 void GestureHints::OnDestroy()
 {
     EventChannel<GameStateChangedEvent>::RemoveListener(this, &GestureHints::OnGameStateChanged);
-    EventChannel<PartPlacedEvent>::RemoveListener(this, &GestureHints::OnPartPlaced);
+    EventChannel<PartCellEvent>::RemoveListener(this, &GestureHints::OnPartPlaced);
     if (hand != nullptr)
     {
         if (IsAlive(hand->hand))
@@ -201,7 +201,7 @@ void GestureHints::OnGameStateChanged(System::Object* target, const GameStateCha
         hints->OnGameEvent(event.newState == kStateRunning ? kTutorialSecondDone : kHintEventStateChanged);
 }
 
-void GestureHints::OnPartPlaced(System::Object* target, const PartPlacedEvent&)
+void GestureHints::OnPartPlaced(System::Object* target, const PartCellEvent&)
 {
     if (auto* hints = plat::do2rur::As<GestureHints>(target); IsAlive(hints))
         hints->OnGameEvent(kTutorialFirstDone);

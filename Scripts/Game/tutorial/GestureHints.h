@@ -14,7 +14,7 @@ namespace Cobblecart
 class TimedQueue;
 class PointerHand;
 struct GameStateChangedEvent;
-struct PartPlacedEvent;
+struct PartCellEvent;
 
 // The hint states: none, the part hint, the play hint.
 inline constexpr std::int32_t kHintNone = 0;
@@ -65,6 +65,6 @@ public:
 
 private:
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
-    static void OnPartPlaced(System::Object* target, const PartPlacedEvent& event);
+    static void OnPartPlaced(System::Object* target, const PartCellEvent& event);
 };
 }

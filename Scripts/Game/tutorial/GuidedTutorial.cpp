@@ -57,8 +57,8 @@ void GuidedTutorial::Start()
     s_Current = this;
     EventChannel<TutorialEvent>::AddListener(this, &GuidedTutorial::OnTutorialEvent);
     EventChannel<GameStateChangedEvent>::AddListener(this, &GuidedTutorial::OnGameStateChanged);
-    EventChannel<PartPlacedEvent>::AddListener(this, &GuidedTutorial::OnPartPlaced);
-    EventChannel<PartRemovedEvent>::AddListener(this, &GuidedTutorial::OnPartRemoved);
+    EventChannel<PartCellEvent>::AddListener(this, &GuidedTutorial::OnPartPlaced);
+    EventChannel<PartPositionEvent>::AddListener(this, &GuidedTutorial::OnPartRemoved);
     // A level already building was entered before the tutorial listened.
     if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == kStateBuilding)
         enteredPlay = true;
@@ -69,8 +69,8 @@ void GuidedTutorial::OnDestroy()
 {
     EventChannel<TutorialEvent>::RemoveListener(this, &GuidedTutorial::OnTutorialEvent);
     EventChannel<GameStateChangedEvent>::RemoveListener(this, &GuidedTutorial::OnGameStateChanged);
-    EventChannel<PartPlacedEvent>::RemoveListener(this, &GuidedTutorial::OnPartPlaced);
-    EventChannel<PartRemovedEvent>::RemoveListener(this, &GuidedTutorial::OnPartRemoved);
+    EventChannel<PartCellEvent>::RemoveListener(this, &GuidedTutorial::OnPartPlaced);
+    EventChannel<PartPositionEvent>::RemoveListener(this, &GuidedTutorial::OnPartRemoved);
     if (s_Current == this)
         s_Current = nullptr;
     if (hand != nullptr)
@@ -221,14 +221,14 @@ void GuidedTutorial::OnGameStateChanged(System::Object*, const GameStateChangedE
         EventChannel<TutorialEvent>::Send(TutorialEvent {kTutorialSecondDone});
 }
 
-void GuidedTutorial::OnPartPlaced(System::Object* target, const PartPlacedEvent&)
+void GuidedTutorial::OnPartPlaced(System::Object* target, const PartCellEvent&)
 {
     if (auto* tutorial = plat::do2rur::As<GuidedTutorial>(target); IsAlive(tutorial))
         ++tutorial->placedCount;
     EventChannel<TutorialEvent>::Send(TutorialEvent {kTutorialFirstDone});
 }
 
-void GuidedTutorial::OnPartRemoved(System::Object* target, const PartRemovedEvent&)
+void GuidedTutorial::OnPartRemoved(System::Object* target, const PartPositionEvent&)
 {
     auto* tutorial = plat::do2rur::As<GuidedTutorial>(target);
     if (!IsAlive(tutorial))

@@ -14,8 +14,8 @@ namespace Cobblecart
 class TimedQueue;
 class PointerHand;
 struct GameStateChangedEvent;
-struct PartPlacedEvent;
-struct PartRemovedEvent;
+struct PartCellEvent;
+struct PartPositionEvent;
 
 // The tutorial's own events: play entered, the first action undone, the first action done, the
 // second action done.
@@ -78,8 +78,8 @@ private:
     void StartSecondStage() { SetStage(3); }
     static void OnTutorialEvent(System::Object* target, const TutorialEvent& event);
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
-    static void OnPartPlaced(System::Object* target, const PartPlacedEvent& event);
-    static void OnPartRemoved(System::Object* target, const PartRemovedEvent& event);
+    static void OnPartPlaced(System::Object* target, const PartCellEvent& event);
+    static void OnPartRemoved(System::Object* target, const PartPositionEvent& event);
     static inline GuidedTutorial* s_Current = nullptr;
 };
 
