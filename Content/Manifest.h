@@ -3193,4 +3193,10 @@ inline constexpr const char* kRisingPopupObject = "RisingPopup";
 inline constexpr const char* kRisingPopupPicture = "RisingPopupStar";
 inline constexpr float kRisingPopupSize = 1.6f;
 }
+// The cameras a pointer-following pair of eyes looks through: the first tag's, else the second's.
+namespace Eyes
+{
+inline constexpr const char* kCameraTag = "MainCamera";
+inline constexpr const char* kFallbackCameraTag = "GameController";
+}
 }

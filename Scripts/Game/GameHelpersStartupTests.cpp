@@ -59,6 +59,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/level/EyeController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
 #include "Platform/GameKit/Achievement.h"
@@ -899,4 +900,112 @@ TEST_F(GameHelpersStartup, TextsTheNativeSideSendsByNameReachTheMessageHandlersN
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ((std::vector<std::string> {"script:" + text, "native:" + text, "native:second"}), s_Messages);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
+}
+
+namespace
+{
+struct EyeRig
+{
+    ZizavEngine::GameObject* character = nullptr;
+    ZizavEngine::GameObject* free = nullptr;
+    ZizavEngine::GameObject* level = nullptr;
+    Cobblecart::EyeController* eyes = nullptr;
+};
+
+// A character with two pupils: one free, one that keeps its height.
+EyeRig MakeEyeRig(bool followPointer)
+{
+    using Cobblecart::EyeEntry;
+    EyeRig rig;
+    rig.character = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EyeRig"));
+    rig.character->get_transform()->set_position(ZizavEngine::Vector3 {40.0f, 0.0f, 0.0f});
+    rig.free = SearchNode("FreePupil", rig.character);
+    rig.free->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.3f, 0.1f, -0.2f});
+    rig.level = SearchNode("LevelPupil", rig.character);
+    rig.level->get_transform()->set_localPosition(ZizavEngine::Vector3 {-0.3f, 0.1f, -0.2f});
+    rig.eyes = Cobblecart::AddComponentTo<Cobblecart::EyeController>(rig.character);
+    rig.eyes->followPointer = followPointer;
+    rig.eyes->eyes = plat::do2rur::New<System::Collections::Generic::List<EyeEntry*>>();
+    auto* free = plat::do2rur::New<EyeEntry>();
+    free->pupil = rig.free;
+    auto* level = plat::do2rur::New<EyeEntry>();
+    level->pupil = rig.level;
+    level->lockY = true;
+    rig.eyes->eyes->Add(free);
+    rig.eyes->eyes->Add(level);
+    return rig;
+}
+}
+
+TEST_F(GameHelpersStartup, PupilsSlideAndSquashTowardsTheLookTargetFarTargetsNoFurtherThanAUnitAway)
+{
+    using ZizavEngine::Vector3;
+    EyeRig rig;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rig = MakeEyeRig(false);
+        EXPECT_FLOAT_EQ(0.2f, rig.eyes->lookScale);
+        EXPECT_FLOAT_EQ(-0.5f, rig.eyes->lookDepth);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    struct Pose
+    {
+        Vector3 freePosition, freeScale, levelPosition, levelScale;
+    };
+    const auto pose = [&] {
+        Pose p;
+        ZizavEngine::Transform* f = rig.free->get_transform();
+        ZizavEngine::Transform* l = rig.level->get_transform();
+        p = Pose {f->get_localPosition(), f->get_localScale(), l->get_localPosition(), l->get_localScale()};
+        return p;
+    };
+    const auto lookAt = [&](Vector3 target) {
+        EXPECT_TRUE(s_Harness->Step([&] { rig.eyes->SetLookTarget(target.x, target.y, target.z); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return pose();
+    };
+    // Nothing to look at: every pupil rests where it was placed, unsquashed.
+    const Pose rest = pose();
+    EXPECT_FALSE(rig.eyes->get_HasTarget());
+    EXPECT_NEAR(0.3f, rest.freePosition.x, 1e-5f);
+    EXPECT_NEAR(0.1f, rest.freePosition.y, 1e-5f);
+    EXPECT_NEAR(-0.2f, rest.freePosition.z, 1e-5f);
+    EXPECT_NEAR(1.0f, rest.freeScale.x, 1e-5f);
+    EXPECT_NEAR(1.0f, rest.freeScale.y, 1e-5f);
+
+    const Pose unit = lookAt(Vector3 {0.0f, 1.0f, 0.0f});
+    EXPECT_TRUE(rig.eyes->get_HasTarget());
+    // The free pupil moves up and is squashed in height; the locked one keeps its height.
+    EXPECT_GT(std::abs(unit.freePosition.y - 0.1f), 0.05f);
+    EXPECT_LT(unit.freeScale.y, 0.999f);
+    EXPECT_NEAR(-0.2f, unit.freePosition.z, 1e-5f);
+    EXPECT_NEAR(0.1f, unit.levelPosition.y, 1e-5f);
+    EXPECT_FLOAT_EQ(1.0f, unit.levelScale.y);
+    EXPECT_FLOAT_EQ(1.0f, unit.freeScale.z);
+
+    // Ten units away is used as one unit away; half a unit moves the pupil less.
+    const Pose far = lookAt(Vector3 {0.0f, 10.0f, 0.0f});
+    EXPECT_NEAR(unit.freePosition.x, far.freePosition.x, 1e-5f);
+    EXPECT_NEAR(unit.freePosition.y, far.freePosition.y, 1e-5f);
+    EXPECT_NEAR(unit.freeScale.y, far.freeScale.y, 1e-5f);
+    const Pose near = lookAt(Vector3 {0.0f, 0.5f, 0.0f});
+    EXPECT_LT(std::abs(near.freePosition.y - 0.1f), std::abs(unit.freePosition.y - 0.1f));
+    EXPECT_GT(near.freeScale.y, unit.freeScale.y);
+
+    // Going limp pulls the pupils' rest depth in.
+    ASSERT_TRUE(s_Harness->Step([&] { rig.eyes->ScaleFollowSpeed(0.01f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(-0.002f, rig.free->get_transform()->get_localPosition().z, 1e-6f);
+    EXPECT_NEAR(-0.002f, rig.level->get_transform()->get_localPosition().z, 1e-6f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(rig.character); }));
+}
+
+TEST_F(GameHelpersStartup, APointerFollowingPairOfEyesIgnoresLookTargets)
+{
+    EyeRig rig;
+    ASSERT_TRUE(s_Harness->Step([&] { rig = MakeEyeRig(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { rig.eyes->SetLookTarget(0.0f, 1.0f, 0.0f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(rig.eyes->get_HasTarget());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(rig.character); }));
 }

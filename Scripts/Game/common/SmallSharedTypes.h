@@ -10,8 +10,12 @@ namespace Cobblecart
 {
 struct TextPairEvent
 {
-    System::String* first;
-    System::String* second;
+    TextPairEvent() = default;
+    TextPairEvent(System::String* first_, System::String* second_)
+        : first(first_), second(second_) {}
+
+    System::String* first = nullptr;
+    System::String* second = nullptr;
 };
 
 class HookBehaviour : public CachedBehaviour

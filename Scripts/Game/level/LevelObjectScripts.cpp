@@ -41,6 +41,7 @@ DO2RUR_DEFINE(Cobblecart::PlankBridge, "Cobblecart.dll", "Cobblecart", "PlankBri
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/level/BreakableObject.h"
 #include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/level/EyeController.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/level/TetheredFloater.h"
 #include "Scripts/Game/creatures/StateEffects.h"
@@ -59,6 +60,8 @@ DO2RUR_DEFINE(Cobblecart::EffectStateLabel, "Cobblecart.dll", "Cobblecart", "Eff
 DO2RUR_DEFINE(Cobblecart::StateEffectSwitcher, "Cobblecart.dll", "Cobblecart", "StateEffectSwitcher")
 DO2RUR_DEFINE(Cobblecart::AnimationTimeKeeper, "Cobblecart.dll", "Cobblecart", "AnimationTimeKeeper")
 DO2RUR_DEFINE(Cobblecart::CurveEffectRunner, "Cobblecart.dll", "Cobblecart", "CurveEffectRunner")
+DO2RUR_DEFINE(Cobblecart::EyeEntry, "Cobblecart.dll", "Cobblecart", "EyeEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::EyeController, "Cobblecart.dll", "Cobblecart", "EyeController")
 
 void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -72,4 +75,5 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<HingeNode>().Reg<PlankBridge>();
     a.Reg<HingeJointSnapshot>().Reg<BreakableObject>().Reg<SpringJointSettings>().Reg<TetheredFloater>().Reg<StateSound>().Reg<EmptyKeyStyle>().Reg<RandomValue>().Reg<PartGoal>();
     a.Reg<AnimationEntry>().Reg<EffectState>().Reg<EffectStateLabel>().Reg<StateEffectSwitcher>().Reg<AnimationTimeKeeper>().Reg<CurveEffectRunner>();
+    a.Reg<EyeEntry>().Reg<EyeController>();
 }
