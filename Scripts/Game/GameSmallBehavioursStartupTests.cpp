@@ -1,4 +1,4 @@
-// Small scene pieces on the player, in the data set's level: idle characters, random pitch,
+// Small scene behaviours on the player, in the data set's level: idle characters, random pitch,
 // sound cues, a part answering by the running machine's state, and the drag lever pulled,
 // tapped, sprung back and locked.
 #include "Content/Manifest.h"
@@ -71,12 +71,12 @@ ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::Transform* par
     return object;
 }
 
-class GameSmallPiecesStartup : public ::testing::Test
+class GameSmallBehavioursStartup : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_Bundle = CopyDataSetBundle("/tmp/cobble-smallpieces-XXXXXX");
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-smallbehaviours-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
@@ -130,11 +130,11 @@ protected:
     static plat::testing::LifecycleHarness* s_Harness;
     static Cobblecart::LevelManager* s_Level;
 };
-std::filesystem::path* GameSmallPiecesStartup::s_Bundle = nullptr;
-plat::testing::LifecycleHarness* GameSmallPiecesStartup::s_Harness = nullptr;
-Cobblecart::LevelManager* GameSmallPiecesStartup::s_Level = nullptr;
+std::filesystem::path* GameSmallBehavioursStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameSmallBehavioursStartup::s_Harness = nullptr;
+Cobblecart::LevelManager* GameSmallBehavioursStartup::s_Level = nullptr;
 
-TEST_F(GameSmallPiecesStartup, AnIdleCharacterFindsItsPartsAndPlaysAtIntervalsWithinItsRange)
+TEST_F(GameSmallBehavioursStartup, AnIdleCharacterFindsItsPartsAndPlaysAtIntervalsWithinItsRange)
 {
     Cobblecart::RandomIdleAnimator* idle = nullptr;
     ZizavEngine::GameObject* partA = nullptr;
@@ -179,7 +179,7 @@ TEST_F(GameSmallPiecesStartup, AnIdleCharacterFindsItsPartsAndPlaysAtIntervalsWi
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(idle->get_gameObject()); }));
 }
 
-TEST_F(GameSmallPiecesStartup, ARandomPitchStaysWithinItsLimitedRange)
+TEST_F(GameSmallBehavioursStartup, ARandomPitchStaysWithinItsLimitedRange)
 {
     struct Case
     {
@@ -207,7 +207,7 @@ TEST_F(GameSmallPiecesStartup, ARandomPitchStaysWithinItsLimitedRange)
     }
 }
 
-TEST_F(GameSmallPiecesStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothingForAMissingKey)
+TEST_F(GameSmallBehavioursStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothingForAMissingKey)
 {
     ASSERT_TRUE(IsAlive(s_Level->soundLibrary));
     Cobblecart::SoundCue* cue = nullptr;
@@ -257,7 +257,7 @@ TEST_F(GameSmallPiecesStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothingFor
     }));
 }
 
-TEST_F(GameSmallPiecesStartup, AStateGatedPartAnswersByTheRunningMachine)
+TEST_F(GameSmallBehavioursStartup, AStateGatedPartAnswersByTheRunningMachine)
 {
     Cobblecart::StateGatedPart* part = nullptr;
     bool withMachine = false, running = true, withoutMachine = true;
@@ -345,7 +345,7 @@ public:
     float pixelsPerUnit = 0.0f;
 };
 
-TEST_F(GameSmallPiecesStartup, APulledLeverTurnsByItsFactorFiresAtItsEndStopAndSpringsBack)
+TEST_F(GameSmallBehavioursStartup, APulledLeverTurnsByItsFactorFiresAtItsEndStopAndSpringsBack)
 {
     LeverRig rig(s_Harness);
     ASSERT_NO_FATAL_FAILURE(rig.Make());
@@ -373,7 +373,7 @@ TEST_F(GameSmallPiecesStartup, APulledLeverTurnsByItsFactorFiresAtItsEndStopAndS
     EXPECT_NEAR(0.0f, rig.Angle(), 0.5f);
 }
 
-TEST_F(GameSmallPiecesStartup, ALeverReadsItsAngleBelowZero)
+TEST_F(GameSmallBehavioursStartup, ALeverReadsItsAngleBelowZero)
 {
     LeverRig rig(s_Harness);
     ASSERT_NO_FATAL_FAILURE(rig.Make());
@@ -388,7 +388,7 @@ TEST_F(GameSmallPiecesStartup, ALeverReadsItsAngleBelowZero)
     }
 }
 
-TEST_F(GameSmallPiecesStartup, ATapPlaysThePullOnceAndFiresASecondTapWithinItIsIgnored)
+TEST_F(GameSmallBehavioursStartup, ATapPlaysThePullOnceAndFiresASecondTapWithinItIsIgnored)
 {
     LeverRig rig(s_Harness);
     ASSERT_NO_FATAL_FAILURE(rig.Make());
@@ -418,7 +418,7 @@ TEST_F(GameSmallPiecesStartup, ATapPlaysThePullOnceAndFiresASecondTapWithinItIsI
     EXPECT_EQ(1, rig.lever->get_FireCount());
 }
 
-TEST_F(GameSmallPiecesStartup, ALockedLeverStaysWhereItWasLetGoAndASliderMovesDownItsAxis)
+TEST_F(GameSmallBehavioursStartup, ALockedLeverStaysWhereItWasLetGoAndASliderMovesDownItsAxis)
 {
     LeverRig rig(s_Harness);
     ASSERT_NO_FATAL_FAILURE(rig.Make());
@@ -485,7 +485,7 @@ ZizavEngine::Renderer* AddTintable(ZizavEngine::GameObject* object, ZizavEngine:
 }
 }
 
-TEST_F(GameSmallPiecesStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndReplacesIt)
+TEST_F(GameSmallBehavioursStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndReplacesIt)
 {
     Cobblecart::ModelPreview* preview = nullptr;
     ZizavEngine::GameObject* prefab = nullptr;
@@ -547,7 +547,7 @@ TEST_F(GameSmallPiecesStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndRepla
     }));
 }
 
-TEST_F(GameSmallPiecesStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration)
+TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration)
 {
     namespace Names = Manifest::MenuPanelLayout;
     Cobblecart::MenuPanelLayout* layout = nullptr;
@@ -613,7 +613,7 @@ TEST_F(GameSmallPiecesStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration)
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(layout->get_gameObject()); }));
 }
 
-TEST_F(GameSmallPiecesStartup, ACollectionDisplayMarksCompleteTypesAndRevealsEachOnce)
+TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndRevealsEachOnce)
 {
     Cobblecart::CollectionCompleteDisplay* display = nullptr;
     ZizavEngine::GameObject* markers[3] = {};
@@ -720,7 +720,7 @@ Cobblecart::ScrollingPanel* MakeRoll()
 }
 }
 
-TEST_F(GameSmallPiecesStartup, AScrollingPanelRisesFromBelowTheViewAndADragCannotTakeItLower)
+TEST_F(GameSmallBehavioursStartup, AScrollingPanelRisesFromBelowTheViewAndADragCannotTakeItLower)
 {
     Cobblecart::ScrollingPanel* panel = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { panel = MakeRoll(); }));
@@ -764,7 +764,7 @@ TEST_F(GameSmallPiecesStartup, AScrollingPanelRisesFromBelowTheViewAndADragCanno
     }));
 }
 
-TEST_F(GameSmallPiecesStartup, AScrollingPanelsInertiaComesFromItsRecentSamplesAndDecays)
+TEST_F(GameSmallBehavioursStartup, AScrollingPanelsInertiaComesFromItsRecentSamplesAndDecays)
 {
     Cobblecart::ScrollingPanel* panel = nullptr;
     Vector3 single {}, windowed {};
@@ -807,7 +807,7 @@ TEST_F(GameSmallPiecesStartup, AScrollingPanelsInertiaComesFromItsRecentSamplesA
     }));
 }
 
-TEST_F(GameSmallPiecesStartup, ADrifterWrapsRoundItsIntervalInItsDirection)
+TEST_F(GameSmallBehavioursStartup, ADrifterWrapsRoundItsIntervalInItsDirection)
 {
     struct Case
     {
@@ -842,7 +842,7 @@ TEST_F(GameSmallPiecesStartup, ADrifterWrapsRoundItsIntervalInItsDirection)
     }
 }
 
-TEST_F(GameSmallPiecesStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsAndSinksTheNearGroup)
+TEST_F(GameSmallBehavioursStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsAndSinksTheNearGroup)
 {
     namespace Tags = Manifest::Parallax;
     Cobblecart::ParallaxBackground* parallax = nullptr;
@@ -907,7 +907,7 @@ TEST_F(GameSmallPiecesStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsAndSi
 }
 
 // Last: leaving the panel loads another scene.
-TEST_F(GameSmallPiecesStartup, ZLeavingAScrollingPanelOpensTheEntryScreenAndRemembersTheScene)
+TEST_F(GameSmallBehavioursStartup, ZLeavingAScrollingPanelOpensTheEntryScreenAndRemembersTheScene)
 {
     Cobblecart::ScrollingPanel* panel = nullptr;
     std::string key;
