@@ -170,6 +170,16 @@ function(cobble_merged_library name)
   cobble_jumbo(${name})
 endfunction()
 
+# cobble_test_code(<target>): <target> is test code. In the sanitizer build it compiles at -O0:
+# a test unit is mostly GoogleTest's macros and calls into the engine, and at -O0 it compiles in
+# half the CPU time it takes at -O1 (a booted suite's unit 13 s instead of 27 s), while the engine
+# it calls stays at -O1. Later options win, so this overrides the build type's -O1.
+function(cobble_test_code target)
+  if(COBBLE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 function(cobble_library name)
   cmake_parse_arguments(A "NO_TESTS" "PART_OF" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS" ${ARGN})
   set(excluded)
@@ -219,6 +229,7 @@ function(cobble_library name)
     file(GLOB test_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
     add_executable(${name}Tests ${tests} ${test_main})
     cobble_jumbo(${name}Tests)
+    cobble_test_code(${name}Tests)
     target_link_libraries(${name}Tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock)
     if(NOT test_main)
       target_link_libraries(${name}Tests PRIVATE GTest::gtest_main)
@@ -261,6 +272,7 @@ function(cobble_startup_sources target source)
     add_dependencies(StartupTests default-data)
   endif()
   add_library(${target} OBJECT ${source})
+  cobble_test_code(${target})
   target_link_libraries(${target} PUBLIC ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
   # Paths of the build folder are resolved against the program's folder (cobble_build_path).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

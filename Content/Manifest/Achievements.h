@@ -1,0 +1,31 @@
+#pragma once
+
+namespace Manifest
+{
+// The ids of the achievements the game reports.
+namespace Achievements
+{
+inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
+inline constexpr const char* kPowerBoost = "cobblecart.boost";
+inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
+inline constexpr const char* kCaptureZone = "cobblecart.captured";
+// Every hidden item found while more than the threshold are held.
+inline constexpr const char* kHiddenItems = "cobblecart.hidden_items";
+inline constexpr int kHiddenItemsThreshold = 9;
+inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
+// The balloon pop achievements, each complete once the saved pop count reaches its threshold;
+// highest threshold first.
+struct PopAchievement
+{
+    const char* id;
+    int threshold;
+};
+inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}, {"cobblecart.balloons_10", 10}, {"cobblecart.balloons_1", 1}};
+// The same for the count of parts broken loose.
+// The machine achievements the level reports: one for the number of parts, then one per marker
+// kind for the number of part types carrying it.
+inline constexpr PopAchievement kMachineAchievements[] = {{"cobblecart.parts_8", 8}, {"cobblecart.marker_0", 2}, {"cobblecart.marker_1", 2}, {"cobblecart.marker_2", 2},
+    {"cobblecart.marker_3", 2}};
+inline constexpr PopAchievement kPartBreaks[] = {{"cobblecart.breaks_100", 100}, {"cobblecart.breaks_25", 25}, {"cobblecart.breaks_1", 1}};
+}
+} // namespace Manifest

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace Manifest
+{
+// The area effects (circles and cones a toggle switches), their batch, and the drive wheel and
+// pulse thruster parts.
+namespace AreaEffects
+{
+// The trigger spheres sit on the layer taps do not reach.
+inline constexpr const char* kEffectLayerName = "NoTap";
+inline constexpr const char* kTriggerObjectSuffix = " Triggers";
+inline constexpr const char* kMissingTriggerWarning = ": the area effect has no trigger to size";
+inline constexpr const char* kContainerObject = "EffectSegments";
+inline constexpr const char* kSkinnedObject = "EffectShapes";
+inline constexpr const char* kMergedMesh = "EffectShapesMesh";
+inline constexpr const char* kDiscMeshName = "EffectDisc";
+inline constexpr const char* kConeMeshName = "EffectCone";
+inline constexpr const char* kDiscSegmentPrefix = "EffectDisc";
+inline constexpr const char* kConeSegmentPrefix = "EffectCone";
+inline constexpr const char* kConeBasePrefix = "EffectConeBase";
+inline constexpr const char* kOutlinePrefix = "EffectOutline";
+// The level's batch and its prefabs.
+inline constexpr const char* kBatcherObject = "EffectBatch";
+inline constexpr const char* kDiscPrefab = "EffectDiscSegment";
+inline constexpr const char* kConePrefab = "EffectConeSegment";
+inline constexpr const char* kOutlinePrefab = "EffectOutline";
+inline constexpr const char* kSegmentMaterial = "EffectArea";
+inline constexpr const char* kOutlineMaterial = "EffectRim";
+// The toggle's looks.
+inline constexpr const char* kToggleOnChild = "On";
+inline constexpr const char* kToggleOffChild = "Off";
+// The level that brings them in.
+inline constexpr const char* kLevelName = "Switchyard";
+}
+} // namespace Manifest

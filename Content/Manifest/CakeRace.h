@@ -1,0 +1,82 @@
+#pragma once
+
+namespace Manifest
+{
+// The cake race's record text: its JSON member names, the words of the featured-part flag, the
+// display name of a record without a player and the marker of a player identifier's suffix, and
+// the data table entry of the featured part's score multiplier.
+namespace CakeRace
+{
+inline constexpr const char* kTrackMember = "track";
+inline constexpr const char* kPlayerMember = "player";
+inline constexpr const char* kLevelMember = "level";
+inline constexpr const char* kFeaturedMember = "featured";
+inline constexpr const char* kEntriesMember = "entries";
+inline constexpr const char* kFeaturedYes = "1";
+inline constexpr const char* kFeaturedNo = "0";
+inline constexpr const char* kNoPlayerName = "Player";
+inline constexpr const char* kPlayerSuffixMarker = "|";
+inline constexpr const char* kScoreTable = "cakeRace";
+inline constexpr const char* kFeaturedMultiplierKey = "featuredPartMultiplier";
+// A track's key: "{episode}-{level}_{index}_race" or "{name}_{index}_race"; a key must hold both
+// marks.
+inline constexpr const char* kKeyMark = "_";
+inline constexpr const char* kKeySuffix = "race";
+// The race mode's stored values: the best record of each of the seven rotation slots, the win
+// and loss counters (in all, and per season after the season text), the reward list of the
+// data table, and the name of a cake.
+inline constexpr const char* kBestRecordFormat = "cobblecart.race.best.{0}";
+inline constexpr const char* kTotalWinsKey = "cobblecart.race.wins";
+inline constexpr const char* kTotalLossesKey = "cobblecart.race.losses";
+inline constexpr const char* kSeasonWinsFormat = "cobblecart.race.wins.{0}";
+inline constexpr const char* kSeasonLossesFormat = "cobblecart.race.losses.{0}";
+inline constexpr const char* kRewardListKey = "rewardKinds";
+inline constexpr const char* kCakeNameFormat = "Cake{0}";
+inline constexpr const char* kRaceEvent = "cake_race_result";
+inline constexpr const char* kWonWord = "won";
+inline constexpr const char* kLostWord = "lost";
+inline constexpr int kRotationSlots = 7;
+// The backend's user-data key of the season's featured-part seed.
+inline constexpr const char* kFeaturedSeedKey = "featuredPartSeed";
+// The lobby's rotation: the data table of track lists (key: rotation index, value: the track
+// identifiers joined by ','), the season counter and the stored league.
+inline constexpr const char* kRotationTable = "cakeRaceRotation";
+inline constexpr const char* kSeasonTextFormat = "{0}-{1}";
+inline constexpr const char* kSeasonIdKey = "cobblecart.race.season";
+inline constexpr const char* kLeagueKey = "cobblecart.race.league";
+inline constexpr const char* kLeagueChangedKey = "cobblecart.race.leagueChanged";
+inline constexpr const char* kBestRankKey = "cobblecart.race.bestRank";
+inline constexpr const char* kRankCountFormat = "cobblecart.race.rank{0}";
+inline constexpr const char* kCoinsWonKey = "cobblecart.race.coinsWon";
+inline constexpr const char* kFirstVisitKey = "cobblecart.race.firstVisit";
+// The data table's lobby entries: the rotation's offset in the race table, the league level
+// thresholds, the league bonus percents and crate kinds (keyed by league), and the coins of the
+// ranks (keyed by the last rank each pays).
+inline constexpr const char* kRotationOffsetKey = "rotationOffset";
+inline constexpr const char* kLeagueThresholdTable = "cakeRaceLeagueLevels";
+inline constexpr const char* kLeagueBonusTable = "cakeRaceLeagueBonus";
+inline constexpr const char* kCrateTable = "cakeRaceCrates";
+inline constexpr const char* kRankRewardTable = "cakeRaceRankCoins";
+// The built-in opponent's identifier, and the days-left and race-number patterns.
+inline constexpr const char* kBuiltInOpponentId = "Cobble|track";
+inline constexpr const char* kDaysLeftFormat = "{0} days left";
+inline constexpr const char* kRaceNumberFormat = "Race {0}";
+// Where a count dialog's message takes its number.
+inline constexpr const char* kCountPlaceholder = "{0}";
+// The cake a track places: its prefab among the resources.
+inline constexpr const char* kCakePrefab = "RaceCake";
+inline constexpr const char* kCakeResource = "Race/Cake";
+inline constexpr float kCakeRadius = 0.45f;
+// A named track starting with this prefix is raced on the level of the rest of its name.
+inline constexpr const char* kLevelTrackPrefix = "level:";
+// The in-race display: the clock's pattern (minutes, seconds, hundredths), the score's, the
+// badges' names (signed in, signed out, offline, and an empty name) and their stars' children.
+inline constexpr const char* kClockFormat = "%d:%02d.%02d";
+inline constexpr const char* kScoreFormat = "%d";
+inline constexpr const char* kSignedOutName = "You";
+inline constexpr const char* kOfflineName = "Player";
+inline constexpr const char* kEmptyBadgeName = "-";
+inline constexpr const char* kStarNameFormat = "Star{0}";
+inline constexpr int kStarCount = 5;
+}
+} // namespace Manifest

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Manifest
+{
+// The name ending of a collection's reveal animation.
+namespace CollectionDisplay
+{
+inline constexpr const char* kRevealNameSuffix = "Reveal";
+}
+} // namespace Manifest

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace Manifest
+{
+// The main menu's coin counter: a coin and the balance in the panel's upper left corner, the
+// coin that flies into it, and its arrival and launch chimes among the project's resources.
+namespace Counters
+{
+inline constexpr const char* kCoinCounter = "CoinCounter";
+inline constexpr const char* kCoinIcon = "CoinIcon";
+inline constexpr const char* kCoinNumber = "CoinNumber";
+inline constexpr const char* kFlyingCoin = "FlyingCoin";
+inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
+inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
+inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";
+// The daily button's level gate: the level it opens at unless the remote tuning has the key's.
+inline constexpr const char* kDailyGate = "DailyGate";
+inline constexpr const char* kDailyLocked = "DailyLocked";
+inline constexpr const char* kDailyLockedLevel = "Level";
+inline constexpr const char* kDailyGateKey = "daily_unlock_level";
+inline constexpr int kDailyGateLevel = 1;
+}
+} // namespace Manifest

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Content/Manifest/Level.h"
+
+namespace Manifest
+{
+// The camera a drag lever maps touches through, found by its object's name.
+namespace DragLever
+{
+inline constexpr const char* kCameraName = Level::kCamera;
+}
+} // namespace Manifest

@@ -1,0 +1,78 @@
+#pragma once
+
+namespace Manifest
+{
+namespace Episode
+{
+// The level catalogue on the level flow object, the one episode and its levels: every level is
+// built in the shared level scene from its record.
+inline constexpr const char* kCatalogName = "LevelCatalog";
+inline constexpr const char* kEpisodeName = "Meadowlands";
+inline constexpr const char* kSelectionScene = "LevelSelect";
+// The loading screen and the level complete screen, objects of the level scene.
+inline constexpr const char* kLoadingScreen = "LoadingScreen";
+inline constexpr const char* kCompleteScreen = "LevelComplete";
+// The complete screen's children: three stars, the panels, and the label hooks where the
+// texts go (each holds its value; the text renderer fills them).
+inline constexpr const char* kStarNames[] = {"StarComplete", "StarPickup", "StarTime"};
+inline constexpr const char* kResultPanel = "ResultPanel";
+inline constexpr const char* kRecordPanel = "RecordPanel";
+inline constexpr const char* kButtonsPanel = "ButtonsPanel";
+inline constexpr const char* kNextButton = "NextButton";
+// The buttons' places on their panel, which rests 3.5 below the screen's centre.
+inline constexpr float kNextButtonOffset[] = {2.4f, 0.0f};
+inline constexpr float kRetryButtonOffset[] = {0.0f, 0.0f};
+inline constexpr float kButtonsPanelOffset = -3.5f;
+inline constexpr const char* kRetryButton = "RetryButton";
+inline constexpr const char* kCoinsLabel = "CoinsLabel";
+inline constexpr const char* kTimeLabel = "TimeLabel";
+inline constexpr const char* kBestTimeLabel = "BestTimeLabel";
+inline constexpr const char* kNewRecordBadge = "NewRecord";
+// The menu button, beside the other two, and the labels of the screen: the title and the stars
+// on the result panel, and each button's name under it.
+inline constexpr const char* kMenuButton = "MenuButton";
+// The button row's follow-up entries by position: the next level, a cutscene, the next sequence
+// level, the episode's end; only the next level's is drawn in this game.
+inline constexpr const char* kNextEntries[4] = {"NextButton", "CutsceneButton", "SequenceButton", "EpisodeEndButton"};
+inline constexpr float kMenuButtonOffset[] = {-2.4f, 0.0f};
+inline constexpr const char* kResultPlate = "ResultPlate";
+inline constexpr const char* kRecordPlate = "RecordPlate";
+inline constexpr const char* kButtonsPlate = "ButtonsPlate";
+// Places on the screen: the stars (relative to the screen, whose result panel rests 1.5 above
+// its centre), and the labels relative to their panels; the button names below the buttons.
+inline constexpr float kStarX[3] = {-1.6f, 0.0f, 1.6f};
+inline constexpr float kStarY = 1.55f;
+inline constexpr float kTitleLabelAt[2] = {0.0f, 1.2f};
+inline constexpr float kStarsLabelAt[2] = {-1.6f, -1.2f};
+inline constexpr float kCoinsLabelAt[2] = {1.6f, -1.2f};
+inline constexpr float kTimeLabelAt[2] = {-1.4f, 0.0f};
+inline constexpr float kBestTimeLabelAt[2] = {1.4f, 0.0f};
+inline constexpr float kButtonLabelDrop = -0.95f;
+// Pictures in front of their plates, and texts in front of both: the renderers sort by their
+// distance to the camera, so a layer stands well clear of the one behind.
+inline constexpr float kFrontDepth = -1.0f;
+inline constexpr float kTextDepth = -1.5f;
+inline constexpr const char* kTitleLabel = "TitleLabel";
+inline constexpr const char* kStarsLabel = "StarsLabel";
+inline constexpr const char* kNextLabel = "NextLabel";
+inline constexpr const char* kRetryLabel = "RetryLabel";
+inline constexpr const char* kMenuLabel = "MenuLabel";
+inline constexpr const char* kNextText = "Next";
+inline constexpr const char* kRetryText = "Replay";
+inline constexpr const char* kMenuText = "Menu";
+// The button plates' colours: next, replay, menu; and the colour of the panels' dark texts.
+inline constexpr unsigned char kButtonColours[3][3] = {{70, 180, 80}, {235, 150, 50}, {80, 130, 210}};
+inline constexpr unsigned char kDarkText[3] = {60, 40, 20};
+// The prefabs the level loader places by index.
+inline constexpr const char* kObstaclePrefab = "ObstacleBlock";
+inline constexpr const char* kRampPrefab = "RampBlock";
+inline constexpr const char* kLevelSignPrefab = "LevelSign";
+// The coins paid per star the first time it is earned (the reward table's defaults).
+inline constexpr const char* kRewardTable = "levelRewards";
+inline constexpr const char* kRewardKeys[] = {"complete", "challenge1", "challenge2"};
+inline constexpr int kRewardDefaults[] = {10, 5, 5};
+// The folder of the data set that holds each level's solution, a layout a test builds.
+inline constexpr const char* kSolutionFolder = "Solutions";
+inline constexpr const char* kSolutionSuffix = ".xml";
+}
+} // namespace Manifest

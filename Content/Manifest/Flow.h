@@ -1,0 +1,37 @@
+#pragma once
+
+namespace Manifest
+{
+// The level flow's fixed scenes and texts of the places it names.
+namespace Flow
+{
+inline constexpr const char* kScreen6Scene = "Shop";
+inline constexpr const char* kAlternateLevelScene = "MeadowAlt";
+inline constexpr const char* kScreen8Scene = "Garage";
+inline constexpr const char* kScreen9Scene = "SequenceSelect";
+inline constexpr const char* kScreen10Scene = "Leagues";
+inline constexpr const char* kScreen11Scene = "Items";
+inline constexpr const char* kScreen12Scene = "Credits";
+inline constexpr const char* kScreen10Place = "League";
+inline constexpr const char* kScreen11Place = "Collection";
+inline constexpr const char* kDefaultPlaceName = "Unknown";
+inline constexpr const char* kPlaceSeparator = " - ";
+inline constexpr const char* kUnknownEpisodeName = "Episode";
+inline constexpr const char* kCustomEpisodeName = "Custom";
+inline constexpr const char* kSequenceEpisodeName = "Sequence";
+inline constexpr const char* kOtherLevelLabel = "Level";
+inline constexpr const char* kDefaultSequenceKey = "S_01";
+// The analytics place of a selection screen: prefix, then these around its page.
+inline constexpr const char* kCustomPlacePrefix = "Custom";
+inline constexpr const char* kSequencePlacePrefix = "Sequence";
+inline constexpr const char* kPagePlaceText = "_page";
+inline constexpr const char* kPagePlaceEnd = "_view";
+// The names of the flow states, as analytics sends them.
+inline constexpr const char* kStateNames[] = {"None", "MainMenu", "EpisodeSelect", "Scene", "Level", "Cutscene", "Shop",
+    "AlternateLevel", "Test", "SequenceSelect", "League", "Collection", "Credits"};
+// Set when the flow returns to the selection through its unpaused way.
+inline constexpr const char* kReturnedToSelectionFlag = "cobblecart.returnedToSelection";
+// The leading part of a level record's asset path that the resource path lacks.
+inline constexpr const char* kAssetPathPrefix = "Assets/Resources/";
+}
+} // namespace Manifest

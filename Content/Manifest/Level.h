@@ -1,0 +1,272 @@
+#pragma once
+
+#include "Content/Manifest/PartTypes.h"
+
+namespace Manifest
+{
+// The first playable level, scene 2 ("level2"): the level object carries the level's data and
+// builds the ground, the goal zone, the machine and the build screen from it when it starts.
+namespace Level
+{
+inline constexpr const char* kSceneName = "Meadow";
+// The layout assembly's rig (a scene object found by name), the part delivery's box holder and
+// flying part, and the box's clips.
+inline constexpr const char* kAssemblyRig = "AssemblyRig";
+inline constexpr const char* kDeliveryBox = "DeliveryBox";
+inline constexpr const char* kDeliveredPart = "DeliveredPart";
+inline constexpr const char* kBoxOpenClip = "BoxOpen";
+inline constexpr const char* kBoxCloseClip = "BoxClose";
+// The custom level whose stars the available-levels milestone does not ask for.
+inline constexpr const char* kExcusedCustomLevel = "Sandbox";
+inline constexpr int kSceneIndex = 2;
+inline constexpr const char* kLevelObject = "Level";
+inline constexpr const char* kSoundManagerObject = "Sounds";
+inline constexpr const char* kCamera = "Main Camera";
+// What the level object builds.
+inline constexpr const char* kGround = "Ground";
+inline constexpr const char* kGoal = "Goal";
+// A capture zone past the goal, with the effect copy it shows and its sound.
+inline constexpr const char* kCaptureZone = "Capture Zone";
+inline constexpr const char* kCaptureEffect = "CaptureEffect";
+inline constexpr const char* kCaptureSound = "CaptureSound";
+inline constexpr float kCaptureCenter[] = {30.0f, 2.0f, 0.0f};
+inline constexpr float kCaptureSize[] = {3.0f, 6.0f, 4.0f};
+// A pickup on the way to the goal, at the height of the machine's middle row.
+inline constexpr const char* kPickup = "Pickup";
+inline constexpr const char* kCollectSound = "CollectSound";
+inline constexpr float kPickupPosition[] = {8.0f, 1.5f, 0.0f};
+inline constexpr float kPickupSize = 0.6f;
+// Hidden items: the progress key's suffix after the scene name, the separators of its stored
+// text, and the analytics report of a found item.
+inline constexpr const char* kHiddenItemSuffix = "_hiddenItems";
+inline constexpr char kHiddenItemEntrySeparator = ';';
+inline constexpr char kHiddenItemPairSeparator = ':';
+inline constexpr const char* kFoundItemEvent = "item_found";
+inline constexpr const char* kFoundItemSource = "hidden";
+inline constexpr const char* kItemKey = "item";
+inline constexpr const char* kItemSourceKey = "source";
+inline constexpr const char* kItemCountKey = "count";
+// The hidden items a level may hide: their prefabs' names and item keys, and their size.
+inline constexpr const char* kHiddenItemPrefabs[] = {"HiddenGem"};
+inline constexpr const char* kHiddenItemKeys[] = {"gem"};
+inline constexpr float kHiddenItemSize = 0.5f;
+inline constexpr const char* kContraption = "Contraption";
+inline constexpr const char* kBuildScreen = "BuildScreen";
+// The root of the scenery the level loader builds from the level-data file.
+inline constexpr const char* kScenery = "Scenery";
+// What the camera shows of the ground and the goal zone the level object builds: objects of the
+// same places and sizes, with no colliders, whose children hold their pictures (LevelArt).
+inline constexpr const char* kGroundView = "Ground View";
+inline constexpr const char* kGoalView = "Goal View";
+// The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
+// Each part prefab is drawn with a sprite of its own, named like the prefab, one unit across.
+inline constexpr int kPartSpriteSize = 64;
+inline constexpr const char* kPartSpriteMaterial = "PartSprites";
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
+    "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
+    "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart",
+    "CanopyPart", "PulsingSpherePart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
+    PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
+    PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster,
+    PartTypes::kCanopy, PartTypes::kPulsingSphere};
+// The sound prefabs: an audio source each, with a generated clip of its own pitch.
+inline constexpr const char* kPlaceSound = "PlaceSound";
+inline constexpr const char* kRefuseSound = "RefuseSound";
+inline constexpr const char* kRotateSound = "RotateSound";
+inline constexpr const char* kPickUpSound = "PickUpSound";
+inline constexpr const char* kFinishSound = "FinishSound";
+inline constexpr const char* kToggleSound = "ToggleSound";
+inline constexpr const char* kExplosionSound = "ExplosionSound";
+inline constexpr const char* kPopSound = "PopSound";
+// The balloons that pop with a random sound draw it from these; every pop shows the pop effect
+// (a prefab waiting inactive in the scene).
+inline constexpr const char* kPopSounds[] = {"PopSoundHigh", "PopSoundLow"};
+inline constexpr float kPopSoundPitches[] = {1500.0f, 950.0f};
+inline constexpr const char* kPopEffect = "PopEffect";
+inline constexpr const char* kPulseSound = "PulseSound";
+inline constexpr const char* kDisplaySound = "DisplaySound";
+// The power boost: its sound, the visual each power source shows while it lasts (a prefab
+// waiting inactive in the scene), and its factor on the sources' power.
+// The two machine options: the core part's accessory, a prefab among the project's resources
+// that hangs under the core's mount child while the core's face (its visual switch) hides, and
+// the core component (an object attractor with its marker, a prefab waiting inactive in the
+// scene); each sounds when it is switched on.
+inline constexpr const char* kAccessoryResource = "Accessories/Goggles";
+inline constexpr const char* kAccessoryName = "Goggles";
+inline constexpr const char* kAccessoryMount = "Mount";
+inline constexpr const char* kCoreFace = "Face";
+inline constexpr const char* kAccessorySound = "AccessorySound";
+inline constexpr const char* kOptionSound = "OptionSound";
+inline constexpr const char* kAttractorMarker = "AttractorMarker";
+inline constexpr const char* kBoostSound = "BoostSound";
+inline constexpr const char* kBoostVisual = "BoostVisual";
+inline constexpr float kBoostFactor = 2.0f;
+// The explosive part's visual child, and the explosives' blast and smoke effects (prefabs
+// waiting inactive in the scene).
+inline constexpr const char* kExplosiveVisual = "ExplosiveVisual";
+inline constexpr const char* kExplosionEffect = "ExplosionEffect";
+inline constexpr const char* kExplosionSmoke = "ExplosionSmoke";
+// The impact explosive's side indicators: left, right, up and down.
+inline constexpr const char* kIndicatorNames[] = {"IndicatorLeft", "IndicatorRight", "IndicatorUp", "IndicatorDown"};
+inline constexpr float kIndicatorOffsets[][2] = {{-0.4f, 0.0f}, {0.4f, 0.0f}, {0.0f, 0.4f}, {0.0f, -0.4f}};
+// The free anchor body a spring link hangs on when nothing is joined on its side (a prefab
+// waiting inactive in the scene).
+inline constexpr const char* kSpringAnchor = "SpringAnchor";
+// The spring pusher's piston body (a prefab waiting inactive in the scene).
+inline constexpr const char* kPusherPiston = "Piston";
+// The connector display's two connector objects, waiting inactive in the scene.
+inline constexpr const char* kConnectorA = "ConnectorA";
+inline constexpr const char* kConnectorB = "ConnectorB";
+// The build screen's cell markers (a prefab waiting inactive in the scene) under their root,
+// and the copy of a dragged part's look.
+inline constexpr const char* kCellMarker = "CellMarker";
+inline constexpr const char* kMarkerRoot = "Markers";
+inline constexpr const char* kDragVisual = "DraggedPart";
+// The build screen's widgets under their root: the group of the four arrows that shift the
+// machine by a cell, left, right, up and down, each a drawn box with a trigger beside the grid.
+inline constexpr const char* kWidgetRoot = "BuildWidgets";
+inline constexpr const char* kArrowGroup = "Arrows";
+// The build screen's two side widgets, beside the build area under the widget root.
+inline constexpr const char* kLeftWidget = "LeftWidget";
+inline constexpr const char* kRightWidget = "RightWidget";
+inline constexpr float kSideWidgetSize = 0.5f;
+inline constexpr float kSideWidgetDepth = -2.0f;
+inline constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
+inline constexpr float kArrowPositions[][3] = {{-1.5f, 1.5f, -2.0f}, {5.5f, 1.5f, -2.0f}, {2.0f, 4.0f, -2.0f}, {2.0f, -1.0f, -2.0f}};
+inline constexpr float kArrowSize = 0.6f;
+// The saved bonus counters of extra parts: this prefix, then the part prefab's name, or the
+// scene's name, kSceneObjectSeparator and the prefab's name.
+inline constexpr const char* kPartBonusKeyPrefix = "cobblecart.bonus.";
+// The tray's view, a child of the build screen, with one slot per entry and a label under
+// each that holds the entry's remaining count.
+inline constexpr const char* kTrayView = "TrayView";
+inline constexpr const char* kTraySlot = "TraySlot";
+inline constexpr const char* kTrayLabel = "Label";
+// How many times the build screen's idle hint was shown.
+inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
+// The object of the flow between levels.
+inline constexpr const char* kLevelFlowObject = "LevelFlow";
+// The object that keeps the achievement progress the game reports, and its record.
+inline constexpr const char* kAchievementsObject = "Achievements";
+// An achievement tracker with this target name watches every object under the target root.
+inline constexpr const char* kEveryTargetMarker = "*";
+inline constexpr const char* kTargetRoot = "AchievementTargets";
+// Joins a scene's name and an object's into the key of the object's saved progress.
+inline constexpr const char* kSceneObjectSeparator = ".";
+// How many balloons were popped in played levels.
+inline constexpr const char* kPopCountKey = "cobblecart.balloonPops";
+// Balloons pop on objects with this tag (of kTags).
+inline constexpr const char* kHazardTag = "Hazard";
+inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
+// The game's sound library, and the resource path of the sound prefabs it names: this prefix
+// and the prefab's name.
+inline constexpr const char* kSoundLibrary = "SoundLibrary";
+inline constexpr const char* kSoundResourcePrefix = "Sounds/";
+// The user layers of kLayers the game uses: the machine's parts and the level's ground.
+inline constexpr int kPartLayer = 9;
+inline constexpr int kGroundLayer = 10;
+// Parts on this layer of kLayers take no taps in the run.
+inline constexpr int kNoTapLayer = 11;
+// The run's start puts a core part that carries a partner on this layer of kLayers, when the
+// level asks for it.
+inline constexpr int kCarriedCoreLayer = 12;
+// A part shown over a dialog sits on this layer of kLayers, named as the dialogs' backdrop's
+// sorting layer; given its rigid body it moves, with its direct children, to the next one.
+inline constexpr int kOverlayLayer = 13;
+inline constexpr int kOverlayMachineLayer = 14;
+// The run's start tags every part of the machine and its direct children with this tag (of
+// kTags).
+inline constexpr const char* kMachinePartTag = "MachinePart";
+// What the part base reacts to when its parts touch the level: contacts on layer and tag A
+// stamp the machine's contact time, tag B starts the rolling sound and leaving layer B ends
+// it, impacts on tag C raise the impact effect. The level has one surface, its ground, for
+// all three.
+inline constexpr const char* kGroundTag = "Ground";
+// The running view keeps the objects of this tag (of kTags) in its framing: the pickup.
+inline constexpr const char* kFrameTargetTag = "FrameTarget";
+inline constexpr int kContactLayerA = kGroundLayer;
+inline constexpr int kContactLayerB = kGroundLayer;
+// The same two layers by name, as the parts resolve them when they wake.
+inline constexpr const char* kContactLayerNameA = "Ground";
+inline constexpr const char* kContactLayerNameB = "Ground";
+inline constexpr const char* kContactTagA = kGroundTag;
+inline constexpr const char* kRollingSurfaceTag = kGroundTag;
+inline constexpr const char* kImpactEffectTag = kGroundTag;
+// The parts' impact sounds: a soft and a hard set per sound kind 1 and 2, the plain wheels'
+// own set, the rolling set and a break set per sound kind; one sound prefab each, with the
+// pitches of their generated clips.
+inline constexpr const char* kImpactSounds[] = {"SoftImpactSound1", "HardImpactSound1", "SoftImpactSound2", "HardImpactSound2", "WheelImpactSound"};
+inline constexpr float kImpactSoundPitches[] = {240.0f, 160.0f, 420.0f, 300.0f, 520.0f};
+inline constexpr const char* kContactRollSound = "ContactRollSound";
+inline constexpr const char* kBreakSounds[] = {"BreakSound1", "BreakSound2"};
+inline constexpr float kBreakSoundPitches[] = {130.0f, 210.0f};
+// The impact effect, and the break effects: one for connector and core parts, one for the rest
+// (prefabs waiting inactive in the scene).
+inline constexpr const char* kImpactEffect = "ImpactEffect";
+inline constexpr const char* kBreakEffect = "BreakEffect";
+inline constexpr const char* kCoreBreakEffect = "CoreBreakEffect";
+// How many parts broke loose in played levels.
+inline constexpr const char* kBreakCountKey = "cobblecart.partBreaks";
+// A part whose tags hold this name, on a level, with its collider enabled, is special.
+inline constexpr const char* kSpecialPartTag = "Special";
+inline constexpr const char* kMuteKey = "cobblecart.muted";
+inline constexpr const char* kSoundCopyPrefix = "Sound ";
+// Looping copies are named after their clip: an object's own looping copy, and the one audible
+// copy of a looping sound pool.
+inline constexpr const char* kLoopingCopyPrefix = "Loop ";
+inline constexpr const char* kPooledCopyPrefix = "Pooled ";
+// The looping sound pools measure distances from the object with this tag (the level's camera).
+inline constexpr const char* kListenerTag = "MainCamera";
+inline constexpr int kListenerTagValue = 5;
+// The motor wheels' looping rolling sound, played through one pool.
+inline constexpr const char* kRollSound = "RollSound";
+// The rolling parts' three looping sounds, one per kind of rolling part.
+inline constexpr const char* kRollingSounds[] = {"WheelRollSound", "GritRollSound", "DrumRollSound"};
+inline constexpr float kRollingSoundPitches[] = {150.0f, 200.0f, 90.0f};
+
+// The level's data.
+inline constexpr float kGroundCenter[] = {20.0f, -0.5f, 0.0f};
+inline constexpr float kGroundSize[] = {60.0f, 1.0f, 4.0f};
+inline constexpr float kGoalCenter[] = {14.0f, 2.0f, 0.0f};
+inline constexpr float kGoalSize[] = {2.0f, 6.0f, 4.0f};
+// Cell (0, 0) of the machine; the wheels of row 0 stand just above the ground.
+inline constexpr float kContraptionOrigin[] = {0.0f, 0.5f, 0.0f};
+inline constexpr int kBuildFirstColumn = 0;
+inline constexpr int kBuildLastColumn = 4;
+inline constexpr int kBuildHeight = 3;
+// The orthographic view the build screen maps the pointer through.
+inline constexpr float kViewCenter[] = {4.0f, 2.0f, -10.0f};
+inline constexpr float kViewHalfHeight = 6.0f;
+// The tray's slots, left to right, and the run button, in world units in front of the level.
+inline constexpr float kTrayOrigin[] = {-1.0f, -2.5f, -2.0f};
+inline constexpr float kTraySpacing = 1.5f;
+inline constexpr float kRunButton[] = {9.0f, -2.5f, -2.0f};
+// The run button's label, and the character size of the build screen's labels (the tray's
+// counts too).
+inline constexpr const char* kRunButtonLabel = "RunLabel";
+inline constexpr const char* kRunButtonText = "RUN";
+// The label stands under the button, clear of its play mark.
+inline constexpr float kRunButtonLabelDrop = 0.75f;
+inline constexpr float kLabelCharacterSize = 0.15f;
+// Where a tray slot's count stands, from the slot's centre.
+inline constexpr float kTrayLabelOffset[] = {0.45f, -0.45f, -0.5f};
+inline constexpr int kTrayTypes[] = {PartTypes::kFrameBox, PartTypes::kMotorWheel, PartTypes::kWheel, PartTypes::kConnector};
+inline constexpr int kTrayCounts[] = {2, 2, 2, 2};
+// Break force per joint strength class 0..4.
+inline constexpr float kJointStrengths[] = {400.0f, 800.0f, 1600.0f, 3200.0f, 6400.0f};
+// The machine the level starts with, stored as its "ContraptionDataset" text: the core part on
+// a row of three frame boxes. Units: x, y, part type, custom part index, rotation, flipped.
+struct LayoutUnit
+{
+    int x, y, partType, customPartIndex, rot;
+    bool flipped;
+};
+inline constexpr LayoutUnit kDefaultLayout[] = {
+    {0, 1, PartTypes::kFrameBox, 0, 0, false},
+    {1, 1, PartTypes::kFrameBox, 0, 0, false},
+    {2, 1, PartTypes::kFrameBox, 0, 0, false},
+    {1, 2, PartTypes::kCore, 0, 0, false},
+};
+}
+} // namespace Manifest

@@ -1,0 +1,138 @@
+#pragma once
+
+namespace Manifest
+{
+// The game's front screens: the boot scene (the data set's first), the main menu, the episode
+// selection and an episode's level select, each drawn by its camera around the origin.
+namespace Menus
+{
+inline constexpr const char* kBootScene = "Boot";
+inline constexpr const char* kMainMenuScene = "MainMenu";
+inline constexpr const char* kEpisodeSelectScene = "EpisodeSelect";
+inline constexpr const char* kLevelSelectScene = "LevelSelect";
+// Every screen's camera: orthographic, this half height, at this place, tagged as the GUI
+// camera (the pointer's rays start there).
+inline constexpr const char* kCamera = "Menu Camera";
+inline constexpr const char* kGuiCameraTag = "MainCamera";
+inline constexpr int kGuiCameraTagValue = 5;
+inline constexpr float kViewHalfHeight = 6.0f;
+inline constexpr float kCameraPosition[3] = {0.0f, 0.0f, -10.0f};
+inline constexpr float kBackground[4] = {0.16f, 0.3f, 0.52f, 1.0f};
+// The persistent objects the boot scene brings: the level flow with its companions.
+inline constexpr const char* kFlowObject = "Game";
+inline constexpr const char* kServiceObject = "Services";
+inline constexpr const char* kOnlineServicesObject = "OnlineServices";
+// The boot scene: its splash (a drawn plate with the game's name), shown this long.
+inline constexpr const char* kBootObject = "Boot";
+inline constexpr const char* kSplash = "Splash";
+inline constexpr const char* kSplashTitle = "Cobblecart";
+inline constexpr const char* kSplashSubtitle = "a machine-building puzzle";
+inline constexpr float kSplashDuration = 1.0f;
+inline constexpr const char* kBootStartedMessage = "Boot: started at {0} s";
+inline constexpr const char* kBootPrefabMessage = "Boot: first objects at {0} s";
+// The progress screen shown while content downloads, and its texts.
+inline constexpr const char* kProgressLabel = "ProgressLabel";
+inline constexpr const char* kProgressStartKey = "Preparing content";
+inline constexpr const char* kProgressKey = "Downloading content";
+inline constexpr const char* kProgressStartFormat = " {0}/{1}";
+inline constexpr const char* kProgressFormat = " {0}/{1} ({2:0}%)";
+inline constexpr const char* kProgressDone = " done";
+inline constexpr const char* kBootAnswerKey = "cobblecart.boot.answer";
+inline constexpr const char* kBootClearedKey = "cobblecart.boot.pending";
+// The update gate's configuration entry and its store keys.
+inline constexpr const char* kUpdateConfigKey = "update.cfg";
+inline constexpr const char* kUpdateDeadlineKey = "cobblecart.update.deadline";
+inline constexpr const char* kUpdateOverrideKey = "cobblecart.update.override";
+inline constexpr const char* kDefaultVersion = "1.0.0";
+inline constexpr const char* kUpdateConfigError = "UpdateGate: the configuration has no {...} block";
+inline constexpr const char* kUpdateValueErrorPrefix = "UpdateGate: the value '";
+inline constexpr const char* kUpdateValueErrorSuffix = "' does not parse";
+
+// The buttons: a drawn plate (shaded, outlined, rounded) with a label in the built-in font.
+inline constexpr int kButtonTextureWidth = 96;
+inline constexpr int kButtonTextureHeight = 32;
+inline constexpr float kButtonWorldWidth = 4.8f;
+inline constexpr float kButtonWorldHeight = 1.6f;
+inline constexpr const char* kButtonLabel = "Label";
+// A character size of 1 draws a line 3.2 units high.
+inline constexpr float kLabelCharacterSize = 0.16f;
+inline constexpr float kTitleCharacterSize = 0.36f;
+inline constexpr const char* kPanelTexture = "MenuPanel";
+
+// The main menu's objects and texts.
+inline constexpr const char* kMainMenuObject = "MainMenu";
+inline constexpr const char* kMainPanel = "MainPanel";
+inline constexpr const char* kTitle = "Title";
+inline constexpr const char* kTitleText = "Cobblecart";
+inline constexpr const char* kPlayButton = "PlayButton";
+// Play in the middle, the other buttons in two rows of two below it.
+inline constexpr float kPlayButtonAt[2] = {0.0f, 1.2f};
+inline constexpr float kShopButtonAt[2] = {-2.8f, -0.8f};
+inline constexpr float kDailyButtonAt[2] = {2.8f, -0.8f};
+inline constexpr float kSettingsButtonAt[2] = {-2.8f, -2.8f};
+inline constexpr float kRewardsButtonAt[2] = {2.8f, -2.8f};
+inline constexpr const char* kPlayText = "Play";
+inline constexpr const char* kSettingsButton = "SettingsButton";
+inline constexpr const char* kSettingsText = "Settings";
+inline constexpr const char* kShopButton = "ShopButton";
+inline constexpr const char* kShopText = "Shop";
+inline constexpr const char* kDailyButton = "DailyButton";
+inline constexpr const char* kDailyText = "Daily";
+inline constexpr const char* kSettingsPanel = "SettingsPanel";
+inline constexpr const char* kSoundToggle = "SoundToggle";
+inline constexpr const char* kSoundOnText = "Sound: on";
+inline constexpr const char* kSoundOffText = "Sound: off";
+inline constexpr const char* kCloseButton = "CloseButton";
+inline constexpr const char* kCloseText = "Back";
+inline constexpr const char* kQuitConfirm = "QuitConfirm";
+inline constexpr const char* kQuitText = "Quit the game?";
+inline constexpr const char* kQuitYesButton = "QuitYes";
+inline constexpr const char* kQuitNoButton = "QuitNo";
+inline constexpr const char* kYesText = "Yes";
+inline constexpr const char* kNoText = "No";
+// The shop panel (its content is the shop's) and the daily panel with the daily challenge board.
+inline constexpr const char* kShopPanel = "ShopPanel";
+inline constexpr const char* kDailyPanel = "DailyPanel";
+inline constexpr const char* kPlayEvent = "menu_play";
+inline constexpr const char* kStartedBeforeKey = "cobblecart.startedBefore";
+inline constexpr const char* kLaunchCountKey = "cobblecart.launchCount";
+inline constexpr const char* kFirstPlayKey = "cobblecart.firstPlay";
+
+// The episode selection: one button per episode on the scroller's pages.
+inline constexpr const char* kEpisodeScreen = "EpisodeScreen";
+inline constexpr const char* kPageContent = "Content";
+inline constexpr const char* kPageDots = "PageDots";
+inline constexpr const char* kPageDotFormat = "Dot{0}";
+inline constexpr const char* kPageKeySuffix = ".page";
+inline constexpr const char* kEpisodeButton = "EpisodeButton";
+inline constexpr const char* kEpisodeStarsLabel = "Stars";
+inline constexpr const char* kEpisodeBackground = "Background";
+inline constexpr const char* kBadgeAnchor = "BadgeAnchor";
+inline constexpr const char* kStarSeparator = "/";
+inline constexpr const char* kNewFlagSuffix = ".new";
+inline constexpr const char* kLastLevelSetKey = "cobblecart.lastLevelSet";
+inline constexpr const char* kSequenceScene = "SequenceSelect";
+inline constexpr const char* kCustomScene = "CustomSelect";
+inline constexpr const char* kBackButton = "BackButton";
+inline constexpr const char* kBackEvent = "menu_back";
+
+// The level select: the episode's level buttons, 15 to a page, made from the button template.
+inline constexpr const char* kLevelScreen = "LevelScreen";
+inline constexpr const char* kButtonGrid = "Grid";
+inline constexpr const char* kLevelButtonTemplate = "LevelButtonTemplate";
+inline constexpr const char* kLevelButtonName = "LevelButton";
+inline constexpr const char* kLockChild = "Lock";
+inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};
+inline constexpr const char* kBestTimeChild = "BestTime";
+inline constexpr const char* kBestTimeFrameChild = "BestTimeFrame";
+inline constexpr const char* kPriceTagChild = "PriceTag";
+inline constexpr const char* kLockedExtraChildNames[2] = {"LockedShade", "LockedHint"};
+inline constexpr const char* kBestTimeFormat = "{0:00}:{1:00}.{2:00}";
+inline constexpr const char* kBonusLabels[9] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9"};
+inline constexpr const char* kBonusFallbackLabel = "B";
+inline constexpr const char* kDefaultLevelBaseName = "Level";
+inline constexpr const char* kMarkerChildName = "Marker";
+inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
+inline constexpr const char* kLevelPressedEvent = "level_selected";
+}
+} // namespace Manifest

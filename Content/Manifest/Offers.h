@@ -1,0 +1,40 @@
+#pragma once
+
+namespace Manifest
+{
+// The reward views, the ad offers, the leagues, the social login and the items screen.
+namespace Offers
+{
+inline constexpr const char* kAppearAnimationA = "appear";
+inline constexpr const char* kAppearAnimationB = "appearBig";
+inline constexpr const char* kEffectEnterAnimation = "effectIn";
+inline constexpr const char* kEffectExitAnimation = "effectOut";
+inline constexpr const char* kConversionAnimation = "convert";
+// The remote tables of the offers: the ad box's kind, the video's coins and its cool-down.
+inline constexpr const char* kOfferTable = "offers";
+inline constexpr const char* kAdBoxKindKey = "adBoxKind";
+inline constexpr const char* kVideoRewardKey = "videoReward";
+inline constexpr const char* kVideoCooldownKey = "videoCooldown";
+inline constexpr float kDefaultVideoCooldown = 240.0f;
+inline constexpr int kDefaultAdBoxKind = 3;
+inline constexpr const char* kNoVideoPromptKey = "No video right now. Try again later!";
+inline constexpr const char* kAdBoxLabel = "Video reward";
+inline constexpr const char* kVideoLabelFormat = "+{0}";
+inline constexpr const char* kVideoRewardEvent = "VideoReward";
+inline constexpr const char* kWatchMethod = "Watch";
+inline constexpr const char* kWaitingDots[3] = {".", "..", "..."};
+inline constexpr float kDotInterval = 0.6f;
+inline constexpr float kRecheckSeconds = 10.0f;
+// The main menu's rewards panel: the slot bar and the ad box.
+inline constexpr const char* kRewardsButton = "RewardsButton";
+inline constexpr const char* kRewardsText = "Rewards";
+inline constexpr const char* kRewardsPanel = "RewardsPanel";
+inline constexpr const char* kSlotBarObject = "RewardSlotBar";
+inline constexpr const char* kSlotsFullText = "All slots full";
+inline constexpr const char* kAdBoxObject = "AdRewardBox";
+// The box offered once while online: its claimed flag and the achievement of the social one.
+inline constexpr const char* kOnlineClaimedFlag = "cobblecart.rewards.onlineClaimed";
+inline constexpr const char* kOnlineAchievementPrefix = "cobblecart.rewards.social.";
+inline constexpr const char* kOnlineAchievement = "cobblecart.achievement.social";
+}
+} // namespace Manifest

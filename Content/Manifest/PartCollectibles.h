@@ -1,0 +1,28 @@
+#pragma once
+
+namespace Manifest
+{
+// Part collectibles: the prefab the levels place (standing for the motor wheel), its saved keys,
+// the game-data entry of its reward, the display copy's names and the reward effect among the
+// resources. Ids follow the coins' markers.
+namespace PartCollectibles
+{
+inline constexpr const char* kPrefab = "PartCollectiblePrefab";
+inline constexpr const char* kUnlockKeyPrefix = "cobblecart.partUnlockSeen.";
+inline constexpr const char* kDisplayHolderName = "PartDisplay_";
+inline constexpr const char* kDisplayCopyName = "DisplayCopy";
+// The key of an earlier release's collected mark, and the one kept now.
+inline constexpr const char* kCollectedKeyOld = "cobblecart.partCollected.";
+inline constexpr const char* kCollectedKeyNew = "cobblecart.partCollectedInScene.";
+inline constexpr const char* kPartValueKeyPrefix = "cobblecart.partValue.";
+inline constexpr const char* kKeySeparator = ".";
+inline constexpr const char* kRewardTableKey = "collectibles";
+inline constexpr const char* kRewardEntryKey = "partReward";
+inline constexpr const char* kRewardAnalyticsEvent = "part_collectible_reward";
+inline constexpr int kExperienceSource = 7;
+inline constexpr int kUnlockAnnouncementCode = 26;
+inline constexpr const char* kRewardEffect = "RewardSparkle";
+inline constexpr const char* kRewardEffectResource = "Effects/RewardSparkle";
+inline constexpr float kRewardEffectLifetime = 1.5f;
+}
+} // namespace Manifest

@@ -1,0 +1,48 @@
+#pragma once
+
+namespace Manifest
+{
+// The particle systems of the effect prefabs (Tools/DataGen/ParticleContent.cpp): every effect
+// plays once on being shown, a burst at its start and a short trickle after; the boost trails
+// for as long as it is shown. The pickup's sparkle is a prefab of its own that removes itself
+// once its particles are gone.
+namespace Particles
+{
+struct Effect
+{
+    const char* prefab; // the effect's prefab, a name of Level
+    float duration;     // seconds of one cycle
+    int burst;          // particles of the burst at time 0
+    float rate;         // particles per second after it
+    float lifetimeMin;  // seconds
+    float lifetimeMax;  // seconds
+    float speedMin;     // units per second, along the prefab's up axis
+    float speedMax;     // units per second
+    float size;         // units
+    float gravity;      // modifier of the physics gravity
+    float color[4];     // start colour
+    float forceX;       // sideways force over lifetime, units per second squared
+    bool looping;
+};
+inline constexpr Effect kEffects[] = {
+    {"ImpactEffect", 0.4f, 12, 10.0f, 0.3f, 0.6f, 1.0f, 2.5f, 0.12f, 0.6f, {0.75f, 0.68f, 0.55f, 0.8f}, 0.0f, false},
+    {"BreakEffect", 0.5f, 16, 0.0f, 0.5f, 0.9f, 2.0f, 4.5f, 0.1f, 1.0f, {0.6f, 0.4f, 0.2f, 1.0f}, 0.0f, false},
+    {"CoreBreakEffect", 0.6f, 24, 20.0f, 0.4f, 0.8f, 3.0f, 6.0f, 0.08f, 0.5f, {1.0f, 0.95f, 0.4f, 1.0f}, 0.0f, false},
+    {"PopEffect", 0.3f, 20, 0.0f, 0.3f, 0.5f, 2.0f, 3.5f, 0.1f, 0.2f, {0.95f, 0.5f, 0.75f, 1.0f}, 0.0f, false},
+    {"ExplosionEffect", 0.5f, 40, 30.0f, 0.4f, 0.9f, 4.0f, 8.0f, 0.2f, 0.3f, {1.0f, 0.6f, 0.1f, 1.0f}, 0.0f, false},
+    {"ExplosionSmoke", 1.5f, 10, 12.0f, 1.0f, 1.8f, 0.5f, 1.2f, 0.4f, -0.05f, {0.4f, 0.4f, 0.4f, 0.6f}, 0.6f, false},
+    {"CaptureEffect", 0.8f, 30, 15.0f, 0.5f, 1.0f, 1.5f, 3.0f, 0.1f, 0.0f, {1.0f, 0.9f, 0.3f, 1.0f}, 0.0f, false},
+    {"BoostVisual", 1.0f, 0, 40.0f, 0.2f, 0.4f, 2.0f, 3.0f, 0.12f, 0.0f, {1.0f, 0.5f, 0.1f, 1.0f}, 0.0f, true},
+    {"PickupSparkle", 0.6f, 24, 0.0f, 0.4f, 0.8f, 1.0f, 2.5f, 0.06f, 0.1f, {1.0f, 0.95f, 0.6f, 1.0f}, 0.0f, false},
+    // The machine's character: dust of a hard knock, sweat while it drives the machine alone, and
+    // sparks of a shock, whose rate the character sets as the shock fades.
+    {"CharacterImpact", 0.3f, 10, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.1f, 0.6f, {0.8f, 0.74f, 0.62f, 0.8f}, 0.0f, false},
+    {"CharacterDriven", 1.0f, 0, 6.0f, 0.3f, 0.6f, 0.5f, 1.2f, 0.06f, 0.8f, {0.6f, 0.85f, 1.0f, 0.9f}, 0.0f, true},
+    {"CharacterShock", 1.0f, 0, 4.0f, 0.2f, 0.5f, 1.0f, 2.0f, 0.07f, 0.2f, {1.0f, 1.0f, 0.5f, 1.0f}, 0.0f, true},
+};
+// Every effect's seed is fixed, so that runs of the game are repeatable.
+inline constexpr int kRandomSeed = 1337;
+inline constexpr const char* kPickupSparkle = "PickupSparkle";
+inline constexpr int kMaxParticles = 200;
+}
+} // namespace Manifest

@@ -1,0 +1,72 @@
+#pragma once
+
+namespace Manifest
+{
+// The player's progress store and the game's first episode (the level flow's own block).
+namespace Progress
+{
+// The default profile's file under the persistent data folder, and a named profile's ({0}).
+inline constexpr const char* kDefaultFile = "progress.dat";
+inline constexpr const char* kProfileFileFormat = "progress_{0}.dat";
+// The pass texts the store's key is derived from: {0} the profile, {1} the fixed text, which is
+// a setting of the progress component (this default when the setting is empty).
+inline constexpr const char* kDefaultPassFormat = "cobblecart:{0}";
+inline constexpr const char* kProfilePassFormat = "cobblecart:{0}:{1}";
+inline constexpr const char* kDefaultSecret = "meadow-lark";
+inline constexpr const char* kInitializedKey = "cobblecart.progress.initialized";
+inline constexpr const char* kCreatedKey = "cobblecart.progress.created";
+inline constexpr const char* kCreatedVersion = "1";
+inline constexpr const char* kPrefix = "cobblecart.";
+inline constexpr const char* kFirstUnlockFlag = "firstUnlock";
+inline constexpr const char* kFirstUnlockCount = "firstUnlockCount";
+inline constexpr const char* kOpenLevelsName = "openLevels.";
+inline constexpr const char* kCoinsName = "coins";
+inline constexpr const char* kCounterName = "counter";
+inline constexpr const char* kStarsSuffix = ".stars";
+inline constexpr const char* kCompletedSuffix = ".completed";
+inline constexpr const char* kBestTimeSuffix = ".bestTime";
+inline constexpr const char* kIndexSeparator = "#";
+inline constexpr const char* kEventCountFormat = "cobblecart.events.{0}.{1}";
+inline constexpr const char* kLockedLevelKey = "cobblecart.lockedLevelRequested";
+inline constexpr const char* kReloadedSceneKey = "cobblecart.reloadedScene";
+inline constexpr const char* kPageSuffix = ".page";
+// The layout the run of a level records, under the level's name and this suffix.
+inline constexpr const char* kLayoutSuffix = ".layout";
+// What a key removed from the cloud storage holds instead: no real value is this text.
+inline constexpr const char* kCloudDeletedMarker = "cobblecart:deleted-value";
+// The named counters, flags and families of the progress accessors.
+inline constexpr const char* kCounterNames[] = {"counterA", "counterB", "counterC", "counterD", "counterE"};
+inline constexpr const char* kCounterGKey = "cobblecart.counterG";
+inline constexpr const char* kCounterHKey = "cobblecart.counterH";
+inline constexpr const char* kCounterIKey = "cobblecart.counterI";
+inline constexpr const char* kCounterJKey = "cobblecart.counterJ";
+inline constexpr const char* kCounterKKey = "cobblecart.counterK";
+inline constexpr const char* kCounterLKey = "cobblecart.counterL";
+inline constexpr int kCounterKDefault = 1000000;
+inline constexpr const char* kSavedIndexKey = "cobblecart.savedIndex";
+inline constexpr const char* kFlagBKey = "cobblecart.flagB";
+inline constexpr const char* kFlagCKey = "cobblecart.flagC";
+inline constexpr const char* kFlagBUnlockName = "flagB.unlock";
+inline constexpr const char* kFlagBLevelName = "flagB.level";
+inline constexpr const char* kStringListKey = "cobblecart.stringList";
+inline constexpr const char* kBoolBPrefix = "cobblecart.boolB.";
+inline constexpr const char* kSuffixFlagBSuffix = ".flagB";
+inline constexpr const char* kSuffixBoolSuffix = ".bool";
+inline constexpr const char* kObjectiveSeparator = "@";
+inline constexpr const char* kFoundSeparator = "%";
+inline constexpr const char* kFoundCountSuffix = ".found";
+inline constexpr const char* kGridPrefix = "cobblecart.grid.";
+inline constexpr const char* kGridSeparator = "x";
+inline constexpr const char* kPairPrefix = "cobblecart.pair.";
+inline constexpr const char* kPairSeparator = "+";
+inline constexpr const char* kPairDeleteFormat = "cobblecart.pair.{0}+{1}";
+inline constexpr const char* kTypeCountAPrefix = "cobblecart.typeA.";
+inline constexpr const char* kTypeCountBPrefix = "cobblecart.typeB.";
+inline constexpr const char* kNamedTypeSeparator = "&";
+inline constexpr const char* kTypeTotalFormat = "cobblecart.typeTotal.{0}";
+// What the store says when its file could not be read.
+inline constexpr const char* kUsedBackupMessage = "Progress: the progress file could not be read; the backup copy was used";
+inline constexpr const char* kUsedSafetyCopyMessage = "Progress: neither the progress file nor its backup could be read; the safety copy was used";
+inline constexpr const char* kFreshProgressMessage = "Progress: neither the progress file, its backup nor its safety copy could be read; progress starts fresh";
+}
+} // namespace Manifest

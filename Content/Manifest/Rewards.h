@@ -1,0 +1,122 @@
+#pragma once
+
+namespace Manifest
+{
+// The reward boxes, their slots and the prize wheel: progress keys, the remote configuration's
+// keys, the data-table keys and the texts of the feature.
+namespace Rewards
+{
+// The box types 0 to 6, by name (saved and logged by name).
+inline constexpr const char* kBoxTypeNames[] = {"Wooden", "Iron", "Golden", "Small", "Medium", "Large", "Ad"};
+inline constexpr int kBoxTypeCount = 7;
+// The remote configuration: the value that holds the contents table, and the table's keys.
+inline constexpr const char* kConfigPath = "rewards";
+inline constexpr const char* kConfigValue = "boxContents";
+inline constexpr const char* kEntriesKey = "entries";
+inline constexpr const char* kPartWeightKey = "partWeight";
+inline constexpr const char* kPowerUpWeightKey = "powerUpWeight";
+inline constexpr const char* kCollectibleWeightKey = "collectibleWeight";
+inline constexpr const char* kCurrencyAWeightKey = "gemWeight";
+inline constexpr const char* kCurrencyBWeightKey = "coinWeight";
+inline constexpr const char* kSpecialWeightKey = "specialWeight";
+inline constexpr const char* kSpreadKey = "gemSpread";
+inline constexpr const char* kMaskKey = "boxMask";
+inline constexpr const char* kPartsKey = "parts";
+inline constexpr const char* kPowerUpsKey = "powerUps";
+inline constexpr const char* kCollectiblesKey = "collectibles";
+inline constexpr const char* kCurrencyAKey = "gems";
+inline constexpr const char* kCurrencyBKey = "coins";
+// Each weighted item of a list: its key and weight.
+inline constexpr const char* kItemKey = "key";
+inline constexpr const char* kItemWeight = "weight";
+// Progress keys (local store).
+inline constexpr const char* kCollectiblesUnlockedKey = "cobblecart.rewards.collectiblesUnlocked";
+inline constexpr const char* kCurrencyAKeyName = "gems";
+inline constexpr const char* kItemCountFormat = "cobblecart.items.{0}";
+inline constexpr const char* kPartFlagFormat = "cobblecart.partUnlocked.{0}";
+inline constexpr const char* kUnopenedFormat = "cobblecart.rewards.unopened.{0}";
+inline constexpr const char* kOpenedSuffix = ".opened";
+inline constexpr const char* kOpenedPrefix = "cobblecart.rewards.";
+inline constexpr const char* kDuplicateCountKey = "cobblecart.rewards.duplicates";
+inline constexpr const char* kPartCountKey = "cobblecart.rewards.parts";
+inline constexpr const char* kSlotKeyFormat = "cobblecart.rewards.slot{0}";
+inline constexpr const char* kUnlockingSlotKey = "cobblecart.rewards.unlockingSlot";
+inline constexpr const char* kReceivedCountKey = "cobblecart.rewards.received";
+inline constexpr const char* kUnlockedCountKey = "cobblecart.rewards.unlocked";
+inline constexpr const char* kNewBoxMarker = "new";
+inline constexpr const char* kSlotNameFormat = "RewardSlot{0}";
+// The data table of the slots: unlock seconds and the open-now rate per hour, by box name.
+inline constexpr const char* kSlotTable = "rewardSlots";
+inline constexpr const char* kUnlockSecondsPrefix = "unlockSeconds.";
+inline constexpr const char* kOpenNowRatePrefix = "openNowRate.";
+// The data table of the parts a duplicate converts into currency A, by part type name.
+inline constexpr const char* kDuplicateTable = "rewardDuplicates";
+inline constexpr const char* kDuplicateKeyPrefix = "gems.";
+// Source texts and labels.
+inline constexpr const char* kSourceSlot = "slot";
+inline constexpr const char* kSourceFullDialog = "fullDialog";
+inline constexpr const char* kSourceLevel = "level";
+inline constexpr const char* kSourceBox = "rewardBox";
+inline constexpr const char* kUnlockLabelSuffix = " box";
+inline constexpr const char* kLabelFormat = "x{0}";
+inline constexpr const char* kCostFormat = "{0}";
+// The slot's timer texts: hours and minutes, hours, seconds, minutes, minutes and seconds.
+inline constexpr const char* kTimeHoursMinutes = "{0}h {1}m";
+inline constexpr const char* kTimeHours = "{0}h";
+inline constexpr const char* kTimeSeconds = "{0}s";
+inline constexpr const char* kTimeMinutes = "{0}m";
+inline constexpr const char* kTimeMinutesSeconds = "{0}m {1}s";
+// Localization keys of the slot.
+inline constexpr const char* kUnlockingTextKey = "REWARD_SLOT_UNLOCKING";
+inline constexpr const char* kNotificationTitleKey = "REWARD_SLOT_READY_TITLE";
+inline constexpr const char* kNotificationBodyKey = "REWARD_SLOT_READY_BODY";
+inline constexpr int kNotificationKind = 7;
+// The wheel: its spin texts.
+inline constexpr const char* kWheelCostFormat = "Spin {0}";
+inline constexpr const char* kWheelFreeText = "Free spin";
+// Analytics event names.
+inline constexpr const char* kOpenedEvent = "reward_box_opened";
+inline constexpr const char* kOpenedTotalsEvent = "reward_box_totals";
+inline constexpr const char* kReceivedEvent = "reward_box_received";
+inline constexpr const char* kUnlockedEvent = "reward_box_unlocked";
+inline constexpr const char* kWheelSpinEvent = "loot_wheel_spin";
+// The generic screen codes of the reward screen showing and hiding.
+// The opening stage: its slot anchors ({0} the slot from 1, {1} empty or 2 for the
+// decoration's), the frame's text child, its animations.
+inline constexpr const char* kStageSlotFormat = "StageSlot{0}{1}";
+inline constexpr const char* kFrameTextChild = "Text";
+inline constexpr const char* kStageIntro = "intro";
+inline constexpr const char* kStageIdle = "idle";
+inline constexpr const char* kScreenClosing = "closing";
+// The first reward box picked up in a level: its marker and its achievement.
+inline constexpr const char* kFirstPickupMarker = "firstRewardBox";
+inline constexpr const char* kFirstPickupAchievement = "cobblecart.achievement.firstRewardBox";
+// The slot's children looked up by name under its occupied visuals.
+inline constexpr const char* kSlotUnlockingPanel = "Unlocking";
+inline constexpr const char* kSlotWaitingPanel = "Waiting";
+inline constexpr const char* kSlotBoxHolder = "BoxHolder";
+inline constexpr const char* kSlotLockedMarker = "LockedMarker";
+inline constexpr const char* kSlotUnlockingMarker = "UnlockingMarker";
+inline constexpr const char* kSlotTimeText = "TimeText";
+inline constexpr const char* kSlotCostText = "CostText";
+inline constexpr const char* kSlotStatusText = "StatusText";
+// The wheel's data table (its prices' values A, B and C), its children and the label its parts
+// are unlocked with.
+inline constexpr const char* kWheelTable = "lootWheel";
+inline constexpr const char* kWheelValueA = "priceBase";
+inline constexpr const char* kWheelValueB = "priceRise";
+inline constexpr const char* kWheelValueC = "priceFactor";
+inline constexpr const char* kWheelShownChild = "Shown";
+inline constexpr const char* kWheelHighlightChild = "Highlight";
+inline constexpr const char* kWheelUnlockLabel = "wheel";
+// The data set's reward pieces: their holder under the flow object, the box models' name
+// prefix, the slot, the collectibles a box grants (the last the special one), the hint's text.
+inline constexpr const char* kPrefabHolder = "RewardPrefabs";
+inline constexpr const char* kBoxModelPrefix = "RewardBox";
+inline constexpr const char* kSlotPrefab = "RewardSlot";
+inline constexpr const char* kCollectibleNames[] = {"Acorn", "Pinecone", "GoldenLeaf"};
+inline constexpr const char* kContinueText = "Tap to continue";
+inline constexpr int kScreenShownCode = 49;
+inline constexpr int kScreenHiddenCode = 50;
+}
+} // namespace Manifest

@@ -1,0 +1,44 @@
+#pragma once
+
+namespace Manifest
+{
+// The engine's shaders, written into the built-in resources and the shader name map. The first
+// four are built-in resources with fixed names and local identifiers; the others get the local
+// identifiers below in the same file.
+namespace Shaders
+{
+inline constexpr const char* kError = "Hidden/InternalErrorShader";
+inline constexpr const char* kClear = "Hidden/InternalClear";
+inline constexpr const char* kColored = "Hidden/Internal-Colored";
+inline constexpr const char* kText = "GUI/Text Shader";
+inline constexpr const char* kSprite = "Sprites/Default";
+inline constexpr const char* kUnlitColor = "Unlit/Color";
+inline constexpr const char* kUnlitTexture = "Unlit/Texture";
+inline constexpr const char* kBlitCopy = "Hidden/BlitCopy";
+// The blit of script render pipelines: a copy that also writes depth.
+inline constexpr const char* kBlitCopyWithDepth = "Hidden/BlitCopyWithDepth";
+inline constexpr const char* kGUITexture = "Hidden/Internal-GUITexture";
+inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
+// Lit by the main directional light in its forward base pass.
+inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
+// Grabs what was drawn behind (into "_GrabTexture") and draws it tinted by its colour.
+inline constexpr const char* kGrabTint = "FX/Grab Tint";
+// Its colour lit by the object's light probes, in its forward base pass.
+inline constexpr const char* kProbeLit = "Legacy Shaders/Probe Lit";
+// One colour, drawn instanced where the device can: each instance's matrix and colour from the
+// instancing arrays.
+inline constexpr const char* kUnlitColorInstanced = "Unlit/Color Instanced";
+// Copies a depth texture's depth into the red, green and blue of its target.
+inline constexpr const char* kBlitCopyDepth = "Hidden/BlitCopyDepth";
+// The view-space normals and linear depth of opaque objects ("RenderType" "Opaque"): the
+// graphics settings' depth-normals shader.
+inline constexpr const char* kDepthNormals = "Hidden/Internal-DepthNormalsTexture";
+// A sky of one colour ("_Tint"), drawn on all sides of the camera without depth writes.
+inline constexpr const char* kSkyboxColor = "Skybox/Color";
+// Local identifiers of the shaders that are not fixed built-in resources.
+inline constexpr long long kFirstExtraShaderID = 20001;
+// The texture inside a rounded rectangle with an optional border ring, for screen-space
+// texture draws that pass its material ("_Rect", "_CornerRadiuses", "_BorderWidths").
+inline constexpr const char* kGUIRoundedRect = "Hidden/Internal-GUIRoundedRect";
+}
+} // namespace Manifest

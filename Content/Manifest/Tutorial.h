@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Content/Manifest/Level.h"
+
+namespace Manifest
+{
+namespace Tutorial
+{
+inline constexpr const char* kStageKey = "cobblecart.tutorial.stage";
+inline constexpr const char* kIntroSeenKey = "cobblecart.tutorial.introSeen";
+inline constexpr const char* kObject = "GuidedTutorial";
+inline constexpr const char* kPartTarget = "TutorialPartTarget";
+inline constexpr const char* kRunTarget = "TutorialRunTarget";
+// In front of the level and its tray.
+inline constexpr float kTargetDepth = -6.0f;
+inline constexpr float kPartTargetAt[3] = {Level::kTrayOrigin[0] + Level::kTraySpacing, Level::kTrayOrigin[1], kTargetDepth};
+inline constexpr float kRunTargetAt[3] = {Level::kRunButton[0], Level::kRunButton[1], kTargetDepth};
+// The level's gesture hints; the play hint points at the run button.
+inline constexpr const char* kHintsObject = "GestureHints";
+inline constexpr const char* kPlayHintTarget = kRunTarget;
+inline constexpr const char* kHand = "TutorialHand";
+inline constexpr const char* kHandPicture = "TutorialHandPicture";
+inline constexpr const char* kMarker = "TutorialTapMarker";
+// The hand's picture: units high, its fingertip at the object's place.
+inline constexpr float kHandHeight = 2.2f;
+inline constexpr float kMarkerSize = 1.1f;
+inline constexpr const char* kIntro = "TutorialIntro";
+inline constexpr const char* kIntroCard = "TutorialIntroCard";
+inline constexpr const char* kIntroLabel = "TutorialIntroLabel";
+inline constexpr float kIntroCardSize[2] = {7.6f, 3.0f};
+inline constexpr const char* kIntroText = "Build your first cart!\nDrag a part from the tray\nonto the grid, then press RUN.\nTap to begin.";
+inline constexpr float kIntroCharacterSize = 0.13f;
+// The card sits in the middle of the level's build view.
+inline constexpr float kIntroCardAt[3] = {Level::kViewCenter[0], Level::kViewCenter[1], 0.0f};
+}
+} // namespace Manifest

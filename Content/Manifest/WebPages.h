@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Manifest
+{
+// The in-game web view's pages: https only, and only on the game's own hosts.
+namespace WebPages
+{
+inline constexpr const char* kScheme = "https";
+inline constexpr const char* kAllowedHosts[] = {"www.cobblecart.example", "help.cobblecart.example"};
+// Joined to the bridge's object name as the plugin's receiver; empty so that the plugin's
+// messages reach the object itself.
+inline constexpr const char* kReceiverSuffix = "";
+inline constexpr const char* kRefusedMessage = "WebViewBridge: refused a page outside the game's hosts: ";
+}
+} // namespace Manifest

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace Manifest
+{
+// The engine-side game widgets: the speech bubble's children and its two clips.
+namespace Widgets
+{
+inline constexpr const char* kBubbleTail = "Tail";
+inline constexpr const char* kBubbleBody = "Body";
+inline constexpr const char* kBubbleText = "Text";
+inline constexpr const char* kBubbleOpenClip = "BubbleOpen";
+inline constexpr const char* kBubbleCloseClip = "BubbleClose";
+// The sheet cell quad's mesh.
+inline constexpr const char* kSheetQuadMesh = "SheetCellQuad";
+// The screen anchor: the camera in front of which it shows its child, the camera that sees the
+// world object, and the shown child.
+inline constexpr const char* kAnchorTargetCamera = "Overlay Camera";
+inline constexpr const char* kAnchorSourceCamera = "Main Camera";
+inline constexpr const char* kAnchorShownChild = "Shown";
+// The sprite font text's mesh.
+inline constexpr const char* kSpriteFontMesh = "SpriteFontText";
+}
+} // namespace Manifest

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Manifest
+{
+// The gale: a wind zone, a trigger box of the level loader that pushes the bodies in it up the
+// hill it stands on.
+namespace WindZones
+{
+inline constexpr const char* kLevelName = "Gale";
+inline constexpr const char* kPrefab = "WindZone";
+inline constexpr const char* kPicture = "WindZoneLook";
+// The push of every body inside, and its direction in degrees above the ground.
+inline constexpr float kStrength = 6.0f;
+inline constexpr float kAngle = 20.0f;
+// The box is a unit across before the level scales it, this deep.
+inline constexpr float kDepth = 4.0f;
+}
+} // namespace Manifest
