@@ -559,6 +559,236 @@ Vector3f ApplyRows(const float B[3][3], const Vector3f& v)
         B[2][0] * v.x + B[2][1] * v.y + B[2][2] * v.z);
 }
 
+// What every quad of one writer call shares: the constants, the basis rows scaled by the axis
+// scale (x by the first, y by the third, z by the second) and the camera.
+struct QuadFrame
+{
+    const ParticleRenderConstants& c;
+    const ParticleRendererSettings& s;
+    float B[3][3];
+    Vector3f cameraPosition, cameraUp, pivot;
+    Matrix4x4f cameraTransform;
+};
+
+template<QuadKind Kind>
+void FillQuadFrame(QuadFrame& f)
+{
+    const ParticleRenderConstants& c = f.c;
+    // The modes that build in camera space take the basis from the view.
+    const bool viewBuilt = Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical || Kind == QuadKind::kStretched;
+    const Matrix4x4f& source = viewBuilt || f.s.m_RenderAlignment == 0 ? c.viewBasis : f.s.m_RenderAlignment == 2 ? c.localBasis
+                                                                                                                  : Matrix4x4f::identity;
+    const float rowScale[3] = {c.axisScale.x, c.axisScale.z, c.axisScale.y};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            f.B[r][col] = source.Get(r, col) * rowScale[r];
+    f.cameraPosition = c.viewBasis.GetPosition();
+    f.cameraUp = Col3(c.viewBasis, 1);
+    InvertAffine(c.viewBasis, f.cameraTransform);
+    f.pivot = f.s.m_Pivot;
+}
+
+// One particle's drawn half-extents, within the size limits at its depth, and its pivot offset.
+struct QuadExtent
+{
+    float hx, hy, syDrawn;
+    float pivotX = 0.0f, pivotY = 0.0f, pivotZ = 0.0f;
+};
+
+template<bool ApplyPivot>
+[[gnu::always_inline]] inline QuadExtent ParticleExtent(
+    const QuadFrame& f, const UVModule& uv, bool spriteMode, const float (&position)[3], float sx, float sy, float age, float frame)
+{
+    const ParticleRenderConstants& c = f.c;
+    const float depth = c.depthPlane[0] * position[0] + c.depthPlane[1] * position[1] + c.depthPlane[2] * position[2] + c.depthPlane[3];
+    const float minSize = c.minSizeOffset + c.minSizeSlope * depth;
+    const float maxSize = c.maxSizeOffset + c.maxSizeSlope * depth;
+    QuadExtent e;
+    float sxDrawn = sx;
+    e.syDrawn = sy;
+    if constexpr (ApplyPivot)
+    {
+        e.pivotX = f.pivot.x * sx;
+        e.pivotY = f.pivot.y * sy;
+        e.pivotZ = f.pivot.z * sx;
+        if (spriteMode)
+        {
+            const int last = int(uv.spriteFrames.size()) - 1;
+            const ParticleSpriteFrame& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame * c.frameCount)), 0, last))];
+            sxDrawn = sx * sprite.scaleX;
+            e.syDrawn = sy * sprite.scaleY;
+            e.pivotX += sxDrawn * sprite.pivotX;
+            e.pivotY += e.syDrawn * sprite.pivotY;
+        }
+    }
+    const float largest = std::max(std::max(sxDrawn, e.syDrawn), 1e-6f);
+    float h = minSize >= 0.0f ? std::max(largest, minSize) * 0.5f : 0.0f;
+    if (maxSize >= 0.0f)
+        h = std::min(h, maxSize * 0.5f);
+    const float scale = h / largest;
+    e.hx = age < 100.0f ? sxDrawn * scale : 0.0f;
+    e.hy = age < 100.0f ? e.syDrawn * scale : 0.0f;
+    return e;
+}
+
+// A quad's four corners and the two offsets its normals bend along.
+struct QuadCorners
+{
+    Vector3f corner[4], o0, o1;
+};
+
+// Corner directions at the corner angle, in the shared plane of the axes.
+template<QuadKind Kind, bool ApplyPivot>
+[[gnu::always_inline]] inline void PlanarCorners(const QuadFrame& f, const Vector3f& at, float az, const QuadExtent& e, QuadCorners& q)
+{
+    const float y = (az + 0.785398185f) * 0.15915494f;
+    const float cp = CosTurns(y), sp = CosTurns(y - 0.25f);
+    const Vector3f& L = f.c.billboardLeftAxis;
+    const Vector3f& U = f.c.billboardUpAxis;
+    q.o0 = ApplyRows(f.B, L * (e.hx * cp) + U * (e.hy * sp));
+    q.o1 = ApplyRows(f.B, U * (e.hy * cp) - L * (e.hx * sp));
+    Vector3f shift(0, 0, 0);
+    if constexpr (ApplyPivot)
+    {
+        const float yr = az * -0.15915494f;
+        const float cr = CosTurns(yr), nr = CosTurns(yr - 0.25f);
+        const Vector3f p = Kind == QuadKind::kHorizontal ? Vector3f(e.pivotX, e.pivotZ * cr + e.pivotY * nr, e.pivotY * cr - e.pivotZ * nr)
+                                                         : Vector3f(e.pivotX * cr - e.pivotY * nr, e.pivotY * cr + e.pivotX * nr, e.pivotZ);
+        shift = ApplyRows(f.B, p);
+    }
+    q.corner[0] = at + shift + q.o0;
+    q.corner[1] = at + shift + q.o1;
+    q.corner[2] = at + shift - q.o0;
+    q.corner[3] = at + shift - q.o1;
+}
+
+// Along the motion as the camera sees it, the camera's own velocity taken out.
+template<bool ApplyPivot>
+[[gnu::always_inline]] inline void StretchedCorners(const QuadFrame& f, const Vector3f& at, const Vector3f& velocity, const QuadExtent& e, QuadCorners& q)
+{
+    const ParticleRenderConstants& c = f.c;
+    const Vector3f v = c.simulationToCamera.MultiplyVector3(velocity) - c.cameraVelocity * (f.s.m_CameraVelocityScale * c.axisScale.x);
+    const float speedSquared = SqrMagnitude(v);
+    const float r = speedSquared > 1e-30f ? 1.0f / std::sqrt(speedSquared) : 0.0f;
+    Vector3f head = f.cameraTransform.MultiplyPoint3(at);
+    if constexpr (ApplyPivot)
+        head += v * (e.syDrawn * 2.0f * f.pivot.y * r);
+    Vector3f tail = head - v * (f.s.m_VelocityScale + f.s.m_LengthScale * c.axisScale.x * e.syDrawn * r);
+    // Across the plane through the eye, the head and the tail.
+    const float nx = head.z * tail.y - head.y * tail.z, ny = head.x * tail.z - head.z * tail.x;
+    const float n = nx * nx + ny * ny;
+    const float rn = n > 1e-30f ? RSqrt(n) : 0.0f;
+    const Vector3f side(e.hx * nx * rn, e.hx * ny * rn, 0.0f);
+    if constexpr (ApplyPivot)
+    {
+        const Vector3f sideways(2.0f * f.pivot.x * side.x, 2.0f * f.pivot.x * side.y, 0.0f);
+        head += sideways;
+        tail += sideways;
+    }
+    const Vector3f W = ApplyRows(f.B, side);
+    const Vector3f headWorld = ApplyPivot ? c.viewBasis.MultiplyPoint3(head) : at;
+    const Vector3f tailWorld = c.viewBasis.MultiplyPoint3(tail);
+    q.corner[0] = headWorld + W;
+    q.corner[1] = tailWorld + W;
+    q.corner[2] = tailWorld - W;
+    q.corner[3] = headWorld - W;
+    q.o0 = q.o1 = W;
+}
+
+// Over the basis columns: shared, towards the particle from the camera, or along its travel; then
+// turned by the particle's rotation.
+template<QuadKind Kind, bool Rotation3D>
+[[gnu::always_inline]] inline void OrientedCorners(const QuadFrame& f, const Vector3f& at, const Vector3f& velocity, const float (&angles)[3], const QuadExtent& e, QuadCorners& q)
+{
+    static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    const float(&B)[3][3] = f.B;
+    const ParticleRenderConstants& c = f.c;
+    Vector3f a(B[0][0], B[1][0], B[2][0]), b(B[0][1], B[1][1], B[2][1]), n(B[0][2], B[1][2], B[2][2]);
+    if constexpr (Kind == QuadKind::kFacing || Kind == QuadKind::kVelocity)
+    {
+        Vector3f F, R;
+        if constexpr (Kind == QuadKind::kFacing)
+        {
+            F = NormalizedOr(at - f.cameraPosition, Vector3f(0, 0, 1));
+            R = NormalizedOr(Cross(f.cameraUp, F), Vector3f(1, 0, 0));
+        }
+        else
+        {
+            F = NormalizedOr(c.simulationToWorld.MultiplyVector3(velocity), Vector3f(0, 0, 1));
+            R = NormalizedOr(Vector3f(-F.y, F.x, 0.0f), Vector3f(1, 0, 0));
+        }
+        a = R * c.axisScale.x;
+        b = Cross(F, R) * c.axisScale.y;
+        n = F * c.axisScale.z;
+    }
+    Vector3f X, Y, Z;
+    RotateQuadAxes<Rotation3D>(angles[0], angles[1], angles[2], a, b, n, X, Y, Z);
+    Vector3f offsets[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        offsets[k] = X * (e.pivotX + kSigns[k][0] * e.hx) + Y * (e.pivotY + kSigns[k][1] * e.hy) + Z * e.pivotZ;
+        q.corner[k] = at + offsets[k];
+    }
+    q.o0 = offsets[0];
+    q.o1 = offsets[1];
+}
+
+// The texture coordinates of a group of four, by corner and lane, and the corner each vertex takes
+// them from (flipped per particle).
+struct GroupUVs
+{
+    int cornerIndex[4][4];
+    float uv0[4][4][2], uv1[4][4][2];
+
+    GroupUVs()
+    {
+        static const float kCornerUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 0; k < 4; ++k)
+            {
+                cornerIndex[corner][k] = corner;
+                uv0[corner][k][0] = uv1[corner][k][0] = kCornerUV[corner][0];
+                uv0[corner][k][1] = uv1[corner][k][1] = kCornerUV[corner][1];
+            }
+    }
+
+    void Flip(int k, uint32_t seed, const UVModule& uv)
+    {
+        int lane[4];
+        ParticleFlipCorners(seed, uv.flipU, uv.flipV, lane);
+        for (int corner = 0; corner < 4; ++corner)
+            cornerIndex[corner][k] = lane[corner];
+    }
+
+    // Lane k's coordinates at its sheet frame.
+    void Animate(int k, const ParticleRenderConstants& c, float frame, uint32_t uvMask, const UVModule& uv, bool defaultLayout)
+    {
+        float a0[4][2], a1[4][2];
+        for (int t = 0; t < 4; ++t)
+        {
+            a0[t][0] = uv0[t][k][0];
+            a0[t][1] = uv0[t][k][1];
+            a1[t][0] = uv1[t][k][0];
+            a1[t][1] = uv1[t][k][1];
+        }
+        ComputeSheetUVs(c, frame * c.frameCount, uvMask, uv, defaultLayout, a0, a1);
+        for (int t = 0; t < 4; ++t)
+        {
+            uv0[t][k][0] = a0[t][0];
+            uv0[t][k][1] = a0[t][1];
+            uv1[t][k][0] = a1[t][0];
+            uv1[t][k][1] = a1[t][1];
+        }
+    }
+};
+
+void StoreLane(Lanes3& lanes, int k, const Vector3f& v)
+{
+    lanes.x[k] = v.x;
+    lanes.y[k] = v.y;
+    lanes.z[k] = v.z;
+}
+
 template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
 void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
     const ParticleData& p, const ParticleScratchArrays& scratch)
@@ -568,8 +798,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
         return;
     const bool custom = s.m_UseCustomVertexStreams != 0;
     const uint32_t stride = custom ? s.texcoordStride : 0;
-    const size_t padded = RoundUp4(count);
-    const size_t blockBytes = padded * stride;
+    const size_t blockBytes = RoundUp4(count) * stride;
     alignas(16) uint8_t stackBlock[1984];
     std::unique_ptr<uint8_t[]> heapBlock;
     uint8_t* blocks = nullptr;
@@ -587,17 +816,8 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     if (custom)
         WriteCustomStreams(s.activeStreams, blocks, stride, Rotation3D, c, p, scratch, slots);
 
-    // The basis, its rows scaled by the axis scale (x by the first, y by the third, z by the second);
-    // the modes that build in camera space take it from the view.
-    const bool viewBuilt = Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical || Kind == QuadKind::kStretched;
-    const Matrix4x4f& source = viewBuilt || s.m_RenderAlignment == 0 ? c.viewBasis : s.m_RenderAlignment == 2 ? c.localBasis
-                                                                                                              : Matrix4x4f::identity;
-    float B[3][3];
-    const float rowScale[3] = {c.axisScale.x, c.axisScale.z, c.axisScale.y};
-    for (int r = 0; r < 3; ++r)
-        for (int col = 0; col < 3; ++col)
-            B[r][col] = source.Get(r, col) * rowScale[r];
-
+    QuadFrame frameInfo {c, s, {}, {}, {}, {}, {}};
+    FillQuadFrame<Kind>(frameInfo);
     const Matrix4x4f& m = c.simulationToWorld;
     const ParticleSortEntry* sorted = scratch.sortedEntries;
     const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
@@ -606,216 +826,58 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
     const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
     const bool size3D = p.UsesSize3D();
-
-    int cornerIndex[4][4];
-    float uv0[4][4][2], uv1[4][4][2];
-    static const float kCornerUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int corner = 0; corner < 4; ++corner)
-        for (int k = 0; k < 4; ++k)
-        {
-            cornerIndex[corner][k] = corner;
-            uv0[corner][k][0] = uv1[corner][k][0] = kCornerUV[corner][0];
-            uv0[corner][k][1] = uv1[corner][k][1] = kCornerUV[corner][1];
-        }
-    const Vector3f cameraPosition = c.viewBasis.GetPosition(), cameraUp = Col3(c.viewBasis, 1);
-    Matrix4x4f cameraTransform;
-    InvertAffine(c.viewBasis, cameraTransform);
+    // Only the stretched and velocity-aligned quads and the custom streams read the velocity.
+    const bool needsVelocity = custom || Kind == QuadKind::kStretched || Kind == QuadKind::kVelocity;
+    GroupUVs uvs;
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
     uint8_t* cursor = vertexDest;
-    const Vector3f pivot = s.m_Pivot;
-    const bool needsVelocity = custom || Kind == QuadKind::kStretched || Kind == QuadKind::kVelocity;
 
     for (size_t i = 0; i < count; i += 4)
     {
-        uint32_t index[4];
-        for (int k = 0; k < 4; ++k)
-            index[k] = sorted != nullptr ? sorted[i + k].index : uint32_t(i + k);
         Lanes3 centre, velocity {}, offset0, offset1, corners[4];
-        float ax[4] = {0, 0, 0, 0}, ay[4] = {0, 0, 0, 0}, az[4], sx[4], sy[4], age[4], frame[4] = {0, 0, 0, 0};
-        uint32_t seed[4];
         for (int k = 0; k < 4; ++k)
         {
-            const uint32_t q = index[k];
-            const float px = p.position[0][q], py = p.position[1][q], pz = p.position[2][q];
-            centre.x[k] = m.Get(0, 0) * px + m.Get(0, 1) * py + m.Get(0, 2) * pz + m.Get(0, 3);
-            centre.y[k] = m.Get(1, 0) * px + m.Get(1, 1) * py + m.Get(1, 2) * pz + m.Get(1, 3);
-            centre.z[k] = m.Get(2, 0) * px + m.Get(2, 1) * py + m.Get(2, 2) * pz + m.Get(2, 3);
-            // Only the stretched and velocity-aligned quads and the custom streams read it.
+            const uint32_t q = sorted != nullptr ? sorted[i + k].index : uint32_t(i + k);
+            const float position[3] = {p.position[0][q], p.position[1][q], p.position[2][q]};
+            const Vector3f at(m.Get(0, 0) * position[0] + m.Get(0, 1) * position[1] + m.Get(0, 2) * position[2] + m.Get(0, 3),
+                m.Get(1, 0) * position[0] + m.Get(1, 1) * position[1] + m.Get(1, 2) * position[2] + m.Get(1, 3),
+                m.Get(2, 0) * position[0] + m.Get(2, 1) * position[1] + m.Get(2, 2) * position[2] + m.Get(2, 3));
+            StoreLane(centre, k, at);
+            Vector3f v(0, 0, 0);
             if (needsVelocity)
             {
-                velocity.x[k] = p.velocity[0][q] + p.animatedVelocity[0][q];
-                velocity.y[k] = p.velocity[1][q] + p.animatedVelocity[1][q];
-                velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
+                v = Vector3f(p.velocity[0][q] + p.animatedVelocity[0][q], p.velocity[1][q] + p.animatedVelocity[1][q],
+                    p.velocity[2][q] + p.animatedVelocity[2][q]);
+                StoreLane(velocity, k, v);
             }
-            az[k] = p.rotation[2][q];
+            float angles[3] = {0.0f, 0.0f, p.rotation[2][q]};
             if constexpr (Rotation3D)
             {
-                ax[k] = p.rotation[0][q];
-                ay[k] = p.rotation[1][q];
+                angles[0] = p.rotation[0][q];
+                angles[1] = p.rotation[1][q];
             }
-            sx[k] = sizes[0][q];
-            sy[k] = size3D ? sizes[1][q] : sx[k];
-            age[k] = p.aliveTimePercent[q];
-            seed[k] = p.randomSeed[q];
-            if (animated)
-                frame[k] = scratch.animationFrames[q];
-            // Depth and the size limits over it.
-            const float depth = c.depthPlane[0] * px + c.depthPlane[1] * py + c.depthPlane[2] * pz + c.depthPlane[3];
-            const float minSize = c.minSizeOffset + c.minSizeSlope * depth;
-            const float maxSize = c.maxSizeOffset + c.maxSizeSlope * depth;
-            float sxDrawn = sx[k], syDrawn = sy[k];
-            float pivotX = 0.0f, pivotY = 0.0f, pivotZ = 0.0f;
-            if constexpr (ApplyPivot)
-            {
-                pivotX = pivot.x * sx[k];
-                pivotY = pivot.y * sy[k];
-                pivotZ = pivot.z * sx[k];
-                if (spriteMode)
-                {
-                    const int last = int(uv.spriteFrames.size()) - 1;
-                    const ParticleSpriteFrame& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame[k] * c.frameCount)), 0, last))];
-                    sxDrawn = sx[k] * sprite.scaleX;
-                    syDrawn = sy[k] * sprite.scaleY;
-                    pivotX += sxDrawn * sprite.pivotX;
-                    pivotY += syDrawn * sprite.pivotY;
-                }
-            }
-            const float largest = std::max(std::max(sxDrawn, syDrawn), 1e-6f);
-            float h = minSize >= 0.0f ? std::max(largest, minSize) * 0.5f : 0.0f;
-            if (maxSize >= 0.0f)
-                h = std::min(h, maxSize * 0.5f);
-            const float scale = h / largest;
-            const float hx = age[k] < 100.0f ? sxDrawn * scale : 0.0f;
-            const float hy = age[k] < 100.0f ? syDrawn * scale : 0.0f;
+            const float sx = sizes[0][q];
+            const float frame = animated ? scratch.animationFrames[q] : 0.0f;
+            const QuadExtent extent = ParticleExtent<ApplyPivot>(
+                frameInfo, uv, spriteMode, position, sx, size3D ? sizes[1][q] : sx, p.aliveTimePercent[q], frame);
 
-            const Vector3f at(centre.x[k], centre.y[k], centre.z[k]);
-            Vector3f corner[4], o0, o1;
-            static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+            QuadCorners quad;
             if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)
-            {
-                // Corner directions at the corner angle, in the shared plane of the axes.
-                const float y = (az[k] + 0.785398185f) * 0.15915494f;
-                const float cp = CosTurns(y), sp = CosTurns(y - 0.25f);
-                const Vector3f& L = c.billboardLeftAxis;
-                const Vector3f& U = c.billboardUpAxis;
-                o0 = ApplyRows(B, L * (hx * cp) + U * (hy * sp));
-                o1 = ApplyRows(B, U * (hy * cp) - L * (hx * sp));
-                Vector3f shift(0, 0, 0);
-                if constexpr (ApplyPivot)
-                {
-                    const float yr = az[k] * -0.15915494f;
-                    const float cr = CosTurns(yr), nr = CosTurns(yr - 0.25f);
-                    const Vector3f q = Kind == QuadKind::kHorizontal ? Vector3f(pivotX, pivotZ * cr + pivotY * nr, pivotY * cr - pivotZ * nr)
-                                                                     : Vector3f(pivotX * cr - pivotY * nr, pivotY * cr + pivotX * nr, pivotZ);
-                    shift = ApplyRows(B, q);
-                }
-                corner[0] = at + shift + o0;
-                corner[1] = at + shift + o1;
-                corner[2] = at + shift - o0;
-                corner[3] = at + shift - o1;
-            }
+                PlanarCorners<Kind, ApplyPivot>(frameInfo, at, angles[2], extent, quad);
             else if constexpr (Kind == QuadKind::kStretched)
-            {
-                const Vector3f v = c.simulationToCamera.MultiplyVector3(Vector3f(velocity.x[k], velocity.y[k], velocity.z[k])) -
-                                   c.cameraVelocity * (s.m_CameraVelocityScale * c.axisScale.x);
-                const float speedSquared = SqrMagnitude(v);
-                const float q = speedSquared > 1e-30f ? 1.0f / std::sqrt(speedSquared) : 0.0f;
-                Vector3f head = cameraTransform.MultiplyPoint3(at);
-                if constexpr (ApplyPivot)
-                    head += v * (syDrawn * 2.0f * pivot.y * q);
-                Vector3f tail = head - v * (s.m_VelocityScale + s.m_LengthScale * c.axisScale.x * syDrawn * q);
-                // Across the plane through the eye, the head and the tail.
-                const float nx = head.z * tail.y - head.y * tail.z, ny = head.x * tail.z - head.z * tail.x;
-                const float n = nx * nx + ny * ny;
-                const float r = n > 1e-30f ? RSqrt(n) : 0.0f;
-                const Vector3f side(hx * nx * r, hx * ny * r, 0.0f);
-                if constexpr (ApplyPivot)
-                {
-                    const Vector3f sideways(2.0f * pivot.x * side.x, 2.0f * pivot.x * side.y, 0.0f);
-                    head += sideways;
-                    tail += sideways;
-                }
-                const Vector3f W = ApplyRows(B, side);
-                const Vector3f headWorld = ApplyPivot ? c.viewBasis.MultiplyPoint3(head) : at;
-                const Vector3f tailWorld = c.viewBasis.MultiplyPoint3(tail);
-                corner[0] = headWorld + W;
-                corner[1] = tailWorld + W;
-                corner[2] = tailWorld - W;
-                corner[3] = headWorld - W;
-                o0 = o1 = W;
-            }
+                StretchedCorners<ApplyPivot>(frameInfo, at, v, extent, quad);
             else
-            {
-                // The basis columns: shared, towards the particle from the camera, or along its travel.
-                Vector3f a(B[0][0], B[1][0], B[2][0]), b(B[0][1], B[1][1], B[2][1]), n(B[0][2], B[1][2], B[2][2]);
-                if constexpr (Kind == QuadKind::kFacing || Kind == QuadKind::kVelocity)
-                {
-                    Vector3f F, R;
-                    if constexpr (Kind == QuadKind::kFacing)
-                    {
-                        F = NormalizedOr(at - cameraPosition, Vector3f(0, 0, 1));
-                        R = NormalizedOr(Cross(cameraUp, F), Vector3f(1, 0, 0));
-                    }
-                    else
-                    {
-                        F = NormalizedOr(c.simulationToWorld.MultiplyVector3(Vector3f(velocity.x[k], velocity.y[k], velocity.z[k])), Vector3f(0, 0, 1));
-                        R = NormalizedOr(Vector3f(-F.y, F.x, 0.0f), Vector3f(1, 0, 0));
-                    }
-                    a = R * c.axisScale.x;
-                    b = Cross(F, R) * c.axisScale.y;
-                    n = F * c.axisScale.z;
-                }
-                Vector3f X, Y, Z;
-                RotateQuadAxes<Rotation3D>(ax[k], ay[k], az[k], a, b, n, X, Y, Z);
-                Vector3f offsets[4];
-                for (int q = 0; q < 4; ++q)
-                {
-                    offsets[q] = X * (pivotX + kSigns[q][0] * hx) + Y * (pivotY + kSigns[q][1] * hy) + Z * pivotZ;
-                    corner[q] = at + offsets[q];
-                }
-                o0 = offsets[0];
-                o1 = offsets[1];
-            }
-            for (int q = 0; q < 4; ++q)
-            {
-                corners[q].x[k] = corner[q].x;
-                corners[q].y[k] = corner[q].y;
-                corners[q].z[k] = corner[q].z;
-            }
-            offset0.x[k] = o0.x;
-            offset0.y[k] = o0.y;
-            offset0.z[k] = o0.z;
-            offset1.x[k] = o1.x;
-            offset1.y[k] = o1.y;
-            offset1.z[k] = o1.z;
+                OrientedCorners<Kind, Rotation3D>(frameInfo, at, v, angles, extent, quad);
+            for (int corner = 0; corner < 4; ++corner)
+                StoreLane(corners[corner], k, quad.corner[corner]);
+            StoreLane(offset0, k, quad.o0);
+            StoreLane(offset1, k, quad.o1);
             if (flips)
-            {
-                int lane[4];
-                ParticleFlipCorners(seed[k], uv.flipU, uv.flipV, lane);
-                for (int corner = 0; corner < 4; ++corner)
-                    cornerIndex[corner][k] = lane[corner];
-            }
+                uvs.Flip(k, p.randomSeed[q], uv);
             if (animated)
-            {
-                float a0[4][2], a1[4][2];
-                for (int t = 0; t < 4; ++t)
-                {
-                    a0[t][0] = uv0[t][k][0];
-                    a0[t][1] = uv0[t][k][1];
-                    a1[t][0] = uv1[t][k][0];
-                    a1[t][1] = uv1[t][k][1];
-                }
-                ComputeSheetUVs(c, frame[k] * c.frameCount, uvMask, uv, !custom, a0, a1);
-                for (int t = 0; t < 4; ++t)
-                {
-                    uv0[t][k][0] = a0[t][0];
-                    uv0[t][k][1] = a0[t][1];
-                    uv1[t][k][0] = a1[t][0];
-                    uv1[t][k][1] = a1[t][1];
-                }
-            }
+                uvs.Animate(k, c, frame, uvMask, uv, !custom);
         }
-        emitter.Emit(uint32_t(i), centre, velocity, offset0, offset1, c.normalBend, c.baseNormal, cursor, corners, uv0, uv1, cornerIndex);
+        emitter.Emit(uint32_t(i), centre, velocity, offset0, offset1, c.normalBend, c.baseNormal, cursor, corners, uvs.uv0, uvs.uv1, uvs.cornerIndex);
     }
 }
 }
