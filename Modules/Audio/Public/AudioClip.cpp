@@ -92,7 +92,7 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
 AudioClip::~AudioClip()
 {
     ReleasePreparedSound();
-    ReleaseReplacedSound();
+    ReleaseReplacedSounds();
 }
 
 unsigned AudioClip::GetSoundMode() const
@@ -197,11 +197,7 @@ void AudioClip::LoadingPreparation(int mode)
         return;
     if (m_PreparedSound != nullptr)
     {
-        // At most one is kept: a third preparation before the main thread has seen the clip
-        // releases the oldest here.
-        ReleaseReplacedSound();
-        m_ReplacedSound = m_PreparedSound;
-        m_ReplacedKitStart = m_PreparedKitStart;
+        m_ReplacedSounds.push_back({m_PreparedSound, m_PreparedKitStart});
         m_PreparedSound = nullptr;
     }
     const EngineString path = SoundManager::ResolveResourcePath(m_Resource.m_Source);
@@ -216,15 +212,17 @@ void AudioClip::ReleasePreparedSound()
     ReleaseUnintegratedSound(m_PreparedSound, m_PreparedKitStart);
 }
 
-void AudioClip::ReleaseReplacedSound()
+void AudioClip::ReleaseReplacedSounds()
 {
-    ReleaseUnintegratedSound(m_ReplacedSound, m_ReplacedKitStart);
+    for (ReplacedSound& replaced : m_ReplacedSounds)
+        ReleaseUnintegratedSound(replaced.sound, replaced.kitStart);
+    m_ReplacedSounds.clear();
 }
 
 void AudioClip::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
-    ReleaseReplacedSound();
+    ReleaseReplacedSounds();
     AudioManager* manager = RunningAudio();
     if (manager != nullptr && (mode & 2) != 0 && m_PreparedSound != nullptr && m_PreparedKitStart == manager->GetKitStartCount() &&
         manager->GetSoundManager() != nullptr)
@@ -244,7 +242,7 @@ void AudioClip::OnLoaded(int mode)
 void AudioClip::PreDestroyCleanup()
 {
     ReleasePreparedSound();
-    ReleaseReplacedSound();
+    ReleaseReplacedSounds();
     UnloadAudioData();
     m_ModifiedClipNode.RemoveFromList();
     ClearWeakPtr();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // The engine's audio sample container: what the audio is and where its encoded bytes lie.
 class SampleClip : public NamedObject
@@ -88,14 +89,18 @@ public:
 private:
     void CreateSound();
     void ReleasePreparedSound();
-    void ReleaseReplacedSound();
+    void ReleaseReplacedSounds();
 
     SoundHandle::Instance* m_PreparedSound = nullptr;
-    // A preparation a later one replaced on the loading thread. It is released on the main
-    // thread, never where the loader holds its locks: releasing waits for the kit, whose mixer
-    // may be running a script filter that waits for the loader.
-    SoundHandle::Instance* m_ReplacedSound = nullptr;
-    uint32_t m_ReplacedKitStart = 0;
+    // Preparations later ones replaced on the loading thread, however many. They are released
+    // on the main thread, never where the loader holds its locks: releasing waits for the kit,
+    // whose mixer may be running a script filter that waits for the loader.
+    struct ReplacedSound
+    {
+        SoundHandle::Instance* sound;
+        uint32_t kitStart;
+    };
+    std::vector<ReplacedSound> m_ReplacedSounds;
     // The kit start it was made under: a sound of a kit closed since went with it.
     uint32_t m_PreparedKitStart = 0;
 };

@@ -4,7 +4,10 @@
 #include "Platform/AudioKit/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 using plat::audiokit::MeasureBlock;
@@ -54,6 +57,68 @@ TEST_F(AudioClipLoadingTests, ASoundMadeOnTheLoadingThreadIsAdoptedWhenTheClipWa
     const plat::audiokit::BlockMeasure heard = MeasureBlock(Mix(kRate / 4), 0, kRate);
     EXPECT_NEAR(440.0, heard.frequency, 4.0);
     EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.01);
+}
+
+namespace
+{
+std::timed_mutex s_LoaderLock;
+std::atomic<bool> s_CallbackWaits {false}, s_InCallback {false}, s_CallbackGotLoader {false};
+}
+
+TEST_F(AudioClipLoadingTests, PreparingAClipAgainAndAgainBeforeItWakesNeverWaitsForTheMixer)
+{
+    // The mixer holds the kit while a filter waits for the loader, and the loader prepares the
+    // clip three times before the clip wakes. Releasing a replaced preparation takes the kit,
+    // so none may be released there: the loader would wait for the mixer and the mixer for it.
+    using namespace plat::audiokit;
+    DspDescription description;
+    snprintf(description.name, sizeof(description.name), "%s", "Waiter");
+    description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
+        if (s_CallbackWaits.exchange(false))
+        {
+            s_InCallback = true;
+            if (s_LoaderLock.try_lock_for(std::chrono::seconds(3)))
+            {
+                s_CallbackGotLoader = true;
+                s_LoaderLock.unlock();
+            }
+        }
+        std::copy(in, in + static_cast<size_t>(length) * outChannels, out);
+        return kOk;
+    };
+    plat::audiokit::System* kit = manager->GetFMODSystem();
+    DSP* waiter = nullptr;
+    ASSERT_EQ(kOk, kit->createDSP(&description, &waiter));
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, kit->getMasterChannelGroup(&master));
+    ASSERT_EQ(kOk, master->addDSP(waiter, 0));
+
+    AudioClip& clip = UnwokenToneClip();
+    s_InCallback = false;
+    s_CallbackGotLoader = false;
+    s_CallbackWaits = true;
+    std::thread mixing;
+    {
+        std::lock_guard<std::timed_mutex> loader(s_LoaderLock);
+        mixing = std::thread([this] { Mix(256); });
+        while (!s_InCallback)
+            std::this_thread::yield();
+        std::thread loading([&clip] {
+            for (int i = 0; i < 3; ++i)
+                clip.LoadingPreparation(3);
+        });
+        loading.join();
+    }
+    mixing.join();
+    EXPECT_TRUE(s_CallbackGotLoader) << "the loader waited for the mixer";
+
+    // The last preparation is the one adopted; the replaced ones go when the clip wakes.
+    const SoundHandle::Instance* last = clip.GetPreparedSound();
+    ASSERT_NE(nullptr, last);
+    clip.OnLoaded(3);
+    EXPECT_EQ(last, clip.m_Sound.Get());
+    EXPECT_EQ(SoundHandle::kLoaded, clip.GetLoadState());
+    EXPECT_EQ(1u, manager->GetSoundManager()->GetLoadedSoundCount());
 }
 
 TEST_F(AudioClipLoadingTests, AClipThatWakesWithoutAThreadedLoadMakesItsSoundAgain)
