@@ -5,7 +5,7 @@
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Project.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshCache.h"

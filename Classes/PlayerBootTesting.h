@@ -3,7 +3,7 @@
 // For tests that boot the whole player on a data set in the lifecycle harness.
 
 #include "Classes/PlayerBoot.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Project.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,9 @@
 // display and is driven by mouse events put into the desktop's event queue from its events file
 // (not by the game's test hooks). The window is larger than the frame it shows, and the device
 // profile draws two pixels per point. The test reads the frames the window showed along the way.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 

@@ -1,6 +1,5 @@
 #include "Modules/Network/NetworkManager.h"
 
-#include "Content/Manifest.h"
 #include "Modules/Network/ConnectionTester.h"
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManagerInternal.h"

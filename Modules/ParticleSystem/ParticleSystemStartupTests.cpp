@@ -5,7 +5,9 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/ParticleShapes.h"
+#include "Content/Manifest/Particles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -10,7 +10,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -9,7 +9,7 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Signalman.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"

@@ -4,7 +4,8 @@
 // ES 3 and on ES 2. A script's "OnRenderObject" runs after each camera's scene.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -2,7 +2,7 @@
 
 // Pixel checks of presented frames for tests that boot the player; pixels are 0xRRGGBBAA.
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ScreenTextureDrawing.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shaders.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ScreenTextureDrawing.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shaders.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"

@@ -2,7 +2,8 @@
 // skybox material fills what the objects leave, and the objects stay in front of it. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

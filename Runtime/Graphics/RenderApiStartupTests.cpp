@@ -8,7 +8,6 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Classes/UI/Keyboard.h"
-#include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"

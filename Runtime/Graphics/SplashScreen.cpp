@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/SplashScreen.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/Splash.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Content/Muffler.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
 
 namespace Garage
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Content/RadioDial.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 
 namespace Garage

@@ -1,6 +1,7 @@
 #include "Scripts/Content/RenderProbe.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Content/SignalmanDriver.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Signalman.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Time.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Content/SpeakerTuner.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/AudioModule.h"
 

@@ -3,7 +3,8 @@
 // with it and opens or closes on a tap with its animation; the wing sets up its own body, shows
 // the pieces its joins ask for and lifts in the flow. Its stored solution reaches the goal.
 // Runs in a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Air.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -5,7 +5,9 @@
 // and sizes its trigger; a pulsing sphere's area swings with real time while on (paused as well)
 // and rests when off; the coroutine runner makes itself once and its coroutines call back,
 // move and count down on their frames. Runs in a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

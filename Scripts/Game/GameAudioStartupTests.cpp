@@ -1,7 +1,8 @@
 // The game's sounds on the player and the default data set: the sound library and its named
 // sources, the sound manager's copies, fades, pauses, repeat guard and mute, faders and interval
 // players. Runs in a process of its own (the engine starts once).
-#include "Content/Manifest.h"
+#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/Level.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

@@ -2,7 +2,9 @@
 // set: the manager comes from its prefab among the resources, its sheets swap to the placeholder
 // and back (registered copies too), skins give one cached copy each; the backdrop nests its
 // requests, follows the newest, fades in and out on real time, (the pause dialog asking for it is in the screens suite).
-#include "Content/Manifest.h"
+#include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/TextureSets.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"

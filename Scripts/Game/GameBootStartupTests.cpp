@@ -2,7 +2,8 @@
 // against a configuration text the local test server serves as the content service, the notice
 // the gate's answer may need, the progress screen while content downloads, and the wait for the
 // game's services. Each test is a start of its own (the engine starts once per process).
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boot.h"
+#include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/Threads/Thread.h"

@@ -3,7 +3,9 @@
 // tethered over the track and ends the level at a gate that asks for its motor wheels; back to building, every crate stands
 // where it stood and the floater floats on a tether made again from its start settings. The
 // crates' breaking rules are shown on the live props. Runs in a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Breakables.h"
+#include "Content/Manifest/PartGoals.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/PlankBridge.h"
+#include "Content/Manifest/PlankBridge.h"
 
 using namespace MachineTesting;
 

@@ -2,7 +2,6 @@
 // shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"

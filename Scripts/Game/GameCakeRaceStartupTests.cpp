@@ -25,6 +25,7 @@
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/CountMessageDialog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Content/Manifest/CakeRace.h"
 
 using namespace MachineTesting;
 

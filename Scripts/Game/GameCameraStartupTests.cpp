@@ -2,7 +2,7 @@
 // camera's views, follow, pan and zoom, and the letterbox. Runs in a process of its own (the
 // engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Audio.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -12,6 +12,7 @@
 #include "Scripts/Game/parts/FaceController.h"
 #include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Content/Manifest/Character.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The game's online services on the player against the cloud fake: the boot signs the player in
 // and waits for it, the player's key-value storage keeps a value, and a failed sign-in lets the
 // boot go on offline. Each case runs in a process of its own (the services are the process's).
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Progress.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Engine/SceneManager.h"

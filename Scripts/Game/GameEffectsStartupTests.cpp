@@ -4,7 +4,10 @@
 // mode it cannot draw, a missing shader and the effect's one-pixel border too); and a speech
 // bubble following its target inside the view's right edge, and a sheet cell quad's UVs. Runs in
 // a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Effects.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/Widgets.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

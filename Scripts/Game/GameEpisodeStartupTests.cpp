@@ -6,7 +6,11 @@
 // process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/TerrainLevels.h"
+#include "Content/Manifest/WindZones.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"

@@ -3,7 +3,11 @@
 // pays a reward and shrinks back, and once every item is fed the row is empty and the hint
 // shows. Beside it the timed boost: its deadline on the real-time clock from the saved reward
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boost.h"
+#include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/Items.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Rewards.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"

@@ -2,7 +2,7 @@
 // bridge laid by the level leads over it to the far bank, and the machine of its stored solution
 // drives across on the planks to the flag; a plank that breaks away in a run hangs in its place
 // again when the level returns to building. Runs in a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/PlankBridge.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/PhysicsModule.h"

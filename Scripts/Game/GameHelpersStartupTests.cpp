@@ -3,7 +3,10 @@
 // pickups, timed effects and the alive check. Runs in a process of its own (the engine starts
 // once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/NativeBridge.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

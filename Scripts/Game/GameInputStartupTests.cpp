@@ -2,7 +2,9 @@
 // configuration read from its text asset, the settings store and the tuned tables opened by the
 // boot scene, and the GUI manager's pointer slots filled by real fingers through the shell on
 // the main menu.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Settings.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"

@@ -2,7 +2,7 @@
 // gearboxes, boosts, the core's accessory and component, group commands, the layout check, the
 // part of type 9 and carried parts. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Character.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/GameTesting.h"

@@ -4,7 +4,9 @@
 // its panel. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

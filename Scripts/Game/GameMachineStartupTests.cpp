@@ -2,7 +2,8 @@
 // connector displays, spring links and pushers, wheels, the parts' sprites, the run button, what
 // the machine holds and the side widgets. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/MotorWheels.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

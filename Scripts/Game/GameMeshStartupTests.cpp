@@ -2,7 +2,7 @@
 // load, and merges the tagged decoration per depth group and per material into meshes of at most
 // 65,533 vertices, keeping hidden only the members that carry a collider. Runs in a process of
 // its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"

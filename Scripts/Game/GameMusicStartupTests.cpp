@@ -3,7 +3,9 @@
 // it and the silence is kept for the next start, and entering a level fades the menu's track
 // out before the level's starts. The restart phases each run in a process of their own on one
 // home folder (COBBLE_MUSIC_HOME).
-#include "Content/Manifest.h"
+#include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"

@@ -3,7 +3,7 @@
 // wait in the pending file while notifications are off (also across a new start of the
 // scheduler) and are handed over when they come back on; delivered notifications, the one that
 // launched the app and the device token reach the game's events. The wall clock is the test's.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Notifications.h"
 #include "Platform/Notifications/LocalNotificationSchedule.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -2,7 +2,7 @@
 // explosives, gearbox switches, taps on parts, rockets, ropes and hanging weights. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Crates.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/MachineTesting.h"

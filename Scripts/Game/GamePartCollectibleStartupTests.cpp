@@ -4,7 +4,9 @@
 // taking and announces the part's first unlock when the level builds again; a second taking pays
 // nothing but is still announced, an unpaid one stores the unpaid state, and an earlier
 // release's mark is carried over. Runs in a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

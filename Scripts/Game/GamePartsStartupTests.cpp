@@ -6,7 +6,7 @@
 // built through the controller in a fresh load of the level. Runs in a process of its own (the
 // engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

@@ -2,7 +2,11 @@
 // opens the game's own pages through the web view plugin and refuses every other address; the
 // credits, opened from the main menu's settings, lay their sections out in name order and rise
 // at their constant speed, follow a drag, and start over once they have run to their end.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/TapCollect.h"
+#include "Content/Manifest/TriggerZones.h"
 #include "Libraries/WebViewPlugin/WebViewImpl.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Platform/UI/Application.h"

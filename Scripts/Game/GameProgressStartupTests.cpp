@@ -3,7 +3,9 @@
 // needed; points fill the levels of the remote threshold table, a full level waits until its
 // level-up is collected, and the button comes once level 3 is collected. Runs in a process of
 // its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Counters.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Progress.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"

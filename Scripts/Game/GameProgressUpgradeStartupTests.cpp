@@ -3,7 +3,8 @@
 // current version with their old keys converted, the experience of earlier progress queued and
 // the configuration text recorded; the star total counts the catalogue's custom levels too. Runs
 // in a process of its own.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/ProgressUpgrade.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/GameBootTesting.h"

@@ -33,6 +33,7 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Content/Manifest/GameAnimation.h"
 
 using namespace MachineTesting;
 

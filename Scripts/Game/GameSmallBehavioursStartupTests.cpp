@@ -1,7 +1,16 @@
 // Small scene behaviours on the player, in the data set's level: idle characters, random pitch,
 // sound cues, a part answering by the running machine's state, and the drag lever pulled,
 // tapped, sprung back and locked.
-#include "Content/Manifest.h"
+#include "Content/Manifest/CollectionDisplay.h"
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/IdleCharacter.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/MenuPanelLayout.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/ModelPreview.h"
+#include "Content/Manifest/Parallax.h"
+#include "Content/Manifest/ScrollingPanel.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

@@ -19,6 +19,9 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/SpriteTokens.h"
 
 #include <algorithm>
 

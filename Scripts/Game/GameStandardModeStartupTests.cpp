@@ -12,6 +12,7 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/ServerClock.h"
+#include "Content/Manifest/StandardMode.h"
 
 #include <fstream>
 #include <iterator>

@@ -13,6 +13,7 @@
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Content/Manifest/GameAnimation.h"
 
 using namespace MachineTesting;
 

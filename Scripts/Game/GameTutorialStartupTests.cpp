@@ -4,7 +4,11 @@
 // in the progress store, and on a second start on the same home no tutorial at all. Runs in
 // processes of its own (the engine starts once); the restart phases one process each, in order,
 // on one home folder (COBBLE_TUTORIAL_HOME).
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Links.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Tutorial.h"
 #include "Platform/Core/OpenURL.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

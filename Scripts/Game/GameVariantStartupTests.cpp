@@ -17,6 +17,7 @@
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Content/Manifest/Variants.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // value at once and later only its changes, and switch their renderer, collider and children;
 // a scene load gives the table a new context. An atlas quad shows its cell on a quad sized in
 // reference-screen pixels. Runs in a process of its own.
-#include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

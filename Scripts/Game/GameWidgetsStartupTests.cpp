@@ -5,7 +5,9 @@
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/Widgets.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"

@@ -4,7 +4,8 @@
 // playable level loaded afresh for each machine built through the controller, and the counts of
 // objects and sounds the tests read back.
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/AudioKit.h"

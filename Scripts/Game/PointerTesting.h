@@ -3,7 +3,7 @@
 // The scripted pointer of the game's start-up tests, and the screen points of the level's
 // build view under it.
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/PointerInput.h"

@@ -3,7 +3,7 @@
 // For booted tests that build a level's stored solution: the solution file the data tool writes
 // beside each level.
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Episode.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"

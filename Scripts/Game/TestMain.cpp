@@ -1,5 +1,5 @@
 #include "Platform/ScriptRuntime/Api.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Config.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/level/GameConfig.h"
 

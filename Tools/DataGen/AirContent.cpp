@@ -1,6 +1,8 @@
 #include "Tools/DataGen/AirContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Air.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"

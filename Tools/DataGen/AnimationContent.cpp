@@ -4,7 +4,7 @@
 // property, and a signal whose sprite steps through three lights.
 #include "Tools/DataGen/AnimationContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Animation.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -3,7 +3,7 @@
 // torso, arm or root.
 #include "Tools/DataGen/AnimatorContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Signalman.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"

@@ -1,6 +1,11 @@
 #include "Tools/DataGen/AreaEffectContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/DriveWheel.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/PulseThruster.h"
+#include "Content/Manifest/Shaders.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/AudioContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Counters.h"
+#include "Content/Manifest/Level.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/WavEncoder.h"

@@ -1,6 +1,10 @@
 #include "Tools/DataGen/BackdropContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/Boot.h"
+#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/TextureSets.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"

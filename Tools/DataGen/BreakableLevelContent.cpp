@@ -1,6 +1,8 @@
 #include "Tools/DataGen/BreakableLevelContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Breakables.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"

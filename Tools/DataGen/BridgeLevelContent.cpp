@@ -1,6 +1,9 @@
 #include "Tools/DataGen/BridgeLevelContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/PlankBridge.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/Rigidbody.h"

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/BuiltinShaderContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Effects.h"
+#include "Content/Manifest/ParticleRendering.h"
+#include "Content/Manifest/Shaders.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

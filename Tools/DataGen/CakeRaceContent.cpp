@@ -1,6 +1,6 @@
 #include "Tools/DataGen/CakeRaceContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/CharacterContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Character.h"
+#include "Content/Manifest/Level.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/CounterContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Counters.h"
+#include "Content/Manifest/Menus.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/2D/Sprite.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/CreditsContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Credits.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/DailyContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/PlankBridge.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"

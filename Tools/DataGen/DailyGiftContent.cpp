@@ -1,6 +1,7 @@
 #include "Tools/DataGen/DailyGiftContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/Shaders.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Project.h"
 #include "Platform/Core/Clock.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"

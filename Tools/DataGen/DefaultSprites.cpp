@@ -1,6 +1,8 @@
 #include "Tools/DataGen/DefaultSprites.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Splash.h"
+#include "Content/Manifest/Sprites.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"

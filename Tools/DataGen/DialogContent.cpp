@@ -1,6 +1,9 @@
 #include "Tools/DataGen/DialogContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -2,6 +2,10 @@
 
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelLoader.h"
+#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/TerrainLevels.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/FeedingContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boost.h"
+#include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/FlightLevelContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Blowers.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

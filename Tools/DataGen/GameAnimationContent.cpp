@@ -3,7 +3,9 @@
 // whose glow clip's events reach the title's script.
 #include "Tools/DataGen/GameAnimationContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/GameAnimation.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelArt.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/Animation.h"

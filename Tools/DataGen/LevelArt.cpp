@@ -1,6 +1,11 @@
 #include "Tools/DataGen/LevelArt.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/EffectMarkers.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/MotorWheels.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Thrust.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"

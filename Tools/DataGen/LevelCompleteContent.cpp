@@ -1,7 +1,9 @@
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Level.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/Screens.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/Animation.h"

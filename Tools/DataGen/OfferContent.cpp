@@ -1,6 +1,6 @@
 #include "Tools/DataGen/OfferContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Offers.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

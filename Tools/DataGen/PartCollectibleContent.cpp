@@ -1,6 +1,7 @@
 #include "Tools/DataGen/PartCollectibleContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/ParticleContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/ParticleRendering.h"
+#include "Content/Manifest/ParticleShapes.h"
+#include "Content/Manifest/Particles.h"
 #include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"

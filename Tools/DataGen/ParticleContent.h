@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <vector>
+#include "Content/Manifest/Particles.h"
 
 class GameObject;
 class Material;

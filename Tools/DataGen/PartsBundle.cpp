@@ -1,6 +1,6 @@
 #include "Tools/DataGen/PartsBundle.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Bundles.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"

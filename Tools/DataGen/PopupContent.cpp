@@ -1,6 +1,7 @@
 #include "Tools/DataGen/PopupContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Popups.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"

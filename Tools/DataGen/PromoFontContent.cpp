@@ -1,6 +1,7 @@
 #include "Tools/DataGen/PromoFontContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/Text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

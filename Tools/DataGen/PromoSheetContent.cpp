@@ -1,6 +1,7 @@
 #include "Tools/DataGen/PromoSheetContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/Sections.h"
 #include "Scripts/Game/common/DataCipher.h"
 #include "Tools/DataGen/SpriteArt.h"
 

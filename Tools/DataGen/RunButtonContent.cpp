@@ -1,6 +1,7 @@
 #include "Tools/DataGen/RunButtonContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/RunButton.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"

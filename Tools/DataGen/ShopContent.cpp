@@ -1,6 +1,8 @@
 #include "Tools/DataGen/ShopContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/Shop.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/SpriteSheetContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/SpriteTokens.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -1,6 +1,9 @@
 #include "Tools/DataGen/TerrainLevelContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/TerrainLevels.h"
+#include "Content/Manifest/WindZones.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"

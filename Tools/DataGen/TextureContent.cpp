@@ -1,6 +1,6 @@
 #include "Tools/DataGen/TextureContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Textures.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/VariantContent.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Variants.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -5,7 +5,8 @@
 // the kit mixes only when the test pumps it.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Sounds.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPlayables.h"

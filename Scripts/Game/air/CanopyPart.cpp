@@ -1,6 +1,6 @@
 #include "Scripts/Game/air/CanopyPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Air.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"

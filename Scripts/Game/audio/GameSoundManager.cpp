@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/LoopingMix.h"

@@ -7,7 +7,8 @@
 #include <ctime>
 #include <string>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Resources.h"

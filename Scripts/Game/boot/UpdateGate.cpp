@@ -1,6 +1,7 @@
 #include "Scripts/Game/boot/UpdateGate.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boot.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SystemInfo.h"

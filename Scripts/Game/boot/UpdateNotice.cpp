@@ -1,6 +1,6 @@
 #include "Scripts/Game/boot/UpdateNotice.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boot.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/ContraptionFiles.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"

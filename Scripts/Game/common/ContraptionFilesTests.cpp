@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/ContraptionFiles.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/ContraptionFiles.h"
+#include "Content/Manifest/PartTypes.h"
 
 #include <openssl/sha.h>
 

@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/KeyedEntries.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/KeyedEntries.h"
+#include "Content/Manifest/Sections.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/Application.h"
 
 #include <nlohmann/json.hpp>

@@ -33,7 +33,6 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
-#include "Content/Manifest.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

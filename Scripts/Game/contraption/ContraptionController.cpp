@@ -31,7 +31,9 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 
 namespace Cobblecart

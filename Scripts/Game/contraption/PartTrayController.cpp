@@ -1,6 +1,8 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/RunButton.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Mathf.h"

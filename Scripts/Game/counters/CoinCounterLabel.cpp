@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Counters.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TextRenderingModule.h"

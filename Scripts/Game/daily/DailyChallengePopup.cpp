@@ -1,7 +1,7 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"

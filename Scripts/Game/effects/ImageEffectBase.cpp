@@ -1,6 +1,6 @@
 #include "Scripts/Game/effects/ImageEffectBase.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Effects.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Graphics.h"

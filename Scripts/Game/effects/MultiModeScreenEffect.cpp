@@ -1,6 +1,6 @@
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Effects.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/leagues/Leagues.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Leagues.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Social.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"

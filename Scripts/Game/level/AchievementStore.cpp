@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/AchievementStore.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

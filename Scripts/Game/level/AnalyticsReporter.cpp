@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/AnalyticsReporter.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Analytics.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/AssetSourceCache.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Bundles.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

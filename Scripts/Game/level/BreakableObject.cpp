@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/BreakableObject.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Breakables.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/Collectible.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/CurveEffect.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/AreaEffects.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"

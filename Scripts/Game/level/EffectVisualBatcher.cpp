@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/EffectVisualBatcher.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/AreaEffects.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MatrixMath.h"

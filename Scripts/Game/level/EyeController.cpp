@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/EyeController.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Eyes.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Input.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/GameConfig.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/Sections.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"

@@ -1,6 +1,9 @@
 #include "Scripts/Game/level/GameMode.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/ContraptionFiles.h"
+#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/StandardMode.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"

@@ -1,6 +1,8 @@
 #include "Scripts/Game/level/GameProgress.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"

@@ -1,4 +1,6 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/ProgressUpgrade.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"

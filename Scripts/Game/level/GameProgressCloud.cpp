@@ -1,4 +1,4 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Progress.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"

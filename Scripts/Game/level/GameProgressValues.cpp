@@ -1,4 +1,4 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Game/level/GameProgress.h"
 
 namespace Cobblecart

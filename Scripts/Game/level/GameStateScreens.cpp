@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"

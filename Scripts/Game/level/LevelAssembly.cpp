@@ -1,5 +1,5 @@
 // The level manager's animated layout assembly, part delivery, and the reset of its level objects.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/Input.h"

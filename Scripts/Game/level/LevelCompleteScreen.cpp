@@ -1,6 +1,10 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/AnimationModule.h"

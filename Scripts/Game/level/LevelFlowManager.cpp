@@ -3,7 +3,10 @@
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Flow.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/EventChannel.h"

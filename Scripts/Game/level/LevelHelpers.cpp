@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/LevelHelpers.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/LevelHelpers.h"
 #include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Random.h"

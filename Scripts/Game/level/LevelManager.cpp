@@ -4,7 +4,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"

@@ -1,5 +1,6 @@
 // The level manager's analytics and achievement reports.
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Analytics.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"

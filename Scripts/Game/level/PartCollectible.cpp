@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/PartCollectible.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/PartGoal.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartGoals.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"

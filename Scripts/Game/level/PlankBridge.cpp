@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/PlankBridge.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PlankBridge.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -1,4 +1,5 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/ProgressUpgrade.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/level/GameConfig.h"

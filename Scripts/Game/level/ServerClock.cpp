@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/ServerClock.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"

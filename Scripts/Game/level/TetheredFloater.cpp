@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/TetheredFloater.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Breakables.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Material.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/TextureSetManager.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/TextureSets.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

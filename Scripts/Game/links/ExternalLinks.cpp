@@ -1,6 +1,6 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Links.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/Screen.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Notifications.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"

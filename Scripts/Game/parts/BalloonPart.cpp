@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"

@@ -1,6 +1,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"

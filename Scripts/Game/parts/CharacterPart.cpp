@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/CharacterPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Character.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"

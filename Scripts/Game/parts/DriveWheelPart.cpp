@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/DriveWheelPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/DriveWheel.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

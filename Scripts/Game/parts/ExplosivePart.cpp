@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/HangingWeightPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/LauncherPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Launchers.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/MotorWheels.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"

@@ -1,4 +1,4 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

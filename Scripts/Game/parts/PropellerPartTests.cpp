@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/PropellerPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartTypes.h"
 
 #include <gtest/gtest.h>
 

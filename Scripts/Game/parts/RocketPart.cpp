@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/RocketPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Rockets.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

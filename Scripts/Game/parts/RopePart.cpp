@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/RopePart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Ropes.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/TogglePart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PulseThruster.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

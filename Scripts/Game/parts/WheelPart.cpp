@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/WheelPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"

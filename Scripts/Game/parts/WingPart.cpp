@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/WingPart.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Air.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

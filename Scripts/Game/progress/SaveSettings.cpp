@@ -1,6 +1,6 @@
 #include "Scripts/Game/progress/SaveSettings.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Settings.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/promo/PromoHost.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Promo.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Promo.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Graphics.h"

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Random.h"

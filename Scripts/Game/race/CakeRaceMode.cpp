@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

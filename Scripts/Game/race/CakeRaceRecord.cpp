@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Game/level/GameDataTable.h"
 
 namespace Cobblecart

@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Game/level/GameDataTable.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
 namespace Cobblecart

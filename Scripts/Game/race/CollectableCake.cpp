@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/CollectableCake.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

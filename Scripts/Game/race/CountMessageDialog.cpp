@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/race/RaceHelpers.h"

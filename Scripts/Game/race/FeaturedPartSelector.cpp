@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"

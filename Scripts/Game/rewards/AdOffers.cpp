@@ -1,6 +1,7 @@
 #include "Scripts/Game/rewards/AdOffers.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Offers.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

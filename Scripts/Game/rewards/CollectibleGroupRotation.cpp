@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

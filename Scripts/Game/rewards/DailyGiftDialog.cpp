@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/AnimationModule.h"

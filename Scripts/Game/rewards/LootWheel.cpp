@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/TextRenderingModule.h"

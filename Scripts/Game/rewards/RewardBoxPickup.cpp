@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/SpriteRenderer.h"

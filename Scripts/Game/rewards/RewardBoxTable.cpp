@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/level/GameProgress.h"
 

@@ -1,6 +1,7 @@
 #include "Scripts/Game/rewards/RewardProgress.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Items.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/level/GameProgress.h"

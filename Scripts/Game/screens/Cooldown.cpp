@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boost.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Feeding.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -8,7 +8,7 @@
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Credits.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"

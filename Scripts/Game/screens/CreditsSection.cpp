@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/CreditsSection.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Credits.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

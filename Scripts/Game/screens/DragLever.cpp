@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/DragLever.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/DragLever.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"

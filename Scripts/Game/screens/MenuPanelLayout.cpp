@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/MenuPanelLayout.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/ModelPreview.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/ModelPreview.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/ParallaxBackground.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Parallax.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

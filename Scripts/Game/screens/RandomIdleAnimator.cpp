@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/IdleCharacter.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"

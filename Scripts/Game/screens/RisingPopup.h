@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Popups.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/ScrollingPanel.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/TapCollect.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/MathTypes.h"

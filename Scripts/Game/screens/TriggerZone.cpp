@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/TriggerZones.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/Billing.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shop.h"
 
 #include <algorithm>
 

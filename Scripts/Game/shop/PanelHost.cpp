@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/PanelHost.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shop.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,4 +1,4 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shop.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shop.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"

@@ -1,4 +1,4 @@
-#include "Content/Manifest.h"
+#include "Content/Manifest/Shop.h"
 #include "Scripts/Game/shop/StoreManager.h"
 
 #include <gtest/gtest.h>

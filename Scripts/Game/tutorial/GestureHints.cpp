@@ -1,6 +1,6 @@
 #include "Scripts/Game/tutorial/GestureHints.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Tutorial.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"

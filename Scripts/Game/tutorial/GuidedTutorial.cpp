@@ -1,6 +1,7 @@
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Tutorial.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

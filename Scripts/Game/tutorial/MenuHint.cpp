@@ -1,6 +1,6 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Backdrop.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/BootLoader.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Boot.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"

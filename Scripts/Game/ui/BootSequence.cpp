@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/BootSequence.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/TextRenderingModule.h"

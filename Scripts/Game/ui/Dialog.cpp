@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/GuiManager.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PhysicsModule.h"

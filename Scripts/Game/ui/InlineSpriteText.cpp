@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/SpriteTokens.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"

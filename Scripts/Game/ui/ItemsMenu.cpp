@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/ItemsMenu.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Items.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

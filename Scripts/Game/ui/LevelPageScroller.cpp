@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/LevelPageScroller.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/Localization.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/EventChannel.h"

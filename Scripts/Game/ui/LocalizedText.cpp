@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/DebugCheck.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Time.h"

@@ -1,4 +1,3 @@
-#include "Content/Manifest.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/SpriteSheet.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Material.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/PartVariantPanel.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/ScreenFitting.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/PhysicsModule.h"

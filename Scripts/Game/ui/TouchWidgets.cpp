@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/TouchWidgets.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"

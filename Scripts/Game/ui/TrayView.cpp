@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/TrayView.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelArt.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/ScenePlacement.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Widgets.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/SheetCellQuad.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Widgets.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/SpeechBubble.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Widgets.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/widgets/SpriteFont.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/Widgets.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Mesh.h"

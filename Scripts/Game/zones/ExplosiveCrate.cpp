@@ -1,6 +1,7 @@
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 
-#include "Content/Manifest.h"
+#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Crates.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Coroutine.h"
