@@ -154,8 +154,8 @@ void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
 
 Vector3f PhysicsManager::StepStartVelocity(const Rigidbody& body) const
 {
-    const auto found = std::lower_bound(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), &body, [](const auto& entry, const Rigidbody* wanted) { return entry.first < wanted; });
-    return found != m_StepStartVelocities.end() && found->first == &body ? found->second : body.GetVelocity();
+    Vector3f velocity;
+    return body.GetStepStartVelocity(m_StepNumber, velocity) ? velocity : body.GetVelocity();
 }
 
 void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, physx::PxU32 count)

@@ -269,15 +269,12 @@ void PhysicsManager::Simulate(float step)
     TimeManager* time = GetTimeManagerPtr();
     m_LastSimulationTime = time != nullptr ? time->GetCurTime() : 0.0;
     m_LastStepLength = step;
-    m_StepStartVelocities.clear();
+    if (++m_StepNumber == 0)
+        m_StepNumber = 1;
     for (List<Rigidbody>& list : m_BodyOrder)
         for (ListNode<Rigidbody>* node = list.begin(); node != list.end(); node = node->GetNext())
-            if (const Rigidbody* body = node->GetData(); body->GetActor() != nullptr && !body->GetIsKinematic())
-                m_StepStartVelocities.emplace_back(body, body->GetVelocity());
-    // Bodies made one after another usually lie in ascending addresses already.
-    auto byBody = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), byBody))
-        std::sort(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), byBody);
+            if (Rigidbody* body = node->GetData(); body->GetActor() != nullptr && !body->GetIsKinematic())
+                body->SetStepStartVelocity(m_StepNumber, body->GetVelocity());
 
     RunPhysicsStep(*scene, step);
     scene->fetchResults(true);

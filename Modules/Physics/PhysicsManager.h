@@ -217,7 +217,8 @@ private:
     std::vector<ContactRecord> m_Contacts;
     // The bodies' velocities before the step under way: a contact reports the velocity the
     // bodies met with, not the one the solver left them.
-    std::vector<std::pair<const Rigidbody*, Vector3f>> m_StepStartVelocities;
+    // Numbers the steps for the velocities the bodies keep from before each; 0 is never used.
+    uint32_t m_StepNumber = 0;
     std::vector<int32_t> m_BrokenJoints;
     TriggerPairSet m_StayPairs;
     TriggerPairSet m_ExitOnlyPairs;

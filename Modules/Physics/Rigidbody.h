@@ -119,6 +119,21 @@ public:
 
     ListNode<Rigidbody>& GetOrderNode() { return m_OrderNode; }
 
+    // The velocity the body had before the step numbered `step` (kept by the physics manager,
+    // read by its contact reports); false when the body was not there before that step.
+    void SetStepStartVelocity(uint32_t step, const Vector3f& velocity)
+    {
+        m_StepStartStep = step;
+        m_StepStartVelocity = velocity;
+    }
+    bool GetStepStartVelocity(uint32_t step, Vector3f& velocity) const
+    {
+        if (m_StepStartStep != step)
+            return false;
+        velocity = m_StepStartVelocity;
+        return true;
+    }
+
 private:
     bool IsBeingDestroyedWithGameObject() const;
     void RecreateColliderShapes();
@@ -144,6 +159,8 @@ private:
     uint8_t m_Interpolate;
     InterpolationRecord* m_Interpolation;
     bool m_ReleasingActor;
+    uint32_t m_StepStartStep = 0;
+    Vector3f m_StepStartVelocity {0, 0, 0};
 };
 
 template<class TransferFunction>

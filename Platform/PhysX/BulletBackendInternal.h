@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 
 namespace physx
 {
@@ -353,10 +354,11 @@ public:
     bool sweeping = false;
 
 private:
-    static std::vector<PxShape*> Shapes(const ObjectShapes& resolved)
+    // Read on every new broadphase pair: a view, not a copy.
+    static std::span<PxShape* const> Shapes(const ObjectShapes& resolved)
     {
         if (resolved.follower != nullptr)
-            return {resolved.follower};
+            return {&resolved.follower, 1};
         return ActorBackend::Children(*resolved.actor);
     }
 
