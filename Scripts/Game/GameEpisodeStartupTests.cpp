@@ -639,6 +639,20 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     ASSERT_TRUE(s_Harness->Frames(1));
     auto* offerLabel = GetComponentOf<ZizavEngine::TextMesh>(pieces.offer->get_transform()->Find(System::String::New(Limit::kOfferLabel))->get_gameObject());
     ExpectShownText(offerLabel, "+2s");
+    {
+        // On screen: the badge's gold rim beside its clock face, where the sky was before.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const Vector3 centre = pieces.offer->get_transform()->get_position();
+        ZizavEngine::Transform* badge = pieces.offer->get_transform();
+        const float rim = Limit::kOfferSize * 0.38f * badge->get_localScale().x * badge->get_parent()->get_localScale().x;
+        const Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(Vector3 {centre.x - rim, centre.y, centre.z});
+        const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        const int r = int(pixel >> 24), b = int((pixel >> 8) & 0xff);
+        EXPECT_GT(r, 150) << std::hex << pixel;
+        EXPECT_LT(b, 120) << std::hex << pixel;
+    }
 
     // The run: the label counts the limit down from the time run so far.
     Solution solution;
