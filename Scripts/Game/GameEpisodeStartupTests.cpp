@@ -2,8 +2,9 @@
 // a level's hills are built by the level loader with their fill (drawn where the hill is and
 // nowhere above it), their edge styles from the lookup and a collider on the path; each level's
 // stored solution drives to the goal, where a crate in the way explodes, a rope tows its
-// trailer, a weight hangs under its support and a rocket burns for its burn time. Runs in a
-// process of its own.
+// trailer, a weight hangs under its support and a rocket burns for its burn time; a timed level
+// shows its remaining time and a watched video buys seconds that count down. Runs in a process
+// of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
 #include "Content/Manifest/Crates.h"
@@ -40,6 +41,18 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/ExtraTimeOffer.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/LevelTimerLabel.h"
+#include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/SocialBackend.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -54,6 +67,7 @@
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/zones/ProximityFreeze.h"
+#include "Content/Manifest/TimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -516,5 +530,263 @@ TEST_F(GameEpisodeStartup, TheAchievementReporterForwardsToTheBackendItWasGiven)
     EXPECT_EQ(before, GameCenterFake::Reported().size());
     // The game-services backend again for what follows.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::AchievementReporter::SetPlatform(plat::do2rur::New<Cobblecart::GameServicesBackend>()); }));
+}
+
+// The timed level's pieces under the level camera, found in the loaded scene.
+struct TimedPieces
+{
+    Cobblecart::LevelTimerLabel* label = nullptr;
+    Cobblecart::ExtraTimeOffer* offer = nullptr;
+    Cobblecart::ExtraTimeCountdown* countdown = nullptr;
+};
+
+TimedPieces FindTimedPieces()
+{
+    TimedPieces pieces;
+    for (auto* label : SceneObjectsOf<Cobblecart::LevelTimerLabel>())
+        pieces.label = label;
+    ZizavEngine::Transform* camera = IsAlive(pieces.label) ? pieces.label->get_transform()->get_parent() : nullptr;
+    if (camera == nullptr)
+        return pieces;
+    // The offer and the countdown may be hidden, where a search of the scene misses them.
+    if (ZizavEngine::Transform* offer = camera->Find(System::String::New(Manifest::TimeLimit::kOfferObject)))
+        pieces.offer = GetComponentOf<Cobblecart::ExtraTimeOffer>(offer->get_gameObject());
+    if (ZizavEngine::Transform* countdown = camera->Find(System::String::New(Manifest::TimeLimit::kCountdownObject)))
+        pieces.countdown = GetComponentOf<Cobblecart::ExtraTimeCountdown>(countdown->get_gameObject());
+    return pieces;
+}
+
+// Drawn where the level camera sees it: its renderer on, its text set, inside the view.
+void ExpectShownText(ZizavEngine::TextMesh* text, const std::string& expected)
+{
+    ASSERT_TRUE(IsAlive(text));
+    EXPECT_TRUE(text->get_gameObject()->get_activeInHierarchy());
+    auto* renderer = GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject());
+    ASSERT_TRUE(IsAlive(renderer));
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_EQ(expected, EpisodeText(text->get_text()));
+    auto* camera = GetComponentOf<ZizavEngine::Camera>(text->get_transform()->get_root()->get_gameObject());
+    ASSERT_TRUE(IsAlive(camera));
+    const Vector3 at = camera->WorldToViewportPoint(text->get_transform()->get_position());
+    EXPECT_GT(at.x, 0.5f);
+    EXPECT_LT(at.x, 1.0f);
+    EXPECT_GT(at.y, 0.5f);
+    EXPECT_LT(at.y, 1.0f);
+}
+
+// The seconds a timer text shows.
+float ShownSeconds(ZizavEngine::TextMesh* text)
+{
+    return std::stof(EpisodeText(text->get_text()));
+}
+
+ZizavEngine::Color MainColour(ZizavEngine::TextMesh* text)
+{
+    return GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject())->get_material()->get_color();
+}
+
+// The ads service of a timed-level test, and the offer's state put back after it.
+struct TimedLevelAds
+{
+    Cobblecart::LocalAdsService service;
+    TimedLevelAds() { Cobblecart::AdPlacements::set_Service(&service); }
+    ~TimedLevelAds()
+    {
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        Cobblecart::ExtraTimeOffer::ResetStatics();
+        Cobblecart::GameTime::SetPaused(false);
+    }
+};
+
+std::vector<int> s_CarriedCodes;
+void OnCarriedCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
+{
+    s_CarriedCodes.push_back(event.code);
+}
+
+TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysSecondsThatCountDown)
+{
+    namespace Limit = Manifest::TimeLimit;
+    TimedLevelAds timedAds;
+    Cobblecart::LocalAdsService& ads = timedAds.service;
+    const std::string placement = Cobblecart::ExtraTimeOffer::Placement();
+
+    // An untimed level keeps the remaining time hidden and makes no offer.
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    TimedPieces pieces = FindTimedPieces();
+    ASSERT_TRUE(IsAlive(pieces.label));
+    ASSERT_TRUE(IsAlive(pieces.offer));
+    ASSERT_TRUE(IsAlive(pieces.countdown));
+    EXPECT_EQ(0.0f, level->get_TimeLimit());
+    EXPECT_FALSE(pieces.label->timerRoot->get_activeSelf());
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 4); }));
+
+    // The timed level shows its whole limit while it builds.
+    level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(Limit::kTimedLevel, EpisodeText(level->GetLevelName()));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    pieces = FindTimedPieces();
+    ASSERT_TRUE(IsAlive(pieces.label));
+    EXPECT_EQ(Limit::kTimedLevelLimit, level->get_TimeLimit());
+    EXPECT_TRUE(pieces.label->timerRoot->get_activeSelf());
+    ExpectShownText(pieces.label->mainText, "20.00");
+    ExpectShownText(pieces.label->shadowText, "20.00");
+    // No video yet: no offer. One gets ready: the badge shows its seconds.
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    auto* offerLabel = GetComponentOf<ZizavEngine::TextMesh>(pieces.offer->get_transform()->Find(System::String::New(Limit::kOfferLabel))->get_gameObject());
+    ExpectShownText(offerLabel, "+2s");
+    {
+        // On screen: the badge's gold rim beside its clock face, where the sky was before.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const Vector3 centre = pieces.offer->get_transform()->get_position();
+        ZizavEngine::Transform* badge = pieces.offer->get_transform();
+        const float rim = Limit::kOfferSize * 0.38f * badge->get_localScale().x * badge->get_parent()->get_localScale().x;
+        const Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(Vector3 {centre.x - rim, centre.y, centre.z});
+        const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        const int r = int(pixel >> 24), b = int((pixel >> 8) & 0xff);
+        EXPECT_GT(r, 150) << std::hex << pixel;
+        EXPECT_LT(b, 120) << std::hex << pixel;
+    }
+
+    // The run: the label counts the limit down from the time run so far.
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(7.5f); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_NEAR(20.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
+    EXPECT_LT(ShownSeconds(pieces.label->mainText), 12.6f);
+    EXPECT_EQ(1.0f, MainColour(pieces.label->mainText).g);
+
+    // A press plays the video with the game paused; watched, it adds its seconds and the
+    // countdown pops in while the label waits.
+    ASSERT_TRUE(IsAlive(GetComponentOf<Cobblecart::TouchButton>(pieces.offer->get_gameObject())));
+    {
+        // A tap on the badge, as a player gives it.
+        const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        const Vector3 at = pieces.offer->get_transform()->get_position();
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        // In the scripted pointer's pixels of the reference screen.
+        const Vector3 screen = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(at);
+        PointerTesting::s_Pointer.position = Vector3 {screen.x * PointerTesting::kScreenWidth / float(ZizavEngine::Screen::get_width()),
+            screen.y * PointerTesting::kScreenHeight / float(ZizavEngine::Screen::get_height()), 0.0f};
+        PointerTesting::s_Pointer.pressed = true;
+        PointerTesting::s_Pointer.held = true;
+        PointerTesting::s_Pointer.touchCount = 1;
+        const bool pressed = s_Harness->Frames(1);
+        PointerTesting::s_Pointer.held = false;
+        PointerTesting::s_Pointer.released = true;
+        PointerTesting::s_Pointer.touchCount = 0;
+        const bool released = s_Harness->Frames(1);
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        Cobblecart::SetPointerProvider(before);
+        ASSERT_TRUE(pressed && released);
+    }
+    ASSERT_EQ((std::vector<std::string> {placement}), ads.shown);
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportReward(placement, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
+    EXPECT_EQ(22.0f, level->get_TimeLimit());
+    ASSERT_TRUE(pieces.countdown->IsShown());
+    const std::string frozen = EpisodeText(pieces.label->mainText->get_text());
+    // A second offer in the level is refused.
+    EXPECT_FALSE(Cobblecart::ExtraTimeOffer::CanOffer());
+    // From the first tick on, its seconds go down each frame.
+    std::vector<float> remaining;
+    bool ticking = false;
+    for (int frame = 0; frame < 400 && pieces.countdown->IsShown(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ticking = ticking || !pieces.countdown->restartPending;
+        if (ticking)
+            remaining.push_back(pieces.countdown->remainingSeconds);
+        EXPECT_EQ(frozen, EpisodeText(pieces.label->mainText->get_text()));
+    }
+    ASSERT_GT(remaining.size(), 20u);
+    EXPECT_FALSE(pieces.countdown->IsShown());
+    // Counted down from the two seconds, hundredths on the way, red at zero.
+    EXPECT_GT(remaining.front(), 1.9f);
+    EXPECT_TRUE(std::is_sorted(remaining.rbegin(), remaining.rend()));
+    EXPECT_EQ(0.0f, remaining.back());
+    ExpectShownText(pieces.countdown->mainText, "+00.00");
+    EXPECT_NEAR(0.4f, MainColour(pieces.countdown->mainText).g, 1e-4f);
+    // Grown in to its full size, the plate dropped into its place.
+    EXPECT_NEAR(-0.88f, pieces.countdown->panelObject->get_transform()->get_localPosition().y, 0.1f);
+
+    // The label takes over again from the longer limit; past it, the time goes red below zero.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_NEAR(22.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(23.25f); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    const std::string past = EpisodeText(pieces.label->mainText->get_text());
+    EXPECT_EQ('-', past.front()) << past;
+    EXPECT_NEAR(0.4f, MainColour(pieces.label->mainText).g, 1e-4f);
+    ExpectShownText(pieces.label->shadowText, past);
+
+    // Back to building: a new attempt offers no second grant in the level.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAttempt)
+{
+    namespace Limit = Manifest::TimeLimit;
+    TimedLevelAds timedAds;
+    Cobblecart::LocalAdsService& ads = timedAds.service;
+    const std::string placement = Cobblecart::ExtraTimeOffer::Placement();
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    TimedPieces pieces = FindTimedPieces();
+    ASSERT_TRUE(IsAlive(pieces.offer));
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(RunSolution(level, solution, nullptr));
+    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    // The goal reached, the video cannot be shown any more: the reward is granted as if it had
+    // been watched, and kept for the next attempt.
+    s_CarriedCodes.clear();
+    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnCarriedCode);
+    const float limit = level->get_TimeLimit();
+    ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(placement, 4);
+        pieces.offer->OnButtonPressed();
+    }));
+    EXPECT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnCarriedCode);
+    EXPECT_EQ((std::vector<int> {Cobblecart::ExtraTimeOffer::kCarriedOverCode}), s_CarriedCodes);
+    EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_CarryOver());
+    EXPECT_EQ(limit, level->get_TimeLimit());
+    // The next attempt starts with the seconds added and the countdown ready.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::ExtraTimeOffer::get_CarryOver());
+    EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
+    EXPECT_EQ(limit + 2.0f, level->get_TimeLimit());
+    EXPECT_TRUE(pieces.countdown->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(2));
 }
 }

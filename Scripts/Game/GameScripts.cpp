@@ -92,6 +92,7 @@
 #include "Scripts/Game/widgets/WidgetScripts.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
+#include "Scripts/Game/level/ExtraTimeOffer.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -258,6 +259,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterWidgetClasses(a);
     RegisterMenuGiftClasses(a);
     RegisterLevelTimerClasses(a);
+    RegisterExtraTimeClasses(a);
     RegisterRaceClasses(a);
     RegisterGameCenterClasses(a);
 }

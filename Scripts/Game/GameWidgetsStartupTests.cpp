@@ -23,6 +23,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/widgets/ShownStateNotifier.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
@@ -714,6 +715,51 @@ TEST_F(GameWidgetsStartup, ASceneStateToggleOnTheMainMenuOnlyHidesThePromotionPa
         host->panel->visible = true;
         toggle->set_enabled(false);
         EXPECT_FALSE(host->panel->visible);
+        ZizavEngine::Object::Destroy(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, AVisibilityListenerPutsThePromotionPanelInItsStateWhenItsObjectHides)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(IsAlive(host->panel));
+    ZizavEngine::GameObject* object = nullptr;
+    Cobblecart::PromoVisibilityListener* listener = nullptr;
+    Cobblecart::ShownStateNotifier* notifier = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPromoListener"));
+        notifier = Cobblecart::AddComponentTo<Cobblecart::ShownStateNotifier>(object);
+        listener = Cobblecart::AddComponentTo<Cobblecart::PromoVisibilityListener>(object);
+        listener->targetState = true;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(notifier, listener->source);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Shown again: a true report changes nothing.
+        host->panel->visible = false;
+        notifier->set_enabled(false);
+        host->panel->visible = false;
+        notifier->set_enabled(true);
+        EXPECT_FALSE(host->panel->visible);
+        // Hidden: the panel takes the listener's state, whichever it is.
+        object->SetActive(false);
+        EXPECT_TRUE(host->panel->visible);
+        listener->targetState = false;
+        object->SetActive(true);
+        object->SetActive(false);
+        EXPECT_FALSE(host->panel->visible);
+        object->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Gone, it no longer listens: the notifier's list is empty again.
+        ZizavEngine::Object::DestroyImmediate(listener);
+        EXPECT_EQ(nullptr, notifier->ShownChanged);
+        host->panel->visible = true;
+        notifier->set_enabled(false);
+        EXPECT_TRUE(host->panel->visible);
         ZizavEngine::Object::Destroy(object);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));

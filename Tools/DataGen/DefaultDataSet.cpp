@@ -92,6 +92,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelTimerContent.h"
+#include "Tools/DataGen/TimeLimitContent.h"
 #include "Tools/DataGen/MenuContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
 #include "Tools/DataGen/PromoSheetContent.h"
@@ -963,6 +964,7 @@ void AddGameLevel(DataSetWriting& d)
         return MakeMaterial(shaders, name, shader, color);
     });
     MakeLevelTimerContent(gameLevel, fonts);
+    MakeTimeLimitContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

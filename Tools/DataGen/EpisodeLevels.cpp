@@ -1,11 +1,14 @@
 #include "Tools/DataGen/EpisodeLevels.h"
 
+#include <cstring>
+
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/TerrainLevels.h"
+#include "Content/Manifest/TimeLimit.h"
 
 #include <pugixml.hpp>
 
@@ -104,6 +107,9 @@ std::vector<Level> MakeLevels()
     const float targetTimes[] = {3.0f, 4.0f, 4.0f, 6.0f, 7.0f, 5.0f, 5.0f, 6.0f, 6.0f, 8.0f};
     for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)
         levels[i].targetTime = targetTimes[i];
+    for (Level& level : levels)
+        if (std::strcmp(level.name, Manifest::TimeLimit::kTimedLevel) == 0)
+            level.timeLimit = Manifest::TimeLimit::kTimedLevelLimit;
     AddTerrainLevels(levels);
     AddFlightLevels(levels);
     // The switchyard, after the other groups' levels.

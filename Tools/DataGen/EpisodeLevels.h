@@ -89,6 +89,8 @@ struct Level
     int newPartType;
     std::vector<Block> blocks;
     std::vector<Hill> hills = {};
+    // The seconds the level gives; 0 for no limit.
+    float timeLimit = 0.0f;
 };
 
 const std::vector<Level>& Levels();

@@ -947,6 +947,7 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
         record->defaultLayout = System::String::New(EpisodeLevels::LayoutText(designed.layout).c_str());
         record->targetTime = designed.targetTime;
         record->newPartType = designed.newPartType;
+        record->timeLimit = designed.timeLimit;
         (*episode->levels)[static_cast<std::int32_t>(i)] = record;
         if (solutionFiles != nullptr)
             solutionFiles->emplace_back(std::string(Episode::kSolutionFolder) + "/" + designed.name + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(designed));

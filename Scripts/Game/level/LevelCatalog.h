@@ -37,6 +37,8 @@ public:
     DO2RUR_FIELD(Public, float, targetTime)
     // The part type this level brings in; 0 for none.
     DO2RUR_FIELD(Public, std::int32_t, newPartType)
+    // The seconds the level gives; 0 for no limit.
+    DO2RUR_FIELD(Public, float, timeLimit)
     // The key of the level's saved stars and best time, derived from its scene path once.
     DO2RUR_FIELD(Private, System::String*, baseName)
 

@@ -195,6 +195,7 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
     targetTime = record->targetTime;
     targetTimes = nullptr;
     keepTimerDisplay = targetTime > 0.0f;
+    timeLimit = record->timeLimit;
 }
 
 plat::do2rur::Array<ZizavEngine::Vector2>* LevelManager::get_TargetTimes()

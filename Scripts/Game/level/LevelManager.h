@@ -265,6 +265,9 @@ public:
     // the second the stars it is worth), and whether the level shows its timer.
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector2>*, targetTimes)
     DO2RUR_FIELD(Public, bool, keepTimerDisplay)
+    // The seconds the level gives (0: no limit), and whether its remaining time stays unshown.
+    DO2RUR_FIELD(Public, float, timeLimit)
+    DO2RUR_FIELD(Public, bool, timerHidden)
     DO2RUR_FIELD(Private, bool, completeShown)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
@@ -364,6 +367,16 @@ public:
     float get_ElapsedTime() { return runTime; }
     plat::do2rur::Array<ZizavEngine::Vector2>* get_TargetTimes();
     bool get_KeepsTimerDisplay() { return keepTimerDisplay; }
+    // The time limit, what the remaining-time label starts from, and the elapsed level time.
+    float get_TimeLimit() { return timeLimit; }
+    float get_TimerBase() { return timeLimit; }
+    float get_IntField452() { return runTime; }
+    bool get_TimerHidden() { return timerHidden; }
+    bool get_FinishStarted() { return finishStarted; }
+    // A special level makes no timed offer.
+    bool get_BlocksTimedOffer() { return specialLevel; }
+    // Granted extra seconds are running out while the level runs.
+    bool get_ExtraTimeRunning() { return gameState == kStateRunning && timeBonus > 0.0f; }
     void set_RunTime(float value) { runTime = value; }
     bool get_HasLeftStart() { return hasLeftStart; }
     void set_HasLeftStart(bool value) { hasLeftStart = value; }

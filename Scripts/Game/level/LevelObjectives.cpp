@@ -129,6 +129,8 @@ Challenge* LevelManager::FindObjective(std::int32_t identifier)
 void LevelManager::AddTime(float seconds)
 {
     timeBonus = seconds;
+    if (timeLimit > 0.0f)
+        timeLimit += seconds;
     if (timers != nullptr)
         for (std::int32_t i = 0; i < timers->Count(); ++i)
             (*timers)[i] += seconds;

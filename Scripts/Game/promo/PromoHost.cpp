@@ -7,6 +7,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/widgets/ShownStateNotifier.h"
 
 namespace Cobblecart
 {
@@ -36,6 +37,7 @@ void StateToggleHost::Awake()
 
 void StateToggleHost::OnDestroy()
 {
+    GameServices::remove_Ready(this, &StateToggleHost::HandleServicesReady);
     if (!isDuplicate && IsAlive(panel))
     {
         panel->remove_ModeChanged(modeHandler);
@@ -50,6 +52,7 @@ void StateToggleHost::OnDestroy()
 
 void StateToggleHost::ReleasePanel()
 {
+    GameServices::remove_Ready(this, &StateToggleHost::HandleServicesReady);
     if (!IsAlive(panel))
         return;
     ZizavEngine::Debug::Log(System::String::New(Manifest::Promo::kHostReleaseLog));
@@ -148,5 +151,29 @@ void StateToggleHost::OnPanelModeChanged(std::int32_t mode)
         gui->set_InputEnabled(true);
         dialogRegistered = false;
     }
+}
+
+void PromoVisibilityListener::Start()
+{
+    source = GetComponentOf<ShownStateNotifier>(get_gameObject());
+    if (!IsAlive(source))
+        return;
+    sourceHandler = SourceHandler::Bind<&PromoVisibilityListener::OnSourceChanged>(this);
+    source->add_ShownChanged(sourceHandler);
+}
+
+void PromoVisibilityListener::OnDestroy()
+{
+    if (IsAlive(source) && sourceHandler != nullptr)
+        source->remove_ShownChanged(sourceHandler);
+    sourceHandler = nullptr;
+}
+
+void PromoVisibilityListener::OnSourceChanged(bool value)
+{
+    if (value)
+        return;
+    if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
+        host->SetState(targetState);
 }
 }

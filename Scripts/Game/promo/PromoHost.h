@@ -5,6 +5,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/widgets/ShownStateNotifier.h"
 
 // The persistent owner of the cross-promotion panel: screens show or hide the panel through it,
 // it makes the panel once the main menu has loaded, and while the panel is open it counts as an
@@ -61,5 +62,25 @@ private:
     static inline StateToggleHost* s_Instance = nullptr;
     static inline AvailabilityHandler* s_AvailabilityChanged = nullptr;
     static inline std::string s_ContentUrl;
+};
+
+// Puts the promotion panel into its scene-set state when the sibling notifier on its object
+// reports false (its object was hidden); a true report changes nothing.
+class PromoVisibilityListener : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PromoVisibilityListener, ZizavEngine::NuboBehaviour)
+public:
+    using SourceHandler = ZizavEngine::Events::ZizavAction<bool>;
+
+    DO2RUR_FIELD(Public, bool, targetState)
+    DO2RUR_FIELD(Public, ShownStateNotifier*, source)
+    DO2RUR_FIELD(Private, SourceHandler*, sourceHandler)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void OnSourceChanged(bool value);
+    DO2RUR_END
 };
 }

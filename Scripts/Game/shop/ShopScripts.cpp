@@ -24,6 +24,7 @@ DO2RUR_DEFINE(Cobblecart::PromoSprite, "Cobblecart.dll", "Cobblecart", "PromoSpr
 DO2RUR_DEFINE(Cobblecart::PromoLayer, "Cobblecart.dll", "Cobblecart", "PromoLayer")
 DO2RUR_DEFINE(Cobblecart::PromoPanel, "Cobblecart.dll", "Cobblecart", "PromoPanel")
 DO2RUR_DEFINE(Cobblecart::StateToggleHost, "Cobblecart.dll", "Cobblecart", "StateToggleHost")
+DO2RUR_DEFINE(Cobblecart::PromoVisibilityListener, "Cobblecart.dll", "Cobblecart", "PromoVisibilityListener")
 DO2RUR_DEFINE(Cobblecart::TouchButtonListener, "Cobblecart.dll", "Cobblecart", "TouchButtonListener")
 DO2RUR_DEFINE(Cobblecart::TouchButton, "Cobblecart.dll", "Cobblecart", "TouchButton")
 DO2RUR_DEFINE(Cobblecart::DragScroller, "Cobblecart.dll", "Cobblecart", "DragScroller")
@@ -57,7 +58,7 @@ void Cobblecart::RegistrationFailed::DefineClass(::plat::do2rur::ClassBuilder& b
 void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>();
+    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>().Reg<PromoVisibilityListener>();
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>();

@@ -10,6 +10,7 @@
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
+#include "Scripts/Game/widgets/ShownStateNotifier.h"
 #include "Scripts/Game/widgets/SheetCellQuad.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
@@ -24,6 +25,7 @@ DO2RUR_DEFINE(Cobblecart::ScreenAnchor, "Cobblecart.dll", "Cobblecart", "ScreenA
 DO2RUR_DEFINE(Cobblecart::ChildSpawner, "Cobblecart.dll", "Cobblecart", "ChildSpawner")
 DO2RUR_DEFINE(Cobblecart::GroupToggle, "Cobblecart.dll", "Cobblecart", "GroupToggle")
 DO2RUR_DEFINE(Cobblecart::SceneStateToggle, "Cobblecart.dll", "Cobblecart", "SceneStateToggle")
+DO2RUR_DEFINE(Cobblecart::ShownStateNotifier, "Cobblecart.dll", "Cobblecart", "ShownStateNotifier")
 DO2RUR_DEFINE(Cobblecart::Glyph, "Cobblecart.dll", "Cobblecart", "Glyph")
 DO2RUR_DEFINE(Cobblecart::SpriteFont, "Cobblecart.dll", "Cobblecart", "SpriteFont")
 DO2RUR_DEFINE(Cobblecart::SpriteFontText, "Cobblecart.dll", "Cobblecart", "SpriteFontText")
@@ -32,5 +34,5 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<SpeechBubble>().Reg<SheetCellQuad>().Reg<Glyph>().Reg<SpriteFont>().Reg<SpriteFontText>().Reg<SceneStateToggle>().Reg<ScreenAnchor>().Reg<ChildSpawner>().Reg<GroupToggle>();
-    a.Reg<LayerMember>().Reg<LayerRegistry>().Reg<RandomSpawner>().Reg<WrappingMover>();
+    a.Reg<LayerMember>().Reg<LayerRegistry>().Reg<RandomSpawner>().Reg<WrappingMover>().Reg<ShownStateNotifier>();
 }
