@@ -141,6 +141,22 @@ TEST_F(GameHelpersStartup, OnlyTheAccessorSearchesTheScenesForAManager)
     EXPECT_TRUE(Reporters::IsInstantiated());
 }
 
+TEST_F(GameHelpersStartup, AComponentIsAddedOnlyWhenMissingAndFoundByItsObjectsName)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([] {
+        System::String* name = System::String::New("Typed lookup probe");
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(name);
+        EXPECT_EQ(nullptr, Cobblecart::FindComponentByName<ZizavEngine::BoxCollider>(name));
+        auto* added = Cobblecart::GetOrAddComponent<ZizavEngine::BoxCollider>(object);
+        ASSERT_NE(nullptr, added);
+        EXPECT_EQ(added, Cobblecart::GetOrAddComponent<ZizavEngine::BoxCollider>(object));
+        EXPECT_EQ(added, Cobblecart::FindComponentByName<ZizavEngine::BoxCollider>(name));
+        EXPECT_EQ(nullptr, Cobblecart::FindComponentByName<ZizavEngine::BoxCollider>(System::String::New("No such probe")));
+        EXPECT_EQ(nullptr, Cobblecart::GetOrAddComponent<ZizavEngine::BoxCollider>(nullptr));
+    }));
+}
+
 TEST_F(GameHelpersStartup, TheAchievementReporterKeepsTheHighestValidProgress)
 {
     ASSERT_NE(nullptr, Build({}));
