@@ -2597,6 +2597,12 @@ inline constexpr const char* kPlayHintTarget = kRunTarget;
 inline constexpr const char* kHand = "TutorialHand";
 inline constexpr const char* kHandPicture = "TutorialHandPicture";
 inline constexpr const char* kMarker = "TutorialTapMarker";
+// The build screen's demonstrating hand: its object (waiting inactive in the level), the sorting
+// layer its pictures draw in and the cells its drags end on.
+inline constexpr const char* kPointerObject = "TutorialPointer";
+inline constexpr const char* kPointerSortingLayer = "Default";
+inline constexpr int kPointerCellA[2] = {0, 1};
+inline constexpr int kPointerCellB[2] = {0, 2};
 // The hand's picture: units high, its fingertip at the object's place.
 inline constexpr float kHandHeight = 2.2f;
 inline constexpr float kMarkerSize = 1.1f;
@@ -3094,6 +3100,15 @@ inline constexpr const char* kColliderChild = "OwnCollider";
 inline constexpr const char* kIgnoredLayers[3] = {"Parts", "OverlayMachine", "NoTap"};
 inline constexpr const char* kGroundLayer = Level::kContactLayerNameA;
 inline constexpr const char* kNoPressLayer = "Cart";
+}
+
+// Goal items: the drawn gem the level keeps waiting inactive (copies of it are picked up by the
+// machine's core), and the burst of sparks its pick-up ends in.
+namespace GoalItems
+{
+inline constexpr const char* kPrefab = "GoalGemPrefab";
+inline constexpr const char* kBurstEffect = "GoalGemBurst";
+inline constexpr float kSize = 1.2f;
 }
 
 // Part collectibles: the prefab the levels place (standing for the motor wheel), its saved keys,
