@@ -38,6 +38,7 @@
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/GameAnimation.h"
 #include "Content/Manifest/Garage.h"
+#include "Content/Manifest/GoalItems.h"
 #include "Content/Manifest/IdleCharacter.h"
 #include "Content/Manifest/Items.h"
 #include "Content/Manifest/KeyedEntries.h"

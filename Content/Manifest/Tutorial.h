@@ -21,6 +21,12 @@ inline constexpr const char* kPlayHintTarget = kRunTarget;
 inline constexpr const char* kHand = "TutorialHand";
 inline constexpr const char* kHandPicture = "TutorialHandPicture";
 inline constexpr const char* kMarker = "TutorialTapMarker";
+// The build screen's demonstrating hand: its object (waiting inactive in the level), the sorting
+// layer its pictures draw in and the cells its drags end on.
+inline constexpr const char* kPointerObject = "TutorialPointer";
+inline constexpr const char* kPointerSortingLayer = "Default";
+inline constexpr int kPointerCellA[2] = {0, 1};
+inline constexpr int kPointerCellB[2] = {0, 2};
 // The hand's picture: units high, its fingertip at the object's place.
 inline constexpr float kHandHeight = 2.2f;
 inline constexpr float kMarkerSize = 1.1f;

@@ -38,8 +38,12 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
 #include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/tutorial/HintSequence.h"
+#include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Scripts/Engine/Input.h"
 #include "Runtime/Input/InputManager.h"
+#include "Content/Manifest/Tutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,115 @@ namespace
 class GameBuildStartup : public MachineStartup
 {
 };
+
+float Gap(const ZizavEngine::Vector3& a, const ZizavEngine::Vector3& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+TEST_F(GameBuildStartup, TheTutorialHandDragsAPartToItsCellThenTapsTheRunButtonAndStopsWhenThePlayerActs)
+{
+    namespace Tutorial = Manifest::Tutorial;
+    using Cobblecart::TutorialPointer;
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    auto* prefab = ScriptOn<TutorialPointer>(Tutorial::kPointerObject);
+    ASSERT_NE(nullptr, prefab);
+    EXPECT_FALSE(prefab->get_gameObject()->get_activeSelf());
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    // The tap was shown before: the empty machine gets the drag of the tray's connector.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prefab->skipTap = true;
+        prefab->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(prefab->get_Initialized());
+    EXPECT_EQ(TutorialPointer::kDragA, prefab->get_State());
+    Cobblecart::PointerHand* pair = prefab->get_Pair();
+    ASSERT_NE(nullptr, pair);
+    ZizavEngine::GameObject* hand = pair->hand;
+    ASSERT_TRUE(Cobblecart::IsAlive(hand));
+    EXPECT_TRUE(hand->get_activeSelf());
+    auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(hand->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(TutorialPointer::kSortingOrder, drawn->get_sortingOrder());
+    const ZizavEngine::Vector3 slot = tray->GetSlotPosition(tray->FindEntry(PartTypes::kConnector));
+    const ZizavEngine::Vector3 cell = tray->GridToWorld(static_cast<float>(Tutorial::kPointerCellA[0]), static_cast<float>(Tutorial::kPointerCellA[1]));
+    EXPECT_LT(Gap(hand->get_transform()->get_position(), ZizavEngine::Vector3 {slot.x - 1.0f, slot.y - 3.0f, slot.z}), 1.0f);
+    // The hand comes up to the slot, presses, and carries the part to its cell.
+    float nearestCell = 1e9f;
+    bool pressed = false;
+    for (int frame = 0; frame < 600 && nearestCell > 0.05f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        pressed = pressed || (Cobblecart::IsAlive(pair->tapMarker) && pair->tapMarker->get_activeSelf());
+        nearestCell = std::min(nearestCell, Gap(hand->get_transform()->get_position(), cell));
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(nearestCell, 0.05f);
+
+    // Held by the pause code, the hand stands still; the resume code lets it go on.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(TutorialPointer::kPauseCode); }));
+    EXPECT_TRUE(prefab->get_Paused());
+    const std::int32_t heldStep = prefab->get_Current()->current;
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_EQ(heldStep, prefab->get_Current()->current);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(TutorialPointer::kResumeCode); }));
+    EXPECT_FALSE(prefab->get_Paused());
+    for (int frame = 0; frame < 240 && prefab->get_Current()->current == heldStep; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NE(heldStep, prefab->get_Current()->current);
+
+    // The core on the grid: the hand shows the run button next.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 1, m_Level->SpawnPartObject(PartTypes::kCore), false); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialPointer::kButton, prefab->get_State());
+    const ZizavEngine::GameObject* target = ZizavEngine::GameObject::Find(System::String::New(Tutorial::kRunTarget));
+    ASSERT_NE(nullptr, target);
+    const ZizavEngine::Vector3 run = const_cast<ZizavEngine::GameObject*>(target)->get_transform()->get_position();
+    float nearestRun = 1e9f;
+    for (int frame = 0; frame < 600 && nearestRun > 0.05f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        nearestRun = std::min(nearestRun, Gap(hand->get_transform()->get_position(), run));
+    }
+    EXPECT_LT(nearestRun, 0.05f);
+
+    // The core taken away again: the demonstration stops and the hand hides; the empty machine
+    // brings the drag back.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->DestroyAllParts(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialPointer::kNone, prefab->get_State());
+    EXPECT_FALSE(hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialPointer::kDragA, prefab->get_State());
+    // A tray entry the player selects ends the drag at once.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->SelectEntry(0); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NE(-1, tray->get_SelectedIndex());
+    EXPECT_EQ(TutorialPointer::kNone, prefab->get_State());
+    EXPECT_FALSE(prefab->get_Active());
+    EXPECT_FALSE(hand->get_activeSelf());
+}
+
+TEST(TutorialPointerPath, TwoPointsMeetHalfwayAndOnePointIsEverywhere)
+{
+    auto* two = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
+    (*two)[0] = ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
+    (*two)[1] = ZizavEngine::Vector3 {4.0f, 2.0f, 0.0f};
+    const ZizavEngine::Vector3 half = Cobblecart::TutorialPointer::SamplePath(two, 0.5f);
+    EXPECT_NEAR(2.0f, half.x, 1e-5f);
+    EXPECT_NEAR(1.0f, half.y, 1e-5f);
+    auto* one = plat::do2rur::NewArray<ZizavEngine::Vector3>(1);
+    (*one)[0] = ZizavEngine::Vector3 {3.0f, -1.0f, 0.5f};
+    for (float t : {0.0f, 0.3f, 1.0f})
+    {
+        const ZizavEngine::Vector3 at = Cobblecart::TutorialPointer::SamplePath(one, t);
+        EXPECT_FLOAT_EQ(3.0f, at.x);
+        EXPECT_FLOAT_EQ(-1.0f, at.y);
+    }
+}
 
 TEST_F(GameBuildStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOne)
 {

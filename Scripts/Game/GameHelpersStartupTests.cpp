@@ -68,9 +68,12 @@
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/level/PickupEffect.h"
+#include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Runtime/Input/InputManager.h"
+#include "Content/Manifest/GoalItems.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,22 @@ TEST_F(GameHelpersStartup, OnlyTheAccessorSearchesTheScenesForAManager)
     EXPECT_EQ(nullptr, Reporters::GetStoredInstance());
     EXPECT_EQ(loaded, Reporters::GetInstance());
     EXPECT_TRUE(Reporters::IsInstantiated());
+}
+
+TEST_F(GameHelpersStartup, AComponentIsAddedOnlyWhenMissingAndFoundByItsObjectsName)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([] {
+        System::String* name = System::String::New("Typed lookup probe");
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(name);
+        EXPECT_EQ(nullptr, Cobblecart::FindComponentByName<ZizavEngine::BoxCollider>(name));
+        auto* added = Cobblecart::GetOrAddComponent<ZizavEngine::BoxCollider>(object);
+        ASSERT_NE(nullptr, added);
+        EXPECT_EQ(added, Cobblecart::GetOrAddComponent<ZizavEngine::BoxCollider>(object));
+        EXPECT_EQ(added, Cobblecart::FindComponentByName<ZizavEngine::BoxCollider>(name));
+        EXPECT_EQ(nullptr, Cobblecart::FindComponentByName<ZizavEngine::BoxCollider>(System::String::New("No such probe")));
+        EXPECT_EQ(nullptr, Cobblecart::GetOrAddComponent<ZizavEngine::BoxCollider>(nullptr));
+    }));
 }
 
 TEST_F(GameHelpersStartup, TheAchievementReporterKeepsTheHighestValidProgress)
@@ -361,6 +380,79 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     EXPECT_FALSE(pickup->get_Collected());
     EXPECT_EQ(1, g_PickupEvents);
     Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
+}
+
+TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLevelAndGoes)
+{
+    namespace Goal = Manifest::GoalItems;
+    // A box under the core, a balloon over it and a box three cells off to the right.
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {0, 2, PartTypes::kBalloon}, {1, 0, PartTypes::kFrameBox}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* prefab = ScriptOn<Cobblecart::PickupEffect>(Goal::kPrefab);
+    ASSERT_NE(nullptr, prefab);
+    EXPECT_FALSE(prefab->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::PickupEffect* gem = nullptr;
+    ZizavEngine::Vector3 start {};
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->soundLibrary->get_PickupSound()->set_loop(true);
+        Cobblecart::BasePart* core = machine->FindPartOfType10();
+        ASSERT_NE(nullptr, core);
+        start = core->get_transform()->get_position();
+        start.y += 4.0f;
+        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(), start, ZizavEngine::Quaternion {0, 0, 0, 1}));
+        ASSERT_NE(nullptr, copy);
+        copy->SetActive(true);
+        gem = Cobblecart::GetComponentOf<Cobblecart::PickupEffect>(copy);
+        ASSERT_NE(nullptr, gem);
+        // The balloon is near the core but never collects; the far box is too far.
+        gem->TryTrigger(machine->FindPartAt(0, 2)->get_transform());
+        EXPECT_FALSE(gem->get_Triggered());
+        gem->TryTrigger(machine->FindPartAt(3, 0)->get_transform());
+        EXPECT_FALSE(gem->get_Triggered());
+        // Nothing of the machine: nothing happens.
+        gem->TryTrigger(prefab->get_transform());
+        EXPECT_FALSE(gem->get_Triggered());
+        gem->TryTrigger(machine->FindPartAt(0, 0)->get_transform());
+        EXPECT_TRUE(gem->get_Triggered());
+    }));
+    ASSERT_NE(nullptr, gem);
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(gem->get_gameObject());
+    ASSERT_NE(nullptr, drawn);
+    // The swell: 34 steps with s from 1 down by 0.03 while positive.
+    float grown = 0.0f;
+    int steps = 0;
+    for (float s = 1.0f; s > 0.0f; s -= Cobblecart::PickupEffect::kSwellStep, ++steps)
+        grown += 0.1f * s * s;
+    EXPECT_EQ(34, steps);
+    const float scaleBefore = prefab->get_transform()->get_localScale().x;
+    for (int frame = 0; frame < 600 && Cobblecart::IsAlive(drawn) && drawn->get_enabled(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(drawn));
+    EXPECT_FALSE(drawn->get_enabled());
+    EXPECT_NEAR(scaleBefore + grown, gem->get_transform()->get_localScale().x, 1e-3f);
+    EXPECT_NEAR(start.y + grown, gem->get_transform()->get_position().y, 1e-3f);
+    EXPECT_EQ(0, m_Level->get_GoalItemsCollected());
+    // The burst sparks where the gem went.
+    GameObject* burst = nullptr;
+    dynamic_array<Object*> emitters(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<EllipsoidParticleEmitter>(), emitters);
+    for (Object* object : emitters)
+        if (auto* emitter = static_cast<EllipsoidParticleEmitter*>(object); emitter->GetGameObject().IsSelfActive() && emitter->GetEmit())
+            burst = &emitter->GetGameObject();
+    ASSERT_NE(nullptr, burst);
+    EXPECT_EQ(std::string(Goal::kBurstEffect) + "(Clone)", std::string(burst->GetName()));
+    const auto burstId = burst->GetInstanceID();
+    for (int frame = 0; frame < 600 && Cobblecart::IsAlive(gem); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(gem));
+    EXPECT_EQ(1, m_Level->get_GoalItemsCollected());
+    EXPECT_EQ(nullptr, Object::IDToPointer(burstId));
 }
 
 TEST_F(GameHelpersStartup, TheDebugAliveCheckAnswersFalseForADestroyedObjectWithoutRaising)

@@ -43,6 +43,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/level/PickupEffect.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
@@ -144,6 +145,7 @@ DO2RUR_DEFINE(Cobblecart::LevelSwitch, "Cobblecart.dll", "Cobblecart", "LevelSwi
 DO2RUR_DEFINE(Cobblecart::ValuedPartBase, "Cobblecart.dll", "Cobblecart", "ValuedPartBase")
 DO2RUR_DEFINE(Cobblecart::ValuedPart, "Cobblecart.dll", "Cobblecart", "ValuedPart")
 DO2RUR_DEFINE(Cobblecart::LevelPickup, "Cobblecart.dll", "Cobblecart", "LevelPickup")
+DO2RUR_DEFINE(Cobblecart::PickupEffect, "Cobblecart.dll", "Cobblecart", "PickupEffect")
 DO2RUR_DEFINE(Cobblecart::Challenge, "Cobblecart.dll", "Cobblecart", "Challenge")
 DO2RUR_DEFINE(Cobblecart::TimedChallenge, "Cobblecart.dll", "Cobblecart", "TimedChallenge")
 DO2RUR_DEFINE(Cobblecart::PickupChallenge, "Cobblecart.dll", "Cobblecart", "PickupChallenge")
@@ -221,7 +223,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
-    a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
+    a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
     a.Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MaterialTable.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
@@ -22,6 +23,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/Screens.h"
 
 #include <algorithm>
 
@@ -325,6 +327,43 @@ std::string TagOf(const char* token)
 {
     Cobblecart::SpriteToken* entry = Cobblecart::SpriteTokenRegistry::get_Instance()->FindToken(System::String::New(token));
     return entry != nullptr && entry->tag != nullptr ? entry->tag->ToUtf8() : std::string("<no tag>");
+}
+
+TEST_F(GameSpritesStartup, ALocalizedLabelGetsItsShaderAndColourBackAfterTheFontReplacedItsMaterial)
+{
+    ZizavEngine::TextMesh* mesh = nullptr;
+    Cobblecart::TextShaderOverride* shaded = nullptr;
+    ZizavEngine::Shader* sprite = nullptr;
+    const ZizavEngine::Color red {0.9f, 0.1f, 0.1f, 1.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sprite = ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite));
+        mesh = MakeText("Shaded label", Manifest::Screens::kPauseTextKey);
+        ASSERT_NE(nullptr, mesh);
+        mesh->set_color(red);
+        shaded = Cobblecart::AddComponentTo<Cobblecart::TextShaderOverride>(mesh->get_gameObject());
+        ASSERT_NE(nullptr, shaded);
+        shaded->shader = sprite;
+        // Another object's change leaves the label alone.
+        shaded->OnTextChanged(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Other label")));
+        Cobblecart::AddComponentTo<Cobblecart::LocalizedText>(mesh->get_gameObject());
+    }));
+    ASSERT_NE(nullptr, sprite);
+    auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mesh->get_gameObject());
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(std::string(Manifest::Shaders::kText), renderer->get_sharedMaterial()->get_shader()->get_name()->ToUtf8());
+    // The label's start translates it and tells its parents, and the override answers.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_NE(std::string(Manifest::Screens::kPauseTextKey), mesh->get_text()->ToUtf8());
+    ZizavEngine::Material* material = renderer->get_sharedMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(sprite, material->get_shader());
+    const ZizavEngine::Color shown = material->get_color();
+    // The text mesh keeps its colour in eight bits a channel.
+    constexpr float kChannelStep = 1.0f / 255.0f;
+    EXPECT_NEAR(red.r, shown.r, kChannelStep);
+    EXPECT_NEAR(red.g, shown.g, kChannelStep);
+    EXPECT_NEAR(red.b, shown.b, kChannelStep);
+    EXPECT_NEAR(red.a, shown.a, kChannelStep);
 }
 
 TEST_F(GameSpritesStartup, TheLevelsTokenRegistryNamesItsPictures)

@@ -5,6 +5,7 @@
 #include "Tools/DataGen/DialogContent.h"
 #include "Tools/DataGen/DailyGiftContent.h"
 #include "Tools/DataGen/PartCollectibleContent.h"
+#include "Tools/DataGen/GoalItemContent.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
@@ -1445,6 +1446,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeSky(eye, spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
+    MakeGoalItemContent(level, spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);

@@ -245,6 +245,11 @@ void MakeParticleMaterials(const ParticleMaterialMaker& makeMaterial, std::vecto
     }
 }
 
+Material* AdditiveParticleMaterial()
+{
+    return s_AdditiveMaterial;
+}
+
 GameObject& MakeLegacyEmbers(const ParticleMaterialMaker& makeMaterial, std::vector<Object*>& sceneObjects, std::vector<Object*>& assets)
 {
     namespace R = Manifest::ParticleRendering;

@@ -13,6 +13,9 @@ class Object;
 using ParticleMaterialMaker = std::function<Material&(const char* name, const char* shader, const float color[4])>;
 void MakeParticleMaterials(const ParticleMaterialMaker& makeMaterial, std::vector<Object*>& objects, std::vector<Object*>& assets);
 
+// The additive particle material MakeParticleMaterials made; null before it ran.
+Material* AdditiveParticleMaterial();
+
 // Gives an effect prefab of Manifest::Particles::kEffects its particle system, on a child
 // turned so that the particles start along the prefab's up axis; appends the new objects to
 // the level file's. Objects of other names are left alone.

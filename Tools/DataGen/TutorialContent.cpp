@@ -11,6 +11,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -143,6 +144,16 @@ void MakeTutorialContent(Cobblecart::LevelCatalog& catalog, Material& spriteLook
     auto& tutorial = AttachContentScript<Cobblecart::GuidedTutorial>(tutorialObject, MakeContentScript(*Cobblecart::GuidedTutorial::StaticClass(), content), content);
     tutorial.handPrefab = ContentWrap(hand);
     tutorial.markerPrefab = ContentWrap(marker);
+    // The build screen's demonstrating hand waits inactive for a level that wants it.
+    GameObject& pointerObject = MakeContentObject(Tutorial::kPointerObject, nullptr, Vector3f(0, 0, 0), content);
+    auto& pointer = AttachContentScript<Cobblecart::TutorialPointer>(pointerObject, MakeContentScript(*Cobblecart::TutorialPointer::StaticClass(), content), content);
+    pointer.pointerPrefab = ContentWrap(hand);
+    pointer.markerPrefab = ContentWrap(marker);
+    pointer.cellAX = Tutorial::kPointerCellA[0];
+    pointer.cellAY = Tutorial::kPointerCellA[1];
+    pointer.cellBX = Tutorial::kPointerCellB[0];
+    pointer.cellBY = Tutorial::kPointerCellB[1];
+    pointerObject.SetActive(false);
     GameObject& hintsObject = MakeContentObject(Tutorial::kHintsObject, nullptr, Vector3f(0, 0, 0), content);
     auto& hints = AttachContentScript<Cobblecart::GestureHints>(hintsObject, MakeContentScript(*Cobblecart::GestureHints::StaticClass(), content), content);
     hints.handPrefab = ContentWrap(hand);

@@ -38,6 +38,21 @@ T* AddComponentTo(ZizavEngine::GameObject* gameObject)
     return plat::do2rur::As<T>(gameObject->AddComponent(TypeOfClass<T>()));
 }
 
+// The object's component of that class, added first when it has none.
+template<class T>
+T* GetOrAddComponent(ZizavEngine::GameObject* gameObject)
+{
+    T* found = GetComponentOf<T>(gameObject);
+    return found != nullptr ? found : AddComponentTo<T>(gameObject);
+}
+
+// The component of that class on the scene object of that name; null when no object has it.
+template<class T>
+T* FindComponentByName(System::String* name)
+{
+    return GetComponentOf<T>(ZizavEngine::GameObject::Find(name));
+}
+
 // Appends to an array used as a list of `count` entries, growing it by doubling.
 template<class T>
 plat::do2rur::Array<T*>* Append(plat::do2rur::Array<T*>* array, std::int32_t& count, T* value)

@@ -257,6 +257,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
+    // The burst a goal item's pick-up ends in: an inactive prefab with a legacy particle emitter.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupBurstEffect)
     // The results screen, waiting inactive until the goal is reached.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
     // The seconds of run time within which the goal earns the time star.
@@ -308,6 +310,7 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<float>*, timers)
     DO2RUR_FIELD(Private, float, timeBonus)
     DO2RUR_FIELD(Private, std::int32_t, pickupCount)
+    DO2RUR_FIELD(Private, std::int32_t, goalItemsCollected)
     // The objective the results screen picked before it opens the objective view.
     DO2RUR_FIELD(Public, std::int32_t, selectedObjectiveValue)
     // Hidden items: how many the level places (negative: the catalogue's number), how many were
@@ -516,6 +519,9 @@ public:
     bool HasAchievedTimedObjective();
     void AddPickup() { ++pickupCount; }
     std::int32_t get_PickupCount() { return pickupCount; }
+    // A goal item's pick-up has ended.
+    void NotifyGoalCollected() { ++goalItemsCollected; }
+    std::int32_t get_GoalItemsCollected() { return goalItemsCollected; }
     bool IsFeature1Allowed() { return allowFeature1; }
     bool IsFeature2Allowed() { return allowFeature2; }
     bool IsFeature3Allowed() { return allowFeature3; }

@@ -263,7 +263,7 @@ void CreditsActions::SetVersionLabels()
     System::String* build = GameConfig::get_HasSettings() ? GameConfig::get_BuildId() : nullptr;
     System::String* text = System::String::New(FormatVersion(GameConfig::get_Number3(), build != nullptr ? build->ToUtf8() : std::string()).c_str());
     for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
-        if (ZizavEngine::TextMesh* label = GetComponentOf<ZizavEngine::TextMesh>(ZizavEngine::GameObject::Find(System::String::New(name))))
+        if (ZizavEngine::TextMesh* label = FindComponentByName<ZizavEngine::TextMesh>(System::String::New(name)))
             label->set_text(text);
 }
 

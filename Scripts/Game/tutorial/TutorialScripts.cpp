@@ -11,6 +11,9 @@
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/TutorialPointer.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
@@ -26,6 +29,7 @@ DO2RUR_DEFINE(Cobblecart::TimedQueue, "Cobblecart.dll", "Cobblecart", "TimedQueu
 DO2RUR_DEFINE(Cobblecart::PointerHints, "Cobblecart.dll", "Cobblecart", "PointerHints")
 DO2RUR_DEFINE(Cobblecart::GestureHints, "Cobblecart.dll", "Cobblecart", "GestureHints")
 DO2RUR_DEFINE(Cobblecart::GuidedTutorial, "Cobblecart.dll", "Cobblecart", "GuidedTutorial")
+DO2RUR_DEFINE(Cobblecart::TutorialPointer, "Cobblecart.dll", "Cobblecart", "TutorialPointer")
 DO2RUR_DEFINE(Cobblecart::TutorialIntro, "Cobblecart.dll", "Cobblecart", "TutorialIntro")
 DO2RUR_DEFINE(Cobblecart::MenuHint, "Cobblecart.dll", "Cobblecart", "MenuHint")
 DO2RUR_DEFINE(Cobblecart::ExternalLinks, "Cobblecart.dll", "Cobblecart", "ExternalLinks")
@@ -51,7 +55,7 @@ void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<PointerHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<TimedQueue>().Reg<PointerHints>();
-    a.Reg<GuidedTutorial>().Reg<GestureHints>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
+    a.Reg<GuidedTutorial>().Reg<TutorialPointer>().Reg<GestureHints>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
     a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
     a.Reg<VisibilityContext>().Reg<VisibilityCondition>().Reg<VisibilityListener>().Reg<VisibilityConditions>().Reg<ConditionalVisibility>().Reg<VisibilityEntry>();
     a.Reg<ConditionalVisibilityAll>().Reg<WindArea>().Reg<CanopyPart>().Reg<StickyProjectile>().Reg<AtlasQuad>();

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 
 #include "Content/Manifest/Screens.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/DebugCheck.h"
@@ -138,6 +139,25 @@ void WrappedText::OnTextChanged(ZizavEngine::GameObject* sender)
     if (!IsAlive(sender) || sender != get_gameObject())
         return;
     Localization::FormatTextMesh(GetComponentOf<ZizavEngine::TextMesh>(sender), Localization::IsAsianLanguage() ? widthAsian : widthLatin, splitOnHyphens);
+}
+
+void TextShaderOverride::OnTextChanged(ZizavEngine::GameObject* sender)
+{
+    if (sender != get_gameObject())
+        return;
+    if (!IsAlive(textRenderer))
+    {
+        textRenderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
+        if (auto* textMesh = GetComponentOf<ZizavEngine::TextMesh>(get_gameObject()))
+            color = textMesh->get_color();
+    }
+    if (!IsAlive(textRenderer))
+        return;
+    ZizavEngine::Material* material = textRenderer->get_material();
+    if (!IsAlive(material))
+        return;
+    material->set_shader(shader);
+    material->set_color(color);
 }
 
 void WrappedText::FormatAll(plat::do2rur::Array<ZizavEngine::TextMesh*>* textMeshes, std::int32_t width)

@@ -13,6 +13,8 @@ namespace ZizavEngine
 {
 class TextMesh;
 class GameObject;
+class Renderer;
+class Shader;
 }
 
 namespace Cobblecart
@@ -84,6 +86,22 @@ public:
     static void FormatAll(plat::do2rur::Array<ZizavEngine::TextMesh*>* textMeshes, std::int32_t width);
     // A line feed before every character whose index is a positive multiple of n.
     static void SetWrapped(plat::do2rur::Array<ZizavEngine::TextMesh*>* textMeshes, System::String* text, std::int32_t n);
+    DO2RUR_END
+};
+
+// Gives a label its shader and colour back after a language's font replaced its material.
+class TextShaderOverride : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(TextShaderOverride, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Shader*, shader)
+    DO2RUR_FIELD(Private, ZizavEngine::Renderer*, textRenderer)
+    DO2RUR_FIELD(Public, ZizavEngine::Color, color)
+
+    void Ctor() { color = ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f}; }
+    DO2RUR_METHOD(Ctor)
+    void OnTextChanged(ZizavEngine::GameObject* sender);
+    DO2RUR_METHOD(OnTextChanged)
     DO2RUR_END
 };
 

@@ -26,6 +26,7 @@ DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localiz
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
 DO2RUR_DEFINE(Cobblecart::LocalizedFormatText, "Cobblecart.dll", "Cobblecart", "LocalizedFormatText")
 DO2RUR_DEFINE(Cobblecart::WrappedText, "Cobblecart.dll", "Cobblecart", "WrappedText")
+DO2RUR_DEFINE(Cobblecart::TextShaderOverride, "Cobblecart.dll", "Cobblecart", "TextShaderOverride")
 DO2RUR_DEFINE(Cobblecart::TextKeyVector, "Cobblecart.dll", "Cobblecart", "TextKeyVector", .serializable())
 DO2RUR_DEFINE(Cobblecart::GameTimer, "Cobblecart.dll", "Cobblecart", "GameTimer")
 DO2RUR_DEFINE(Cobblecart::ScheduledCall, "Cobblecart.dll", "Cobblecart", "ScheduledCall")
@@ -55,7 +56,7 @@ DO2RUR_DEFINE(Cobblecart::ProgressNumberLabel, "Cobblecart.dll", "Cobblecart", "
 void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextKeyVector>();
+    a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>();
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
