@@ -236,6 +236,9 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
         const plat::CapturedFrame baseline = plat::LastPresentedFrame();
         const float red[4] = {0.9f, 0.2f, 0.1f, 1.0f};
         const float blue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+        // The soft sprite's centre, one unit across: drawn small, it samples a smaller mip level,
+        // whose centre texel is a little short of opaque (about 98.5%).
+        const int kSoftCentre = 5;
 
         // One billboard facing the camera: its colour at its centre, the background beside it.
         {
@@ -243,7 +246,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
             Scene::Place(system, 0, at, red);
             ASSERT_TRUE(scene.Frame());
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), kSoftCentre)) << frameprobe::PixelHex(scene.PixelAt(at));
             const Vector3f beside = at + Vector3f(0.8f, 0, 0);
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
             // Stretched, a particle at rest has no length: nothing is drawn where it is.
@@ -277,7 +280,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             {
                 renderer.SetSortMode(c.mode);
                 ASSERT_TRUE(scene.Frame());
-                EXPECT_TRUE(frameprobe::NearPixel(Pixel(*c.expected), scene.PixelAt(at), 3)) << c.mode << " " << frameprobe::PixelHex(scene.PixelAt(at));
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(*c.expected), scene.PixelAt(at), kSoftCentre)) << c.mode << " " << frameprobe::PixelHex(scene.PixelAt(at));
             }
             scene.Clear();
         }

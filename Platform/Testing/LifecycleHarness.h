@@ -14,6 +14,13 @@
 
 namespace plat::testing
 {
+inline DeviceProfile OnePixelPerPoint(DeviceProfile profile)
+{
+    if (profile.mainScreen)
+        profile.mainScreen->scale = profile.mainScreen->nativeScale = 1.0;
+    return profile;
+}
+
 struct HarnessOptions
 {
     HarnessOptions(std::string delegate = std::string())
@@ -21,8 +28,10 @@ struct HarnessOptions
 
     // The application delegate's class name (ClassRegistry).
     std::string delegateClass;
-    // The device the application runs on.
-    DeviceProfile profile = FixedProfile();
+    // The device the application runs on: the fixed device, its screen at one pixel per point.
+    // Tests that boot the player draw every frame on the software rasterizer, which then spends
+    // half the CPU time it does at the phone's two pixels per point.
+    DeviceProfile profile = OnePixelPerPoint(FixedProfile());
     // The main bundle's folder; empty keeps it where it is.
     std::string bundlePath;
     // Catch standard output (the harness echoes it when the test fails).
