@@ -861,6 +861,21 @@ void Animation::ClearBoundCurves()
     m_Dirty |= 1;
 }
 
+// Transforms that changed are told so once per sampling, a hierarchy through its top: the
+// marked transforms under no other marked one, each once.
+static void AddTopmostTransforms(const std::vector<Transform*>& marked, std::vector<Transform*>& topmost)
+{
+    for (Transform* transform : marked)
+    {
+        bool covered = false;
+        for (Transform* other : marked)
+            if (other != transform && transform->IsChildOf(other))
+                covered = true;
+        if (!covered && std::find(topmost.begin(), topmost.end(), transform) == topmost.end())
+            topmost.push_back(transform);
+    }
+}
+
 void Animation::RebindCurves()
 {
     m_BoundCurves.clear();
@@ -976,16 +991,7 @@ void Animation::RebindCurves()
                     m_BoundTargets.push_back(target);
             }
         }
-        // Transforms that changed are told so once per sampling, a hierarchy through its top.
-        for (Transform* transform : marked)
-        {
-            bool covered = false;
-            for (Transform* other : marked)
-                if (other != transform && transform->IsChildOf(other))
-                    covered = true;
-            if (!covered && std::find(m_AffectedTransforms.begin(), m_AffectedTransforms.end(), transform) == m_AffectedTransforms.end())
-                m_AffectedTransforms.push_back(transform);
-        }
+        AddTopmostTransforms(marked, m_AffectedTransforms);
     }
     for (AnimationState* state : m_States)
     {
