@@ -2,9 +2,16 @@
 
 // Test helpers over mixed blocks: generated WAV sounds and measures of interleaved stereo.
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/WavEncoder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace plat::audiokit
@@ -65,4 +72,46 @@ inline int FirstNonZeroFrame(const std::vector<float>& stereo)
             return static_cast<int>(i / 2);
     return -1;
 }
+
+// A DSP whose callback, run by the mixer with the kit held, waits up to 3 s for a lock the test
+// holds as a loader would: what the test does while holding it must never wait for the kit.
+struct MixerWaitsForLoader
+{
+    static inline std::timed_mutex loaderLock;
+    static inline std::atomic<bool> waits {false};
+    static inline std::atomic<bool> inCallback {false};
+    static inline std::atomic<bool> gotLoader {false};
+
+    static DspDescription Description()
+    {
+        DspDescription description;
+        snprintf(description.name, sizeof(description.name), "%s", "Waiter");
+        description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
+            if (waits.exchange(false))
+            {
+                inCallback = true;
+                if (loaderLock.try_lock_for(std::chrono::seconds(3)))
+                {
+                    gotLoader = true;
+                    loaderLock.unlock();
+                }
+            }
+            std::copy(in, in + static_cast<size_t>(length) * outChannels, out);
+            return kOk;
+        };
+        return description;
+    }
+    // The next mix's callback waits.
+    static void Arm()
+    {
+        inCallback = false;
+        gotLoader = false;
+        waits = true;
+    }
+    static void WaitUntilWaiting()
+    {
+        while (!inCallback)
+            std::this_thread::yield();
+    }
+};
 }

@@ -640,56 +640,30 @@ TEST_F(AudioKitTests, TheKitMixesOnWhileASoundIsReadThroughTheCallersCallbacks)
     sound->release();
 }
 
-namespace
-{
-// A lock of the caller's (a loader's) that a DSP callback on the mixing thread waits for.
-std::timed_mutex s_LoaderLock;
-std::atomic<bool> s_InCallback {false};
-std::atomic<bool> s_CallbackGotLoader {false};
-std::atomic<bool> s_CallbackWaits {false};
-}
-
 TEST_F(AudioKitTests, CreatingASoundNeverWaitsForTheMixersCallbacks)
 {
     // The mixer runs a DSP callback with the kit held; the callback waits for a lock the
     // creating thread holds while it creates a sound. Creating must not wait for the kit.
-    DspDescription description;
-    snprintf(description.name, sizeof(description.name), "%s", "Waiter");
-    description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
-        if (s_CallbackWaits.exchange(false))
-        {
-            s_InCallback = true;
-            if (s_LoaderLock.try_lock_for(std::chrono::seconds(3)))
-            {
-                s_CallbackGotLoader = true;
-                s_LoaderLock.unlock();
-            }
-        }
-        std::copy(in, in + static_cast<size_t>(length) * outChannels, out);
-        return kOk;
-    };
+    const DspDescription description = MixerWaitsForLoader::Description();
     DSP* waiter = nullptr;
     ASSERT_EQ(kOk, system->createDSP(&description, &waiter));
     ChannelGroup* master = nullptr;
     ASSERT_EQ(kOk, system->getMasterChannelGroup(&master));
     ASSERT_EQ(kOk, master->addDSP(waiter, 0));
-    s_InCallback = false;
-    s_CallbackGotLoader = false;
-    s_CallbackWaits = true;
+    MixerWaitsForLoader::Arm();
     const std::vector<uint8_t> wav = MakeToneWav(440.0f, 0.5f, kRate, kRate / 10);
     Sound* sound = nullptr;
     std::thread mixing;
     {
-        std::lock_guard<std::timed_mutex> loader(s_LoaderLock);
+        std::lock_guard<std::timed_mutex> loader(MixerWaitsForLoader::loaderLock);
         mixing = std::thread([this] { Mix(256); });
-        while (!s_InCallback)
-            std::this_thread::yield();
+        MixerWaitsForLoader::WaitUntilWaiting();
         CreateSoundInfo info;
         info.length = static_cast<unsigned>(wav.size());
         EXPECT_EQ(kOk, system->createSound(reinterpret_cast<const char*>(wav.data()), kModeCreateSample | kModeOpenMemory, &info, &sound));
     }
     mixing.join();
-    EXPECT_TRUE(s_CallbackGotLoader) << "the sound was made only after the callback gave up waiting";
+    EXPECT_TRUE(MixerWaitsForLoader::gotLoader) << "the sound was made only after the callback gave up waiting";
     // The sound made meanwhile is the system's like any other.
     ASSERT_NE(nullptr, sound);
     ASSERT_EQ(kOk, system->update());

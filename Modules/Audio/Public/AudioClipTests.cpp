@@ -1,6 +1,7 @@
 // Clips read by the loading code: the kit sound made while the clip is read, on the loading
 // thread, and adopted when the clip wakes on the main thread; clips of one sound of a bank.
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/AudioKit/SoundBank.h"
 
 #include <algorithm>
@@ -59,33 +60,13 @@ TEST_F(AudioClipLoadingTests, ASoundMadeOnTheLoadingThreadIsAdoptedWhenTheClipWa
     EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.01);
 }
 
-namespace
-{
-std::timed_mutex s_LoaderLock;
-std::atomic<bool> s_CallbackWaits {false}, s_InCallback {false}, s_CallbackGotLoader {false};
-}
-
 TEST_F(AudioClipLoadingTests, PreparingAClipAgainAndAgainBeforeItWakesNeverWaitsForTheMixer)
 {
     // The mixer holds the kit while a filter waits for the loader, and the loader prepares the
     // clip three times before the clip wakes. Releasing a replaced preparation takes the kit,
     // so none may be released there: the loader would wait for the mixer and the mixer for it.
     using namespace plat::audiokit;
-    DspDescription description;
-    snprintf(description.name, sizeof(description.name), "%s", "Waiter");
-    description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
-        if (s_CallbackWaits.exchange(false))
-        {
-            s_InCallback = true;
-            if (s_LoaderLock.try_lock_for(std::chrono::seconds(3)))
-            {
-                s_CallbackGotLoader = true;
-                s_LoaderLock.unlock();
-            }
-        }
-        std::copy(in, in + static_cast<size_t>(length) * outChannels, out);
-        return kOk;
-    };
+    const DspDescription description = MixerWaitsForLoader::Description();
     plat::audiokit::System* kit = manager->GetFMODSystem();
     DSP* waiter = nullptr;
     ASSERT_EQ(kOk, kit->createDSP(&description, &waiter));
@@ -94,15 +75,12 @@ TEST_F(AudioClipLoadingTests, PreparingAClipAgainAndAgainBeforeItWakesNeverWaits
     ASSERT_EQ(kOk, master->addDSP(waiter, 0));
 
     AudioClip& clip = UnwokenToneClip();
-    s_InCallback = false;
-    s_CallbackGotLoader = false;
-    s_CallbackWaits = true;
+    MixerWaitsForLoader::Arm();
     std::thread mixing;
     {
-        std::lock_guard<std::timed_mutex> loader(s_LoaderLock);
+        std::lock_guard<std::timed_mutex> loader(MixerWaitsForLoader::loaderLock);
         mixing = std::thread([this] { Mix(256); });
-        while (!s_InCallback)
-            std::this_thread::yield();
+        MixerWaitsForLoader::WaitUntilWaiting();
         std::thread loading([&clip] {
             for (int i = 0; i < 3; ++i)
                 clip.LoadingPreparation(3);
@@ -110,7 +88,7 @@ TEST_F(AudioClipLoadingTests, PreparingAClipAgainAndAgainBeforeItWakesNeverWaits
         loading.join();
     }
     mixing.join();
-    EXPECT_TRUE(s_CallbackGotLoader) << "the loader waited for the mixer";
+    EXPECT_TRUE(MixerWaitsForLoader::gotLoader) << "the loader waited for the mixer";
 
     // The last preparation is the one adopted; the replaced ones go when the clip wakes.
     const SoundHandle::Instance* last = clip.GetPreparedSound();
