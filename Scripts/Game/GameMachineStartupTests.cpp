@@ -747,6 +747,60 @@ TEST_F(GameMachineStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThre
     }));
 }
 
+TEST_F(GameMachineStartup, AMotorWheelAimsItsGroundSearchAtTheFirstContactThatIsNotItsOwnCollider)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, -1, PartTypes::kMotorWheel}, {1, 0, PartTypes::kFrameBox}, {1, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, -1));
+    auto* neighbour = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(1, -1));
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, neighbour);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Collider* own = wheel->get_OwnCollider();
+        ZizavEngine::Collider* frame = Cobblecart::GetComponentOf<ZizavEngine::Collider>(machine->FindPartAt(0, 0)->get_gameObject());
+        // Another wheel's own collider is ground like any other to this one.
+        ZizavEngine::Collider* other = neighbour->get_OwnCollider();
+        ASSERT_NE(nullptr, own);
+        ASSERT_NE(nullptr, frame);
+        ASSERT_NE(nullptr, other);
+        const ZizavEngine::Vector3 up {0, 1, 0}, down {0, -1, 0}, left {-1, 0, 0}, right {1, 0, 0};
+        const struct
+        {
+            std::vector<std::pair<ZizavEngine::Collider*, ZizavEngine::Vector3>> contacts;
+            ZizavEngine::Vector3 aim;
+        } cases[] = {
+            {{{frame, down}}, down},
+            {{{own, up}}, down}, // its own collider says nothing: the aim stays
+            {{{own, up}, {frame, left}}, left},
+            {{{own, right}, {own, up}, {other, right}}, right},
+            {{{own, down}}, right},
+            {{{frame, up}, {own, left}}, up},
+        };
+        wheel->hubPosition = ZizavEngine::Vector3 {2.0f, 3.0f, 0.0f};
+        wheel->castDirection = ZizavEngine::Vector3 {0, 0, 0};
+        int index = 0;
+        for (const auto& c : cases)
+        {
+            auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
+            collision->m_Contacts = plat::do2rur::NewArray<ZizavEngine::ContactPoint>(static_cast<std::int32_t>(c.contacts.size()));
+            for (std::size_t i = 0; i < c.contacts.size(); ++i)
+            {
+                ZizavEngine::ContactPoint& contact = (*collision->m_Contacts)[static_cast<std::int32_t>(i)];
+                // Contacts half a unit from the hub, in their direction.
+                contact.m_Point = wheel->hubPosition + c.contacts[i].second * 0.5f;
+                contact.m_OtherColliderInstanceID = c.contacts[i].first->GetInstanceID();
+            }
+            wheel->OnCollisionStay(collision);
+            const ZizavEngine::Vector3 aim = wheel->get_CastDirection();
+            EXPECT_NEAR(c.aim.x, aim.x, 1e-5f) << "case " << index;
+            EXPECT_NEAR(c.aim.y, aim.y, 1e-5f) << "case " << index;
+            EXPECT_NEAR(c.aim.z, aim.z, 1e-5f) << "case " << index;
+            ++index;
+        }
+    }));
+}
+
 // Within 1e-4 on each axis.
 ::testing::AssertionResult Near(ZizavEngine::Vector3 expected, ZizavEngine::Vector3 actual)
 {

@@ -10,6 +10,8 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
@@ -34,6 +36,9 @@
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Content/Manifest/GameAnimation.h"
+
+#include <cmath>
+#include <limits>
 
 using namespace MachineTesting;
 
@@ -454,6 +459,37 @@ TEST(GuiTextureAspectScale, ATextureOfTheScreensAspectKeepsItsScaleAndATwiceAsWi
     EXPECT_FLOAT_EQ(1.5f, Cobblecart::GuiTextureAspect::ScaleY(3.0f, 1024.0f, 768.0f, 1024.0f, 384.0f));
 }
 
+// Only sizes with both sides above zero have an aspect; the scale worked out from those is a number.
+TEST(GuiTextureAspectScale, AnEmptyTextureOrScreenHasNoAspectToKeep)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float sw, sh, tw, th;
+        bool kept;
+    } cases[] = {
+        {1024, 768, 512, 384, true},
+        {1, 1, 1, 1, true},
+        {1024, 768, 0, 384, false},
+        {1024, 768, 512, 0, false},
+        {1024, 768, 0, 0, false},
+        {0, 768, 512, 384, false},
+        {1024, 0, 512, 384, false},
+        {0, 0, 512, 384, false},
+        {0, 0, 0, 0, false},
+        {-1024, 768, 512, 384, false},
+        {1024, 768, -512, -384, false},
+        {nan, 768, 512, 384, false},
+        {1024, 768, 512, nan, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.kept, Cobblecart::GuiTextureAspect::HasAspect(c.sw, c.sh, c.tw, c.th)) << c.sw << "x" << c.sh << " " << c.tw << "x" << c.th;
+        if (c.kept)
+            EXPECT_TRUE(std::isfinite(Cobblecart::GuiTextureAspect::ScaleY(3.0f, c.sw, c.sh, c.tw, c.th))) << c.sw << "x" << c.sh << " " << c.tw << "x" << c.th;
+    }
+}
+
 TEST_F(GameSceneBehavioursStartup, AGridFillsItsRowsLeftToRightAndARowSqueezesToTheScreensWidth)
 {
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -612,6 +648,60 @@ TEST_F(GameSceneBehavioursStartup, PathRecordsGiveTheirLastSegmentUpToItsLastUnd
         System::String* first = record->get_BaseName();
         record->path = S("x/y_z");
         EXPECT_EQ(first, record->get_BaseName());
+    }));
+}
+
+TEST_F(GameSceneBehavioursStartup, AGuiTexturesAspectLeavesItsScaleAloneWhileItsTextureIsEmpty)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const struct
+        {
+            std::int32_t width, height;
+            bool scaled;
+        } cases[] = {{4, 3, true}, {0, 0, false}, {8, 2, true}, {0, 0, false}};
+        const float sw = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float sh = static_cast<float>(ZizavEngine::Screen::get_height());
+        ASSERT_GT(sw, 0.0f);
+        ASSERT_GT(sh, 0.0f);
+        for (const auto& c : cases)
+        {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("TestAspect"));
+            holder->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 3.0f, 1.0f});
+            auto* element = AddComponentTo<ZizavEngine::GUITexture>(holder);
+            element->set_texture(plat::do2rur::New<ZizavEngine::Texture2D>(c.width, c.height));
+            auto* aspect = AddComponentTo<Cobblecart::GuiTextureAspect>(holder);
+            aspect->Start();
+            const ZizavEngine::Vector3 scale = holder->get_transform()->get_localScale();
+            const float y = c.scaled ? Cobblecart::GuiTextureAspect::ScaleY(3.0f, sw, sh, static_cast<float>(c.width), static_cast<float>(c.height)) : 3.0f;
+            EXPECT_FLOAT_EQ(2.0f, scale.x) << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(y, scale.y) << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(1.0f, scale.z) << c.width << "x" << c.height;
+            ZizavEngine::Object::Destroy(holder);
+        }
+    }));
+}
+
+// Only the last segment is searched for its underscore: one in a folder's name leaves a plain
+// last segment whole.
+TEST_F(GameSceneBehavioursStartup, APathRecordsLastSegmentWithoutAnUnderscoreIsItsWholeBaseName)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::pair<const char*, const char*> cases[] = {
+            {"plain", "plain"},
+            {"dir_a/plain", "plain"},
+            {"a_b/c_d/plain", "plain"},
+            {"a_b/c", "c"},
+            {"_/x", "x"},
+            {"a_b/", ""},
+            {"a_b/c_d/e_f", "e"},
+            {"a_b/_plain", ""},
+        };
+        for (const auto& [path, expected] : cases)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::PathRecordB>();
+            record->path = S(path);
+            EXPECT_EQ(expected, record->get_BaseName()->ToUtf8()) << path;
+        }
     }));
 }
 

@@ -937,3 +937,48 @@ TEST_F(GameSmallBehavioursStartup, ZLeavingAScrollingPanelOpensTheEntryScreenAnd
     }
     EXPECT_TRUE(menu);
 }
+
+// After the last: each leave loads a scene. A panel already seen in its scene returns to the stored
+// screen, and to the entry screen when none is stored.
+TEST_F(GameSmallBehavioursStartup, ZZLeavingASeenScrollingPanelWithoutAStoredScreenOpensTheEntryScreen)
+{
+    const std::string menu = Manifest::Menus::kMainMenuScene;
+    const struct
+    {
+        const char* stored; // null: nothing stored at all
+        std::int32_t target;
+    } cases[] = {
+        {nullptr, Cobblecart::kFlowScreen1},
+        {"", Cobblecart::kFlowScreen1},
+        {Manifest::Menus::kMainMenuScene, Cobblecart::kFlowScene},
+        {nullptr, Cobblecart::kFlowScreen1},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string label = c.stored != nullptr ? "\"" + std::string(c.stored) + "\"" : "null";
+        Cobblecart::LevelFlowManager* flow = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+            ASSERT_NE(nullptr, flow);
+            Cobblecart::ScrollingPanel* panel = MakeRoll();
+            panel->mode = 0;
+            Cobblecart::GameProgress::SetInt(flow->GetCurrentSceneName()->ToUtf8() + Manifest::ScrollingPanel::kSeenSuffix, 1, Cobblecart::kStorageLocal);
+            flow->returnSceneName = c.stored != nullptr ? System::String::New(c.stored) : nullptr;
+            const std::int32_t loads = flow->get_LoadCount();
+            panel->Finish();
+            EXPECT_EQ(loads + 1, flow->get_LoadCount()) << label;
+            ASSERT_NE(nullptr, flow->askedSceneName) << label;
+            EXPECT_EQ(menu, flow->askedSceneName->ToUtf8()) << label;
+            EXPECT_EQ(c.target, flow->get_PendingState()) << label;
+        }));
+        bool loaded = false;
+        for (int frame = 0; frame < 3000 && !loaded; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { loaded = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_PendingState() == Cobblecart::kFlowNone; }));
+            Thread::Sleep(0.0002);
+        }
+        EXPECT_TRUE(loaded) << label;
+        EXPECT_EQ(menu, ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8()) << label;
+    }
+}

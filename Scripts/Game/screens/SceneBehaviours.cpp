@@ -153,6 +153,11 @@ float GuiTextureAspect::ScaleY(float baseY, float sw, float sh, float tw, float 
     return baseY * ((sw / sh) / (tw / th));
 }
 
+bool GuiTextureAspect::HasAspect(float sw, float sh, float tw, float th)
+{
+    return tw > 0.0f && th > 0.0f && sw > 0.0f && sh > 0.0f;
+}
+
 void GuiTextureAspect::Start()
 {
     baseScale = get_transform()->get_localScale();
@@ -171,8 +176,7 @@ void GuiTextureAspect::Apply()
     const float th = static_cast<float>(texture->get_height());
     const float sw = static_cast<float>(ZizavEngine::Screen::get_width());
     const float sh = static_cast<float>(ZizavEngine::Screen::get_height());
-    // An empty texture or screen has no aspect to keep.
-    if (!(tw > 0.0f) || !(th > 0.0f) || !(sw > 0.0f) || !(sh > 0.0f))
+    if (!HasAspect(sw, sh, tw, th))
         return;
     get_transform()->set_localScale(ZizavEngine::Vector3 {baseScale.x, ScaleY(baseScale.y, sw, sh, tw, th), baseScale.z});
 }

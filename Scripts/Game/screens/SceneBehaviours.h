@@ -160,6 +160,8 @@ public:
     void Apply();
     // The y scale that gives a texture of aspect tw:th the screen's sw:sh.
     static float ScaleY(float baseY, float sw, float sh, float tw, float th);
+    // Whether both sizes have an aspect to keep: an empty texture or screen has none.
+    static bool HasAspect(float sw, float sh, float tw, float th);
     DO2RUR_END
 };
 
