@@ -1042,6 +1042,8 @@ inline constexpr const char* kCaptureZone = "cobblecart.captured";
 inline constexpr const char* kHiddenItems = "cobblecart.hidden_items";
 inline constexpr int kHiddenItemsThreshold = 9;
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
+// A machine part bumping into a level object that asks for it.
+inline constexpr const char* kBump = "cobblecart.bump";
 // The balloon pop achievements, each complete once the saved pop count reaches its threshold;
 // highest threshold first.
 struct PopAchievement
@@ -3161,6 +3163,31 @@ inline constexpr const char* kVariantKeyFormat = "%s@%d";
 inline constexpr const char* kColorProperty = "_Color";
 inline constexpr const char* kPlaceholderName = "TextureSetPlaceholder";
 inline constexpr const char* kCoverName = "TextureSetCover";
+}
+// The flash copies' tint and the shader value a flash drives.
+namespace Flash
+{
+inline constexpr const char* kColorProperty = TextureSets::kColorProperty;
+inline constexpr const char* kValueProperty = "_FlashAmount";
+}
+// The rating prompt: its object, its two saved values, its four texts and the index text of the
+// rating button.
+namespace RatePrompt
+{
+inline constexpr const char* kObject = "RatePrompt";
+inline constexpr const char* kAnsweredKey = "cobblecart.rate.answered";
+inline constexpr const char* kCounterKey = "cobblecart.rate.starts";
+inline constexpr const char* kTitleKey = "RATE_TITLE";
+inline constexpr const char* kMessageKey = "RATE_MESSAGE";
+inline constexpr const char* kRateKey = "RATE_BUTTON_RATE";
+inline constexpr const char* kLaterKey = "RATE_BUTTON_LATER";
+inline constexpr const char* kRateButtonIndex = "1";
+}
+// The sound on/off button's two icons under it.
+namespace MuteButton
+{
+inline constexpr const char* kMutedIcon = "SoundOffIcon";
+inline constexpr const char* kUnmutedIcon = "SoundOnIcon";
 }
 // The backdrop behind dialogs and pop-ups: its prefab among the resources, the object's name,
 // the refusal of a request without an owner and the requesters' sorting layer.
