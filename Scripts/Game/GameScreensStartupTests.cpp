@@ -46,6 +46,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/RatePrompt.h"
 #include "Scripts/Game/level/AdOfferFlow.h"
+#include "Scripts/Game/level/CollisionAchievement.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Platform/Core/DeviceProfile.h"
@@ -1083,5 +1085,47 @@ TEST_F(GameScreensStartup, AnAdOfferRunsFromItsCheckToTheEndOfTheAdPausingTheGam
     }));
     plat::SetDeviceProfile(profileBefore);
     Cobblecart::InternetCheck::set_Provider(nullptr);
+}
+
+TEST_F(GameScreensStartup, TheFirstBumpOfAMachinePartIntoABumpObjectCompletesItsAchievementOnce)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    plat::do2rur::Array<ZizavEngine::Component*>* parts = level->get_Contraption()->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::BasePart>(), true);
+    ASSERT_TRUE(parts != nullptr && parts->Length() > 0);
+    System::String* bump = System::String::New(Manifest::Achievements::kBump);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CollisionAchievement::ResetReported();
+        const auto hit = [](ZizavEngine::Collider* collider) {
+            auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
+            collision->m_Collider = collider;
+            return collision;
+        };
+        auto* stone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBumpStone"));
+        ZizavEngine::Collider* other = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(stone);
+        ZizavEngine::GameObject* partObject = (*parts)[0]->get_gameObject();
+        ZizavEngine::Collider* part = Cobblecart::GetComponentOf<ZizavEngine::Collider>(partObject);
+        if (part == nullptr)
+            part = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(partObject);
+        // Something other than a part: nothing.
+        EXPECT_FALSE(Cobblecart::CollisionAchievement::Check(hit(other)));
+        EXPECT_EQ(0.0, reporter->GetProgress(bump));
+        // Without the level flow nothing is reported either.
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance();
+        ASSERT_NE(nullptr, flow);
+        Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::SetPersistentInstance(nullptr);
+        EXPECT_FALSE(Cobblecart::CollisionAchievement::Check(hit(part)));
+        Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::SetPersistentInstance(flow);
+        EXPECT_EQ(0.0, reporter->GetProgress(bump));
+        // A part: reported once; later bumps answer at once without a report.
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(hit(part)));
+        EXPECT_EQ(100.0, reporter->GetProgress(bump));
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::get_IsReported());
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(hit(other)));
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(nullptr));
+        ZizavEngine::Object::Destroy(stone);
+    }));
 }
 }
