@@ -25,6 +25,7 @@
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/widgets/SceneBehaviours.h"
+#include "Scripts/Game/ui/QuitPanel.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
@@ -1103,6 +1104,40 @@ TEST_F(GameWidgetsStartup, SmallSceneBehavioursPickOneChildStretchWithTheScreenR
         ZizavEngine::Object::Destroy(selector->get_gameObject());
         ZizavEngine::Object::Destroy(facing->get_gameObject());
         ZizavEngine::Object::Destroy(up);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+std::vector<int> s_ClosedCalls;
+void FirstClosed(System::Object*)
+{
+    s_ClosedCalls.push_back(1);
+}
+void SecondClosed(System::Object*)
+{
+    s_ClosedCalls.push_back(2);
+}
+
+TEST_F(GameWidgetsStartup, HidingTheQuitPanelTellsItsListenersInOrderAfterItHasGone)
+{
+    ASSERT_TRUE(WaitForMenu());
+    s_ClosedCalls.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestQuitPanel"));
+        auto* panel = Cobblecart::AddComponentTo<Cobblecart::QuitPanel>(object);
+        // Nobody listening: it only goes.
+        panel->HidePanel();
+        EXPECT_FALSE(object->get_activeSelf());
+        EXPECT_TRUE(s_ClosedCalls.empty());
+        object->SetActive(true);
+        panel->add_PanelClosed(nullptr, &FirstClosed);
+        panel->add_PanelClosed(nullptr, &SecondClosed);
+        panel->add_PanelClosed(nullptr, &FirstClosed);
+        panel->remove_PanelClosed(nullptr, &FirstClosed);
+        panel->HidePanel();
+        EXPECT_FALSE(object->get_activeSelf());
+        EXPECT_EQ((std::vector<int> {1, 2}), s_ClosedCalls);
+        ZizavEngine::Object::Destroy(object);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
