@@ -47,6 +47,10 @@
 #include "Scripts/Game/level/RatePrompt.h"
 #include "Scripts/Game/level/AdOfferFlow.h"
 #include "Scripts/Game/level/CollisionAchievement.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundBehaviours.h"
+#include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
@@ -1127,5 +1131,46 @@ TEST_F(GameScreensStartup, TheFirstBumpOfAMachinePartIntoABumpObjectCompletesIts
         EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(nullptr));
         ZizavEngine::Object::Destroy(stone);
     }));
+}
+
+TEST_F(GameScreensStartup, ThePauseDialogsSoundButtonShowsTheSoundStateAndSwitchesIt)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    GameObject* root = FindRoot(Screens::kPauseDialog);
+    ASSERT_NE(nullptr, root);
+    auto* dialog = ScriptOn<Cobblecart::Dialog>(root);
+    ASSERT_NE(nullptr, dialog);
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    const bool mutedBefore = sounds->IsMuted();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (sounds->IsMuted())
+            sounds->ToggleMute();
+        dialog->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* found = Cobblecart::TransformSearch::FindDeepChild(dialog->get_transform(), System::String::New(Manifest::MuteButton::kObject));
+    ASSERT_NE(nullptr, found);
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::MuteToggleButton>(found->get_gameObject());
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->unmutedIcon);
+    ASSERT_NE(nullptr, button->mutedIcon);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::TouchButton>(found->get_gameObject()));
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->unmutedIcon));
+    EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
+    EXPECT_FALSE(button->mutedIcon->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button->OnPressed();
+        EXPECT_TRUE(sounds->IsMuted());
+        EXPECT_TRUE(button->mutedIcon->get_activeSelf());
+        EXPECT_FALSE(button->unmutedIcon->get_activeSelf());
+        button->OnPressed();
+        EXPECT_FALSE(sounds->IsMuted());
+        EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
+        if (sounds->IsMuted() != mutedBefore)
+            sounds->ToggleMute();
+        dialog->get_gameObject()->SetActive(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }
