@@ -13,6 +13,8 @@ inline constexpr const char* kCaptureZone = "cobblecart.captured";
 inline constexpr const char* kHiddenItems = "cobblecart.hidden_items";
 inline constexpr int kHiddenItemsThreshold = 9;
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
+// A machine part bumping into a level object that asks for it.
+inline constexpr const char* kBump = "cobblecart.bump";
 // The balloon pop achievements, each complete once the saved pop count reaches its threshold;
 // highest threshold first.
 struct PopAchievement

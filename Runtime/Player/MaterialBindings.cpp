@@ -84,6 +84,11 @@ void Material_SetFloatImpl(ScriptingObjectPtr self, int32_t nameID, float value)
     SelfOf<Material>(self).SetFloat(nameID, value);
 }
 
+float Material_GetFloatImpl(ScriptingObjectPtr self, int32_t nameID)
+{
+    return SelfOf<Material>(self).GetFloat(nameID);
+}
+
 void Material_SetIntImpl(ScriptingObjectPtr self, int32_t nameID, int32_t value)
 {
     SelfOf<Material>(self).SetFloat(nameID, float(value));
@@ -231,6 +236,7 @@ void RegisterMaterialInternalCalls()
     MATERIAL_ICALL("ZizavEngine.Material::get_shader", Material_get_shader);
     MATERIAL_ICALL("ZizavEngine.Material::set_shader", Material_set_shader);
     MATERIAL_ICALL("ZizavEngine.Material::SetFloatImpl", Material_SetFloatImpl);
+    MATERIAL_ICALL("ZizavEngine.Material::GetFloatImpl", Material_GetFloatImpl);
     MATERIAL_ICALL("ZizavEngine.Material::SetIntImpl", Material_SetIntImpl);
     MATERIAL_ICALL("ZizavEngine.Material::INTERNAL_CALL_SetColorImpl", Material_INTERNAL_CALL_SetColorImpl);
     MATERIAL_ICALL("ZizavEngine.Material::INTERNAL_CALL_SetVectorImpl", Material_INTERNAL_CALL_SetVectorImpl);

@@ -103,6 +103,12 @@ void Material::SetFloatImpl(std::int32_t nameID, float value)
     icall(this, nameID, value);
 }
 
+float Material::GetFloatImpl(std::int32_t nameID)
+{
+    DO2RUR_ICALL(float (*)(Material*, std::int32_t), "ZizavEngine.Material::GetFloatImpl(System.Int32)");
+    return icall(this, nameID);
+}
+
 void Material::SetIntImpl(std::int32_t nameID, std::int32_t value)
 {
     DO2RUR_ICALL(void (*)(Material*, std::int32_t, std::int32_t), "ZizavEngine.Material::SetIntImpl(System.Int32,System.Int32)");

@@ -97,6 +97,10 @@ public:
     DO2RUR_METHOD_AS(SetTextureScale, void (Material::*)(System::String*, Vector2))
     void SetTextureScale(std::int32_t nameID, Vector2 value) { SetTextureScaleImpl(nameID, value); }
     DO2RUR_METHOD_AS(SetTextureScale, void (Material::*)(std::int32_t, Vector2))
+    float GetFloat(System::String* name) { return GetFloatImpl(Shader::PropertyToID(name)); }
+    DO2RUR_METHOD_AS(GetFloat, float (Material::*)(System::String*))
+    float GetFloat(std::int32_t nameID) { return GetFloatImpl(nameID); }
+    DO2RUR_METHOD_AS(GetFloat, float (Material::*)(std::int32_t))
     Color GetColor(System::String* name) { return GetColorImpl(Shader::PropertyToID(name)); }
     DO2RUR_METHOD_AS(GetColor, Color (Material::*)(System::String*))
     Color GetColor(std::int32_t nameID) { return GetColorImpl(nameID); }
@@ -131,6 +135,8 @@ public:
 
     void SetFloatImpl(std::int32_t nameID, float value);
     DO2RUR_METHOD(SetFloatImpl)
+    float GetFloatImpl(std::int32_t nameID);
+    DO2RUR_METHOD(GetFloatImpl)
     void SetIntImpl(std::int32_t nameID, std::int32_t value);
     DO2RUR_METHOD(SetIntImpl)
     void SetColorImpl(std::int32_t nameID, Color value);

@@ -20,6 +20,8 @@
 #include "Scripts/Game/level/TextureSetManager.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MaterialFlash.h"
+#include "Content/Manifest/Flash.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,86 @@ TEST_F(GameBackdropStartup, TheBackdropNestsItsRequestsFollowsTheNewestAndGoesWi
         ZizavEngine::Object::Destroy(first);
         ZizavEngine::Object::Destroy(second);
         ZizavEngine::Object::Destroy(fader);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// A flash dresses the sprites under an object in the sheets' flash copies, tinted, runs their
+// value from level - margin to margin + range over one second of the game clock, and gives the
+// sprites their own materials back; a second flash reuses the copies, and it repeats on real time.
+TEST_F(GameBackdropStartup, ObjectsFlashInTintedCopiesOfTheirSheetsAndGetTheirOwnMaterialsBack)
+{
+    ASSERT_TRUE(WaitForMenu());
+    namespace Flash = Manifest::Flash;
+    ZizavEngine::GameObject* holder = nullptr;
+    ZizavEngine::SpriteRenderer* drawn = nullptr;
+    ZizavEngine::Material* own = nullptr;
+    Cobblecart::MaterialFlash* flash = nullptr;
+    const ZizavEngine::Color tint {1.0f, 0.9f, 0.2f, 1.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestFlashing"));
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestFlashingSprite"));
+        child->get_transform()->SetParent(holder->get_transform());
+        drawn = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(child);
+        own = (*Cobblecart::TextureSetManager::get_Instance()->get_Set0())[1];
+        drawn->set_sharedMaterial(own);
+        flash = Cobblecart::AddComponentTo<Cobblecart::MaterialFlash>(holder);
+        flash->color = tint;
+        flash->level = 0.3f;
+        Cobblecart::MaterialFlash::FlashObject(holder);
+        EXPECT_EQ(flash, Cobblecart::GetComponentOf<Cobblecart::MaterialFlash>(holder));
+        ZizavEngine::Material* copy = flash->FlashMaterialOf(0);
+        ASSERT_TRUE(IsAlive(copy));
+        EXPECT_NE(own, copy);
+        EXPECT_EQ("TextureSetSheetB_flash", BackdropText(copy->get_name()));
+        EXPECT_EQ(copy, drawn->get_sharedMaterial());
+        EXPECT_EQ(TextureName(own), TextureName(copy));
+        EXPECT_FLOAT_EQ(tint.g, copy->GetColor(System::String::New(Flash::kColorProperty)).g);
+        EXPECT_FLOAT_EQ(0.2f, copy->GetFloat(System::String::New(Flash::kValueProperty)));
+        EXPECT_TRUE(flash->get_IsFlashing());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(4, 0.125));
+    ZizavEngine::Material* copy = flash->FlashMaterialOf(0);
+    EXPECT_TRUE(flash->get_IsFlashing());
+    EXPECT_NEAR(0.5f, flash->get_Progress(), 0.02f);
+    EXPECT_NEAR(0.65f, copy->GetFloat(System::String::New(Flash::kValueProperty)), 0.03f);
+    EXPECT_EQ(copy, drawn->get_sharedMaterial());
+    // Flashing again restarts from the start with the same copy.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flash->Flash();
+        EXPECT_EQ(copy, flash->FlashMaterialOf(0));
+        EXPECT_FLOAT_EQ(0.0f, flash->get_Progress());
+    }));
+    int frames = 0;
+    while (flash->get_IsFlashing() && frames < 20)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+        ++frames;
+    }
+    EXPECT_GE(frames, 8);
+    EXPECT_LE(frames, 9);
+    EXPECT_FALSE(flash->get_IsFlashing());
+    EXPECT_EQ(own, drawn->get_sharedMaterial());
+    EXPECT_FLOAT_EQ(1.1f, copy->GetFloat(System::String::New(Flash::kValueProperty)));
+    // Repeating: a new flash once three seconds of real time have passed since the last ended.
+    ASSERT_TRUE(s_Harness->Step([&] { flash->autoRepeat = true; }));
+    ASSERT_TRUE(s_Harness->Frames(20, 0.125));
+    EXPECT_FALSE(flash->get_IsFlashing());
+    ASSERT_TRUE(s_Harness->Frames(6, 0.125));
+    EXPECT_TRUE(flash->get_IsFlashing());
+    EXPECT_EQ(copy, drawn->get_sharedMaterial());
+
+    // An object without sprites never flashes.
+    ZizavEngine::GameObject* bare = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestFlashingBare"));
+        Cobblecart::MaterialFlash::FlashObject(bare);
+        EXPECT_FALSE(Cobblecart::GetComponentOf<Cobblecart::MaterialFlash>(bare)->get_IsFlashing());
+        Cobblecart::MaterialFlash::FlashObject(nullptr);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(bare);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }

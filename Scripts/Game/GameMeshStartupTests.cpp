@@ -4,6 +4,9 @@
 // its own.
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Game/meshes/ArcCapMesh.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -246,5 +249,71 @@ TEST_F(SceneMeshCombinerStartup, TheChildMergerPutsEveryMeshBelowAnObjectIntoIts
     for (std::int32_t i = 0; i < children->Length(); ++i)
         EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>((*children)[i])->get_enabled()) << i;
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(root); }));
+}
+
+// The cap between a straight edge and an arc, with its border behind it, built on the player.
+TEST_F(SceneMeshCombinerStartup, AnArcCapFillsItsMeshAndItsBorderAndRebuildsOnlyForNewSizes)
+{
+    ASSERT_TRUE(WaitForMenu());
+    using ZizavEngine::Vector3;
+    Cobblecart::ArcCapMesh* cap = nullptr;
+    ZizavEngine::Mesh* border = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestArcCap"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(object);
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+        auto* behind = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestArcCapBorder"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(behind);
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(behind);
+        cap = Cobblecart::AddComponentTo<Cobblecart::ArcCapMesh>(object);
+        cap->borderObject = behind;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, cap->mesh);
+    border = cap->borderMesh;
+    ASSERT_NE(nullptr, border);
+    // 100 segments become 101.
+    EXPECT_EQ(101, cap->segments);
+    plat::do2rur::Array<Vector3>* points = cap->mesh->get_vertices();
+    ASSERT_EQ(202, points->Length());
+    EXPECT_NEAR(-1.0f, (*points)[0].x, 1e-5f);
+    EXPECT_NEAR(1.0f, (*points)[0].y, 1e-5f);
+    EXPECT_NEAR(1.0f, (*points)[100].x, 1e-5f);
+    EXPECT_NEAR(1.0f, (*points)[100].y, 1e-5f);
+    EXPECT_NEAR(0.0f, cap->arcCentre.x, 1e-5f);
+    EXPECT_NEAR(1.4142135f, cap->arcCentre.y, 1e-5f);
+    // The arc runs from p1 to p2 with radius 1 about its centre.
+    EXPECT_NEAR(-0.70710677f, (*points)[101].x, 1e-5f);
+    EXPECT_NEAR(0.70710677f, (*points)[101].y, 1e-5f);
+    EXPECT_NEAR(0.70710677f, (*points)[201].x, 1e-5f);
+    EXPECT_NEAR(0.70710677f, (*points)[201].y, 1e-5f);
+    for (std::int32_t i = 101; i < 202; ++i)
+        EXPECT_NEAR(1.0f, ZizavEngine::Magnitude((*points)[i] - cap->arcCentre), 1e-4f) << i;
+    EXPECT_EQ(6 * 101 - 6, cap->mesh->get_triangles()->Length());
+    EXPECT_NEAR(1.3f, cap->borderRadius, 1e-5f);
+    EXPECT_EQ(202, border->get_vertices()->Length());
+    EXPECT_NEAR(-1.0f - 0.3f * 0.70710677f, (*border->get_vertices())[0].x, 1e-5f);
+    // The strip's triangles for five segments, in the documented order.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        cap->segments = 5;
+        cap->Build();
+        const std::int32_t expected[24] = {0, 5, 1, 1, 6, 2, 2, 8, 3, 3, 9, 4, 5, 6, 1, 6, 7, 2, 7, 8, 2, 8, 9, 3};
+        plat::do2rur::Array<std::int32_t>* indices = cap->mesh->get_triangles();
+        ASSERT_EQ(24, indices->Length());
+        for (int i = 0; i < 24; ++i)
+            EXPECT_EQ(expected[i], (*indices)[i]) << i;
+        // Unchanged sizes: nothing is rebuilt; a new angle rebuilds both meshes.
+        plat::do2rur::Array<Vector3>* before = cap->vertices;
+        cap->Build();
+        EXPECT_EQ(before, cap->vertices);
+        cap->angle = 60.0f;
+        cap->Build();
+        EXPECT_NE(before, cap->vertices);
+        EXPECT_NEAR(ZizavEngine::Mathf::Tan(30.0f * ZizavEngine::Mathf::Deg2Rad) + 0.3f, cap->borderRadius, 1e-5f);
+        EXPECT_NEAR((*cap->vertices)[0].x, (*cap->mesh->get_vertices())[0].x, 1e-6f);
+        ZizavEngine::Object::Destroy(cap->borderObject);
+        ZizavEngine::Object::Destroy(cap->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

@@ -46,6 +46,21 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/RatePrompt.h"
+#include "Scripts/Game/level/AdOfferFlow.h"
+#include "Scripts/Game/level/CollisionAchievement.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundBehaviours.h"
+#include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Platform/Core/DeviceProfile.h"
+#include "Scripts/Game/links/ExternalLinks.h"
+#include "Platform/Core/OpenURL.h"
+#include "Platform/UI/AlertView.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
@@ -54,6 +69,8 @@
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Content/Manifest/MuteButton.h"
+#include "Content/Manifest/RatePrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -813,5 +830,351 @@ TEST_F(GameScreensRestart, SecondStartLoadsTheTimerWithTheDeviceClockSetBack)
     ASSERT_TRUE(clock->HasTimer(chest));
     EXPECT_EQ(kServerStart + kZoneSeconds + 3600, clock->FindTimer(chest)->endTime);
     EXPECT_NEAR(3500.0f, clock->GetTimerSecondsLeft(chest), 1.0f);
+}
+
+std::vector<std::string> s_RateOpened;
+bool RecordRateOpen(const char* url)
+{
+    s_RateOpened.emplace_back(url != nullptr ? url : "");
+    return true;
+}
+
+std::shared_ptr<plat::ui::AlertView> RateAlert()
+{
+    for (const auto& alert : plat::ui::AlertView::Visible())
+        if (alert->Title() == Cobblecart::FindLocalizedText(Manifest::RatePrompt::kTitleKey, "en")->text)
+            return alert;
+    return nullptr;
+}
+
+// The boot scene's prompt counts the game's starts; each start here is a new prompt object, as a
+// new run's boot scene brings one.
+TEST_F(GameScreensStartup, TheRatingAlertComesEveryFifteenthStartUntilItIsAnswered)
+{
+    namespace Rate = Manifest::RatePrompt;
+    using Prompts = Cobblecart::GenericSingleton<Cobblecart::RatePrompt>;
+    for (int frame = 0; frame < 600 && Prompts::GetStoredInstance() == nullptr; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, Prompts::GetStoredInstance());
+    const auto start = [&](int stored, bool answered) {
+        return s_Harness->Step([&] {
+            if (Cobblecart::RatePrompt* old = Prompts::GetStoredInstance())
+                ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+            Cobblecart::GameProgress::SetInt(Rate::kCounterKey, stored);
+            Cobblecart::GameProgress::SetBool(Rate::kAnsweredKey, answered);
+            Cobblecart::AddComponentTo<Cobblecart::RatePrompt>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Rate::kObject)));
+        });
+    };
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&RecordRateOpen);
+    s_RateOpened.clear();
+
+    // Stored 13: this start stores 14 and asks nothing.
+    ASSERT_TRUE(start(13, false));
+    EXPECT_EQ(14, Cobblecart::GameProgress::GetInt(Rate::kCounterKey, -1));
+    ASSERT_TRUE(s_Harness->Frames(90, 1.0 / 30));
+    EXPECT_EQ(nullptr, RateAlert());
+    // Stored 14: the fifteenth start stores 0 and asks a second later.
+    ASSERT_TRUE(start(14, false));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(Rate::kCounterKey, -1));
+    ASSERT_TRUE(s_Harness->Frames(15, 1.0 / 30));
+    EXPECT_EQ(nullptr, RateAlert());
+    ASSERT_TRUE(s_Harness->Frames(30, 1.0 / 30));
+    std::shared_ptr<plat::ui::AlertView> alert = RateAlert();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ(std::string(Cobblecart::FindLocalizedText(Rate::kMessageKey, "en")->text), alert->Message());
+    ASSERT_EQ(2u, alert->Buttons().size());
+    EXPECT_EQ(std::string(Cobblecart::FindLocalizedText(Rate::kLaterKey, "en")->text), alert->Buttons()[0]);
+    EXPECT_EQ(std::string(Cobblecart::FindLocalizedText(Rate::kRateKey, "en")->text), alert->Buttons()[1]);
+    // Later: answered, no store page.
+    ASSERT_TRUE(alert->TapButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Rate::kAnsweredKey, false));
+    EXPECT_TRUE(s_RateOpened.empty());
+    // Once answered, starts are no longer counted and nothing is asked.
+    ASSERT_TRUE(start(14, true));
+    EXPECT_EQ(14, Cobblecart::GameProgress::GetInt(Rate::kCounterKey, -1));
+    ASSERT_TRUE(s_Harness->Frames(60, 1.0 / 30));
+    EXPECT_EQ(nullptr, RateAlert());
+    // Rate: the store's rating page opens, and it is answered too.
+    ASSERT_TRUE(start(14, false));
+    ASSERT_TRUE(s_Harness->Frames(45, 1.0 / 30));
+    alert = RateAlert();
+    ASSERT_NE(nullptr, alert);
+    ASSERT_TRUE(alert->TapButton(1));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Rate::kAnsweredKey, false));
+    ASSERT_EQ(1u, s_RateOpened.size());
+    EXPECT_NE(std::string::npos, s_RateOpened[0].find(Cobblecart::ExternalLinks::PathOf(Cobblecart::RatePrompt::kStoreRatingLink)));
+    plat::SetURLOpener(openerBefore);
+}
+
+TEST_F(GameScreensStartup, AnAchievementZoneCompletesItsAchievementWhenAMachinePartEntersIt)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance();
+    ASSERT_NE(nullptr, store);
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    const std::string open = "cobblecart.test.zone";
+    const std::string done = "cobblecart.test.zoneDone";
+    Cobblecart::AchievementTrigger* zone = nullptr;
+    Cobblecart::AchievementTrigger* finished = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->SetProgress(done, 100.0, true, true);
+        const auto make = [](const std::string& id) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAchievementZone"));
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_isTrigger(true);
+            auto* trigger = Cobblecart::AddComponentTo<Cobblecart::AchievementTrigger>(object);
+            trigger->achievementId = System::String::New(id.c_str());
+            return trigger;
+        };
+        zone = make(open);
+        finished = make(done);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The one whose achievement is complete went at its start.
+    EXPECT_FALSE(Cobblecart::IsAlive(finished));
+    ASSERT_TRUE(Cobblecart::IsAlive(zone));
+    plat::do2rur::Array<ZizavEngine::Component*>* parts = level->get_Contraption()->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::BasePart>(), true);
+    ASSERT_TRUE(parts != nullptr && parts->Length() > 0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Something that is not a machine part does nothing.
+        auto* stone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStone"));
+        zone->OnTriggerEnter(Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(stone));
+        EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(open.c_str())));
+        ZizavEngine::GameObject* part = (*parts)[0]->get_gameObject();
+        auto* collider = Cobblecart::GetComponentOf<ZizavEngine::Collider>(part);
+        if (collider == nullptr)
+            collider = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(part);
+        zone->OnTriggerEnter(collider);
+        EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(open.c_str())));
+        EXPECT_TRUE(store->GetProgress(open).isComplete);
+        ZizavEngine::Object::Destroy(stone);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+    }));
+}
+
+std::map<std::string, int> s_OfferCalls;
+template<const char* Name>
+void CountOfferCall(System::Object*)
+{
+    ++s_OfferCalls[Name];
+}
+constexpr char kOfferFailed[] = "failed";
+constexpr char kOfferReady[] = "ready";
+constexpr char kOfferPreparing[] = "preparing";
+constexpr char kOfferResult0[] = "result0";
+constexpr char kOfferResult2[] = "result2";
+constexpr char kOfferNotShown[] = "notShown";
+bool s_OfferOnline = true;
+void ScriptedOfferAnswer(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+{
+    answer(target, s_OfferOnline);
+}
+
+Cobblecart::AdOfferFlow* NewOffer(const char* placement)
+{
+    auto* flow = plat::do2rur::New<Cobblecart::AdOfferFlow>(System::String::New(placement));
+    using Flow = Cobblecart::AdOfferFlow;
+    Flow::SetHandler(flow->onFailed, &CountOfferCall<kOfferFailed>);
+    Flow::SetHandler(flow->onReady, &CountOfferCall<kOfferReady>);
+    Flow::SetHandler(flow->onPreparing, &CountOfferCall<kOfferPreparing>);
+    Flow::SetHandler(flow->onResult0, &CountOfferCall<kOfferResult0>);
+    Flow::SetHandler(flow->onResult2, &CountOfferCall<kOfferResult2>);
+    Flow::SetHandler(flow->onNotShown, &CountOfferCall<kOfferNotShown>);
+    return flow;
+}
+
+TEST_F(GameScreensStartup, AnAdOfferRunsFromItsCheckToTheEndOfTheAdPausingTheGameWhileItPlays)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    using Cobblecart::AdPlacements;
+    using Flow = Cobblecart::AdOfferFlow;
+    Cobblecart::LocalAdsService ads;
+    const plat::DeviceProfile profileBefore = plat::GetDeviceProfile();
+    plat::DeviceProfile online = profileBefore;
+    online.reachabilityFlags = 0x2;
+    plat::SetDeviceProfile(online);
+    Cobblecart::InternetCheck::set_Provider(&ScriptedOfferAnswer);
+    s_OfferOnline = true;
+    s_OfferCalls.clear();
+    Flow* flow = nullptr;
+    Flow* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        AdPlacements::set_Service(&ads);
+        Cobblecart::GameTime::SetPaused(false);
+        // Not ready: preparing, then waiting for the network's report.
+        flow = NewOffer(AdPlacements::kP2);
+        EXPECT_EQ(Flow::kIdle, flow->get_State());
+        flow->Prepare();
+        EXPECT_EQ(Flow::kPreparing, flow->get_State());
+        EXPECT_EQ(1, s_OfferCalls[kOfferPreparing]);
+        // A report for another placement changes nothing; "loading" sends it waiting, "ready" readies it.
+        ads.ReportState(AdPlacements::kP1, 4);
+        EXPECT_EQ(Flow::kPreparing, flow->get_State());
+        ads.ReportState(AdPlacements::kP2, 4);
+        EXPECT_EQ(Flow::kWaiting, flow->get_State());
+        ads.ReportState(AdPlacements::kP2, 3);
+        EXPECT_EQ(Flow::kReady, flow->get_State());
+        EXPECT_EQ(1, s_OfferCalls[kOfferReady]);
+        // Ready already: a second Prepare calls nothing more.
+        flow->Prepare();
+        flow->Prepare();
+        EXPECT_EQ(1, s_OfferCalls[kOfferReady]);
+        // Shown: the game pauses while the ad plays and the input waits.
+        flow->Present();
+        EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+        ads.ReportReward(AdPlacements::kP2, 1, "");
+        EXPECT_EQ(Flow::kPlaying, flow->get_State());
+        EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+        EXPECT_FALSE(Cobblecart::GuiManager::get_Instance()->get_enabled());
+        ads.ReportReward(AdPlacements::kP2, 0, "");
+        EXPECT_EQ(Flow::kEndedResult0, flow->get_State());
+        EXPECT_EQ(1, s_OfferCalls[kOfferResult0]);
+        EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+        EXPECT_TRUE(Cobblecart::GuiManager::get_Instance()->get_enabled());
+        // Offline when shown: not shown, and failed.
+        s_OfferOnline = false;
+        flow->Present();
+        EXPECT_EQ(1, s_OfferCalls[kOfferNotShown]);
+        EXPECT_EQ(Flow::kFailed, flow->get_State());
+        EXPECT_EQ(1, s_OfferCalls[kOfferFailed]);
+        // Disposed, it hears nothing.
+        flow->Dispose();
+        EXPECT_TRUE(flow->get_IsDisposed());
+        ads.ReportReward(AdPlacements::kP2, 2, "");
+        EXPECT_EQ(0, s_OfferCalls[kOfferResult2]);
+        EXPECT_EQ(Flow::kFailed, flow->get_State());
+    }));
+    // A placement that never gets ready: the offer fails once ten seconds of real time have passed.
+    s_OfferOnline = true;
+    s_OfferCalls.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        other = NewOffer(AdPlacements::kP3);
+        other->Prepare();
+        ads.ReportState(AdPlacements::kP3, 4);
+        EXPECT_EQ(Flow::kWaiting, other->get_State());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(18, 0.5));
+    EXPECT_EQ(Flow::kWaiting, other->get_State());
+    EXPECT_EQ(0, s_OfferCalls[kOfferFailed]);
+    ASSERT_TRUE(s_Harness->Frames(6, 0.5));
+    EXPECT_EQ(1, s_OfferCalls[kOfferFailed]);
+    // Still preparing after the limit fails as well.
+    s_OfferCalls.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        other->Dispose();
+        other = NewOffer(AdPlacements::kP4);
+        other->Prepare();
+        EXPECT_EQ(Flow::kPreparing, other->get_State());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(24, 0.5));
+    EXPECT_EQ(Flow::kFailed, other->get_State());
+    EXPECT_EQ(1, s_OfferCalls[kOfferFailed]);
+    // No network at all: preparing, then failed at once.
+    plat::DeviceProfile none = profileBefore;
+    none.reachabilityFlags = std::nullopt;
+    plat::SetDeviceProfile(none);
+    s_OfferCalls.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        other->Dispose();
+        other = NewOffer(AdPlacements::kP4);
+        other->Prepare();
+        EXPECT_EQ(1, s_OfferCalls[kOfferPreparing]);
+        EXPECT_EQ(1, s_OfferCalls[kOfferFailed]);
+        EXPECT_EQ(Flow::kFailed, other->get_State());
+        // Cancelled: idle, failed once more.
+        other->Cancel();
+        EXPECT_EQ(Flow::kIdle, other->get_State());
+        EXPECT_EQ(2, s_OfferCalls[kOfferFailed]);
+        other->Dispose();
+        AdPlacements::set_Service(nullptr);
+    }));
+    plat::SetDeviceProfile(profileBefore);
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+}
+
+TEST_F(GameScreensStartup, TheFirstBumpOfAMachinePartIntoABumpObjectCompletesItsAchievementOnce)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    plat::do2rur::Array<ZizavEngine::Component*>* parts = level->get_Contraption()->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::BasePart>(), true);
+    ASSERT_TRUE(parts != nullptr && parts->Length() > 0);
+    System::String* bump = System::String::New(Manifest::Achievements::kBump);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CollisionAchievement::ResetReported();
+        const auto hit = [](ZizavEngine::Collider* collider) {
+            auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
+            collision->m_Collider = collider;
+            return collision;
+        };
+        auto* stone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBumpStone"));
+        ZizavEngine::Collider* other = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(stone);
+        ZizavEngine::GameObject* partObject = (*parts)[0]->get_gameObject();
+        ZizavEngine::Collider* part = Cobblecart::GetComponentOf<ZizavEngine::Collider>(partObject);
+        if (part == nullptr)
+            part = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(partObject);
+        // Something other than a part: nothing.
+        EXPECT_FALSE(Cobblecart::CollisionAchievement::Check(hit(other)));
+        EXPECT_EQ(0.0, reporter->GetProgress(bump));
+        // Without the level flow nothing is reported either.
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance();
+        ASSERT_NE(nullptr, flow);
+        Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::SetPersistentInstance(nullptr);
+        EXPECT_FALSE(Cobblecart::CollisionAchievement::Check(hit(part)));
+        Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::SetPersistentInstance(flow);
+        EXPECT_EQ(0.0, reporter->GetProgress(bump));
+        // A part: reported once; later bumps answer at once without a report.
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(hit(part)));
+        EXPECT_EQ(100.0, reporter->GetProgress(bump));
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::get_IsReported());
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(hit(other)));
+        EXPECT_TRUE(Cobblecart::CollisionAchievement::Check(nullptr));
+        ZizavEngine::Object::Destroy(stone);
+    }));
+}
+
+TEST_F(GameScreensStartup, ThePauseDialogsSoundButtonShowsTheSoundStateAndSwitchesIt)
+{
+    ASSERT_NE(nullptr, LoadLevel());
+    GameObject* root = FindRoot(Screens::kPauseDialog);
+    ASSERT_NE(nullptr, root);
+    auto* dialog = ScriptOn<Cobblecart::Dialog>(root);
+    ASSERT_NE(nullptr, dialog);
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    const bool mutedBefore = sounds->IsMuted();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (sounds->IsMuted())
+            sounds->ToggleMute();
+        dialog->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* found = Cobblecart::TransformSearch::FindDeepChild(dialog->get_transform(), System::String::New(Manifest::MuteButton::kObject));
+    ASSERT_NE(nullptr, found);
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::MuteToggleButton>(found->get_gameObject());
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->unmutedIcon);
+    ASSERT_NE(nullptr, button->mutedIcon);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::TouchButton>(found->get_gameObject()));
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->unmutedIcon));
+    EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
+    EXPECT_FALSE(button->mutedIcon->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button->OnPressed();
+        EXPECT_TRUE(sounds->IsMuted());
+        EXPECT_TRUE(button->mutedIcon->get_activeSelf());
+        EXPECT_FALSE(button->unmutedIcon->get_activeSelf());
+        button->OnPressed();
+        EXPECT_FALSE(sounds->IsMuted());
+        EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
+        if (sounds->IsMuted() != mutedBefore)
+            sounds->ToggleMute();
+        dialog->get_gameObject()->SetActive(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -100,6 +101,9 @@ DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWhee
 DO2RUR_DEFINE(Cobblecart::ContraptionController, "Cobblecart.dll", "Cobblecart", "ContraptionController")
 DO2RUR_DEFINE(Cobblecart::PartTrayController, "Cobblecart.dll", "Cobblecart", "PartTrayController")
 DO2RUR_DEFINE(Cobblecart::GameSoundManager, "Cobblecart.dll", "Cobblecart", "GameSoundManager")
+DO2RUR_DEFINE(Cobblecart::SoundTriggerZone, "Cobblecart.dll", "Cobblecart", "SoundTriggerZone")
+DO2RUR_DEFINE(Cobblecart::MuteToggleButton, "Cobblecart.dll", "Cobblecart", "MuteToggleButton")
+DO2RUR_DEFINE(Cobblecart::AudioSetupBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSetupBehaviour")
 DO2RUR_DEFINE(Cobblecart::LevelManager, "Cobblecart.dll", "Cobblecart", "LevelManager")
 DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
 DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
@@ -216,6 +220,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
     a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<SoundTriggerZone>().Reg<MuteToggleButton>().Reg<AudioSetupBehaviour>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     RegisterSocialBackendClasses(a);

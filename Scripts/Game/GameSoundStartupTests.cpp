@@ -26,6 +26,11 @@
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundBehaviours.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -33,6 +38,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Content/Manifest/MuteButton.h"
 
 #include <gtest/gtest.h>
 
@@ -301,5 +307,147 @@ TEST_F(GameSoundStartup, TheMusicFallsSilentWhileTheDevicesOwnMusicPlays)
     }));
     EXPECT_EQ(1.0f, music->GetVolumeFactor());
     EXPECT_FLOAT_EQ(heard, playing->get_volume());
+}
+
+ZizavEngine::AudioClip* ClipNamed(const char* name)
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* clips = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioClip>());
+    for (std::int32_t i = 0; clips != nullptr && i < clips->Length(); ++i)
+        if ((*clips)[i]->get_name()->ToUtf8() == name)
+            return plat::do2rur::As<ZizavEngine::AudioClip>((*clips)[i]);
+    return nullptr;
+}
+
+// A zone plays its own source through the sound manager when a wanted object enters: a copy for
+// a one-shot, the source itself for a loop, which leaving stops.
+TEST_F(GameSoundStartup, ASoundZonePlaysItsSourceForTheObjectsItWants)
+{
+    Cobblecart::LevelManager* level = Level();
+    ASSERT_NE(nullptr, level);
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    ASSERT_FALSE(sounds->IsMuted());
+    MixAway();
+    plat::do2rur::Array<ZizavEngine::Component*>* parts = level->get_Contraption()->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::BasePart>(), true);
+    ASSERT_TRUE(parts != nullptr && parts->Length() > 0);
+    ZizavEngine::Collider* part = nullptr;
+    ZizavEngine::Collider* stone = nullptr;
+    Cobblecart::SoundTriggerZone* zone = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* partObject = (*parts)[0]->get_gameObject();
+        part = Cobblecart::GetComponentOf<ZizavEngine::Collider>(partObject);
+        if (part == nullptr)
+            part = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(partObject);
+        stone = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestZoneStone")));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSoundZone"));
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(holder)->set_isTrigger(true);
+        auto* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+        source->set_playOnAwake(false);
+        source->set_clip(ClipNamed(Level::kPlaceSound));
+        zone = Cobblecart::AddComponentTo<Cobblecart::SoundTriggerZone>(holder);
+        zone->filterMode = Cobblecart::SoundTriggerZone::kPartsMode;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, zone->get_Source());
+    ASSERT_NE(nullptr, zone->get_Source()->get_clip());
+    struct Case
+    {
+        std::int32_t mode;
+        bool byPart;
+        bool muted;
+        int copies;
+    };
+    const Case cases[] = {{Cobblecart::SoundTriggerZone::kPartsMode, false, false, 0}, {Cobblecart::SoundTriggerZone::kPartsMode, true, false, 1},
+        {2, true, false, 0}, {Cobblecart::SoundTriggerZone::kPartsMode, true, true, 0}};
+    for (const Case& c : cases)
+    {
+        const int before = PlayingCopiesOf(Level::kPlaceSound);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            zone->filterMode = c.mode;
+            if (sounds->IsMuted() != c.muted)
+                sounds->ToggleMute();
+            zone->OnTriggerEnter(c.byPart ? part : stone);
+        }));
+        EXPECT_EQ(before + c.copies, PlayingCopiesOf(Level::kPlaceSound)) << c.mode << c.byPart << c.muted;
+        EXPECT_FALSE(zone->get_Source()->get_isPlaying());
+        MixAway();
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (sounds->IsMuted())
+            sounds->ToggleMute();
+        zone->filterMode = Cobblecart::SoundTriggerZone::kPartsMode;
+        zone->get_Source()->set_loop(true);
+        const int before = PlayingCopiesOf(Level::kPlaceSound);
+        zone->OnTriggerEnter(part);
+        EXPECT_TRUE(zone->get_Source()->get_isPlaying());
+        zone->OnTriggerEnter(part);
+        EXPECT_EQ(before + 1, PlayingCopiesOf(Level::kPlaceSound));
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->OnTriggerExit(stone);
+        EXPECT_TRUE(zone->get_Source()->get_isPlaying());
+        zone->OnTriggerExit(part);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(zone->get_Source()->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+        ZizavEngine::Object::Destroy(stone->get_gameObject());
+    }));
+}
+
+TEST_F(GameSoundStartup, TheMuteButtonShowsTheManagersStateAndTogglesIt)
+{
+    using Sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>;
+    auto* sounds = Sounds::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    const bool mutedBefore = sounds->IsMuted();
+    ZizavEngine::GameObject* on = nullptr;
+    ZizavEngine::GameObject* off = nullptr;
+    Cobblecart::MuteToggleButton* button = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (sounds->IsMuted())
+            sounds->ToggleMute();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestMuteButton"));
+        holder->SetActive(false);
+        on = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::MuteButton::kUnmutedIcon));
+        off = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::MuteButton::kMutedIcon));
+        on->get_transform()->SetParent(holder->get_transform());
+        off->get_transform()->SetParent(holder->get_transform());
+        button = Cobblecart::AddComponentTo<Cobblecart::MuteToggleButton>(holder);
+        holder->SetActive(true);
+        EXPECT_EQ(on, button->unmutedIcon);
+        EXPECT_TRUE(on->get_activeSelf());
+        EXPECT_FALSE(off->get_activeSelf());
+        button->OnPressed();
+        EXPECT_TRUE(sounds->IsMuted());
+        EXPECT_FALSE(on->get_activeSelf());
+        EXPECT_TRUE(off->get_activeSelf());
+        // The manager's own switch reaches the button too.
+        sounds->ToggleMute();
+        EXPECT_TRUE(on->get_activeSelf());
+        sounds->ToggleMute();
+        EXPECT_TRUE(off->get_activeSelf());
+        button->OnPressed();
+        EXPECT_FALSE(sounds->IsMuted());
+        EXPECT_TRUE(on->get_activeSelf());
+        EXPECT_FALSE(off->get_activeSelf());
+        // Without a sound manager: the sound-on icon.
+        sounds->ToggleMute();
+        Sounds::SetPersistentInstance(nullptr);
+        button->Refresh();
+        EXPECT_TRUE(on->get_activeSelf());
+        EXPECT_FALSE(off->get_activeSelf());
+        Sounds::SetPersistentInstance(sounds);
+        if (sounds->IsMuted() != mutedBefore)
+            sounds->ToggleMute();
+        // The set-up base: this button's object has no audio source.
+        auto* setup = Cobblecart::AddComponentTo<Cobblecart::AudioSetupBehaviour>(holder);
+        EXPECT_TRUE(setup->HasNoAudioSource());
+        Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+        EXPECT_FALSE(setup->HasNoAudioSource());
+        ZizavEngine::Object::Destroy(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

@@ -18,6 +18,9 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MaterialTable.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/LocalizedMeshSprite.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
 #include "Content/Manifest/Shaders.h"
@@ -554,5 +557,67 @@ TEST_F(GameSpritesStartup, ASpriteFontTextAlignsItsLineAndItsGlyphsAndInsetsBord
         EXPECT_FLOAT_EQ(r.x + inset, (*uvs)[0].x);
         EXPECT_FLOAT_EQ(r.x + r.z - inset, (*uvs)[2].x);
     }));
+}
+
+// The language decides the sprite: its own from the table, else the one the sprite started with.
+TEST_F(GameSpritesStartup, ALocalizedSpriteShowsItsLanguagesEntryAndFallsBackToItsOwn)
+{
+    MeshSprite* sprite = nullptr;
+    Cobblecart::LocalizedMeshSprite* localized = nullptr;
+    Cobblecart::Localization* localization = nullptr;
+    System::String* languageBefore = nullptr;
+    const auto shown = [&] {
+        plat::do2rur::Array<ZizavEngine::Vector2>* uvs = MeshOf(sprite)->get_uv();
+        return ZizavEngine::Vector2 {(*uvs)[0].x, (*uvs)[3].y};
+    };
+    const auto rectOf = [](const char* name) {
+        const Vector4 r = LocalizedTextTable::GetText(System::String::New(name))->get_TextureRect();
+        return ZizavEngine::Vector2 {r.x, r.y};
+    };
+    const auto same = [](ZizavEngine::Vector2 a, ZizavEngine::Vector2 b) { return a.x == b.x && a.y == b.y; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization = Cobblecart::Localization::get_Instance();
+        languageBefore = localization->get_CurrentLanguage();
+        localization->SetLanguage(System::String::New(Manifest::Screens::kDefaultCode));
+        sprite = MakeSprite("TestLocalizedSprite");
+        sprite->spriteName = System::String::New(Sheet::kEntries[0]);
+        sprite->Apply(LocalizedTextTable::GetText(sprite->spriteName), false);
+        localized = Cobblecart::AddComponentTo<Cobblecart::LocalizedMeshSprite>(sprite->get_gameObject());
+        // Added out of order, kept sorted by code.
+        localized->Add(System::String::New("fr"), System::String::New(Sheet::kEntries[5]));
+        localized->Add(System::String::New("de"), System::String::New(Sheet::kEntries[6]));
+        localized->Add(System::String::New("es"), System::String::New(""));
+        localized->Add(System::String::New("cs"), System::String::New(Sheet::kEntries[7]));
+        localized->Add(System::String::New(Manifest::Screens::kDefaultCode), System::String::New(Sheet::kEntries[6]));
+        ASSERT_EQ(5, localized->get_Count());
+        const char* order[5] = {"cs", "de", "en", "es", "fr"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(order[i], localized->At(i)->language->ToUtf8()) << i;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    struct Case
+    {
+        const char* language;
+        const char* entry;
+    };
+    // The default language never reads the table; an empty or missing entry falls back.
+    const Case cases[] = {{"fr", Sheet::kEntries[5]}, {"en", Sheet::kEntries[0]}, {"es", Sheet::kEntries[0]}, {"cs", Sheet::kEntries[7]}, {"it", Sheet::kEntries[0]}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New(c.language)); }));
+        EXPECT_TRUE(same(rectOf(c.entry), shown())) << c.language;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(Sheet::kEntries[6], localized->Set(System::String::New("fr"), System::String::New(Sheet::kEntries[6]))->text->ToUtf8());
+        EXPECT_TRUE(localized->Contains(System::String::New("de")));
+        localized->Remove(System::String::New("de"));
+        EXPECT_FALSE(localized->Contains(System::String::New("de")));
+        EXPECT_EQ(4, localized->get_Count());
+        localization->SetLanguage(System::String::New("fr"));
+        EXPECT_TRUE(same(rectOf(Sheet::kEntries[6]), shown()));
+        localization->SetLanguage(languageBefore);
+        ZizavEngine::Object::Destroy(sprite->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

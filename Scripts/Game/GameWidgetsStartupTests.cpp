@@ -27,6 +27,9 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
+#include "Scripts/Game/widgets/SceneBehaviours.h"
+#include "Scripts/Game/ui/QuitPanel.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
@@ -1045,6 +1048,144 @@ TEST_F(GameWidgetsStartup, SceneryScattersOverItsBoxUnderTheSpawnerAndWrapsRound
         ZizavEngine::Object::Destroy(none->get_gameObject());
         ZizavEngine::Object::Destroy(unregistered->get_gameObject());
         ZizavEngine::Object::Destroy(prefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, SmallSceneBehavioursPickOneChildStretchWithTheScreenRecordAndFaceAwayFromTheCamera)
+{
+    ASSERT_TRUE(WaitForMenu());
+    using ZizavEngine::Vector3;
+    ZizavEngine::GameObject* root = nullptr;
+    ZizavEngine::GameObject* items[3] = {};
+    Cobblecart::RandomChildSelector* selector = nullptr;
+    Cobblecart::AspectScaler* scaler = nullptr;
+    Cobblecart::TransformSnapshot* snapshot = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSceneBehaviours"));
+        root->get_transform()->set_position(Vector3 {1.0f, 2.0f, 3.0f});
+        root->get_transform()->set_localScale(Vector3 {2.0f, 3.0f, 1.0f});
+        root->SetActive(false);
+        selector = Cobblecart::AddComponentTo<Cobblecart::RandomChildSelector>(root);
+        selector->choices = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+        for (auto*& item : items)
+        {
+            item = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestChoice"));
+            item->get_transform()->SetParent(root->get_transform());
+            selector->choices->Add(item);
+        }
+        selector->selectedIndex = 1;
+        selector->reselectOnEnable = true;
+        scaler = Cobblecart::AddComponentTo<Cobblecart::AspectScaler>(root);
+        snapshot = Cobblecart::AddComponentTo<Cobblecart::TransformSnapshot>(root);
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Index 1 given: only the second shows.
+    EXPECT_FALSE(items[0]->get_activeSelf());
+    EXPECT_TRUE(items[1]->get_activeSelf());
+    EXPECT_FALSE(items[2]->get_activeSelf());
+    EXPECT_FLOAT_EQ(2.0f, snapshot->position.y);
+    EXPECT_FLOAT_EQ(3.0f, snapshot->localScale.y);
+    // Stretched sideways by the screen's aspect against 4:3 (this player's screen is wider).
+    const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    ASSERT_GT(aspect, 1.34f);
+    EXPECT_NEAR(2.0f * aspect * 0.75f, root->get_transform()->get_localScale().x, 1e-4f);
+    EXPECT_FLOAT_EQ(3.0f, root->get_transform()->get_localScale().y);
+    // Shown again, the same one; an index outside the list hides all and is kept.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        items[1]->SetActive(false);
+        root->SetActive(false);
+        root->SetActive(true);
+        EXPECT_TRUE(items[1]->get_activeSelf());
+        selector->Select(5);
+        EXPECT_EQ(5, selector->selectedIndex);
+        for (auto* item : items)
+            EXPECT_FALSE(item->get_activeSelf());
+    }));
+    // A selector left to chance shows exactly one of its choices.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* other = Cobblecart::AddComponentTo<Cobblecart::RandomChildSelector>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRandomSelector")));
+        other->choices = selector->choices;
+        selector = other;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GE(selector->selectedIndex, 0);
+    EXPECT_LT(selector->selectedIndex, 3);
+    int shown = 0;
+    for (auto* item : items)
+        shown += item->get_activeSelf() ? 1 : 0;
+    EXPECT_EQ(1, shown);
+
+    // Facing: forward points away from the main camera; with a world-up reference it stays upright,
+    // without one it keeps its roll about the view axis.
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ASSERT_TRUE(Cobblecart::IsAlive(camera));
+    Cobblecart::CameraFacing* facing = nullptr;
+    ZizavEngine::GameObject* up = nullptr;
+    const Vector3 eye = camera->get_transform()->get_position();
+    const Vector3 at = eye + camera->get_transform()->get_rotation() * Vector3 {0.0f, 0.0f, 10.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCameraFacing"));
+        object->get_transform()->set_position(at + Vector3 {4.0f, 0.0f, 0.0f});
+        up = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestUpReference"));
+        facing = Cobblecart::AddComponentTo<Cobblecart::CameraFacing>(object);
+        facing->upReference = up->get_transform();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    using Math = ZizavEngine::Vector3Math;
+    const Vector3 away = Math::Normalize(facing->get_transform()->get_position() - eye);
+    const ZizavEngine::Quaternion turned = facing->get_transform()->get_rotation();
+    EXPECT_NEAR(1.0f, Math::Dot(turned * Vector3 {0, 0, 1}, away), 1e-4f);
+    EXPECT_NEAR(0.0f, (turned * Vector3 {1, 0, 0}).y, 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        facing->upReference = nullptr;
+        facing->get_transform()->set_position(at);
+        facing->get_transform()->set_rotation(camera->get_transform()->get_rotation() * ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, 30.0f));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Quaternion rolled = camera->get_transform()->get_rotation() * ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, 30.0f);
+    const ZizavEngine::Quaternion kept = facing->get_transform()->get_rotation();
+    EXPECT_NEAR(1.0f, Math::Dot(kept * Vector3 {0, 1, 0}, rolled * Vector3 {0, 1, 0}), 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(root);
+        ZizavEngine::Object::Destroy(selector->get_gameObject());
+        ZizavEngine::Object::Destroy(facing->get_gameObject());
+        ZizavEngine::Object::Destroy(up);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+std::vector<int> s_ClosedCalls;
+void FirstClosed(System::Object*)
+{
+    s_ClosedCalls.push_back(1);
+}
+void SecondClosed(System::Object*)
+{
+    s_ClosedCalls.push_back(2);
+}
+
+TEST_F(GameWidgetsStartup, HidingTheQuitPanelTellsItsListenersInOrderAfterItHasGone)
+{
+    ASSERT_TRUE(WaitForMenu());
+    s_ClosedCalls.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestQuitPanel"));
+        auto* panel = Cobblecart::AddComponentTo<Cobblecart::QuitPanel>(object);
+        // Nobody listening: it only goes.
+        panel->HidePanel();
+        EXPECT_FALSE(object->get_activeSelf());
+        EXPECT_TRUE(s_ClosedCalls.empty());
+        object->SetActive(true);
+        panel->add_PanelClosed(nullptr, &FirstClosed);
+        panel->add_PanelClosed(nullptr, &SecondClosed);
+        panel->add_PanelClosed(nullptr, &FirstClosed);
+        panel->remove_PanelClosed(nullptr, &FirstClosed);
+        panel->HidePanel();
+        EXPECT_FALSE(object->get_activeSelf());
+        EXPECT_EQ((std::vector<int> {1, 2}), s_ClosedCalls);
+        ZizavEngine::Object::Destroy(object);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }

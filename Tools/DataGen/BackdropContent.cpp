@@ -117,6 +117,7 @@ void MakeTextureSetManager(GameLevelContent& made, Material& look)
     using List = Cobblecart::TextureSetManager::MaterialList;
     manager.set0 = plat::do2rur::New<List>();
     manager.set1 = plat::do2rur::New<List>();
+    manager.set5 = plat::do2rur::New<List>();
     const char* sheets[2] = {"TextureSetSheetA", "TextureSetSheetB"};
     const Colour colours[2] = {Rgb(70, 130, 200), Rgb(200, 120, 60)};
     for (int i = 0; i < 2; ++i)
@@ -128,6 +129,8 @@ void MakeTextureSetManager(GameLevelContent& made, Material& look)
         const std::string skin = std::string(sheets[i]) + Sets::kVariantMarker + "1";
         Texture2D& skinTexture = SheetTexture(skin.c_str(), SheetPicture(Shade(colours[1 - i], 1.1f)), made);
         manager.set1->Add(WrapMaterial(SheetMaterial(skin.c_str(), skinTexture, look, made)));
+        // The flash copies draw the sheet itself; a flash tints them.
+        manager.set5->Add(WrapMaterial(SheetMaterial((std::string(sheets[i]) + "_flash").c_str(), texture, look, made)));
     }
     // The cover hides the placeholder-dressed scene while the sheets are released.
     GameObject& cover = MakeContentObject(Sets::kCoverName, &root, Vector3f(0, 0, 0), made);

@@ -23,6 +23,7 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/MuteButtonContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     // The backdrop is asked for from just behind the frame while the dialog is open.
     GameObject& backdrop = MakeContentObject(Screens::kDialogBackdrop, &root, Vector3f(0, 0, Manifest::Backdrop::kDepthOffset), content);
     AttachContentScript<Cobblecart::BackgroundRequester>(backdrop, MakeContentScript(*Cobblecart::BackgroundRequester::StaticClass(), content), content);
+    MakeMuteButtonContent(body, spriteLook, content);
 
     AnimationClip& open = OpenClip();
     content.objects.push_back(&open);

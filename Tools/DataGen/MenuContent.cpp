@@ -43,6 +43,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
 #include "Scripts/Game/ui/BootLoader.h"
+#include "Scripts/Game/level/RatePrompt.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -70,6 +71,7 @@
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/TutorialContent.h"
+#include "Content/Manifest/RatePrompt.h"
 
 #include <algorithm>
 #include <iterator>
@@ -671,6 +673,7 @@ void MenuMakeBoot(MenuBuilder& b)
     b.Picture(emblem, MenuLook::kGoldStar, 2);
     emblem.SetActive(false);
     b.Attach<Cobblecart::BootLoader>(b.Make(Manifest::Boot::kLoaderObject, Vector3f(0, 0, 0), nullptr)).firstPrefab = MenuWrap(emblem);
+    b.Attach<Cobblecart::RatePrompt>(b.Make(Manifest::RatePrompt::kObject, Vector3f(0, 0, 0), nullptr));
     MenuShopAuthoring shop(b);
     MakeShopBootContent(shop);
 }

@@ -43,6 +43,9 @@ DO2RUR_DEFINE(Cobblecart::PlankBridge, "Cobblecart.dll", "Cobblecart", "PlankBri
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/EyeController.h"
 #include "Scripts/Game/level/PartGoal.h"
+#include "Scripts/Game/level/RatePrompt.h"
+#include "Scripts/Game/level/AdOfferFlow.h"
+#include "Scripts/Game/level/CollisionAchievement.h"
 #include "Scripts/Game/level/TetheredFloater.h"
 #include "Scripts/Game/creatures/StateEffects.h"
 
@@ -62,6 +65,10 @@ DO2RUR_DEFINE(Cobblecart::AnimationTimeKeeper, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::CurveEffectRunner, "Cobblecart.dll", "Cobblecart", "CurveEffectRunner")
 DO2RUR_DEFINE(Cobblecart::EyeEntry, "Cobblecart.dll", "Cobblecart", "EyeEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::EyeController, "Cobblecart.dll", "Cobblecart", "EyeController")
+DO2RUR_DEFINE(Cobblecart::RatePrompt, "Cobblecart.dll", "Cobblecart", "RatePrompt")
+DO2RUR_DEFINE(Cobblecart::AchievementTrigger, "Cobblecart.dll", "Cobblecart", "AchievementTrigger")
+DO2RUR_DEFINE(Cobblecart::CollisionAchievement, "Cobblecart.dll", "Cobblecart", "CollisionAchievement")
+DO2RUR_DEFINE(Cobblecart::AdOfferFlow, "Cobblecart.dll", "Cobblecart", "AdOfferFlow", .finalizable())
 
 void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -76,4 +83,5 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<HingeJointSnapshot>().Reg<BreakableObject>().Reg<SpringJointSettings>().Reg<TetheredFloater>().Reg<StateSound>().Reg<EmptyKeyStyle>().Reg<RandomValue>().Reg<PartGoal>();
     a.Reg<AnimationEntry>().Reg<EffectState>().Reg<EffectStateLabel>().Reg<StateEffectSwitcher>().Reg<AnimationTimeKeeper>().Reg<CurveEffectRunner>();
     a.Reg<EyeEntry>().Reg<EyeController>();
+    a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();
 }

@@ -62,6 +62,10 @@ const LocalizedTextRow kTextRows[] = {
     {"DAILY_GIFT_NO_CONNECTION", "en", "No connection. Try again later.", 1.0f, 1.0f},
     {"DAILY_GIFT_CLAIM", "en", "Claim", 1.0f, 1.0f},
     {"DAILY_GIFT_WAIT", "en", "Next gift", 1.0f, 1.0f},
+    {"RATE_TITLE", "en", "Enjoying Cobblecart?", 1.0f, 1.0f},
+    {"RATE_MESSAGE", "en", "If you like building machines with us, please take a moment to rate the game.", 1.0f, 1.0f},
+    {"RATE_BUTTON_RATE", "en", "Rate now", 1.0f, 1.0f},
+    {"RATE_BUTTON_LATER", "en", "No, thanks", 1.0f, 1.0f},
 };
 }
 

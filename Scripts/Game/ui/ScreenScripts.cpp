@@ -11,6 +11,9 @@
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/ui/MaterialFlash.h"
+#include "Scripts/Game/ui/LocalizedMeshSprite.h"
+#include "Scripts/Game/ui/QuitPanel.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
@@ -21,6 +24,9 @@ DO2RUR_DEFINE(Cobblecart::DeferredTextureBinder, "Cobblecart.dll", "Cobblecart",
 DO2RUR_DEFINE(Cobblecart::BackgroundData, "Cobblecart.dll", "Cobblecart", "BackgroundData")
 DO2RUR_DEFINE(Cobblecart::BackgroundOverlay, "Cobblecart.dll", "Cobblecart", "BackgroundOverlay")
 DO2RUR_DEFINE(Cobblecart::BackgroundRequester, "Cobblecart.dll", "Cobblecart", "BackgroundRequester")
+DO2RUR_DEFINE(Cobblecart::MaterialFlash, "Cobblecart.dll", "Cobblecart", "MaterialFlash")
+DO2RUR_DEFINE(Cobblecart::LocalizedMeshSprite, "Cobblecart.dll", "Cobblecart", "LocalizedMeshSprite")
+DO2RUR_DEFINE(Cobblecart::QuitPanel, "Cobblecart.dll", "Cobblecart", "QuitPanel")
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
@@ -67,4 +73,5 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
     a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
     a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
+    a.Reg<MaterialFlash>().Reg<LocalizedMeshSprite>().Reg<QuitPanel>();
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
+#include "Scripts/Game/widgets/SceneBehaviours.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 #include "Scripts/Game/widgets/ShownStateNotifier.h"
@@ -15,6 +16,10 @@
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
 
+DO2RUR_DEFINE(Cobblecart::RandomChildSelector, "Cobblecart.dll", "Cobblecart", "RandomChildSelector")
+DO2RUR_DEFINE(Cobblecart::AspectScaler, "Cobblecart.dll", "Cobblecart", "AspectScaler")
+DO2RUR_DEFINE(Cobblecart::TransformSnapshot, "Cobblecart.dll", "Cobblecart", "TransformSnapshot")
+DO2RUR_DEFINE(Cobblecart::CameraFacing, "Cobblecart.dll", "Cobblecart", "CameraFacing")
 DO2RUR_DEFINE(Cobblecart::LayerMember, "Cobblecart.dll", "Cobblecart", "LayerMember")
 DO2RUR_DEFINE(Cobblecart::LayerRegistry, "Cobblecart.dll", "Cobblecart", "LayerRegistry")
 DO2RUR_DEFINE(Cobblecart::RandomSpawner, "Cobblecart.dll", "Cobblecart", "RandomSpawner")
@@ -35,4 +40,5 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<SpeechBubble>().Reg<SheetCellQuad>().Reg<Glyph>().Reg<SpriteFont>().Reg<SpriteFontText>().Reg<SceneStateToggle>().Reg<ScreenAnchor>().Reg<ChildSpawner>().Reg<GroupToggle>();
     a.Reg<LayerMember>().Reg<LayerRegistry>().Reg<RandomSpawner>().Reg<WrappingMover>().Reg<ShownStateNotifier>();
+    a.Reg<RandomChildSelector>().Reg<AspectScaler>().Reg<TransformSnapshot>().Reg<CameraFacing>();
 }
