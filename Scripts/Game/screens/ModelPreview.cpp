@@ -2,6 +2,7 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
