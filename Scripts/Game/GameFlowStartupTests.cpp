@@ -49,6 +49,7 @@
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AchievementThresholdTable.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/HiddenItem.h"
@@ -1162,7 +1163,9 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
     Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     System::String* achievement = System::String::New(Manifest::Achievements::kHiddenItems);
     const int heldTotal = Cobblecart::GameProgress::GetItemsHeldTotal();
-    Cobblecart::GameProgress::SetInt(Manifest::Items::kHeldTotalKey, Manifest::Achievements::kHiddenItemsThreshold - 1);
+    // The build's threshold from the data set's table.
+    const std::int32_t threshold = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance()->GetThreshold(achievement);
+    Cobblecart::GameProgress::SetInt(Manifest::Items::kHeldTotalKey, threshold - 1);
     const int held = Cobblecart::GameProgress::GetItemCount("gem");
     const int found = level->get_FoundItemsCount();
     ASSERT_TRUE(s_Harness->Step([&] { level->RecordFoundItem(first); }));

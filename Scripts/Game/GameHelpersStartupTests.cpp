@@ -55,6 +55,10 @@
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/AchievementThresholdTable.h"
+#include "Scripts/Game/common/KeyedList.h"
+#include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
 #include "Scripts/Engine/Screen.h"
@@ -74,6 +78,7 @@
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Runtime/Input/InputManager.h"
 #include "Content/Manifest/GoalItems.h"
+#include "Content/Manifest/Crates.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +260,106 @@ TEST_F(GameHelpersStartup, EveryValidAchievementReportReachesTheGameServices)
     EXPECT_EQ(30.0, reported[0].percentComplete);
     EXPECT_TRUE(reported[1].IsCompleted());
     plat::gamekit::GameCenterFake::Reset();
+}
+
+// A graded achievement is reported once its count reaches the threshold the data set's table
+// gives for this build's column, and never for an id the table does not hold.
+TEST_F(GameHelpersStartup, AGradedAchievementIsReportedOnlyWhenItsCountReachesTheTablesThreshold)
+{
+    using plat::gamekit::GameCenterFake;
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    auto* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    ASSERT_NE(nullptr, table);
+    const Manifest::Achievements::PopAchievement& graded = Manifest::Crates::kExplosionAchievements[1];
+    System::String* id = System::String::New(graded.id);
+    std::int32_t threshold = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { threshold = table->GetThreshold(id); }));
+    EXPECT_EQ(ZizavEngine::Debug::get_isDebugBuild() ? std::max(1, graded.threshold / 10) : graded.threshold, threshold);
+    GameCenterFake::Reset();
+    const std::int32_t explosions = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // One short of the threshold: refused, nothing reported.
+        EXPECT_FALSE(achievements->TryReportProgress(id, 100.0, Cobblecart::AchievementCountCondition(threshold - 1)));
+        EXPECT_EQ(0.0, achievements->GetProgress(id));
+        // Not in the table: refused even by a condition that accepts anything.
+        EXPECT_FALSE(achievements->TryReportProgress(System::String::New("test.not.graded"), 100.0, [](std::int32_t) { return true; }));
+        // A missing condition is the caller's fault and reaches the caller.
+        EXPECT_THROW(achievements->TryReportProgress(id, 100.0, Cobblecart::AchievementCondition()), plat::do2rur::ManagedException);
+        // The crate that brings the player's explosion count to the threshold earns it.
+        Cobblecart::GameProgress::SetInt(Manifest::Crates::kExplosionCountKey, threshold - 1);
+        Cobblecart::ExplosiveCrate::RecordExplosion();
+        EXPECT_EQ(100.0, achievements->GetProgress(id));
+    }));
+    GameCenterFake::WaitForCompletions();
+    std::vector<plat::gamekit::Achievement> reported = GameCenterFake::Reported();
+    const auto reportsOf = [&](const std::string& wanted) {
+        return std::count_if(reported.begin(), reported.end(), [&](const plat::gamekit::Achievement& a) { return a.identifier == wanted; });
+    };
+    EXPECT_EQ(1, reportsOf(graded.id));
+    EXPECT_EQ(0, reportsOf("test.not.graded"));
+    EXPECT_EQ(0, reportsOf(Manifest::Crates::kExplosionAchievements[2].id));
+    // A repeated report is not held back.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(achievements->TryReportProgress(id, 100.0, Cobblecart::AchievementCountCondition(threshold))); }));
+    GameCenterFake::WaitForCompletions();
+    reported = GameCenterFake::Reported();
+    EXPECT_EQ(2, reportsOf(graded.id));
+    Cobblecart::GameProgress::SetInt(Manifest::Crates::kExplosionCountKey, explosions);
+    GameCenterFake::Reset();
+}
+
+// The build's column, truncated toward zero; the list is read once; a duplicate id is refused.
+TEST_F(GameHelpersStartup, TheThresholdTableTruncatesItsBuildsColumnAndReadsItsListOnce)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const bool debug = ZizavEngine::Debug::get_isDebugBuild();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Thresholds probe"));
+        auto* table = Cobblecart::AddComponentTo<Cobblecart::AchievementThresholdTable>(holder);
+        const auto entry = [](const char* id, double release, double debugValue) {
+            auto* e = plat::do2rur::New<Cobblecart::AchievementThreshold>();
+            e->id = System::String::New(id);
+            e->releaseThreshold = release;
+            e->debugThreshold = debugValue;
+            return e;
+        };
+        table->entries = plat::do2rur::NewArray<Cobblecart::AchievementThreshold*>(3);
+        (*table->entries)[0] = entry("a", 2.9, 7.0);
+        (*table->entries)[1] = entry("b", -0.5, -0.5);
+        (*table->entries)[2] = entry("c", 40.0, 4.0);
+        EXPECT_EQ(debug ? 7 : 2, table->GetThreshold(System::String::New("a")));
+        EXPECT_EQ(0, table->GetThreshold(System::String::New("b")));
+        EXPECT_EQ(debug ? 4 : 40, table->GetThreshold(System::String::New("c")));
+        // Read once: a later change to the list is not seen.
+        (*table->entries)[2]->releaseThreshold = 1.0;
+        (*table->entries)[2]->debugThreshold = 1.0;
+        EXPECT_EQ(debug ? 4 : 40, table->GetThreshold(System::String::New("c")));
+        try
+        {
+            table->GetThreshold(System::String::New("missing"));
+            ADD_FAILURE() << "a missing id was answered";
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            EXPECT_NE(nullptr, e.As<Cobblecart::KeyedListMissingKeyException>());
+            EXPECT_EQ(std::string(Cobblecart::AchievementThresholdTable::kNotFoundMessage) + "missing", e.Get()->get_Message()->ToUtf8());
+        }
+        auto* twice = Cobblecart::AddComponentTo<Cobblecart::AchievementThresholdTable>(holder);
+        twice->entries = plat::do2rur::NewArray<Cobblecart::AchievementThreshold*>(2);
+        (*twice->entries)[0] = entry("a", 1.0, 1.0);
+        (*twice->entries)[1] = entry("a", 2.0, 2.0);
+        try
+        {
+            twice->GetThreshold(System::String::New("a"));
+            ADD_FAILURE() << "a duplicate id was accepted";
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            EXPECT_NE(nullptr, e.As<System::ArgumentException>());
+        }
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 
 // A tracker made inactive, given its names, then woken.

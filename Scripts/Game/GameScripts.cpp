@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/AchievementThresholdTable.h"
 #include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/common/NativeMessageBridge.h"
 #include "Scripts/Game/common/SmallSharedTypes.h"
@@ -157,6 +158,8 @@ DO2RUR_DEFINE(Cobblecart::HiddenItemSlot, "Cobblecart.dll", "Cobblecart", "Hidde
 DO2RUR_DEFINE(Cobblecart::HiddenItem, "Cobblecart.dll", "Cobblecart", "HiddenItem")
 DO2RUR_DEFINE(Cobblecart::AchievementRecord, "Cobblecart.dll", "Cobblecart", "AchievementRecord")
 DO2RUR_DEFINE(Cobblecart::AchievementTable, "Cobblecart.dll", "Cobblecart", "AchievementTable")
+DO2RUR_DEFINE(Cobblecart::AchievementThreshold, "Cobblecart.dll", "Cobblecart", "AchievementThreshold", .serializable())
+DO2RUR_DEFINE(Cobblecart::AchievementThresholdTable, "Cobblecart.dll", "Cobblecart", "AchievementThresholdTable")
 DO2RUR_DEFINE(Cobblecart::AchievementTarget, "Cobblecart.dll", "Cobblecart", "AchievementTarget")
 DO2RUR_DEFINE(Cobblecart::AchievementTracker, "Cobblecart.dll", "Cobblecart", "AchievementTracker")
 DO2RUR_DEFINE(Cobblecart::AudioFader, "Cobblecart.dll", "Cobblecart", "AudioFader")
@@ -230,7 +233,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
     a.Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
-    a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
+    a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
     a.Reg<RandomSpriteTicker>().Reg<FlowStateAnnouncer>().Reg<OneShotTrigger>().Reg<ColourFlash>();

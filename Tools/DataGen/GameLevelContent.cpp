@@ -70,6 +70,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Tools/DataGen/AchievementThresholdContent.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelCamera.h"
@@ -1140,6 +1141,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AttachContentScript<Cobblecart::AchievementReporter>(achievements, achievementScript, content);
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
+    MakeAchievementThresholdContent(achievements, content);
     return LevelManagers {&levelObject, &level, &flow, &flowManager};
 }
 

@@ -2,7 +2,10 @@
 
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/level/AchievementThresholdTable.h"
 
 #include <cmath>
 #include <string>
@@ -52,6 +55,30 @@ bool AchievementReporter::ReportProgress(System::String* id, double value)
     RecordInStore(id, value);
     get_Platform()->ReportProgress(id, value);
     return true;
+}
+
+bool AchievementReporter::TryReportProgress(System::String* id, double progress, const AchievementCondition& condition)
+{
+    try
+    {
+        AchievementThresholdTable* table = GenericSingleton<AchievementThresholdTable>::GetInstance();
+        if (table == nullptr)
+            plat::do2rur::RaiseNullReference();
+        const std::int32_t threshold = table->GetThreshold(id);
+        if (!condition)
+            plat::do2rur::RaiseNullReference();
+        if (!condition(threshold))
+            return false;
+        // A progress the reporter refuses is not a report made.
+        return ReportProgress(id, progress);
+    }
+    catch (const plat::do2rur::ManagedException& error)
+    {
+        // Only an id the table does not hold is answered here; every other error goes on.
+        if (error.As<KeyedListMissingKeyException>() == nullptr)
+            throw;
+        return false;
+    }
 }
 
 void AchievementReporter::SetPlatform(ISocialBackend* backend)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/level/SocialBackend.h"
@@ -12,6 +13,14 @@
 // operations too.
 namespace Cobblecart
 {
+// Given an achievement's threshold, whether it is earned.
+using AchievementCondition = std::function<bool(std::int32_t threshold)>;
+// Earned once the count reached the threshold.
+inline AchievementCondition AchievementCountCondition(std::int32_t count)
+{
+    return [count](std::int32_t threshold) { return count >= threshold; };
+}
+
 class AchievementReporter : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(AchievementReporter, ZizavEngine::NuboBehaviour)
@@ -21,12 +30,9 @@ public:
 
     // False for an empty id or a progress outside 0..100 (nothing is stored).
     bool ReportProgress(System::String* id, double progress);
-    // Asks the test with the achievement's threshold and reports only when it answers true.
-    template<class Test>
-    bool TryReportProgress(System::String* id, std::int32_t threshold, double value, Test&& test)
-    {
-        return test(threshold) && ReportProgress(id, value);
-    }
+    // Reports only when the condition accepts the achievement's threshold from the threshold
+    // table; false (and no report) when the table holds no threshold for the id.
+    bool TryReportProgress(System::String* id, double progress, const AchievementCondition& condition);
     // The highest progress reported for the id; 0 for none.
     double GetProgress(System::String* id);
 

@@ -297,7 +297,11 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
 
 bool KeyValueStore::SetValue(const std::string& key, Value value)
 {
-    return Modify([&] { m_Entries[key] = std::move(value); });
+    return Modify([&] {
+        const auto [entry, added] = m_Entries.insert_or_assign(key, std::move(value));
+        if (added)
+            m_Order.push_back(entry->first);
+    });
 }
 
 std::int32_t KeyValueStore::AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max)
@@ -312,12 +316,18 @@ std::int32_t KeyValueStore::AddClamped(const std::string& key, std::int32_t delt
 
 bool KeyValueStore::DeleteKey(const std::string& key)
 {
-    return Modify([&] { m_Entries.erase(key); });
+    return Modify([&] {
+        if (m_Entries.erase(key) != 0)
+            m_Order.erase(std::find(m_Order.begin(), m_Order.end(), key));
+    });
 }
 
 bool KeyValueStore::DeleteAll()
 {
-    return Modify([&] { m_Entries.clear(); });
+    return Modify([&] {
+        m_Entries.clear();
+        m_Order.clear();
+    });
 }
 
 std::string KeyValueStore::BuildDocument() const
@@ -327,8 +337,9 @@ std::string KeyValueStore::BuildDocument() const
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "utf-8";
     pugi::xml_node root = document.append_child(kStoreRoot);
-    for (const auto& [key, value] : m_Entries)
+    for (const std::string& key : m_Order)
     {
+        const Value& value = m_Entries.at(key);
         pugi::xml_node entry = root.append_child(kKindNames[value.index()]);
         entry.append_attribute(kKeyAttribute) = key.c_str();
         std::string text;
@@ -445,7 +456,9 @@ void KeyValueStore::LoadFile(const std::string& path)
         std::map<std::string, Value> earlier;
         if (!ReadEarlierSealedTable(bytes, m_EarlierKey, earlier))
             throw std::runtime_error(kDamagedMessage);
-        m_Entries = std::move(earlier);
+        DeleteAll();
+        for (auto& [key, value] : earlier)
+            SetValue(key, std::move(value));
         m_Dirty = true;
         return;
     }

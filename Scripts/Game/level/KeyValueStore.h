@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 // The local persistent dictionary of typed values under text keys, kept in one XML file, plain
 // or sealed (a SHA-1 digest of the cipher text, then the cipher text). A save writes a temporary
@@ -98,6 +99,8 @@ private:
     std::string m_Path;
     bool m_Encrypted;
     std::map<std::string, Value> m_Entries;
+    // The keys in the order they were first set: the file lists the entries in that order.
+    std::vector<std::string> m_Order;
     bool m_Dirty = false;
     SaveDataCipher m_Cipher;
     // The key of files sealed by earlier builds; the password itself is not kept.

@@ -116,6 +116,34 @@ TEST_F(KeyValueStoreTest, APlainStoreWritesItsEntriesAsTypedElements)
         EXPECT_NE(std::string::npos, text.find(element)) << element;
 }
 
+TEST_F(KeyValueStoreTest, TheFileListsTheEntriesInTheOrderTheirKeysWereFirstSet)
+{
+    KeyValueStore store(m_Path, false, "pass");
+    store.SetInt("zebra", 1);
+    store.SetInt("apple", 2);
+    store.SetInt("mango", 3);
+    store.SetInt("kiwi", 4);
+    // A replaced value keeps its place; a removed key leaves, and comes back last.
+    store.SetString("zebra", "striped");
+    store.DeleteKey("apple");
+    store.SetInt("apple", 5);
+    ASSERT_TRUE(store.Save());
+    const std::string text = ReadBytes(m_Path);
+    std::size_t at = 0;
+    for (const char* key : {"\"zebra\" value=\"striped\"", "\"mango\"", "\"kiwi\"", "\"apple\" value=\"5\""})
+    {
+        const std::size_t found = text.find(key);
+        ASSERT_NE(std::string::npos, found) << key;
+        EXPECT_LT(at, found) << key;
+        at = found;
+    }
+    // Read back, the file's order is kept.
+    KeyValueStore again(m_Path, false, "pass");
+    again.Load();
+    EXPECT_EQ(4u, again.GetCount());
+    EXPECT_EQ(again.BuildDocument(), store.BuildDocument());
+}
+
 TEST_F(KeyValueStoreTest, TheReaderParsesLenientlySkipsWhatItCannotParseAndRefusesEntriesWithoutAttributes)
 {
     struct Case

@@ -291,8 +291,7 @@ void LevelManager::RecordFoundItem(HiddenItem* item)
     if (!s_HiddenItemAchievementReported && GenericSingleton<AchievementReporter>::IsInstantiated())
     {
         AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
-        const bool reported = reporter->TryReportProgress(System::String::New(Manifest::Achievements::kHiddenItems),
-            Manifest::Achievements::kHiddenItemsThreshold, 100.0,
+        const bool reported = reporter->TryReportProgress(System::String::New(Manifest::Achievements::kHiddenItems), 100.0,
             [](std::int32_t n) { return GameProgress::GetItemsHeldTotal() > n; });
         if (reported)
             s_HiddenItemAchievementReported = true;

@@ -256,7 +256,7 @@ void LevelManager::ReportContraptionAchievements()
     ContraptionController* built = GetGameModeValueA();
     const std::int32_t parts = IsAlive(built) ? built->GetPartCount() : 0;
     const Manifest::Achievements::PopAchievement& first = Manifest::Achievements::kMachineAchievements[0];
-    achievements->TryReportProgress(System::String::New(first.id), first.threshold, 100.0, [&](std::int32_t n) { return parts >= n; });
+    achievements->TryReportProgress(System::String::New(first.id), 100.0, AchievementCountCondition(parts));
     // The marker sets: the game's parts carry no marker lists, so none of them holds a type.
 }
 }

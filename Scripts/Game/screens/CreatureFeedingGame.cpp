@@ -737,7 +737,7 @@ void CreatureFeedingGame::ReportFedAchievement()
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance())
     {
         const double progress = std::min(100.0, 100.0 * GameProgress::GetFedCount() / FeedTexts::kFedAchievementThreshold);
-        reporter->TryReportProgress(FeedText(FeedTexts::kFedAchievement), FeedTexts::kFedAchievementThreshold, progress, [](std::int32_t) { return true; });
+        reporter->TryReportProgress(FeedText(FeedTexts::kFedAchievement), progress, [](std::int32_t) { return true; });
     }
 }
 

@@ -80,7 +80,7 @@ void ExplosiveCrate::RecordExplosion()
     GameProgress::SetInt(Manifest::Crates::kExplosionCountKey, count);
     AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
     for (const Manifest::Achievements::PopAchievement& achievement : Manifest::Crates::kExplosionAchievements)
-        reporter->TryReportProgress(System::String::New(achievement.id), achievement.threshold, 100.0, [count](std::int32_t threshold) { return count >= threshold; });
+        reporter->TryReportProgress(System::String::New(achievement.id), 100.0, AchievementCountCondition(count));
 }
 
 void ExplosiveCrate::Explode()
