@@ -63,6 +63,7 @@ void LevelManager::Ctor()
     allowFeature1 = true;
     allowFeature2 = true;
     allowFeature3 = true;
+    itemGroupsEnabled = true;
 }
 
 bool LevelManager::ShowsExtras()
