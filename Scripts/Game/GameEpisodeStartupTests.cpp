@@ -48,6 +48,7 @@
 #include "Scripts/Game/level/LevelTimerLabel.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/ui/RaisableItemGroup.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/Screen.h"
@@ -68,6 +69,7 @@
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/zones/ProximityFreeze.h"
 #include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/ItemGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -789,4 +791,105 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
     EXPECT_TRUE(pieces.countdown->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(2));
 }
+}
+
+TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedMarker)
+{
+    namespace Groups = Manifest::ItemGroups;
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const std::vector<Cobblecart::RaisableItemGroup*> groups = SceneObjectsOf<Cobblecart::RaisableItemGroup>();
+    ASSERT_EQ(1u, groups.size());
+    Cobblecart::RaisableItemGroup* group = groups[0];
+    ASSERT_EQ(3, group->items->Count());
+    ASSERT_EQ(3, group->get_MarkerFound());
+    const auto drawn = [](ZizavEngine::Transform* at) {
+        auto* renderer = GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject());
+        return IsAlive(renderer) && renderer->get_enabled();
+    };
+    const auto light = [&](int m) {
+        return group->get_transform()->Find(System::String::New((Groups::kMarkerPrefix + std::to_string(m)).c_str()))->Find(System::String::New(Groups::kMarkerLight));
+    };
+    ZizavEngine::Transform* crate = (*group->items)[1]->get_transform();
+    ZizavEngine::Transform* plank = group->get_transform()->Find(System::String::New(Groups::kPlatform));
+    ZizavEngine::Transform* handle = group->linkedAnimator->get_transform()->Find(System::String::New(Groups::kLinkedResetChild));
+    // Down and hidden until its first toggle; the level's marker starts at the first.
+    const float restY = crate->get_position().y;
+    EXPECT_FALSE(group->get_Raised());
+    EXPECT_FALSE(drawn(crate));
+    EXPECT_FALSE(drawn(plank));
+    const std::string key = Cobblecart::RaisableItemGroup::GetProgressKey();
+    EXPECT_NE(std::string::npos, key.find(EpisodeText(Flow()->GetCurrentSceneName())));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, -1));
+
+    // Only the three marker codes choose a marker; 41 is the second.
+    const auto send = [&](std::int32_t code) {
+        return s_Harness->Step([code] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {code}); });
+    };
+    ASSERT_TRUE(send(39));
+    ASSERT_TRUE(send(43));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, -1));
+    ASSERT_TRUE(send(41));
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, -1));
+    EXPECT_FALSE(drawn(light(1)));
+    EXPECT_TRUE(drawn(light(2)));
+    EXPECT_FALSE(drawn(light(3)));
+    // With the level's groups off, codes are ignored.
+    ASSERT_TRUE(s_Harness->Step([&] { level->itemGroupsEnabled = false; }));
+    ASSERT_TRUE(send(42));
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, -1));
+    ASSERT_TRUE(s_Harness->Step([&] { level->itemGroupsEnabled = true; }));
+
+    // A toggle shows the group, plays its rise and the lever's pull, and lifts the crates; a
+    // second toggle while they move is ignored.
+    ASSERT_TRUE(s_Harness->Step([&] { group->RequestToggle(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(group->get_Raised());
+    EXPECT_TRUE(group->get_Moving());
+    EXPECT_TRUE(drawn(crate));
+    EXPECT_TRUE(drawn(plank));
+    EXPECT_TRUE(drawn(light(2)));
+    EXPECT_FALSE(drawn(light(1)));
+    ASSERT_TRUE(s_Harness->Step([&] { group->Toggle(); }));
+    EXPECT_TRUE(group->get_Raised());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    const float halfway = crate->get_position().y;
+    EXPECT_GT(halfway, restY + 1.0f);
+    EXPECT_LT(halfway, restY + Groups::kRaiseHeight - 1.0f);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(group->get_Moving());
+    EXPECT_FLOAT_EQ(restY + Groups::kRaiseHeight, crate->get_position().y);
+    EXPECT_NEAR(Groups::kRaiseHeight, plank->get_localPosition().y, 0.05f);
+    EXPECT_GT(std::fabs(handle->get_localRotation().z), 0.3f);
+    {
+        // On screen: the raised crate's wood and the lit second lamp beside the dark first.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const auto pixelAt = [&](Vector3 world) {
+            const Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const Vector3 c = crate->get_position();
+        const std::uint32_t wood = pixelAt(Vector3 {c.x + 0.25f, c.y + 0.05f, c.z});
+        EXPECT_GT(channel(wood, 24), 150) << std::hex << wood;
+        EXPECT_GT(channel(wood, 24), channel(wood, 8) + 60) << std::hex << wood;
+        const std::uint32_t lit = pixelAt(light(2)->get_position());
+        const std::uint32_t dark = pixelAt(light(1)->get_position());
+        EXPECT_GT(channel(lit, 24), 200) << std::hex << lit;
+        EXPECT_GT(channel(lit, 16), 150) << std::hex << lit;
+        EXPECT_LT(channel(dark, 24), 150) << std::hex << dark;
+    }
+
+    // Back down: the rise plays backwards and the crates return to their rest.
+    ASSERT_TRUE(s_Harness->Step([&] { group->RequestToggle(); }));
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_FALSE(group->get_Raised());
+    EXPECT_FALSE(group->get_Moving());
+    EXPECT_FLOAT_EQ(restY, crate->get_position().y);
+    EXPECT_NEAR(0.0f, plank->get_localPosition().y, 0.05f);
+    EXPECT_TRUE((*group->items)[1]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(key, 0); }));
 }

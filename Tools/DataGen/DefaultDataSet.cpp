@@ -93,6 +93,7 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelTimerContent.h"
 #include "Tools/DataGen/TimeLimitContent.h"
+#include "Tools/DataGen/RaisableGroupContent.h"
 #include "Tools/DataGen/MenuContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
 #include "Tools/DataGen/PromoSheetContent.h"
@@ -965,6 +966,7 @@ void AddGameLevel(DataSetWriting& d)
     });
     MakeLevelTimerContent(gameLevel, fonts);
     MakeTimeLimitContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeRaisableGroupContent(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

@@ -322,6 +322,8 @@ public:
     DO2RUR_FIELD(Public, bool, allowFeature1)
     DO2RUR_FIELD(Public, bool, allowFeature2)
     DO2RUR_FIELD(Public, bool, allowFeature3)
+    // The level's raisable item groups work; on unless the level turns them off.
+    DO2RUR_FIELD(Public, bool, itemGroupsEnabled)
     // A part's first unlock, announced when the level next builds; null when none waits.
     DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
     static constexpr float kDefaultIntroDuration = 2.0f;

@@ -65,6 +65,7 @@ void LevelManager::Ctor()
     allowFeature1 = true;
     allowFeature2 = true;
     allowFeature3 = true;
+    itemGroupsEnabled = true;
 }
 
 bool LevelManager::ShowsExtras()

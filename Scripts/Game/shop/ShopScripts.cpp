@@ -11,6 +11,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
+#include "Scripts/Game/ui/RaisableItemGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
@@ -33,6 +34,7 @@ DO2RUR_DEFINE(Cobblecart::CroppedViewport, "Cobblecart.dll", "Cobblecart", "Crop
 DO2RUR_DEFINE(Cobblecart::ScrollListFiller, "Cobblecart.dll", "Cobblecart", "ScrollListFiller")
 DO2RUR_DEFINE(Cobblecart::RendererSortingSetter, "Cobblecart.dll", "Cobblecart", "RendererSortingSetter")
 DO2RUR_DEFINE(Cobblecart::PosedPartGroup, "Cobblecart.dll", "Cobblecart", "PosedPartGroup")
+DO2RUR_DEFINE(Cobblecart::RaisableItemGroup, "Cobblecart.dll", "Cobblecart", "RaisableItemGroup")
 DO2RUR_DEFINE(Cobblecart::PlatformServiceListener, "Cobblecart.dll", "Cobblecart", "PlatformServiceListener")
 DO2RUR_DEFINE(Cobblecart::KeyedEntry, "Cobblecart.dll", "Cobblecart", "KeyedEntry")
 DO2RUR_DEFINE(Cobblecart::KeyedEntries, "Cobblecart.dll", "Cobblecart", "KeyedEntries")
@@ -61,7 +63,7 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>().Reg<PromoVisibilityListener>();
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
-    a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>();
+    a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RaisableItemGroup>();
     a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
 }
