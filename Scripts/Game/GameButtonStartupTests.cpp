@@ -21,6 +21,8 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -496,4 +498,108 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
     Release();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(swiped, probe->pings);
+}
+
+TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsButtonStopsIt)
+{
+    ASSERT_TRUE(WaitForMenu());
+    ZizavEngine::GameObject* shop = nullptr;
+    ZizavEngine::GameObject* other = nullptr;
+    Cobblecart::AnimationRelay* relay = nullptr;
+    Cobblecart::AnimationRelay* otherRelay = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ButtonProbe* probe = MakeProbe("RelayProbe");
+        shop = PlaceResourceButton(Menus::kPulseButtonResource, 5.0f, -2.0f);
+        other = PlaceResourceButton(Menus::kPulseButtonResource, 5.0f, 2.5f);
+        ASSERT_TRUE(IsAlive(shop) && IsAlive(other));
+        // The pulse on a press is the relay's to stop here.
+        Cobblecart::GetComponentOf<Cobblecart::ButtonClipPlayer>(shop)->set_ClipName(System::String::New(""));
+        Cobblecart::ActionRecord* opens = Cobblecart::GetComponentOf<CallbackHolder>(shop)->get_Action();
+        opens->Set(probe, System::String::New(Cobblecart::AnimationRelay::kRelayMethodName));
+        opens->AddArgument(System::String::New("Shop"));
+        relay = Cobblecart::AddComponentTo<Cobblecart::AnimationRelay>(shop);
+        Cobblecart::ActionRecord* pings = Cobblecart::GetComponentOf<CallbackHolder>(other)->get_Action();
+        pings->Set(probe, System::String::New("Say"));
+        pings->AddArgument(System::String::New("Shop"));
+        otherRelay = Cobblecart::AddComponentTo<Cobblecart::AnimationRelay>(other);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(relay->Initialized);
+    EXPECT_EQ(static_cast<std::int32_t>(Cobblecart::RelayKind::Shop), relay->RelayId);
+    // Another action's argument names nothing.
+    EXPECT_EQ(0, otherRelay->RelayId);
+    auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(shop);
+    auto* otherAnimation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(other);
+    using Channel = Cobblecart::EventChannel<Cobblecart::AnimationRelayEvent>;
+
+    ASSERT_TRUE(s_Harness->Step([&] { Channel::Send(Cobblecart::AnimationRelayEvent {static_cast<std::int32_t>(Cobblecart::RelayKind::Gift), true}); }));
+    EXPECT_FALSE(animation->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { Channel::Send(Cobblecart::AnimationRelayEvent {static_cast<std::int32_t>(Cobblecart::RelayKind::Shop), true}); }));
+    EXPECT_TRUE(animation->IsPlaying(System::String::New(Menus::kPulseClip)));
+    EXPECT_FALSE(otherAnimation->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { relay->RaiseStop(); }));
+    EXPECT_FALSE(animation->get_isPlaying());
+
+    ASSERT_TRUE(s_Harness->Step([&] { relay->PlayOwn(); }));
+    EXPECT_TRUE(animation->get_isPlaying());
+    Press(PointerOf(5.0f, -2.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(animation->get_isPlaying());
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(2));
+
+    // Gone, a relay hears the channel no more.
+    const std::int32_t listeners = Channel::ListenerCount();
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(other); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(listeners - 1, Channel::ListenerCount());
+}
+
+TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundAndThenHides)
+{
+    ASSERT_TRUE(WaitForMenu());
+    const char* key = "button.test.marker";
+    CallbackHolder* button = nullptr;
+    ButtonProbe* probe = nullptr;
+    Cobblecart::UnlockRevealMarker* marker = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetPrefixedInt(key, Cobblecart::UnlockRevealMarker::kLocked);
+        probe = MakeProbe("MarkerProbe");
+        button = MakeButton("LockedButton", nullptr, -6.0f, -4.0f, -5.0f, 2.0f, probe);
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Lock"));
+        child->get_transform()->set_parent(button->get_transform());
+        marker = Cobblecart::AddComponentTo<Cobblecart::UnlockRevealMarker>(child);
+        marker->Key = System::String::New(key);
+        marker->RevealSound = Cobblecart::GuiManager::get_Instance()->get_ClickSound();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(marker->Started);
+    EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(button->SuppressActivation);
+    // Locked: a tap clicks but calls nothing.
+    Press(PointerOf(-6.0f, -4.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(12));
+    EXPECT_EQ(0, probe->pings);
+
+    // To be revealed: the reveal runs once, with its sound, and stores the state revealed.
+    const int clicks = Clicks();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetPrefixedInt(key, Cobblecart::UnlockRevealMarker::kToReveal);
+        marker->RefreshIfStarted();
+    }));
+    EXPECT_EQ(clicks + 1, Clicks());
+    EXPECT_EQ(Cobblecart::UnlockRevealMarker::kRevealed, Cobblecart::GameProgress::GetPrefixedInt2(key));
+    EXPECT_FALSE(button->SuppressActivation);
+    EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
+    // The next refresh finds it revealed and hides the marker; the button works.
+    ASSERT_TRUE(s_Harness->Step([&] { marker->RefreshIfStarted(); }));
+    EXPECT_FALSE(marker->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(12));
+    Press(PointerOf(-6.0f, -4.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, probe->pings);
 }

@@ -4,14 +4,20 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace Cobblecart
 {
@@ -170,5 +176,167 @@ void SwipeActivator::OnPointer(PointerEventRecord record)
     }
     if (t > Threshold && IsAlive(Holder))
         Holder->NotifyRoot();
+}
+
+void AnimationRelay::Ctor()
+{
+    ClipName = System::String::New(Manifest::Menus::kPulseClip);
+}
+
+std::int32_t AnimationRelay::ParseRelayKind(System::String* text)
+{
+    static constexpr const char* kNames[] = {"None", "Play", "Shop", "Settings", "Gift"};
+    if (text == nullptr)
+        return static_cast<std::int32_t>(RelayKind::None);
+    const std::string name = text->ToUtf8();
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(kNames)); ++i)
+        if (name == kNames[i])
+            return i;
+    return static_cast<std::int32_t>(RelayKind::None);
+}
+
+void AnimationRelay::Init()
+{
+    if (Initialized)
+        return;
+    Holder = GetComponentOf<CallbackHolder>(get_gameObject());
+    if (IsAlive(Holder))
+        Holder->add_PointerEvent(PointerEventCallback::Bind<&AnimationRelay::OnPointer>(this));
+    RelayAnimation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    if (IsAlive(Holder))
+        if (ActionRecord* action = Holder->get_Action(); action != nullptr && action->get_MethodName() != nullptr && action->get_MethodName()->ToUtf8() == kRelayMethodName)
+            if (auto* arguments = action->get_Arguments(); arguments != nullptr && arguments->Length() > 0 && (*arguments)[0] != nullptr)
+                RelayId = ParseRelayKind((*arguments)[0]->text);
+    EventChannel<AnimationRelayEvent>::AddListener(this, &AnimationRelay::OnChannel);
+    Initialized = true;
+}
+
+void AnimationRelay::OnDestroy()
+{
+    EventChannel<AnimationRelayEvent>::RemoveListener(this, &AnimationRelay::OnChannel);
+    if (IsAlive(Holder))
+        Holder->remove_PointerEvent(PointerEventCallback::Bind<&AnimationRelay::OnPointer>(this));
+}
+
+void AnimationRelay::OnChannel(System::Object* target, const AnimationRelayEvent& event)
+{
+    if (auto* relay = plat::do2rur::As<AnimationRelay>(target); IsAlive(relay))
+        relay->OnRelayEvent(event);
+}
+
+void AnimationRelay::OnRelayEvent(const AnimationRelayEvent& event)
+{
+    if (event.Id != RelayId || !IsAlive(RelayAnimation))
+        return;
+    if (event.Play)
+        RelayAnimation->Play(ClipName);
+    else
+        RelayAnimation->Stop();
+}
+
+void AnimationRelay::PlayOwn()
+{
+    if (Initialized)
+        OnRelayEvent(AnimationRelayEvent {RelayId, true});
+}
+
+void AnimationRelay::StopOwn()
+{
+    if (IsAlive(RelayAnimation))
+        RelayAnimation->Stop();
+}
+
+void AnimationRelay::Play()
+{
+    Init();
+    if (IsAlive(RelayAnimation))
+        RelayAnimation->Play(ClipName);
+}
+
+void AnimationRelay::RaiseStop()
+{
+    EventChannel<AnimationRelayEvent>::Send(AnimationRelayEvent {RelayId, false});
+}
+
+void AnimationRelay::OnPointer(PointerEventRecord record)
+{
+    if (record.kind == kPointerPress)
+        StopOwn();
+}
+
+CallbackHolder* UnlockRevealMarker::ParentButton()
+{
+    ZizavEngine::Transform* parent = get_transform()->get_parent();
+    return IsAlive(parent) ? GetComponentOf<CallbackHolder>(parent->get_gameObject()) : nullptr;
+}
+
+void UnlockRevealMarker::Awake()
+{
+    auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    WasAnimating = IsAlive(animation) && animation->get_isPlaying();
+}
+
+void UnlockRevealMarker::Start()
+{
+    Refresh();
+    Started = true;
+}
+
+void UnlockRevealMarker::OnEnable()
+{
+    if (WasAnimating && Started)
+        Refresh();
+}
+
+void UnlockRevealMarker::RefreshIfStarted()
+{
+    if (Started)
+        Refresh();
+}
+
+void UnlockRevealMarker::Refresh()
+{
+    const std::string key = Key != nullptr ? Key->ToUtf8() : std::string();
+    const std::int32_t state = GameProgress::GetPrefixedInt2(key);
+    if (state == kToReveal)
+    {
+        Reveal();
+        return;
+    }
+    if (state == kRevealed)
+    {
+        get_gameObject()->SetActive(false);
+        return;
+    }
+    get_gameObject()->SetActive(true);
+    if (CallbackHolder* button = ParentButton(); IsAlive(button))
+        button->set_SuppressActivation(true);
+}
+
+void UnlockRevealMarker::Reveal()
+{
+    get_gameObject()->SetActive(true);
+    GameProgress::SetPrefixedInt(Key != nullptr ? Key->ToUtf8() : std::string(), kRevealed);
+    if (CallbackHolder* button = ParentButton(); IsAlive(button))
+        button->set_SuppressActivation(false);
+    auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    float length = 0.0f;
+    if (IsAlive(animation))
+    {
+        animation->Play();
+        if (ZizavEngine::AnimationClip* clip = animation->get_clip(); IsAlive(clip))
+            length = clip->get_length();
+    }
+    if (auto* source = GetComponentOf<ZizavEngine::AudioSource>(RevealSound))
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(source);
+    if (IsAlive(RevealParticles))
+        StartCoroutine(PlayParticlesAfter(length));
+}
+
+plat::do2rur::Iterator UnlockRevealMarker::PlayParticlesAfter(float seconds)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(seconds);
+    if (IsAlive(RevealParticles))
+        RevealParticles->Play(true);
 }
 }

@@ -12,6 +12,8 @@ DO2RUR_DEFINE(Cobblecart::CallbackHolder, "Cobblecart.dll", "Cobblecart", "Callb
 DO2RUR_DEFINE(Cobblecart::ButtonClipPlayer, "Cobblecart.dll", "Cobblecart", "ButtonClipPlayer")
 DO2RUR_DEFINE(Cobblecart::CallbackSoundHook, "Cobblecart.dll", "Cobblecart", "CallbackSoundHook")
 DO2RUR_DEFINE(Cobblecart::SwipeActivator, "Cobblecart.dll", "Cobblecart", "SwipeActivator")
+DO2RUR_DEFINE(Cobblecart::AnimationRelay, "Cobblecart.dll", "Cobblecart", "AnimationRelay")
+DO2RUR_DEFINE(Cobblecart::UnlockRevealMarker, "Cobblecart.dll", "Cobblecart", "UnlockRevealMarker")
 
 // The button's callback type of its own.
 template<>
@@ -25,5 +27,5 @@ void RegisterButtonClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<ActionArgument>().Reg<ActionRecord>().Reg<PointerEventRecord>().Reg<PointerEventCallback>().Reg<CallbackHolder>();
-    a.Reg<ButtonClipPlayer>().Reg<CallbackSoundHook>().Reg<SwipeActivator>();
+    a.Reg<ButtonClipPlayer>().Reg<CallbackSoundHook>().Reg<SwipeActivator>().Reg<AnimationRelay>().Reg<UnlockRevealMarker>();
 }
