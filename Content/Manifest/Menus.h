@@ -15,6 +15,16 @@ inline constexpr const char* kLevelSelectScene = "LevelSelect";
 inline constexpr const char* kCamera = "Menu Camera";
 inline constexpr const char* kGuiCameraTag = "MainCamera";
 inline constexpr int kGuiCameraTagValue = 5;
+// The click every button plays unless it has a sound of its own, among the resources.
+inline constexpr const char* kClickSoundResource = "Sounds/ButtonClick";
+// The press a button plays when a sound hook stands in for its own click.
+inline constexpr const char* kPressSoundResource = "Sounds/ButtonPress";
+// Two touch buttons among the resources: one that pulses its clip while held and sounds its
+// press, one that activates on a swipe to the right.
+inline constexpr const char* kPulseButtonResource = "Buttons/PulseButton";
+inline constexpr const char* kPulseClip = "ButtonPulse";
+inline constexpr float kPulseClipLength = 0.3f;
+inline constexpr const char* kSwipeButtonResource = "Buttons/SwipeButton";
 inline constexpr float kViewHalfHeight = 6.0f;
 inline constexpr float kCameraPosition[3] = {0.0f, 0.0f, -10.0f};
 inline constexpr float kBackground[4] = {0.16f, 0.3f, 0.52f, 1.0f};

@@ -93,6 +93,7 @@
 #include "Scripts/Game/boot/BootScripts.h"
 #include "Scripts/Game/effects/EffectScripts.h"
 #include "Scripts/Game/widgets/WidgetScripts.h"
+#include "Scripts/Game/ui/ButtonScripts.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
 #include "Scripts/Game/level/ExtraTimeOffer.h"
@@ -267,6 +268,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterBootClasses(a);
     RegisterEffectClasses(a);
     RegisterWidgetClasses(a);
+    RegisterButtonClasses(a);
     RegisterMenuGiftClasses(a);
     RegisterLevelTimerClasses(a);
     RegisterExtraTimeClasses(a);

@@ -11,6 +11,7 @@
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/BackdropContent.h"
 #include "Tools/DataGen/PopupContent.h"
+#include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
 #include "Content/Manifest/Air.h"
@@ -1457,6 +1458,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeBackdropContent(content, makeMaterial);
     MakeStartScreenContent(content, makeMaterial);
     MakePopupContent(content, makeMaterial);
+    MakeButtonContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -34,6 +35,9 @@ void GuiManager::Awake()
     inputEnabled = true;
     processedFrame = -1;
     EnsureSlots();
+    // A manager without a click of its own (one made on first use) takes the game's.
+    if (!IsAlive(clickSound))
+        clickSound = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::Menus::kClickSoundResource)));
 }
 
 void GuiManager::EnsureSlots()
@@ -449,8 +453,50 @@ void HierarchyNotifier::NotifyRootWithArgs(std::int32_t kind, float x, float y, 
     for (ZizavEngine::Transform* node = get_transform(); IsAlive(node); node = node->get_parent())
         if (HierarchyNotifier* notifier = GetComponentOf<HierarchyNotifier>(node->get_gameObject()))
             chain = Append(chain, count, notifier);
+    HierarchyNotifier* outer = s_EventOrigin;
+    s_EventOrigin = this;
+    try
+    {
+        for (std::int32_t i = count - 1; i >= 0; --i)
+            (*chain)[i]->OnPointerEvent(kind, ZizavEngine::Vector3 {x, y, z});
+    }
+    catch (...)
+    {
+        s_EventOrigin = outer;
+        throw;
+    }
+    s_EventOrigin = outer;
+}
+
+plat::do2rur::Array<HierarchyNotifier*>* HierarchyNotifier::DirectChain(std::int32_t& count)
+{
+    plat::do2rur::Array<HierarchyNotifier*>* chain = nullptr;
+    count = 0;
+    chain = Append(chain, count, this);
+    for (ZizavEngine::Transform* node = get_transform()->get_parent(); IsAlive(node); node = node->get_parent())
+    {
+        HierarchyNotifier* notifier = GetComponentOf<HierarchyNotifier>(node->get_gameObject());
+        if (!IsAlive(notifier))
+            break;
+        chain = Append(chain, count, notifier);
+    }
+    return chain;
+}
+
+void HierarchyNotifier::NotifyRoot()
+{
+    std::int32_t count = 0;
+    plat::do2rur::Array<HierarchyNotifier*>* chain = DirectChain(count);
     for (std::int32_t i = count - 1; i >= 0; --i)
-        (*chain)[i]->OnPointerEvent(kind, ZizavEngine::Vector3 {x, y, z});
+        (*chain)[i]->OnNotify();
+}
+
+void HierarchyNotifier::NotifyRootSecond()
+{
+    std::int32_t count = 0;
+    plat::do2rur::Array<HierarchyNotifier*>* chain = DirectChain(count);
+    for (std::int32_t i = count - 1; i >= 0; --i)
+        (*chain)[i]->OnNotifySecond();
 }
 
 void MenuButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)

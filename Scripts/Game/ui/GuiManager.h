@@ -147,10 +147,24 @@ class HierarchyNotifier : public CachedBehaviour
 public:
     // Hands the event to this notifier and every enclosing one, outermost first.
     void NotifyRootWithArgs(std::int32_t kind, float x, float y, float z);
+    // Run OnNotify (or OnNotifySecond) on this notifier and on those of its direct parents, as
+    // far up as each parent carries one, outermost first.
+    void NotifyRoot();
+    void NotifyRootSecond();
     virtual void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) { (void)kind, (void)position; }
+    virtual void OnNotify() {}
+    virtual void OnNotifySecond() {}
+    // The notifier a pointer event being handed up was sent to, or null between events.
+    static HierarchyNotifier* get_EventOrigin() { return s_EventOrigin; }
     // Pointers other than the first reach only notifiers that accept them.
     virtual bool AcceptsSecondaryPointer() { return false; }
     DO2RUR_END
+
+private:
+    // The notifiers from the outermost down to this one, while each parent carries one.
+    plat::do2rur::Array<HierarchyNotifier*>* DirectChain(std::int32_t& count);
+    // Static data is a root of the collector.
+    static inline HierarchyNotifier* s_EventOrigin = nullptr;
 };
 
 // A screen of the game's front: its buttons report to it by action and argument.

@@ -1,0 +1,31 @@
+#include "Scripts/Game/ui/ButtonScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/ui/ActionRecord.h"
+#include "Scripts/Game/ui/ButtonHelpers.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+
+DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())
+DO2RUR_DEFINE(Cobblecart::ActionRecord, "Cobblecart.dll", "Cobblecart", "ActionRecord", .serializable())
+DO2RUR_DEFINE(Cobblecart::PointerEventRecord, "Cobblecart.dll", "Cobblecart", "PointerEventRecord")
+DO2RUR_DEFINE(Cobblecart::CallbackHolder, "Cobblecart.dll", "Cobblecart", "CallbackHolder")
+DO2RUR_DEFINE(Cobblecart::ButtonClipPlayer, "Cobblecart.dll", "Cobblecart", "ButtonClipPlayer")
+DO2RUR_DEFINE(Cobblecart::CallbackSoundHook, "Cobblecart.dll", "Cobblecart", "CallbackSoundHook")
+DO2RUR_DEFINE(Cobblecart::SwipeActivator, "Cobblecart.dll", "Cobblecart", "SwipeActivator")
+DO2RUR_DEFINE(Cobblecart::AnimationRelay, "Cobblecart.dll", "Cobblecart", "AnimationRelay")
+DO2RUR_DEFINE(Cobblecart::UnlockRevealMarker, "Cobblecart.dll", "Cobblecart", "UnlockRevealMarker")
+
+// The button's callback type of its own.
+template<>
+void Cobblecart::PointerEventCallback::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::PointerEventCallback> b(builder, "Cobblecart.dll", "Cobblecart", "CallbackHolder/PointerEvent");
+    b.Finish();
+}
+
+void RegisterButtonClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<ActionArgument>().Reg<ActionRecord>().Reg<PointerEventRecord>().Reg<PointerEventCallback>().Reg<CallbackHolder>();
+    a.Reg<ButtonClipPlayer>().Reg<CallbackSoundHook>().Reg<SwipeActivator>().Reg<AnimationRelay>().Reg<UnlockRevealMarker>();
+}
