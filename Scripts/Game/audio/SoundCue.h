@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // A sound of the level's sound set named by its key, played through the game's sound manager

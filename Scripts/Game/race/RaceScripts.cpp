@@ -9,6 +9,7 @@
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/CountMessageDialog.h"
 #include "Scripts/Game/race/FeaturedPartSelector.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 DO2RUR_DEFINE(Cobblecart::CollectableCake, "Cobblecart.dll", "Cobblecart", "CollectableCake")
 DO2RUR_DEFINE(Cobblecart::FeaturedPartSelector, "Cobblecart.dll", "Cobblecart", "FeaturedPartSelector")
