@@ -324,12 +324,18 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         const int pressed = probe->pings;
         EXPECT_GE(pressed, row.afterPress);
         if (!row.repeatWhileHeld)
+        {
             EXPECT_EQ(row.afterPress, pressed);
+        }
         ASSERT_TRUE(s_Harness->Frames(3));
         if (row.moreWhileHeld)
+        {
             EXPECT_GE(probe->pings, pressed + 3);
+        }
         else
+        {
             EXPECT_EQ(pressed, probe->pings);
+        }
         // Suppressed, it still grows.
         EXPECT_GT(button->get_transform()->get_localScale().x, 1.0f);
         const int held = probe->pings;

@@ -486,7 +486,9 @@ TEST(GuiTextureAspectScale, AnEmptyTextureOrScreenHasNoAspectToKeep)
     {
         EXPECT_EQ(c.kept, Cobblecart::GuiTextureAspect::HasAspect(c.sw, c.sh, c.tw, c.th)) << c.sw << "x" << c.sh << " " << c.tw << "x" << c.th;
         if (c.kept)
+        {
             EXPECT_TRUE(std::isfinite(Cobblecart::GuiTextureAspect::ScaleY(3.0f, c.sw, c.sh, c.tw, c.th))) << c.sw << "x" << c.sh << " " << c.tw << "x" << c.th;
+        }
     }
 }
 
