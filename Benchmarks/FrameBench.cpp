@@ -81,6 +81,8 @@ struct Player
             return false;
         plat::SetPresentCapture(false);
         plat::testing::HarnessOptions options = bundle->Options();
+        // The phone at its own two pixels per point (the tests run it at one): what a frame costs there.
+        options.profile = plat::FixedProfile();
         // The benchmark's table goes to standard output while the player runs.
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);

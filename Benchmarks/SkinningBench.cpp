@@ -171,6 +171,8 @@ struct PlayerScene
             return false;
         plat::SetPresentCapture(false);
         plat::testing::HarnessOptions options = bundle->Options();
+        // The phone at its own two pixels per point (the tests run it at one): what a frame costs there.
+        options.profile = plat::FixedProfile();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
         SetFirstSceneName(Manifest::kTestScene);

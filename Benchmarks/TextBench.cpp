@@ -42,6 +42,8 @@ struct Bench
             return false;
         plat::SetPresentCapture(false);
         plat::testing::HarnessOptions options = bundle->Options();
+        // The phone at its own two pixels per point (the tests run it at one): what a frame costs there.
+        options.profile = plat::FixedProfile();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
         // The engine's test scene, whose sign draws text, by name as the first scene.
