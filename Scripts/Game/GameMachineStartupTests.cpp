@@ -909,6 +909,21 @@ TEST_F(GameMachineStartup, APartPlacedWithoutNoticeKeepsItsRotationWhileANoticed
     }));
 }
 
+// A part's constructor sets the defaults every kind shares; a kind's own constructor must run it
+// too, or its prefab keeps zeros where the data leaves them (a rope with no reach for taps).
+TEST_F(GameMachineStartup, EveryPartPrefabKeepsTheDefaultsItsDataLeavesUnset)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_NE(nullptr, m_Level->partPrefabs);
+    for (int i = 0; i < m_Level->partPrefabs->Length(); ++i)
+    {
+        Cobblecart::BasePart* part = Cobblecart::PartOf((*m_Level->partPrefabs)[i]);
+        ASSERT_NE(nullptr, part) << Level::kPrefabNames[i];
+        EXPECT_FLOAT_EQ(1.0f, part->mass) << Level::kPrefabNames[i];
+        EXPECT_FLOAT_EQ(0.5f, part->reach) << Level::kPrefabNames[i];
+    }
+}
+
 TEST_F(GameMachineStartup, ANewPartStartsWithItsDefaultsAndTheMirrorReplacesItsTurn)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
