@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Tools/DataGen/GameLevelContent.h"
+
+struct FontContent;
+
+// The level's result panel under the level camera, waiting inactive: a drawn wooden plate with
+// the coin count in the game's font (and its shadow), a green continue button with the lock
+// shown while the level cannot be continued, a menu and a retry button, and a ribbon banner
+// whose intro clip grows it in.
+void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial);
