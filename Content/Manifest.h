@@ -65,6 +65,7 @@
 #include "Content/Manifest/MotorWheels.h"
 #include "Content/Manifest/MuteButton.h"
 #include "Content/Manifest/NativeBridge.h"
+#include "Content/Manifest/NewItems.h"
 #include "Content/Manifest/Network.h"
 #include "Content/Manifest/Notifications.h"
 #include "Content/Manifest/Offers.h"

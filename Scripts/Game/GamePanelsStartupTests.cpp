@@ -1,11 +1,19 @@
 // The level's panels on the player, in the data set's level: the result panel locks or opens
 // its continue button by the level, shows the coin count, grows its banner in, blocks input
-// while it is up and turns escape and its buttons into the level's commands.
+// while it is up and turns escape and its buttons into the level's commands; a new item is
+// brought into view by the focus controller once and then plays its relay's clip.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelPanels.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/NewItems.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/common/FocusController.h"
+#include "Scripts/Game/level/HiddenItem.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/NewItemHighlighter.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/MachineTesting.h"
@@ -116,6 +124,39 @@ protected:
         return panel;
     }
 
+    // A focus controller on an object of its own at (0, 0, -10).
+    Cobblecart::FocusController* MakeFocus()
+    {
+        Cobblecart::FocusController* focus = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* eye = plat::do2rur::New<GameObject>(System::String::New("FocusEye"));
+            eye->get_transform()->set_position(ZizavEngine::Vector3 {0, 0, -10});
+            m_Made.push_back(eye);
+            focus = Cobblecart::AddComponentTo<Cobblecart::FocusController>(eye);
+        }));
+        return focus;
+    }
+    // The data set's pulsing button as a level's button for the level name, at (3, 2).
+    Cobblecart::NewItemHighlighter* MakeLevelItem(const char* levelName)
+    {
+        Cobblecart::NewItemHighlighter* made = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::Menus::kPulseButtonResource)));
+            ASSERT_TRUE(IsAlive(prefab));
+            auto* item = static_cast<GameObject*>(ZizavEngine::Object::Instantiate(prefab));
+            item->get_transform()->set_position(ZizavEngine::Vector3 {3, 2, 0});
+            m_Made.push_back(item);
+            Cobblecart::AddComponentTo<Cobblecart::LevelButton>(item)->levelName = System::String::New(levelName);
+            Cobblecart::AddComponentTo<Cobblecart::AnimationRelay>(item);
+            made = Cobblecart::AddComponentTo<Cobblecart::NewItemHighlighter>(item);
+        }));
+        return made;
+    }
+    static std::int32_t Seen(const char* name)
+    {
+        return Cobblecart::GameProgress::GetPrefixedInt2(Cobblecart::NewItemHighlighter::SeenKeyFor(System::String::New(name))->ToUtf8());
+    }
+
     std::vector<GameObject*> m_Made;
 };
 
@@ -207,5 +248,105 @@ TEST_F(GamePanelsStartup, EscapeAndBothResultButtonsEndInTheLevelsCommandAndTheB
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(panel)); }));
     ASSERT_TRUE(PressKey(27));
     EXPECT_EQ(std::vector<int>({Cobblecart::LevelResultPanel::kEscapeCode}), s_Commands);
+}
+
+TEST_F(GamePanelsStartup, ANewLevelButtonIsBroughtIntoViewOnceMarkedShownAndPlaysItsRelay)
+{
+    const char* kName = "newItemLevelA";
+    Cobblecart::FocusController* focus = MakeFocus();
+    ASSERT_TRUE(IsAlive(focus));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetPrefixedInt(Cobblecart::NewItemHighlighter::SeenKeyFor(System::String::New(kName))->ToUtf8(), 0);
+        Cobblecart::GameProgress::SetPrefixedBool(kName, false);
+    }));
+    Cobblecart::NewItemHighlighter* highlighter = MakeLevelItem(kName);
+    ASSERT_TRUE(IsAlive(highlighter));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBool(kName));
+        EXPECT_EQ(focus, highlighter->focusController);
+        // The button itself is the object brought into view.
+        EXPECT_EQ(1, focus->get_FocusCount());
+        EXPECT_EQ(highlighter->get_gameObject(), focus->get_Target());
+        EXPECT_EQ(0, Seen(kName));
+    }));
+    // Shown only once the half second has passed and the controller is there again.
+    int frames = 0;
+    bool shown = false;
+    while (!shown && frames++ < 600)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { shown = Seen(kName) == Cobblecart::NewItemHighlighter::kShown; }));
+    }
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Vector3 at = focus->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(3.0f, at.x);
+        EXPECT_FLOAT_EQ(2.0f, at.y);
+        EXPECT_FLOAT_EQ(-10.0f, at.z);
+        auto* clip = GetComponentOf<ZizavEngine::Animation>(highlighter->get_gameObject());
+        ASSERT_TRUE(IsAlive(clip));
+        EXPECT_TRUE(clip->IsPlaying(System::String::New(Manifest::Menus::kPulseClip)));
+    }));
+
+    // Shown once: the next start brings nothing into view.
+    Cobblecart::NewItemHighlighter* again = MakeLevelItem(kName);
+    ASSERT_TRUE(IsAlive(again));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, focus->get_FocusCount());
+        EXPECT_EQ(Cobblecart::NewItemHighlighter::kShown, Seen(kName));
+    }));
+}
+
+TEST_F(GamePanelsStartup, ABusyControllerKeepsTheItemWaitingAndAShownHiddenItemIsResetWithoutItsBadge)
+{
+    const char* kLevel = "newItemLevelB";
+    const char* kHidden = "newItemHidden";
+    Cobblecart::FocusController* focus = MakeFocus();
+    ASSERT_TRUE(IsAlive(focus));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetPrefixedInt(Cobblecart::NewItemHighlighter::SeenKeyFor(System::String::New(kLevel))->ToUtf8(), 0);
+        Cobblecart::GameProgress::SetPrefixedInt(Cobblecart::NewItemHighlighter::SeenKeyFor(System::String::New(kHidden))->ToUtf8(), 2);
+        // Held on an object of its own and never updated, the controller is never ready.
+        auto* elsewhere = plat::do2rur::New<GameObject>(System::String::New("Elsewhere"));
+        m_Made.push_back(elsewhere);
+        focus->FocusOn(elsewhere);
+        focus->set_enabled(false);
+    }));
+    Cobblecart::NewItemHighlighter* waiting = MakeLevelItem(kLevel);
+    ASSERT_TRUE(IsAlive(waiting));
+    Cobblecart::NewItemHighlighter* hidden = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* item = plat::do2rur::New<GameObject>(System::String::New("HiddenThing"));
+        m_Made.push_back(item);
+        auto* badge = plat::do2rur::New<GameObject>(System::String::New(Manifest::NewItems::kBadgeChild));
+        badge->get_transform()->set_parent(item->get_transform());
+        Cobblecart::AddComponentTo<Cobblecart::HiddenItem>(item)->itemKey = System::String::New(kHidden);
+        hidden = Cobblecart::AddComponentTo<Cobblecart::NewItemHighlighter>(item);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(120));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(focus->get_IsReady());
+        EXPECT_EQ(1, focus->get_FocusCount());
+        EXPECT_EQ(0, Seen(kLevel));
+        // The hidden item was shown before: reset, its badge hidden, nothing focused.
+        EXPECT_EQ(0, Seen(kHidden));
+        EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBool(kHidden));
+        GameObject* badge = Child(hidden->get_gameObject(), Manifest::NewItems::kBadgeChild);
+        ASSERT_TRUE(IsAlive(badge));
+        EXPECT_FALSE(badge->get_activeSelf());
+        // Free again, the controller lets the waiting button through.
+        focus->set_enabled(true);
+    }));
+    int frames = 0;
+    bool shown = false;
+    while (!shown && frames++ < 600)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { shown = Seen(kLevel) == Cobblecart::NewItemHighlighter::kShown; }));
+    }
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, focus->get_FocusCount()); }));
 }
 }
