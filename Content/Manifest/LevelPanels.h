@@ -27,4 +27,32 @@ inline constexpr float kCharacterSize = 0.14f;
 inline constexpr unsigned char kTextColour[4] = {255, 250, 230, 255};
 inline constexpr unsigned char kShadowColour[4] = {50, 36, 24, 210};
 }
+
+// The count info dialog, also waiting under the level camera: a title picture of the sprite
+// sheet by mode (the coin for mode 0, the gear for mode 1), the line and the count twice.
+namespace CountDialog
+{
+inline constexpr const char* kObject = "CountInfoDialog";
+inline constexpr const char* kTitle = "CountTitle";
+inline constexpr const char* kLine = "CountLine";
+inline constexpr const char* kCountA = "CountA";
+inline constexpr const char* kCountB = "CountB";
+inline constexpr float kAt[2] = {0.0f, 0.6f};
+inline constexpr float kPlateSize[2] = {5.2f, 3.6f};
+inline constexpr float kTitleScale = 2.0f;
+}
+
+// The reward amount dialog under the level camera: a plate, five pictures (coin, gem, key, star,
+// box), one shown by the variant name, and the amount.
+namespace AmountDialog
+{
+inline constexpr const char* kObject = "RewardAmountDialog";
+inline constexpr const char* kVariants[5] = {"AmountCoin", "AmountGem", "AmountKey", "AmountStar", "AmountBox"};
+inline constexpr const char* kAmountRoot = "AmountTexts";
+inline constexpr const char* kAmount = "Amount";
+inline constexpr const char* kAmountShadow = "AmountShadow";
+inline constexpr float kAt[2] = {0.0f, 0.6f};
+inline constexpr float kPlateSize[2] = {4.6f, 3.6f};
+inline constexpr float kPictureSize = 1.4f;
+}
 } // namespace Manifest

@@ -1,11 +1,14 @@
 // The level's panels on the player, in the data set's level: the result panel locks or opens
 // its continue button by the level, shows the coin count, grows its banner in, blocks input
 // while it is up and turns escape and its buttons into the level's commands; a new item is
-// brought into view by the focus controller once and then plays its relay's clip.
+// brought into view by the focus controller once and then plays its relay's clip; the count
+// dialog shows its mode's title picture, its line and its count; the amount dialog shows the
+// picture its variant name picks and the amount.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelPanels.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/NewItems.h"
+#include "Content/Manifest/SpriteSheet.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -25,6 +28,9 @@
 #include "Scripts/Game/level/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/CountInfoDialog.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +102,24 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    // The level's result panel as the data set holds it: under the camera, waiting inactive.
-    static GameObject* ResultTemplate()
+    // What the data set holds under the level camera, waiting inactive.
+    static GameObject* CameraChild(const char* name)
     {
         ::GameObject* camera = MachineTesting::FindRoot(Manifest::Level::kCamera);
         auto* eye = camera != nullptr ? static_cast<GameObject*>(Scripting::ScriptingWrapperFor(camera)) : nullptr;
-        return Child(eye, Panels::kResultPanel);
+        return Child(eye, name);
+    }
+    static GameObject* ResultTemplate() { return CameraChild(Panels::kResultPanel); }
+    // An inactive copy of the data set's object beside it.
+    GameObject* CopyOf(const char* name)
+    {
+        GameObject* original = CameraChild(name);
+        if (!IsAlive(original))
+            return nullptr;
+        auto* copy = static_cast<GameObject*>(ZizavEngine::Object::Instantiate(original));
+        copy->get_transform()->set_parent(original->get_transform()->get_parent());
+        m_Made.push_back(copy);
+        return copy;
     }
 
     // A copy of the panel beside the template, shown once the level's state and coins are set.
@@ -348,5 +366,137 @@ TEST_F(GamePanelsStartup, ABusyControllerKeepsTheItemWaitingAndAShownHiddenItemI
     }
     EXPECT_TRUE(shown);
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, focus->get_FocusCount()); }));
+}
+
+void OnCountConfirmed(System::Object*, Cobblecart::Dialog*)
+{
+    s_Commands.push_back(-1);
+}
+
+TEST_F(GamePanelsStartup, TheCountDialogShowsItsModesTitleItsLineAndItsCountAndForwardsItsButtons)
+{
+    namespace D = Manifest::CountDialog;
+    namespace Sheet = Manifest::SpriteSheet;
+    const struct
+    {
+        int mode;
+        bool throughShow;
+        const char* line;
+        const char* title;
+    } cases[] = {
+        {0, true, "Stars 3/10", Sheet::kEntries[Sheet::kPictureCoin]},
+        {1, true, "Keys 3/10", Sheet::kEntries[Sheet::kPictureGear]},
+        // Enabled by itself it writes the same.
+        {1, false, "Keys 3/10", Sheet::kEntries[Sheet::kPictureGear]},
+        // Another mode has no word and leaves the title as it was.
+        {5, true, " 3/10", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.throughShow ? " shown" : " enabled"));
+        Cobblecart::CountInfoDialog* dialog = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            GameObject* copy = CopyOf(D::kObject);
+            ASSERT_TRUE(IsAlive(copy));
+            EXPECT_FALSE(copy->get_activeSelf());
+            dialog = GetComponentOf<Cobblecart::CountInfoDialog>(copy);
+            ASSERT_TRUE(IsAlive(dialog));
+            dialog->set_Mode(c.mode);
+            dialog->set_ValueA(3);
+            dialog->set_ValueB(10);
+            dialog->set_Count(7);
+            if (c.throughShow)
+                dialog->Show();
+            else
+                copy->SetActive(true);
+        }));
+        ASSERT_TRUE(IsAlive(dialog));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+            EXPECT_TRUE(dialog->get_IsOpen());
+            GameObject* root = dialog->get_gameObject();
+            EXPECT_EQ(c.line, TextOf(Child(root, D::kLine)));
+            EXPECT_EQ("x7", TextOf(Child(root, D::kCountA)));
+            EXPECT_EQ("x7", TextOf(Child(root, D::kCountB)));
+            Cobblecart::MeshSprite* title = dialog->titleImage;
+            ASSERT_TRUE(IsAlive(title));
+            EXPECT_EQ(c.title, title->spriteName->ToUtf8());
+            // The sheet's entry became the title's quad: 128 pixels square.
+            if (*c.title != '\0')
+            {
+                EXPECT_EQ(Sheet::kCellPixels, title->width);
+                EXPECT_EQ(Sheet::kCellPixels, title->height);
+            }
+            // Open, the dialog holds the input.
+            EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(dialog));
+            dialog->Close();
+            EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+        }));
+    }
+
+    // Confirm raises the confirm handlers; cancel only closes.
+    s_Commands.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameObject* copy = CopyOf(D::kObject);
+        ASSERT_TRUE(IsAlive(copy));
+        auto* dialog = GetComponentOf<Cobblecart::CountInfoDialog>(copy);
+        dialog->add_OnConfirm(nullptr, &OnCountConfirmed);
+        dialog->Show();
+        dialog->Confirm();
+        EXPECT_EQ(std::vector<int>({-1}), s_Commands);
+        dialog->Cancel();
+        EXPECT_EQ(std::vector<int>({-1}), s_Commands);
+        EXPECT_FALSE(dialog->get_IsOpen());
+        EXPECT_FALSE(copy->get_activeSelf());
+    }));
+}
+
+TEST_F(GamePanelsStartup, TheAmountDialogShowsThePictureItsNamePicksAndTheAmountOnEveryText)
+{
+    namespace D = Manifest::AmountDialog;
+    const struct
+    {
+        const char* name;
+        int shown;
+    } cases[] = {
+        {"coins", 0},
+        // Two names of one picture show the same picture.
+        {"coin", 0},
+        {"gem", 1},
+        {"box", 4},
+        // No name, or one the table does not hold: no picture, but the amount.
+        {nullptr, -1},
+        {"ruby", -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "no name");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            GameObject* copy = CopyOf(D::kObject);
+            ASSERT_TRUE(IsAlive(copy));
+            auto* dialog = GetComponentOf<Cobblecart::RewardAmountDialog>(copy);
+            ASSERT_TRUE(IsAlive(dialog));
+            // A hidden text gets the amount too.
+            GameObject* shadow = Child(Child(copy, D::kAmountRoot), D::kAmountShadow);
+            ASSERT_TRUE(IsAlive(shadow));
+            shadow->SetActive(false);
+            dialog->set_VariantName(c.name != nullptr ? System::String::New(c.name) : nullptr);
+            dialog->set_Amount(25);
+            dialog->Open();
+            EXPECT_TRUE(copy->get_activeSelf());
+            EXPECT_TRUE(dialog->get_IsOpen());
+            for (int i = 0; i < Cobblecart::RewardAmountDialog::kVariantCount; ++i)
+            {
+                GameObject* picture = Child(copy, D::kVariants[i]);
+                ASSERT_TRUE(IsAlive(picture));
+                EXPECT_EQ(i == c.shown, picture->get_activeSelf()) << D::kVariants[i];
+            }
+            EXPECT_EQ("x 25", TextOf(Child(Child(copy, D::kAmountRoot), D::kAmount)));
+            EXPECT_EQ("x 25", TextOf(shadow));
+            dialog->Close();
+            EXPECT_FALSE(copy->get_activeSelf());
+        }));
+    }
 }
 }

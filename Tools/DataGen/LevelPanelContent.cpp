@@ -4,16 +4,24 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/LevelPanels.h"
 #include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/SpriteSheet.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/CountInfoDialog.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -144,12 +152,13 @@ GameObject& MakeResultButton(const char* name, GameObject& parent, const Vector3
     return button;
 }
 
-GameObject& ResultLabel(const char* name, GameObject& parent, const Vector3f& at, const unsigned char (&colour)[4], const FontContent& fonts, GameLevelContent& content)
+GameObject& ResultLabel(const char* name, GameObject& parent, const Vector3f& at, const unsigned char (&colour)[4], const FontContent& fonts, GameLevelContent& content,
+    float size = ResultPanels::kCharacterSize)
 {
     GameObject& holder = MakeContentObject(name, &parent, at, content);
     TextLabelSettings settings;
     settings.text = ResultPanels::kCoinPlaceholder;
-    settings.characterSize = ResultPanels::kCharacterSize;
+    settings.characterSize = size;
     settings.anchor = 4;
     settings.alignment = 1;
     for (int i = 0; i < 4; ++i)
@@ -157,6 +166,152 @@ GameObject& ResultLabel(const char* name, GameObject& parent, const Vector3f& at
     for (Object* object : AttachTextLabel(holder, settings, fonts))
         content.objects.push_back(object);
     return holder;
+}
+
+// A cool blue plate with a lighter band for the line.
+Canvas PanelCountPlatePicture(float width, float height)
+{
+    Canvas c(int(width * kPanelPixelsPerUnit), int(height * kPanelPixelsPerUnit), width, height);
+    Style plate;
+    plate.fill = VerticalGradient(Rgb(92, 146, 214), height, Rgb(44, 82, 150), 0.0f);
+    plate.outline = Rgb(20, 36, 74);
+    plate.outlineWidth = 0.07f;
+    plate.bevelWidth = 0.14f;
+    plate.bevelStrength = 0.35f;
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.05f, height * 0.5f - 0.05f, 0.45f), plate);
+    Style band;
+    band.fill = VerticalGradient(Rgb(214, 232, 250), height, Rgb(170, 198, 232), 0.0f);
+    band.outline = Rgb(40, 64, 120);
+    band.outlineWidth = 0.035f;
+    c.Draw(RoundedRect(width * 0.5f, height * 0.36f, width * 0.4f, 0.34f, 0.16f), band);
+    return c;
+}
+
+TextRenderingPrivate::TextMesh* PanelTextMeshOn(GameObject& holder)
+{
+    return holder.QueryComponent<TextRenderingPrivate::TextMesh>();
+}
+
+Material* PanelFindMaterial(GameLevelContent& content, const char* name)
+{
+    for (Object* object : content.assets)
+        if (auto* material = dynamic_cast<Material*>(object); material != nullptr && std::strcmp(material->GetName(), name) == 0)
+            return material;
+    return nullptr;
+}
+
+void MakePanelCountDialog(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
+{
+    namespace D = Manifest::CountDialog;
+    const float width = D::kPlateSize[0], height = D::kPlateSize[1];
+    GameObject& root = MakeContentObject(D::kObject, &camera, Vector3f(D::kAt[0], D::kAt[1], Manifest::LevelOverlay::kLocalDepth - ResultPanels::kDepthBeforeOverlay), content);
+    AttachContentPicture(root, D::kObject, PanelCountPlatePicture(width, height), kPanelPixelsPerUnit, look, content);
+
+    // The title is an entry of the game's sprite sheet, built by its mesh sprite.
+    GameObject& title = MakeContentObject(D::kTitle, &root, Vector3f(0, height * 0.5f - 0.2f, -0.06f), content);
+    title.GetTransform().SetLocalScale(Vector3f(D::kTitleScale, D::kTitleScale, 1));
+    MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(title, TypeOf<MeshFilter>()));
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(title, TypeOf<MeshRenderer>()));
+    if (Material* sheet = PanelFindMaterial(content, Manifest::SpriteSheet::kObjectName))
+    {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(sheet->GetInstanceID(), 0);
+    }
+    content.objects.push_back(filter);
+    content.objects.push_back(renderer);
+    auto& sprite = AttachContentScript<Cobblecart::MeshSprite>(title, MakeContentScript(*Cobblecart::MeshSprite::StaticClass(), content), content);
+    sprite.fitCollider = false;
+
+    const unsigned char dark[4] = {24, 40, 80, 255};
+    GameObject& line = ResultLabel(D::kLine, root, Vector3f(0, height * 0.36f - height * 0.5f, -0.06f), dark, fonts, content);
+    GameObject& shadow = ResultLabel(D::kCountB, root, Vector3f(0.05f, -0.05f + 0.25f, -0.05f), ResultPanels::kShadowColour, fonts, content, 0.2f);
+    GameObject& count = ResultLabel(D::kCountA, root, Vector3f(0, 0.25f, -0.07f), ResultPanels::kTextColour, fonts, content, 0.2f);
+
+    auto& dialog = AttachContentScript<Cobblecart::CountInfoDialog>(root, MakeContentScript(*Cobblecart::CountInfoDialog::StaticClass(), content), content);
+    const char* keys[2] = {Manifest::SpriteSheet::kEntries[Manifest::SpriteSheet::kPictureCoin], Manifest::SpriteSheet::kEntries[Manifest::SpriteSheet::kPictureGear]};
+    plat::do2rur::Array<Cobblecart::LanguageText*>** lists[2] = {&dialog.titleKeysA, &dialog.titleKeysB};
+    for (int i = 0; i < 2; ++i)
+    {
+        *lists[i] = plat::do2rur::NewArray<Cobblecart::LanguageText*>(1);
+        auto* entry = plat::do2rur::New<Cobblecart::LanguageText>();
+        entry->text = System::String::New(keys[i]);
+        entry->language = System::String::New("");
+        (**lists[i])[0] = entry;
+    }
+    dialog.titleImage = &sprite;
+    dialog.countTextA = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(PanelTextMeshOn(count)));
+    dialog.countTextB = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(PanelTextMeshOn(shadow)));
+    dialog.lineTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*dialog.lineTexts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(PanelTextMeshOn(line)));
+    root.SetActive(false);
+}
+
+// The five pictures of the amount dialog, each a shaded, outlined shape on a square canvas.
+Canvas PanelAmountPicture(int variant, float size)
+{
+    Canvas c(int(size * kPanelPixelsPerUnit), int(size * kPanelPixelsPerUnit), size, size);
+    const float m = size * 0.5f;
+    Style style;
+    style.outlineWidth = 0.05f;
+    style.bevelWidth = 0.08f;
+    style.bevelStrength = 0.35f;
+    switch (variant)
+    {
+    case 0: // a coin with a raised rim
+        style.fill = RadialGradient(m * 0.8f, m * 1.2f, m, Rgb(255, 236, 140), Rgb(214, 150, 30));
+        style.outline = Rgb(110, 70, 10);
+        c.Draw(Disc(m, m, m * 0.86f), style);
+        style.fill = VerticalGradient(Rgb(250, 210, 90), size, Rgb(200, 140, 30), 0.0f);
+        c.Draw(Disc(m, m, m * 0.56f), style);
+        break;
+    case 1: // a cut gem
+        style.fill = VerticalGradient(Rgb(140, 220, 255), size, Rgb(30, 90, 200), 0.0f);
+        style.outline = Rgb(14, 40, 100);
+        c.Draw(Polygon({{m * 0.3f, m * 1.3f}, {m * 0.7f, m * 1.75f}, {m * 1.3f, m * 1.75f}, {m * 1.7f, m * 1.3f}, {m, m * 0.2f}}), style);
+        break;
+    case 2: // a key: a ring and a toothed shaft
+        style.fill = VerticalGradient(Rgb(255, 226, 120), size, Rgb(196, 136, 30), 0.0f);
+        style.outline = Rgb(100, 64, 10);
+        c.Draw(Union(Difference(Disc(m * 0.6f, m * 1.3f, m * 0.45f), Disc(m * 0.6f, m * 1.3f, m * 0.2f)),
+                   Union(Capsule(m * 0.9f, m * 1.0f, m * 1.7f, m * 0.2f, m * 0.1f), Polygon({{m * 1.3f, m * 0.6f}, {m * 1.55f, m * 0.75f}, {m * 1.65f, m * 0.5f}, {m * 1.45f, m * 0.4f}}))),
+            style);
+        break;
+    case 3: // a star
+        style.fill = RadialGradient(m, m * 1.1f, m, Rgb(255, 250, 170), Rgb(240, 170, 30));
+        style.outline = Rgb(120, 70, 10);
+        c.Draw(Star(m, m, m * 0.9f, m * 0.4f, 5), style);
+        break;
+    default: // a wooden box with a band
+        style.fill = VerticalGradient(Rgb(200, 140, 80), size, Rgb(120, 74, 36), 0.0f);
+        style.outline = Rgb(60, 34, 14);
+        c.Draw(RoundedRect(m, m * 0.9f, m * 0.8f, m * 0.62f, m * 0.1f), style);
+        style.fill = VerticalGradient(Rgb(250, 220, 110), size, Rgb(190, 130, 30), 0.0f);
+        c.Draw(RoundedRect(m, m * 0.9f, m * 0.16f, m * 0.62f, m * 0.04f), style);
+        break;
+    }
+    return c;
+}
+
+void MakePanelAmountDialog(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
+{
+    namespace D = Manifest::AmountDialog;
+    const float width = D::kPlateSize[0], height = D::kPlateSize[1];
+    GameObject& root = MakeContentObject(D::kObject, &camera, Vector3f(D::kAt[0], D::kAt[1], Manifest::LevelOverlay::kLocalDepth - ResultPanels::kDepthBeforeOverlay), content);
+    AttachContentPicture(root, D::kObject, ResultPlatePicture(width, height), kPanelPixelsPerUnit, look, content);
+    auto& dialog = AttachContentScript<Cobblecart::RewardAmountDialog>(root, MakeContentScript(*Cobblecart::RewardAmountDialog::StaticClass(), content), content);
+    dialog.variants = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::RewardAmountDialog::kVariantCount);
+    for (int i = 0; i < Cobblecart::RewardAmountDialog::kVariantCount; ++i)
+    {
+        GameObject& picture = MakeContentObject(D::kVariants[i], &root, Vector3f(0, 0.45f, -0.06f), content);
+        AttachContentPicture(picture, D::kVariants[i], PanelAmountPicture(i, D::kPictureSize), kPanelPixelsPerUnit, look, content);
+        picture.SetActive(false);
+        (*dialog.variants)[i] = ContentWrap(picture);
+    }
+    GameObject& texts = MakeContentObject(D::kAmountRoot, &root, Vector3f(0, -0.9f, -0.06f), content);
+    ResultLabel(D::kAmountShadow, texts, Vector3f(0.05f, -0.05f, 0.01f), ResultPanels::kShadowColour, fonts, content, 0.2f);
+    ResultLabel(D::kAmount, texts, Vector3f(0, 0, 0), ResultPanels::kTextColour, fonts, content, 0.2f);
+    dialog.amountTextRoot = ContentWrap(texts);
+    root.SetActive(false);
 }
 }
 
@@ -213,4 +368,7 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
     panel.panel = ContentWrap(next);
     panel.animatedPart = ContentWrap(banner);
     root.SetActive(false);
+
+    MakePanelCountDialog(*camera, look, fonts, content);
+    MakePanelAmountDialog(*camera, look, fonts, content);
 }
