@@ -51,6 +51,7 @@
 #include "Content/Manifest/LevelHelpers.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/LevelPanels.h"
+#include "Content/Manifest/LockedEntries.h"
 #include "Content/Manifest/LevelTimer.h"
 #include "Content/Manifest/LightProbeSet.h"
 #include "Content/Manifest/Lightmaps.h"

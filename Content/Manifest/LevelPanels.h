@@ -55,4 +55,15 @@ inline constexpr float kAt[2] = {0.0f, 0.6f};
 inline constexpr float kPlateSize[2] = {4.6f, 3.6f};
 inline constexpr float kPictureSize = 1.4f;
 }
+
+// The price dialog of the locked entry buttons under the level camera: a padlock over the price.
+namespace UnlockDialog
+{
+inline constexpr const char* kObject = "UnlockDialog";
+inline constexpr const char* kLock = "UnlockLock";
+inline constexpr const char* kText = "UnlockText";
+inline constexpr const char* kLabel = "UnlockPrice";
+inline constexpr float kAt[2] = {0.0f, 0.6f};
+inline constexpr float kPlateSize[2] = {4.6f, 3.4f};
+}
 } // namespace Manifest

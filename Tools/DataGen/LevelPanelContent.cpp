@@ -1,31 +1,42 @@
 #include "Tools/DataGen/LevelPanelContent.h"
 
+#include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LockedEntries.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/LevelPanels.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountInfoDialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/RewardAmountDialog.h"
+#include "Tools/DataGen/AudioContent.h"
+#include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -200,7 +211,7 @@ Material* PanelFindMaterial(GameLevelContent& content, const char* name)
     return nullptr;
 }
 
-void MakePanelCountDialog(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
+GameObject& MakePanelCountDialog(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
 {
     namespace D = Manifest::CountDialog;
     const float width = D::kPlateSize[0], height = D::kPlateSize[1];
@@ -244,6 +255,7 @@ void MakePanelCountDialog(GameObject& camera, Material& look, const FontContent&
     dialog.lineTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*dialog.lineTexts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(PanelTextMeshOn(line)));
     root.SetActive(false);
+    return root;
 }
 
 // The five pictures of the amount dialog, each a shaded, outlined shape on a square canvas.
@@ -313,6 +325,46 @@ void MakePanelAmountDialog(GameObject& camera, Material& look, const FontContent
     dialog.amountTextRoot = ContentWrap(texts);
     root.SetActive(false);
 }
+
+// A rising two-note chime with a soft decay.
+std::vector<float> PanelUnlockChime(int rate)
+{
+    std::vector<float> samples(static_cast<size_t>(rate) * 2 / 5);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        const double pitch = t < 0.12 ? 880.0 : 1318.5;
+        const double start = t < 0.12 ? 0.0 : 0.12;
+        samples[i] = static_cast<float>(0.4 * std::sin(2.0 * 3.141592653589793 * pitch * t) * std::exp(-(t - start) * 14.0));
+    }
+    return samples;
+}
+
+Cobblecart::LevelCatalog* PanelLevelCatalog(GameLevelContent& content)
+{
+    for (Object* object : content.assets)
+        if (auto* holder = dynamic_cast<NuboBehaviour*>(object); holder != nullptr && std::strcmp(holder->GetName(), Manifest::Episode::kCatalogName) == 0)
+            return static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
+    return nullptr;
+}
+
+// The price dialog of the locked entries: a plate with a padlock and the price line.
+GameObject& MakePanelUnlockDialog(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
+{
+    namespace D = Manifest::UnlockDialog;
+    const float width = D::kPlateSize[0], height = D::kPlateSize[1];
+    GameObject& root = MakeContentObject(D::kObject, &camera, Vector3f(D::kAt[0], D::kAt[1], Manifest::LevelOverlay::kLocalDepth - ResultPanels::kDepthBeforeOverlay), content);
+    AttachContentPicture(root, D::kObject, PanelCountPlatePicture(width, height), kPanelPixelsPerUnit, look, content);
+    GameObject& lock = MakeContentObject(D::kLock, &root, Vector3f(0, 0.5f, -0.06f), content);
+    AttachContentPicture(lock, D::kLock, ResultLockPicture(1.0f), kPanelPixelsPerUnit, look, content);
+    GameObject& text = MakeContentObject(D::kText, &root, Vector3f(0, -0.9f, -0.06f), content);
+    const unsigned char dark[4] = {24, 40, 80, 255};
+    ResultLabel(D::kLabel, text, Vector3f(0, 0, 0), dark, fonts, content);
+    auto& dialog = AttachContentScript<Cobblecart::Dialog>(root, MakeContentScript(*Cobblecart::Dialog::StaticClass(), content), content);
+    dialog.contentA = ContentWrap(text);
+    root.SetActive(false);
+    return root;
+}
 }
 
 void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
@@ -369,6 +421,75 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
     panel.animatedPart = ContentWrap(banner);
     root.SetActive(false);
 
-    MakePanelCountDialog(*camera, look, fonts, content);
+    GameObject& count = MakePanelCountDialog(*camera, look, fonts, content);
     MakePanelAmountDialog(*camera, look, fonts, content);
+    GameObject& unlock = MakePanelUnlockDialog(*camera, look, fonts, content);
+    // The locked entry buttons find their dialogs in the level's catalogue.
+    if (Cobblecart::LevelCatalog* catalog = PanelLevelCatalog(content))
+    {
+        catalog->unlockDialogPrefab = ContentWrap(unlock);
+        catalog->countDialogPrefab = ContentWrap(count);
+    }
+    constexpr int kRate = 22050;
+    MakeClipPrefab("EntryUnlock", PanelUnlockChime(kRate), kRate, false, content, Manifest::LockedEntries::kUnlockSoundResource);
+}
+
+namespace
+{
+template<class T>
+T& EntryDialogAttach(DailyMenuAuthoring& a, GameObject& gameObject)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    gameObject.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
+    a.add(behaviour);
+    return *static_cast<T*>(behaviour->GetInstance());
+}
+
+void EntryDialogPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const Canvas& canvas, int order)
+{
+    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, kPanelPixelsPerUnit);
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
+    renderer.SetSortingOrder(order);
+    a.asset(&texture);
+    a.asset(&sprite);
+    a.add(&renderer);
+}
+
+ZizavEngine::TextMesh* EntryDialogText(GameObject& label)
+{
+    return static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(PanelTextMeshOn(label)));
+}
+}
+
+void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    // Below the view until a button moves a copy in front of the camera.
+    namespace U = Manifest::UnlockDialog;
+    GameObject& unlock = a.make(U::kObject, Vector3f(0, -40, 0), &flow);
+    EntryDialogPicture(a, unlock, "MenuUnlockDialog", PanelCountPlatePicture(U::kPlateSize[0], U::kPlateSize[1]), 40);
+    GameObject& lock = a.make(U::kLock, Vector3f(0, 0.5f, -0.06f), &unlock);
+    EntryDialogPicture(a, lock, "MenuUnlockLock", ResultLockPicture(1.0f), 41);
+    GameObject& text = a.make(U::kText, Vector3f(0, -0.9f, -0.06f), &unlock);
+    a.label(U::kLabel, "", Vector3f(0, 0, 0), &text, 0.16f, true);
+    auto& dialog = EntryDialogAttach<Cobblecart::Dialog>(a, unlock);
+    dialog.contentA = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&text));
+    unlock.SetActive(false);
+    catalog.unlockDialogPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&unlock));
+
+    // The menus have no sprite sheet: the count dialog there goes without its title picture.
+    namespace D = Manifest::CountDialog;
+    GameObject& count = a.make(D::kObject, Vector3f(0, -40, 0), &flow);
+    EntryDialogPicture(a, count, "MenuCountDialog", PanelCountPlatePicture(D::kPlateSize[0], D::kPlateSize[1]), 40);
+    GameObject& line = a.label(D::kLine, "", Vector3f(0, D::kPlateSize[1] * 0.36f - D::kPlateSize[1] * 0.5f, -0.06f), &count, 0.14f, true);
+    GameObject& shadow = a.label(D::kCountB, "", Vector3f(0.05f, 0.2f, -0.05f), &count, 0.2f, true);
+    GameObject& number = a.label(D::kCountA, "", Vector3f(0, 0.25f, -0.07f), &count, 0.2f, false);
+    auto& counter = EntryDialogAttach<Cobblecart::CountInfoDialog>(a, count);
+    counter.countTextA = EntryDialogText(number);
+    counter.countTextB = EntryDialogText(shadow);
+    counter.lineTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*counter.lineTexts)[0] = EntryDialogText(line);
+    count.SetActive(false);
+    catalog.countDialogPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&count));
 }

@@ -5,6 +5,7 @@
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/NewItemHighlighter.h"
+#include "Scripts/Game/ui/LockedEntryButtons.h"
 #include "Scripts/Game/common/FocusController.h"
 
 DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())
@@ -18,6 +19,9 @@ DO2RUR_DEFINE(Cobblecart::AnimationRelay, "Cobblecart.dll", "Cobblecart", "Anima
 DO2RUR_DEFINE(Cobblecart::UnlockRevealMarker, "Cobblecart.dll", "Cobblecart", "UnlockRevealMarker")
 DO2RUR_DEFINE(Cobblecart::FocusController, "Cobblecart.dll", "Cobblecart", "FocusController")
 DO2RUR_DEFINE(Cobblecart::NewItemHighlighter, "Cobblecart.dll", "Cobblecart", "NewItemHighlighter")
+DO2RUR_DEFINE(Cobblecart::EntrySelector, "Cobblecart.dll", "Cobblecart", "EntrySelector")
+DO2RUR_DEFINE(Cobblecart::LockedEntryButton, "Cobblecart.dll", "Cobblecart", "LockedEntryButton")
+DO2RUR_DEFINE(Cobblecart::CountGatedButton, "Cobblecart.dll", "Cobblecart", "CountGatedButton")
 
 // The button's callback type of its own.
 template<>
@@ -32,5 +36,5 @@ void RegisterButtonClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<ActionArgument>().Reg<ActionRecord>().Reg<PointerEventRecord>().Reg<PointerEventCallback>().Reg<CallbackHolder>();
     a.Reg<ButtonClipPlayer>().Reg<CallbackSoundHook>().Reg<SwipeActivator>().Reg<AnimationRelay>().Reg<UnlockRevealMarker>();
-    a.Reg<FocusController>().Reg<NewItemHighlighter>();
+    a.Reg<FocusController>().Reg<NewItemHighlighter>().Reg<EntrySelector>().Reg<LockedEntryButton>().Reg<CountGatedButton>();
 }
