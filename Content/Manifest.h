@@ -24,6 +24,7 @@
 #include "Content/Manifest/ContraptionFiles.h"
 #include "Content/Manifest/Counters.h"
 #include "Content/Manifest/Crates.h"
+#include "Content/Manifest/CrashReport.h"
 #include "Content/Manifest/Credits.h"
 #include "Content/Manifest/Daily.h"
 #include "Content/Manifest/DailyGift.h"

@@ -4,9 +4,11 @@
 // brought into view by the focus controller once and then plays its relay's clip; the count
 // dialog shows its mode's title picture, its line and its count; the amount dialog shows the
 // picture its variant name picks and the amount; locked entry buttons open their entry or sell
-// it through their dialog, once, for the coins its tier or its missing count asks.
+// it through their dialog, once, for the coins its tier or its missing count asks; the crash
+// reporter is made once from its prefab and carries the build's identifiers across loads.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/CrashReport.h"
 #include "Content/Manifest/LevelPanels.h"
 #include "Content/Manifest/LockedEntries.h"
 #include "Content/Manifest/Menus.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/common/FocusController.h"
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -800,5 +803,51 @@ TEST_F(GamePanelsStartup, ACountGatedButtonComparesItsCounterWithItsThresholdAnd
         }));
     }
     ASSERT_TRUE(s_Harness->Step([&] { settings->Text2 = text2; }));
+}
+
+TEST_F(GamePanelsStartup, TheCrashReporterIsMadeOnceFromItsPrefabWithTheBuildsIdentifiersAndOutlivesALoad)
+{
+    namespace Crash = Manifest::CrashReport;
+    const struct
+    {
+        int platform;
+        bool flag2;
+        bool flag10;
+        const char* appId;
+    } builds[] = {{0, false, false, Crash::kAppIds[0]}, {0, true, true, Crash::kAppIds[1]}, {1, true, false, Crash::kAppIds[2]}, {1, true, true, Crash::kAppIds[3]},
+        // Another platform without its switch, or an unknown one: no reporter.
+        {1, false, true, ""}, {2, true, false, ""}};
+    for (const auto& b : builds)
+        EXPECT_EQ(b.appId, Cobblecart::CrashReportSetup::IdFor(Crash::kAppIds, b.platform, b.flag2, b.flag10)) << b.platform << b.flag2 << b.flag10;
+
+    std::string appId, secondId;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        appId = Cobblecart::CrashReportSetup::GetAppId()->ToUtf8();
+        secondId = Cobblecart::CrashReportSetup::GetSecondId()->ToUtf8();
+        EXPECT_FALSE(IsAlive(GameObject::Find(System::String::New(Crash::kObjectName))));
+        auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Crash::kPrefabResource)));
+        ASSERT_TRUE(IsAlive(prefab));
+        auto* boot = NewChild("CrashBootstrap", nullptr);
+        m_Made.push_back(boot);
+        Cobblecart::AddComponentTo<Cobblecart::CrashReporterBootstrap>(boot)->prefab = GetComponentOf<Cobblecart::CrashReporter>(prefab);
+        // Without a prefab nothing is made, and nothing fails.
+        Cobblecart::AddComponentTo<Cobblecart::CrashReporterBootstrap>(NewChild("EmptyBootstrap", nullptr));
+    }));
+    ASSERT_FALSE(appId.empty());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto check = [&] {
+        GameObject* made = GameObject::Find(System::String::New(Crash::kObjectName));
+        ASSERT_TRUE(IsAlive(made));
+        auto* reporter = GetComponentOf<Cobblecart::CrashReporter>(made);
+        ASSERT_TRUE(IsAlive(reporter));
+        ASSERT_NE(nullptr, reporter->appId);
+        EXPECT_EQ(appId, reporter->appId->ToUtf8());
+        EXPECT_EQ(secondId, reporter->secondId->ToUtf8());
+    };
+    ASSERT_TRUE(s_Harness->Step(check));
+    // A new load of the level keeps the one reporter.
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step(check));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Made.push_back(GameObject::Find(System::String::New(Crash::kObjectName))); }));
 }
 }

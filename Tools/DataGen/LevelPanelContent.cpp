@@ -1,5 +1,6 @@
 #include "Tools/DataGen/LevelPanelContent.h"
 
+#include "Content/Manifest/CrashReport.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LockedEntries.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
@@ -432,6 +434,17 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
     }
     constexpr int kRate = 22050;
     MakeClipPrefab("EntryUnlock", PanelUnlockChime(kRate), kRate, false, content, Manifest::LockedEntries::kUnlockSoundResource);
+
+    // The crash reporter's prefab among the resources: the reporter and its set-up.
+    GameLevelContent part;
+    GameObject& reporter = MakeContentObject("CrashReporterPrefab", nullptr, Vector3f(0, 0, 0), part);
+    AttachContentScript<Cobblecart::CrashReporter>(reporter, MakeContentScript(*Cobblecart::CrashReporter::StaticClass(), part), part);
+    AttachContentScript<Cobblecart::CrashReportSetup>(reporter, MakeContentScript(*Cobblecart::CrashReportSetup::StaticClass(), part), part);
+    part.resources.emplace_back(Manifest::CrashReport::kPrefabResource, &reporter);
+    content.resourceObjects.insert(content.resourceObjects.end(), part.objects.begin(), part.objects.end());
+    content.assets.insert(content.assets.end(), part.assets.begin(), part.assets.end());
+    content.roots.insert(content.roots.end(), part.roots.begin(), part.roots.end());
+    content.resources.insert(content.resources.end(), part.resources.begin(), part.resources.end());
 }
 
 namespace
