@@ -82,6 +82,7 @@
 #include "Content/Manifest/PointerHints.h"
 #include "Content/Manifest/Popups.h"
 #include "Content/Manifest/Progress.h"
+#include "Content/Manifest/ProtectedFiles.h"
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/Promo.h"

@@ -5,9 +5,11 @@
 // dialog shows its mode's title picture, its line and its count; the amount dialog shows the
 // picture its variant name picks and the amount; locked entry buttons open their entry or sell
 // it through their dialog, once, for the coins its tier or its missing count asks; the crash
-// reporter is made once from its prefab and carries the build's identifiers across loads.
+// reporter is made once from its prefab and carries the build's identifiers across loads; a
+// protected text file in the player's data folder reads back only while its digest holds.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/ProtectedFiles.h"
 #include "Content/Manifest/CrashReport.h"
 #include "Content/Manifest/LevelPanels.h"
 #include "Content/Manifest/LockedEntries.h"
@@ -20,6 +22,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/common/FocusController.h"
+#include "Scripts/Game/common/ProtectedTextFile.h"
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/NewItemHighlighter.h"
@@ -47,6 +50,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -849,5 +854,24 @@ TEST_F(GamePanelsStartup, TheCrashReporterIsMadeOnceFromItsPrefabWithTheBuildsId
     ASSERT_NE(nullptr, Build({}));
     ASSERT_TRUE(s_Harness->Step(check));
     ASSERT_TRUE(s_Harness->Step([&] { m_Made.push_back(GameObject::Find(System::String::New(Crash::kObjectName))); }));
+}
+
+TEST_F(GamePanelsStartup, AProtectedTextFileInThePlayersDataFolderReadsBackOnlyWhileItsDigestHolds)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::filesystem::path folder = Cobblecart::GamePlatform::get_PersistentDataPath();
+        ASSERT_FALSE(folder.empty());
+        const std::string path = (folder / "protected-text.bin").string();
+        const Cobblecart::ProtectedTextFile file(Manifest::ProtectedFiles::kDefaultKeyText);
+        const std::string text = "{\"greeting\": \"hello\"}";
+        std::string sealed = file.Seal(text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sealed;
+        EXPECT_EQ(text, file.Read(path));
+        sealed[0] ^= 0x40;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sealed;
+        EXPECT_EQ("", file.Read(path));
+        std::filesystem::remove(path);
+        EXPECT_EQ("", file.Read(path));
+    }));
 }
 }
