@@ -113,6 +113,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenItemPrefabs)
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
     DO2RUR_FIELD(Public, plat::do2rur::Array<MilestoneGroup*>*, milestoneGroups)
+    // The dialogs the locked entry buttons open: the price dialog and the count dialog.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, countDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
