@@ -14,6 +14,9 @@
 #include "Scripts/Game/ui/MaterialFlash.h"
 #include "Scripts/Game/ui/LocalizedMeshSprite.h"
 #include "Scripts/Game/ui/QuitPanel.h"
+#include "Scripts/Game/ui/FacebookConnectDialog.h"
+#include "Scripts/Game/ui/LevelButtonGate.h"
+#include "Scripts/Game/level/OutlineCollider.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
@@ -27,6 +30,11 @@ DO2RUR_DEFINE(Cobblecart::BackgroundRequester, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::MaterialFlash, "Cobblecart.dll", "Cobblecart", "MaterialFlash")
 DO2RUR_DEFINE(Cobblecart::LocalizedMeshSprite, "Cobblecart.dll", "Cobblecart", "LocalizedMeshSprite")
 DO2RUR_DEFINE(Cobblecart::QuitPanel, "Cobblecart.dll", "Cobblecart", "QuitPanel")
+DO2RUR_DEFINE(Cobblecart::FacebookConnectDialog, "Cobblecart.dll", "Cobblecart", "FacebookConnectDialog")
+DO2RUR_DEFINE(Cobblecart::LevelButtonGate, "Cobblecart.dll", "Cobblecart", "LevelButtonGate")
+DO2RUR_DEFINE(Cobblecart::OutlineCollider, "Cobblecart.dll", "Cobblecart", "OutlineCollider")
+DO2RUR_DEFINE(Cobblecart::PointGizmos, "Cobblecart.dll", "Cobblecart", "PointGizmos")
+DO2RUR_DEFINE(Cobblecart::RendererSwitch, "Cobblecart.dll", "Cobblecart", "RendererSwitch")
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
@@ -74,4 +82,5 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
     a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
     a.Reg<MaterialFlash>().Reg<LocalizedMeshSprite>().Reg<QuitPanel>();
+    a.Reg<FacebookConnectDialog>().Reg<LevelButtonGate>().Reg<OutlineCollider>().Reg<PointGizmos>().Reg<RendererSwitch>();
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Manifest
+{
+// The outline collider's child, depth and layer; the renderer switch's two children; the
+// collectible order's table in the game data.
+namespace SceneComponents
+{
+inline constexpr const char* kOutlineColliderChild = "OutlineCollider";
+inline constexpr float kOutlineColliderDepth = 2.0f;
+inline constexpr const char* kOutlineColliderLayer = "Ground";
+inline constexpr const char* kSwitchChildA = "SwitchA";
+inline constexpr const char* kSwitchChildB = "SwitchB";
+inline constexpr const char* kCollectibleOrderTable = "collectible_order";
+}
+} // namespace Manifest

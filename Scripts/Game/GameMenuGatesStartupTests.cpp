@@ -1,0 +1,565 @@
+// Menu and level pieces on the player and the default data set: the social connect dialog
+// around a login, the level buttons' gate on the episode screen, the collectible variants in
+// the order of the game data, and the level's outline collider and renderer switch.
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/SceneComponents.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/level/CollectibleOrder.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/OutlineCollider.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/shapes/BezierPath.h"
+#include "Scripts/Game/shapes/BezierShape.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/FacebookConnectDialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/LevelButtonGate.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+namespace Level = Manifest::Level;
+using Cobblecart::IsAlive;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+template<class T>
+std::vector<T*> AllOf()
+{
+    std::vector<T*> all;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        all.push_back(plat::do2rur::As<T>((*found)[i]));
+    return all;
+}
+
+ZizavEngine::GameObject* ChildObject(ZizavEngine::GameObject* parent, const char* name)
+{
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+template<class T>
+plat::do2rur::Array<T>* ArrayOf(std::initializer_list<T> values)
+{
+    auto* array = plat::do2rur::NewArray<T>(static_cast<std::int32_t>(values.size()));
+    std::int32_t i = 0;
+    for (T value : values)
+        (*array)[i++] = value;
+    return array;
+}
+
+plat::do2rur::Array<System::String*>* Texts(const char* a, const char* b, const char* c)
+{
+    return ArrayOf<System::String*>({System::String::New(a), System::String::New(b), System::String::New(c)});
+}
+
+// A social SDK whose logins wait until the test answers them.
+class WaitingSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override
+    {
+        initialized = ready;
+        if (done != nullptr && ready)
+            done(target);
+    }
+    bool IsInitialized() override { return initialized; }
+    bool IsLoggedIn() override { return loggedIn; }
+    void LogIn(const std::vector<std::string>& permissions, System::Object* target, LoginDone done) override
+    {
+        ++logins;
+        asked = permissions;
+        loginTarget = do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0);
+        loginDone = done;
+    }
+    void LogOut() override { loggedIn = false; }
+    void GraphGet(const std::string&, System::Object* target, GraphDone done) override { done(target, nullptr); }
+    bool Answer(bool accept)
+    {
+        if (loginDone == nullptr)
+            return false;
+        loggedIn = accept;
+        LoginDone done = loginDone;
+        loginDone = nullptr;
+        done(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(loginTarget)), accept);
+        do2rur_gchandle_free(loginTarget);
+        return true;
+    }
+    bool ready = true;
+    bool initialized = false;
+    bool loggedIn = false;
+    int logins = 0;
+    std::vector<std::string> asked;
+    std::uint32_t loginTarget = 0;
+    LoginDone loginDone = nullptr;
+};
+
+int s_UnlockCommands = 0;
+void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
+{
+    s_UnlockCommands += command.code == Cobblecart::kCommandUnlockPanel ? 1 : 0;
+}
+
+class GameMenuGatesStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-gates-XXXXXX");
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static bool LoadScene(const char* name)
+    {
+        LoadSceneOperation* load = nullptr;
+        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+            return false;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
+    }
+    // A fresh load of the level scene, once its level object is there.
+    static Cobblecart::LevelManager* LoadLevel()
+    {
+        if (!LoadScene(Level::kSceneName))
+            return nullptr;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            if (std::vector<Cobblecart::LevelManager*> levels = AllOf<Cobblecart::LevelManager>(); !levels.empty() && levels[0]->get_Contraption() != nullptr)
+                return levels[0];
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+    static ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::GameObject* parent = nullptr)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        if (parent != nullptr)
+            object->get_transform()->SetParent(parent->get_transform(), false);
+        return object;
+    }
+    static ZizavEngine::TextMesh* NewLabel(const char* name, ZizavEngine::GameObject* parent)
+    {
+        return Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(name, parent));
+    }
+    static std::vector<std::string> LabelTexts(Cobblecart::FacebookConnectDialog* dialog)
+    {
+        std::vector<std::string> texts;
+        for (std::int32_t i = 0; i < dialog->labels->Length(); ++i)
+            texts.push_back(Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>((*dialog->labels)[i])->get_text()));
+        return texts;
+    }
+    static bool GuiEnabled()
+    {
+        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+        return IsAlive(gui) && gui->get_enabled();
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameMenuGatesStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameMenuGatesStartup::s_Harness = nullptr;
+
+TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOutcome)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance());
+    WaitingSocialSdk sdk;
+    Cobblecart::SocialSdk::set_Current(&sdk);
+    Cobblecart::FacebookLogin* login = nullptr;
+    Cobblecart::FacebookConnectDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        login = Cobblecart::AddComponentTo<Cobblecart::FacebookLogin>(NewObject("SocialLogin"));
+        ZizavEngine::GameObject* object = NewObject("ConnectDialog");
+        object->SetActive(false);
+        dialog = Cobblecart::AddComponentTo<Cobblecart::FacebookConnectDialog>(object);
+        dialog->labels = ArrayOf<ZizavEngine::GameObject*>({NewLabel("Title", object)->get_gameObject(), NewLabel("Line", object)->get_gameObject(), NewLabel("Hint", object)->get_gameObject()});
+        dialog->defaultTexts = Texts("Connect", "Play with friends", "Tap to connect");
+        dialog->connectedTexts = Texts("Connected", "Welcome", "Have fun");
+        dialog->failedTexts = Texts("Not connected", "Login failed", "Try again later");
+        dialog->mainContent = NewObject("Main", object);
+        dialog->failureContent = NewObject("Failure", object);
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Open: in front of the interface camera, the main content with the default texts.
+    ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_TRUE(IsAlive(camera));
+    ZizavEngine::Transform* view = camera->get_transform();
+    const ZizavEngine::Vector3 expected = view->get_position() + (view->get_rotation() * ZizavEngine::Vector3 {0, 0, 1}) * 2.0f;
+    const ZizavEngine::Vector3 at = dialog->get_transform()->get_position();
+    EXPECT_NEAR(expected.x, at.x, 1e-4f);
+    EXPECT_NEAR(expected.y, at.y, 1e-4f);
+    EXPECT_NEAR(expected.z, at.z, 1e-4f);
+    EXPECT_TRUE(dialog->mainContent->get_activeSelf());
+    EXPECT_FALSE(dialog->failureContent->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"Connect", "Play with friends", "Tap to connect"}), LabelTexts(dialog));
+    // Connect: the login starts, the menus stop taking input until it answers.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    EXPECT_EQ(1, sdk.logins);
+    EXPECT_FALSE(sdk.asked.empty());
+    EXPECT_TRUE(dialog->get_LoginRunning());
+    EXPECT_FALSE(GuiEnabled());
+    // A refused login: the failure content with its texts, the menus back on.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(sdk.Answer(false)); }));
+    EXPECT_FALSE(dialog->mainContent->get_activeSelf());
+    EXPECT_TRUE(dialog->failureContent->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"Not connected", "Login failed", "Try again later"}), LabelTexts(dialog));
+    EXPECT_TRUE(GuiEnabled());
+    // The login of this opening was used: another press only closes.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, sdk.logins);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    // Opened again: fresh texts; an accepted login shows the main content with the connected texts.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(dialog->get_LoginRunning());
+    EXPECT_TRUE(dialog->mainContent->get_activeSelf());
+    EXPECT_EQ("Connect", LabelTexts(dialog)[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(sdk.Answer(true)); }));
+    EXPECT_TRUE(dialog->mainContent->get_activeSelf());
+    EXPECT_FALSE(dialog->failureContent->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"Connected", "Welcome", "Have fun"}), LabelTexts(dialog));
+    EXPECT_TRUE(GuiEnabled());
+    // A logout closes the dialog and leaves the menus on.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::Send(Cobblecart::SocialLoggedOutEvent {}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(GuiEnabled());
+    // Before the SDK is up a press only closes.
+    sdk.initialized = false;
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(2, sdk.logins);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(GuiEnabled());
+    // The device's own SDK answers a login at once: the menus must not stay off.
+    Cobblecart::SocialSdk::set_Current(nullptr);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SocialSdk::get_Current()->Init(nullptr, nullptr);
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::FacebookLogin::IsInitialized());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    EXPECT_TRUE(dialog->failureContent->get_activeSelf());
+    EXPECT_TRUE(GuiEnabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        ZizavEngine::Object::Destroy(login->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheirLevel)
+{
+    ASSERT_TRUE(LoadScene(Menus::kLevelSelectScene));
+    Cobblecart::LevelButton* open = nullptr;
+    Cobblecart::LevelButton* locked = nullptr;
+    for (Cobblecart::LevelButton* button : AllOf<Cobblecart::LevelButton>())
+    {
+        if (button->levelNumber == 0 && open == nullptr)
+            open = button;
+        if (locked == nullptr && !Cobblecart::LevelManager::IsLevelOpen(button->episodeIndex, button->levelNumber))
+            locked = button;
+    }
+    ASSERT_NE(nullptr, open);
+    ASSERT_NE(nullptr, locked);
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelOpen(open->episodeIndex, 0));
+    Cobblecart::LevelButtonGate* openGate = nullptr;
+    Cobblecart::LevelButtonGate* lockedGate = nullptr;
+    Cobblecart::CallbackHolder* openHolder = nullptr;
+    Cobblecart::CallbackHolder* lockedHolder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        openHolder = Cobblecart::GetOrAddComponent<Cobblecart::CallbackHolder>(open->get_gameObject());
+        lockedHolder = Cobblecart::GetOrAddComponent<Cobblecart::CallbackHolder>(locked->get_gameObject());
+        openGate = Cobblecart::AddComponentTo<Cobblecart::LevelButtonGate>(NewObject("Gate", open->get_gameObject()));
+        lockedGate = Cobblecart::AddComponentTo<Cobblecart::LevelButtonGate>(NewObject("Gate", locked->get_gameObject()));
+        openGate->Refresh(false);
+        lockedGate->Refresh(false);
+    }));
+    // The locked level's gate goes and leaves its button's action alone.
+    EXPECT_FALSE(lockedGate->get_gameObject()->get_activeSelf());
+    Cobblecart::MethodInvocation* lockedCall = lockedHolder->get_Invocation();
+    EXPECT_TRUE(lockedCall == nullptr || Text(lockedCall->methodName) != Cobblecart::LevelButtonGate::kBoundMethod);
+    // The open level's stays and points its button at the gate.
+    EXPECT_TRUE(openGate->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, openHolder->get_Invocation());
+    EXPECT_EQ(Cobblecart::LevelButtonGate::kBoundMethod, Text(openHolder->get_Invocation()->methodName));
+    EXPECT_EQ(openGate->get_gameObject(), openHolder->get_Invocation()->gameObject);
+    // Forced, the locked one binds too.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        lockedGate->get_gameObject()->SetActive(true);
+        lockedGate->Refresh(true);
+    }));
+    EXPECT_TRUE(lockedGate->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, lockedHolder->get_Invocation());
+    EXPECT_EQ(lockedGate->get_gameObject(), lockedHolder->get_Invocation()->gameObject);
+
+    // The unlock request: with the panel switched off in the configuration the screen flow gets
+    // command 31; with it on, the panel opens.
+    s_UnlockCommands = 0;
+    Cobblecart::EventChannel<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    ZizavEngine::GameObject* panel = nullptr;
+    const bool flag8 = Cobblecart::GameConfig::get_Flag8();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel = NewObject("UnlockPanel");
+        panel->SetActive(false);
+        Cobblecart::LevelButtonGate::set_UnlockPanel(panel);
+        Cobblecart::GameConfig::get_Settings()->Flag8 = false;
+        Cobblecart::LevelButtonGate::ShowUnlockPanel();
+    }));
+    EXPECT_EQ(1, s_UnlockCommands);
+    EXPECT_FALSE(panel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Flag8 = true;
+        Cobblecart::LevelButtonGate::ShowUnlockPanel();
+        Cobblecart::GameConfig::get_Settings()->Flag8 = flag8;
+    }));
+    EXPECT_EQ(1, s_UnlockCommands);
+    EXPECT_TRUE(panel->get_activeSelf());
+    Cobblecart::EventChannel<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+    Cobblecart::LevelButtonGate::set_UnlockPanel(nullptr);
+
+    // The open level's button, activated, opens its level.
+    const std::string levelName = Text(open->levelName);
+    ASSERT_FALSE(levelName.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { openHolder->Activate(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 3000 && level == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (ActiveScene() == Menus::kLevelSelectScene)
+            continue;
+        std::vector<Cobblecart::LevelManager*> levels = AllOf<Cobblecart::LevelManager>();
+        level = levels.empty() ? nullptr : levels[0];
+    }
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(levelName, Text(Cobblecart::LevelManager::GetLevelNameOf(open->episodeIndex, 0)));
+}
+
+TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable)
+{
+    namespace Names = Manifest::SceneComponents;
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, level->variantSets);
+    Cobblecart::VariantSet* set = (*level->variantSets)[0];
+    ASSERT_GE(set->get_Count(), 2);
+    // The level's frame variants become the candidates: kind 4, offered (state bit 2).
+    std::vector<std::string> names;
+    std::vector<std::int32_t> categories;
+    std::vector<bool> offered;
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        Cobblecart::BasePart* variant = set->GetVariant(i);
+        names.push_back(Text(variant->get_gameObject()->get_name()));
+        categories.push_back(variant->variantCategory);
+        offered.push_back(variant->flagA);
+        variant->variantCategory = Cobblecart::CollectibleOrder::kCandidateCategory;
+        variant->flagA = true;
+    }
+    for (const std::string& name : names)
+        ASSERT_FALSE(Cobblecart::ObjectNameFlags::IsSetByName(name)) << name;
+    const bool loaded = Cobblecart::GameDataTable::get_IsLoaded();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CollectibleOrder::Reset();
+        Cobblecart::GameDataTable::MarkUnloaded();
+        // Keys 0, 1 and 3 (no 2): the loop runs to the key count, 3, so key 3 is never read;
+        // an unknown name adds nothing.
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "0", names[1]);
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "1", "NoSuchVariant");
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "3", names[0]);
+        Cobblecart::CollectibleOrder::Initialize();
+    }));
+    // Before the data is loaded: nothing built, nothing unfound, no next one.
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::IsBuilt());
+    EXPECT_EQ(0, Cobblecart::CollectibleOrder::CountUnfound());
+    ZizavEngine::GameObject* next = nullptr;
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(nullptr, next);
+    // The data arrives: the order is built, without the entry under key 3.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    ASSERT_TRUE(Cobblecart::CollectibleOrder::IsBuilt());
+    ASSERT_EQ(1, Cobblecart::CollectibleOrder::get_Count());
+    EXPECT_EQ(names[1], Text(Cobblecart::CollectibleOrder::Get(0)->get_name()));
+    // A second data load does not rebuild.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "2", names[0]);
+        Cobblecart::GameDataTable::MarkLoaded();
+        Cobblecart::CollectibleOrder::Initialize();
+    }));
+    EXPECT_EQ(1, Cobblecart::CollectibleOrder::get_Count());
+    // Built again from keys 0 to 3: a name in two entries comes twice, in table order.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CollectibleOrder::Reset();
+        Cobblecart::CollectibleOrder::Initialize();
+    }));
+    ASSERT_EQ(3, Cobblecart::CollectibleOrder::get_Count());
+    EXPECT_EQ(names[1], Text(Cobblecart::CollectibleOrder::Get(0)->get_name()));
+    EXPECT_EQ(names[0], Text(Cobblecart::CollectibleOrder::Get(1)->get_name()));
+    EXPECT_EQ(names[0], Text(Cobblecart::CollectibleOrder::Get(2)->get_name()));
+    EXPECT_EQ(3, Cobblecart::CollectibleOrder::CountUnfound());
+    EXPECT_TRUE(Cobblecart::CollectibleOrder::HasUnfound());
+    ASSERT_TRUE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(names[1], Text(next->get_name()));
+    // The first one found: the other is next; both found: none left.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::ObjectNameFlags::Set(set->GetVariant(1)->get_gameObject(), "test"); }));
+    EXPECT_EQ(2, Cobblecart::CollectibleOrder::CountUnfound());
+    ASSERT_TRUE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(names[0], Text(next->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::ObjectNameFlags::Set(set->GetVariant(0)->get_gameObject(), "test"); }));
+    EXPECT_EQ(0, Cobblecart::CollectibleOrder::CountUnfound());
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::HasUnfound());
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(nullptr, next);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        set->GetVariant(i)->variantCategory = categories[static_cast<std::size_t>(i)];
+        set->GetVariant(i)->flagA = offered[static_cast<std::size_t>(i)];
+    }
+    if (!loaded)
+        Cobblecart::GameDataTable::MarkUnloaded();
+    Cobblecart::CollectibleOrder::Reset();
+}
+
+TEST_F(GameMenuGatesStartup, AnOutlineBecomesAClosedColliderBandAndTheSwitchShowsItsRenderers)
+{
+    namespace Names = Manifest::SceneComponents;
+    ASSERT_NE(nullptr, LoadLevel());
+    // Three points: six vertices at both depths, eighteen indices closing onto the first point.
+    const std::vector<ZizavEngine::Vector2> triangle {{0.0f, 0.0f}, {4.0f, 0.0f}, {0.0f, 3.0f}};
+    const std::vector<std::int32_t> indices = Cobblecart::OutlineCollider::BandTriangles(3);
+    ASSERT_EQ(18u, indices.size());
+    EXPECT_EQ((std::vector<std::int32_t> {4, 5, 0, 0, 5, 1}), std::vector<std::int32_t>(indices.end() - 6, indices.end()));
+    const std::vector<ZizavEngine::Vector3> band = Cobblecart::OutlineCollider::BandVertices(triangle);
+    ASSERT_EQ(6u, band.size());
+    EXPECT_FLOAT_EQ(-0.5f * Names::kOutlineColliderDepth, band[2].z);
+    EXPECT_FLOAT_EQ(0.5f * Names::kOutlineColliderDepth, band[3].z);
+    EXPECT_FLOAT_EQ(4.0f, band[3].x);
+
+    // On the level: a square shape far above the ground gets its band as a mesh collider on
+    // the named child, which a ray then hits at the shape's wall.
+    ZizavEngine::GameObject* holder = nullptr;
+    ZizavEngine::GameObject* child = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = NewObject("OutlineHolder");
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 200.0f, 0.0f});
+        child = NewObject(Names::kOutlineColliderChild, holder);
+        child->get_transform()->set_localPosition(ZizavEngine::Vector3 {3.0f, 1.0f, 0.0f});
+        child->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 2.0f, 2.0f});
+        auto* shape = Cobblecart::AddComponentTo<Cobblecart::BezierShape>(holder);
+        shape->path = plat::do2rur::New<Cobblecart::BezierPath>();
+        const ZizavEngine::Vector3 none {0.0f, 0.0f, 0.0f};
+        for (const ZizavEngine::Vector3 corner : {ZizavEngine::Vector3 {-2, -2, 0}, ZizavEngine::Vector3 {2, -2, 0}, ZizavEngine::Vector3 {2, 2, 0}, ZizavEngine::Vector3 {-2, 2, 0}})
+            shape->path->AddNode(corner, none, none);
+        shape->segments = 4;
+        Cobblecart::OutlineCollider::Apply(shape);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* collider = Cobblecart::GetComponentOf<ZizavEngine::MeshCollider>(child);
+    ASSERT_NE(nullptr, collider);
+    auto* mesh = plat::do2rur::As<ZizavEngine::Mesh>(collider->get_sharedMesh());
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(8, mesh->get_vertices()->Length());
+    EXPECT_EQ(24, mesh->get_triangles()->Length());
+    EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(Names::kOutlineColliderLayer)), child->get_layer());
+    const ZizavEngine::Vector3 local = child->get_transform()->get_localPosition();
+    EXPECT_EQ(0.0f, local.x);
+    EXPECT_EQ(0.0f, local.y);
+    EXPECT_EQ(1.0f, child->get_transform()->get_localScale().x);
+    ZizavEngine::RaycastHit hit {};
+    bool struck = false;
+    ASSERT_TRUE(s_Harness->Step([&] { struck = ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-10.0f, 200.0f, 0.0f}, ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f}, &hit, 30.0f); }));
+    ASSERT_TRUE(struck);
+    EXPECT_NEAR(-2.0f, hit.get_point().x, 0.05f);
+    EXPECT_EQ(collider, hit.get_collider());
+
+    // The switch: both children hidden at its start; shown, only the one with a material comes
+    // back, wearing it.
+    Cobblecart::RendererSwitch* rendererSwitch = nullptr;
+    ZizavEngine::Material* look = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("Switch");
+        object->SetActive(false);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject(Names::kSwitchChildA, object));
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject(Names::kSwitchChildB, object));
+        rendererSwitch = Cobblecart::AddComponentTo<Cobblecart::RendererSwitch>(object);
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, Names::kSwitchChildA));
+        look = plat::do2rur::New<ZizavEngine::Material>(renderer->get_sharedMaterial());
+        rendererSwitch->materialA = look;
+        object->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, rendererSwitch->get_RendererA());
+    ASSERT_NE(nullptr, rendererSwitch->get_RendererB());
+    EXPECT_FALSE(rendererSwitch->get_RendererA()->get_enabled());
+    EXPECT_FALSE(rendererSwitch->get_RendererB()->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { rendererSwitch->Show(); }));
+    EXPECT_TRUE(rendererSwitch->get_RendererA()->get_enabled());
+    EXPECT_EQ(look, rendererSwitch->get_RendererA()->get_sharedMaterial());
+    EXPECT_FALSE(rendererSwitch->get_RendererB()->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(rendererSwitch->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+} // namespace
