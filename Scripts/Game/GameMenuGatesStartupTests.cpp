@@ -20,7 +20,10 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/contraption/BindingUtilities.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
@@ -46,6 +49,81 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace
+{
+// The binding's kinds of object: callbacks of two delegate types (one derived), an owner, a
+// record with a copy constructor, one whose copy constructor refuses and one without.
+class BundleCallbackA : public System::MulticastDelegate
+{
+    DO2RUR_CLASS(BundleCallbackA, System::MulticastDelegate)
+    DO2RUR_END
+};
+class BundleCallbackB : public System::MulticastDelegate
+{
+    DO2RUR_CLASS(BundleCallbackB, System::MulticastDelegate)
+    DO2RUR_END
+};
+class BundleCallbackDerived : public BundleCallbackA
+{
+    DO2RUR_CLASS(BundleCallbackDerived, BundleCallbackA)
+    DO2RUR_END
+};
+class BundleOwner : public System::Object
+{
+    DO2RUR_CLASS(BundleOwner, System::Object)
+    DO2RUR_END
+};
+class CopyableRecord : public System::Object
+{
+    DO2RUR_CLASS(CopyableRecord, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, value)
+    DO2RUR_FIELD(Public, System::String*, label)
+    void Ctor() {}
+    DO2RUR_METHOD_AS(Ctor, void (CopyableRecord::*)())
+    void Ctor(CopyableRecord* other)
+    {
+        value = plat::do2rur::Ref(other)->value;
+        label = other->label;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (CopyableRecord::*)(CopyableRecord*))
+    DO2RUR_END
+};
+class RefusingRecord : public System::Object
+{
+    DO2RUR_CLASS(RefusingRecord, System::Object)
+public:
+    void Ctor(RefusingRecord*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "no copies")); }
+    DO2RUR_METHOD_AS(Ctor, void (RefusingRecord::*)(RefusingRecord*))
+    DO2RUR_END
+};
+class PlainRecord : public System::Object
+{
+    DO2RUR_CLASS(PlainRecord, System::Object)
+public:
+    void Ctor(std::int32_t) {}
+    DO2RUR_METHOD_AS(Ctor, void (PlainRecord::*)(std::int32_t))
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(BundleCallbackA, "CobblecartTests.dll", "", "BundleCallbackA")
+DO2RUR_DEFINE(BundleCallbackB, "CobblecartTests.dll", "", "BundleCallbackB")
+DO2RUR_DEFINE(BundleCallbackDerived, "CobblecartTests.dll", "", "BundleCallbackDerived")
+DO2RUR_DEFINE(BundleOwner, "CobblecartTests.dll", "", "BundleOwner")
+DO2RUR_DEFINE(CopyableRecord, "CobblecartTests.dll", "", "CopyableRecord")
+DO2RUR_DEFINE(RefusingRecord, "CobblecartTests.dll", "", "RefusingRecord")
+DO2RUR_DEFINE(PlainRecord, "CobblecartTests.dll", "", "PlainRecord")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterBindingTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<BundleCallbackA>().Reg<BundleCallbackB>().Reg<BundleCallbackDerived>().Reg<BundleOwner>();
+    a.Reg<CopyableRecord>().Reg<RefusingRecord>().Reg<PlainRecord>();
+}
+}
 
 namespace
 {
@@ -149,7 +227,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-gates-XXXXXX");
         Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterBindingTestScripts));
     }
     static void TearDownTestSuite()
     {
@@ -561,5 +639,180 @@ TEST_F(GameMenuGatesStartup, AnOutlineBecomesAClosedColliderBandAndTheSwitchShow
         ZizavEngine::Object::Destroy(rendererSwitch->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+template<class T>
+std::string ArgumentRefusal()
+{
+    try
+    {
+        plat::do2rur::New<Cobblecart::ValueCopier<T>>();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        if (auto* refusal = e.As<System::ArgumentException>())
+            return Text(refusal->get_Message());
+        return "another exception";
+    }
+    return "";
+}
+
+template<class T>
+T* NewOf()
+{
+    return static_cast<T*>(plat::do2rur::NewObject(plat::do2rur::ClassOf<T>()));
+}
+
+int s_CopyCalls = 0;
+CopyableRecord* CountCopy(Cobblecart::ValueCopierFunc<CopyableRecord*>*, CopyableRecord* value)
+{
+    ++s_CopyCalls;
+    return value;
+}
+
+TEST_F(GameMenuGatesStartup, BindingBundlesHandBackTheirCallbacksByExactTypeAndCopiersMakeIndependentCopies)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Bundle = Cobblecart::CallbackBundle<BundleOwner>;
+        auto* owner = NewOf<BundleOwner>();
+        auto* first = NewOf<BundleCallbackA>();
+        auto* second = NewOf<BundleCallbackA>();
+        auto* other = NewOf<BundleCallbackB>();
+        auto* bundle = plat::do2rur::New<Bundle>(owner, ArrayOf<System::Object*>({first, other, second}));
+        // Each closed form has a class of its own, named after the definition.
+        plat::do2rur::Class* closed = bundle->do2rurClass;
+        EXPECT_EQ(plat::do2rur::ClassOf<Bundle>(), closed);
+        EXPECT_STREQ("CallbackBundle`1", closed->name);
+        ASSERT_EQ(1u, closed->genericArguments.size());
+        EXPECT_EQ(BundleOwner::StaticClass(), closed->genericArguments[0]);
+        EXPECT_NE(closed, plat::do2rur::ClassOf<Cobblecart::CallbackBundle<CopyableRecord>>());
+        // By exact type: the first of two, the other type, none of a third.
+        EXPECT_EQ(owner, bundle->get_Owner());
+        EXPECT_EQ(first, bundle->Get<BundleCallbackA>());
+        EXPECT_EQ(other, bundle->Get<BundleCallbackB>());
+        EXPECT_EQ(nullptr, bundle->Get<BundleCallbackDerived>());
+        // A derived callback is not its base's.
+        auto* derivedOnly = plat::do2rur::New<Bundle>();
+        EXPECT_EQ(nullptr, derivedOnly->get_Owner());
+        EXPECT_EQ(derivedOnly, derivedOnly->Add(NewOf<BundleCallbackDerived>()));
+        EXPECT_EQ(nullptr, derivedOnly->Get<BundleCallbackA>());
+        EXPECT_NE(nullptr, derivedOnly->Get<BundleCallbackDerived>());
+        // A null callback is refused and leaves the bundle as it was, also in the constructor.
+        bool refused = false;
+        try
+        {
+            bundle->Add(nullptr);
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            refused = e.As<System::ArgumentException>() != nullptr;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(3, bundle->items->Count());
+        refused = false;
+        try
+        {
+            plat::do2rur::New<Bundle>(owner, ArrayOf<System::Object*>({first, nullptr}));
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            refused = e.As<System::ArgumentException>() != nullptr;
+        }
+        EXPECT_TRUE(refused);
+        // The handle keeps the bundle and leads back to it.
+        const std::intptr_t handle = bundle->ToHandle();
+        EXPECT_NE(0, handle);
+        EXPECT_EQ(bundle, Bundle::FromHandle(handle));
+        do2rur_gchandle_free(static_cast<std::uint32_t>(handle));
+    }));
+    // The handle alone keeps a bundle through a collection.
+    std::intptr_t kept = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* bundle = plat::do2rur::New<Cobblecart::CallbackBundle<BundleOwner>>(NewOf<BundleOwner>(), ArrayOf<System::Object*>({NewOf<BundleCallbackB>()}));
+        kept = bundle->ToHandle();
+    }));
+    ASSERT_TRUE(s_Harness->Step([] { do2rur_gc_collect(0); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* bundle = Cobblecart::CallbackBundle<BundleOwner>::FromHandle(kept);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_NE(nullptr, bundle->Get<BundleCallbackB>());
+        EXPECT_NE(nullptr, bundle->get_Owner());
+        do2rur_gchandle_free(static_cast<std::uint32_t>(kept));
+    }));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Values and strings come back as they are.
+        auto* numbers = plat::do2rur::New<Cobblecart::ValueCopier<std::int32_t>>();
+        EXPECT_TRUE(numbers->byValue);
+        EXPECT_EQ(5, numbers->Copy(5));
+        EXPECT_TRUE(plat::do2rur::New<Cobblecart::ValueCopier<std::uint8_t>>()->byValue);
+        EXPECT_TRUE(plat::do2rur::New<Cobblecart::ValueCopier<std::uint32_t>>()->byValue);
+        auto* texts = plat::do2rur::New<Cobblecart::ValueCopier<System::String*>>();
+        System::String* text = System::String::New("kept");
+        EXPECT_EQ(text, texts->Copy(text));
+        // A class with a copy constructor: a new object with the same contents.
+        auto* records = plat::do2rur::New<Cobblecart::ValueCopier<CopyableRecord*>>();
+        EXPECT_FALSE(records->byValue);
+        ASSERT_NE(nullptr, records->type);
+        auto* record = plat::do2rur::New<CopyableRecord>();
+        record->value = 42;
+        record->label = text;
+        CopyableRecord* copy = records->Copy(record);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(record, copy);
+        EXPECT_EQ(CopyableRecord::StaticClass(), copy->do2rurClass);
+        EXPECT_EQ(42, copy->value);
+        EXPECT_EQ(text, copy->label);
+        record->value = 7;
+        EXPECT_EQ(42, copy->value);
+        // A null value goes to the copy constructor, whose error reaches the caller; so does a
+        // refusing constructor's.
+        bool raised = false;
+        try
+        {
+            records->Copy(nullptr);
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            raised = e.As<System::NullReferenceException>() != nullptr;
+        }
+        EXPECT_TRUE(raised);
+        auto* refusing = plat::do2rur::New<Cobblecart::ValueCopier<RefusingRecord*>>();
+        raised = false;
+        try
+        {
+            refusing->Copy(NewOf<RefusingRecord>());
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            raised = Text(e.Get()->get_Message()) == "no copies";
+        }
+        EXPECT_TRUE(raised);
+        // Arrays and classes without a copy constructor are refused when the copier is made.
+        EXPECT_FALSE(ArgumentRefusal<plat::do2rur::Array<std::int32_t>*>().empty());
+        const std::string refusal = ArgumentRefusal<PlainRecord*>();
+        EXPECT_NE(std::string::npos, refusal.find("PlainRecord")) << refusal;
+        EXPECT_EQ("", ArgumentRefusal<CopyableRecord*>());
+
+        // The copy function: combined, every function runs in order and the last one's result
+        // is the answer; begun, the end call gives the result.
+        using Func = Cobblecart::ValueCopierFunc<CopyableRecord*>;
+        s_CopyCalls = 0;
+        Func* counting = Func::Of(&CountCopy);
+        Func* both = Func::Combine(counting, Func::For(records));
+        CopyableRecord* fromBoth = both->Invoke(record);
+        EXPECT_EQ(1, s_CopyCalls);
+        ASSERT_NE(nullptr, fromBoth);
+        EXPECT_NE(record, fromBoth);
+        EXPECT_EQ(7, fromBoth->value);
+        EXPECT_EQ(record, Func::Combine(Func::For(records), counting)->Invoke(record));
+        EXPECT_EQ(2, s_CopyCalls);
+        Func* single = Func::For(records);
+        System::IAsyncResult* request = single->BeginInvoke(record, nullptr, nullptr);
+        CopyableRecord* later = single->EndInvoke(request);
+        ASSERT_NE(nullptr, later);
+        EXPECT_EQ(7, later->value);
+        EXPECT_NE(record, later);
+    }));
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "Scripts/Game/ui/FacebookConnectDialog.h"
 #include "Scripts/Game/ui/LevelButtonGate.h"
 #include "Scripts/Game/level/OutlineCollider.h"
+#include "Scripts/Game/contraption/BindingUtilities.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
@@ -35,6 +36,9 @@ DO2RUR_DEFINE(Cobblecart::LevelButtonGate, "Cobblecart.dll", "Cobblecart", "Leve
 DO2RUR_DEFINE(Cobblecart::OutlineCollider, "Cobblecart.dll", "Cobblecart", "OutlineCollider")
 DO2RUR_DEFINE(Cobblecart::PointGizmos, "Cobblecart.dll", "Cobblecart", "PointGizmos")
 DO2RUR_DEFINE(Cobblecart::RendererSwitch, "Cobblecart.dll", "Cobblecart", "RendererSwitch")
+DO2RUR_DEFINE(Cobblecart::CallbackBundleDefinition, "Cobblecart.dll", "Cobblecart", "CallbackBundle`1", .generic_definition())
+DO2RUR_DEFINE(Cobblecart::ValueCopierDefinition, "Cobblecart.dll", "Cobblecart", "ValueCopier`1", .generic_definition())
+DO2RUR_DEFINE(Cobblecart::CopyFuncDefinition, "Cobblecart.dll", "Cobblecart", "ValueCopier`1/CopyFunc", .generic_definition())
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
@@ -83,4 +87,5 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
     a.Reg<MaterialFlash>().Reg<LocalizedMeshSprite>().Reg<QuitPanel>();
     a.Reg<FacebookConnectDialog>().Reg<LevelButtonGate>().Reg<OutlineCollider>().Reg<PointGizmos>().Reg<RendererSwitch>();
+    a.Reg<CallbackBundleDefinition>().Reg<ValueCopierDefinition>().Reg<CopyFuncDefinition>();
 }
