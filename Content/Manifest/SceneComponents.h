@@ -14,3 +14,14 @@ inline constexpr const char* kSwitchChildB = "SwitchB";
 inline constexpr const char* kCollectibleOrderTable = "collectible_order";
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// The shop's bonus ribbon: the offer it stands on, its object and its text's key.
+namespace BonusLabel
+{
+inline constexpr int kOfferCode = 37;
+inline constexpr const char* kObject = "BonusRibbon";
+inline constexpr const char* kTextKey = "SHOP_BONUS_PERCENT";
+}
+} // namespace Manifest

@@ -42,6 +42,12 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelButtonGate.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/BonusPercentLabel.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Content/Manifest/Shop.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <gtest/gtest.h>
@@ -814,5 +820,83 @@ TEST_F(GameMenuGatesStartup, BindingBundlesHandBackTheirCallbacksByExactTypeAndC
         EXPECT_EQ(7, later->value);
         EXPECT_NE(record, later);
     }));
+}
+
+TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOfMoney)
+{
+    namespace Bonus = Manifest::BonusLabel;
+    // Price texts: thousands separators and surrounding blanks pass, anything else is 0.
+    const std::vector<std::pair<std::string, float>> prices {
+        {"4.99", 4.99f}, {"1,234.50", 1234.5f}, {" 2 ", 2.0f}, {"$4.99", 0.0f}, {"", 0.0f}, {"abc", 0.0f}, {"4.99 EUR", 0.0f}};
+    for (const auto& [text, value] : prices)
+        EXPECT_FLOAT_EQ(value, Cobblecart::BonusPercentLabel::ParsePrice(text)) << text;
+    EXPECT_EQ("+150%", Cobblecart::BonusPercentLabel::FormatBonus(1.5f));
+    EXPECT_EQ("+0%", Cobblecart::BonusPercentLabel::FormatBonus(0.0f));
+
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+    ASSERT_FALSE(menus.empty());
+    Cobblecart::MainMenu* menu = menus[0];
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* pages = ChildObject(menu->shopPanel, Manifest::Shop::kPagesObject);
+    ZizavEngine::GameObject* card = ChildObject(ChildObject(pages, Manifest::Shop::kPageNames[0]), "Product37");
+    ASSERT_NE(nullptr, card);
+    ZizavEngine::GameObject* ribbon = ChildObject(card, Bonus::kObject);
+    ASSERT_NE(nullptr, ribbon);
+    auto* label = Cobblecart::GetComponentOf<Cobblecart::BonusPercentLabel>(ribbon);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(36, label->referenceProductId);
+    EXPECT_EQ(Cobblecart::GetComponentOf<Cobblecart::ShopProductButton>(card), label->offer);
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ribbon));
+    ASSERT_NE(nullptr, label->get_Texts());
+    ASSERT_EQ(1, label->get_Texts()->Length());
+    ZizavEngine::TextMesh* text = (*label->get_Texts())[0];
+    // Before the store's products are known: no bonus.
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    if (billing.GetProducts().empty())
+    {
+        EXPECT_EQ(0.0f, label->ComputeBonus());
+        EXPECT_EQ("+0% more coins", Text(text->get_text()));
+    }
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+    // 3000 coins for 4.99 against 500 for 0.99: about 19 % more per unit of money, translated.
+    EXPECT_NEAR((3000.0f / 4.99f) / (500.0f / 0.99f) - 1.0f, label->ComputeBonus(), 1e-5f);
+    EXPECT_EQ("+19% more coins", Text(text->get_text()));
+    // The store's prices change: the ribbon follows the new product list.
+    Cobblecart::BillingProduct small;
+    Cobblecart::BillingProduct large;
+    for (const Cobblecart::BillingProduct& product : billing.GetProducts())
+    {
+        if (product.virtualName == Cobblecart::PanelHost::ProductNameOf(36))
+            small = product;
+        if (product.virtualName == Cobblecart::PanelHost::ProductNameOf(37))
+            large = product;
+    }
+    ASSERT_FALSE(small.virtualName.empty());
+    ASSERT_FALSE(large.virtualName.empty());
+    const auto reload = [&](const Cobblecart::BillingProduct& changed) {
+        return s_Harness->Step([&] {
+            billing.SetProduct(changed);
+            Cobblecart::PanelHost::get_Instance()->LoadProducts();
+        });
+    };
+    Cobblecart::BillingProduct dearer = small;
+    dearer.priceMicros = 1990000;
+    ASSERT_TRUE(reload(dearer));
+    EXPECT_NEAR((3000.0f / 4.99f) / (500.0f / 1.99f) - 1.0f, label->ComputeBonus(), 1e-5f);
+    EXPECT_EQ("+139% more coins", Text(text->get_text()));
+    // A store price that is no number gives no bonus.
+    Cobblecart::BillingProduct unpriced = small;
+    unpriced.priceMicros = 0;
+    unpriced.localizedPrice = "free";
+    ASSERT_TRUE(reload(unpriced));
+    EXPECT_EQ(0.0f, Cobblecart::BonusPercentLabel::GetPriceValue(36));
+    EXPECT_EQ("+0% more coins", Text(text->get_text()));
+    // Without the offer's second product shown, nor a product of the catalogue: nothing.
+    EXPECT_EQ(0.0f, Cobblecart::BonusPercentLabel::GetPriceValue(99));
+    ASSERT_TRUE(reload(small));
+    EXPECT_EQ("+19% more coins", Text(text->get_text()));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
 }
 } // namespace

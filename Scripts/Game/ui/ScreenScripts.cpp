@@ -16,6 +16,8 @@
 #include "Scripts/Game/ui/QuitPanel.h"
 #include "Scripts/Game/ui/FacebookConnectDialog.h"
 #include "Scripts/Game/ui/LevelButtonGate.h"
+#include "Scripts/Game/ui/BonusPercentLabel.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/level/OutlineCollider.h"
 #include "Scripts/Game/contraption/BindingUtilities.h"
 #include "Scripts/Game/ui/MenuScripts.h"
@@ -33,6 +35,7 @@ DO2RUR_DEFINE(Cobblecart::LocalizedMeshSprite, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::QuitPanel, "Cobblecart.dll", "Cobblecart", "QuitPanel")
 DO2RUR_DEFINE(Cobblecart::FacebookConnectDialog, "Cobblecart.dll", "Cobblecart", "FacebookConnectDialog")
 DO2RUR_DEFINE(Cobblecart::LevelButtonGate, "Cobblecart.dll", "Cobblecart", "LevelButtonGate")
+DO2RUR_DEFINE(Cobblecart::BonusPercentLabel, "Cobblecart.dll", "Cobblecart", "BonusPercentLabel")
 DO2RUR_DEFINE(Cobblecart::OutlineCollider, "Cobblecart.dll", "Cobblecart", "OutlineCollider")
 DO2RUR_DEFINE(Cobblecart::PointGizmos, "Cobblecart.dll", "Cobblecart", "PointGizmos")
 DO2RUR_DEFINE(Cobblecart::RendererSwitch, "Cobblecart.dll", "Cobblecart", "RendererSwitch")
@@ -86,6 +89,6 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
     a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
     a.Reg<MaterialFlash>().Reg<LocalizedMeshSprite>().Reg<QuitPanel>();
-    a.Reg<FacebookConnectDialog>().Reg<LevelButtonGate>().Reg<OutlineCollider>().Reg<PointGizmos>().Reg<RendererSwitch>();
+    a.Reg<FacebookConnectDialog>().Reg<LevelButtonGate>().Reg<BonusPercentLabel>().Reg<OutlineCollider>().Reg<PointGizmos>().Reg<RendererSwitch>();
     a.Reg<CallbackBundleDefinition>().Reg<ValueCopierDefinition>().Reg<CopyFuncDefinition>();
 }
