@@ -25,3 +25,15 @@ inline constexpr const char* kObject = "BonusRibbon";
 inline constexpr const char* kTextKey = "SHOP_BONUS_PERCENT";
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// The animated characters: the hint creature's seen flag, the intro's flag format and the
+// command code that calls the creature.
+namespace AnimatedCharacters
+{
+inline constexpr const char* kHintSeenKey = "cobblecart.hintCreature.seen";
+inline constexpr const char* kIntroKeyFormat = "cobblecart.intro.{0}";
+inline constexpr int kHintCommandCode = 46;
+}
+} // namespace Manifest

@@ -30,6 +30,7 @@
 #include "Scripts/Game/level/CollectibleOrder.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/OutlineCollider.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -43,6 +44,10 @@
 #include "Scripts/Game/ui/LevelButtonGate.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/BonusPercentLabel.h"
+#include "Scripts/Game/level/AnimatedCharacters.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
@@ -898,5 +903,260 @@ TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOf
     ASSERT_TRUE(reload(small));
     EXPECT_EQ("+19% more coins", Text(text->get_text()));
     ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
+}
+
+int s_TrackStarts = 0;
+void CountTrackStart(System::Object*, Cobblecart::SkeletonAnimation*)
+{
+    ++s_TrackStarts;
+}
+int s_CreatureAppeared = 0;
+int s_CreatureActivated = 0;
+int s_CreatureReacted = 0;
+void CreatureAppeared()
+{
+    ++s_CreatureAppeared;
+}
+void CreatureActivated()
+{
+    ++s_CreatureActivated;
+}
+void CreatureReacted()
+{
+    ++s_CreatureReacted;
+}
+System::Object* s_Forwarded = nullptr;
+void OnForwarded(System::Object*, System::Object* value)
+{
+    s_Forwarded = value;
+}
+
+std::string CurrentAnimation(Cobblecart::SkeletonAnimation* skeleton)
+{
+    return Text(skeleton->get_Current());
+}
+
+TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCreatureAppearsReactsAndIsSeen)
+{
+    namespace Characters = Manifest::AnimatedCharacters;
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    const auto newSkeleton = [&](const char* name, ZizavEngine::GameObject* parent = nullptr) {
+        ZizavEngine::GameObject* object = NewObject(name, parent);
+        object->SetActive(false);
+        auto* skeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(object);
+        // Every test animation is a quarter of a second long.
+        skeleton->animationNames = ArrayOf<System::String*>({System::String::New("wave"), System::String::New("jump"), System::String::New("cheer"), System::String::New("blink"), System::String::New("appear"), System::String::New("react")});
+        skeleton->animationSeconds = ArrayOf<float>({0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f});
+        return skeleton;
+    };
+
+    // The idle timer: its animation again two seconds after each start.
+    Cobblecart::SkeletonAnimation* blinker = nullptr;
+    Cobblecart::IdleAnimationTimer* timer = nullptr;
+    s_TrackStarts = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        blinker = newSkeleton("Blinker");
+        blinker->add_Start(nullptr, &CountTrackStart);
+        timer = Cobblecart::AddComponentTo<Cobblecart::IdleAnimationTimer>(blinker->get_gameObject());
+        timer->interval = 2.0f;
+        timer->animation = System::String::New("blink");
+        timer->skeleton = blinker;
+        blinker->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, s_TrackStarts);
+    EXPECT_FALSE(timer->get_Playing());
+    EXPECT_EQ("blink", CurrentAnimation(blinker));
+    const float firstStart = ZizavEngine::Time::get_time();
+    float secondStart = -1.0f;
+    for (int frame = 0; frame < 600 && secondStart < 0.0f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (s_TrackStarts == 2)
+            secondStart = ZizavEngine::Time::get_time();
+    }
+    ASSERT_GT(secondStart, 0.0f);
+    EXPECT_NEAR(2.0f, secondStart - firstStart, 0.1f);
+    EXPECT_NEAR(2.0f, timer->get_Timer(), 0.1f);
+
+    // The intro plays once per object name, then the idle loops; a forced intro plays again.
+    Cobblecart::IntroCharacter* intro = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey("cobblecart.intro.Greeter");
+        Cobblecart::SkeletonAnimation* skeleton = newSkeleton("Greeter");
+        intro = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
+        intro->skeleton = skeleton;
+        intro->introAnimation = System::String::New("wave");
+        intro->idleAnimation = System::String::New("idle");
+        intro->idleWhenFlagged = System::String::New("idleHappy");
+        intro->reactionAnimation = System::String::New("cheer");
+        skeleton->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(intro->get_IntroDone());
+    EXPECT_EQ("wave", CurrentAnimation(intro->skeleton));
+    EXPECT_FALSE(intro->skeleton->get_CurrentLoop());
+    ASSERT_EQ(1, intro->skeleton->get_QueuedCount());
+    EXPECT_EQ("idle", Text(intro->skeleton->GetQueuedName(0)));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool("cobblecart.intro.Greeter", false));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ("idle", CurrentAnimation(intro->skeleton));
+    EXPECT_TRUE(intro->skeleton->get_CurrentLoop());
+    // A second character of the same name only idles; forced, the intro comes again.
+    Cobblecart::IntroCharacter* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SkeletonAnimation* skeleton = newSkeleton("Greeter");
+        again = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
+        again->skeleton = skeleton;
+        again->introAnimation = System::String::New("wave");
+        again->idleAnimation = System::String::New("idle");
+        again->parentCharacter = intro;
+        skeleton->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(again->get_IntroDone());
+    EXPECT_TRUE(again->get_IdleStarted());
+    EXPECT_EQ("idle", CurrentAnimation(again->skeleton));
+    ASSERT_TRUE(s_Harness->Step([&] { again->PlayIntro(true); }));
+    EXPECT_EQ("wave", CurrentAnimation(again->skeleton));
+    // The parent's events reach the child's listeners; with the parent's flag set the child
+    // idles in its flagged idle, and after an animation it reacts, then idles flagged.
+    s_Forwarded = nullptr;
+    System::Object* sent = System::String::New("hello");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        again->add_forwarded(nullptr, &OnForwarded);
+        intro->Forward(sent);
+    }));
+    EXPECT_EQ(sent, s_Forwarded);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        again->idleWhenFlagged = System::String::New("idleHappy");
+        again->reactionAnimation = System::String::New("cheer");
+        intro->useFlaggedIdle = true;
+        again->PlayIdle(true);
+    }));
+    EXPECT_TRUE(again->useFlaggedIdle);
+    EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        again->skeleton->SetAnimation(0, System::String::New("jump"), false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
+
+    // The hint creature: nothing while a category still has something to find.
+    Cobblecart::HintCreature* creature = nullptr;
+    ZizavEngine::GameObject* hiddenBody = nullptr;
+    ZizavEngine::GameObject* shownBody = nullptr;
+    ZizavEngine::GameObject* extra = nullptr;
+    ZizavEngine::GameObject* gone = nullptr;
+    ZizavEngine::SpriteRenderer* drawn = nullptr;
+    const auto makeCreature = [&]() {
+        Cobblecart::SkeletonAnimation* skeleton = newSkeleton("HintCreature");
+        ZizavEngine::GameObject* object = skeleton->get_gameObject();
+        ZizavEngine::GameObject* plainSkin = NewObject("plain", object);
+        ZizavEngine::GameObject* goldSkin = NewObject("gold", object);
+        skeleton->skinObjects = ArrayOf<ZizavEngine::GameObject*>({plainSkin, goldSkin});
+        skeleton->skin = System::String::New("plain");
+        skeleton->Initialize(false);
+        drawn = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(plainSkin);
+        auto* made = Cobblecart::AddComponentTo<Cobblecart::HintCreature>(object);
+        made->skeleton = skeleton;
+        made->skeletonRenderer = skeleton;
+        made->appearAnimation = System::String::New("appear");
+        made->reactAnimation = System::String::New("react");
+        made->skinName = System::String::New("gold");
+        made->hideA = hiddenBody = NewObject("HideA", object);
+        made->showA = shownBody = NewObject("ShowA", object);
+        shownBody->SetActive(false);
+        made->showB = extra = NewObject("ShowB", object);
+        extra->SetActive(false);
+        gone = NewObject("Gone", object);
+        made->hideList = ArrayOf<ZizavEngine::GameObject*>({gone});
+        made->onAppear = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureAppeared>();
+        made->onActivated = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureActivated>();
+        made->onReact = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureReacted>();
+        object->SetActive(true);
+        return made;
+    };
+    s_CreatureAppeared = s_CreatureActivated = s_CreatureReacted = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::HintCreature::SetSeen(false);
+        creature = makeCreature();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_GT(Cobblecart::ObjectNameFlags::GetTypeTotal(1), 0);
+    const bool somethingLeft = !creature->CanAppear();
+    if (somethingLeft)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::EventChannel<bool>::Send(true);
+            Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_FALSE(creature->IsShowing());
+        EXPECT_EQ(0, s_CreatureAppeared);
+    }
+    // Everything found: a fresh creature waits for the unlock, which a false value does not give.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(creature->get_gameObject());
+        Cobblecart::VariantSet* set = (*level->variantSets)[0];
+        for (std::int32_t i = 0; i < set->get_Count(); ++i)
+            Cobblecart::ObjectNameFlags::Set(set->GetVariant(i)->get_gameObject(), "test");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { creature = makeCreature(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(creature->CanAppear());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        creature->HideRenderers();
+        Cobblecart::EventChannel<bool>::Send(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(creature->IsShowing());
+    EXPECT_FALSE(drawn->get_enabled());
+    // The unlock: the appearance starts, its start activates the creature in its other skin.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<bool>::Send(true); }));
+    EXPECT_TRUE(creature->IsShowing());
+    EXPECT_EQ(1, s_CreatureAppeared);
+    EXPECT_EQ("appear", CurrentAnimation(creature->skeleton));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(drawn->get_enabled());
+    EXPECT_EQ(1, s_CreatureActivated);
+    EXPECT_FALSE(ChildObject(creature->get_gameObject(), "plain")->get_activeSelf());
+    EXPECT_TRUE(ChildObject(creature->get_gameObject(), "gold")->get_activeSelf());
+    EXPECT_TRUE(shownBody->get_activeSelf());
+    EXPECT_FALSE(hiddenBody->get_activeSelf());
+    EXPECT_TRUE(extra->get_activeSelf());
+    EXPECT_FALSE(gone->get_activeSelf());
+    // After the activation sound, the reaction; its start ends the showing and saves it seen.
+    for (int frame = 0; frame < 600 && !creature->get_Reacted(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(creature->get_Reacted());
+    EXPECT_EQ("react", CurrentAnimation(creature->skeleton));
+    EXPECT_FALSE(creature->IsShowing());
+    EXPECT_EQ(1, s_CreatureReacted);
+    EXPECT_EQ(1, s_CreatureActivated);
+    EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());
+    // Seen: a new creature hears only the command, and even that does not bring it back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(creature->get_gameObject());
+        creature = makeCreature();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<bool>::Send(true);
+        Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(creature->IsShowing());
+    EXPECT_EQ(1, s_CreatureAppeared);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(creature->get_gameObject());
+        ZizavEngine::Object::Destroy(blinker->get_gameObject());
+        ZizavEngine::Object::Destroy(intro->get_gameObject());
+        ZizavEngine::Object::Destroy(again->get_gameObject());
+        Cobblecart::HintCreature::SetSeen(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/RaisableItemGroup.h"

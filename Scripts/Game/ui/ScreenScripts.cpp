@@ -17,6 +17,10 @@
 #include "Scripts/Game/ui/FacebookConnectDialog.h"
 #include "Scripts/Game/ui/LevelButtonGate.h"
 #include "Scripts/Game/ui/BonusPercentLabel.h"
+#include "Scripts/Game/level/AnimatedCharacters.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/level/OutlineCollider.h"
 #include "Scripts/Game/contraption/BindingUtilities.h"
@@ -36,6 +40,9 @@ DO2RUR_DEFINE(Cobblecart::QuitPanel, "Cobblecart.dll", "Cobblecart", "QuitPanel"
 DO2RUR_DEFINE(Cobblecart::FacebookConnectDialog, "Cobblecart.dll", "Cobblecart", "FacebookConnectDialog")
 DO2RUR_DEFINE(Cobblecart::LevelButtonGate, "Cobblecart.dll", "Cobblecart", "LevelButtonGate")
 DO2RUR_DEFINE(Cobblecart::BonusPercentLabel, "Cobblecart.dll", "Cobblecart", "BonusPercentLabel")
+DO2RUR_DEFINE(Cobblecart::HintCreature, "Cobblecart.dll", "Cobblecart", "HintCreature")
+DO2RUR_DEFINE(Cobblecart::IntroCharacter, "Cobblecart.dll", "Cobblecart", "IntroCharacter")
+DO2RUR_DEFINE(Cobblecart::IdleAnimationTimer, "Cobblecart.dll", "Cobblecart", "IdleAnimationTimer")
 DO2RUR_DEFINE(Cobblecart::OutlineCollider, "Cobblecart.dll", "Cobblecart", "OutlineCollider")
 DO2RUR_DEFINE(Cobblecart::PointGizmos, "Cobblecart.dll", "Cobblecart", "PointGizmos")
 DO2RUR_DEFINE(Cobblecart::RendererSwitch, "Cobblecart.dll", "Cobblecart", "RendererSwitch")
@@ -90,5 +97,6 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
     a.Reg<MaterialFlash>().Reg<LocalizedMeshSprite>().Reg<QuitPanel>();
     a.Reg<FacebookConnectDialog>().Reg<LevelButtonGate>().Reg<BonusPercentLabel>().Reg<OutlineCollider>().Reg<PointGizmos>().Reg<RendererSwitch>();
+    a.Reg<HintCreature>().Reg<IntroCharacter>().Reg<IdleAnimationTimer>();
     a.Reg<CallbackBundleDefinition>().Reg<ValueCopierDefinition>().Reg<CopyFuncDefinition>();
 }
