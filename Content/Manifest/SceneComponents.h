@@ -37,3 +37,18 @@ inline constexpr const char* kIntroKeyFormat = "cobblecart.intro.{0}";
 inline constexpr int kHintCommandCode = 46;
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// The level's greeter: a drawn beetle past the goal that waves once (per object name), then
+// breathes in its idle loop.
+namespace Greeter
+{
+inline constexpr const char* kObject = "Greeter";
+inline constexpr float kPosition[] = {17.5f, 0.75f, 1.0f};
+inline constexpr const char* kWaveClip = "wave";
+inline constexpr float kWaveLength = 1.0f;
+inline constexpr const char* kIdleClip = "idle";
+inline constexpr float kIdleLength = 2.0f;
+}
+} // namespace Manifest

@@ -47,6 +47,7 @@
 #include "Scripts/Game/level/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/shop/Billing.h"
@@ -1158,5 +1159,47 @@ TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCrea
         Cobblecart::HintCreature::SetSeen(false);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameMenuGatesStartup, TheLevelsGreeterWavesOnceThenBreathesInItsIdle)
+{
+    namespace Greeter = Manifest::Greeter;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(std::string("cobblecart.intro.") + Greeter::kObject); }));
+    ASSERT_NE(nullptr, LoadLevel());
+    const auto greeter = [] {
+        ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Greeter::kObject));
+        return object != nullptr ? Cobblecart::GetComponentOf<Cobblecart::IntroCharacter>(object) : nullptr;
+    };
+    Cobblecart::IntroCharacter* intro = greeter();
+    ASSERT_NE(nullptr, intro);
+    ZizavEngine::GameObject* object = intro->get_gameObject();
+    auto* legacy = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object);
+    ASSERT_NE(nullptr, legacy);
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, "Body")));
+    // The first visit: the wave plays on the beetle's clip, then the breathing idle loops.
+    EXPECT_TRUE(intro->get_IntroDone());
+    EXPECT_EQ(Greeter::kWaveClip, CurrentAnimation(intro->skeleton));
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Greeter::kWaveClip)));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(std::string("cobblecart.intro.") + Greeter::kObject, false));
+    const float started = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 600 && CurrentAnimation(intro->skeleton) != Greeter::kIdleClip; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(Greeter::kWaveLength, ZizavEngine::Time::get_time() - started, 0.1f);
+    EXPECT_TRUE(intro->skeleton->get_CurrentLoop());
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Greeter::kIdleClip)));
+    // Its scale follows the breathing clip.
+    bool breathed = false;
+    for (int frame = 0; frame < 120 && !breathed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        breathed = object->get_transform()->get_localScale().y > 1.02f;
+    }
+    EXPECT_TRUE(breathed);
+    // The next visit greets no more: the idle at once.
+    ASSERT_NE(nullptr, LoadLevel());
+    intro = greeter();
+    ASSERT_NE(nullptr, intro);
+    EXPECT_FALSE(intro->get_IntroDone());
+    EXPECT_EQ(Greeter::kIdleClip, CurrentAnimation(intro->skeleton));
 }
 } // namespace
