@@ -17,6 +17,7 @@
 #include "Tools/DataGen/DailyGiftContent.h"
 #include "Tools/DataGen/PartCollectibleContent.h"
 #include "Tools/DataGen/GoalItemContent.h"
+#include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
@@ -861,6 +862,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
     MakeGoalItemContent(level, spriteLook, content);
+    MakeGreeterContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
