@@ -275,6 +275,8 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     press.screen = &panel;
     press.action = Cobblecart::ShopPanel::kCloseShop;
     a.Label(Menus::kButtonLabel, Shop::kCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kShopLight);
+    MakeShopStageContent(a, panel, root);
+    MakeShopReminderContent(a, panel);
     (void)menu;
     return root;
 }

@@ -4,11 +4,16 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Cobblecart
 {
 void SkeletonAnimation::Update()
 {
-    Advance(ZizavEngine::Time::get_deltaTime());
+    // The largest scale runs any animation out in one frame, without an infinite elapsed time.
+    const float step = ZizavEngine::Time::get_deltaTime() * timeScale;
+    Advance(std::isfinite(step) ? step : std::numeric_limits<float>::max());
 }
 
 float SkeletonAnimation::LengthOf(System::String* name)

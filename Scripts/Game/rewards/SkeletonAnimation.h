@@ -7,7 +7,8 @@
 
 // The skeletal-animation component of the script layer, in the least form the game uses: one
 // animation track that plays named animations of set lengths (set at once or queued after the
-// current one, looping or not), advanced by the scaled frame time, with an end event raised
+// current one, looping or not), advanced by the scaled frame time times its own time scale,
+// with an end event raised
 // when a non-looping animation has run out, and a skin name.
 namespace Cobblecart
 {
@@ -32,7 +33,10 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, endHandlers)
     DO2RUR_FIELD(Private, std::int32_t, endCount)
     DO2RUR_FIELD(Private, std::int32_t, initializeCount)
+    DO2RUR_FIELD(Public, float, timeScale)
 
+    void Ctor() { timeScale = 1.0f; }
+    DO2RUR_METHOD(Ctor)
     void Update();
     DO2RUR_METHOD(Update)
 
