@@ -127,6 +127,22 @@ inline constexpr const char* kEventDateFormats[8] = {"%Y%m%d", "%Y%m%d%H%M", "%Y
 inline constexpr const char* kEventTitleKeys[2] = {"SHOP_EVENT_SALE_TITLE", "SHOP_EVENT_ANNIVERSARY_TITLE"};
 inline constexpr const char* kEventBodyKeys[3] = {"SHOP_EVENT_SPRING_BODY", "SHOP_EVENT_SUMMER_BODY", "SHOP_EVENT_ANNIVERSARY_BODY"};
 inline constexpr const char* kReminderTextChild = "ReminderText";
+// The shop's free-coins offer: its button and its dialog of a rewarded video, with the three
+// views' texts.
+inline constexpr const char* kFreeCoinsButton = "FreeCoinsButton";
+inline constexpr const char* kFreeCoinsText = "Free coins";
+inline constexpr const char* kRewardedAdObject = "FreeCoinsDialog";
+inline constexpr const char* kRewardedAdTitle = "Watch a video for coins";
+inline constexpr const char* kRewardedAdAmount = "Amount";
+inline constexpr const char* kRewardedAdChecking = "Checking";
+inline constexpr const char* kRewardedAdCheckingText = "Looking for a video...";
+inline constexpr const char* kRewardedAdUnavailable = "Unavailable";
+inline constexpr const char* kRewardedAdUnavailableText = "No video right now. Try again later.";
+inline constexpr const char* kRewardedAdReady = "Ready";
+inline constexpr const char* kRewardedAdWatch = "Watch";
+inline constexpr const char* kRewardedAdWatchText = "Watch";
+inline constexpr const char* kRewardedAdClose = "Close";
+inline constexpr const char* kRewardedAdCloseText = "Close";
 // The two reminder pop-ups: the sale reminder and the week reminder, with their buttons.
 inline constexpr const char* kSaleReminderObject = "SaleReminder";
 inline constexpr const char* kWeekReminderObject = "WeekReminder";

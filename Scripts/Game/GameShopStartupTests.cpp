@@ -45,6 +45,13 @@
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Game/rewards/RewardedAdDialog.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -865,6 +872,167 @@ TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayA
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     Cobblecart::GameDataTable::Clear();
+}
+
+// The ads service and the reachability answers of the free-coins test, put back after it.
+bool s_FreeCoinsOnline = true;
+struct FreeCoinsServices
+{
+    Cobblecart::LocalAdsService ads;
+    FreeCoinsServices()
+    {
+        Cobblecart::AdPlacements::set_Service(&ads);
+        Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_FreeCoinsOnline); });
+    }
+    ~FreeCoinsServices()
+    {
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::AdPlacements::set_Service(nullptr);
+    }
+};
+
+TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheConfiguredReward)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsServices services;
+    s_FreeCoinsOnline = true;
+    const std::string placement = Cobblecart::AdPlacements::kP3;
+    Cobblecart::KeyedEntries* catalogue = nullptr;
+    const auto login = [&](const char* amount) {
+        return s_Harness->Step([&] {
+            if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+                ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+            // The login first: a catalogue made later reads the latest login document.
+            const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + RewardedAdDialog::kSectionKey + R"(", "number": "0", "table": {")" +
+                                         RewardedAdDialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
+            Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
+            catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
+        }) && s_Harness->Frames(1);
+    };
+    // The amount read from the configuration: a whole number, else -1.
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>> {{"0", 0}, {"x", -1}, {"12.5", -1}, {"", -1}, {"40", 40}})
+    {
+        ASSERT_TRUE(login(text));
+        EXPECT_EQ(expected, RewardedAdDialog::ReadRewardAmount()) << text;
+    }
+    ASSERT_TRUE(login("25"));
+
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
+    ASSERT_TRUE(IsAlive(dialogObject));
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    auto* dialog = Cobblecart::GetComponentOf<RewardedAdDialog>(dialogObject);
+    ASSERT_NE(nullptr, dialog);
+    const auto shownView = [&]() -> std::string {
+        std::string shown;
+        for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
+            if (IsAlive(object) && object->get_activeInHierarchy())
+                shown += shown.empty() ? name : std::string("+") + name;
+        return shown;
+    };
+
+    // Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s.
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(dialogObject->get_activeInHierarchy());
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    EXPECT_EQ("checking", shownView());
+    EXPECT_EQ("+25", Text(dialog->amountLabel->get_text()));
+    EXPECT_EQ(1, dialog->get_WaitCount());
+    ASSERT_TRUE(s_Harness->Frames(95, 0.1));
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    EXPECT_EQ("ready", shownView());
+    ASSERT_TRUE(s_Harness->Frames(20, 0.1));
+    EXPECT_EQ(0, dialog->get_TimeoutCount());
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    ASSERT_TRUE(IsAlive(dialog->buttonCallback));
+    ASSERT_NE(nullptr, dialog->buttonCallback->get_Invocation());
+    EXPECT_EQ(RewardedAdDialog::kWatchMethod, Text(dialog->buttonCallback->get_Invocation()->methodName));
+    {
+        // On screen: the dialog's green plate over the shop, its gold Watch button.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
+        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
+        EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
+        EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
+        const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
+        const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
+        EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
+        EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
+    }
+
+    // Watch shows the video; another placement's result is not this dialog's; its own rewarded
+    // result pays once and closes it.
+    ASSERT_TRUE(TapObject(dialog->watchButton));
+    ASSERT_EQ(1u, services.ads.shown.size());
+    EXPECT_EQ(placement, services.ads.shown[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
+    EXPECT_TRUE(dialogObject->get_activeSelf());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(placement, 1, ""); }));
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    EXPECT_EQ(nullptr, dialog->buttonCallback->get_Invocation()->methodName);
+
+    // Reopened with a video already waiting: ready without a notification of its own.
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    EXPECT_EQ("ready", shownView());
+    // Its Close button closes it; a result of 2 after that changes nothing, and neither does
+    // the network's news of the video while it is closed.
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        services.ads.ReportReward(placement, 2, "");
+        services.ads.ReportState(placement, 4);
+    }));
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+
+    // No video within 10 s: unavailable, with its one timeout.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    const std::int32_t timeouts = dialog->get_TimeoutCount();
+    ASSERT_TRUE(s_Harness->Frames(110, 0.1));
+    EXPECT_EQ(timeouts + 1, dialog->get_TimeoutCount());
+    EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
+    EXPECT_EQ("unavailable", shownView());
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+
+    // Offline: unavailable at once, and a press on Watch cannot reach the video.
+    s_FreeCoinsOnline = false;
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
+    EXPECT_EQ("unavailable", shownView());
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ(1u, services.ads.shown.size());
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (IsAlive(catalogue))
+            ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
+    }));
 }
 
 TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)

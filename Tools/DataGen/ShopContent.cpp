@@ -277,6 +277,7 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     a.Label(Menus::kButtonLabel, Shop::kCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kShopLight);
     MakeShopStageContent(a, panel, root);
     MakeShopReminderContent(a, panel);
+    MakeShopRewardedAdContent(a, root);
     (void)menu;
     return root;
 }

@@ -44,3 +44,5 @@ GameObject& MakeShopPanelContent(ShopAuthoring& authoring, Cobblecart::MainMenu&
 void MakeShopStageContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel, GameObject& panelRoot);
 // The shop events' two reminder pop-ups, templates the panel makes its reminders from.
 void MakeShopReminderContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel);
+// The shop's free-coins button and the rewarded-video dialog it opens.
+void MakeShopRewardedAdContent(ShopAuthoring& authoring, GameObject& panelRoot);

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shop.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,9 +10,13 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/rewards/RewardedAdDialog.h"
+#include "Scripts/Game/ui/ActionRecord.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -242,4 +247,74 @@ void MakeShopReminderContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel)
         entry.prefab = StageWrap(reminder);
     }
     a.SetOrderBase(0);
+}
+
+namespace
+{
+// A touch button whose action calls the named method of the target.
+Cobblecart::CallbackHolder& StageCallButton(ShopAuthoring& a, GameObject& button, System::Object* target, const char* method)
+{
+    auto& holder = StageAttach<Cobblecart::CallbackHolder>(a, button);
+    if (target != nullptr)
+    {
+        auto* action = plat::do2rur::New<Cobblecart::ActionRecord>();
+        action->Set(static_cast<ZizavEngine::Object*>(target), System::String::New(method));
+        holder.Action = action;
+    }
+    return holder;
+}
+}
+
+void MakeShopRewardedAdContent(ShopAuthoring& a, GameObject& panelRoot)
+{
+    a.SetOrderBase(50);
+    GameObject& dialogObject = a.Make(Shop::kRewardedAdObject, Vector3f(0, 0, -2.0f), &panelRoot);
+    auto& dialog = StageAttach<Cobblecart::RewardedAdDialog>(a, dialogObject);
+    GameObject& plate = a.Make("Plate", Vector3f(0, 0, 0.2f), &dialogObject);
+    a.Picture(plate, StagePlate(a, "ShopFreeCoinsPlate", 9.0f, 6.4f, Rgb(235, 250, 220), Rgb(170, 220, 140), Rgb(50, 90, 30), 12.0f), 0);
+    a.Label(Menus::kTitle, Shop::kRewardedAdTitle, Vector3f(0, 2.3f, -0.1f), &dialogObject, Menus::kLabelCharacterSize * 1.1f, kStageDark);
+    // A film reel beside the amount.
+    SpriteArt::Canvas reelCanvas(44, 44.0f);
+    reelCanvas.Draw(SpriteArt::Difference(SpriteArt::Disc(22.0f, 22.0f, 20.0f), SpriteArt::Union(SpriteArt::Union(SpriteArt::Disc(22.0f, 32.0f, 5.0f), SpriteArt::Disc(22.0f, 12.0f, 5.0f)), SpriteArt::Union(SpriteArt::Disc(12.0f, 22.0f, 5.0f), SpriteArt::Disc(32.0f, 22.0f, 5.0f)))),
+        StageStyle(SpriteArt::RadialGradient(18.0f, 28.0f, 22.0f, Rgb(120, 130, 150), Rgb(40, 45, 60)), Rgb(15, 15, 25)));
+    GameObject& reel = a.Make("Reel", Vector3f(-1.6f, 1.0f, -0.1f), &dialogObject);
+    a.Picture(reel, StageSprite(a, "ShopFreeCoinsReel", reelCanvas, 26.0f), 1);
+    GameObject& amount = a.Label(Shop::kRewardedAdAmount, "", Vector3f(0.6f, 1.0f, -0.1f), &dialogObject, Menus::kLabelCharacterSize * 1.3f, kStageDark);
+    dialog.amountLabel = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(amount.QueryComponent<TextRenderingPrivate::TextMesh>()));
+
+    GameObject& checking = a.Make(Shop::kRewardedAdChecking, Vector3f(0, -0.3f, -0.1f), &dialogObject);
+    a.Label(Menus::kButtonLabel, Shop::kRewardedAdCheckingText, Vector3f(0, 0, 0), &checking, Menus::kLabelCharacterSize * 0.9f, kStageDark);
+    GameObject& unavailable = a.Make(Shop::kRewardedAdUnavailable, Vector3f(0, -0.3f, -0.1f), &dialogObject);
+    a.Label(Menus::kButtonLabel, Shop::kRewardedAdUnavailableText, Vector3f(0, 0, 0), &unavailable, Menus::kLabelCharacterSize * 0.8f, kStageDark);
+    GameObject& ready = a.Make(Shop::kRewardedAdReady, Vector3f(0, -0.6f, -0.1f), &dialogObject);
+    Sprite& watchLook = StagePlate(a, "ShopFreeCoinsWatch", 3.4f, 1.2f, Rgb(255, 200, 80), Rgb(220, 130, 20), Rgb(110, 60, 10), 8.0f);
+    GameObject& watch = a.Make(Shop::kRewardedAdWatch, Vector3f(0, 0, -0.05f), &ready);
+    a.Picture(watch, watchLook, 1);
+    a.Collider(watch, 3.4f, 1.2f);
+    StageCallButton(a, watch, nullptr, "");
+    a.Label(Menus::kButtonLabel, Shop::kRewardedAdWatchText, Vector3f(0, 0, -0.1f), &watch, Menus::kLabelCharacterSize, kStageLight);
+    checking.SetActive(false);
+    unavailable.SetActive(false);
+    ready.SetActive(false);
+    dialog.checkingView = StageWrap(checking);
+    dialog.unavailableView = StageWrap(unavailable);
+    dialog.readyView = StageWrap(ready);
+    dialog.watchButton = StageWrap(watch);
+    dialog.rewardAmount = -1;
+
+    Sprite& buttonLook = StagePlate(a, "ShopFreeCoinsButton", 3.4f, 1.1f, Rgb(120, 200, 120), Rgb(50, 140, 60), Rgb(20, 70, 25), 8.0f);
+    GameObject& close = a.Make(Shop::kRewardedAdClose, Vector3f(0, -2.4f, -0.1f), &dialogObject);
+    a.Picture(close, buttonLook, 1);
+    a.Collider(close, 3.4f, 1.1f);
+    StageCallButton(a, close, &dialog, "Close");
+    a.Label(Menus::kButtonLabel, Shop::kRewardedAdCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kStageLight);
+    dialogObject.SetActive(false);
+    a.SetOrderBase(0);
+
+    // The panel's button that opens it, opposite the deals' button.
+    GameObject& open = a.Make(Shop::kFreeCoinsButton, Vector3f(-5.3f, 4.8f, -0.05f), &panelRoot);
+    a.Picture(open, buttonLook, 1);
+    a.Collider(open, 3.4f, 1.1f);
+    StageCallButton(a, open, &dialog, "Open");
+    a.Label(Menus::kButtonLabel, Shop::kFreeCoinsText, Vector3f(0, 0, -0.1f), &open, Menus::kLabelCharacterSize * 0.9f, kStageLight);
 }
