@@ -91,6 +91,25 @@ inline constexpr const char* kConfirmQuestion = "Buy this?";
 inline constexpr const char* kConfirmYes = "Buy";
 inline constexpr const char* kConfirmNo = "Cancel";
 inline constexpr int kPageItems[2][3] = {{36, 37, 23}, {3, 8, 13}};
+// The shop's content: the stage of deals with its four idle characters and its waving host,
+// opened by the panel's button of the same name; its deals and the second product whose
+// price each shows.
+inline constexpr const char* kContentObject = "Specials";
+inline constexpr const char* kContentButton = "SpecialsButton";
+inline constexpr const char* kContentTitle = "Today's deals";
+inline constexpr const char* kContentCloseButton = "SpecialsClose";
+inline constexpr const char* kContentBadge = "DealBadge";
+inline constexpr const char* kContentBadgeText = "Deal!";
+inline constexpr const char* kContentHint = "StageHint";
+inline constexpr const char* kContentHintText = "Opening...";
+inline constexpr const char* kContentCharacterNames[4] = {"Hopper", "Spinner", "Nodder", "Stretcher"};
+inline constexpr const char* kContentHost = "Host";
+struct ContentDeal
+{
+    int itemCode;
+    int secondItemCode;
+};
+inline constexpr ContentDeal kContentDeals[2] = {{36, 37}, {23, 0}};
 inline constexpr const char* kProductButtonFormat = "Product{0}";
 inline constexpr const char* kKeepOwnedProperty = "keep_owned";
 inline constexpr const char* kUnknownProductMessage = "The store does not sell this product";
@@ -108,6 +127,32 @@ inline constexpr const char* kEventDateFormats[8] = {"%Y%m%d", "%Y%m%d%H%M", "%Y
 inline constexpr const char* kEventTitleKeys[2] = {"SHOP_EVENT_SALE_TITLE", "SHOP_EVENT_ANNIVERSARY_TITLE"};
 inline constexpr const char* kEventBodyKeys[3] = {"SHOP_EVENT_SPRING_BODY", "SHOP_EVENT_SUMMER_BODY", "SHOP_EVENT_ANNIVERSARY_BODY"};
 inline constexpr const char* kReminderTextChild = "ReminderText";
+// The shop's free-coins offer: its button and its dialog of a rewarded video, with the three
+// views' texts.
+inline constexpr const char* kFreeCoinsButton = "FreeCoinsButton";
+inline constexpr const char* kFreeCoinsText = "Free coins";
+inline constexpr const char* kRewardedAdObject = "FreeCoinsDialog";
+inline constexpr const char* kRewardedAdTitle = "Watch a video for coins";
+inline constexpr const char* kRewardedAdAmount = "Amount";
+inline constexpr const char* kRewardedAdChecking = "Checking";
+inline constexpr const char* kRewardedAdCheckingText = "Looking for a video...";
+inline constexpr const char* kRewardedAdUnavailable = "Unavailable";
+inline constexpr const char* kRewardedAdUnavailableText = "No video right now. Try again later.";
+inline constexpr const char* kRewardedAdReady = "Ready";
+inline constexpr const char* kRewardedAdWatch = "Watch";
+inline constexpr const char* kRewardedAdWatchText = "Watch";
+inline constexpr const char* kRewardedAdClose = "Close";
+inline constexpr const char* kRewardedAdCloseText = "Close";
+// The two reminder pop-ups: the sale reminder and the week reminder, with their buttons.
+inline constexpr const char* kSaleReminderObject = "SaleReminder";
+inline constexpr const char* kWeekReminderObject = "WeekReminder";
+inline constexpr const char* kSaleReminderTitle = "Sale on now!";
+inline constexpr const char* kWeekReminderTitle = "This week in the shop";
+inline constexpr const char* kWeekReminderText = "Extra coins and parts all week long.";
+inline constexpr const char* kReminderActionButton = "ReminderGo";
+inline constexpr const char* kReminderActionText = "Show me";
+inline constexpr const char* kReminderCloseButton = "ReminderLater";
+inline constexpr const char* kReminderCloseText = "Later";
 inline constexpr const char* kReminderTextKeys[2] = {"SHOP_REMINDER_SPRING", "SHOP_REMINDER_SUMMER"};
 inline constexpr const char* kReminderActions[2] = {"closed", "opened"};
 inline constexpr const char* kReminderAnalyticsEvent = "shop_event_reminder";

@@ -32,7 +32,7 @@ struct TransformLinks
     dynamic_array<Transform*> children;
 };
 
-void CopyObjectData(Object& source, Object& copy, BlockMemoryCacheWriter& writer, RemapPPtrTransfer& remap)
+void CopyObjectData(Object& source, Object& copy, BlockMemoryCacheWriter& writer)
 {
     TransformLinks links;
     Transform* copyTransform = copy.Is<Transform>() ? static_cast<Transform*>(&copy) : nullptr;
@@ -54,7 +54,6 @@ void CopyObjectData(Object& source, Object& copy, BlockMemoryCacheWriter& writer
         copy.TransferRead(read);
         read.Finish();
     }
-    copy.TransferRemapPPtr(remap);
 
     if (copyTransform != nullptr)
     {
@@ -224,7 +223,20 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
         if (type == TypeOf<GameObject>() || type == TypeOf<Transform>())
             continue;
         if (Object* copy = Object::IDToPointer(pair.second))
-            CopyObjectData(*original, *copy, writer, remap);
+            CopyObjectData(*original, *copy, writer);
+    }
+    // Remapped only once every copy holds its data: reading a behaviour's data rebuilds its
+    // script instance, and a reference remapped before that would name the discarded one.
+    for (const TempRemapTable::Pair& pair : table)
+    {
+        Object* original = FindObjectOrLoad(pair.first);
+        if (original == nullptr)
+            continue;
+        const RuntimeTypeInfo* type = original->GetRuntimeType();
+        if (type == TypeOf<GameObject>() || type == TypeOf<Transform>())
+            continue;
+        if (Object* copy = Object::IDToPointer(pair.second))
+            copy->TransferRemapPPtr(remap);
     }
     return Object::IDToPointer(table.Find(source.GetInstanceID()));
 }

@@ -33,6 +33,9 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -41,7 +44,18 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Game/rewards/RewardedAdDialog.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Core/AnalyticsClient.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -51,6 +65,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -452,6 +467,163 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     Cobblecart::GameDataTable::Clear();
 }
 
+// The shop contents under the purchase manager, hidden ones included.
+std::int32_t ContentsUnderHost()
+{
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    plat::do2rur::Array<ZizavEngine::Component*>* found = host != nullptr ? host->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::ShopContent>(), true) : nullptr;
+    return found != nullptr ? found->Length() : 0;
+}
+
+TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    // The content is made once, hidden, under the persistent purchase manager.
+    Cobblecart::ShopContent* content = panel->get_Content();
+    ASSERT_TRUE(IsAlive(content));
+    ZizavEngine::GameObject* stage = content->get_gameObject();
+    EXPECT_EQ(std::string(Shop::kContentObject), Text(stage->get_name()));
+    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(host->get_transform(), stage->get_transform()->get_parent());
+    EXPECT_EQ(1, ContentsUnderHost());
+
+    // The panel's button opens it as a modal dialog: the panel steps aside until it closes.
+    // Static: a failed assertion leaves the listener behind.
+    static std::vector<std::int32_t> codes;
+    codes.clear();
+    const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    EXPECT_TRUE(stage->get_activeInHierarchy());
+    EXPECT_TRUE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(content));
+    EXPECT_EQ(std::vector<std::int32_t> {47}, codes);
+    EXPECT_FALSE(ChildOf(stage, Shop::kContentHint)->get_activeSelf());
+    // Its deals show the store's prices; the one that shows a second price shows it in its
+    // marker and lights the stage's badge; the data table's badge sits on its card.
+    ZizavEngine::GameObject* deal = ChildOf(stage, "Deal36");
+    EXPECT_EQ("price:$0.99", PriceShown(deal));
+    EXPECT_EQ("$4.99", LabelOf(deal, Shop::kMarkerChild));
+    EXPECT_TRUE(ChildOf(deal, Shop::kMarkerChild)->get_activeSelf());
+    EXPECT_NE("", PriceShown(ChildOf(stage, "Deal23")));
+    EXPECT_TRUE(content->badge->get_activeSelf());
+    ZizavEngine::GameObject* dealBadge = ChildOf(ChildOf(deal, (std::string(Shop::kBadgeAnchorPrefix) + "Deal36").c_str()), Shop::kBadgeNameA);
+    ASSERT_TRUE(IsAlive(dealBadge));
+    EXPECT_TRUE(dealBadge->get_activeInHierarchy());
+
+    // The four characters first run to their last pose at once, the host waves in a loop.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, content->characters);
+    for (std::int32_t i = 0; i < Cobblecart::ShopContent::kCharacterCount; ++i)
+        EXPECT_EQ(nullptr, (*content->characters)[i]->get_Current()) << i;
+    EXPECT_EQ(std::string(Cobblecart::ShopContent::kLoopAnimation), Text(content->loopCharacter->get_Current()));
+    EXPECT_FALSE(content->get_IdlePlaying());
+    EXPECT_EQ(0, content->get_IdleCount());
+    // After 2 s one of them plays its idle; the clock waits while it plays and then restarts.
+    int frames = 0;
+    while (content->get_IdleCount() == 0 && frames < 400)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ++frames;
+    }
+    ASSERT_EQ(1, content->get_IdleCount());
+    EXPECT_GE(frames, 100);
+    EXPECT_LE(frames, 140);
+    EXPECT_TRUE(content->get_IdlePlaying());
+    int playing = -1;
+    for (std::int32_t i = 0; i < Cobblecart::ShopContent::kCharacterCount; ++i)
+        if ((*content->characters)[i]->get_Current() != nullptr)
+        {
+            EXPECT_EQ(-1, playing);
+            playing = i;
+            EXPECT_EQ(std::string(Cobblecart::ShopContent::kIdleAnimations[i]), Text((*content->characters)[i]->get_Current()));
+            EXPECT_FLOAT_EQ(1.0f, (*content->characters)[i]->timeScale);
+        }
+    ASSERT_NE(-1, playing);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_TRUE(content->get_IdlePlaying());
+    EXPECT_FLOAT_EQ(0.0f, content->get_IdleElapsed());
+    ASSERT_TRUE(s_Harness->Frames(70));
+    EXPECT_FALSE(content->get_IdlePlaying());
+    EXPECT_GT(content->get_IdleElapsed(), 0.0f);
+    EXPECT_LT(content->get_IdleElapsed(), 1.5f);
+    EXPECT_EQ(1, content->get_IdleCount());
+
+    {
+        // On screen: the stage's pink plate and a character's body in front of the menu.
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const ZizavEngine::Vector3 centre = stage->get_transform()->get_position();
+        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x - 6.0f, centre.y - 1.5f, centre.z});
+        EXPECT_GT(channel(plate, 24), 200) << std::hex << plate;
+        EXPECT_GT(channel(plate, 8), channel(plate, 16) + 15) << std::hex << plate;
+        // The first character is green.
+        const ZizavEngine::Vector3 hopper = ChildOf(stage, Shop::kContentCharacterNames[0])->get_transform()->get_position();
+        const std::uint32_t body = pixelAt(ZizavEngine::Vector3 {hopper.x - 0.35f, hopper.y - 0.1f, hopper.z});
+        EXPECT_GT(channel(body, 16), channel(body, 24) + 40) << std::hex << body;
+        EXPECT_GT(channel(body, 16), channel(body, 8) + 40) << std::hex << body;
+    }
+
+    // Its Back button closes it and brings the panel back.
+    codes.clear();
+    ASSERT_TRUE(TapObject(ChildOf(stage, Shop::kContentCloseButton)));
+    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(content));
+    EXPECT_EQ(std::vector<std::int32_t> {48}, codes);
+
+    // Opened by its name through the purchase manager, the escape key closes it and runs the
+    // close callback once; its idle clock runs again on the second opening.
+    s_ShopClosed = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>(), System::String::New(Shop::kContentObject)); }));
+    EXPECT_TRUE(stage->get_activeSelf());
+    const std::int32_t idles = content->get_IdleCount();
+    ASSERT_TRUE(s_Harness->Frames(200));
+    EXPECT_GT(content->get_IdleCount(), idles);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_EQ(1, s_ShopClosed);
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    // The next escape is the panel's own: it closes the shop.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_EQ(1, s_ShopClosed);
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+
+    // Leaving the menu takes the content with its panel: coming back makes one, not two.
+    ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
+    EXPECT_EQ(0, ContentsUnderHost());
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    EXPECT_EQ(1, ContentsUnderHost());
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+    Cobblecart::GameDataTable::Clear();
+}
+
 TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNotifications)
 {
     constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC
@@ -481,7 +653,8 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     };
     // The end day counts whole; an end before the start runs one day from the start.
     const Case cases[] = {{"20270115", "20270115", true}, {"20270114", "20270101", false}, {"20270115", "20270101", true}, {"20270116", "20270120", false},
-        {"15.01.2027", "16.01.2027", true}, {"2027-01-15", "2027-01-15", false}, {"", "20270120", true}, {"20270110", "", false}};
+        {"15.01.2027", "16.01.2027", true}, {"2027-01-15", "2027-01-15", false}, {"", "20270120", true}, {"20270110", "", false},
+        {"20200101", "20991231", true}};
     for (const Case& c : cases)
         EXPECT_EQ(c.running, Cobblecart::ShopPanel::EventSecondsLeft(c.start, c.end) >= 1) << c.start << " " << c.end;
     const std::int64_t left = Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115");
@@ -554,6 +727,312 @@ std::string ReadDataFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(IsAlive(panel->reminderPrefabA));
+    ASSERT_TRUE(IsAlive(panel->reminderPrefabB));
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    if (!clock->IsSynced())
+    {
+        for (int frame = 0; frame < 400 && s_ShopTime.handles.empty(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(1800000000)); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_TRUE(clock->IsSynced());
+    // A sale running today and a week event around it; neither seen, no reminder shown yet.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        std::time_t now = static_cast<std::time_t>(Cobblecart::ShopPanel::NowSeconds());
+        std::tm day {};
+        gmtime_r(&now, &day);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y%m%d", &day);
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, Shop::kEventNames[0], std::string(text) + "-" + text);
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, Shop::kEventNames[2], "20200101-20991231");
+        for (const char* name : {Shop::kEventNames[0], Shop::kEventNames[2]})
+            Cobblecart::GameProgress::SetBool(std::string(name) + Shop::kEventSeenSuffix, false);
+        Cobblecart::GameProgress::SetString(Shop::kHalfDayReminderKey, "");
+        Cobblecart::GameProgress::SetString(Shop::kDayReminderKey, "");
+    }));
+    ASSERT_TRUE(Cobblecart::ShopPanel::IsEventRunning(Shop::kEventNames[0]));
+    ASSERT_TRUE(Cobblecart::ShopPanel::IsEventRunning(Shop::kEventNames[2]));
+    Cobblecart::StateToggleHost* promo = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(promo));
+    ASSERT_TRUE(IsAlive(promo->panel));
+    const auto promoShown = [&] { return IsAlive(promo->panel) && promo->panel->visible; };
+    ASSERT_TRUE(s_Harness->Step([&] { promo->panel->visible = true; }));
+
+    // The reminders' analytics events since now: event and action of each.
+    const size_t logsSince = plat::AnalyticsClient::Shared().Events().size();
+    const auto reminderLogs = [&] {
+        std::vector<std::string> logs;
+        const auto& events = plat::AnalyticsClient::Shared().Events();
+        for (size_t i = logsSince; i < events.size(); ++i)
+            if (events[i].name == Shop::kReminderAnalyticsEvent)
+                logs.push_back(events[i].parameters.at(Shop::kReminderEventKey) + ":" + events[i].parameters.at(Shop::kReminderActionKey));
+        return logs;
+    };
+    // The menu has no reporter of its own: the level scene makes it. One for this test.
+    ZizavEngine::GameObject* reporterObject = nullptr;
+    if (Cobblecart::AnalyticsReporter::GetEnabled() == nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            reporterObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ShopTestReporter"));
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(reporterObject);
+        }));
+    }
+    ASSERT_NE(nullptr, Cobblecart::AnalyticsReporter::GetEnabled());
+
+    // With the shop open, the shop's start code shows both reminders before the camera, the
+    // sale's text from the text table, and keeps the promotion panel hidden.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    ASSERT_TRUE(menu->shopPanel->get_activeSelf());
+    const auto shopStart = [&] { return s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {1}); }) && s_Harness->Frames(3); };
+    ASSERT_TRUE(shopStart());
+    ZizavEngine::GameObject* sale = panel->shownReminder;
+    ZizavEngine::GameObject* week = panel->shownDayReminder;
+    ASSERT_TRUE(IsAlive(sale));
+    ASSERT_TRUE(IsAlive(week));
+    EXPECT_TRUE(sale->get_activeInHierarchy());
+    EXPECT_TRUE(week->get_activeInHierarchy());
+    EXPECT_TRUE(panel->reminderShown);
+    EXPECT_EQ("The spring sale is on: coins cost less today!", LabelOf(sale, Shop::kReminderTextChild));
+    const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.z + 5.0f, sale->get_transform()->get_position().z);
+    EXPECT_FLOAT_EQ(eye.z + 2.0f, week->get_transform()->get_position().z);
+    EXPECT_FALSE(promoShown());
+    const auto plateColour = [&] {
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        const ZizavEngine::Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(ZizavEngine::Vector3 {eye.x + 3.6f, eye.y - 0.6f, eye.z + 5.0f});
+        return frame.Empty() ? 0u : frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+    };
+    const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+    {
+        // The week reminder, nearer the camera, is drawn over the sale's: its plate is blue.
+        const std::uint32_t pixel = plateColour();
+        EXPECT_GT(channel(pixel, 8), channel(pixel, 24) + 40) << std::hex << pixel;
+    }
+
+    // Its Later button closes it (the closing is logged, once); the sale's plate shows.
+    ASSERT_TRUE(TapObject(ChildOf(week, Shop::kReminderCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(week));
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    EXPECT_FALSE(panel->reminderShown);
+    {
+        const std::uint32_t pixel = plateColour();
+        EXPECT_GT(channel(pixel, 24), channel(pixel, 8) + 40) << std::hex << pixel;
+    }
+    // The sale's Show me button takes it up and closes it too.
+    ASSERT_TRUE(TapObject(ChildOf(sale, Shop::kReminderActionButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(sale));
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    // One log for the two: the first closing, for its own event; the shown flag it clears is
+    // the shop's, not each reminder's.
+    EXPECT_EQ((std::vector<std::string> {std::string(Shop::kEventNames[2]) + ":closed"}), reminderLogs());
+
+    // A second start the same day shows neither, and lets the promotion panel show.
+    ASSERT_TRUE(shopStart());
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    EXPECT_FALSE(panel->reminderShown);
+    EXPECT_TRUE(promoShown());
+    // Thirteen hours after the last sale reminder it shows again; the week's waits for the
+    // next calendar day.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetString(Shop::kHalfDayReminderKey, std::to_string(Cobblecart::ShopPanel::NowSeconds() - 13 * 3600)); }));
+    ASSERT_TRUE(shopStart());
+    ASSERT_TRUE(IsAlive(panel->shownReminder));
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    ASSERT_TRUE(TapObject(ChildOf(panel->shownReminder, Shop::kReminderCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetString(Shop::kDayReminderKey, "20000101"); }));
+    ASSERT_TRUE(shopStart());
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    ASSERT_TRUE(IsAlive(panel->shownDayReminder));
+    ASSERT_TRUE(TapObject(ChildOf(panel->shownDayReminder, Shop::kReminderCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    // A reminder shown alone logs its own closing.
+    EXPECT_EQ((std::vector<std::string> {std::string(Shop::kEventNames[2]) + ":closed", std::string(Shop::kEventNames[0]) + ":closed", std::string(Shop::kEventNames[2]) + ":closed"}), reminderLogs());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    if (reporterObject != nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(reporterObject); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    Cobblecart::GameDataTable::Clear();
+}
+
+// The ads service and the reachability answers of the free-coins test, put back after it.
+bool s_FreeCoinsOnline = true;
+struct FreeCoinsServices
+{
+    Cobblecart::LocalAdsService ads;
+    FreeCoinsServices()
+    {
+        Cobblecart::AdPlacements::set_Service(&ads);
+        Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_FreeCoinsOnline); });
+    }
+    ~FreeCoinsServices()
+    {
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::AdPlacements::set_Service(nullptr);
+    }
+};
+
+TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheConfiguredReward)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsServices services;
+    s_FreeCoinsOnline = true;
+    const std::string placement = Cobblecart::AdPlacements::kP3;
+    Cobblecart::KeyedEntries* catalogue = nullptr;
+    const auto login = [&](const char* amount) {
+        return s_Harness->Step([&] {
+            if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+                ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+            // The login first: a catalogue made later reads the latest login document.
+            const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + RewardedAdDialog::kSectionKey + R"(", "number": "0", "table": {")" +
+                                         RewardedAdDialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
+            Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
+            catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
+        }) && s_Harness->Frames(1);
+    };
+    // The amount read from the configuration: a whole number, else -1.
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>> {{"0", 0}, {"x", -1}, {"12.5", -1}, {"", -1}, {"40", 40}})
+    {
+        ASSERT_TRUE(login(text));
+        EXPECT_EQ(expected, RewardedAdDialog::ReadRewardAmount()) << text;
+    }
+    ASSERT_TRUE(login("25"));
+
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
+    ASSERT_TRUE(IsAlive(dialogObject));
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    auto* dialog = Cobblecart::GetComponentOf<RewardedAdDialog>(dialogObject);
+    ASSERT_NE(nullptr, dialog);
+    const auto shownView = [&]() -> std::string {
+        std::string shown;
+        for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
+            if (IsAlive(object) && object->get_activeInHierarchy())
+                shown += shown.empty() ? name : std::string("+") + name;
+        return shown;
+    };
+
+    // Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s.
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(dialogObject->get_activeInHierarchy());
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    EXPECT_EQ("checking", shownView());
+    EXPECT_EQ("+25", Text(dialog->amountLabel->get_text()));
+    EXPECT_EQ(1, dialog->get_WaitCount());
+    ASSERT_TRUE(s_Harness->Frames(95, 0.1));
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    EXPECT_EQ("ready", shownView());
+    ASSERT_TRUE(s_Harness->Frames(20, 0.1));
+    EXPECT_EQ(0, dialog->get_TimeoutCount());
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    ASSERT_TRUE(IsAlive(dialog->buttonCallback));
+    ASSERT_NE(nullptr, dialog->buttonCallback->get_Invocation());
+    EXPECT_EQ(RewardedAdDialog::kWatchMethod, Text(dialog->buttonCallback->get_Invocation()->methodName));
+    {
+        // On screen: the dialog's green plate over the shop, its gold Watch button.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
+        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
+        EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
+        EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
+        const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
+        const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
+        EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
+        EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
+    }
+
+    // Watch shows the video; another placement's result is not this dialog's; its own rewarded
+    // result pays once and closes it.
+    ASSERT_TRUE(TapObject(dialog->watchButton));
+    ASSERT_EQ(1u, services.ads.shown.size());
+    EXPECT_EQ(placement, services.ads.shown[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
+    EXPECT_TRUE(dialogObject->get_activeSelf());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(placement, 1, ""); }));
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    EXPECT_EQ(nullptr, dialog->buttonCallback->get_Invocation()->methodName);
+
+    // Reopened with a video already waiting: ready without a notification of its own.
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    EXPECT_EQ("ready", shownView());
+    // Its Close button closes it; a result of 2 after that changes nothing, and neither does
+    // the network's news of the video while it is closed.
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        services.ads.ReportReward(placement, 2, "");
+        services.ads.ReportState(placement, 4);
+    }));
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+
+    // No video within 10 s: unavailable, with its one timeout.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    const std::int32_t timeouts = dialog->get_TimeoutCount();
+    ASSERT_TRUE(s_Harness->Frames(110, 0.1));
+    EXPECT_EQ(timeouts + 1, dialog->get_TimeoutCount());
+    EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
+    EXPECT_EQ("unavailable", shownView());
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+
+    // Offline: unavailable at once, and a press on Watch cannot reach the video.
+    s_FreeCoinsOnline = false;
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
+    EXPECT_EQ("unavailable", shownView());
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ(1u, services.ads.shown.size());
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (IsAlive(catalogue))
+            ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
+    }));
 }
 
 TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)

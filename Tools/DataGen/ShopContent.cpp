@@ -279,6 +279,9 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     press.screen = &panel;
     press.action = Cobblecart::ShopPanel::kCloseShop;
     a.Label(Menus::kButtonLabel, Shop::kCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kShopLight);
+    MakeShopStageContent(a, panel, root);
+    MakeShopReminderContent(a, panel);
+    MakeShopRewardedAdContent(a, root);
     (void)menu;
     return root;
 }

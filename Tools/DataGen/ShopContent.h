@@ -16,6 +16,7 @@ struct Class;
 namespace Cobblecart
 {
 class MainMenu;
+class ShopPanel;
 }
 
 // The shop's content in the front screens: the boot scene's bootstrap with the purchase
@@ -38,3 +39,10 @@ public:
 void MakeShopBootContent(ShopAuthoring& authoring);
 // The shop panel, inactive; its close button returns to the menu.
 GameObject& MakeShopPanelContent(ShopAuthoring& authoring, Cobblecart::MainMenu& menu);
+// The shop's content stage, a template the panel makes its content from, and the panel's
+// button that opens it.
+void MakeShopStageContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel, GameObject& panelRoot);
+// The shop events' two reminder pop-ups, templates the panel makes its reminders from.
+void MakeShopReminderContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel);
+// The shop's free-coins button and the rewarded-video dialog it opens.
+void MakeShopRewardedAdContent(ShopAuthoring& authoring, GameObject& panelRoot);

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"

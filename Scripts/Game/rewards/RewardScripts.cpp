@@ -5,6 +5,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/rewards/RewardClaimDialog.h"
+#include "Scripts/Game/rewards/RewardedAdDialog.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
@@ -65,12 +66,13 @@ DO2RUR_DEFINE(Cobblecart::ConnectivitySyncClosure, "Cobblecart.dll", "Cobblecart
 DO2RUR_DEFINE(Cobblecart::DailyGiftReward, "Cobblecart.dll", "Cobblecart", "DailyGiftReward", .serializable())
 DO2RUR_DEFINE(Cobblecart::DailyGiftCalendar, "Cobblecart.dll", "Cobblecart", "DailyGiftCalendar")
 DO2RUR_DEFINE(Cobblecart::RewardClaimDialog, "Cobblecart.dll", "Cobblecart", "RewardClaimDialog")
+DO2RUR_DEFINE(Cobblecart::RewardedAdDialog, "Cobblecart.dll", "Cobblecart", "RewardedAdDialog")
 DO2RUR_DEFINE(Cobblecart::CollectibleGroupRotation, "Cobblecart.dll", "Cobblecart", "CollectibleGroupRotation")
 
 void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<RewardClaimDialog>();
+    a.Reg<RewardClaimDialog>().Reg<RewardedAdDialog>();
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();

@@ -5,6 +5,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Cobblecart
 {
 void SkeletonAnimation::Update()
@@ -14,7 +17,9 @@ void SkeletonAnimation::Update()
         startPending = false;
         RaiseStart();
     }
-    Advance(ZizavEngine::Time::get_deltaTime());
+    // The largest scale runs any animation out in one frame, without an infinite elapsed time.
+    const float step = ZizavEngine::Time::get_deltaTime() * timeScale;
+    Advance(std::isfinite(step) ? step : std::numeric_limits<float>::max());
 }
 
 void SkeletonAnimation::BecameCurrent()

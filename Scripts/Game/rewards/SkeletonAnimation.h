@@ -7,10 +7,10 @@
 
 // The skeletal-animation component of the script layer, in the least form the game uses: one
 // animation track that plays named animations of set lengths (set at once or queued after the
-// current one, looping or not), advanced by the scaled frame time, with an end event raised
-// when a non-looping animation has run out, a start event raised in the frame after an
-// animation became current, and a skin name: initialising shows the skin object of that name
-// and hides the other skin objects.
+// current one, looping or not), advanced by the scaled frame time times its own time scale,
+// with an end event raised when a non-looping animation has run out, a start event raised in
+// the frame after an animation became current, and a skin name: initialising shows the skin
+// object of that name and hides the other skin objects.
 namespace Cobblecart
 {
 class SkeletonAnimation;
@@ -41,7 +41,10 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, startTargets)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, startHandlers)
     DO2RUR_FIELD(Private, std::int32_t, startCount)
+    DO2RUR_FIELD(Public, float, timeScale)
 
+    void Ctor() { timeScale = 1.0f; }
+    DO2RUR_METHOD(Ctor)
     void Update();
     DO2RUR_METHOD(Update)
 

@@ -8,9 +8,12 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -85,8 +88,9 @@ std::int32_t ShopPanel::EventSecondsLeft(const std::string& start, const std::st
     if (s >= 1 && e <= s)
         m = s + kEventDay;
     const std::int64_t now = NowSeconds();
+    // An end more than 68 years away is as far as the answer reaches, not a wrapped value.
     if (s < now && now < m)
-        return static_cast<std::int32_t>(m - now);
+        return static_cast<std::int32_t>(std::min<std::int64_t>(m - now, INT32_MAX));
     return -1;
 }
 
@@ -157,7 +161,7 @@ void ShopPanel::OnShopEvent(std::int32_t code)
     for (int i = 0; i < 4; ++i)
         running[i] = IsEventRunning(Shop::kEventNames[i]);
     const std::int64_t now = NowSeconds();
-    const auto popUp = [this](ZizavEngine::GameObject* prefab, float depth, const char* eventName) -> ZizavEngine::GameObject* {
+    const auto popUp = [this](ZizavEngine::GameObject* prefab, float depth, const char* eventName, ZizavEngine::GameObject*& kept) -> ZizavEngine::GameObject* {
         if (!IsAlive(prefab))
             return nullptr;
         ZizavEngine::Vector3 at {0, 0, 0};
@@ -171,11 +175,12 @@ void ShopPanel::OnShopEvent(std::int32_t code)
         if (Dialog* dialog = GetComponentOf<Dialog>(shown))
         {
             reminderShown = true;
-            s_ReminderEvent = eventName;
+            (prefab == reminderPrefabA ? s_DayReminderEvent : s_ReminderEvent) = eventName;
             dialog->add_OnClose(this, &ShopPanel::OnReminderClosed);
+            dialog->SetConfirmAction(this, &ShopPanel::OnReminderAction);
             dialog->Open();
         }
-        shownReminder = shown;
+        kept = shown;
         return shown;
     };
     bool promo = true;
@@ -185,7 +190,7 @@ void ShopPanel::OnShopEvent(std::int32_t code)
         const std::string last = GameProgress::GetString(Shop::kDayReminderKey, "");
         if (last != EventDayText(now) && IsAlive(reminderPrefabA))
         {
-            popUp(reminderPrefabA, 2.0f, running[2] ? Shop::kEventNames[2] : Shop::kEventNames[3]);
+            popUp(reminderPrefabA, 2.0f, running[2] ? Shop::kEventNames[2] : Shop::kEventNames[3], shownDayReminder);
             GameProgress::SetString(Shop::kDayReminderKey, EventDayText(now));
             promo = false;
         }
@@ -196,7 +201,7 @@ void ShopPanel::OnShopEvent(std::int32_t code)
         const std::int64_t last = lastText.empty() ? 0 : std::strtoll(lastText.c_str(), nullptr, 10);
         if (now - last > kEventHalfDay && IsAlive(reminderPrefabB))
         {
-            ZizavEngine::GameObject* shown = popUp(reminderPrefabB, 5.0f, running[0] ? Shop::kEventNames[0] : Shop::kEventNames[1]);
+            ZizavEngine::GameObject* shown = popUp(reminderPrefabB, 5.0f, running[0] ? Shop::kEventNames[0] : Shop::kEventNames[1], shownReminder);
             GameProgress::SetString(Shop::kHalfDayReminderKey, std::to_string(now));
             if (IsAlive(shown))
                 if (ZizavEngine::Transform* label = shown->get_transform()->Find(System::String::New(Shop::kReminderTextChild)))
@@ -212,13 +217,45 @@ void ShopPanel::OnShopEvent(std::int32_t code)
     }
     if (IsAlive(startHidden))
         startHidden->SetActive(true);
-    (void)promo;
+    // The promotion panel shows only when no reminder did.
+    if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
+        host->SetState(promo);
 }
 
-void ShopPanel::OnReminderClosed(System::Object* target, Dialog*)
+void ShopPanel::OnReminderAction(System::Object* target, Dialog* dialog)
 {
     if (ShopPanel* panel = plat::do2rur::As<ShopPanel>(target); IsAlive(panel))
-        panel->LogReminderClosed(s_ReminderEvent, Shop::kReminderActions[0]);
+        panel->LogReminderClosed(IsAlive(dialog) && dialog->get_gameObject() == panel->shownDayReminder ? s_DayReminderEvent : s_ReminderEvent, Shop::kReminderActions[1]);
+}
+
+void ShopPanel::OnReminderClosed(System::Object* target, Dialog* dialog)
+{
+    ShopPanel* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    panel->LogReminderClosed(IsAlive(dialog) && dialog->get_gameObject() == panel->shownDayReminder ? s_DayReminderEvent : s_ReminderEvent, Shop::kReminderActions[0]);
+    // A closed reminder is not shown again: each shop start makes its own.
+    if (IsAlive(dialog))
+    {
+        dialog->remove_OnClose(panel, &ShopPanel::OnReminderClosed);
+        ZizavEngine::GameObject* shown = dialog->get_gameObject();
+        if (shown == panel->shownReminder)
+            panel->shownReminder = nullptr;
+        if (shown == panel->shownDayReminder)
+            panel->shownDayReminder = nullptr;
+        ZizavEngine::Object::Destroy(shown);
+    }
+}
+
+void ShopPanel::OnReminderButton(std::int32_t action, std::int32_t which)
+{
+    ZizavEngine::GameObject* shown = which == 0 ? shownReminder : shownDayReminder;
+    Dialog* dialog = IsAlive(shown) ? GetComponentOf<Dialog>(shown) : nullptr;
+    if (dialog == nullptr)
+        return;
+    if (action == kReminderAction)
+        dialog->RaiseConfirm();
+    dialog->Close();
 }
 
 void ShopPanel::LogReminderClosed(const std::string& eventName, const char* action)

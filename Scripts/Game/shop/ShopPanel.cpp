@@ -11,9 +11,12 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 #include <climits>
@@ -109,12 +112,13 @@ void ShopPanel::EnsureStarted()
         currentPage = 0;
         HighlightTab(-1, 0);
     }
+    CreateContent();
     for (ZizavEngine::GameObject* prefab : {badgePrefabB, badgePrefabA})
         if (IsAlive(prefab))
             prefab->SetActive(false);
     if (!typedListenersAdded)
     {
-        EventChannel<ShopCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
+        EventChannel<NotificationCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = true;
     }
     if (NotificationService::get_Enabled())
@@ -161,14 +165,36 @@ void ShopPanel::OnDestroy()
 {
     if (typedListenersAdded)
     {
-        EventChannel<ShopCodeEvent>::RemoveListener(this, &ShopPanel::OnCodeEvent);
+        EventChannel<NotificationCodeEvent>::RemoveListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = false;
     }
     if (IsAlive(purchaseOverlay))
         ZizavEngine::Object::Destroy(purchaseOverlay);
+    // The content hangs under the persistent purchase manager: it goes with its panel, or every
+    // visit to the panel's scene would leave one more behind.
+    if (IsAlive(content))
+        ZizavEngine::Object::Destroy(content->get_gameObject());
+    content = nullptr;
 }
 
-void ShopPanel::OnCodeEvent(System::Object* target, const ShopCodeEvent& event)
+void ShopPanel::CreateContent()
+{
+    if (IsAlive(content) || !IsAlive(contentPrefab))
+        return;
+    auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(contentPrefab));
+    if (!IsAlive(made))
+        return;
+    if (PanelHost* host = PanelHost::get_Instance())
+        made->get_transform()->SetParent(host->get_transform());
+    made->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -6.0f});
+    made->set_name(contentPrefab->get_name());
+    content = GetComponentOf<ShopContent>(made);
+    if (content != nullptr)
+        content->Attach(this);
+    made->SetActive(false);
+}
+
+void ShopPanel::OnCodeEvent(System::Object* target, const NotificationCodeEvent& event)
 {
     OnCode(target, event.code);
 }
@@ -241,6 +267,21 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
             Buy(argument);
         break;
     case kCloseShop: Close(); break;
+    case kCloseContent:
+        if (IsAlive(content))
+            content->Close();
+        break;
+    case kReminderAction:
+    case kReminderClose: OnReminderButton(action, argument); break;
+    case kOpenContent:
+        if (IsAlive(contentPrefab))
+        {
+            if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host) && GetComponentOf<ShopPanel>(host->panelObject) == this)
+                host->ForwardToPanel(nullptr, contentPrefab->get_name());
+            else
+                Open(nullptr, contentPrefab->get_name());
+        }
+        break;
     case kConfirmPurchase:
         if (IsAlive(confirmDialog))
             confirmDialog->RaiseConfirm();
@@ -256,9 +297,22 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
 void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName)
 {
     EnsureStarted();
-    const std::string page = ShopText(pageName);
-    if (IsAlive(contentPrefab) && page == ShopText(contentPrefab->get_name()))
+    if (GameConfig::get_Text2IsFixedValue())
     {
+        Close();
+        return;
+    }
+    if (PanelHost* host = PanelHost::get_Instance())
+    {
+        ZizavEngine::Vector3 at = ShopCameraPosition();
+        at.z += 10.0f;
+        host->get_transform()->set_position(at);
+    }
+    const std::string page = ShopText(pageName);
+    if (IsAlive(contentPrefab) && page == ShopText(contentPrefab->get_name()) && IsAlive(content) && !content->get_gameObject()->get_activeSelf())
+    {
+        content->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -6.0f});
+        content->Show(onClose);
         SetCurrentPage(0);
         return;
     }
@@ -266,7 +320,7 @@ void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String
         closeCallbacks = ZizavEngine::Events::ZizavAction<>::Combine(closeCallbacks, onClose);
     if (!get_gameObject()->get_activeSelf())
     {
-        EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {19});
+        EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {19});
         get_gameObject()->SetActive(true);
     }
     OnShow();
@@ -278,7 +332,7 @@ void ShopPanel::Close()
 {
     if (get_gameObject()->get_activeSelf())
     {
-        EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {20});
+        EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {20});
         get_gameObject()->SetActive(false);
     }
     ZizavEngine::Events::ZizavAction<>* callbacks = closeCallbacks;
@@ -431,6 +485,8 @@ void ShopPanel::RefreshProducts(std::int32_t kind, bool force)
 {
     if (!force && PanelHost::get_Instance() == nullptr)
         return;
+    if (IsAlive(content))
+        content->Attach(nullptr);
     plat::do2rur::Array<ZizavEngine::Component*>* buttons = get_gameObject()->GetComponentsInChildren(TypeOfClass<ShopProductButton>(), true);
     for (std::int32_t i = 0; buttons != nullptr && i < buttons->Length(); ++i)
     {
@@ -502,7 +558,7 @@ void ShopPanel::ShowPurchaseOverlay()
     if (!IsAlive(purchaseOverlay))
         return;
     purchaseOverlay->SetActive(true);
-    EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {58});
+    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {58});
 }
 
 void ShopPanel::HidePurchaseOverlay()
@@ -510,7 +566,7 @@ void ShopPanel::HidePurchaseOverlay()
     if (!IsAlive(purchaseOverlay) || !purchaseOverlay->get_activeSelf())
         return;
     purchaseOverlay->SetActive(false);
-    EventChannel<ShopCodeEvent>::Send(ShopCodeEvent {59});
+    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {59});
 }
 
 void ShopPanel::Buy(std::int32_t itemCode)
@@ -681,7 +737,11 @@ void ShopPanel::BuildBadges()
         badges = Append(badges, badgeCount, entry);
     }
     for (std::int32_t i = 0; i < badgeCount; ++i)
+    {
         (*badges)[i]->panelBadge = MakeBadge(badgeRoot, (*badges)[i]);
+        if (IsAlive(content))
+            (*badges)[i]->contentBadge = content->CreateBadge((*badges)[i]);
+    }
 }
 
 ZizavEngine::GameObject* ShopPanel::MakeBadge(ZizavEngine::GameObject* root, ShopBadgeEntry* entry)
@@ -690,8 +750,12 @@ ZizavEngine::GameObject* ShopPanel::MakeBadge(ZizavEngine::GameObject* root, Sho
         return nullptr;
     const std::string anchorName = std::string(Shop::kBadgeAnchorPrefix) + ShopText(entry->name);
     ZizavEngine::Transform* anchor = ShopFindDeep(root->get_transform(), System::String::New(anchorName.c_str()));
-    if (anchor == nullptr || !anchor->get_gameObject()->get_activeInHierarchy())
+    if (anchor == nullptr)
         return nullptr;
+    // Active as far as the root: the content's anchors count while the content waits hidden.
+    for (ZizavEngine::Transform* at = anchor; at != nullptr && at != root->get_transform(); at = at->get_parent())
+        if (!at->get_gameObject()->get_activeSelf())
+            return nullptr;
     ZizavEngine::GameObject* prefab = entry->kind == 1 ? badgePrefabA : badgePrefabB;
     const char* name = entry->kind == 1 ? Shop::kBadgeNameA : Shop::kBadgeNameB;
     ZizavEngine::Vector3 at = anchor->get_position();

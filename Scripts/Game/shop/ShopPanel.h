@@ -15,6 +15,7 @@
 namespace Cobblecart
 {
 class Dialog;
+class ShopContent;
 
 // A product of a page: its item code, the second code whose price shows in its marker, whose
 // manager sells it (0 the store, 1 coins) and how its price shows.
@@ -56,6 +57,14 @@ public:
     // The purchase confirmation's buttons.
     static constexpr std::int32_t kConfirmPurchase = 4;
     static constexpr std::int32_t kCancelPurchase = 5;
+    // The content's close button.
+    static constexpr std::int32_t kCloseContent = 6;
+    // A button that opens the content through the purchase manager.
+    static constexpr std::int32_t kOpenContent = 7;
+    // A reminder's buttons (argument: 0 the sale reminder, 1 the week reminder): take up the
+    // event, or close the reminder.
+    static constexpr std::int32_t kReminderAction = 8;
+    static constexpr std::int32_t kReminderClose = 9;
     // The confirmation's labels, by child name, and where it stands before the GUI camera.
     static constexpr const char* kConfirmTitleChild = "Title";
     static constexpr const char* kConfirmCostChild = "Cost";
@@ -76,6 +85,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, reminderPrefabA)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, startHidden)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extraPagesObject)
+    DO2RUR_FIELD(Public, ShopContent*, content)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ShopBadgeEntry*>*, badges)
     DO2RUR_FIELD(Public, std::int32_t, badgeCount)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pages)
@@ -90,6 +100,7 @@ public:
     DO2RUR_FIELD(Private, bool, started)
     DO2RUR_FIELD(Private, bool, typedListenersAdded)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shownReminder)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shownDayReminder)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, confirmDialogPrefab)
     DO2RUR_FIELD(Private, Dialog*, confirmDialog)
     DO2RUR_FIELD(Private, std::int32_t, confirmItem)
@@ -120,6 +131,8 @@ public:
     void UpdateCounters();
     void OnShow();
     void SubscribeStore();
+    void CreateContent();
+    ShopContent* get_Content() { return content; }
 
     // Products, badges and purchases.
     void RefreshProducts(std::int32_t kind, bool force);
@@ -142,34 +155,32 @@ public:
     static void ScheduleEventNotification(const std::string& name, std::int64_t start, std::int32_t index);
     void OnShopEvent(std::int32_t code);
     void LogReminderClosed(const std::string& eventName, const char* action);
+    // A reminder's button: its action first when it takes up the event, then the reminder closes.
+    void OnReminderButton(std::int32_t action, std::int32_t which);
     // Seconds since 1970 of a date text in one of the shop's formats; the minimum (0) for an
     // empty or unreadable text.
     static std::int64_t ParseEventDate(const std::string& text);
     static std::int64_t NowSeconds();
+    // The entry's badge under its anchor below the root, made or reused; null without one.
+    ZizavEngine::GameObject* MakeBadge(ZizavEngine::GameObject* root, ShopBadgeEntry* entry);
     DO2RUR_END
 
 private:
     void EnsureStarted();
     ZizavEngine::GameObject* TabsList();
-    ZizavEngine::GameObject* MakeBadge(ZizavEngine::GameObject* root, ShopBadgeEntry* entry);
     static void OnCode(System::Object* target, std::int32_t code);
-    static void OnCodeEvent(System::Object* target, const struct ShopCodeEvent& event);
+    static void OnCodeEvent(System::Object* target, const struct NotificationCodeEvent& event);
     static void OnProductsChanged(System::Object* target, const struct ShopProductsChangedEvent& event);
     static void OnPurchaseEnded(System::Object* target, const struct ShopPurchaseEndedEvent& event);
     static void OnBlockCode(System::Object* target, const struct KeyPressedEvent& event);
     static void OnReminderClosed(System::Object* target, Dialog* dialog);
+    static void OnReminderAction(System::Object* target, Dialog* dialog);
     static void OnPurchaseConfirmed(System::Object* target, Dialog* dialog);
     static void OnConfirmationClosed(System::Object* target, Dialog* dialog);
     void OnCurrencyPageClosed();
+    // The events the two shown reminders are for: each logs its own.
     static inline std::string s_ReminderEvent;
-};
-
-// The game's typed code notification of the shop (1 shop start, 5 counters changed, 19 and 20
-// shop opened and closed, 47 and 48 content opened and closed, 58 and 59 overlay shown and
-// hidden).
-struct ShopCodeEvent
-{
-    std::int32_t code;
+    static inline std::string s_DayReminderEvent;
 };
 
 // The local notifications of this build: scheduled entries are kept for the game to read.

@@ -8,6 +8,7 @@
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
@@ -22,6 +23,7 @@ DO2RUR_DEFINE(Cobblecart::PanelHost, "Cobblecart.dll", "Cobblecart", "PanelHost"
 DO2RUR_DEFINE(Cobblecart::ShopProductButton, "Cobblecart.dll", "Cobblecart", "ShopProductButton")
 DO2RUR_DEFINE(Cobblecart::ShopBadgeEntry, "Cobblecart.dll", "Cobblecart", "ShopBadgeEntry")
 DO2RUR_DEFINE(Cobblecart::ShopPanel, "Cobblecart.dll", "Cobblecart", "ShopPanel")
+DO2RUR_DEFINE(Cobblecart::ShopContent, "Cobblecart.dll", "Cobblecart", "ShopContent")
 DO2RUR_DEFINE(Cobblecart::PromoSprite, "Cobblecart.dll", "Cobblecart", "PromoSprite")
 DO2RUR_DEFINE(Cobblecart::PromoLayer, "Cobblecart.dll", "Cobblecart", "PromoLayer")
 DO2RUR_DEFINE(Cobblecart::PromoPanel, "Cobblecart.dll", "Cobblecart", "PromoPanel")
@@ -61,7 +63,7 @@ void Cobblecart::RegistrationFailed::DefineClass(::plat::do2rur::ClassBuilder& b
 void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>().Reg<PromoVisibilityListener>();
+    a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<ShopContent>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>().Reg<PromoVisibilityListener>();
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RaisableItemGroup>();

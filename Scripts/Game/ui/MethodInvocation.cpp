@@ -109,6 +109,17 @@ void MethodInvocation::Ctor(ZizavEngine::Component* target, System::String* name
     Resolve();
 }
 
+void MethodInvocation::Clear()
+{
+    gameObject = nullptr;
+    componentTypeName = nullptr;
+    methodName = nullptr;
+    parameters = nullptr;
+    method = 0;
+    component = nullptr;
+    arguments = nullptr;
+}
+
 void MethodInvocation::Ctor(ZizavEngine::Component* target, System::String* name, System::Object* value)
 {
     Ctor(target, name);

@@ -57,6 +57,8 @@ public:
     void Ctor(ZizavEngine::Component* target, System::String* name, System::Object* value);
     void Ctor(ZizavEngine::Component* target, System::String* name, plat::do2rur::Array<System::Object*>* values);
 
+    // Forgets the target and the method: the call does nothing until it is set again.
+    void Clear();
     void SetArgument(System::Object* value);
     void SetArguments(plat::do2rur::Array<System::Object*>* values);
     plat::do2rur::Array<ParameterSlot*>* get_Parameters() { return RefreshParameters(); }
