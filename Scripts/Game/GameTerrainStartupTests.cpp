@@ -257,6 +257,71 @@ TEST_F(GameTerrainStartup, TheEdgeStripRunsAlongThePathOnItsOuterSideAndItsStyle
     }));
 }
 
+TEST_F(GameTerrainStartup, EditingThePathKeepsTheStyleLookupsCurrentWithoutARebuild)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::PathTerrainEdge* edge = terrain->get_Edge();
+        edge->AddStyle();
+        (*terrain->points)[2]->styleIndex = 1;
+        // The texel of each point: style 0 sets red, style 1 green, on the first page.
+        auto styleOf = [&](int point) {
+            ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
+            const ZizavEngine::Color texel = (*lookup->GetPixels())[point];
+            return texel.r == 1.0f ? 0 : texel.g == 1.0f ? 1 : -1;
+        };
+        // A fifth point after the third takes its style; the lookup grows to eight texels at once.
+        terrain->InsertPoint(3, 16.0f, 15.0f);
+        ASSERT_EQ(5, terrain->points->Count());
+        EXPECT_EQ(1, (*terrain->points)[3]->styleIndex);
+        EXPECT_EQ(8, (*edge->lookupTextures)[0]->get_width());
+        EXPECT_EQ(1, styleOf(2));
+        EXPECT_EQ(1, styleOf(3));
+        EXPECT_EQ(0, styleOf(4));
+        // Removing the first point shifts the rest back by its segment; the lookup follows.
+        terrain->RemovePoint(0, true);
+        ASSERT_EQ(4, terrain->points->Count());
+        EXPECT_FLOAT_EQ(0.0f, (*terrain->points)[0]->x);
+        EXPECT_EQ(4, (*edge->lookupTextures)[0]->get_width());
+        EXPECT_EQ(0, styleOf(0));
+        EXPECT_EQ(1, styleOf(1));
+        EXPECT_EQ(1, styleOf(2));
+        EXPECT_EQ(0, styleOf(3));
+        // Replacing the points gives them style 0 and a lookup of their own count.
+        terrain->ReplacePoints({{0, 20}, {6, 18}}, 0, 3);
+        EXPECT_EQ(2, (*edge->lookupTextures)[0]->get_width());
+        EXPECT_EQ(0, styleOf(1));
+        terrain->DestroyLookupTextures();
+        EXPECT_EQ(0, edge->lookupTextures->Count());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ATerrainThatWakesWithItsFillBuiltKeepsItsMeshesAndMakesItsLookupsAnew)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(terrain->get_gameObject()));
+        ASSERT_NE(nullptr, copy);
+        auto* woken = GetComponentOf<Cobblecart::PathTerrain>(copy);
+        ASSERT_NE(nullptr, woken);
+        ASSERT_TRUE(woken->get_Fill()->HasBuiltMesh());
+        Cobblecart::PathTerrainEdge* edge = woken->get_Edge();
+        ASSERT_NE(nullptr, edge);
+        // Its own lookups, of its own points, not the original's.
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
+        ASSERT_TRUE(IsAlive(lookup));
+        EXPECT_NE(lookup, (*terrain->get_Edge()->lookupTextures)[0]);
+        EXPECT_EQ(4, lookup->get_width());
+        EXPECT_EQ(1.0f, (*lookup->GetPixels())[3].r);
+        ZizavEngine::Object::Destroy(copy);
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
 TEST_F(GameTerrainStartup, TheGeneratorLaysItsProfileAcrossTheQuadAndSplicesItIntoTheGroundThatCrossesIt)
 {
     Cobblecart::PathTerrain* terrain = MakeHill();

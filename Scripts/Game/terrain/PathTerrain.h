@@ -188,6 +188,7 @@ public:
     void RebuildMeshes();
     void Rebuild();
     void Clear();
+    void DestroyLookupTextures();
 
     void InsertPoint(std::int32_t index, float px, float py);
     void RemovePoint(std::int32_t index, bool shiftFollowing);
