@@ -72,6 +72,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Tools/DataGen/AchievementThresholdContent.h"
+#include "Tools/DataGen/SpriteFrameContent.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelCamera.h"
@@ -1453,6 +1454,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
+    MakeSpriteFrameContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);
     MakeBackdropContent(content, makeMaterial);
