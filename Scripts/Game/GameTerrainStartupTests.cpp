@@ -38,6 +38,8 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
@@ -797,6 +799,60 @@ TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSw
         ZizavEngine::Object::Destroy(holder);
     }));
 }
+}
+
+TEST_F(GameTerrainStartup, ALinkLineJoinsItsTwoPointsFollowsThemAndHidesWithItsBehaviour)
+{
+    Cobblecart::LinkLine* link = nullptr;
+    ZizavEngine::GameObject* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LinkHolder"));
+        holder->get_transform()->set_position(Vector3 {kTerrainX, 30, 0});
+        holder->get_transform()->set_localScale(Vector3 {2, 2, 1});
+        other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LinkEnd"));
+        other->get_transform()->set_position(Vector3 {kTerrainX + 5, 28, 0});
+        link = AddComponentTo<Cobblecart::LinkLine>(holder);
+        link->localPointA = Vector3 {0.5f, 0, 0};
+        link->localPointB = Vector3 {0, 1, 0};
+        link->otherEnd = other->get_transform();
+        link->lineMaterial = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New("Unlit/Color")));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto native = [&]() { return static_cast<LineRenderer*>(link->get_Line()->GetCachedPtr()); };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(IsAlive(link->get_Line()));
+        EXPECT_EQ(link->lineMaterial, link->get_Line()->get_sharedMaterial());
+        ASSERT_EQ(2, native()->GetPositionsCount());
+        // Its own point in its own scaled space, the other end's in the other's.
+        EXPECT_FLOAT_EQ(kTerrainX + 1.0f, native()->GetPosition(0).x);
+        EXPECT_FLOAT_EQ(30.0f, native()->GetPosition(0).y);
+        EXPECT_FLOAT_EQ(kTerrainX + 5.0f, native()->GetPosition(1).x);
+        EXPECT_FLOAT_EQ(29.0f, native()->GetPosition(1).y);
+        other->get_transform()->set_position(Vector3 {kTerrainX + 7, 20, 0});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FLOAT_EQ(kTerrainX + 7.0f, native()->GetPosition(1).x);
+        EXPECT_FLOAT_EQ(21.0f, native()->GetPosition(1).y);
+        link->set_enabled(false);
+        EXPECT_FALSE(link->get_Line()->get_enabled());
+        link->set_enabled(true);
+        EXPECT_TRUE(link->get_Line()->get_enabled());
+        ZizavEngine::Object::Destroy(other);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Its other end gone, the line stays where it was.
+        EXPECT_FLOAT_EQ(kTerrainX + 7.0f, native()->GetPosition(1).x);
+        ZizavEngine::Object::Destroy(link);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = ZizavEngine::GameObject::Find(System::String::New("LinkHolder"));
+        ASSERT_NE(nullptr, holder);
+        EXPECT_EQ(nullptr, GetComponentOf<ZizavEngine::LineRenderer>(holder));
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 
 TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRelaxesUntilReleased)

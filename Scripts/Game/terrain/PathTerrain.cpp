@@ -186,6 +186,31 @@ void PathTerrainBounds::Grow()
     owner->bounds.m_Height = b.yMax - b.yMin;
 }
 
+void PathTerrainBounds::ClampToBounds(TerrainPoint& position)
+{
+    Current().ClampToBounds(position);
+}
+
+std::vector<TerrainPoint> PathTerrainBounds::Corners()
+{
+    return Current().Corners();
+}
+
+std::int32_t PathTerrainBounds::ProjectFirst(TerrainPoint& position)
+{
+    return Current().ProjectFirst(owner->Positions(), position);
+}
+
+std::int32_t PathTerrainBounds::ProjectLast(TerrainPoint& position)
+{
+    return Current().ProjectLast(owner->Positions(), position);
+}
+
+void PathTerrainBounds::ProjectToSide(TerrainPoint& position, std::int32_t side)
+{
+    Current().ProjectToSide(position, side);
+}
+
 const char* PathTerrainFill::kFillChild()
 {
     return GeometryConstants::fillChildName;
