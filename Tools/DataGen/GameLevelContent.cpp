@@ -73,6 +73,7 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Tools/DataGen/AchievementThresholdContent.h"
 #include "Tools/DataGen/SpriteFrameContent.h"
+#include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelCamera.h"
@@ -223,6 +224,8 @@ enum class PartClass
     kAreaEffect,
     // The canopy, made by the air content.
     kCanopy,
+    // The sparkler, made by the switchable effect content.
+    kSwitchableEffect,
 };
 
 struct PartPrefabSetup
@@ -276,6 +279,7 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[24], PartTypes::kCanopy, PartClass::kCanopy, false, 1, 0, 0, 0, 0, 1},
     // The pulsing sphere joins on every side like the toggle.
     {Level::kPrefabNames[25], PartTypes::kPulsingSphere, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[26], PartTypes::kSparkler, PartClass::kSwitchableEffect, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -286,7 +290,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
-    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}};
+    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -605,7 +609,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kPlain:
     case PartClass::kAreaEffect:
-    case PartClass::kCanopy: break;
+    case PartClass::kCanopy:
+    case PartClass::kSwitchableEffect: break;
     }
     return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
@@ -647,6 +652,8 @@ void AttachPartLook(GameObject& prefab, const PartPrefabSetup& setup, const floa
         AreaEffectContent::AttachPartPicture(prefab, setup.partType, color, spriteLook, content);
     else if (setup.partClass == PartClass::kCanopy)
         AirContent::AttachCanopyPicture(prefab, color, spriteLook, content);
+    else if (setup.partClass == PartClass::kSwitchableEffect)
+        SwitchableEffectContent::AttachPartPicture(prefab, color, spriteLook, content);
     else
         AttachPartSprite(prefab, setup, color, spriteLook, content);
 }
@@ -829,6 +836,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     const LinkedPartChildren children = AddLinkedPartChildren(prefab, setup, color, spriteLook, content);
     Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
                                  : setup.partClass == PartClass::kCanopy   ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
+                                 : setup.partClass == PartClass::kSwitchableEffect ? SwitchableEffectContent::AttachPart(prefab, color, spriteLook, content)
                                                                            : AttachPartScript(prefab, setup.partClass, scripts, content);
     AuthorPartFields(part, setup, children);
     prefab.SetActive(false);
@@ -1521,6 +1529,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
     MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
+    SwitchableEffectContent::MakeLoopSounds(level, content);
 
     MakeLevelSounds(level, content);
     AddGameAudio(content, level);
