@@ -104,6 +104,8 @@
 #include "Content/Manifest/Social.h"
 #include "Content/Manifest/Sounds.h"
 #include "Content/Manifest/Splash.h"
+#include "Content/Manifest/Sparkler.h"
+#include "Content/Manifest/SpriteFrames.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/SpriteTokens.h"
 #include "Content/Manifest/Sprites.h"

@@ -10,6 +10,8 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
 #include "Tools/DataGen/PartPrefabContent.h"
+#include "Tools/DataGen/SpriteFrameContent.h"
+#include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
@@ -866,6 +868,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
+    MakeSpriteFrameContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);
     MakeBackdropContent(content, makeMaterial);
@@ -932,6 +935,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
     MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
+    SwitchableEffectContent::MakeLoopSounds(level, content);
 
     MakeLevelSounds(level, content);
     AddGameAudio(content, level);

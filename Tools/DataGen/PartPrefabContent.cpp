@@ -1,6 +1,7 @@
 // The part prefabs the tray offers: each part type's colliders, drawn look, named and linked
 // children and behaviour script with its authored fields; and the launcher's bomb.
 #include "Tools/DataGen/PartPrefabContent.h"
+#include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Modules/Physics/PhysicMaterial.h"
@@ -83,6 +84,8 @@ enum class PartClass
     kAreaEffect,
     // The canopy, made by the air content.
     kCanopy,
+    // The sparkler, made by the switchable effect content.
+    kSwitchableEffect,
 };
 
 struct PartPrefabSetup
@@ -136,6 +139,7 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[24], PartTypes::kCanopy, PartClass::kCanopy, false, 1, 0, 0, 0, 0, 1},
     // The pulsing sphere joins on every side like the toggle.
     {Level::kPrefabNames[25], PartTypes::kPulsingSphere, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[26], PartTypes::kSparkler, PartClass::kSwitchableEffect, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -146,7 +150,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
-    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}};
+    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -281,7 +285,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kPlain:
     case PartClass::kAreaEffect:
-    case PartClass::kCanopy: break;
+    case PartClass::kCanopy:
+    case PartClass::kSwitchableEffect: break;
     }
     return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
@@ -315,6 +320,8 @@ void AttachPartLook(GameObject& prefab, const PartPrefabSetup& setup, const floa
         AreaEffectContent::AttachPartPicture(prefab, setup.partType, color, spriteLook, content);
     else if (setup.partClass == PartClass::kCanopy)
         AirContent::AttachCanopyPicture(prefab, color, spriteLook, content);
+    else if (setup.partClass == PartClass::kSwitchableEffect)
+        SwitchableEffectContent::AttachPartPicture(prefab, color, spriteLook, content);
     else
         AttachPartSprite(prefab, setup, color, spriteLook, content);
 }
@@ -488,9 +495,10 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     AttachPartLook(prefab, setup, color, spriteLook, content);
     AddNamedPartChildren(prefab, setup, scripts, color, spriteLook, content);
     const LinkedPartChildren children = AddLinkedPartChildren(prefab, setup, color, spriteLook, content);
-    Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
-                                 : setup.partClass == PartClass::kCanopy   ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
-                                                                           : AttachPartScript(prefab, setup.partClass, scripts, content);
+    Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect         ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
+                                 : setup.partClass == PartClass::kCanopy           ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
+                                 : setup.partClass == PartClass::kSwitchableEffect ? SwitchableEffectContent::AttachPart(prefab, color, spriteLook, content)
+                                                                                   : AttachPartScript(prefab, setup.partClass, scripts, content);
     AuthorPartFields(part, setup, children);
     prefab.SetActive(false);
     return prefab;

@@ -168,6 +168,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
     // The rolling parts' three looping sounds.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, rollingSounds)
+    // The switchable effect parts' looping sounds (see SwitchableEffectPart::LoopSound).
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, switchableLoops)
     // The connector display's two connector objects (styles 2 and 3).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)

@@ -212,7 +212,20 @@ ZizavEngine::Renderer* PathTerrainEdge::GetRenderer()
 bool PathTerrainEdge::MaterialMissing()
 {
     EnsureComponents();
-    return !IsAlive(GetRenderer()) || !IsAlive(pageMaterial);
+    ZizavEngine::Renderer* renderer = GetRenderer();
+    return !IsAlive(renderer) || !IsAlive(renderer->get_sharedMaterial());
+}
+
+void PathTerrainEdge::DestroyMaterials()
+{
+    if (ZizavEngine::Renderer* renderer = GetRenderer(); IsAlive(renderer))
+        if (plat::do2rur::Array<ZizavEngine::Material*>* materials = renderer->get_sharedMaterials())
+            for (std::int32_t i = 0; i < materials->Length(); ++i)
+                if (IsAlive((*materials)[i]))
+                    ZizavEngine::Object::DestroyImmediate((*materials)[i], true);
+    if (IsAlive(pageMaterial))
+        ZizavEngine::Object::DestroyImmediate(pageMaterial, true);
+    pageMaterial = nullptr;
 }
 
 std::int32_t PathTerrainEdge::PageCount()
@@ -285,8 +298,11 @@ void PathTerrainEdge::UpdateLookupTextures(bool force)
             texture = CreateLookupTexture(ZizavEngine::Color {0, 0, 0, 0});
             (*lookupTextures)[i] = texture;
             EnsureComponents();
-            if (i == 0 && IsAlive(pageMaterial))
-                SetPageProperties(pageMaterial, texture);
+            // The renderer's last material is the one that draws this page.
+            if (ZizavEngine::Renderer* renderer = GetRenderer(); IsAlive(renderer))
+                if (plat::do2rur::Array<ZizavEngine::Material*>* materials = renderer->get_sharedMaterials();
+                    materials != nullptr && materials->Length() - 1 == i && IsAlive((*materials)[i]))
+                    SetPageProperties((*materials)[i], texture);
         }
         if (n == 0)
             continue;
@@ -346,9 +362,7 @@ void PathTerrainEdge::ApplyMaterials()
     ZizavEngine::Renderer* renderer = GetRenderer();
     if (!IsAlive(renderer))
         return;
-    if (IsAlive(pageMaterial))
-        ZizavEngine::Object::DestroyImmediate(pageMaterial, true);
-    pageMaterial = nullptr;
+    DestroyMaterials();
     EnsureDefaultStyle();
     const std::int32_t pages = PageCount();
     if (pages != lookupTextures->Count())
@@ -390,9 +404,7 @@ void PathTerrainEdge::Destroy()
     EnsureChildren();
     if (auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(GetGameObject()); IsAlive(filter) && IsAlive(filter->get_sharedMesh()))
         ZizavEngine::Object::DestroyImmediate(filter->get_sharedMesh(), true);
-    if (IsAlive(pageMaterial))
-        ZizavEngine::Object::DestroyImmediate(pageMaterial, true);
-    pageMaterial = nullptr;
+    DestroyMaterials();
     DestroyLookupTextures();
 }
 }
