@@ -15,6 +15,8 @@ inline constexpr int kHiddenItemsThreshold = 9;
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
 // A machine part bumping into a level object that asks for it.
 inline constexpr const char* kBump = "cobblecart.bump";
+// A finished run continued.
+inline constexpr const char* kContinueRun = "cobblecart.continued";
 // The balloon pop achievements, each complete once the saved pop count reaches its threshold;
 // highest threshold first.
 struct PopAchievement

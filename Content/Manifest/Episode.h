@@ -8,6 +8,11 @@ namespace Episode
 // built in the shared level scene from its record.
 inline constexpr const char* kCatalogName = "LevelCatalog";
 inline constexpr const char* kEpisodeName = "Meadowlands";
+// The episode's achievements: its last level finished, every level with three stars, every bonus
+// level with three stars.
+inline constexpr const char* kLastLevelAchievement = "cobblecart.meadowlands_done";
+inline constexpr const char* kThreeStarsAchievement = "cobblecart.meadowlands_stars";
+inline constexpr const char* kBonusStarsAchievement = "cobblecart.meadowlands_bonus_stars";
 inline constexpr const char* kSelectionScene = "LevelSelect";
 // The loading screen and the level complete screen, objects of the level scene.
 inline constexpr const char* kLoadingScreen = "LoadingScreen";

@@ -26,6 +26,10 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Content/Manifest/Audio.h"
+#include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -1419,6 +1423,163 @@ TEST_F(GameFlowStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCrossItsThr
         catalog->milestoneGroups = saved;
         ZizavEngine::Object::Destroy(holder);
     }));
+}
+
+int s_Command9Heard = 0;
+void HeardCommand9(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_Command9Heard += event.command == Cobblecart::kCommandShowBlueprint ? 1 : 0;
+}
+
+TEST_F(GameFlowStartup, TheObjectiveViewTheSideViewTheContinuedRunAndTheDebugKeysFollowTheLevelsCommands)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto key = [&](int code) {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    };
+
+    // The objective view is counted and reported with the level, and closes back to building.
+    const int viewsBefore = Cobblecart::GameProgress::GetCounterI();
+    const size_t reportsBefore = NativeEvents(Manifest::Analytics::kObjectiveViewEvent).size();
+    ASSERT_TRUE(command(Cobblecart::kCommandShowObjective));
+    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(viewsBefore + 1, Cobblecart::GameProgress::GetCounterI());
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Manifest::Analytics::kObjectiveViewEvent);
+    ASSERT_EQ(reportsBefore + 1, reported.size());
+    EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey));
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // The side view stops game time; the resume command leaves it for building.
+    ASSERT_TRUE(command(Cobblecart::kCommandSideView));
+    EXPECT_EQ(Cobblecart::kStateSideView, level->get_GameState());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    // A continued run resumes (from building that is building again) and is an achievement.
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* continued = System::String::New(Manifest::Achievements::kContinueRun);
+    ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(100.0, reporter->GetProgress(continued));
+
+    // The delayed help command comes one frame after it was asked for, once.
+    s_Command9Heard = 0;
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardCommand9);
+    ASSERT_TRUE(s_Harness->Step([&] { level->StartCoroutine(Cobblecart::LevelManager::SendCommand9Delayed()); }));
+    EXPECT_EQ(0, s_Command9Heard);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardCommand9);
+    EXPECT_EQ(1, s_Command9Heard);
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+
+    // Return plays and builds only in a debug build.
+    BuildSettings* settings = GetBuildSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    const std::uint8_t debugBefore = settings->flags[11];
+    settings->flags[11] = 0;
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    settings->flags[11] = 1;
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // D takes the level's resettable objects away at once.
+    auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debug Marked"));
+    ASSERT_NE(nullptr, Cobblecart::AddComponentTo<Cobblecart::ResettableObject>(marked));
+    ASSERT_TRUE(key(100));
+    EXPECT_FALSE(Cobblecart::IsAlive(marked));
+    settings->flags[11] = debugBefore;
+
+    // The menu command leaves the level for the episode selection through the loading screen.
+    const int loadsBefore = s_Heard.loading;
+    ASSERT_TRUE(command(Cobblecart::kCommandLockedSequenceLevel));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+    EXPECT_EQ(Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
+    for (int frame = 0; frame < 600 && Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFollowItsStars)
+{
+    // Opened by itself, the level scene plays within its episode, come from its selection.
+    Cobblecart::LevelManager* first = OpenLevelScene();
+    ASSERT_NE(nullptr, first);
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_EQ(Episode::kSelectionScene, Text(flow->get_ReturnSceneName()));
+    Cobblecart::EpisodeData* episode = flow->GetCurrentEpisode();
+    ASSERT_NE(nullptr, episode);
+    EXPECT_FALSE(flow->get_HasEpisodeMusicA());
+    EXPECT_EQ(nullptr, flow->GetMusicA());
+
+    // An episode with its own level music plays it in its levels instead of the game's.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = true;
+        episode->musicA = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""),
+            System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
+    }));
+    ASSERT_NE(nullptr, flow->GetMusicA());
+    const int last = flow->get_LevelCount() - 2;
+    ASSERT_GT(last, 0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int index = 0; index < flow->get_LevelCount(); ++index)
+        {
+            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+            Cobblecart::GameProgress::SetSuffixFlagA(name);
+            // The first bonus level short of its third star.
+            Cobblecart::GameProgress::SetStars(name, index == 4 ? 2 : 3);
+        }
+    }));
+    Cobblecart::LevelManager* level = LoadLevel(last);
+    ASSERT_NE(nullptr, level);
+    std::string playing;
+    for (int frame = 0; frame < 600 && playing != Manifest::Audio::kMenuTrack; ++frame)
+    {
+        Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetInstance();
+        ZizavEngine::AudioSource* source = music != nullptr ? music->GetCurrentSource() : nullptr;
+        playing = source != nullptr && source->get_clip() != nullptr ? Text(source->get_clip()->get_name()) : std::string();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_EQ(Manifest::Audio::kMenuTrack, playing);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = false;
+        episode->musicA = nullptr;
+    }));
+
+    // The episode's last level finished: its achievement; the stars' two wait for the bonus level.
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    EXPECT_EQ(0.0, progress(Episode::kLastLevelAchievement));
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
+    EXPECT_EQ(0.0, progress(Episode::kThreeStarsAchievement));
+    EXPECT_EQ(0.0, progress(Episode::kBonusStarsAchievement));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 4)), 3);
+        screen->ReportAchievements();
+    }));
+    EXPECT_EQ(100.0, progress(Episode::kThreeStarsAchievement));
+    EXPECT_EQ(100.0, progress(Episode::kBonusStarsAchievement));
 }
 
 // The restart phases: one process each, in this order, on one home folder.

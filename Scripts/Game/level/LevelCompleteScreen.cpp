@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
@@ -243,6 +244,8 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         LogResult(name, level);
         level->ReportCompletionMilestones();
         level->ReportContraptionAchievements();
+        if (GenericSingleton<AchievementReporter>::IsInstantiated())
+            ReportAchievements();
     }
 
     LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
@@ -516,6 +519,29 @@ void LevelCompleteScreen::ShowAgain()
                 picture->set_enabled(false);
     if (milestoneReward == 0)
         StartCoroutine(ShowStarRating(0.0f, shown, false));
+}
+
+void LevelCompleteScreen::ReportAchievements()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (reporter == nullptr || catalog == nullptr)
+        return;
+    const std::string returnScene = ScreenText(flow->get_ReturnSceneName());
+    const auto report = [&](bool earned, System::String* id) {
+        if (earned && id != nullptr && !id->ToUtf8().empty())
+            reporter->ReportProgress(id, 100.0);
+    };
+    for (std::int32_t e = 0; e < catalog->get_EpisodeCount(); ++e)
+    {
+        EpisodeData* episode = catalog->GetEpisode(e);
+        if (episode == nullptr || ScreenText(episode->get_SelectionSceneName()) != returnScene)
+            continue;
+        report(flow->get_IsLastLevel(), episode->get_AchievementA());
+        report(flow->get_EpisodeCompleteWithThreeStars(), episode->get_AchievementB());
+        report(flow->get_AllBonusLevelsHaveThreeStars(), episode->get_AchievementC());
+    }
 }
 
 std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)

@@ -134,6 +134,9 @@ public:
     // The analytics events of the screen, only while analytics is on.
     static void LogLevelComplete(const std::string& levelName);
     void LogResult(const std::string& levelName, LevelManager* level);
+    // The episode's achievements the finished level earned: its last level, all its levels and
+    // all its bonus levels with three stars.
+    void ReportAchievements();
     static void LogButton(const std::string& levelName, const std::string& argument);
     static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
     // The results of a finished level, recorded once.

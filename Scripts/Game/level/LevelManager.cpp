@@ -4,6 +4,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
 
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -19,6 +20,7 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -315,9 +317,41 @@ void LevelManager::OnKeyEvent(System::Object* target, const KeyPressedEvent& eve
         level->OnKeyPressed(event.keyCode);
 }
 
+void LevelManager::ContinueRun()
+{
+    SetGameState(kStateResumeRunning);
+    if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
+        reporter->ReportProgress(System::String::New(Manifest::Achievements::kContinueRun), 100.0);
+}
+
+plat::do2rur::Iterator LevelManager::SendCommand9Delayed()
+{
+    co_yield nullptr;
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
+}
+
 void LevelManager::OnKeyPressed(std::int32_t keyCode)
 {
     constexpr std::int32_t kEscape = 27;
+    constexpr std::int32_t kReturn = 13;
+    constexpr std::int32_t kDKey = 100;
+    if (keyCode == kReturn && ZizavEngine::Debug::get_isDebugBuild())
+    {
+        if (gameState == kStateRunning || gameState == kStateIntroTransition)
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBuild});
+        else if (gameState == kStateBuilding)
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
+        return;
+    }
+    if (keyCode == kDKey && ZizavEngine::Debug::get_isDebugBuild())
+    {
+        // The level's resettable objects, gone at once.
+        if (plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<ResettableObject>()))
+            for (std::int32_t i = 0; i < found->Length(); ++i)
+                if (auto* marker = plat::do2rur::As<ResettableObject>((*found)[i]); IsAlive(marker))
+                    ZizavEngine::Object::DestroyImmediate(marker->get_gameObject());
+        return;
+    }
     if (keyCode != kEscape)
         return;
     switch (gameState)

@@ -53,6 +53,8 @@ inline constexpr std::int32_t kStatePausedMenu = 10;
 inline constexpr std::int32_t kStatePausedWhileRunning = kStatePaused;
 inline constexpr std::int32_t kStatePausedWhileBuilding = kStatePausedMenu;
 inline constexpr std::int32_t kStateBlueprintAssembly = 12;
+// The side view the level opens on command 28; game time stands still in it.
+inline constexpr std::int32_t kStateSideView = 16;
 // The objective view the results screen opens; the state before it is kept to return to.
 inline constexpr std::int32_t kStateObjectiveView = 13;
 inline constexpr std::int32_t kStatePartDelivery = 14;
@@ -84,6 +86,7 @@ inline constexpr std::int32_t kCommandLeaveOverview = 13;
 inline constexpr std::int32_t kCommandResume = 14;
 inline constexpr std::int32_t kCommandShowObjective = 26;
 inline constexpr std::int32_t kCommandCloseObjective = 27;
+inline constexpr std::int32_t kCommandSideView = 28;
 inline constexpr std::int32_t kCommandUnlockPanel = 31;
 
 // Sent last when a level has started.
@@ -366,6 +369,12 @@ public:
     void ResetGameState();
     // The camera's move from the intro ended.
     void FinishIntro();
+    // A finished run goes on: the run is resumed and its achievement reported.
+    void ContinueRun();
+    // One frame later, the command that assembles the level's own layout.
+    static plat::do2rur::Iterator SendCommand9Delayed();
+    // Escape in every build; Return (build or play) and D (the level objects gone) only in a
+    // debug build.
     void OnKeyPressed(std::int32_t keyCode);
     float get_RunTime() { return runTime; }
     // The run's seconds so far: 0 until the machine has left its start.
