@@ -14,6 +14,11 @@ inline constexpr const char* kLastLevelAchievement = "cobblecart.meadowlands_don
 inline constexpr const char* kThreeStarsAchievement = "cobblecart.meadowlands_stars";
 inline constexpr const char* kBonusStarsAchievement = "cobblecart.meadowlands_bonus_stars";
 inline constexpr const char* kSelectionScene = "LevelSelect";
+// The reward revealed once every level of the episode holds three stars, and the selection scene
+// of the game's final episode, which has a reward of its own (none in this game).
+inline constexpr const char* kRewardRevealRoot = "RewardReveal";
+inline constexpr const char* kEpisodeRewardModel = "EpisodeTrophy";
+inline constexpr const char* kFinalRewardScene = "FinalSelect";
 // The loading screen and the level complete screen, objects of the level scene.
 inline constexpr const char* kLoadingScreen = "LoadingScreen";
 inline constexpr const char* kCompleteScreen = "LevelComplete";

@@ -30,6 +30,9 @@
 #include "Content/Manifest/Audio.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Platform/UI/Application.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -1503,14 +1506,97 @@ TEST_F(GameFlowStartup, TheObjectiveViewTheSideViewTheContinuedRunAndTheDebugKey
     EXPECT_FALSE(Cobblecart::IsAlive(marked));
     settings->flags[11] = debugBefore;
 
-    // The menu command leaves the level for the episode selection through the loading screen.
+    // The menu command leaves the level for the episode selection through the loading screen,
+    // the GUI deaf while the scene loads; the screen may sleep again outside a level.
+    EXPECT_TRUE(plat::ui::Application::Shared().idleTimerDisabled);
+    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
     const int loadsBefore = s_Heard.loading;
     ASSERT_TRUE(command(Cobblecart::kCommandLockedSequenceLevel));
+    EXPECT_FALSE(gui->get_InputEnabled());
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
     EXPECT_EQ(Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
-    for (int frame = 0; frame < 600 && Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene; ++frame)
+    for (int frame = 0; frame < 600 && (Cobblecart::LoadingScreen::get_IsLoading() ||
+                                           Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene);
+         ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
+    gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
+    EXPECT_FALSE(plat::ui::Application::Shared().idleTimerDisabled);
+}
+
+TEST_F(GameFlowStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPausedUntilItClosesAndNotBeforeItsCooldown)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    const bool interstitialsBefore = config->Flag2;
+    Cobblecart::LocalAdsService ads;
+    const std::string placement = Cobblecart::LevelManager::InterstitialPlacementName();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag2 = true;
+        Cobblecart::AdPlacements::set_Service(&ads);
+        ads.ReportState(placement, 3);
+        Cobblecart::InterstitialCooldown::set_NextAllowedTime(-1.0);
+    }));
+    // The level as it starts, before the player touches anything.
+    const auto startLevel = [&](int index) -> Cobblecart::LevelManager* {
+        Cobblecart::LevelManager* before = CurrentLevel();
+        bool asked = false;
+        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
+        for (int frame = 0; asked && frame < 3000; ++frame)
+        {
+            if (Cobblecart::LevelManager* level = CurrentLevel(); level != nullptr && level != before && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                break;
+        }
+        return nullptr;
+    };
+
+    // The first level since start-up shows none, and starts the cool-down's clock.
+    Cobblecart::LevelManager* level = startLevel(0);
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(ads.shown.empty());
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_GE(Cobblecart::LevelManager::get_NextInterstitialTime(), 0.0);
+    ASSERT_TRUE(s_Harness->Frames(5));
+
+    // The next level shows it and waits in its intro, the game clock stopped, until it closes.
+    level = startLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(std::vector<std::string> {placement}, ads.shown);
+    EXPECT_TRUE(level->get_AdPausePending());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Cobblecart::kStateIntro, level->get_GameState());
+    // Another placement's closing is not the interstitial's.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 0); }));
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    // Shown, it scheduled the next one after its cool-down: the level after it shows none.
+    EXPECT_GT(Cobblecart::LevelManager::get_NextInterstitialTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    level = startLevel(2);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(1u, ads.shown.size());
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        config->Flag2 = interstitialsBefore;
+    }));
 }
 
 TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFollowItsStars)
@@ -1574,12 +1660,31 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
     EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
     EXPECT_EQ(0.0, progress(Episode::kThreeStarsAchievement));
     EXPECT_EQ(0.0, progress(Episode::kBonusStarsAchievement));
+    // Nor is the episode's reward revealed while a level lacks a star.
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_EQ(nullptr, screen->get_RevealedReward());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 4)), 3);
         screen->ReportAchievements();
     }));
     EXPECT_EQ(100.0, progress(Episode::kThreeStarsAchievement));
     EXPECT_EQ(100.0, progress(Episode::kBonusStarsAchievement));
+
+    // With every star the trophy appears under its root, once for the episode.
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ZizavEngine::GameObject* trophy = screen->get_RevealedReward();
+    ASSERT_NE(nullptr, trophy);
+    EXPECT_EQ(Episode::kEpisodeRewardModel, Text(trophy->get_name()));
+    EXPECT_TRUE(trophy->get_activeInHierarchy());
+    ASSERT_NE(nullptr, screen->rewardRevealRoot);
+    EXPECT_EQ(screen->rewardRevealRoot->get_transform(), trophy->get_transform()->get_parent());
+    EXPECT_NEAR(Cobblecart::LevelCompleteScreen::kRevealHeight, trophy->get_transform()->get_localPosition().y, 1e-5f);
+    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixBool(Episode::kSelectionScene));
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(trophy, screen->get_RevealedReward());
+    EXPECT_EQ(1, screen->rewardRevealRoot->get_transform()->get_childCount());
 }
 
 // The restart phases: one process each, in this order, on one home folder.

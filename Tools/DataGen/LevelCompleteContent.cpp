@@ -1,5 +1,6 @@
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
+#include "Tools/DataGen/EpisodeRewardContent.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
@@ -214,6 +215,7 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.menuButton = ContentWrap(*made[2]);
     screen.newRecordBadge = ContentWrap(badge);
     AddStarRating(complete, spriteLook, content);
+    AddEpisodeReward(screen, complete, spriteLook, content);
     screen.levelUiPanel = &AddProgressCounters(complete, spriteLook, content);
     screen.buttonHalfSize = 0.75f;
     // The title above the stars, the stars' count and the coins below them.

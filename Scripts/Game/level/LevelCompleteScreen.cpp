@@ -295,6 +295,39 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     buttonsShown = true;
     if (IsAlive(levelUiPanel))
         levelUiPanel->RefreshAll();
+    StartCoroutine(RevealEpisodeReward(kRevealDelay));
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        co_return;
+    const std::string name = ScreenText(flow->get_ReturnSceneName());
+    const std::int32_t episode = flow->get_CurrentEpisodeIndex();
+    if (name.empty() || !flow->get_AllLevelsHaveThreeStars() || GameProgress::GetSuffixBool(name))
+        co_return;
+    GameProgress::SetSuffixBool(name, true);
+    if (!IsAlive(rewardRevealRoot))
+        co_return;
+    if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(rewardRevealRoot); IsAlive(animation))
+        animation->Play();
+    GameObject* model = name == Manifest::Episode::kFinalRewardScene ? finalRewardModel
+                        : episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length() ? (*episodeRewardModels)[episode]
+                                                                                                                  : nullptr;
+    if (!IsAlive(model))
+        co_return;
+    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(model));
+    if (!IsAlive(copy))
+        co_return;
+    copy->set_name(model->get_name());
+    ZizavEngine::Transform* at = copy->get_transform();
+    at->SetParent(rewardRevealRoot->get_transform(), false);
+    at->set_localPosition(Vector3 {0.0f, kRevealHeight, 0.0f});
+    at->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+    copy->SetActive(true);
+    revealedReward = copy;
 }
 
 void LevelCompleteScreen::PlayRatingSparkles(ZizavEngine::Transform* holder)

@@ -77,6 +77,12 @@ public:
     // The star milestone this showing reached: its reward (0 for none) and its group.
     DO2RUR_FIELD(Private, std::int32_t, milestoneReward)
     DO2RUR_FIELD(Private, MilestoneGroup*, milestoneGroup)
+    // The episode's reward, shown once when all its levels hold three stars: the root it appears
+    // under, the model per episode, and the final episode's own model.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardRevealRoot)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, episodeRewardModels)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finalRewardModel)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, revealedReward)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
@@ -144,6 +150,12 @@ public:
     // The screen's texts: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
+    // The episode's reward this showing revealed, or null.
+    ZizavEngine::GameObject* get_RevealedReward() { return revealedReward; }
+    // Once per episode, when every level holds three stars: its reward model appears.
+    plat::do2rur::Iterator RevealEpisodeReward(float delay);
+    static constexpr float kRevealDelay = 0.5f;
+    static constexpr float kRevealHeight = 0.345f;
     static constexpr float kStarInterval = 0.7f;
     static constexpr float kFirstStarDelay = 0.5f;
     // The rating comes in this long after the last star.

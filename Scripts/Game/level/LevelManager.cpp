@@ -26,6 +26,9 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -119,9 +122,59 @@ void LevelManager::Start()
     gameMode->OnLevelUiReady();
     EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
     SetGameState(kStateIntro);
+    ShowInterstitial();
+    if (adPausePending)
+        GameTime::SetPaused(true);
     gameMode->OnLevelStarted();
     ReportLevelStart();
     EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+}
+
+double LevelManager::get_NextInterstitialTime()
+{
+    return InterstitialCooldown::get_NextAllowedTime();
+}
+
+void LevelManager::ScheduleNextInterstitial()
+{
+    InterstitialCooldown::Restart();
+}
+
+const char* LevelManager::InterstitialPlacementName()
+{
+    // The full-screen placement between two levels.
+    return AdPlacements::kP1;
+}
+
+void LevelManager::ShowInterstitial()
+{
+    GameConfigData* config = GameConfig::TryGetSettings();
+    if (config == nullptr || !config->Flag2 || AdPlacements::get_Service() == nullptr)
+        return;
+    const double now = ZizavEngine::Time::get_realtimeSinceStartup();
+    const double next = get_NextInterstitialTime();
+    if (next >= now)
+        return;
+    if (next < 0.0)
+    {
+        InterstitialCooldown::set_NextAllowedTime(now);
+        return;
+    }
+    if (AdPlacements::Show(InterstitialPlacementName()))
+    {
+        adPausePending = true;
+        EventChannel<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
+    }
+}
+
+void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event)
+{
+    auto* level = static_cast<LevelManager*>(target);
+    if (!IsAlive(level) || event.name == nullptr || *event.name != InterstitialPlacementName() || !level->adPausePending || event.state != 0)
+        return;
+    GameTime::SetPaused(false);
+    level->adPausePending = false;
+    EventChannel<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
 }
 
 GameMode* LevelManager::CreateGameMode()
@@ -168,6 +221,7 @@ void LevelManager::ClearPlacements()
 void LevelManager::OnDestroy()
 {
     EventChannel<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
+    EventChannel<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
     if (gameMode != nullptr)
         gameMode->Shutdown();
 }

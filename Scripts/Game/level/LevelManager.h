@@ -30,6 +30,7 @@ class HiddenItem;
 class GameMode;
 class LevelCompleteScreen;
 class LevelRecord;
+struct AdStateChangedEvent;
 struct KeyPressedEvent;
 class PartTrayController;
 class PartCounter;
@@ -329,6 +330,7 @@ public:
     DO2RUR_FIELD(Public, bool, itemGroupsEnabled)
     // A part's first unlock, announced when the level next builds; null when none waits.
     DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
+    DO2RUR_FIELD(Private, bool, adPausePending)
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
     static constexpr float kRigTime = 0.7f;
@@ -354,6 +356,13 @@ public:
     GameMode* CreateGameMode();
     static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
     static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
+
+    // An interstitial between two levels, shown as a level starts: the level waits paused until
+    // it closes. Not on the first level since start-up, nor before the cool-down has passed.
+    bool get_AdPausePending() { return adPausePending; }
+    static double get_NextInterstitialTime();
+    static void ScheduleNextInterstitial();
+    static const char* InterstitialPlacementName();
 
     // The level object of the loaded level, or null.
     static LevelManager* Current();
@@ -595,6 +604,8 @@ private:
     bool SkipIntroTapped();
     void UpdateRunning();
     static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
+    void ShowInterstitial();
+    static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
     void BuildLevel();
     void LoadDefaultLayout();
     void BuildObjectives();
