@@ -1680,6 +1680,20 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
     ASSERT_NE(nullptr, screen->rewardRevealRoot);
     EXPECT_EQ(screen->rewardRevealRoot->get_transform(), trophy->get_transform()->get_parent());
     EXPECT_NEAR(Cobblecart::LevelCompleteScreen::kRevealHeight, trophy->get_transform()->get_localPosition().y, 1e-5f);
+    // On screen: the golden cup below the star rating.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    {
+        const Camera* camera = LevelCamera();
+        ASSERT_NE(nullptr, camera);
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        if (const char* shot = std::getenv("COBBLE_FLOW_SHOT"))
+            plat::WritePNG(std::string(shot) + ".reward.png", frame);
+        const uint32_t pixel = PixelAt(frame, *camera, trophy->get_transform()->get_position());
+        EXPECT_GT(int(pixel >> 24), 180) << std::hex << pixel;
+        EXPECT_GT(int((pixel >> 16) & 0xFF), 120) << std::hex << pixel;
+        EXPECT_LT(int((pixel >> 8) & 0xFF), 130) << std::hex << pixel;
+    }
     EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixBool(Episode::kSelectionScene));
     ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
     ASSERT_TRUE(s_Harness->Frames(3));

@@ -18,8 +18,8 @@ namespace
 namespace Episode = Manifest::Episode;
 
 constexpr int kTrophyPixels = 96;
-constexpr float kRevealAt[3] = {5.7f, 1.3f, -1.0f};
-constexpr float kTrophyScale = 1.8f;
+constexpr float kRevealAt[3] = {-5.7f, -1.6f, -1.0f};
+constexpr float kTrophyScale = 1.6f;
 
 // The cup: a bowl on a stem and a stepped foot, two handles, a star on the bowl.
 Sprite& DrawTrophy(GameLevelContent& content)
