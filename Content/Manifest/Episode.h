@@ -19,6 +19,12 @@ inline constexpr const char* kSelectionScene = "LevelSelect";
 inline constexpr const char* kRewardRevealRoot = "RewardReveal";
 inline constexpr const char* kEpisodeRewardModel = "EpisodeTrophy";
 inline constexpr const char* kFinalRewardScene = "FinalSelect";
+// The hidden items found in the level, under the stars' count and the coins.
+inline constexpr const char* kFoundItemsView = "FoundItems";
+inline constexpr const char* kFoundItemsLabel = "FoundItemsLabel";
+inline constexpr const char* kFoundItemsShadow = "FoundItemsShadow";
+inline constexpr const char* kFoundItemsPrefix = "Found: ";
+inline constexpr float kFoundItemsAt[2] = {0.0f, -1.58f};
 // The loading screen and the level complete screen, objects of the level scene.
 inline constexpr const char* kLoadingScreen = "LoadingScreen";
 inline constexpr const char* kCompleteScreen = "LevelComplete";

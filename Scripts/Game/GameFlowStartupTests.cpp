@@ -519,6 +519,9 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
         EXPECT_TRUE((*screen->starObjects)[i]->get_activeSelf()) << i;
     // The label hooks hold the texts the text renderer shows.
     EXPECT_EQ(std::to_string(coins), Text(screen->coinsLabel->text));
+    // No hidden item was found: no count of them.
+    ASSERT_NE(nullptr, screen->foundItemsView);
+    EXPECT_FALSE(screen->foundItemsView->get_activeSelf());
     EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
     // The screen as the player sees it once its buttons are in: the three gold stars where they
     // stand, and every text drawn in its place in the game's font: glyphs inside the label's
@@ -1650,6 +1653,18 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
     ASSERT_NE(nullptr, reporter);
     const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
     EXPECT_EQ(0.0, progress(Episode::kLastLevelAchievement));
+    // Both of the level's two hidden items found on the way.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->hiddenItemCount = 2;
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Found Item"));
+            Cobblecart::HiddenItem* item = Cobblecart::AddComponentTo<Cobblecart::HiddenItem>(holder);
+            item->itemKey = System::String::New("flow.found");
+            level->RecordFoundItem(item);
+        }
+    }));
+    EXPECT_EQ(0.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
@@ -1658,6 +1673,11 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
     Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
+    EXPECT_EQ(100.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
+    ASSERT_NE(nullptr, screen->foundItemsView);
+    EXPECT_TRUE(screen->foundItemsView->get_activeSelf());
+    EXPECT_EQ(std::string(Episode::kFoundItemsPrefix) + "2", Text(screen->foundItemsLabel->text));
+    EXPECT_EQ(Text(screen->foundItemsLabel->text), Text(screen->foundItemsShadow->text));
     EXPECT_EQ(0.0, progress(Episode::kThreeStarsAchievement));
     EXPECT_EQ(0.0, progress(Episode::kBonusStarsAchievement));
     // Nor is the episode's reward revealed while a level lacks a star.

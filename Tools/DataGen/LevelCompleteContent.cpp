@@ -224,6 +224,11 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.coinsLabel = ScreenLabel(Episode::kCoinsLabel, result, ScreenLabelAt(Episode::kCoinsLabelAt), textScript, content);
     screen.timeLabel = ScreenLabel(Episode::kTimeLabel, record, ScreenLabelAt(Episode::kTimeLabelAt), textScript, content);
     screen.bestTimeLabel = ScreenLabel(Episode::kBestTimeLabel, record, ScreenLabelAt(Episode::kBestTimeLabelAt), textScript, content);
+    GameObject& found = MakeContentObject(Episode::kFoundItemsView, &result, ScreenLabelAt(Episode::kFoundItemsAt), content);
+    screen.foundItemsShadow = ScreenLabel(Episode::kFoundItemsShadow, found, Vector3f(0.02f, -0.02f, 0.01f), textScript, content);
+    screen.foundItemsLabel = ScreenLabel(Episode::kFoundItemsLabel, found, Vector3f(0, 0, 0), textScript, content);
+    screen.foundItemsView = ContentWrap(found);
+    found.SetActive(false);
     screen.nextLabel = texts[0];
     screen.retryLabel = texts[1];
     screen.menuLabel = texts[2];

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
@@ -246,7 +247,12 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         level->ReportContraptionAchievements();
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             ReportAchievements();
+        const std::int32_t target = level->GetHiddenItemCount();
+        if (target > 0 && level->get_FoundItemsCount() >= target)
+            if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
+                reporter->ReportProgress(System::String::New(Manifest::Achievements::kAllHiddenItemsFound), 100.0);
     }
+    ShowFoundItems();
 
     LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
@@ -552,6 +558,20 @@ void LevelCompleteScreen::ShowAgain()
                 picture->set_enabled(false);
     if (milestoneReward == 0)
         StartCoroutine(ShowStarRating(0.0f, shown, false));
+}
+
+void LevelCompleteScreen::ShowFoundItems()
+{
+    LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
+    const std::int32_t found = IsAlive(level) ? level->get_FoundItemsCount() : 0;
+    if (!IsAlive(foundItemsView))
+        return;
+    foundItemsView->SetActive(found > 0);
+    if (found <= 0)
+        return;
+    const std::string text = std::string(Manifest::Episode::kFoundItemsPrefix) + std::to_string(found);
+    ShowText(foundItemsShadow, text, false, kFoundItemsSize);
+    ShowText(foundItemsLabel, text, true, kFoundItemsSize);
 }
 
 void LevelCompleteScreen::ReportAchievements()

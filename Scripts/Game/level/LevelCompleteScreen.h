@@ -83,9 +83,15 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, episodeRewardModels)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finalRewardModel)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, revealedReward)
+    // The hidden items found in this level: shown only when there are some, a label over its
+    // shadow.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, foundItemsView)
+    DO2RUR_FIELD(Public, LevelText*, foundItemsLabel)
+    DO2RUR_FIELD(Public, LevelText*, foundItemsShadow)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
+    static constexpr float kFoundItemsSize = 0.15f;
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -150,6 +156,9 @@ public:
     // The screen's texts: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
+    // The found items' view shows the level's count; finding every item of the level is an
+    // achievement.
+    void ShowFoundItems();
     // The episode's reward this showing revealed, or null.
     ZizavEngine::GameObject* get_RevealedReward() { return revealedReward; }
     // Once per episode, when every level holds three stars: its reward model appears.
