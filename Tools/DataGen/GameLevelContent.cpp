@@ -341,6 +341,11 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
     episode->selectionSceneName = System::String::New(Episode::kSelectionScene);
     episode->episodeName = System::String::New(Episode::kEpisodeName);
     episode->analyticsName = System::String::New(Episode::kEpisodeName);
+    episode->achievementA = System::String::New(Episode::kLastLevelAchievement);
+    episode->achievementB = System::String::New(Episode::kThreeStarsAchievement);
+    episode->achievementC = System::String::New(Episode::kBonusStarsAchievement);
+    // The episode plays in the one level scene, to the game's own level music.
+    episode->usesAlternateScene = false;
     episode->introSceneName = System::String::New("");
     episode->midSceneName = System::String::New("");
     episode->outroSceneName = System::String::New("");
