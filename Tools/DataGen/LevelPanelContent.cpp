@@ -1,4 +1,5 @@
 #include "Tools/DataGen/LevelPanelContent.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 
 #include "Content/Manifest/CrashReport.h"
 #include "Content/Manifest/Episode.h"

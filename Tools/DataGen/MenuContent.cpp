@@ -1,4 +1,5 @@
 #include "Tools/DataGen/MenuContent.h"
+#include "Scripts/Engine/Transform.h"
 
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/Config.h"
