@@ -271,7 +271,8 @@ TEST_F(GameTerrainStartup, EditingThePathKeepsTheStyleLookupsCurrentWithoutARebu
         auto styleOf = [&](int point) {
             ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
             const ZizavEngine::Color texel = (*lookup->GetPixels())[point];
-            return texel.r == 1.0f ? 0 : texel.g == 1.0f ? 1 : -1;
+            return texel.r == 1.0f ? 0 : texel.g == 1.0f ? 1
+                                                         : -1;
         };
         // A fifth point after the third takes its style; the lookup grows to eight texels at once.
         terrain->InsertPoint(3, 16.0f, 15.0f);

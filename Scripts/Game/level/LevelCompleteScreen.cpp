@@ -319,9 +319,9 @@ plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
         co_return;
     if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(rewardRevealRoot); IsAlive(animation))
         animation->Play();
-    GameObject* model = name == Manifest::Episode::kFinalRewardScene ? finalRewardModel
+    GameObject* model = name == Manifest::Episode::kFinalRewardScene                                                ? finalRewardModel
                         : episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length() ? (*episodeRewardModels)[episode]
-                                                                                                                  : nullptr;
+                                                                                                                    : nullptr;
     if (!IsAlive(model))
         co_return;
     auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(model));
