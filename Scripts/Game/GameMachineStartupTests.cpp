@@ -180,6 +180,15 @@ TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainA
         other->SetOn(true);
         EXPECT_FALSE(other->get_IsOn());
     }));
+    // Back to building and running again, the machine counts its sparklers afresh.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(Cobblecart::IsAlive(m_Level->get_Contraption()));
+        EXPECT_EQ(3, m_Level->get_Contraption()->get_RunningSwitchableCount());
+    }));
     // One running sparkler more or less moves the pitch: 0.9 with one, 1.0 from two on.
     EXPECT_FLOAT_EQ(0.9f, Cobblecart::SwitchableEffectPart::LoopPitch(1));
     EXPECT_FLOAT_EQ(1.0f, Cobblecart::SwitchableEffectPart::LoopPitch(2));
