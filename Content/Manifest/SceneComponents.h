@@ -52,3 +52,20 @@ inline constexpr const char* kIdleClip = "idle";
 inline constexpr float kIdleLength = 2.0f;
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// The level's hint creature: a drawn snail beside the start that shows itself once every
+// collectible is found, in its plain then its golden shell.
+namespace HintSnail
+{
+inline constexpr const char* kObject = "HintSnail";
+inline constexpr float kPosition[] = {-2.5f, 0.45f, 1.0f};
+inline constexpr const char* kPlainSkin = "plain";
+inline constexpr const char* kGoldSkin = "gold";
+inline constexpr const char* kAppearClip = "appear";
+inline constexpr float kAppearLength = 0.8f;
+inline constexpr const char* kReactClip = "react";
+inline constexpr float kReactLength = 1.2f;
+}
+} // namespace Manifest

@@ -1202,4 +1202,63 @@ TEST_F(GameMenuGatesStartup, TheLevelsGreeterWavesOnceThenBreathesInItsIdle)
     EXPECT_FALSE(intro->get_IntroDone());
     EXPECT_EQ(Greeter::kIdleClip, CurrentAnimation(intro->skeleton));
 }
+
+TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundTurnsGoldenAndIsSeen)
+{
+    namespace Snail = Manifest::HintSnail;
+    // Every variant found and the snail not yet seen.
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::VariantSet* set = (*level->variantSets)[0];
+        for (std::int32_t i = 0; i < set->get_Count(); ++i)
+            Cobblecart::ObjectNameFlags::Set(set->GetVariant(i)->get_gameObject(), "test");
+        Cobblecart::HintCreature::SetSeen(false);
+    }));
+    ASSERT_NE(nullptr, LoadLevel());
+    ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Snail::kObject));
+    ASSERT_NE(nullptr, object);
+    auto* snail = Cobblecart::GetComponentOf<Cobblecart::HintCreature>(object);
+    ASSERT_NE(nullptr, snail);
+    ZizavEngine::GameObject* plain = ChildObject(object, Snail::kPlainSkin);
+    ZizavEngine::GameObject* gold = ChildObject(object, Snail::kGoldSkin);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, gold);
+    auto* plainLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(plain);
+    auto* goldLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(gold);
+    ASSERT_NE(nullptr, plainLook);
+    ASSERT_NE(nullptr, goldLook);
+    // Hidden while it waits.
+    EXPECT_FALSE(plainLook->get_enabled());
+    EXPECT_TRUE(snail->CanAppear());
+    EXPECT_FALSE(snail->IsShowing());
+    // The unlock: it pops up in its plain shell on its clip, then turns golden.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<bool>::Send(true); }));
+    EXPECT_TRUE(snail->IsShowing());
+    auto* legacy = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object);
+    ASSERT_NE(nullptr, legacy);
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Snail::kAppearClip)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(plainLook->get_enabled());
+    EXPECT_TRUE(goldLook->get_enabled());
+    EXPECT_TRUE(gold->get_activeSelf());
+    EXPECT_FALSE(plain->get_activeSelf());
+    // Then its reaction, after which it is seen.
+    for (int frame = 0; frame < 600 && !snail->get_Reacted(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(snail->get_Reacted());
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Snail::kReactClip)));
+    EXPECT_FALSE(snail->IsShowing());
+    EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());
+    // Seen, it stays hidden on the next visit.
+    ASSERT_NE(nullptr, LoadLevel());
+    object = ZizavEngine::GameObject::Find(System::String::New(Snail::kObject));
+    ASSERT_NE(nullptr, object);
+    snail = Cobblecart::GetComponentOf<Cobblecart::HintCreature>(object);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<bool>::Send(true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(snail->IsShowing());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, Snail::kPlainSkin))->get_enabled());
+    Cobblecart::HintCreature::SetSeen(false);
+}
 } // namespace

@@ -870,6 +870,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakePartCollectibleContent(spriteLook, content);
     MakeGoalItemContent(level, spriteLook, content);
     MakeGreeterContent(spriteLook, content);
+    MakeHintSnailContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);

@@ -66,6 +66,43 @@ Canvas GreeterPicture()
     return c;
 }
 
+// A snail: a soft body along the ground with two feelers, and a spiral shell in the colours.
+Canvas SnailPicture(const Colour& shellLight, const Colour& shellDark)
+{
+    const float w = 1.4f, h = 1.1f;
+    Canvas c(int(w * kGreeterPixelsPerUnit), int(h * kGreeterPixelsPerUnit), w, h);
+    Style body;
+    body.fill = VerticalGradient(Rgb(230, 205, 160), 0.45f, Rgb(180, 140, 95), 0.05f);
+    body.outline = Rgb(95, 70, 40);
+    body.outlineWidth = 0.03f;
+    body.bevelWidth = 0.05f;
+    body.bevelStrength = 0.3f;
+    c.Draw(Union(Capsule(0.2f, 0.16f, 1.15f, 0.16f, 0.12f), Disc(1.18f, 0.3f, 0.15f)), body);
+    Style feeler;
+    feeler.fill = Flat(Rgb(160, 125, 85));
+    c.Draw(Capsule(1.16f, 0.4f, 1.12f, 0.72f, 0.02f), feeler);
+    c.Draw(Capsule(1.24f, 0.4f, 1.3f, 0.7f, 0.02f), feeler);
+    Style tip;
+    tip.fill = Flat(Rgb(40, 30, 20));
+    c.Draw(Disc(1.12f, 0.74f, 0.04f), tip);
+    c.Draw(Disc(1.3f, 0.72f, 0.04f), tip);
+    Style shell;
+    shell.fill = RadialGradient(0.55f, 0.62f, 0.4f, shellLight, shellDark);
+    shell.outline = Shade(shellDark, 0.5f);
+    shell.outlineWidth = 0.04f;
+    shell.bevelWidth = 0.06f;
+    shell.bevelStrength = 0.35f;
+    shell.shadowOffsetY = -0.03f;
+    shell.shadowSoftness = 0.04f;
+    shell.shadowAlpha = 0.35f;
+    c.Draw(Disc(0.6f, 0.55f, 0.36f), shell);
+    Style spiral;
+    spiral.fill = Flat(WithAlpha(Shade(shellDark, 0.6f), 0.8f));
+    c.Draw(Difference(Disc(0.6f, 0.55f, 0.24f), Disc(0.64f, 0.57f, 0.19f)), spiral);
+    c.Draw(Difference(Disc(0.63f, 0.57f, 0.12f), Disc(0.65f, 0.58f, 0.08f)), spiral);
+    return c;
+}
+
 // A legacy clip of scale keys over the length.
 AnimationClip& ScaleClip(const char* name, float length, int wrapMode, const std::vector<std::pair<float, Vector3f>>& steps)
 {
@@ -117,4 +154,47 @@ void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
     intro.skeleton = &skeleton;
     intro.introAnimation = System::String::New(Greeter::kWaveClip);
     intro.idleAnimation = System::String::New(Greeter::kIdleClip);
+}
+
+void MakeHintSnailContent(Material& spriteLook, GameLevelContent& content)
+{
+    namespace Snail = Manifest::HintSnail;
+    GameObject& root = MakeContentObject(Snail::kObject, nullptr, Vector3f(Snail::kPosition[0], Snail::kPosition[1] - 0.55f, Snail::kPosition[2]), content);
+    GameObject& plain = MakeContentObject(Snail::kPlainSkin, &root, Vector3f(0, 0.55f, 0), content);
+    AttachContentPicture(plain, "HintSnailPlain", SnailPicture(Rgb(200, 150, 100), Rgb(120, 75, 40)), kGreeterPixelsPerUnit, spriteLook, content);
+    GameObject& gold = MakeContentObject(Snail::kGoldSkin, &root, Vector3f(0, 0.55f, 0), content);
+    AttachContentPicture(gold, "HintSnailGold", SnailPicture(Rgb(255, 235, 130), Rgb(210, 140, 20)), kGreeterPixelsPerUnit, spriteLook, content);
+    gold.SetActive(false);
+
+    // The appearance pops the snail up from nothing; the reaction is a proud stretch.
+    AnimationClip& appear = ScaleClip(Snail::kAppearClip, Snail::kAppearLength, 1, {{0.0f, Vector3f(0.1f, 0.1f, 1)}, {0.7f, Vector3f(1.15f, 1.15f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
+    AnimationClip& react = ScaleClip(Snail::kReactClip, Snail::kReactLength, 1,
+        {{0.0f, Vector3f(1, 1, 1)}, {0.3f, Vector3f(0.9f, 1.25f, 1)}, {0.6f, Vector3f(1.1f, 0.9f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
+    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    for (AnimationClip* clip : {&appear, &react})
+    {
+        content.objects.push_back(clip);
+        content.assets.push_back(clip);
+        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    }
+    content.objects.push_back(animation);
+
+    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(root, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
+    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(2);
+    skeleton.animationSeconds = plat::do2rur::NewArray<float>(2);
+    (*skeleton.animationNames)[0] = System::String::New(Snail::kAppearClip);
+    (*skeleton.animationSeconds)[0] = Snail::kAppearLength;
+    (*skeleton.animationNames)[1] = System::String::New(Snail::kReactClip);
+    (*skeleton.animationSeconds)[1] = Snail::kReactLength;
+    skeleton.skin = System::String::New(Snail::kPlainSkin);
+    skeleton.skinObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+    (*skeleton.skinObjects)[0] = ContentWrap(plain);
+    (*skeleton.skinObjects)[1] = ContentWrap(gold);
+    auto& creature = AttachContentScript<Cobblecart::HintCreature>(root, MakeContentScript(*Cobblecart::HintCreature::StaticClass(), content), content);
+    creature.skeleton = &skeleton;
+    creature.skeletonRenderer = &skeleton;
+    creature.appearAnimation = System::String::New(Snail::kAppearClip);
+    creature.reactAnimation = System::String::New(Snail::kReactClip);
+    creature.skinName = System::String::New(Snail::kGoldSkin);
 }

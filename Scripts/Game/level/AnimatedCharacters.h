@@ -47,6 +47,9 @@ public:
     DO2RUR_FIELD(Private, bool, reacted)
     DO2RUR_FIELD(Private, bool, unlockListening)
 
+    // Hidden until it appears.
+    void Awake() { HideRenderers(); }
+    DO2RUR_METHOD(Awake)
     void Start();
     DO2RUR_METHOD(Start)
     void OnDestroy();
