@@ -229,6 +229,25 @@ TEST(GUITextureStartup, AGUITextureShowsItsImageWhereItsTransformAndInsetPutIt)
             EXPECT_TRUE(near(at(4, 16), 0x000000FFu)) << hex(at(4, 16));
             EXPECT_TRUE(near(at(16, 30), 0x000000FFu)) << hex(at(16, 30));
 
+            // A script's ARGB32 texture, a format the OpenGL ES device has no form of: it still
+            // shows its own colours, each channel in its place, not black.
+            auto* argb = plat::do2rur::New<ZizavEngine::Texture2D>(16, 16, 5, false);
+            argb->set_filterMode(0);
+            argb->set_wrapMode(1);
+            auto* colours = plat::do2rur::NewArray<ZizavEngine::Color>(16 * 16);
+            for (int i = 0; i < 16 * 16; ++i)
+                (*colours)[i] = i < 16 * 8 ? ZizavEngine::Color {1, 0.5f, 0, 1} : ZizavEngine::Color {0, 0.25f, 1, 1};
+            argb->SetPixels(colours);
+            argb->Apply();
+            auto* argbNative = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(argb)));
+            ASSERT_NE(nullptr, argbNative);
+            EXPECT_EQ(5, argbNative->GetTextureFormat());
+            begin();
+            DrawTexture(Rectf(8, 8, 32, 16), argbNative, grey, nullptr, -1);
+            readBack();
+            EXPECT_TRUE(near(at(16, 22), 0xFF8000FFu)) << hex(at(16, 22));
+            EXPECT_TRUE(near(at(16, 10), 0x0040FFFFu)) << hex(at(16, 10));
+
             Texture2D* white = MakeTexture([](int, int) { return kWhite; });
             const float none[4] = {0, 0, 0, 0}, radii[4] = {20, 20, 20, 20}, ring[4] = {4, 4, 4, 4};
             begin();

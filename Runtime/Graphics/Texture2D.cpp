@@ -72,6 +72,36 @@ bool DeviceSamples(uint32_t pixelFormat)
     return pixelFormat < uint32_t(kGraphicsFormatCount) && (GetGraphicsCaps().formatUsage[pixelFormat] & kUsageSample) != 0;
 }
 
+// The format a four-channel 8-bit layout of another channel order (ARGB, BGRA) goes up as when the
+// device cannot sample it, as with the ARGB32 one on OpenGL ES: RGBA32, linear or sRGB like it.
+// 0 when the device samples it as it is, or cannot sample RGBA32 either.
+uint32_t ReorderedUploadFormat(uint32_t pixelFormat)
+{
+    if (pixelFormat == 0 || pixelFormat >= kPixelFormatCount || IsCompressedFormat(pixelFormat) || DeviceSamples(pixelFormat))
+        return 0;
+    const PixelFormatDesc& desc = GetPixelFormatDesc(pixelFormat);
+    const uint32_t rgba = desc.fallbackFormat;
+    if (desc.blockSize != 4 || desc.colorComponents != 3 || desc.alphaComponents != 1 || desc.textureFormat == 0 ||
+        (rgba != TextureFormatToPixelFormat(4, false) && rgba != TextureFormatToPixelFormat(4, true)) || !DeviceSamples(rgba))
+        return 0;
+    return rgba;
+}
+
+// Every level of the chain moved into the RGBA32 channel order.
+void ReorderLevels(const uint8_t* pixels, uint32_t pixelFormat, uint32_t rgba, int width, int height, int mipCount,
+    std::vector<uint8_t>& out)
+{
+    out.clear();
+    for (int mip = 0; mip < mipCount; ++mip)
+    {
+        const int w = std::max(width >> mip, 1), h = std::max(height >> mip, 1);
+        const size_t at = out.size();
+        out.resize(at + size_t(w) * h * 4);
+        ConvertImage(pixelFormat, pixels, rgba, out.data() + at, w, h, 1);
+        pixels += size_t(w) * h * 4;
+    }
+}
+
 // One image's mip level as the pixel reads see it: a crunched stream has no levels of its own,
 // so it is decoded into its blocks for the read.
 struct ReadableLevel
@@ -423,8 +453,17 @@ bool UploadTexture2DLevels(const TextureUploadRecord& record, GfxDevice& device)
     if (width > maxSize || height > maxSize)
     {
         static const uint8_t kFallbackPixel[4] = {0xFF, 0x80, 0x80, 0xFF};
-        device.UploadTexture2D(record.texture, kTexDim2D, kFallbackPixel, 4, 1, 1, int(TextureFormatToPixelFormat(5, false)), 1,
-            record.uploadFlags, record.usageMode);
+        const uint8_t* fallback = kFallbackPixel;
+        uint32_t fallbackFormat = TextureFormatToPixelFormat(5, false);
+        std::vector<uint8_t> reordered;
+        if (const uint32_t rgba = ReorderedUploadFormat(fallbackFormat))
+        {
+            ReorderLevels(kFallbackPixel, fallbackFormat, rgba, 1, 1, 1, reordered);
+            fallback = reordered.data();
+            fallbackFormat = rgba;
+        }
+        device.UploadTexture2D(record.texture, kTexDim2D, fallback, 4, 1, 1, int(fallbackFormat), 1, record.uploadFlags,
+            record.usageMode);
         return true;
     }
     int dataSize = ComputeMipChainSize(width, height, record.format, mipCount);
@@ -446,6 +485,16 @@ bool UploadTexture2DLevels(const TextureUploadRecord& record, GfxDevice& device)
         pixels = decoded.bytes.data();
         dataSize = int(decoded.bytes.size());
         pixelFormat = decoded.pixelFormat;
+    }
+    else if (const uint32_t rgba = ReorderedUploadFormat(pixelFormat))
+    {
+        // The device has no form of this channel order: it would give the texture no storage.
+        if (pixels != nullptr)
+        {
+            ReorderLevels(pixels, pixelFormat, rgba, width, height, mipCount, decoded.bytes);
+            pixels = decoded.bytes.data();
+        }
+        pixelFormat = rgba;
     }
     device.UploadTexture2D(record.texture, kTexDim2D, pixels, dataSize, width, height, int(pixelFormat), mipCount, record.uploadFlags,
         record.usageMode);

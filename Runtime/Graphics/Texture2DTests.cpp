@@ -261,6 +261,66 @@ TEST_F(Texture2DTests, UnsampleableCompressedFormatsAreDecodedWithAWarning)
     EXPECT_EQ(device.uploads[1].bytes.size(), 8u);
 }
 
+struct ReorderCase
+{
+    const char* name;
+    bool samplesARGB, samplesRGBA;
+    int colorSpace;
+    int expectedFormat;
+    bool reordered;
+};
+
+TEST_F(Texture2DTests, ARGB32TheDeviceCannotSampleGoesUpAsRGBA32WithItsChannelsInPlace)
+{
+    // Two levels of ARGB32: 2x2 of distinct pixels, then 1x1.
+    const std::vector<uint8_t> argb = {0xFF, 0x10, 0x20, 0x30, 0x80, 0x40, 0x50, 0x60, 0x00, 0x70, 0x80, 0x90, 0x7F, 0xA0, 0xB0, 0xC0,
+        0xEE, 0x01, 0x02, 0x03};
+    const std::vector<uint8_t> rgba = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80, 0x70, 0x80, 0x90, 0x00, 0xA0, 0xB0, 0xC0, 0x7F,
+        0x01, 0x02, 0x03, 0xEE};
+    const int linearARGB = int(TextureFormatToPixelFormat(5, false)), linearRGBA = int(TextureFormatToPixelFormat(4, false));
+    const ReorderCase cases[] = {
+        {"no ARGB32 form, linear", false, true, 0, linearRGBA, true},
+        {"no ARGB32 form, sRGB", false, true, 1, int(TextureFormatToPixelFormat(4, true)), true},
+        {"the device samples ARGB32", true, true, 0, linearARGB, false},
+        {"nor RGBA32 either", false, false, 0, linearARGB, false},
+    };
+    for (const ReorderCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        for (bool srgb : {false, true})
+        {
+            caps.formatUsage[TextureFormatToPixelFormat(5, srgb)] = c.samplesARGB ? uint32_t(kUsageSample) : 0u;
+            caps.formatUsage[TextureFormatToPixelFormat(4, srgb)] = c.samplesRGBA ? uint32_t(kUsageSample) : 0u;
+        }
+        device.uploads.clear();
+        TextureUploadRecord record;
+        record.texture = TextureID(7);
+        record.pixels = argb.data();
+        record.dataSize = int(argb.size());
+        record.width = record.height = 2;
+        record.mipCount = 2;
+        record.format = 5;
+        record.colorSpace = c.colorSpace;
+        ASSERT_TRUE(UploadTexture2DData(record, device));
+        ASSERT_EQ(device.uploads.size(), 1u);
+        EXPECT_EQ(device.uploads[0].format, c.expectedFormat);
+        EXPECT_EQ(device.uploads[0].mipCount, 2);
+        EXPECT_EQ(device.uploads[0].bytes, c.reordered ? rgba : argb);
+    }
+}
+
+TEST_F(Texture2DTests, TheFallbackPixelOfATooLargeTextureIsReorderedForADeviceWithoutARGB32)
+{
+    GetGraphicsCaps().maxTextureSize = 16;
+    GetGraphicsCaps().formatUsage[TextureFormatToPixelFormat(4, false)] = kUsageSample;
+    Texture2D* texture = MakeTexture(64, 64, 4, false);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].format, int(TextureFormatToPixelFormat(4, false)));
+    EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>({0x80, 0x80, 0xFF, 0xFF}));
+}
+
 TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
 {
     GetGraphicsCaps().npotSupport = 0;
