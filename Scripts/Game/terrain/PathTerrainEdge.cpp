@@ -254,8 +254,8 @@ ZizavEngine::Color PathTerrainEdge::LookupTexel(std::int32_t style, std::int32_t
 ZizavEngine::Texture2D* PathTerrainEdge::CreateLookupTexture(ZizavEngine::Color colour)
 {
     const std::int32_t width = LookupWidth();
-    // 8 bits a channel, no mipmaps; bilinear, clamped. RGBA32 rather than ARGB32: the player uploads
-    // ARGB32 textures with their channels out of order, so the shader would read other slots.
+    // 8 bits a channel, no mipmaps; bilinear, clamped. RGBA32, the order the shader reads the
+    // lookup's slots in, with nothing to convert at the upload.
     auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(width, 1, 4, false);
     texture->set_filterMode(1);
     texture->set_wrapMode(1);
