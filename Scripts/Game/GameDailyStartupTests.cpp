@@ -259,6 +259,25 @@ protected:
     }
     // Seconds of unscaled frame time, in frames of a quarter second.
     static bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }
+    // The server clock counts whole seconds, from wherever in a second the earlier waits left
+    // it: a sync answered late in a second would see the next one begin a frame later and every
+    // countdown read a second less. The answer waits for the clock's second to turn.
+    static ::testing::AssertionResult AnswerSyncAtSecondStart(std::int64_t serverSeconds)
+    {
+        Cobblecart::ServerClock* clock = Cobblecart::ServerClock::get_Instance();
+        const std::int32_t second = clock->GetElapsed();
+        for (int frame = 0; frame < 61 && clock->GetElapsed() == second; ++frame)
+            if (!s_Harness->Frames(1))
+                return ::testing::AssertionFailure() << "frames stopped";
+        if (clock->GetElapsed() == second)
+            return ::testing::AssertionFailure() << "the clock's second never turned";
+        bool answered = false;
+        if (!s_Harness->Step([&] { answered = s_Time.Answer(serverSeconds); }))
+            return ::testing::AssertionFailure() << "the answer's step stopped";
+        if (!answered)
+            return ::testing::AssertionFailure() << "no sync request waited";
+        return ::testing::AssertionSuccess();
+    }
 
     static Cobblecart::DailyChallengeBoard* OpenBoard(Cobblecart::MainMenu* menu)
     {
@@ -354,7 +373,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
         ASSERT_TRUE(Seconds(1));
     // The player has turned the reminders off for now.
     Cobblecart::RewardNotifications::set_Enabled(false);
-    ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kSyncTime)); }));
+    ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
     ASSERT_EQ(3, manager->get_Count());
@@ -366,7 +385,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(Cobblecart::RewardNotifications::IsScheduled(DailyChallengeManager::kNotificationKinds[0], 0));
     ASSERT_TRUE(Cobblecart::RewardNotifications::IsScheduled(DailyChallengeManager::kNotificationKinds[1], 0));
-    EXPECT_NEAR(static_cast<double>(kDay + 86400 + 11 * 3600), static_cast<double>(Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0)), 1.0);
+    EXPECT_EQ(kDay + 86400 + 11 * 3600, Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0));
     EXPECT_EQ(Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0) + 86400,
         Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[1], 0));
     EXPECT_EQ(kDay, DailyChallengeManager::Today());
@@ -479,7 +498,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     // before midnight, and the refresh timer comes back from the store.
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
-    ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 - 90)); }));
+    ASSERT_TRUE(AnswerSyncAtSecondStart(kDay + 86400 - 90));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
 

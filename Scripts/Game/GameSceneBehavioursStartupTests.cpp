@@ -21,6 +21,14 @@
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/screens/OfferCard.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/ui/ItemLayouts.h"
 #include "Scripts/Game/level/PathRecordSet.h"
@@ -1032,4 +1040,201 @@ TEST_F(GameSceneBehavioursStartup, ACounterThresholdIsMetFromTheThresholdOn)
         EXPECT_TRUE(threshold->IsMet());
         Cobblecart::GameProgress::AddToCounterF(-1);
     }));
+}
+
+namespace
+{
+int s_OfferPrimary = 0;
+int s_OfferSecondary = 0;
+void CountOfferPrimary()
+{
+    ++s_OfferPrimary;
+}
+void CountOfferSecondary()
+{
+    ++s_OfferSecondary;
+}
+
+// An offer card with its frame, body and content, and a dialog prefab with two price texts and
+// a confirm button; the card wakes with the prefab set.
+Cobblecart::OfferCard* MakeOfferCard(ZizavEngine::GameObject*& prefab)
+{
+    prefab = plat::do2rur::New<ZizavEngine::GameObject>(S("TestOfferDialog"));
+    prefab->SetActive(false);
+    AddComponentTo<Cobblecart::Dialog>(prefab);
+    for (const char* name : {Cobblecart::OfferCard::kPriceChild, Cobblecart::OfferCard::kPriceShadowChild})
+    {
+        auto* text = plat::do2rur::New<ZizavEngine::GameObject>(S(name));
+        text->get_transform()->set_parent(prefab->get_transform());
+        AddComponentTo<ZizavEngine::TextMesh>(text)->set_text(S("?"));
+    }
+    auto* button = plat::do2rur::New<ZizavEngine::GameObject>(S(Cobblecart::OfferCard::kConfirmChild));
+    button->get_transform()->set_parent(prefab->get_transform());
+    AddComponentTo<Cobblecart::CallbackHolder>(button);
+
+    auto* root = plat::do2rur::New<ZizavEngine::GameObject>(S("TestOfferCard"));
+    root->SetActive(false);
+    auto* card = AddComponentTo<Cobblecart::OfferCard>(root);
+    auto* body = plat::do2rur::New<ZizavEngine::GameObject>(S(Cobblecart::OfferCard::kBodyChild));
+    body->get_transform()->set_parent(root->get_transform());
+    AddComponentTo<ZizavEngine::BoxCollider>(body)->set_size(Vector3 {2.0f, 1.0f, 1.0f});
+    auto* frame = plat::do2rur::New<ZizavEngine::GameObject>(S("Frame"));
+    frame->get_transform()->set_parent(root->get_transform());
+    card->frame = AddComponentTo<ZizavEngine::BoxCollider>(frame);
+    card->frame->set_size(Vector3 {4.0f, 3.0f, 1.0f});
+    auto* content = plat::do2rur::New<ZizavEngine::GameObject>(S("Content"));
+    content->SetActive(false);
+    content->get_transform()->set_parent(root->get_transform());
+    card->content = AddComponentTo<Cobblecart::MeshSprite>(content);
+    card->content->width = 120;
+    card->content->height = 80;
+    card->dialogPrefab = GetComponentOf<Cobblecart::Dialog>(prefab);
+    root->SetActive(true);
+    return card;
+}
+}
+
+TEST_F(GameSceneBehavioursStartup, AnOfferCardMakesItsClosedDialogAndLaysItsBodyOutFromItsFrame)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* prefab = nullptr;
+        Cobblecart::OfferCard* card = MakeOfferCard(prefab);
+        ASSERT_TRUE(IsAlive(card->get_Body()));
+        EXPECT_EQ(Cobblecart::OfferCard::kBodyChild, card->get_Body()->get_name()->ToUtf8());
+        // The dialog is a copy of the prefab, far in front and closed.
+        Cobblecart::Dialog* dialog = card->get_Dialog();
+        ASSERT_TRUE(IsAlive(dialog));
+        EXPECT_NE(prefab, dialog->get_gameObject());
+        EXPECT_FLOAT_EQ(-95.0f, dialog->get_transform()->get_position().z);
+        EXPECT_FALSE(dialog->get_IsOpen());
+        EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+
+        // The body's left edge meets the frame's: half the body less half the scaled frame,
+        // plus the offset; both entries lay it out alike.
+        struct Case
+        {
+            float scale;
+            float offset;
+            float x;
+        };
+        for (const Case& c : {Case {1.0f, 0.0f, -1.0f}, Case {2.0f, 0.0f, -3.0f}, Case {1.0f, 0.5f, -0.5f}})
+            for (const bool second : {false, true})
+            {
+                card->frame->get_transform()->set_localScale(Vector3 {c.scale, 1.0f, 1.0f});
+                card->layoutOffset = c.offset;
+                card->get_Body()->get_transform()->set_localPosition(Vector3 {9.0f, 9.0f, 9.0f});
+                if (second)
+                    card->Relayout();
+                else
+                    card->Layout();
+                const Vector3 at = card->get_Body()->get_transform()->get_localPosition();
+                EXPECT_FLOAT_EQ(c.x, at.x) << c.scale << " " << c.offset << " " << second;
+                EXPECT_FLOAT_EQ(0.0f, at.y);
+                EXPECT_FLOAT_EQ(-5.1f, at.z);
+            }
+
+        // Scaling sets the frame's and the content's scale, flat; the sizes read back.
+        card->SetScale(ZizavEngine::Vector2 {1.5f, 2.0f});
+        for (ZizavEngine::Component* part : {static_cast<ZizavEngine::Component*>(card->frame), static_cast<ZizavEngine::Component*>(card->content)})
+        {
+            const Vector3 scale = part->get_transform()->get_localScale();
+            EXPECT_FLOAT_EQ(1.5f, scale.x);
+            EXPECT_FLOAT_EQ(2.0f, scale.y);
+            EXPECT_FLOAT_EQ(0.0f, scale.z);
+        }
+        EXPECT_FLOAT_EQ(6.0f, card->GetFrameSize().x);
+        EXPECT_FLOAT_EQ(6.0f, card->GetFrameSize().y);
+        EXPECT_FLOAT_EQ(4.0f, card->GetColliderSize().x);
+        EXPECT_FLOAT_EQ(3.0f, card->GetColliderSize().y);
+        EXPECT_FLOAT_EQ(120.0f, card->GetContentSize().x);
+        EXPECT_FLOAT_EQ(80.0f, card->GetContentSize().y);
+
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        ZizavEngine::Object::Destroy(card->get_gameObject());
+        ZizavEngine::Object::Destroy(prefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameSceneBehavioursStartup, ATakenOfferShowsItsPriceStoresItPerSceneAndItsConfirmButtonRaisesTheCardsEvent)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        ASSERT_TRUE(IsAlive(flow));
+        ZizavEngine::GameObject* prefab = nullptr;
+        Cobblecart::OfferCard* card = MakeOfferCard(prefab);
+        Cobblecart::Dialog* dialog = card->get_Dialog();
+        ASSERT_TRUE(IsAlive(dialog));
+
+        // The price goes to both texts, and the confirm action holds it.
+        card->ShowPrice(250);
+        for (const char* name : {Cobblecart::OfferCard::kPriceChild, Cobblecart::OfferCard::kPriceShadowChild})
+            EXPECT_EQ("250", GetComponentOf<ZizavEngine::TextMesh>(dialog->get_transform()->Find(S(name))->get_gameObject())->get_text()->ToUtf8()) << name;
+        ASSERT_NE(nullptr, dialog->onConfirm);
+        ASSERT_EQ(1, dialog->onConfirm->count);
+        auto* confirm = plat::do2rur::As<Cobblecart::OfferPriceConfirm>((*dialog->onConfirm->targets)[0]);
+        ASSERT_NE(nullptr, confirm);
+        EXPECT_EQ(250, confirm->amount);
+        dialog->RaiseConfirm();
+        EXPECT_EQ(1, confirm->confirmations);
+        // A new price replaces the action.
+        card->ShowPrice(7);
+        EXPECT_EQ(1, dialog->onConfirm->count);
+        EXPECT_EQ(7, plat::do2rur::As<Cobblecart::OfferPriceConfirm>((*dialog->onConfirm->targets)[0])->amount);
+
+        // Without handlers the events do nothing; with them each raises its own.
+        s_OfferPrimary = 0;
+        s_OfferSecondary = 0;
+        card->RaisePrimary();
+        card->RaiseSecondary();
+        auto* primary = Cobblecart::OfferCard::OfferEvent::Bind<&CountOfferPrimary>();
+        auto* secondary = Cobblecart::OfferCard::OfferEvent::Bind<&CountOfferSecondary>();
+        card->add_OnPrimary(primary);
+        card->add_OnSecondary(secondary);
+        card->RaisePrimary();
+        card->RaiseSecondary();
+        card->RaiseSecondary();
+        EXPECT_EQ(1, s_OfferPrimary);
+        EXPECT_EQ(2, s_OfferSecondary);
+
+        // Taken in two scenes, the price is stored under each scene's key.
+        const std::int32_t state = flow->state;
+        System::String* scene = flow->currentSceneName;
+        flow->state = Cobblecart::kFlowPlaying;
+        const struct
+        {
+            const char* scene;
+            std::int32_t price;
+        } takes[] = {{"TestOfferSceneA", 30}, {"TestOfferSceneB", 45}};
+        for (const auto& take : takes)
+        {
+            flow->currentSceneName = S(take.scene);
+            card->set_Price(take.price);
+            EXPECT_EQ(take.price, card->get_Price());
+            card->Take();
+            EXPECT_TRUE(dialog->get_IsOpen());
+            dialog->Close();
+        }
+        flow->state = state;
+        flow->currentSceneName = scene;
+        EXPECT_EQ("TestOfferSceneA_offer_price", Cobblecart::OfferCard::PriceKey("TestOfferSceneA"));
+        EXPECT_EQ(30, Cobblecart::SaveSettings::GetInt(Cobblecart::OfferCard::PriceKey("TestOfferSceneA"), -1));
+        EXPECT_EQ(45, Cobblecart::SaveSettings::GetInt(Cobblecart::OfferCard::PriceKey("TestOfferSceneB"), -1));
+
+        // The confirm button now calls the card: its primary event.
+        auto* button = GetComponentOf<Cobblecart::CallbackHolder>(dialog->get_transform()->Find(S(Cobblecart::OfferCard::kConfirmChild))->get_gameObject());
+        ASSERT_NE(nullptr, button);
+        ASSERT_NE(nullptr, button->Invocation);
+        button->Invocation->Invoke();
+        EXPECT_EQ(2, s_OfferPrimary);
+        card->remove_OnPrimary(primary);
+        card->RaisePrimary();
+        EXPECT_EQ(2, s_OfferPrimary);
+        card->remove_OnSecondary(secondary);
+
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        ZizavEngine::Object::Destroy(card->get_gameObject());
+        ZizavEngine::Object::Destroy(prefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }

@@ -40,6 +40,7 @@
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/screens/TriggerZone.h"
+#include "Scripts/Game/screens/OfferCard.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 
@@ -125,6 +126,8 @@ DO2RUR_DEFINE(Cobblecart::CollectionHolder, "Cobblecart.dll", "Cobblecart", "Col
 DO2RUR_DEFINE(Cobblecart::ProgressRevealPlate, "Cobblecart.dll", "Cobblecart", "ProgressRevealPlate")
 DO2RUR_DEFINE(Cobblecart::LimitedAppearance, "Cobblecart.dll", "Cobblecart", "LimitedAppearance")
 DO2RUR_DEFINE(Cobblecart::CounterThreshold, "Cobblecart.dll", "Cobblecart", "CounterThreshold")
+DO2RUR_DEFINE(Cobblecart::OfferCard, "Cobblecart.dll", "Cobblecart", "OfferCard")
+DO2RUR_DEFINE(Cobblecart::OfferPriceConfirm, "Cobblecart.dll", "Cobblecart", "OfferPriceConfirm")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -151,4 +154,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SceneMessageBroadcaster>().Reg<ConditionalRemover>().Reg<GuiTextureAspect>().Reg<ValuePairAsset>().Reg<NamedEntry>();
     a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
+    a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/NewItemHighlighter.h"
 #include "Scripts/Game/ui/LockedEntryButtons.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/common/FocusController.h"
 
 DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())
