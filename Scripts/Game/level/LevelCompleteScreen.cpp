@@ -321,9 +321,11 @@ plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
         co_return;
     if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(rewardRevealRoot); IsAlive(animation))
         animation->Play();
-    GameObject* model = name == Manifest::Episode::kFinalRewardScene ? finalRewardModel
-                        : episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length() ? (*episodeRewardModels)[episode]
-                                                                                                                  : nullptr;
+    GameObject* model = nullptr;
+    if (name == Manifest::Episode::kFinalRewardScene)
+        model = finalRewardModel;
+    else if (episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length())
+        model = (*episodeRewardModels)[episode];
     if (!IsAlive(model))
         co_return;
     auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(model));
