@@ -1599,6 +1599,22 @@ TEST_F(GameFlowStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPausedUntilI
     EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
+    // Coming back from the background while an advertisement shows does not pause the level;
+    // without one it does.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetGameState(Cobblecart::kStateBuilding);
+        ads.ReportState(Cobblecart::AdPlacements::kP2, 1);
+        level->OnAppPause(false);
+    }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(Cobblecart::AdPlacements::kP2, 0);
+        level->OnAppPause(false);
+    }));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(nullptr);
         config->Flag2 = interstitialsBefore;
