@@ -31,6 +31,7 @@
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Platform/UI/Application.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -82,6 +83,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -512,6 +514,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(3, screen->get_NewStars());
     const int coins = Episode::kRewardDefaults[0] + Episode::kRewardDefaults[1] + Episode::kRewardDefaults[2];
     EXPECT_EQ(coins, screen->get_CoinsEarned());
+    EXPECT_FALSE(screen->get_DoublerActive());
     EXPECT_EQ(7, screen->get_CollectedMask());
     EXPECT_TRUE(screen->get_IsNewBestTime());
     EXPECT_FLOAT_EQ(level->get_GoalRunTime(), screen->get_BestTime());
@@ -1596,6 +1599,22 @@ TEST_F(GameFlowStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPausedUntilI
     EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
+    // Coming back from the background while an advertisement shows does not pause the level;
+    // without one it does.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetGameState(Cobblecart::kStateBuilding);
+        ads.ReportState(Cobblecart::AdPlacements::kP2, 1);
+        level->OnAppPause(false);
+    }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(Cobblecart::AdPlacements::kP2, 0);
+        level->OnAppPause(false);
+    }));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(nullptr);
         config->Flag2 = interstitialsBefore;
@@ -1665,6 +1684,21 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
         }
     }));
     EXPECT_EQ(0.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
+    // A reward just earned runs the coin doubler: every reward of the level counts twice.
+    ZizavEngine::GameObject* doublerHolder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::Cooldown* doubler = Cobblecart::Cooldown::get_Instance();
+        if (doubler == nullptr)
+        {
+            doublerHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Doubler"));
+            doubler = Cobblecart::AddComponentTo<Cobblecart::Cooldown>(doublerHolder);
+        }
+        // The boost's length comes with the tuned tables; without them, the game's own.
+        if (doubler->get_CooldownSeconds() <= 0)
+            doubler->OnTableLoaded();
+        doubler->OnRewardTime(true, static_cast<std::int32_t>(std::time(nullptr)));
+    }));
+    ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
@@ -1672,6 +1706,14 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
     ASSERT_TRUE(RunToGoal(level, solution, 2400));
     Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
     ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(screen->get_DoublerActive());
+    int paid = 0;
+    for (int k = 0; k < 3; ++k)
+        paid += Cobblecart::GameProgress::IsIndexedStateBonus(Text(level->GetLevelName()), k) ? Episode::kRewardDefaults[k] : 0;
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(2 * paid, screen->get_CoinsEarned());
+    if (doublerHolder != nullptr)
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(doublerHolder); }));
     EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
     EXPECT_EQ(100.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
     ASSERT_NE(nullptr, screen->foundItemsView);

@@ -29,6 +29,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/Challenge.h"
+#include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/level/LevelPickup.h"
 
 #include <cmath>
@@ -191,9 +192,10 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         GameProgress::SetBestTime(name, runTime);
     bestTime = GameProgress::GetBestTime(name);
 
+    doublerActive = Cooldown::get_IsActive();
     std::int32_t rewards[3];
     for (int k = 0; k < 3; ++k)
-        rewards[k] = GameDataTable::GetInt(Episode::kRewardTable, Episode::kRewardKeys[k], Episode::kRewardDefaults[k]);
+        rewards[k] = GameDataTable::GetInt(Episode::kRewardTable, Episode::kRewardKeys[k], Episode::kRewardDefaults[k]) * (doublerActive ? 2 : 1);
     bool completedBefore[3] = {GameProgress::GetPrefixedInt(name), GameProgress::IsIndexedStateSet(name, 1), GameProgress::IsIndexedStateSet(name, 2)};
     bool paidBefore[3] = {GameProgress::IsIndexedStateBonus(name, 0), GameProgress::IsIndexedStateBonus(name, 1), GameProgress::IsIndexedStateBonus(name, 2)};
     // The challenges by their identifiers: the pickup taken on the way, the goal within the time.
@@ -319,9 +321,11 @@ plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
         co_return;
     if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(rewardRevealRoot); IsAlive(animation))
         animation->Play();
-    GameObject* model = name == Manifest::Episode::kFinalRewardScene                                                ? finalRewardModel
-                        : episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length() ? (*episodeRewardModels)[episode]
-                                                                                                                    : nullptr;
+    GameObject* model = nullptr;
+    if (name == Manifest::Episode::kFinalRewardScene)
+        model = finalRewardModel;
+    else if (episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length())
+        model = (*episodeRewardModels)[episode];
     if (!IsAlive(model))
         co_return;
     auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(model));

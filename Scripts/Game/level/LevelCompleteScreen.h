@@ -83,6 +83,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, episodeRewardModels)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finalRewardModel)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, revealedReward)
+    // The coin doubler ran as the results were recorded: every reward counted twice.
+    DO2RUR_FIELD(Private, bool, doublerActive)
     // The hidden items found in this level: shown only when there are some, a label over its
     // shadow.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, foundItemsView)
@@ -156,6 +158,7 @@ public:
     // The screen's texts: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
+    bool get_DoublerActive() { return doublerActive; }
     // The found items' view shows the level's count; finding every item of the level is an
     // achievement.
     void ShowFoundItems();

@@ -186,7 +186,8 @@ void LevelManager::OnAppPause(bool paused)
 {
     if (paused)
         return;
-    if (gameState == kStateRunning || gameState == kStateBuilding)
+    // Back from an advertisement the level is left as the advertisement's end leaves it.
+    if ((gameState == kStateRunning || gameState == kStateBuilding) && !AdPlacements::IsAnyShowing())
         EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
 }
 
