@@ -1713,7 +1713,9 @@ TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFol
     EXPECT_GT(paid, 0);
     EXPECT_EQ(2 * paid, screen->get_CoinsEarned());
     if (doublerHolder != nullptr)
+    {
         ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(doublerHolder); }));
+    }
     EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
     EXPECT_EQ(100.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
     ASSERT_NE(nullptr, screen->foundItemsView);
