@@ -1,0 +1,574 @@
+// The level's commands on the player and the default data set: game states, the pause and the
+// dialogs' keys, the place names of each level source, the star milestones, the objective and
+// side views, the interstitial between levels, and the episode's own music and achievements.
+#include "Scripts/Game/GameFlowTesting.h"
+
+namespace
+{
+using namespace flow_testing;
+
+// The level's commands and what follows them, on the flow suite's booted player.
+class GameFlowCommandsStartup : public GameFlowStartup
+{
+};
+struct KeyCounts
+{
+    int first = 0;
+    int second = 0;
+    int anyone = 0;
+};
+KeyCounts s_Keys;
+System::Object* s_FirstDialog = nullptr;
+System::Object* s_SecondDialog = nullptr;
+void HeardKey(System::Object* target, const Cobblecart::KeyPressedEvent& event)
+{
+    if (event.keyCode != 'k')
+        return;
+    if (target == nullptr)
+        ++s_Keys.anyone;
+    else if (target == s_FirstDialog)
+        ++s_Keys.first;
+    else if (target == s_SecondDialog)
+        ++s_Keys.second;
+}
+// The blocker's other code events: who heard which code, by dialog.
+std::vector<std::pair<System::Object*, int>> s_Codes;
+template<class T>
+void HeardCode(System::Object* target, const T& event)
+{
+    s_Codes.emplace_back(target, event.code);
+}
+template<class T>
+void ExpectTopDialogHearsCode(void (*add)(System::Object*, typename Cobblecart::EventChannel<T>::Handler),
+    void (*remove)(System::Object*, typename Cobblecart::EventChannel<T>::Handler))
+{
+    s_Codes.clear();
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        add(target, &HeardCode<T>);
+    Cobblecart::InputBlocker::Register(s_FirstDialog);
+    Cobblecart::InputBlocker::Register(s_SecondDialog);
+    Cobblecart::InputBlocker::Dispatch<T>(7);
+    Cobblecart::InputBlocker::Unregister(s_SecondDialog);
+    Cobblecart::InputBlocker::Dispatch<T>(8);
+    Cobblecart::InputBlocker::Unregister(s_FirstDialog);
+    Cobblecart::InputBlocker::Dispatch<T>(9);
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        remove(target, &HeardCode<T>);
+    const std::vector<std::pair<System::Object*, int>> expected {
+        {s_SecondDialog, 7}, {s_FirstDialog, 8}, {s_FirstDialog, 9}, {s_SecondDialog, 9}, {nullptr, 9}};
+    EXPECT_EQ(expected, s_Codes);
+}
+int s_SameStateEvents = 0;
+void HeardState(System::Object*, const Cobblecart::GameStateChangedEvent& event)
+{
+    s_SameStateEvents += event.newState == event.oldState ? 1 : 0;
+}
+int s_PauseEvents = 0;
+void HeardPause(System::Object*, const Cobblecart::PauseChangedEvent&)
+{
+    ++s_PauseEvents;
+}
+
+TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnlyTheTopDialogHearsAKey)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto key = [&](int code) {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    };
+    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::AddListener(nullptr, &HeardPause);
+
+    // The pause command from building pauses the game's clock; real frame time runs on.
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(1, s_PauseEvents);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_deltaTime());
+    EXPECT_GT(Cobblecart::GameTime::get_RealDeltaTime(), 0.0f);
+    // Escape while paused resumes: back to building, the clock running.
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    // The pause from building and the resume from the pause were reported with the level.
+    for (const char* name : {Manifest::Analytics::kPauseWhileBuildingEvent, Manifest::Analytics::kResumeFromPauseEvent})
+    {
+        const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(name);
+        ASSERT_FALSE(reported.empty()) << name;
+        EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey)) << name;
+    }
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+    // The overview and back, by command and by escape.
+    ASSERT_TRUE(command(Cobblecart::kCommandOverview));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // The same state requested again is still resolved and announced.
+    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardState);
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardState);
+    EXPECT_EQ(1, s_SameStateEvents);
+
+    // Dialogs stacked as blockers: only the topmost hears a key, then the one below, then all.
+    s_FirstDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("First Dialog"));
+    s_SecondDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Second Dialog"));
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::AddListener(target, &HeardKey);
+    Cobblecart::InputBlocker::Register(s_FirstDialog);
+    Cobblecart::InputBlocker::Register(s_SecondDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(0, s_Keys.first);
+    EXPECT_EQ(1, s_Keys.second);
+    EXPECT_EQ(0, s_Keys.anyone);
+    Cobblecart::InputBlocker::Unregister(s_SecondDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(1, s_Keys.first);
+    EXPECT_EQ(1, s_Keys.second);
+    Cobblecart::InputBlocker::Unregister(s_FirstDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(2, s_Keys.first);
+    EXPECT_EQ(2, s_Keys.second);
+    EXPECT_EQ(1, s_Keys.anyone);
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::RemoveListener(target, &HeardKey);
+    // The blocker's three other code events follow the same rule, each on its own.
+    ASSERT_TRUE(s_Harness->Step([] {
+        ExpectTopDialogHearsCode<Cobblecart::CodeAEvent>(&Cobblecart::InputBlocker::add_OnCodeA, &Cobblecart::InputBlocker::remove_OnCodeA);
+        ExpectTopDialogHearsCode<Cobblecart::CodeCEvent>(&Cobblecart::InputBlocker::add_OnCodeC, &Cobblecart::InputBlocker::remove_OnCodeC);
+        ExpectTopDialogHearsCode<Cobblecart::CodeDEvent>(&Cobblecart::InputBlocker::add_OnCodeD, &Cobblecart::InputBlocker::remove_OnCodeD);
+    }));
+    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
+    s_FirstDialog = s_SecondDialog = nullptr;
+}
+
+TEST_F(GameFlowCommandsStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAfterASceneFollowsThatScene)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // A scene first, then the level: the flow loads the level once that scene has loaded.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->LoadLevelAfterScene(System::String::New(Manifest::Menus::kMainMenuScene), 3)); }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(3, level->get_LevelIndex());
+    EXPECT_EQ(Cobblecart::kFlowScene, flow->get_PreviousState());
+    EXPECT_TRUE(flow->get_IsState4());
+    // A player back from another app finds the level paused, and resumes it.
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // In the level scene the scene name is the level's, the place its episode and label.
+        EXPECT_EQ(Level::kSceneName, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
+        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 3)), Text(flow->GetCurrentSceneName()));
+        const std::string place = Text(flow->GetEpisodeName()) + Manifest::Flow::kPlaceSeparator + "4";
+        EXPECT_EQ(place, Text(flow->GetCurrentLevelName()));
+        EXPECT_EQ(place, Text(flow->GetAnalyticsPlaceName()));
+        EXPECT_EQ("", Text(flow->GetPlaceValue()));
+        EXPECT_EQ(5, flow->GetNextLevelIndex());
+        EXPECT_TRUE(flow->get_HasNextLevel());
+        EXPECT_FALSE(flow->get_HasCutsceneAfterLevel());
+        EXPECT_FALSE(flow->get_IsGateLevel());
+        EXPECT_TRUE(flow->get_HasAllLevels());
+
+        // A custom level: its key in the level, the return scene elsewhere; a key in no list
+        // loads nothing.
+        flow->EnterCustomLevels();
+        EXPECT_FALSE(flow->LoadCustomLevel(System::String::New("C_07")));
+        EXPECT_EQ(Cobblecart::kSourceCustom, flow->get_Mode());
+        EXPECT_EQ("C_07", Text(flow->GetCurrentLevelName()));
+        EXPECT_EQ("07", Text(flow->GetLevelLabel()));
+        EXPECT_EQ(Manifest::Flow::kCustomEpisodeName, Text(flow->GetEpisodeName()));
+        EXPECT_FALSE(flow->get_HasNextLevel());
+        // The sequence: a key past the list's end is followed by the default key.
+        flow->EnterSequenceLevels();
+        EXPECT_FALSE(flow->LoadSequenceLevel(System::String::New("S_99")));
+        EXPECT_EQ("S_99", Text(flow->GetCurrentLevelName()));
+        EXPECT_EQ(Manifest::Flow::kDefaultSequenceKey, Text(flow->GetNextSequenceKey()));
+        EXPECT_EQ("", Text(flow->GetSequenceLevelTitle()));
+        EXPECT_FALSE(flow->get_IsLastLevel());
+        EXPECT_TRUE(flow->get_HasNextLevel());
+        EXPECT_FALSE(flow->get_EpisodeCompleteWithThreeStars());
+        // Back in the episode, as its selection screen enters it.
+        flow->EnterEpisode(0);
+        EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
+    }));
+}
+
+TEST_F(GameFlowCommandsStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCrossItsThreshold)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+        ASSERT_NE(nullptr, catalog);
+        auto* group = plat::do2rur::New<Cobblecart::MilestoneGroup>();
+        group->key = System::String::New("milestones.test");
+        const int counterL = Cobblecart::GameProgress::GetCounterL();
+        Cobblecart::GameProgress::SetCounterL(counterL + 10);
+        const int total = Cobblecart::GameProgress::GetTotalStars() + counterL + 10;
+        group->thresholds = plat::do2rur::NewArray<std::int32_t>(2);
+        group->rewards = plat::do2rur::NewArray<std::int32_t>(2);
+        (*group->thresholds)[0] = total - 2, (*group->rewards)[0] = 5;
+        (*group->thresholds)[1] = total, (*group->rewards)[1] = 7;
+        plat::do2rur::Array<Cobblecart::MilestoneGroup*>* saved = catalog->milestoneGroups;
+        catalog->milestoneGroups = plat::do2rur::NewArray<Cobblecart::MilestoneGroup*>(1);
+        (*catalog->milestoneGroups)[0] = group;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Milestone Screen"));
+        Cobblecart::LevelCompleteScreen* screen = Cobblecart::AddComponentTo<Cobblecart::LevelCompleteScreen>(holder);
+        // Off until the group's flag is set.
+        EXPECT_EQ(0, screen->CheckMilestoneReward(1));
+        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", true);
+        // gained, then the reward: none without new stars; the new total's threshold counts, the
+        // old total's does not; the higher threshold wins.
+        for (const auto& [gained, reward] : std::vector<std::pair<int, int>> {{0, 0}, {1, 7}, {2, 7}, {3, 7}})
+            EXPECT_EQ(reward, screen->CheckMilestoneReward(gained)) << gained;
+        (*group->thresholds)[1] = total + 1;
+        EXPECT_EQ(0, screen->CheckMilestoneReward(2));
+        EXPECT_EQ(5, screen->CheckMilestoneReward(3));
+        EXPECT_EQ(group, screen->get_MilestoneGroup());
+        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", false);
+        Cobblecart::GameProgress::SetCounterL(counterL);
+        catalog->milestoneGroups = saved;
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+int s_Command9Heard = 0;
+void HeardCommand9(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_Command9Heard += event.command == Cobblecart::kCommandShowBlueprint ? 1 : 0;
+}
+
+TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndTheDebugKeysFollowTheLevelsCommands)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto key = [&](int code) {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    };
+
+    // The objective view is counted and reported with the level, and closes back to building.
+    const int viewsBefore = Cobblecart::GameProgress::GetCounterI();
+    const size_t reportsBefore = NativeEvents(Manifest::Analytics::kObjectiveViewEvent).size();
+    ASSERT_TRUE(command(Cobblecart::kCommandShowObjective));
+    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(viewsBefore + 1, Cobblecart::GameProgress::GetCounterI());
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Manifest::Analytics::kObjectiveViewEvent);
+    ASSERT_EQ(reportsBefore + 1, reported.size());
+    EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey));
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // The side view stops game time; the resume command leaves it for building.
+    ASSERT_TRUE(command(Cobblecart::kCommandSideView));
+    EXPECT_EQ(Cobblecart::kStateSideView, level->get_GameState());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    // A continued run resumes (from building that is building again) and is an achievement.
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* continued = System::String::New(Manifest::Achievements::kContinueRun);
+    ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(100.0, reporter->GetProgress(continued));
+
+    // The delayed help command comes one frame after it was asked for, once.
+    s_Command9Heard = 0;
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardCommand9);
+    ASSERT_TRUE(s_Harness->Step([&] { level->StartCoroutine(Cobblecart::LevelManager::SendCommand9Delayed()); }));
+    EXPECT_EQ(0, s_Command9Heard);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardCommand9);
+    EXPECT_EQ(1, s_Command9Heard);
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+
+    // Return plays and builds only in a debug build.
+    BuildSettings* settings = GetBuildSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    const std::uint8_t debugBefore = settings->flags[11];
+    settings->flags[11] = 0;
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    settings->flags[11] = 1;
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // D takes the level's resettable objects away at once.
+    auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debug Marked"));
+    ASSERT_NE(nullptr, Cobblecart::AddComponentTo<Cobblecart::ResettableObject>(marked));
+    ASSERT_TRUE(key(100));
+    EXPECT_FALSE(Cobblecart::IsAlive(marked));
+    settings->flags[11] = debugBefore;
+
+    // The menu command leaves the level for the episode selection through the loading screen,
+    // the GUI deaf while the scene loads; the screen may sleep again outside a level.
+    EXPECT_TRUE(plat::ui::Application::Shared().idleTimerDisabled);
+    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
+    const int loadsBefore = s_Heard.loading;
+    ASSERT_TRUE(command(Cobblecart::kCommandLockedSequenceLevel));
+    EXPECT_FALSE(gui->get_InputEnabled());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+    EXPECT_EQ(Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
+    for (int frame = 0; frame < 600 && (Cobblecart::LoadingScreen::get_IsLoading() ||
+                                           Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene);
+         ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
+    EXPECT_FALSE(plat::ui::Application::Shared().idleTimerDisabled);
+}
+
+TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPausedUntilItClosesAndNotBeforeItsCooldown)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    const bool interstitialsBefore = config->Flag2;
+    Cobblecart::LocalAdsService ads;
+    const std::string placement = Cobblecart::LevelManager::InterstitialPlacementName();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag2 = true;
+        Cobblecart::AdPlacements::set_Service(&ads);
+        ads.ReportState(placement, 3);
+        Cobblecart::InterstitialCooldown::set_NextAllowedTime(-1.0);
+    }));
+    // The level as it starts, before the player touches anything.
+    const auto startLevel = [&](int index) -> Cobblecart::LevelManager* {
+        Cobblecart::LevelManager* before = CurrentLevel();
+        bool asked = false;
+        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
+        for (int frame = 0; asked && frame < 3000; ++frame)
+        {
+            if (Cobblecart::LevelManager* level = CurrentLevel(); level != nullptr && level != before && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                break;
+        }
+        return nullptr;
+    };
+
+    // The first level since start-up shows none, and starts the cool-down's clock.
+    Cobblecart::LevelManager* level = startLevel(0);
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(ads.shown.empty());
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_GE(Cobblecart::LevelManager::get_NextInterstitialTime(), 0.0);
+    ASSERT_TRUE(s_Harness->Frames(5));
+
+    // The next level shows it and waits in its intro, the game clock stopped, until it closes.
+    level = startLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(std::vector<std::string> {placement}, ads.shown);
+    EXPECT_TRUE(level->get_AdPausePending());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Cobblecart::kStateIntro, level->get_GameState());
+    // Another placement's closing is not the interstitial's.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 0); }));
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    // Shown, it scheduled the next one after its cool-down: the level after it shows none.
+    EXPECT_GT(Cobblecart::LevelManager::get_NextInterstitialTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    level = startLevel(2);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(1u, ads.shown.size());
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    // Coming back from the background while an advertisement shows does not pause the level;
+    // without one it does.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetGameState(Cobblecart::kStateBuilding);
+        ads.ReportState(Cobblecart::AdPlacements::kP2, 1);
+        level->OnAppPause(false);
+    }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(Cobblecart::AdPlacements::kP2, 0);
+        level->OnAppPause(false);
+    }));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        config->Flag2 = interstitialsBefore;
+    }));
+}
+
+TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFollowItsStars)
+{
+    // Opened by itself, the level scene plays within its episode, come from its selection.
+    Cobblecart::LevelManager* first = OpenLevelScene();
+    ASSERT_NE(nullptr, first);
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_EQ(Episode::kSelectionScene, Text(flow->get_ReturnSceneName()));
+    Cobblecart::EpisodeData* episode = flow->GetCurrentEpisode();
+    ASSERT_NE(nullptr, episode);
+    EXPECT_FALSE(flow->get_HasEpisodeMusicA());
+    EXPECT_EQ(nullptr, flow->GetMusicA());
+
+    // An episode with its own level music plays it in its levels instead of the game's.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = true;
+        episode->musicA = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""),
+            System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
+    }));
+    ASSERT_NE(nullptr, flow->GetMusicA());
+    const int last = flow->get_LevelCount() - 2;
+    ASSERT_GT(last, 0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int index = 0; index < flow->get_LevelCount(); ++index)
+        {
+            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+            Cobblecart::GameProgress::SetSuffixFlagA(name);
+            // The first bonus level short of its third star.
+            Cobblecart::GameProgress::SetStars(name, index == 4 ? 2 : 3);
+        }
+    }));
+    Cobblecart::LevelManager* level = LoadLevel(last);
+    ASSERT_NE(nullptr, level);
+    std::string playing;
+    for (int frame = 0; frame < 600 && playing != Manifest::Audio::kMenuTrack; ++frame)
+    {
+        Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetInstance();
+        ZizavEngine::AudioSource* source = music != nullptr ? music->GetCurrentSource() : nullptr;
+        playing = source != nullptr && source->get_clip() != nullptr ? Text(source->get_clip()->get_name()) : std::string();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_EQ(Manifest::Audio::kMenuTrack, playing);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = false;
+        episode->musicA = nullptr;
+    }));
+
+    // The episode's last level finished: its achievement; the stars' two wait for the bonus level.
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    EXPECT_EQ(0.0, progress(Episode::kLastLevelAchievement));
+    // Both of the level's two hidden items found on the way.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->hiddenItemCount = 2;
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Found Item"));
+            Cobblecart::HiddenItem* item = Cobblecart::AddComponentTo<Cobblecart::HiddenItem>(holder);
+            item->itemKey = System::String::New("flow.found");
+            level->RecordFoundItem(item);
+        }
+    }));
+    EXPECT_EQ(0.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
+    // A reward just earned runs the coin doubler: every reward of the level counts twice.
+    ZizavEngine::GameObject* doublerHolder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::Cooldown* doubler = Cobblecart::Cooldown::get_Instance();
+        if (doubler == nullptr)
+        {
+            doublerHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Doubler"));
+            doubler = Cobblecart::AddComponentTo<Cobblecart::Cooldown>(doublerHolder);
+        }
+        // The boost's length comes with the tuned tables; without them, the game's own.
+        if (doubler->get_CooldownSeconds() <= 0)
+            doubler->OnTableLoaded();
+        doubler->OnRewardTime(true, static_cast<std::int32_t>(std::time(nullptr)));
+    }));
+    ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(screen->get_DoublerActive());
+    int paid = 0;
+    for (int k = 0; k < 3; ++k)
+        paid += Cobblecart::GameProgress::IsIndexedStateBonus(Text(level->GetLevelName()), k) ? Episode::kRewardDefaults[k] : 0;
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(2 * paid, screen->get_CoinsEarned());
+    if (doublerHolder != nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(doublerHolder); }));
+    }
+    EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
+    EXPECT_EQ(100.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
+    ASSERT_NE(nullptr, screen->foundItemsView);
+    EXPECT_TRUE(screen->foundItemsView->get_activeSelf());
+    EXPECT_EQ(std::string(Episode::kFoundItemsPrefix) + "2", Text(screen->foundItemsLabel->text));
+    EXPECT_EQ(Text(screen->foundItemsLabel->text), Text(screen->foundItemsShadow->text));
+    EXPECT_EQ(0.0, progress(Episode::kThreeStarsAchievement));
+    EXPECT_EQ(0.0, progress(Episode::kBonusStarsAchievement));
+    // Nor is the episode's reward revealed while a level lacks a star.
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_EQ(nullptr, screen->get_RevealedReward());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 4)), 3);
+        screen->ReportAchievements();
+    }));
+    EXPECT_EQ(100.0, progress(Episode::kThreeStarsAchievement));
+    EXPECT_EQ(100.0, progress(Episode::kBonusStarsAchievement));
+
+    // With every star the trophy appears under its root, once for the episode.
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ZizavEngine::GameObject* trophy = screen->get_RevealedReward();
+    ASSERT_NE(nullptr, trophy);
+    EXPECT_EQ(Episode::kEpisodeRewardModel, Text(trophy->get_name()));
+    EXPECT_TRUE(trophy->get_activeInHierarchy());
+    ASSERT_NE(nullptr, screen->rewardRevealRoot);
+    EXPECT_EQ(screen->rewardRevealRoot->get_transform(), trophy->get_transform()->get_parent());
+    EXPECT_NEAR(Cobblecart::LevelCompleteScreen::kRevealHeight, trophy->get_transform()->get_localPosition().y, 1e-5f);
+    // On screen: the golden cup below the star rating.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    {
+        const Camera* camera = LevelCamera();
+        ASSERT_NE(nullptr, camera);
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        if (const char* shot = std::getenv("COBBLE_FLOW_SHOT"))
+            plat::WritePNG(std::string(shot) + ".reward.png", frame);
+        const uint32_t pixel = PixelAt(frame, *camera, trophy->get_transform()->get_position());
+        EXPECT_GT(int(pixel >> 24), 180) << std::hex << pixel;
+        EXPECT_GT(int((pixel >> 16) & 0xFF), 120) << std::hex << pixel;
+        EXPECT_LT(int((pixel >> 8) & 0xFF), 130) << std::hex << pixel;
+    }
+    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixBool(Episode::kSelectionScene));
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(trophy, screen->get_RevealedReward());
+    EXPECT_EQ(1, screen->rewardRevealRoot->get_transform()->get_childCount());
+}
+}
