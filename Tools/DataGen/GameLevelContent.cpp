@@ -842,6 +842,47 @@ RopePieces MakeRopePieces(const LevelMaterialMaker& makeMaterial, GameLevelConte
 }
 }
 
+namespace
+{
+// The bodies the spring parts join besides their own.
+struct SpringBodies
+{
+    GameObject* anchor;
+    GameObject* piston;
+};
+
+SpringBodies MakeSpringBodies(Material& spriteLook, GameLevelContent& content)
+{
+    // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
+    GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
+    springAnchor.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&springAnchor);
+    AddObjects(content, springAnchor);
+    Rigidbody* anchorBody = static_cast<Rigidbody*>(AddComponent(springAnchor, TypeOf<Rigidbody>()));
+    anchorBody->SetMass(0.1f);
+    anchorBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(anchorBody);
+    springAnchor.SetActive(false);
+
+    // The spring pusher's piston: a light box body with a tip the pusher turns with itself.
+    GameObject& piston = MakeLevelObject(Level::kPusherPiston, Vector3f(0, -20, 0));
+    piston.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&piston);
+    AddObjects(content, piston);
+    BoxCollider* pistonBox = static_cast<BoxCollider*>(AddComponent(piston, TypeOf<BoxCollider>()));
+    content.objects.push_back(pistonBox);
+    Rigidbody* pistonBody = static_cast<Rigidbody*>(AddComponent(piston, TypeOf<Rigidbody>()));
+    pistonBody->SetMass(0.5f);
+    pistonBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(pistonBody);
+    const float pistonColor[4] = {0.7f, 0.7f, 0.75f, 1.0f};
+    AttachContentPicture(piston, Level::kPusherPiston, LevelArt::PistonPicture(), float(LevelArt::kPartPixels), spriteLook, content);
+    PartPrefabContent::AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), pistonColor, spriteLook, content);
+    piston.SetActive(false);
+    return SpringBodies {&springAnchor, &piston};
+}
+}
+
 void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
 {
     s_MaterialMaker = &makeMaterial;
@@ -882,32 +923,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
 
-    // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
-    GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
-    springAnchor.SetLayer(Level::kPartLayer);
-    content.roots.push_back(&springAnchor);
-    AddObjects(content, springAnchor);
-    Rigidbody* anchorBody = static_cast<Rigidbody*>(AddComponent(springAnchor, TypeOf<Rigidbody>()));
-    anchorBody->SetMass(0.1f);
-    anchorBody->SetConstraints(Cobblecart::BasePart::kConstraints);
-    content.objects.push_back(anchorBody);
-    springAnchor.SetActive(false);
-
-    // The spring pusher's piston: a light box body with a tip the pusher turns with itself.
-    GameObject& piston = MakeLevelObject(Level::kPusherPiston, Vector3f(0, -20, 0));
-    piston.SetLayer(Level::kPartLayer);
-    content.roots.push_back(&piston);
-    AddObjects(content, piston);
-    BoxCollider* pistonBox = static_cast<BoxCollider*>(AddComponent(piston, TypeOf<BoxCollider>()));
-    content.objects.push_back(pistonBox);
-    Rigidbody* pistonBody = static_cast<Rigidbody*>(AddComponent(piston, TypeOf<Rigidbody>()));
-    pistonBody->SetMass(0.5f);
-    pistonBody->SetConstraints(Cobblecart::BasePart::kConstraints);
-    content.objects.push_back(pistonBody);
-    const float pistonColor[4] = {0.7f, 0.7f, 0.75f, 1.0f};
-    AttachContentPicture(piston, Level::kPusherPiston, LevelArt::PistonPicture(), float(LevelArt::kPartPixels), spriteLook, content);
-    PartPrefabContent::AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), pistonColor, spriteLook, content);
-    piston.SetActive(false);
+    const SpringBodies springBodies = MakeSpringBodies(spriteLook, content);
+    GameObject& springAnchor = *springBodies.anchor;
+    GameObject& piston = *springBodies.piston;
 
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);
