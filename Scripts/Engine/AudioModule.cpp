@@ -25,18 +25,16 @@ Do2rurClass* ClassOfType(System::Type* type)
     return type != nullptr ? do2rur_class_from_system_type(type) : nullptr;
 }
 
-// A new script object of the type, constructed, when the type derives from Base; else null.
+// A new script data object of the type, made as CreateInstance makes one (with its engine
+// object), when the type derives from Base; else null. The type is checked first, so that no
+// object of another type is made only to be dropped.
 template<class Base>
 Base* NewExtension(System::Type* type)
 {
     Do2rurClass* klass = ClassOfType(type);
     if (klass == nullptr || !do2rur_class_is_subclass_of(klass, Base::StaticClass(), 0))
         return nullptr;
-    System::Object* object = do2rur_object_new(klass);
-    if (object == nullptr)
-        return nullptr;
-    do2rur_runtime_object_init(object);
-    return static_cast<Base*>(object);
+    return static_cast<Base*>(ScriptableObject::CreateInstance(type));
 }
 
 // The extension manager's lists and names, in one script object the collector keeps alive.

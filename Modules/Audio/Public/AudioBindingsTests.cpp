@@ -5,7 +5,13 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/NuboBehaviour.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/AudioModule.h"
 
@@ -44,6 +50,46 @@ int CountMessages(const ScopedLogCapture& log, const std::string& text)
 const char* const kDelayedPlayWarning = "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
 }
 
+namespace audioextensiontest
+{
+// A spatializer plug-in's extensions, and a script data class that is no extension.
+class SourceSpatializer : public ZizavEngine::AudioSourceExtension
+{
+    DO2RUR_CLASS(SourceSpatializer, ZizavEngine::AudioSourceExtension)
+public:
+    DO2RUR_END
+};
+
+class ListenerSpatializer : public ZizavEngine::AudioListenerExtension
+{
+    DO2RUR_CLASS(ListenerSpatializer, ZizavEngine::AudioListenerExtension)
+public:
+    DO2RUR_END
+};
+
+class Settings : public ZizavEngine::ScriptableObject
+{
+    DO2RUR_CLASS(Settings, ZizavEngine::ScriptableObject)
+public:
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterAudioExtensionTests, "AudioExtensionTests.dll")
+{
+    a.Reg<SourceSpatializer>().Reg<ListenerSpatializer>().Reg<Settings>();
+}
+
+template<class T>
+System::Type* ExtensionType()
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &T::StaticClass()->type));
+}
+}
+
+DO2RUR_DEFINE(audioextensiontest::SourceSpatializer, "AudioExtensionTests.dll", "AudioExtensionTests", "SourceSpatializer")
+DO2RUR_DEFINE(audioextensiontest::ListenerSpatializer, "AudioExtensionTests.dll", "AudioExtensionTests", "ListenerSpatializer")
+DO2RUR_DEFINE(audioextensiontest::Settings, "AudioExtensionTests.dll", "AudioExtensionTests", "Settings")
+
 class AudioBindingsTests : public AudioTests
 {
 protected:
@@ -52,6 +98,12 @@ protected:
         AudioTests::SetUp();
         RegisterZizavEngineAudioModule();
         RegisterAudioInternalCalls();
+    }
+    void RegisterTestClasses() override
+    {
+        AudioTests::RegisterTestClasses();
+        NuboBehaviour::RegisterClass();
+        NuboScript::RegisterClass();
     }
 
     template<class T>
@@ -437,4 +489,40 @@ TEST_F(AudioBindingsTests, AScriptFindsAMixersGroupAndSnapshotsAndDrivesItsExpos
         DestroySingleObject(object);
     EXPECT_EQ("NullReferenceException", RaisedBy([&] { mixer->FindSnapshot(System::String::New("Quiet")); }));
     EXPECT_EQ("NullReferenceException", RaisedBy([&] { music->get_audioMixer(); }));
+}
+
+// An extension is made as script data objects are, with an engine object of its own, once per
+// source or listener; a type that is no extension of that kind gives none.
+TEST_F(AudioBindingsTests, ExtensionsAreScriptDataObjectsMadeOncePerSourceAndListener)
+{
+    using namespace audioextensiontest;
+    RegisterZizavEngineCoreModule();
+    RegisterNuboBehaviourInternalCalls();
+    RegisterAudioExtensionTests();
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    EXPECT_EQ(nullptr, source->AddSpatializerExtension(ExtensionType<Settings>()));
+    EXPECT_EQ(nullptr, source->AddSpatializerExtension(ExtensionType<ListenerSpatializer>()));
+    EXPECT_EQ(nullptr, source->spatializerExtension);
+
+    ZizavEngine::AudioSourceExtension* extension = source->AddSpatializerExtension(ExtensionType<SourceSpatializer>());
+    ASSERT_NE(nullptr, extension);
+    auto* native = dynamic_cast<NuboBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(extension));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(kScriptKindScriptableObject, native->GetScriptType());
+    EXPECT_EQ(-1, extension->m_ExtensionManagerUpdateIndex);
+    EXPECT_EQ(extension, source->AddSpatializerExtension(ExtensionType<SourceSpatializer>()));
+    ZizavEngine::AudioSourceExtension* decoder = source->AddAmbisonicExtension(ExtensionType<SourceSpatializer>());
+    ASSERT_NE(nullptr, decoder);
+    EXPECT_NE(extension, decoder);
+
+    AudioListener& engineListener = *ListenerAt(Vector3f(0, 0, 0)).QueryComponent<AudioListener>();
+    ZizavEngine::AudioListener* listener = Script<ZizavEngine::AudioListener>(engineListener);
+    EXPECT_EQ(nullptr, listener->AddExtension(ExtensionType<SourceSpatializer>()));
+    ZizavEngine::AudioListenerExtension* heard = listener->AddExtension(ExtensionType<ListenerSpatializer>());
+    ASSERT_NE(nullptr, heard);
+    EXPECT_NE(nullptr, Scripting::GetCachedPtrFromScriptingWrapper(heard));
+    EXPECT_EQ(heard, listener->AddExtension(ExtensionType<ListenerSpatializer>()));
+    for (System::Object* made : {static_cast<System::Object*>(extension), static_cast<System::Object*>(decoder), static_cast<System::Object*>(heard)})
+        DestroySingleObject(Scripting::GetCachedPtrFromScriptingWrapper(made));
 }
