@@ -83,6 +83,7 @@
 #include "Content/Manifest/Promo.h"
 #include "Content/Manifest/PulseThruster.h"
 #include "Content/Manifest/RatePrompt.h"
+#include "Content/Manifest/RegionBar.h"
 #include "Content/Manifest/Resources.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Rockets.h"

@@ -12,6 +12,7 @@
 #include "Tools/DataGen/BackdropContent.h"
 #include "Tools/DataGen/PopupContent.h"
 #include "Tools/DataGen/ButtonContent.h"
+#include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
 #include "Content/Manifest/Air.h"
@@ -1459,6 +1460,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeStartScreenContent(content, makeMaterial);
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
+    MakeRegionButtonContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
