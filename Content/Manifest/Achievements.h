@@ -12,9 +12,13 @@ inline constexpr const char* kCaptureZone = "cobblecart.captured";
 // Every hidden item found while more than the threshold are held.
 inline constexpr const char* kHiddenItems = "cobblecart.hidden_items";
 inline constexpr int kHiddenItemsThreshold = 9;
+// Every hidden item of a level found in one showing of it.
+inline constexpr const char* kAllHiddenItemsFound = "cobblecart.all_items_found";
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
 // A machine part bumping into a level object that asks for it.
 inline constexpr const char* kBump = "cobblecart.bump";
+// A finished run continued.
+inline constexpr const char* kContinueRun = "cobblecart.continued";
 // The balloon pop achievements, each complete once the saved pop count reaches its threshold;
 // highest threshold first.
 struct PopAchievement

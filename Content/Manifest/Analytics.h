@@ -55,6 +55,7 @@ inline constexpr const char* kQuitFromPauseEvent = "pause_quit";
 inline constexpr const char* kPauseWhileBuildingEvent = "pause_building";
 inline constexpr const char* kResumeFromPauseEvent = "pause_resume";
 inline constexpr const char* kPartCountEvent = "level_parts";
+inline constexpr const char* kObjectiveViewEvent = "level_objective_view";
 inline constexpr const char* kRunTimeEvent = "level_run_time";
 inline constexpr const char* kStoredEvents[3] = {"level_stored_1", "level_stored_2", "level_stored_3"};
 inline constexpr const char* kCounterEvents[5] = {"level_counter_a", "level_counter_b", "level_counter_c", "level_counter_d", "level_counter_e"};

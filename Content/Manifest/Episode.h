@@ -8,7 +8,23 @@ namespace Episode
 // built in the shared level scene from its record.
 inline constexpr const char* kCatalogName = "LevelCatalog";
 inline constexpr const char* kEpisodeName = "Meadowlands";
+// The episode's achievements: its last level finished, every level with three stars, every bonus
+// level with three stars.
+inline constexpr const char* kLastLevelAchievement = "cobblecart.meadowlands_done";
+inline constexpr const char* kThreeStarsAchievement = "cobblecart.meadowlands_stars";
+inline constexpr const char* kBonusStarsAchievement = "cobblecart.meadowlands_bonus_stars";
 inline constexpr const char* kSelectionScene = "LevelSelect";
+// The reward revealed once every level of the episode holds three stars, and the selection scene
+// of the game's final episode, which has a reward of its own (none in this game).
+inline constexpr const char* kRewardRevealRoot = "RewardReveal";
+inline constexpr const char* kEpisodeRewardModel = "EpisodeTrophy";
+inline constexpr const char* kFinalRewardScene = "FinalSelect";
+// The hidden items found in the level, under the stars' count and the coins.
+inline constexpr const char* kFoundItemsView = "FoundItems";
+inline constexpr const char* kFoundItemsLabel = "FoundItemsLabel";
+inline constexpr const char* kFoundItemsShadow = "FoundItemsShadow";
+inline constexpr const char* kFoundItemsPrefix = "Found: ";
+inline constexpr float kFoundItemsAt[2] = {0.0f, -1.58f};
 // The loading screen and the level complete screen, objects of the level scene.
 inline constexpr const char* kLoadingScreen = "LoadingScreen";
 inline constexpr const char* kCompleteScreen = "LevelComplete";

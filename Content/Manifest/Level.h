@@ -65,11 +65,11 @@ inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
     "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
     "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart",
-    "CanopyPart", "PulsingSpherePart"};
+    "CanopyPart", "PulsingSpherePart", "SparklerPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
     PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
     PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster,
-    PartTypes::kCanopy, PartTypes::kPulsingSphere};
+    PartTypes::kCanopy, PartTypes::kPulsingSphere, PartTypes::kSparkler};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";

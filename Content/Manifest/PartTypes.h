@@ -41,11 +41,13 @@ inline constexpr int kPulseThruster = 46;
 inline constexpr int kPulsingSphere = 47;
 // The canopy opens and closes on a tap and drags through the air while open.
 inline constexpr int kCanopy = 55;
+// The sparkler: switched on and off in the run, it sparkles, smokes, hums and shakes.
+inline constexpr int kSparkler = 25;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
     kDriveWheel, kEffectToggle, kPulseThruster, kPulsingSphere,
-    kCanopy};
+    kCanopy, kSparkler};
 }
 } // namespace Manifest

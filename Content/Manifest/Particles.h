@@ -39,6 +39,9 @@ inline constexpr Effect kEffects[] = {
     {"CharacterImpact", 0.3f, 10, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.1f, 0.6f, {0.8f, 0.74f, 0.62f, 0.8f}, 0.0f, false},
     {"CharacterDriven", 1.0f, 0, 6.0f, 0.3f, 0.6f, 0.5f, 1.2f, 0.06f, 0.8f, {0.6f, 0.85f, 1.0f, 0.9f}, 0.0f, true},
     {"CharacterShock", 1.0f, 0, 4.0f, 0.2f, 0.5f, 1.0f, 2.0f, 0.07f, 0.2f, {1.0f, 1.0f, 0.5f, 1.0f}, 0.0f, true},
+    // The sparkler's sparks and smoke while it is on.
+    {"SparklerSparks", 1.0f, 0, 30.0f, 0.2f, 0.4f, 1.5f, 3.0f, 0.06f, 0.4f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, true},
+    {"SparklerSmoke", 1.0f, 0, 6.0f, 0.6f, 1.0f, 0.4f, 0.8f, 0.2f, -0.05f, {0.7f, 0.7f, 0.72f, 0.5f}, 0.0f, true},
 };
 // Every effect's seed is fixed, so that runs of the game are repeatable.
 inline constexpr int kRandomSeed = 1337;

@@ -14,6 +14,8 @@ inline constexpr const char* kText = "GUI/Text Shader";
 inline constexpr const char* kSprite = "Sprites/Default";
 inline constexpr const char* kUnlitColor = "Unlit/Color";
 inline constexpr const char* kUnlitTexture = "Unlit/Texture";
+// The path terrain's edge strip: style textures weighed by the points' lookup texels.
+inline constexpr const char* kTerrainEdge = "Terrain/Edge";
 inline constexpr const char* kBlitCopy = "Hidden/BlitCopy";
 // The blit of script render pipelines: a copy that also writes depth.
 inline constexpr const char* kBlitCopyWithDepth = "Hidden/BlitCopyWithDepth";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
@@ -380,6 +381,35 @@ Class* ListClassOf(Class* elementClass, Constructor construct)
 Class* QueueClassOf(Class* elementClass, Constructor construct)
 {
     return CloseOverElement(System::Collections::Generic::QueueDefinition::StaticClass(), elementClass, construct, &Class::queueClass, "_array");
+}
+
+Class* GenericClassOf(Class* definition, Class* argument, Constructor construct)
+{
+    if (definition == nullptr || argument == nullptr)
+        return nullptr;
+    std::lock_guard lock(State().mutex);
+    static std::map<std::pair<Class*, Class*>, Class*> closedClasses;
+    Class*& slot = closedClasses[{definition, argument}];
+    if (slot != nullptr)
+        return slot;
+    auto* closed = new Class;
+    closed->name = definition->name;
+    closed->nameSpace = definition->nameSpace;
+    closed->image = definition->image;
+    closed->parent = definition->parent;
+    closed->flags = definition->flags;
+    closed->inflated = true;
+    closed->genericDefinition = definition;
+    closed->genericArguments.push_back(argument);
+    closed->instanceSize = definition->instanceSize;
+    closed->valueSize = static_cast<std::uint32_t>(layout::kReferenceSize);
+    closed->construct = construct;
+    InitTypes(closed, kTypeGenericInst);
+    for (const Field* field : definition->fields)
+        AddField(closed, field->name, field->type, field->offset, field->flags, field->size);
+    closed->defined = true;
+    slot = closed;
+    return closed;
 }
 
 std::uint32_t ElementSize(const Class* elementClass)

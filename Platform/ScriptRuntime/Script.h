@@ -23,6 +23,9 @@ Class* ArrayClassOf(Class* elementClass, std::int32_t rank);
 Class* ListClassOf(Class* elementClass, Constructor construct);
 // The core library's Queue`1 closed over the element class.
 Class* QueueClassOf(Class* elementClass, Constructor construct);
+// A one-argument generic definition closed over the argument class: the definition's fields at
+// its offsets under a class of its own, one per definition and argument for the process.
+Class* GenericClassOf(Class* definition, Class* argument, Constructor construct);
 
 // A reference whose -> raises NullReferenceException on null.
 template<class T>

@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <cstdint>
@@ -173,6 +174,11 @@ Matrix4x4 Transform::get_localToWorldMatrix()
     Matrix4x4 value {};
     INTERNAL_get_localToWorldMatrix(&value);
     return value;
+}
+
+Vector3 Transform::TransformPoint(Vector3 position)
+{
+    return Matrix4x4Math::MultiplyPoint3x4(get_localToWorldMatrix(), position);
 }
 
 Matrix4x4 Transform::get_worldToLocalMatrix()

@@ -51,6 +51,9 @@ public:
     void INTERNAL_get_localToWorldMatrix(Matrix4x4* value);
     void INTERNAL_get_worldToLocalMatrix(Matrix4x4* value);
 
+    // A point of this transform's space in world space.
+    Vector3 TransformPoint(Vector3 position);
+    DO2RUR_METHOD(TransformPoint)
     // The world position moved by the offset.
     void Translate(Vector3 offset) { set_position(get_position() + offset); }
     DO2RUR_METHOD(Translate)

@@ -55,6 +55,7 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Engine/Resources.h"
@@ -801,6 +802,37 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
 
 // The network time of the gift's tests: every request waits for the test, which answers all of
 // them with success or failure.
+int s_DelayedCalls = 0;
+void CountDelayedCall()
+{
+    ++s_DelayedCalls;
+}
+
+TEST_F(DailyStartup, TheProbesDelayedCallRunsItsActionOnceAfterItsSecondsOfGameTime)
+{
+    ZizavEngine::GameObject* runner = nullptr;
+    float started = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_DelayedCalls = 0;
+        runner = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DelayedCallRunner"));
+        auto* behaviour = Cobblecart::AddComponentTo<Cobblecart::RealTimeSpinner>(runner);
+        started = ZizavEngine::Time::get_time();
+        behaviour->StartCoroutine(Cobblecart::ConnectivityProbe::DelayedCall(0.3f, ZizavEngine::Events::ZizavAction<>::Bind<&CountDelayedCall>()));
+        // A routine without an action only waits.
+        behaviour->StartCoroutine(Cobblecart::ConnectivityProbe::DelayedCall(0.1f, nullptr));
+    }));
+    float calledAt = -1.0f;
+    for (int frame = 0; frame < 600 && ZizavEngine::Time::get_time() - started < 0.6f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (calledAt < 0.0f && s_DelayedCalls > 0)
+            calledAt = ZizavEngine::Time::get_time() - started;
+    }
+    EXPECT_EQ(1, s_DelayedCalls);
+    EXPECT_GE(calledAt, 0.3f - 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(runner); }));
+}
+
 class GiftNetworkTime : public Cobblecart::NetworkTimeService
 {
 public:

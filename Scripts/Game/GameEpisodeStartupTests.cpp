@@ -8,6 +8,7 @@
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
 #include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/TerrainLevels.h"
@@ -279,6 +280,70 @@ TEST_F(GameEpisodeStartup, ATerrainLevelsHillIsFilledDrawnStyledAndSolidAlongIts
     // Soil is brown (red well over blue), the sky blue.
     EXPECT_GT(int(soil >> 24), int((soil >> 8) & 0xFF) + 30) << std::hex << soil;
     EXPECT_GT(int((sky >> 8) & 0xFF), int(sky >> 24)) << std::hex << sky;
+}
+
+TEST_F(GameEpisodeStartup, TheHillsEdgeStripShowsEachPointsStyleGrassOnGentleStretchesStoneOnSteepOnes)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::PathTerrain* hill = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Cobblecart::PathTerrain*> hills = SceneObjectsOf<Cobblecart::PathTerrain>();
+        ASSERT_EQ(1u, hills.size());
+        hill = hills[0];
+        // One page of styles: one material, of the edge shader, with the lookup of the points.
+        ZizavEngine::Renderer* strip = hill->get_Edge()->GetRenderer();
+        ASSERT_TRUE(IsAlive(strip));
+        ASSERT_EQ(1, strip->get_sharedMaterials()->Length());
+        ZizavEngine::Material* look = strip->get_sharedMaterial();
+        EXPECT_EQ(Manifest::Shaders::kTerrainEdge, EpisodeText(look->get_shader()->get_name()));
+        EXPECT_EQ((*hill->get_Edge()->lookupTextures)[0], look->GetTexture(System::String::New("_LookupTex")));
+    }));
+    ASSERT_NE(nullptr, hill);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Level::kCamera) : nullptr;
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    if (const char* shot = std::getenv("COBBLE_EDGE_SHOT"))
+        plat::WritePNG(shot, frame);
+    // On segments whose two points share a style, halfway along and halfway across the strip
+    // between the path and its outer edge.
+    int grass = 0, stone = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 origin = hill->get_transform()->get_position();
+        auto* outer = hill->get_Edge()->offsets;
+        ASSERT_NE(nullptr, outer);
+        for (std::int32_t i = 0; i + 1 < hill->points->Count() && i + 1 < outer->Length(); ++i)
+        {
+            const std::int32_t style = (*hill->points)[i]->styleIndex;
+            if ((*hill->points)[i + 1]->styleIndex != style)
+                continue;
+            const Cobblecart::PathPoint* p = (*hill->points)[i];
+            const Cobblecart::PathPoint* q = (*hill->points)[i + 1];
+            const Vector3 o = (*outer)[i], n = (*outer)[i + 1];
+            const float x = (p->x + q->x + o.x + n.x) * 0.25f, y = (p->y + q->y + o.y + n.y) * 0.25f;
+            const Vector3f at = camera->WorldToScreenPoint(Vector3f(origin.x + x, origin.y + y, Manifest::TerrainLevels::kHillDepth));
+            if (at.x < frame.width * 0.05f || at.x > frame.width * 0.95f || at.y < frame.height * 0.05f || at.y > frame.height * 0.95f)
+                continue;
+            const std::uint32_t pixel = frame.Pixel(uint32_t(std::floor(at.x)), uint32_t(int(frame.height) - 1 - int(std::floor(at.y))));
+            const int r = int(pixel >> 24), g = int((pixel >> 16) & 0xFF);
+            if (style == 0)
+            {
+                EXPECT_GT(g, r + 40) << "grass on segment " << i << std::hex << " " << pixel;
+                ++grass;
+            }
+            else
+            {
+                EXPECT_LT(std::abs(g - r), 20) << "stone on segment " << i << std::hex << " " << pixel;
+                ++stone;
+            }
+        }
+    }));
+    EXPECT_GT(grass, 0);
+    EXPECT_GT(stone, 0);
 }
 
 TEST_F(GameEpisodeStartup, ACrateInTheWayExplodesWhenTheMachineRunsIntoIt)

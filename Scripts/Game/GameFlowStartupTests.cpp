@@ -26,6 +26,13 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Content/Manifest/Audio.h"
+#include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Platform/UI/Application.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -512,6 +519,9 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
         EXPECT_TRUE((*screen->starObjects)[i]->get_activeSelf()) << i;
     // The label hooks hold the texts the text renderer shows.
     EXPECT_EQ(std::to_string(coins), Text(screen->coinsLabel->text));
+    // No hidden item was found: no count of them.
+    ASSERT_NE(nullptr, screen->foundItemsView);
+    EXPECT_FALSE(screen->foundItemsView->get_activeSelf());
     EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
     // The screen as the player sees it once its buttons are in: the three gold stars where they
     // stand, and every text drawn in its place in the game's font: glyphs inside the label's
@@ -1419,6 +1429,296 @@ TEST_F(GameFlowStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCrossItsThr
         catalog->milestoneGroups = saved;
         ZizavEngine::Object::Destroy(holder);
     }));
+}
+
+int s_Command9Heard = 0;
+void HeardCommand9(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_Command9Heard += event.command == Cobblecart::kCommandShowBlueprint ? 1 : 0;
+}
+
+TEST_F(GameFlowStartup, TheObjectiveViewTheSideViewTheContinuedRunAndTheDebugKeysFollowTheLevelsCommands)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto key = [&](int code) {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    };
+
+    // The objective view is counted and reported with the level, and closes back to building.
+    const int viewsBefore = Cobblecart::GameProgress::GetCounterI();
+    const size_t reportsBefore = NativeEvents(Manifest::Analytics::kObjectiveViewEvent).size();
+    ASSERT_TRUE(command(Cobblecart::kCommandShowObjective));
+    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(viewsBefore + 1, Cobblecart::GameProgress::GetCounterI());
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Manifest::Analytics::kObjectiveViewEvent);
+    ASSERT_EQ(reportsBefore + 1, reported.size());
+    EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey));
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // The side view stops game time; the resume command leaves it for building.
+    ASSERT_TRUE(command(Cobblecart::kCommandSideView));
+    EXPECT_EQ(Cobblecart::kStateSideView, level->get_GameState());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    // A continued run resumes (from building that is building again) and is an achievement.
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* continued = System::String::New(Manifest::Achievements::kContinueRun);
+    ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(100.0, reporter->GetProgress(continued));
+
+    // The delayed help command comes one frame after it was asked for, once.
+    s_Command9Heard = 0;
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardCommand9);
+    ASSERT_TRUE(s_Harness->Step([&] { level->StartCoroutine(Cobblecart::LevelManager::SendCommand9Delayed()); }));
+    EXPECT_EQ(0, s_Command9Heard);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardCommand9);
+    EXPECT_EQ(1, s_Command9Heard);
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+
+    // Return plays and builds only in a debug build.
+    BuildSettings* settings = GetBuildSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    const std::uint8_t debugBefore = settings->flags[11];
+    settings->flags[11] = 0;
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    settings->flags[11] = 1;
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(key(13));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // D takes the level's resettable objects away at once.
+    auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debug Marked"));
+    ASSERT_NE(nullptr, Cobblecart::AddComponentTo<Cobblecart::ResettableObject>(marked));
+    ASSERT_TRUE(key(100));
+    EXPECT_FALSE(Cobblecart::IsAlive(marked));
+    settings->flags[11] = debugBefore;
+
+    // The menu command leaves the level for the episode selection through the loading screen,
+    // the GUI deaf while the scene loads; the screen may sleep again outside a level.
+    EXPECT_TRUE(plat::ui::Application::Shared().idleTimerDisabled);
+    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
+    const int loadsBefore = s_Heard.loading;
+    ASSERT_TRUE(command(Cobblecart::kCommandLockedSequenceLevel));
+    EXPECT_FALSE(gui->get_InputEnabled());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+    EXPECT_EQ(Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
+    for (int frame = 0; frame < 600 && (Cobblecart::LoadingScreen::get_IsLoading() ||
+                                           Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene);
+         ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    gui = Cobblecart::GuiManager::get_Instance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
+    EXPECT_FALSE(plat::ui::Application::Shared().idleTimerDisabled);
+}
+
+TEST_F(GameFlowStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPausedUntilItClosesAndNotBeforeItsCooldown)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    const bool interstitialsBefore = config->Flag2;
+    Cobblecart::LocalAdsService ads;
+    const std::string placement = Cobblecart::LevelManager::InterstitialPlacementName();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag2 = true;
+        Cobblecart::AdPlacements::set_Service(&ads);
+        ads.ReportState(placement, 3);
+        Cobblecart::InterstitialCooldown::set_NextAllowedTime(-1.0);
+    }));
+    // The level as it starts, before the player touches anything.
+    const auto startLevel = [&](int index) -> Cobblecart::LevelManager* {
+        Cobblecart::LevelManager* before = CurrentLevel();
+        bool asked = false;
+        EXPECT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevel(index); }));
+        for (int frame = 0; asked && frame < 3000; ++frame)
+        {
+            if (Cobblecart::LevelManager* level = CurrentLevel(); level != nullptr && level != before && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                break;
+        }
+        return nullptr;
+    };
+
+    // The first level since start-up shows none, and starts the cool-down's clock.
+    Cobblecart::LevelManager* level = startLevel(0);
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(ads.shown.empty());
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_GE(Cobblecart::LevelManager::get_NextInterstitialTime(), 0.0);
+    ASSERT_TRUE(s_Harness->Frames(5));
+
+    // The next level shows it and waits in its intro, the game clock stopped, until it closes.
+    level = startLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(std::vector<std::string> {placement}, ads.shown);
+    EXPECT_TRUE(level->get_AdPausePending());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Cobblecart::kStateIntro, level->get_GameState());
+    // Another placement's closing is not the interstitial's.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 0); }));
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    // Shown, it scheduled the next one after its cool-down: the level after it shows none.
+    EXPECT_GT(Cobblecart::LevelManager::get_NextInterstitialTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    level = startLevel(2);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(1u, ads.shown.size());
+    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        config->Flag2 = interstitialsBefore;
+    }));
+}
+
+TEST_F(GameFlowStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFollowItsStars)
+{
+    // Opened by itself, the level scene plays within its episode, come from its selection.
+    Cobblecart::LevelManager* first = OpenLevelScene();
+    ASSERT_NE(nullptr, first);
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_EQ(Episode::kSelectionScene, Text(flow->get_ReturnSceneName()));
+    Cobblecart::EpisodeData* episode = flow->GetCurrentEpisode();
+    ASSERT_NE(nullptr, episode);
+    EXPECT_FALSE(flow->get_HasEpisodeMusicA());
+    EXPECT_EQ(nullptr, flow->GetMusicA());
+
+    // An episode with its own level music plays it in its levels instead of the game's.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = true;
+        episode->musicA = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""),
+            System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
+    }));
+    ASSERT_NE(nullptr, flow->GetMusicA());
+    const int last = flow->get_LevelCount() - 2;
+    ASSERT_GT(last, 0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int index = 0; index < flow->get_LevelCount(); ++index)
+        {
+            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+            Cobblecart::GameProgress::SetSuffixFlagA(name);
+            // The first bonus level short of its third star.
+            Cobblecart::GameProgress::SetStars(name, index == 4 ? 2 : 3);
+        }
+    }));
+    Cobblecart::LevelManager* level = LoadLevel(last);
+    ASSERT_NE(nullptr, level);
+    std::string playing;
+    for (int frame = 0; frame < 600 && playing != Manifest::Audio::kMenuTrack; ++frame)
+    {
+        Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetInstance();
+        ZizavEngine::AudioSource* source = music != nullptr ? music->GetCurrentSource() : nullptr;
+        playing = source != nullptr && source->get_clip() != nullptr ? Text(source->get_clip()->get_name()) : std::string();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_EQ(Manifest::Audio::kMenuTrack, playing);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = false;
+        episode->musicA = nullptr;
+    }));
+
+    // The episode's last level finished: its achievement; the stars' two wait for the bonus level.
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    EXPECT_EQ(0.0, progress(Episode::kLastLevelAchievement));
+    // Both of the level's two hidden items found on the way.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->hiddenItemCount = 2;
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Found Item"));
+            Cobblecart::HiddenItem* item = Cobblecart::AddComponentTo<Cobblecart::HiddenItem>(holder);
+            item->itemKey = System::String::New("flow.found");
+            level->RecordFoundItem(item);
+        }
+    }));
+    EXPECT_EQ(0.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(100.0, progress(Episode::kLastLevelAchievement));
+    EXPECT_EQ(100.0, progress(Manifest::Achievements::kAllHiddenItemsFound));
+    ASSERT_NE(nullptr, screen->foundItemsView);
+    EXPECT_TRUE(screen->foundItemsView->get_activeSelf());
+    EXPECT_EQ(std::string(Episode::kFoundItemsPrefix) + "2", Text(screen->foundItemsLabel->text));
+    EXPECT_EQ(Text(screen->foundItemsLabel->text), Text(screen->foundItemsShadow->text));
+    EXPECT_EQ(0.0, progress(Episode::kThreeStarsAchievement));
+    EXPECT_EQ(0.0, progress(Episode::kBonusStarsAchievement));
+    // Nor is the episode's reward revealed while a level lacks a star.
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_EQ(nullptr, screen->get_RevealedReward());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 4)), 3);
+        screen->ReportAchievements();
+    }));
+    EXPECT_EQ(100.0, progress(Episode::kThreeStarsAchievement));
+    EXPECT_EQ(100.0, progress(Episode::kBonusStarsAchievement));
+
+    // With every star the trophy appears under its root, once for the episode.
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ZizavEngine::GameObject* trophy = screen->get_RevealedReward();
+    ASSERT_NE(nullptr, trophy);
+    EXPECT_EQ(Episode::kEpisodeRewardModel, Text(trophy->get_name()));
+    EXPECT_TRUE(trophy->get_activeInHierarchy());
+    ASSERT_NE(nullptr, screen->rewardRevealRoot);
+    EXPECT_EQ(screen->rewardRevealRoot->get_transform(), trophy->get_transform()->get_parent());
+    EXPECT_NEAR(Cobblecart::LevelCompleteScreen::kRevealHeight, trophy->get_transform()->get_localPosition().y, 1e-5f);
+    // On screen: the golden cup below the star rating.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    {
+        const Camera* camera = LevelCamera();
+        ASSERT_NE(nullptr, camera);
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        if (const char* shot = std::getenv("COBBLE_FLOW_SHOT"))
+            plat::WritePNG(std::string(shot) + ".reward.png", frame);
+        const uint32_t pixel = PixelAt(frame, *camera, trophy->get_transform()->get_position());
+        EXPECT_GT(int(pixel >> 24), 180) << std::hex << pixel;
+        EXPECT_GT(int((pixel >> 16) & 0xFF), 120) << std::hex << pixel;
+        EXPECT_LT(int((pixel >> 8) & 0xFF), 130) << std::hex << pixel;
+    }
+    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixBool(Episode::kSelectionScene));
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->RevealEpisodeReward(0.0f)); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(trophy, screen->get_RevealedReward());
+    EXPECT_EQ(1, screen->rewardRevealRoot->get_transform()->get_childCount());
 }
 
 // The restart phases: one process each, in this order, on one home folder.

@@ -41,6 +41,11 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/SwitchableEffectPart.h"
+#include "Content/Manifest/Sparkler.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
@@ -93,6 +98,101 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
     EXPECT_TRUE(toggle->IsPowerEnabled());
     ASSERT_TRUE(s_Harness->Step([&] { toggle->Activate(); }));
     EXPECT_FALSE(toggle->IsPowerEnabled());
+}
+
+TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainAndStaysOffOnceBroken)
+{
+    namespace Sparkler = Manifest::Sparkler;
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSparkler}, {2, 0, PartTypes::kSparkler}, {3, 0, PartTypes::kSparkler}});
+    ASSERT_NE(nullptr, machine);
+    auto* sparkler = plat::do2rur::As<Cobblecart::SwitchableEffectPart>(machine->FindPartAt(1, 0));
+    auto* other = plat::do2rur::As<Cobblecart::SwitchableEffectPart>(machine->FindPartAt(3, 0));
+    ASSERT_NE(nullptr, sparkler);
+    ASSERT_NE(nullptr, other);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Its loop is the level's sparkler sound; it is drawn, and so is its head.
+        ASSERT_NE(nullptr, m_Level->switchableLoops);
+        EXPECT_EQ((*m_Level->switchableLoops)[2], sparkler->get_LoopClip());
+        EXPECT_EQ(Sparkler::kLoopSounds[2], sparkler->get_LoopClip()->get_name()->ToUtf8());
+        auto* look = static_cast<GameObject*>(sparkler->get_gameObject()->GetCachedPtr());
+        ASSERT_NE(nullptr, look->QueryComponent<SpriteRenderer>());
+        EXPECT_NE(0, look->QueryComponent<SpriteRenderer>()->GetSpriteInstanceID());
+        EXPECT_FALSE(sparkler->get_IsOn());
+    }));
+    ASSERT_TRUE(Run());
+    ZizavEngine::Vector3 rest {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(3, machine->get_RunningSwitchableCount());
+        ASSERT_NE(nullptr, sparkler->get_ShakeChild());
+        EXPECT_EQ(Sparkler::kHeadChild, sparkler->get_ShakeChild()->get_name()->ToUtf8());
+        rest = sparkler->get_RestPosition();
+        EXPECT_FALSE(sparkler->particlesA->get_isPlaying());
+        sparkler->Activate();
+        EXPECT_TRUE(sparkler->get_IsOn());
+        EXPECT_TRUE(sparkler->IsPowerEnabled());
+        EXPECT_TRUE(sparkler->particlesA->get_isPlaying());
+        EXPECT_TRUE(sparkler->particlesB->get_isPlaying());
+        EXPECT_FALSE(other->get_IsOn());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Three sparklers in the run: the hum's pitch is clamped to 1.
+        ASSERT_TRUE(Cobblecart::IsAlive(sparkler->get_LoopSource()));
+        EXPECT_FLOAT_EQ(1.0f, Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(sparkler->get_LoopSource())->get_pitch());
+        EXPECT_EQ(nullptr, other->get_LoopSource());
+        const ZizavEngine::Vector3 at = sparkler->get_ShakeChild()->get_localPosition();
+        EXPECT_LE(std::hypot(at.x - rest.x, at.y - rest.y), Cobblecart::SwitchableEffectPart::kShakeDistance + 1e-5f);
+        EXPECT_FLOAT_EQ(rest.z, at.z);
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    // Paused, the head stays where the last shake left it.
+    ZizavEngine::Vector3 paused {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { paused = sparkler->get_ShakeChild()->get_localPosition(); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Vector3 still = sparkler->get_ShakeChild()->get_localPosition();
+        EXPECT_EQ(paused.x, still.x);
+        EXPECT_EQ(paused.y, still.y);
+        ZizavEngine::Time::set_timeScale(1.0f);
+        // Tapped again it goes off and gives its hum back.
+        sparkler->Activate();
+        EXPECT_FALSE(sparkler->get_IsOn());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(nullptr, sparkler->get_LoopSource()); }));
+    // Its sparks stop coming; the last ones die out.
+    bool playing = true;
+    for (int frame = 0; frame < 300 && playing; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { playing = sparkler->particlesA->get_isPlaying() || sparkler->particlesB->get_isPlaying(); }));
+    }
+    EXPECT_FALSE(playing);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Broken off the machine it leaves the count and cannot be switched on.
+        other->SetOn(true);
+        other->Break(0.0f, false);
+        EXPECT_TRUE(other->get_Broken());
+        EXPECT_FALSE(other->get_IsOn());
+        EXPECT_EQ(2, machine->get_RunningSwitchableCount());
+        other->SetOn(true);
+        EXPECT_FALSE(other->get_IsOn());
+    }));
+    // Back to building and running again, the machine counts its sparklers afresh.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(Cobblecart::IsAlive(m_Level->get_Contraption()));
+        EXPECT_EQ(3, m_Level->get_Contraption()->get_RunningSwitchableCount());
+    }));
+    // One running sparkler more or less moves the pitch: 0.9 with one, 1.0 from two on.
+    EXPECT_FLOAT_EQ(0.9f, Cobblecart::SwitchableEffectPart::LoopPitch(1));
+    EXPECT_FLOAT_EQ(1.0f, Cobblecart::SwitchableEffectPart::LoopPitch(2));
+    EXPECT_FLOAT_EQ(0.8f, Cobblecart::SwitchableEffectPart::LoopPitch(0));
 }
 
 TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
@@ -907,6 +1007,21 @@ TEST_F(GameMachineStartup, APartPlacedWithoutNoticeKeepsItsRotationWhileANoticed
         EXPECT_TRUE(machine->CanConnectInDirection(noticed, 2));
         ZizavEngine::Object::Destroy(quiet->get_gameObject());
     }));
+}
+
+// A part's constructor sets the defaults every kind shares; a kind's own constructor must run it
+// too, or its prefab keeps zeros where the data leaves them (a rope with no reach for taps).
+TEST_F(GameMachineStartup, EveryPartPrefabKeepsTheDefaultsItsDataLeavesUnset)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_NE(nullptr, m_Level->partPrefabs);
+    for (int i = 0; i < m_Level->partPrefabs->Length(); ++i)
+    {
+        Cobblecart::BasePart* part = Cobblecart::PartOf((*m_Level->partPrefabs)[i]);
+        ASSERT_NE(nullptr, part) << Level::kPrefabNames[i];
+        EXPECT_FLOAT_EQ(1.0f, part->mass) << Level::kPrefabNames[i];
+        EXPECT_FLOAT_EQ(0.5f, part->reach) << Level::kPrefabNames[i];
+    }
 }
 
 TEST_F(GameMachineStartup, ANewPartStartsWithItsDefaultsAndTheMirrorReplacesItsTurn)

@@ -94,6 +94,7 @@
 #include "Scripts/Game/effects/EffectScripts.h"
 #include "Scripts/Game/widgets/WidgetScripts.h"
 #include "Scripts/Game/ui/ButtonScripts.h"
+#include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
 #include "Scripts/Game/level/ExtraTimeOffer.h"
@@ -269,6 +270,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterEffectClasses(a);
     RegisterWidgetClasses(a);
     RegisterButtonClasses(a);
+    RegisterCrashReportClasses(a);
     RegisterMenuGiftClasses(a);
     RegisterLevelTimerClasses(a);
     RegisterExtraTimeClasses(a);

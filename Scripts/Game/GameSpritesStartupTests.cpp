@@ -22,6 +22,11 @@
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Content/Manifest/SpriteFrames.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/SpriteSheet.h"
@@ -29,6 +34,7 @@
 #include "Content/Manifest/Screens.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace MachineTesting;
 
@@ -619,5 +625,152 @@ TEST_F(GameSpritesStartup, ALocalizedSpriteShowsItsLanguagesEntryAndFallsBackToI
         ZizavEngine::Object::Destroy(sprite->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+}
+
+namespace
+{
+using Cobblecart::SpriteFrame;
+using Cobblecart::SpriteFrameTable;
+using FrameList = System::Collections::Generic::List<SpriteFrame*>;
+
+std::string RaisedClass(const std::function<void()>& body)
+{
+    try
+    {
+        body();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        return do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+    }
+    return "none";
+}
+
+TEST_F(GameSpritesStartup, TheFrameTableLoadsItsTwoFilesOnFirstAskAndGivesEachCellOfTheSheet)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        SpriteFrameTable* table = Cobblecart::GenericSingleton<SpriteFrameTable>::GetInstance();
+        ASSERT_NE(nullptr, table);
+        LocalizedTextTable* sheet = LocalizedTextTable::get_Instance();
+        ASSERT_NE(nullptr, sheet);
+        for (size_t i = 0; i < std::size(Sheet::kEntries); ++i)
+        {
+            SCOPED_TRACE(Sheet::kEntries[i]);
+            SpriteFrame* frame = table->GetFrame(System::String::New(Sheet::kEntries[i]));
+            ASSERT_NE(nullptr, frame);
+            EXPECT_TRUE(table->get_IsLoaded());
+            EXPECT_EQ(Sheet::kEntries[i], frame->key->ToUtf8());
+            // The name is written between quotes.
+            EXPECT_EQ(Sheet::kEntries[i], frame->name->ToUtf8());
+            EXPECT_EQ(Manifest::SpriteFrames::kAtlasColumn, frame->column2->ToUtf8());
+            EXPECT_EQ(0, frame->reservedValue);
+            EXPECT_EQ("", frame->extraText->ToUtf8());
+            EXPECT_EQ(Sheet::kCellPixels, frame->rectWidth);
+            EXPECT_EQ(Sheet::kCellPixels, frame->width);
+            EXPECT_EQ(Sheet::kCellPixels, frame->height);
+            EXPECT_EQ(0, frame->column13);
+            // Only bordered frames have the last column.
+            EXPECT_EQ(Sheet::kEntryBorders[i], frame->inset);
+            // The rectangle is the sheet's cell: its middle shows the cell's picture.
+            const Vector4 cell = LocalizedTextTable::GetText(System::String::New(Sheet::kEntries[i]))->get_TextureRect();
+            EXPECT_FLOAT_EQ(cell.x, frame->uvRect.m_XMin);
+            EXPECT_FLOAT_EQ(cell.y, frame->uvRect.m_YMin);
+            EXPECT_FLOAT_EQ(cell.z, frame->uvRect.m_Width);
+            EXPECT_FLOAT_EQ(cell.w, frame->uvRect.m_Height);
+            const float middle = sheet->texture->GetPixelBilinear(frame->uvRect.m_XMin + frame->uvRect.m_Width * 0.5f, frame->uvRect.m_YMin + frame->uvRect.m_Height * 0.5f).a;
+            const float below = sheet->texture->GetPixelBilinear(frame->uvRect.m_XMin + frame->uvRect.m_Width * 0.5f, frame->uvRect.m_YMin + frame->uvRect.m_Height * 0.3f).a;
+            EXPECT_GT(std::max(middle, below), 0.5f);
+        }
+        EXPECT_EQ(nullptr, table->GetFrame(System::String::New("NoSuchFrame")));
+        EXPECT_TRUE(table->get_IsLoaded());
+        EXPECT_EQ("ArgumentNullException", RaisedClass([&] { table->GetFrame(nullptr); }));
+    }));
+    // The level scene loaded again brings its table again; the kept one stays the only one.
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<SpriteFrameTable>());
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(1, found->Length());
+        SpriteFrameTable* table = Cobblecart::GenericSingleton<SpriteFrameTable>::GetInstance();
+        ASSERT_NE(nullptr, table);
+        EXPECT_TRUE(table->get_IsLoaded());
+    }));
+}
+
+TEST_F(GameSpritesStartup, TheFrameTablesReadersTakeTheirLinesAsTheFilesWriteThem)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        SpriteFrameTable* table = Cobblecart::GenericSingleton<SpriteFrameTable>::GetInstance();
+        ASSERT_NE(nullptr, table);
+        auto* records = plat::do2rur::New<FrameList>();
+        // 14 and 15 fields are frames; 13 and 16 are not; runs of tabs count as one; CR LF ends
+        // leave the carriage return on the last field, where the number takes it as space.
+        const std::string frames = "key\tname\tatlas\n"
+                                   "a\t\"Alpha\"\tx\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\r\n"
+                                   "b\t\t\"B\"\tx\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t-12\r\n"
+                                   "\n"
+                                   "short\t\"S\"\tx\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n"
+                                   "long\t\"L\"\tx\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\n"
+                                   "a\t\"\"\tx\t+1\t 2 \t3\t4\t5\t6\t7\t8\t9\t10\t11\n";
+        SpriteFrameTable::ParseFrameText(frames, records);
+        ASSERT_EQ(3, records->Count());
+        SpriteFrame* a = (*records)[0];
+        EXPECT_EQ("Alpha", a->name->ToUtf8());
+        EXPECT_EQ(1, a->rectX);
+        EXPECT_EQ(9, a->width);
+        EXPECT_EQ(10, a->height);
+        EXPECT_EQ(11, a->column13);
+        EXPECT_EQ(0, a->inset);
+        SpriteFrame* b = (*records)[1];
+        EXPECT_EQ("B", b->name->ToUtf8());
+        EXPECT_EQ(-12, b->inset);
+        EXPECT_EQ("", (*records)[2]->name->ToUtf8());
+        // A rectangle goes to the first frame of its key; one of no frame changes nothing.
+        SpriteFrameTable::ParseUvText("a\t0.25\t1,000.5\t-1e-2\t+.5\r\n\nnone\t1\t1\t1\t1\nb\t1\t2\n", records);
+        EXPECT_FLOAT_EQ(0.25f, a->uvRect.m_XMin);
+        EXPECT_FLOAT_EQ(1000.5f, a->uvRect.m_YMin);
+        EXPECT_FLOAT_EQ(-0.01f, a->uvRect.m_Width);
+        EXPECT_FLOAT_EQ(0.5f, a->uvRect.m_Height);
+        EXPECT_EQ(0.0f, b->uvRect.m_Width);
+        EXPECT_EQ(0.0f, (*records)[2]->uvRect.m_Width);
+        // In the index the later frame of a key wins, so its rectangle stays zero.
+        table->RebuildIndex(records);
+        EXPECT_EQ((*records)[2], table->GetFrame(System::String::New("a")));
+        EXPECT_EQ(nullptr, table->GetFrame(System::String::New(Sheet::kEntries[0])));
+        table->Load();
+        EXPECT_NE(nullptr, table->GetFrame(System::String::New(Sheet::kEntries[0])));
+
+        // What aborts a read.
+        struct Case
+        {
+            const char* what;
+            std::function<void()> body;
+            const char* raised;
+        };
+        auto frameLine = [](const char* name, const char* number) {
+            return std::string("k\t") + name + "\tx\t" + number + "\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\n";
+        };
+        const Case cases[] = {
+            {"a letter in a number", [&] { SpriteFrameTable::ParseFrameText(frameLine("\"N\"", "1x"), records); }, "FormatException"},
+            {"a bare sign", [&] { SpriteFrameTable::ParseFrameText(frameLine("\"N\"", "-"), records); }, "FormatException"},
+            {"past 32 bits", [&] { SpriteFrameTable::ParseFrameText(frameLine("\"N\"", "2147483648"), records); }, "OverflowException"},
+            {"a one-character name", [&] { SpriteFrameTable::ParseFrameText(frameLine("N", "1"), records); }, "ArgumentOutOfRangeException"},
+            {"a malformed rectangle", [&] { SpriteFrameTable::ParseUvText("a\t1.2.3\t0\t0\t0\n", records); }, "FormatException"},
+            {"a rectangle past single precision", [&] { SpriteFrameTable::ParseUvText("a\t1e39\t0\t0\t0\n", records); }, "OverflowException"},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(c.raised, RaisedClass(c.body)) << c.what;
+        EXPECT_EQ("none", RaisedClass([&] { SpriteFrameTable::ParseFrameText(frameLine("\"N\"", "-2147483648"), records); }));
+
+        // Byte-order marks: UTF-8's is dropped, UTF-16's switches the encoding.
+        const std::uint8_t utf8[] = {0xEF, 0xBB, 0xBF, 'k', '\t', 0xC3, 0xA9};
+        EXPECT_EQ("k\t\xC3\xA9", SpriteFrameTable::DecodeText(utf8, sizeof utf8));
+        const std::uint8_t utf16[] = {0xFF, 0xFE, 'k', 0, '\t', 0, 0xE9, 0};
+        EXPECT_EQ("k\t\xC3\xA9", SpriteFrameTable::DecodeText(utf16, sizeof utf16));
+        const std::uint8_t utf16be[] = {0xFE, 0xFF, 0, 'k', 0, '\t', 0, 0xE9};
+        EXPECT_EQ("k\t\xC3\xA9", SpriteFrameTable::DecodeText(utf16be, sizeof utf16be));
+    }));
 }
 }

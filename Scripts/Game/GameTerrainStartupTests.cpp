@@ -38,6 +38,8 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
@@ -253,6 +255,72 @@ TEST_F(GameTerrainStartup, TheEdgeStripRunsAlongThePathOnItsOuterSideAndItsStyle
         EXPECT_EQ(3, (*terrain->points)[4]->styleIndex);
         EXPECT_EQ(1, edge->PageCount());
         EXPECT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, EditingThePathKeepsTheStyleLookupsCurrentWithoutARebuild)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::PathTerrainEdge* edge = terrain->get_Edge();
+        edge->AddStyle();
+        (*terrain->points)[2]->styleIndex = 1;
+        // The texel of each point: style 0 sets red, style 1 green, on the first page.
+        auto styleOf = [&](int point) {
+            ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
+            const ZizavEngine::Color texel = (*lookup->GetPixels())[point];
+            return texel.r == 1.0f ? 0 : texel.g == 1.0f ? 1
+                                                         : -1;
+        };
+        // A fifth point after the third takes its style; the lookup grows to eight texels at once.
+        terrain->InsertPoint(3, 16.0f, 15.0f);
+        ASSERT_EQ(5, terrain->points->Count());
+        EXPECT_EQ(1, (*terrain->points)[3]->styleIndex);
+        EXPECT_EQ(8, (*edge->lookupTextures)[0]->get_width());
+        EXPECT_EQ(1, styleOf(2));
+        EXPECT_EQ(1, styleOf(3));
+        EXPECT_EQ(0, styleOf(4));
+        // Removing the first point shifts the rest back by its segment; the lookup follows.
+        terrain->RemovePoint(0, true);
+        ASSERT_EQ(4, terrain->points->Count());
+        EXPECT_FLOAT_EQ(0.0f, (*terrain->points)[0]->x);
+        EXPECT_EQ(4, (*edge->lookupTextures)[0]->get_width());
+        EXPECT_EQ(0, styleOf(0));
+        EXPECT_EQ(1, styleOf(1));
+        EXPECT_EQ(1, styleOf(2));
+        EXPECT_EQ(0, styleOf(3));
+        // Replacing the points gives them style 0 and a lookup of their own count.
+        terrain->ReplacePoints({{0, 20}, {6, 18}}, 0, 3);
+        EXPECT_EQ(2, (*edge->lookupTextures)[0]->get_width());
+        EXPECT_EQ(0, styleOf(1));
+        terrain->DestroyLookupTextures();
+        EXPECT_EQ(0, edge->lookupTextures->Count());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
+}
+
+TEST_F(GameTerrainStartup, ATerrainThatWakesWithItsFillBuiltKeepsItsMeshesAndMakesItsLookupsAnew)
+{
+    Cobblecart::PathTerrain* terrain = MakeHill();
+    ASSERT_NE(nullptr, terrain);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(terrain->get_gameObject()));
+        ASSERT_NE(nullptr, copy);
+        auto* woken = GetComponentOf<Cobblecart::PathTerrain>(copy);
+        ASSERT_NE(nullptr, woken);
+        ASSERT_TRUE(woken->get_Fill()->HasBuiltMesh());
+        Cobblecart::PathTerrainEdge* edge = woken->get_Edge();
+        ASSERT_NE(nullptr, edge);
+        // Its own lookups, of its own points, not the original's.
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
+        ASSERT_TRUE(IsAlive(lookup));
+        EXPECT_NE(lookup, (*terrain->get_Edge()->lookupTextures)[0]);
+        EXPECT_EQ(4, lookup->get_width());
+        EXPECT_EQ(1.0f, (*lookup->GetPixels())[3].r);
+        ZizavEngine::Object::Destroy(copy);
         ZizavEngine::Object::Destroy(terrain->get_gameObject());
     }));
 }
@@ -732,6 +800,60 @@ TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSw
         ZizavEngine::Object::Destroy(holder);
     }));
 }
+}
+
+TEST_F(GameTerrainStartup, ALinkLineJoinsItsTwoPointsFollowsThemAndHidesWithItsBehaviour)
+{
+    Cobblecart::LinkLine* link = nullptr;
+    ZizavEngine::GameObject* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LinkHolder"));
+        holder->get_transform()->set_position(Vector3 {kTerrainX, 30, 0});
+        holder->get_transform()->set_localScale(Vector3 {2, 2, 1});
+        other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LinkEnd"));
+        other->get_transform()->set_position(Vector3 {kTerrainX + 5, 28, 0});
+        link = AddComponentTo<Cobblecart::LinkLine>(holder);
+        link->localPointA = Vector3 {0.5f, 0, 0};
+        link->localPointB = Vector3 {0, 1, 0};
+        link->otherEnd = other->get_transform();
+        link->lineMaterial = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New("Unlit/Color")));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto native = [&]() { return static_cast<LineRenderer*>(link->get_Line()->GetCachedPtr()); };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(IsAlive(link->get_Line()));
+        EXPECT_EQ(link->lineMaterial, link->get_Line()->get_sharedMaterial());
+        ASSERT_EQ(2, native()->GetPositionsCount());
+        // Its own point in its own scaled space, the other end's in the other's.
+        EXPECT_FLOAT_EQ(kTerrainX + 1.0f, native()->GetPosition(0).x);
+        EXPECT_FLOAT_EQ(30.0f, native()->GetPosition(0).y);
+        EXPECT_FLOAT_EQ(kTerrainX + 5.0f, native()->GetPosition(1).x);
+        EXPECT_FLOAT_EQ(29.0f, native()->GetPosition(1).y);
+        other->get_transform()->set_position(Vector3 {kTerrainX + 7, 20, 0});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FLOAT_EQ(kTerrainX + 7.0f, native()->GetPosition(1).x);
+        EXPECT_FLOAT_EQ(21.0f, native()->GetPosition(1).y);
+        link->set_enabled(false);
+        EXPECT_FALSE(link->get_Line()->get_enabled());
+        link->set_enabled(true);
+        EXPECT_TRUE(link->get_Line()->get_enabled());
+        ZizavEngine::Object::Destroy(other);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Its other end gone, the line stays where it was.
+        EXPECT_FLOAT_EQ(kTerrainX + 7.0f, native()->GetPosition(1).x);
+        ZizavEngine::Object::Destroy(link);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = ZizavEngine::GameObject::Find(System::String::New("LinkHolder"));
+        ASSERT_NE(nullptr, holder);
+        EXPECT_EQ(nullptr, GetComponentOf<ZizavEngine::LineRenderer>(holder));
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 
 TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRelaxesUntilReleased)

@@ -321,5 +321,17 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             def.morePasses = {"ScreenEffect-BlurY", "ScreenEffect-BlurYBright"};
         shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
     }
+    // The terrain's edge strip, after the effects for the same reason: each page of four styles
+    // blends over the fill and the pages before it.
+    {
+        const auto texture = [](const char* name) { return PropertyDef {name, name, kPropertyTexture, {0, 0, 0, 0}, "white"}; };
+        const auto vector = [](const char* name) { return PropertyDef {name, name, kPropertyVector, {1, 1, 0, 0.3f}, nullptr}; };
+        const auto number = [](const char* name) { return PropertyDef {name, name, kPropertyFloat, {1, 0, 0, 0}, nullptr}; };
+        const ShaderDef edge {S::kTerrainEdge, "Terrain-Edge", extraID++,
+            {texture("_LookupTex"), number("_LookupSize"), number("_LookupInvSize"), number("_LookupHalfTexel"), texture("_EdgeTex0"), texture("_EdgeTex1"),
+                texture("_EdgeTex2"), texture("_EdgeTex3"), vector("_EdgeParams0"), vector("_EdgeParams1"), vector("_EdgeParams2"), vector("_EdgeParams3")},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(edge), edge.localID});
+    }
     return shaders;
 }

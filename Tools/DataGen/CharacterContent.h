@@ -6,6 +6,11 @@ namespace Cobblecart
 {
 class BasePart;
 }
+namespace plat::do2rur
+{
+template<class T>
+class Array;
+}
 namespace ZizavEngine
 {
 class AudioSource;

@@ -92,6 +92,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelTimerContent.h"
+#include "Tools/DataGen/LevelPanelContent.h"
 #include "Tools/DataGen/TimeLimitContent.h"
 #include "Tools/DataGen/RaisableGroupContent.h"
 #include "Tools/DataGen/MenuContent.h"
@@ -967,6 +968,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeLevelTimerContent(gameLevel, fonts);
     MakeTimeLimitContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeRaisableGroupContent(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeLevelPanelContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

@@ -1,4 +1,17 @@
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Level.h"
+#include "Tools/DataGen/PartPrefabContent.h"
+#include "Tools/DataGen/SpriteFrameContent.h"
+#include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
@@ -6,6 +19,7 @@
 #include "Tools/DataGen/DailyGiftContent.h"
 #include "Tools/DataGen/PartCollectibleContent.h"
 #include "Tools/DataGen/GoalItemContent.h"
+#include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
@@ -15,46 +29,33 @@
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
-#include "Content/Manifest/Air.h"
 #include "Content/Manifest/Character.h"
 #include "Content/Manifest/Detachers.h"
 #include "Content/Manifest/EffectMarkers.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Launchers.h"
-#include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelArt.h"
-#include "Content/Manifest/MotorWheels.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Particles.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/Rockets.h"
 #include "Content/Manifest/Ropes.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Thrust.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Content/Manifest/Variants.h"
-#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
-#include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
-#include "Platform/AudioKit/WavEncoder.h"
-#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
-#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -62,14 +63,11 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonPart.h"
-#include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Tools/DataGen/AchievementThresholdContent.h"
@@ -83,8 +81,6 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
-#include "Scripts/Game/level/VariantSet.h"
-#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
@@ -92,12 +88,10 @@
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
-#include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/VariantContent.h"
 #include "Tools/DataGen/LevelArt.h"
-#include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/TerrainLevelContent.h"
@@ -111,7 +105,6 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 
@@ -193,178 +186,6 @@ plat::do2rur::Array<ZizavEngine::AudioSource*>* LaunchSounds(GameLevelContent& c
     return sounds;
 }
 
-GameObject& MakeBombPrefab(GameLevelContent& content, Material& spriteLook, ZizavEngine::GameObject* explosionEffect);
-
-// The behaviour class of a part prefab.
-enum class PartClass
-{
-    kPlain,
-    kMotorWheel,
-    kToggle,
-    kExplosive,
-    kBalloon,
-    kWing,
-    kForcePulse,
-    kConnectorDisplay,
-    kSpringLink,
-    kSpringPusher,
-    kWheel,
-    kTypeTen,
-    kGearbox,
-    kImpactExplosive,
-    kRocket,
-    kRope,
-    kHangingWeight,
-    kPropeller,
-    kAltPropeller,
-    kLauncher,
-    kDetacher,
-    // The drive wheel, effect toggle and pulse thruster, made by the area-effect content.
-    kAreaEffect,
-    // The canopy, made by the air content.
-    kCanopy,
-};
-
-struct PartPrefabSetup
-{
-    const char* name;
-    int partType;
-    PartClass partClass;
-    bool wheel;
-    int connectionRule;
-    int primaryConnection;
-    int autoOrientMode;
-    float powerDemand;
-    float powerOutput;
-    int strengthClass;
-};
-
-// The part types' set-up: frame boxes and the core join on every side; wheels only on top.
-constexpr PartPrefabSetup kPartPrefabs[] = {
-    {Level::kPrefabNames[0], PartTypes::kFrameBox, PartClass::kPlain, false, 1, 0, 1, 0, 0, 1},
-    {Level::kPrefabNames[1], PartTypes::kWheel, PartClass::kWheel, true, 2, 2, 0, 0, 0, 1},
-    {Level::kPrefabNames[2], PartTypes::kCore, PartClass::kTypeTen, false, 1, 0, 0, 0, 2.0f, 2},
-    {Level::kPrefabNames[3], PartTypes::kMotorWheel, PartClass::kMotorWheel, true, 2, 2, 0, 1.0f, 0, 1},
-    {Level::kPrefabNames[4], PartTypes::kBalloon, PartClass::kBalloon, false, 2, 4, 0, 0, 0, 0},
-    {Level::kPrefabNames[5], PartTypes::kSwitch, PartClass::kToggle, false, 1, 0, 0, 0, 0, 1},
-    {Level::kPrefabNames[6], PartTypes::kWing, PartClass::kWing, false, 2, 3, 2, 0, 0, 1},
-    {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
-    {Level::kPrefabNames[8], PartTypes::kForcePulse, PartClass::kForcePulse, false, 1, 0, 1, 0, 0, 1},
-    {Level::kPrefabNames[9], PartTypes::kConnector, PartClass::kConnectorDisplay, false, 1, 0, 0, 0, 0, 1},
-    // The spring link joins on its bottom side only.
-    {Level::kPrefabNames[10], PartTypes::kSpringLink, PartClass::kSpringLink, false, 1, 4, 0, 0, 0, 1},
-    {Level::kPrefabNames[11], PartTypes::kPusher, PartClass::kSpringPusher, false, 1, 0, 0, 0, 0, 1},
-    // The gearbox joins on every side.
-    {Level::kPrefabNames[12], PartTypes::kGearbox, PartClass::kGearbox, false, 1, 0, 0, 0, 0, 1},
-    {Level::kPrefabNames[13], PartTypes::kImpactExplosive, PartClass::kImpactExplosive, false, 1, 0, 0, 0, 0, 0},
-    // The rocket joins above and below, the rope left and right; the weight hangs under the
-    // part above it.
-    {Level::kPrefabNames[14], PartTypes::kRocket, PartClass::kRocket, false, 1, 6, 0, 0, 0, 1},
-    {Level::kPrefabNames[15], PartTypes::kRope, PartClass::kRope, false, 1, 5, 0, 0, 0, 1},
-    {Level::kPrefabNames[16], PartTypes::kHangingWeight, PartClass::kHangingWeight, false, 2, 2, 0, 0, 0, 1},
-    // The propeller joins on every side; the rotor stands on the part below it.
-    {Level::kPrefabNames[17], PartTypes::kPropeller, PartClass::kPropeller, false, 1, 0, 0, 1.0f, 0, 1},
-    {Level::kPrefabNames[18], PartTypes::kRotor, PartClass::kAltPropeller, false, 1, 4, 0, 1.0f, 0, 1},
-    // The launcher and the detacher join on every side.
-    {Level::kPrefabNames[19], PartTypes::kLauncher, PartClass::kLauncher, false, 1, 0, 0, 0, 0, 1},
-    {Level::kPrefabNames[20], PartTypes::kDetacher, PartClass::kDetacher, false, 1, 0, 0, 0, 0, 1},
-    // The drive wheel joins on top like the wheels; the toggle and the thruster on every side.
-    {Level::kPrefabNames[21], PartTypes::kDriveWheel, PartClass::kAreaEffect, true, 2, 2, 0, 1.0f, 0, 1},
-    {Level::kPrefabNames[22], PartTypes::kEffectToggle, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
-    {Level::kPrefabNames[23], PartTypes::kPulseThruster, PartClass::kAreaEffect, false, 1, 0, 1, 0.5f, 0, 1},
-    // The canopy joins on every side.
-    {Level::kPrefabNames[24], PartTypes::kCanopy, PartClass::kCanopy, false, 1, 0, 0, 0, 0, 1},
-    // The pulsing sphere joins on every side like the toggle.
-    {Level::kPrefabNames[25], PartTypes::kPulsingSphere, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
-};
-static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
-
-// The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
-constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
-    {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f},
-    {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
-    {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
-    {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
-    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}};
-static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
-constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
-constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
-
-[[maybe_unused]] Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* name, const float color[4], GameLevelContent& content)
-{
-    Material& material = makeMaterial(name, Manifest::Shaders::kUnlitColor, color);
-    content.objects.push_back(&material);
-    content.assets.push_back(&material);
-    return material;
-}
-
-// The mesh's renderer draws with the material.
-[[maybe_unused]] void DrawWith(const std::vector<Object*>& drawn, Material& material)
-{
-    for (Object* object : drawn)
-        if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(object))
-            renderer->SetMaterial(material.GetInstanceID(), 0);
-}
-
-// A picture on the object: its texture and sprite among the level's assets, its renderer among
-// the level's objects.
-SpriteRenderer& AttachPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content,
-    float pivotX = 0.5f, float pivotY = 0.5f)
-{
-    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit, pivotX, pivotY);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
-    {
-        content.objects.push_back(object);
-        content.assets.push_back(object);
-    }
-    content.objects.push_back(&renderer);
-    return renderer;
-}
-
-// The launcher's bomb: a small heavy ball with its fuse, waiting inactive.
-GameObject& MakeBombPrefab(GameLevelContent& content, Material& spriteLook, ZizavEngine::GameObject* explosionEffect)
-{
-    namespace L = Manifest::Launchers;
-    GameObject& bomb = MakeLevelObject(L::kBombPrefab, Vector3f(0, -20, 0));
-    bomb.GetTransform().SetLocalScale(Vector3f(0.4f, 0.4f, 0.4f));
-    content.roots.push_back(&bomb);
-    AddObjects(content, bomb);
-    SphereCollider* ball = static_cast<SphereCollider*>(AddComponent(bomb, TypeOf<SphereCollider>()));
-    ball->SetRadius(0.5f);
-    content.objects.push_back(ball);
-    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(bomb, TypeOf<Rigidbody>()));
-    body->SetMass(L::kBombMass);
-    body->SetConstraints(Cobblecart::BasePart::kConstraints);
-    content.objects.push_back(body);
-    AttachPicture(bomb, L::kBombPrefab, LevelArt::BombPicture(), float(LevelArt::kPartPixels), spriteLook, content);
-    auto& projectile = AttachContentScript<Cobblecart::BombProjectile>(bomb, MakeContentScript(*Cobblecart::BombProjectile::StaticClass(), content), content);
-    projectile.explosionForce = L::kBombForce;
-    projectile.explosionRadius = L::kBombRadius;
-    projectile.launchImpulse = L::kBombImpulse;
-    projectile.fuseTime = L::kBombFuse;
-    projectile.explosionEffect = explosionEffect;
-    bomb.SetActive(false);
-    return bomb;
-}
-
-// A child of the parent at the local place, drawn with the picture at the size `scale` gives
-// (in the parent's units): a picture taller or wider than square is a sprite one unit wide,
-// and the child's scale makes up its height.
-GameObject& AddPictureChild(GameObject& parent, const char* name, const Vector3f& position, const Vector3f& scale, const SpriteArt::Canvas& canvas, Material& spriteLook,
-    GameLevelContent& content, float pivotX = 0.5f, float pivotY = 0.5f)
-{
-    GameObject& child = MakeLevelObject(name, position);
-    child.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
-    child.GetTransform().SetLocalScale(Vector3f(scale.x, scale.y * float(canvas.Width()) / float(canvas.Height()), scale.z));
-    child.SetLayer(parent.GetLayer());
-    AddObjects(content, child);
-    AttachPicture(child, name, canvas, float(canvas.Width()), spriteLook, content, pivotX, pivotY);
-    return child;
-}
-
 // What the camera sees where the level object builds a body of its own: an undrawn object the
 // level places and scales to the body, whose children hold its pictures.
 GameObject& MakeLevelView(const char* name, const float (&center)[3], const float (&size)[3], GameLevelContent& content)
@@ -425,414 +246,9 @@ void MakeTray(GameObject& widgets, Cobblecart::LevelManager& level, Material& sp
     content.roots.push_back(&back);
     AddObjects(content, back);
     const SpriteArt::Canvas slot = LevelArt::TraySlotPicture();
-    AttachPicture(back, A::kTraySlotBack, slot, float(slot.Width()), spriteLook, content);
+    AttachContentPicture(back, A::kTraySlotBack, slot, float(slot.Width()), spriteLook, content);
     back.SetActive(false);
     level.traySlotBack = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&back));
-}
-
-// One script asset per part behaviour class.
-struct PartScripts
-{
-    NuboScript* plain;
-    NuboScript* motor;
-    NuboScript* toggle;
-    NuboScript* explosive;
-    NuboScript* balloon;
-    NuboScript* wing;
-    NuboScript* pulse;
-    NuboScript* connector;
-    NuboScript* springLink;
-    // The spring link's free anchor body.
-    GameObject* springAnchor;
-    NuboScript* pusher;
-    GameObject* piston;
-    NuboScript* wheel;
-    // The voices of the core's character, one per expression.
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* characterVoices;
-    NuboScript* gearbox;
-    NuboScript* impactExplosive;
-    // The core part's face, which hides while the core wears its accessory.
-    NuboScript* visualSwitch;
-    ZizavEngine::GameObject* explosionEffect;
-    ZizavEngine::GameObject* explosionSmoke;
-    NuboScript* rocket;
-    NuboScript* rope;
-    NuboScript* weight;
-    // The rope's node body and the material of its line.
-    GameObject* ropeNode;
-    Material* ropeLine;
-    NuboScript* propeller;
-    NuboScript* altPropeller;
-    // The thrust parts' loop sounds, by kind.
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* thrustLoops;
-    NuboScript* launcher;
-    NuboScript* detacher;
-    // The launcher's bomb, waiting inactive; its launch sounds; the detacher's sound.
-    GameObject* bomb;
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* launchSounds;
-    ZizavEngine::AudioSource* detachSound;
-};
-
-Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
-{
-    switch (partClass)
-    {
-    case PartClass::kMotorWheel:
-    {
-        auto& motor = AttachContentScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
-        motor.baseForce = 20.0f;
-        // Far below the part's default: the light machines here would be pinned to the ground.
-        motor.pressForce = 20.0f;
-        return motor;
-    }
-    case PartClass::kToggle: return AttachContentScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
-    case PartClass::kExplosive:
-    {
-        auto& explosive = AttachContentScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
-        explosive.force = 12.0f;
-        explosive.radius = 2.5f;
-        explosive.effectPrefab = scripts.explosionEffect;
-        explosive.mirrorVisual = true;
-        return explosive;
-    }
-    case PartClass::kImpactExplosive:
-    {
-        auto& explosive = AttachContentScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
-        explosive.force = 12.0f;
-        explosive.radius = 2.5f;
-        explosive.triggerSpeed = 6.0f;
-        explosive.effectPrefab = scripts.explosionEffect;
-        explosive.secondEffectPrefab = scripts.explosionSmoke;
-        return explosive;
-    }
-    case PartClass::kBalloon:
-    {
-        auto& balloon = AttachContentScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
-        balloon.liftForce = 14.0f;
-        balloon.speedLimit = 10.0f;
-        balloon.liftDirection = ZizavEngine::Vector3 {0, 1, 0};
-        return balloon;
-    }
-    case PartClass::kWing:
-    {
-        auto& wing = AttachContentScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
-        wing.liftFactor = Manifest::Air::kWingLiftFactor;
-        return wing;
-    }
-    case PartClass::kForcePulse:
-    {
-        auto& pulse = AttachContentScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
-        pulse.pushDirection = ZizavEngine::Vector3 {0, 1, 0};
-        pulse.pushForce = 60.0f;
-        return pulse;
-    }
-    case PartClass::kConnectorDisplay: return AttachContentScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
-    case PartClass::kSpringLink:
-    {
-        auto& link = AttachContentScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
-        link.anchorPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.springAnchor));
-        return link;
-    }
-    case PartClass::kSpringPusher:
-    {
-        auto& pusher = AttachContentScript<Cobblecart::SpringPusherPart>(prefab, *scripts.pusher, content);
-        pusher.pistonPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.piston));
-        pusher.pushDistance = 2.5f;
-        pusher.sideJitter = 0.01f;
-        pusher.returnTime = 1.0f;
-        pusher.holdTime = 1.0f;
-        pusher.pushSpring = 60.0f;
-        pusher.pushDamper = 3.0f;
-        return pusher;
-    }
-    case PartClass::kWheel: return AttachContentScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
-    case PartClass::kTypeTen: return CharacterContent::AttachCharacter(prefab, scripts.characterVoices, content);
-    case PartClass::kGearbox: return AttachContentScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
-    case PartClass::kRocket:
-    {
-        auto& rocket = AttachContentScript<Cobblecart::RocketPart>(prefab, *scripts.rocket, content);
-        rocket.thrustDirection = ZizavEngine::Vector3 {0, 1, 0};
-        rocket.thrustForce = 30.0f;
-        rocket.fuseTime = 0.5f;
-        rocket.burnTime = 2.0f;
-        rocket.fadeTime = 0.5f;
-        rocket.speedLimit = 8.0f;
-        rocket.explosionForce = 10.0f;
-        rocket.explosionRadius = 2.0f;
-        rocket.explosionEffectPrefab = scripts.explosionEffect;
-        // The area that flashes round it while it burns and grows into its blast.
-        auto& flash = AttachContentScript<Cobblecart::CurveEffect>(prefab, MakeContentScript(*Cobblecart::CurveEffect::StaticClass(), content), content);
-        flash.kind = 0;
-        flash.range = 1.0f;
-        flash.borderWidth = 0.1f;
-        flash.resolution = 48;
-        return rocket;
-    }
-    case PartClass::kRope:
-    {
-        auto& rope = AttachContentScript<Cobblecart::RopePart>(prefab, *scripts.rope, content);
-        rope.nodePrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.ropeNode));
-        rope.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
-        return rope;
-    }
-    case PartClass::kHangingWeight:
-    {
-        auto& weight = AttachContentScript<Cobblecart::HangingWeightPart>(prefab, *scripts.weight, content);
-        weight.size = 1;
-        weight.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
-        return weight;
-    }
-    case PartClass::kPropeller:
-    case PartClass::kAltPropeller:
-    {
-        auto& propeller = partClass == PartClass::kPropeller ? AttachContentScript<Cobblecart::PropellerPart>(prefab, *scripts.propeller, content)
-                                                             : AttachContentScript<Cobblecart::AltPropellerPart>(prefab, *scripts.altPropeller, content);
-        propeller.loopSounds = scripts.thrustLoops;
-        return propeller;
-    }
-    case PartClass::kLauncher:
-    {
-        auto& launcher = AttachContentScript<Cobblecart::LauncherPart>(prefab, *scripts.launcher, content);
-        launcher.spawnPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.bomb));
-        launcher.launchSounds = scripts.launchSounds;
-        return launcher;
-    }
-    case PartClass::kDetacher:
-    {
-        auto& detacher = AttachContentScript<Cobblecart::DetacherPart>(prefab, *scripts.detacher, content);
-        detacher.detachSound = scripts.detachSound;
-        return detacher;
-    }
-    case PartClass::kPlain:
-    case PartClass::kAreaEffect:
-    case PartClass::kCanopy: break;
-    }
-    return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
-}
-
-// A drawn child of a part prefab, named for the part's script to find, just in front of it.
-GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& scale, const float color[4], Material& spriteLook, GameLevelContent& content)
-{
-    GameObject& child = AddPictureChild(parent, name, Vector3f(0, 0, -0.05f), scale, LevelArt::PartChildPicture(name, scale.x, scale.y, color), spriteLook, content);
-    child.SetLayer(Level::kPartLayer);
-    return child;
-}
-
-// The part type's picture, one unit across, on the prefab.
-void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
-{
-    AttachPicture(prefab, setup.name, LevelArt::PartPicture(setup.partType, color), float(LevelArt::kPartPixels), spriteLook, content);
-}
-
-// A part prefab's colliders: a tyre sphere for wheels, else a box.
-void AddPartColliders(GameObject& prefab, const PartPrefabSetup& setup, PhysicMaterial& tyre, GameLevelContent& content)
-{
-    if (setup.wheel)
-    {
-        SphereCollider* sphere = static_cast<SphereCollider*>(AddComponent(prefab, TypeOf<SphereCollider>()));
-        sphere->SetRadius(0.45f);
-        sphere->SetMaterial(&tyre);
-        content.objects.push_back(sphere);
-    }
-    else
-    {
-        content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
-    }
-}
-
-// The part's own picture on the prefab, or its area effect's or canopy's.
-void AttachPartLook(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
-{
-    if (setup.partClass == PartClass::kAreaEffect)
-        AreaEffectContent::AttachPartPicture(prefab, setup.partType, color, spriteLook, content);
-    else if (setup.partClass == PartClass::kCanopy)
-        AirContent::AttachCanopyPicture(prefab, color, spriteLook, content);
-    else
-        AttachPartSprite(prefab, setup, color, spriteLook, content);
-}
-
-// Drawn children that the part's script finds by name.
-void AddNamedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, const PartScripts& scripts, const float color[4], Material& spriteLook,
-    GameLevelContent& content)
-{
-    if (setup.partClass == PartClass::kSpringLink)
-        // The thin rod stretched between the link's two ends while the machine runs.
-        AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), color, spriteLook, content);
-    if (setup.partClass == PartClass::kSpringPusher)
-    {
-        AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), color, spriteLook, content);
-        AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), color, spriteLook, content);
-    }
-    if (setup.partClass == PartClass::kExplosive)
-        // The visual turns and mirrors in place of the part.
-        AddPartChild(prefab, Level::kExplosiveVisual, Vector3f(0.8f, 0.4f, 0.8f), color, spriteLook, content);
-    if (setup.partClass == PartClass::kImpactExplosive)
-        for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
-        {
-            GameObject& indicator = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
-            indicator.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
-        }
-    if (setup.partClass == PartClass::kWheel)
-    {
-        // The rim turns with the distance rolled, the hub shakes; both stand in front of the wheel.
-        AddPartChild(prefab, Cobblecart::WheelPart::kRollingChildName, Vector3f(0.8f, 0.25f, 1.1f), color, spriteLook, content);
-        AddPartChild(prefab, Cobblecart::WheelPart::kWobbleChildName, Vector3f(0.3f, 0.3f, 1.2f), color, spriteLook, content);
-    }
-    if (setup.partClass == PartClass::kMotorWheel)
-    {
-        // The hub spins with the ground speed and the spokes rock with it, in front of the tyre;
-        // a trigger sphere of the tyre's size is the wheel's own child collider.
-        namespace M = Manifest::MotorWheels;
-        AddPartChild(prefab, M::kHubChild, Vector3f(0.3f, 0.3f, 1.2f), color, spriteLook, content);
-        AddPartChild(prefab, M::kWobbleChild, Vector3f(0.7f, 0.2f, 1.1f), color, spriteLook, content);
-        GameObject& sensor = CreateGameObjectWithComponents(M::kColliderChild, "Transform", nullptr);
-        sensor.GetTransform().SetParent(&prefab.GetTransform(), Transform::kKeepLocalValues);
-        sensor.SetLayer(Level::kPartLayer);
-        AddObjects(content, sensor);
-        SphereCollider* own = static_cast<SphereCollider*>(AddComponent(sensor, TypeOf<SphereCollider>()));
-        own->SetRadius(0.45f);
-        own->SetIsTrigger(true);
-        content.objects.push_back(own);
-    }
-    if (setup.partClass == PartClass::kTypeTen)
-    {
-        // The accessory's mount at the top of the core, and the face it stands in for.
-        GameObject& mount = CreateGameObjectWithComponents(Level::kAccessoryMount, "Transform", nullptr);
-        mount.GetTransform().SetParent(&prefab.GetTransform(), Transform::kKeepLocalValues);
-        mount.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.3f, -0.2f));
-        mount.SetLayer(Level::kPartLayer);
-        AddObjects(content, mount);
-        GameObject& face = CharacterContent::AddCharacterLook(prefab, color, spriteLook, content);
-        AttachContentScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
-    }
-}
-
-// Drawn children that the part's script holds in its fields.
-struct LinkedPartChildren
-{
-    GameObject* rocketBody = nullptr;
-    GameObject* blades = nullptr;
-    GameObject* ropeCoil = nullptr;
-    GameObject* weightLooks[2] = {};
-};
-
-LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
-{
-    LinkedPartChildren children;
-    if (setup.partClass == PartClass::kRocket)
-    {
-        // The body shakes on the fuse and throws its cap; the side markers show its joins.
-        children.rocketBody = &AddPartChild(prefab, Manifest::Rockets::kBodyChild, Vector3f(0.3f, 0.7f, 0.3f), color, spriteLook, content);
-        const float capColor[4] = {0.92f, 0.92f, 0.95f, 1.0f};
-        GameObject& cap = AddPartChild(*children.rocketBody, Manifest::Rockets::kCapChild, Vector3f(0.8f, 0.3f, 1.0f), capColor, spriteLook, content);
-        cap.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.55f, -0.05f));
-        for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
-        {
-            GameObject& marker = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
-            marker.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
-        }
-    }
-    if (setup.partClass == PartClass::kPropeller || setup.partClass == PartClass::kAltPropeller)
-    {
-        // The propeller's blades turn about its thrust at its front; the rotor's lie on its top.
-        const bool rotor = setup.partType == PartTypes::kRotor;
-        const float bladeColor[4] = {0.86f, 0.86f, 0.9f, 1.0f};
-        children.blades = &AddPartChild(prefab, Manifest::Thrust::kBladesChild, rotor ? Vector3f(1.0f, 0.12f, 0.12f) : Vector3f(0.14f, 0.95f, 0.14f), bladeColor, spriteLook, content);
-        children.blades->GetTransform().SetLocalPosition(rotor ? Vector3f(0.0f, 0.42f, -0.08f) : Vector3f(0.4f, 0.0f, -0.08f));
-    }
-    if (setup.partClass == PartClass::kLauncher)
-        // The connector pieces toward the cells the launcher joins, the mirrored set the same.
-        for (size_t i = 0; i < std::size(Manifest::Launchers::kConnectorNames); ++i)
-        {
-            GameObject& piece = AddPartChild(prefab, Manifest::Launchers::kConnectorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
-            // The offsets are left, right, up, down; the mirrored set runs left, down, up, right.
-            constexpr int kSides[] = {0, 1, 2, 3, 0, 3, 2, 1};
-            const float* offset = Level::kIndicatorOffsets[kSides[i]];
-            piece.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
-        }
-    if (setup.partClass == PartClass::kDetacher)
-        // One model per rotation, on the side the detacher faces.
-        for (size_t i = 0; i < std::size(Manifest::Detachers::kModelNames); ++i)
-        {
-            GameObject& model = AddPartChild(prefab, Manifest::Detachers::kModelNames[i], Vector3f(0.2f, 0.2f, 0.2f), color, spriteLook, content);
-            const float* offset = Level::kIndicatorOffsets[i == 0 ? 1 : i == 1 ? 2
-                                                                    : i == 2   ? 0
-                                                                               : 3];
-            model.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
-        }
-    if (setup.partClass == PartClass::kRope)
-        children.ropeCoil = &AddPartChild(prefab, Manifest::Ropes::kBuildMarker, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
-    if (setup.partClass == PartClass::kHangingWeight)
-    {
-        children.weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
-        children.weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
-    }
-    if (setup.partClass == PartClass::kWing)
-        AirContent::AddWingPieces(prefab, color, spriteLook, content);
-    return children;
-}
-
-// The part script's fields: its linked children and the setup's connection and power rules.
-void AuthorPartFields(Cobblecart::BasePart& part, const PartPrefabSetup& setup, const LinkedPartChildren& children)
-{
-    const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
-    if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
-        rocket->body = wrapObject(children.rocketBody);
-    if (auto* rope = plat::do2rur::As<Cobblecart::RopePart>(&part))
-        rope->buildMarker = wrapObject(children.ropeCoil);
-    if (auto* propeller = plat::do2rur::As<Cobblecart::PropellerPart>(&part))
-    {
-        // The propeller pushes forward, the rotor lifts; the rotor's speed limit is low enough
-        // for it to hover rather than climb away.
-        const bool rotor = setup.partType == PartTypes::kRotor;
-        propeller->blades = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&children.blades->GetTransform()));
-        propeller->baseDirection = rotor ? 1 : 0;
-        propeller->horizontalRotor = rotor;
-        propeller->thrustForce = rotor ? Manifest::Thrust::kRotorForce : Manifest::Thrust::kPropellerForce;
-        propeller->maxSpeed = rotor ? Manifest::Thrust::kRotorSpeed : Manifest::Thrust::kPropellerSpeed;
-    }
-    if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(&part))
-    {
-        weight->builderVisual = wrapObject(children.weightLooks[0]);
-        weight->simulationVisual = wrapObject(children.weightLooks[1]);
-    }
-    part.partType = setup.partType;
-    part.connectionRule = setup.connectionRule;
-    // Only the variants below are offered by their marks.
-    part.flagA = part.flagB = false;
-    part.primaryConnection = setup.primaryConnection;
-    // The spring link's one side is its bottom; the gearbox's axis is horizontal.
-    // The rope makes its own joints to both sides, the weight hangs on its own spring.
-    part.secondaryConnection = setup.partType == PartTypes::kSpringLink                                        ? 4
-                               : (setup.partType == PartTypes::kGearbox || setup.partType == PartTypes::kRope) ? 5
-                               : setup.partType == PartTypes::kHangingWeight                                   ? 2
-                                                                                                               : 7;
-    part.autoOrientMode = setup.autoOrientMode;
-    part.powerDemand = setup.powerDemand;
-    part.powerOutput = setup.powerOutput;
-    part.jointStrengthClass = setup.strengthClass;
-    part.locked = setup.partType == PartTypes::kCore;
-    part.supportsParts = setup.partType == PartTypes::kFrameBox;
-    // Wheels knock with the second impact set, everything else with the first.
-    part.collisionSoundKind = setup.wheel ? 2 : 1;
-}
-
-GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, const float color[4], Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
-{
-    GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
-    prefab.SetLayer(Level::kPartLayer);
-    content.roots.push_back(&prefab);
-    AddObjects(content, prefab);
-    AddPartColliders(prefab, setup, tyre, content);
-    AttachPartLook(prefab, setup, color, spriteLook, content);
-    AddNamedPartChildren(prefab, setup, scripts, color, spriteLook, content);
-    const LinkedPartChildren children = AddLinkedPartChildren(prefab, setup, color, spriteLook, content);
-    Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
-                                 : setup.partClass == PartClass::kCanopy   ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
-                                                                           : AttachPartScript(prefab, setup.partClass, scripts, content);
-    AuthorPartFields(part, setup, children);
-    prefab.SetActive(false);
-    return prefab;
 }
 
 template<class T>
@@ -926,6 +342,11 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
     episode->selectionSceneName = System::String::New(Episode::kSelectionScene);
     episode->episodeName = System::String::New(Episode::kEpisodeName);
     episode->analyticsName = System::String::New(Episode::kEpisodeName);
+    episode->achievementA = System::String::New(Episode::kLastLevelAchievement);
+    episode->achievementB = System::String::New(Episode::kThreeStarsAchievement);
+    episode->achievementC = System::String::New(Episode::kBonusStarsAchievement);
+    // The episode plays in the one level scene, to the game's own level music.
+    episode->usesAlternateScene = false;
     episode->introSceneName = System::String::New("");
     episode->midSceneName = System::String::New("");
     episode->outroSceneName = System::String::New("");
@@ -973,7 +394,7 @@ void MakeEffectMarkers(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
     {
         GameObject& marker = MakeContentObject(Markers::kPrefabNames[i], &flowObject, Vector3f(0, -30, -0.2f), content);
         const SpriteArt::Canvas picture = LevelArt::MarkerPicture(i);
-        AttachPicture(marker, Markers::kPrefabNames[i], picture, float(picture.Width()) / Markers::kSize, spriteLook, content);
+        AttachContentPicture(marker, Markers::kPrefabNames[i], picture, float(picture.Width()) / Markers::kSize, spriteLook, content);
         AttachContentScript<Cobblecart::RendererFlash>(marker, flashScript, content).duration = Markers::kShowSeconds;
         marker.SetActive(false);
         *fields[i] = Wrap(marker);
@@ -990,7 +411,7 @@ void MakeHiddenItems(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, 
     {
         GameObject& item = MakeContentObject(Level::kHiddenItemPrefabs[i], &flowObject, Vector3f(0, -30, -0.2f), content);
         const SpriteArt::Canvas picture = LevelArt::HiddenGemPicture();
-        AttachPicture(item, Level::kHiddenItemPrefabs[i], picture, float(picture.Width()) / Level::kHiddenItemSize, spriteLook, content);
+        AttachContentPicture(item, Level::kHiddenItemPrefabs[i], picture, float(picture.Width()) / Level::kHiddenItemSize, spriteLook, content);
         AttachContentScript<Cobblecart::HiddenItem>(item, itemScript, content).itemKey = System::String::New(Level::kHiddenItemKeys[i]);
         item.SetActive(false);
         (*catalog.hiddenItemPrefabs)[i] = Wrap(item);
@@ -1051,7 +472,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         content.objects.push_back(box);
         // Drawn in the proportions of the level's bumps, a unit long and a fifth of it high.
         const SpriteArt::Canvas picture = LevelArt::StonePicture(1.0f, 0.2f);
-        AttachPicture(block, name, picture, float(picture.Width()), spriteLook, content);
+        AttachContentPicture(block, name, picture, float(picture.Width()), spriteLook, content);
         block.SetActive(false);
         (*loader.prefabs)[index] = Wrap(block);
     }
@@ -1061,7 +482,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         sign.GetTransform().SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
         AddObjects(content, sign);
         const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
-        AttachPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
+        AttachContentPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
         AttachContentScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
@@ -1097,7 +518,7 @@ ZizavEngine::GameObject* MakeHiddenBox(const char* name, const float (&color)[4]
     content.roots.push_back(&box);
     AddObjects(content, box);
     const SpriteArt::Canvas flash = picture != nullptr ? *picture : LevelArt::FlashPicture(color);
-    AttachPicture(box, name, flash, float(flash.Width()), spriteLook, content);
+    AttachContentPicture(box, name, flash, float(flash.Width()), spriteLook, content);
     box.SetActive(false);
     AddEffectParticles(box, content.objects);
     if (std::strcmp(name, Level::kExplosionEffect) == 0)
@@ -1242,7 +663,7 @@ void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevel
     BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(pickup, TypeOf<BoxCollider>()));
     trigger->SetIsTrigger(true);
     content.objects.push_back(trigger);
-    AttachPicture(pickup, Level::kPickup, LevelArt::PickupPicture(), 64.0f, spriteLook, content);
+    AttachContentPicture(pickup, Level::kPickup, LevelArt::PickupPicture(), 64.0f, spriteLook, content);
     auto& pickupScript = AttachContentScript<Cobblecart::LevelPickup>(pickup, MakeContentScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
     GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
     content.roots.push_back(&sparkle);
@@ -1270,7 +691,7 @@ void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, Gam
         trigger->SetIsTrigger(true);
         content.objects.push_back(trigger);
         constexpr int kDirections[][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-        AttachPicture(arrow, Level::kArrowNames[i], LevelArt::ArrowPicture(kDirections[i][0], kDirections[i][1]), 64.0f, spriteLook, content);
+        AttachContentPicture(arrow, Level::kArrowNames[i], LevelArt::ArrowPicture(kDirections[i][0], kDirections[i][1]), 64.0f, spriteLook, content);
     }
     AddRunButton(content, widgets, spriteLook);
     // The side widgets: drawn only, so that they take no taps; the screen places them.
@@ -1280,7 +701,7 @@ void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, Gam
         widget.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
         widget.GetTransform().SetLocalScale(Vector3f(Level::kSideWidgetSize, Level::kSideWidgetSize, Level::kSideWidgetSize));
         AddObjects(content, widget);
-        AttachPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
+        AttachContentPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
     }
     MakeTray(widgets, level, spriteLook, content);
 }
@@ -1320,9 +741,7 @@ void MakeFrameBoxVariants(Cobblecart::LevelManager& level, const PartScripts& sc
     set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kFrameBoxVariants)));
     for (size_t k = 0; k < std::size(V::kFrameBoxVariants); ++k)
     {
-        PartPrefabSetup setup = kPartPrefabs[0];
-        setup.name = V::kFrameBoxVariants[k];
-        GameObject& variant = MakePartPrefab(setup, scripts, V::kFrameBoxVariantColors[k], spriteLook, tyre, content);
+        GameObject& variant = PartPrefabContent::MakePrefab(0, scripts, spriteLook, tyre, content, V::kFrameBoxVariants[k], V::kFrameBoxVariantColors[k]);
         Cobblecart::BasePart* part = nullptr;
         for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
             if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
@@ -1451,9 +870,11 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
     MakeGoalItemContent(level, spriteLook, content);
+    MakeGreeterContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
+    MakeSpriteFrameContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);
     MakeBackdropContent(content, makeMaterial);
@@ -1485,8 +906,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     pistonBody->SetConstraints(Cobblecart::BasePart::kConstraints);
     content.objects.push_back(pistonBody);
     const float pistonColor[4] = {0.7f, 0.7f, 0.75f, 1.0f};
-    AttachPicture(piston, Level::kPusherPiston, LevelArt::PistonPicture(), float(LevelArt::kPartPixels), spriteLook, content);
-    AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), pistonColor, spriteLook, content);
+    AttachContentPicture(piston, Level::kPusherPiston, LevelArt::PistonPicture(), float(LevelArt::kPartPixels), spriteLook, content);
+    PartPrefabContent::AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), pistonColor, spriteLook, content);
     piston.SetActive(false);
 
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
@@ -1512,15 +933,16 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeContentScript(*Cobblecart::RopePart::StaticClass(), content), &MakeContentScript(*Cobblecart::HangingWeightPart::StaticClass(), content), &ropeNode,
         &ropeLine, &MakeContentScript(*Cobblecart::PropellerPart::StaticClass(), content), &MakeContentScript(*Cobblecart::AltPropellerPart::StaticClass(), content),
         ThrustLoopSounds(content), &MakeContentScript(*Cobblecart::LauncherPart::StaticClass(), content), &MakeContentScript(*Cobblecart::DetacherPart::StaticClass(), content),
-        &MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
+        &PartPrefabContent::MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
         static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content)))};
-    level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
-    for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
+    level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(PartPrefabContent::PrefabCount()));
+    for (size_t i = 0; i < PartPrefabContent::PrefabCount(); ++i)
     {
-        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, kPartColors[i], spriteLook, *tyre, content);
+        GameObject& prefab = PartPrefabContent::MakePrefab(i, scripts, spriteLook, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
     MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
+    SwitchableEffectContent::MakeLoopSounds(level, content);
 
     MakeLevelSounds(level, content);
     AddGameAudio(content, level);
@@ -1540,7 +962,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         content.roots.push_back(&connector);
         AddObjects(content, connector);
         const SpriteArt::Canvas clip = LevelArt::ConnectorClipPicture(0.2f, 0.4f);
-        AttachPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
+        AttachContentPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
         connector.SetActive(false);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
     };
@@ -1574,10 +996,11 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
 }
 
-void AttachContentPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content)
+SpriteRenderer& AttachContentPicture(
+    GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content, float pivotX, float pivotY)
 {
     Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit);
+    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit, pivotX, pivotY);
     SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, spriteLook);
     for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
     {
@@ -1585,6 +1008,19 @@ void AttachContentPicture(GameObject& holder, const char* name, const SpriteArt:
         content.assets.push_back(object);
     }
     content.objects.push_back(&renderer);
+    return renderer;
+}
+
+GameObject& AddPictureChild(GameObject& parent, const char* name, const Vector3f& position, const Vector3f& scale, const SpriteArt::Canvas& canvas, Material& spriteLook,
+    GameLevelContent& content, float pivotX, float pivotY)
+{
+    GameObject& child = MakeLevelObject(name, position);
+    child.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    child.GetTransform().SetLocalScale(Vector3f(scale.x, scale.y * float(canvas.Width()) / float(canvas.Height()), scale.z));
+    child.SetLayer(parent.GetLayer());
+    AddObjects(content, child);
+    AttachContentPicture(child, name, canvas, float(canvas.Width()), spriteLook, content, pivotX, pivotY);
+    return child;
 }
 
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)

@@ -10,6 +10,7 @@ class GameObject;
 class Material;
 class NuboScript;
 class Object;
+class SpriteRenderer;
 struct Vector3f;
 namespace System
 {
@@ -68,9 +69,15 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
 // class, a script component whose instance exists (so its field values are written with it), and
 // an object's script wrapper.
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content);
-// A sprite of the canvas at `pixelsPerUnit`, centred on the object: its texture and sprite as
-// assets of the content, then its renderer.
-void AttachContentPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook, GameLevelContent& content);
+// A sprite of the canvas at `pixelsPerUnit` on the object, about its pivot (the centre unless
+// given): its texture and sprite as assets of the content, then its renderer.
+SpriteRenderer& AttachContentPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook,
+    GameLevelContent& content, float pivotX = 0.5f, float pivotY = 0.5f);
+// A child of the parent at the local place, drawn with the picture at the size `scale` gives
+// (in the parent's units): a picture taller or wider than square is a sprite one unit wide,
+// and the child's scale makes up its height.
+GameObject& AddPictureChild(GameObject& parent, const char* name, const Vector3f& position, const Vector3f& scale, const SpriteArt::Canvas& canvas, Material& spriteLook,
+    GameLevelContent& content, float pivotX = 0.5f, float pivotY = 0.5f);
 NuboScript& MakeContentScript(const plat::do2rur::Class& klass, GameLevelContent& content);
 System::Object* AttachContentScriptInstance(GameObject& gameObject, NuboScript& script, GameLevelContent& content);
 template<class T>

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
+#include "Tools/DataGen/EpisodeRewardContent.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
@@ -214,6 +215,7 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.menuButton = ContentWrap(*made[2]);
     screen.newRecordBadge = ContentWrap(badge);
     AddStarRating(complete, spriteLook, content);
+    AddEpisodeReward(screen, complete, spriteLook, content);
     screen.levelUiPanel = &AddProgressCounters(complete, spriteLook, content);
     screen.buttonHalfSize = 0.75f;
     // The title above the stars, the stars' count and the coins below them.
@@ -222,6 +224,11 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.coinsLabel = ScreenLabel(Episode::kCoinsLabel, result, ScreenLabelAt(Episode::kCoinsLabelAt), textScript, content);
     screen.timeLabel = ScreenLabel(Episode::kTimeLabel, record, ScreenLabelAt(Episode::kTimeLabelAt), textScript, content);
     screen.bestTimeLabel = ScreenLabel(Episode::kBestTimeLabel, record, ScreenLabelAt(Episode::kBestTimeLabelAt), textScript, content);
+    GameObject& found = MakeContentObject(Episode::kFoundItemsView, &result, ScreenLabelAt(Episode::kFoundItemsAt), content);
+    screen.foundItemsShadow = ScreenLabel(Episode::kFoundItemsShadow, found, Vector3f(0.02f, -0.02f, 0.01f), textScript, content);
+    screen.foundItemsLabel = ScreenLabel(Episode::kFoundItemsLabel, found, Vector3f(0, 0, 0), textScript, content);
+    screen.foundItemsView = ContentWrap(found);
+    found.SetActive(false);
     screen.nextLabel = texts[0];
     screen.retryLabel = texts[1];
     screen.menuLabel = texts[2];

@@ -1,4 +1,5 @@
 #include "Tools/DataGen/MenuContent.h"
+#include "Scripts/Engine/Transform.h"
 
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/Config.h"
@@ -72,6 +73,7 @@
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/TutorialContent.h"
+#include "Tools/DataGen/LevelPanelContent.h"
 #include "Content/Manifest/RatePrompt.h"
 
 #include <algorithm>
@@ -595,6 +597,7 @@ void MenuMakeFlow(MenuBuilder& b)
     b.Attach<Cobblecart::GuiManager>(flow);
     DailyMenuAuthoring daily = MenuDailyAuthoring(b);
     AddDailyManager(daily, flow);
+    AddEntryDialogs(daily, flow, *catalog);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
     rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };

@@ -1,4 +1,5 @@
 #include "Tools/DataGen/PartCollectibleContent.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"

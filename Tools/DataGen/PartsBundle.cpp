@@ -1,4 +1,5 @@
 #include "Tools/DataGen/PartsBundle.h"
+#include "Runtime/Transform/Transform.h"
 
 #include "Content/Manifest/Bundles.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Promo.h"
+#include "Content/Manifest/SceneComponents.h"
 #include "Content/Manifest/Shop.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Tools/DataGen/BonusLabelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <string>
@@ -221,6 +223,8 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
             a.Picture(icon, coin, 2);
             a.Make(Shop::kPriceAnchor, Vector3f(0, -1.5f, -0.1f), &product);
             a.Make((std::string(Shop::kBadgeAnchorPrefix) + name).c_str(), Vector3f(1.5f, 2.1f, -0.2f), &product);
+            if (code == Manifest::BonusLabel::kOfferCode)
+                AddShopBonusLabel(a, product, button);
         }
     }
 

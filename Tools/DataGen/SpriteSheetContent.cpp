@@ -4,6 +4,7 @@
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/SpriteTokens.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Math/Vector3f.h"

@@ -1,4 +1,5 @@
 #include "Tools/DataGen/TimeLimitContent.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 
 #include <cstring>
 

@@ -74,6 +74,7 @@ CanopyPose CanopyPoseAt(bool closing, float p, Vector3 openPosition, Vector3 clo
 
 void CanopyPart::Ctor()
 {
+    BasePart::Ctor();
     isOpen = true;
     animDuration = 0.25f;
     openScaleX = 1.0f;

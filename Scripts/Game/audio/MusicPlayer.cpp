@@ -37,6 +37,16 @@ AudioSource* LoadTrack(const char* name)
     return IsAlive(prefab) ? GetComponentOf<AudioSource>(prefab) : nullptr;
 }
 
+// An episode that brings its own level music plays it instead of the game's.
+AudioSource* EpisodeTrackOr(AudioSource* track)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr || !flow->get_HasEpisodeMusicA())
+        return track;
+    AudioSource* own = flow->GetMusicA();
+    return IsAlive(own) ? own : track;
+}
+
 // The sound manager makes the music's copies; a run that started outside a level has none yet.
 GameSoundManager* SoundManager()
 {
@@ -240,7 +250,7 @@ void MusicPlayer::OnGameStateChanged(std::int32_t first, std::int32_t second)
     case 8: track = selectionTrack; break;
     case 4:
         FadeOut(0.4f);
-        track = levelTrack;
+        track = EpisodeTrackOr(levelTrack);
         delay = 0.6f;
         break;
     case 5:

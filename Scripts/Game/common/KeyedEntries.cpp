@@ -244,7 +244,7 @@ std::vector<EntryPair> KeyedEntries::GetPairsForId(std::int32_t id)
         std::int32_t amount = 0;
         if (value == nullptr || !ParseCatalogueInt(value->ToUtf8(), amount))
             RaiseCatalogueFormat("A reward amount is not an integer.");
-        pairs.push_back(EntryPair {static_cast<RewardKind>(kind), amount});
+        pairs.push_back(EntryPair {static_cast<BundleRewardKind>(kind), amount});
     }
     return pairs;
 }

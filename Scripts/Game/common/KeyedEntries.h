@@ -26,7 +26,7 @@ enum class EntryKind : std::int32_t
 };
 
 // What a bundle's table grants.
-enum class RewardKind : std::int32_t
+enum class BundleRewardKind : std::int32_t
 {
     Coins = 1,
     Hints = 2,
@@ -37,7 +37,7 @@ enum class RewardKind : std::int32_t
 
 struct EntryPair
 {
-    RewardKind kind;
+    BundleRewardKind kind;
     std::int32_t amount;
 };
 

@@ -420,6 +420,8 @@ void ContraptionController::EnterSimulation()
     // The run collects its flagged parts afresh: a machine run before holds those of its last run.
     flaggedParts = nullptr;
     flaggedCount = 0;
+    // Its switchable effect parts count themselves in again as the run starts.
+    runningSwitchableCount = 0;
     LevelManager* level = LevelManager::Current();
     if (boostActive && level != nullptr)
         powerMultiplier = level->boostFactor;

@@ -77,6 +77,8 @@ public:
     BasePart* GetFocusPart() { return focusPart; }
     void SetPartLostFlag() { partLostFlag = true; }
     bool get_PartLostFlag() { return partLostFlag; }
+    std::int32_t get_RunningSwitchableCount() { return runningSwitchableCount; }
+    void AddRunningSwitchable(std::int32_t delta) { runningSwitchableCount += delta; }
     void SetMainContactFlag(bool value) { mainContactFlag = value; }
     // Notes the time of a part's contact with the level on its connected component.
     void StampComponentContact(BasePart* part, float time);
@@ -287,6 +289,8 @@ public:
     // The gearboxes the run's start linked, in the order of their native links.
     DO2RUR_FIELD(Private, plat::do2rur::Array<GearboxPart*>*, gearboxParts)
     DO2RUR_FIELD(Private, std::int32_t, gearboxCount)
+    // The switchable effect parts taking part in the run.
+    DO2RUR_FIELD(Private, std::int32_t, runningSwitchableCount)
     // The velocities kept while the machine is frozen, by the bodies at the same index.
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Rigidbody*>*, savedVelocityBodies)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedVelocities)

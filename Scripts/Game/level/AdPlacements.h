@@ -98,11 +98,13 @@ class InterstitialCooldown
 {
 public:
     static void Restart();
+    // Negative until the first level start since start-up.
     static double get_NextAllowedTime() { return s_NextAllowed; }
+    static void set_NextAllowedTime(double value) { s_NextAllowed = value; }
     static std::int32_t get_RestartCount() { return s_Restarts; }
 
 private:
-    static inline double s_NextAllowed = 0.0;
+    static inline double s_NextAllowed = -1.0;
     static inline std::int32_t s_Restarts = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -127,8 +128,26 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandShowObjective:
         level->set_ReturnState(s);
         level->SetGameState(kStateObjectiveView);
+        GameProgress::IncrementCounterI();
+        if (flow != nullptr)
+            level->ReportEvent(System::String::New(Manifest::Analytics::kObjectiveViewEvent), flow->GetCurrentLevelName());
         break;
-    case kCommandCloseObjective: level->SetGameState(level->get_GoalReachedFlag() ? kStateGoalReached : level->get_ReturnState()); break;
+    case kCommandCloseObjective:
+        if (level->get_GoalReachedFlag())
+        {
+            // Back to a finished level: its results screen shows its buttons and stars again.
+            level->SetGameState(kStateGoalReached);
+            if (LevelCompleteScreen* screen = level->GetCompleteScreen())
+                screen->ShowAgain();
+        }
+        else
+            level->SetGameState(level->get_ReturnState());
+        break;
+    case kCommandSideView: level->SetGameState(kStateSideView); break;
+    case kCommandLockedSequenceLevel:
+        if (flow != nullptr)
+            flow->ShowScreen2();
+        break;
     default: break;
     }
 }
@@ -147,6 +166,16 @@ void GameMode::OnRunFailed()
 {
     if (levelManager != nullptr)
         levelManager->SetGameState(kStateBuilding);
+}
+
+LevelFlowManager* GameMode::GetLevelFlow()
+{
+    return GenericSingleton<LevelFlowManager>::GetInstance();
+}
+
+void GameMode::DestroyObject(ZizavEngine::Object* object)
+{
+    ZizavEngine::Object::Destroy(object);
 }
 
 System::String* GameMode::GetSlotSaveName()
@@ -258,7 +287,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         return requested;
     case kStatePausedWhileRunning:
     case kStatePausedWhileBuilding:
-    case 16: GameTime::SetPaused(true); return requested;
+    case kStateSideView: GameTime::SetPaused(true); return requested;
     // The contraption's finish sequence: both of its requests end in the goal state.
     case kStateFinishRequested:
     case kStateFinishShown: return kStateGoalReached;

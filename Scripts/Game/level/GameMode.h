@@ -10,10 +10,16 @@
 // scene changes. The play mode runs a level that is built and then run; the challenge mode, a
 // kind of it, wants a part of type 48 in the machine, and its build screen leaves the saved
 // global part bonus for later.
+namespace ZizavEngine
+{
+class Object;
+}
+
 namespace Cobblecart
 {
 class ContraptionController;
 class ContraptionDataset;
+class LevelFlowManager;
 class LevelManager;
 struct GameCommandEvent;
 
@@ -56,6 +62,10 @@ public:
     // The key the machine's layout is kept under.
     System::String* GetSlotSaveName();
     System::String* GetSlotProgressKey(std::int32_t slotIndex);
+    System::String* GetCurrentSlotSaveName() { return GetSlotSaveName(); }
+    System::String* GetCurrentSlotProgressKey() { return GetSlotProgressKey(slot); }
+    static LevelFlowManager* GetLevelFlow();
+    static void DestroyObject(ZizavEngine::Object* object);
     // Whether a machine was saved for the slot.
     bool HasSlotData(std::int32_t slotIndex);
     // The slot's saved machine as its XML text; the fallback when the file cannot be read.

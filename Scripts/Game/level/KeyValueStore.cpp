@@ -384,14 +384,32 @@ bool KeyValueStore::WriteFile(const std::string& bytes)
         return false;
     if (Exists(m_Path))
     {
-        // The old main file becomes the backup while the main name never goes missing: a second
-        // name for it first, then the new file renamed over the main name.
-        ::unlink(backup.c_str());
-        if (::link(m_Path.c_str(), backup.c_str()) != 0 && ::rename(m_Path.c_str(), backup.c_str()) != 0)
+        // The old main file becomes the backup while neither name ever goes missing: a second name
+        // for it beside the backup, renamed over the backup, then the new file renamed over the
+        // main name. Where no second name can be made, the main file itself is renamed over the
+        // backup. Each step replaces a name at once, so a failed one leaves the old backup.
+        const std::string side = backup + kTemporarySuffix;
+        ::unlink(side.c_str());
+        bool kept = false;
+        if (::link(m_Path.c_str(), side.c_str()) == 0)
+        {
+            kept = ::rename(side.c_str(), backup.c_str()) == 0;
+            if (!kept)
+                ::unlink(side.c_str());
+        }
+        else
+            kept = ::rename(m_Path.c_str(), backup.c_str()) == 0;
+        if (!kept)
+        {
+            ::unlink(temporary.c_str());
             return false;
+        }
     }
     if (::rename(temporary.c_str(), m_Path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
         return false;
+    }
     SyncFolderOf(m_Path);
     m_Dirty = false;
     return true;

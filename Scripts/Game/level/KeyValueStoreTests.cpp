@@ -14,6 +14,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,6 +248,52 @@ TEST_F(KeyValueStoreTest, ASaveKeepsThePreviousFileAsTheBackupAndTheSafetyCopyOn
     store.SetInt("coins", 7);
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(store.get_IsDirty());
+}
+
+// Sets or clears the file's immutable flag: no new name, rename or change, even for the owner.
+bool SetImmutable(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+TEST_F(KeyValueStoreTest, ASaveThatCannotMoveTheMainFileAsideKeepsTheOldBackup)
+{
+    KeyValueStore store(m_Path, true, "pass");
+    store.SetInt("coins", 1);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("coins", 2);
+    ASSERT_TRUE(store.Save());
+    const std::string backup = ReadBytes(m_Path + KeyValueStore::kBackupSuffix);
+    const std::string main = ReadBytes(m_Path);
+    ASSERT_FALSE(backup.empty());
+    // The main file can get no second name and cannot be renamed.
+    if (!SetImmutable(m_Path, true))
+        GTEST_SKIP() << "the file system or the user cannot make a file immutable here";
+    store.SetInt("coins", 3);
+    const bool saved = store.Save();
+    ASSERT_TRUE(SetImmutable(m_Path, false));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(store.get_IsDirty());
+    EXPECT_EQ(main, ReadBytes(m_Path));
+    EXPECT_EQ(backup, ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
+    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kTemporarySuffix));
+    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kBackupSuffix + KeyValueStore::kTemporarySuffix));
+    // The kept backup still opens when the main file is damaged.
+    WriteBytes(m_Path, "damaged");
+    KeyValueStore reopened(m_Path, true, "pass");
+    EXPECT_EQ(KeyValueStore::Source::kBackup, reopened.Load());
+    EXPECT_EQ(1, reopened.GetInt("coins", 0));
+    // Once the main file can move again, the save goes through and the backup moves on.
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ("damaged", ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
 }
 
 TEST_F(KeyValueStoreTest, WritersMarkTheStoreDirtyAndAddClampedWrapsThenClamps)

@@ -1,12 +1,40 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <string>
 
 namespace Cobblecart
 {
+void EpisodeData::Ctor()
+{
+    usesAlternateScene = true;
+    levels = plat::do2rur::NewArray<LevelRecord*>(0);
+    starRequirements = plat::do2rur::NewArray<std::int32_t>(0);
+}
+
+namespace
+{
+ZizavEngine::AudioSource* TrackOf(AssetRef* music)
+{
+    ZizavEngine::GameObject* prefab = music != nullptr ? music->LoadGameObject() : nullptr;
+    return IsAlive(prefab) ? GetComponentOf<ZizavEngine::AudioSource>(prefab) : nullptr;
+}
+}
+
+ZizavEngine::AudioSource* EpisodeData::GetMusicA()
+{
+    return TrackOf(musicA);
+}
+
+ZizavEngine::AudioSource* EpisodeData::GetMusicB()
+{
+    return TrackOf(musicB);
+}
+
 LevelRecord* EpisodeData::GetLevel(std::int32_t index)
 {
     return levels != nullptr && index >= 0 && index < levels->Length() ? (*levels)[index] : nullptr;

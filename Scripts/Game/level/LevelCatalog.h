@@ -11,8 +11,14 @@
 // packed level-data file (the scenery the level loader builds), the ground and goal, the tray's
 // allowances and the layout the level starts with, if any. The one level scene builds
 // whichever record the level flow names.
+namespace ZizavEngine
+{
+class AudioSource;
+}
+
 namespace Cobblecart
 {
+class AssetRef;
 class BasePart;
 
 class LevelRecord : public System::Object
@@ -54,6 +60,16 @@ public:
     DO2RUR_FIELD(Public, System::String*, selectionSceneName)
     DO2RUR_FIELD(Public, System::String*, episodeName)
     DO2RUR_FIELD(Public, System::String*, analyticsName)
+    // Reported as the episode's last level is finished, all its levels hold three stars, and all
+    // its bonus levels do; unset for none.
+    DO2RUR_FIELD(Public, System::String*, achievementA)
+    DO2RUR_FIELD(Public, System::String*, achievementB)
+    DO2RUR_FIELD(Public, System::String*, achievementC)
+    // The episode's own music for the level (A) and its second music (B), where it brings them.
+    DO2RUR_FIELD(Public, bool, hasMusicB)
+    DO2RUR_FIELD(Public, AssetRef*, musicB)
+    DO2RUR_FIELD(Public, bool, hasMusicA)
+    DO2RUR_FIELD(Public, AssetRef*, musicA)
     DO2RUR_FIELD(Public, std::int32_t, levelCount)
     DO2RUR_FIELD(Public, bool, usesAlternateScene)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, levels)
@@ -64,7 +80,22 @@ public:
     DO2RUR_FIELD(Public, System::String*, midSceneName)
     DO2RUR_FIELD(Public, System::String*, outroSceneName)
 
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    System::String* get_SelectionSceneName() { return selectionSceneName; }
+    System::String* get_EpisodeName() { return episodeName; }
+    System::String* get_AnalyticsName() { return analyticsName; }
+    System::String* get_AchievementA() { return achievementA; }
+    System::String* get_AchievementB() { return achievementB; }
+    System::String* get_AchievementC() { return achievementC; }
+    bool get_HasMusicA() { return hasMusicA; }
+    bool get_HasMusicB() { return hasMusicB; }
+    // The music's track, or null for a reference that names none.
+    ZizavEngine::AudioSource* GetMusicA();
+    ZizavEngine::AudioSource* GetMusicB();
     std::int32_t get_LevelCount() { return levels != nullptr ? levels->Length() : 0; }
+    plat::do2rur::Array<LevelRecord*>* get_Levels() { return levels; }
+    plat::do2rur::Array<std::int32_t>* get_StarRequirements() { return starRequirements; }
     LevelRecord* GetLevel(std::int32_t index);
     DO2RUR_END
 };
@@ -113,6 +144,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenItemPrefabs)
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
     DO2RUR_FIELD(Public, plat::do2rur::Array<MilestoneGroup*>*, milestoneGroups)
+    // The dialogs the locked entry buttons open: the price dialog and the count dialog.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, countDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -1,5 +1,7 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
@@ -243,7 +245,14 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         LogResult(name, level);
         level->ReportCompletionMilestones();
         level->ReportContraptionAchievements();
+        if (GenericSingleton<AchievementReporter>::IsInstantiated())
+            ReportAchievements();
+        const std::int32_t target = level->GetHiddenItemCount();
+        if (target > 0 && level->get_FoundItemsCount() >= target)
+            if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
+                reporter->ReportProgress(System::String::New(Manifest::Achievements::kAllHiddenItemsFound), 100.0);
     }
+    ShowFoundItems();
 
     LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
@@ -292,6 +301,39 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     buttonsShown = true;
     if (IsAlive(levelUiPanel))
         levelUiPanel->RefreshAll();
+    StartCoroutine(RevealEpisodeReward(kRevealDelay));
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        co_return;
+    const std::string name = ScreenText(flow->get_ReturnSceneName());
+    const std::int32_t episode = flow->get_CurrentEpisodeIndex();
+    if (name.empty() || !flow->get_AllLevelsHaveThreeStars() || GameProgress::GetSuffixBool(name))
+        co_return;
+    GameProgress::SetSuffixBool(name, true);
+    if (!IsAlive(rewardRevealRoot))
+        co_return;
+    if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(rewardRevealRoot); IsAlive(animation))
+        animation->Play();
+    GameObject* model = name == Manifest::Episode::kFinalRewardScene                                                ? finalRewardModel
+                        : episodeRewardModels != nullptr && episode >= 0 && episode < episodeRewardModels->Length() ? (*episodeRewardModels)[episode]
+                                                                                                                    : nullptr;
+    if (!IsAlive(model))
+        co_return;
+    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(model));
+    if (!IsAlive(copy))
+        co_return;
+    copy->set_name(model->get_name());
+    ZizavEngine::Transform* at = copy->get_transform();
+    at->SetParent(rewardRevealRoot->get_transform(), false);
+    at->set_localPosition(Vector3 {0.0f, kRevealHeight, 0.0f});
+    at->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+    copy->SetActive(true);
+    revealedReward = copy;
 }
 
 void LevelCompleteScreen::PlayRatingSparkles(ZizavEngine::Transform* holder)
@@ -516,6 +558,43 @@ void LevelCompleteScreen::ShowAgain()
                 picture->set_enabled(false);
     if (milestoneReward == 0)
         StartCoroutine(ShowStarRating(0.0f, shown, false));
+}
+
+void LevelCompleteScreen::ShowFoundItems()
+{
+    LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
+    const std::int32_t found = IsAlive(level) ? level->get_FoundItemsCount() : 0;
+    if (!IsAlive(foundItemsView))
+        return;
+    foundItemsView->SetActive(found > 0);
+    if (found <= 0)
+        return;
+    const std::string text = std::string(Manifest::Episode::kFoundItemsPrefix) + std::to_string(found);
+    ShowText(foundItemsShadow, text, false, kFoundItemsSize);
+    ShowText(foundItemsLabel, text, true, kFoundItemsSize);
+}
+
+void LevelCompleteScreen::ReportAchievements()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (reporter == nullptr || catalog == nullptr)
+        return;
+    const std::string returnScene = ScreenText(flow->get_ReturnSceneName());
+    const auto report = [&](bool earned, System::String* id) {
+        if (earned && id != nullptr && !id->ToUtf8().empty())
+            reporter->ReportProgress(id, 100.0);
+    };
+    for (std::int32_t e = 0; e < catalog->get_EpisodeCount(); ++e)
+    {
+        EpisodeData* episode = catalog->GetEpisode(e);
+        if (episode == nullptr || ScreenText(episode->get_SelectionSceneName()) != returnScene)
+            continue;
+        report(flow->get_IsLastLevel(), episode->get_AchievementA());
+        report(flow->get_EpisodeCompleteWithThreeStars(), episode->get_AchievementB());
+        report(flow->get_AllBonusLevelsHaveThreeStars(), episode->get_AchievementC());
+    }
 }
 
 std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)

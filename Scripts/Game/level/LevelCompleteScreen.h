@@ -77,9 +77,21 @@ public:
     // The star milestone this showing reached: its reward (0 for none) and its group.
     DO2RUR_FIELD(Private, std::int32_t, milestoneReward)
     DO2RUR_FIELD(Private, MilestoneGroup*, milestoneGroup)
+    // The episode's reward, shown once when all its levels hold three stars: the root it appears
+    // under, the model per episode, and the final episode's own model.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardRevealRoot)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, episodeRewardModels)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finalRewardModel)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, revealedReward)
+    // The hidden items found in this level: shown only when there are some, a label over its
+    // shadow.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, foundItemsView)
+    DO2RUR_FIELD(Public, LevelText*, foundItemsLabel)
+    DO2RUR_FIELD(Public, LevelText*, foundItemsShadow)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
+    static constexpr float kFoundItemsSize = 0.15f;
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -134,6 +146,9 @@ public:
     // The analytics events of the screen, only while analytics is on.
     static void LogLevelComplete(const std::string& levelName);
     void LogResult(const std::string& levelName, LevelManager* level);
+    // The episode's achievements the finished level earned: its last level, all its levels and
+    // all its bonus levels with three stars.
+    void ReportAchievements();
     static void LogButton(const std::string& levelName, const std::string& argument);
     static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
     // The results of a finished level, recorded once.
@@ -141,6 +156,15 @@ public:
     // The screen's texts: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
+    // The found items' view shows the level's count; finding every item of the level is an
+    // achievement.
+    void ShowFoundItems();
+    // The episode's reward this showing revealed, or null.
+    ZizavEngine::GameObject* get_RevealedReward() { return revealedReward; }
+    // Once per episode, when every level holds three stars: its reward model appears.
+    plat::do2rur::Iterator RevealEpisodeReward(float delay);
+    static constexpr float kRevealDelay = 0.5f;
+    static constexpr float kRevealHeight = 0.345f;
     static constexpr float kStarInterval = 0.7f;
     static constexpr float kFirstStarDelay = 0.5f;
     // The rating comes in this long after the last star.

@@ -534,6 +534,30 @@ EpisodeData* LevelFlowManager::GetCurrentEpisode()
     return levelData != nullptr ? levelData->GetEpisode(currentEpisodeIndex) : nullptr;
 }
 
+bool LevelFlowManager::get_HasEpisodeMusicA()
+{
+    EpisodeData* episode = GetCurrentEpisode();
+    return episode != nullptr && episode->get_HasMusicA();
+}
+
+bool LevelFlowManager::get_HasEpisodeMusicB()
+{
+    EpisodeData* episode = GetCurrentEpisode();
+    return episode != nullptr && episode->get_HasMusicB();
+}
+
+ZizavEngine::AudioSource* LevelFlowManager::GetMusicA()
+{
+    EpisodeData* episode = mode == kSourceEpisode ? GetCurrentEpisode() : nullptr;
+    return episode != nullptr ? episode->GetMusicA() : nullptr;
+}
+
+ZizavEngine::AudioSource* LevelFlowManager::GetMusicB()
+{
+    EpisodeData* episode = mode == kSourceEpisode ? GetCurrentEpisode() : nullptr;
+    return episode != nullptr ? episode->GetMusicB() : nullptr;
+}
+
 LevelRecord* LevelFlowManager::GetBonusLevelOfGroup()
 {
     if (get_LevelCount() < 5 || get_BonusLevelIndex() >= get_LevelCount())

@@ -12,6 +12,11 @@
 // and the scene the player came from. Every scene change goes through it and the loading
 // screen, with the flow state the new scene stands for; the state becomes current when the old
 // scene is torn down.
+namespace ZizavEngine
+{
+class AudioSource;
+}
+
 namespace Cobblecart
 {
 class EpisodeData;
@@ -192,6 +197,11 @@ public:
     // The record of the current level, or null.
     LevelRecord* GetCurrentLevel();
     EpisodeData* GetCurrentEpisode();
+    // The current episode's own music; outside an episode there is none (null).
+    bool get_HasEpisodeMusicA();
+    bool get_HasEpisodeMusicB();
+    ZizavEngine::AudioSource* GetMusicA();
+    ZizavEngine::AudioSource* GetMusicB();
     std::int32_t GetNextLevelIndex();
     std::int32_t get_BonusLevelIndex() { return (currentLevelIndex / 5) * 5 + 4; }
     LevelRecord* GetBonusLevelOfGroup();

@@ -4,6 +4,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
 
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -19,11 +20,15 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -117,9 +122,59 @@ void LevelManager::Start()
     gameMode->OnLevelUiReady();
     EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
     SetGameState(kStateIntro);
+    ShowInterstitial();
+    if (adPausePending)
+        GameTime::SetPaused(true);
     gameMode->OnLevelStarted();
     ReportLevelStart();
     EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+}
+
+double LevelManager::get_NextInterstitialTime()
+{
+    return InterstitialCooldown::get_NextAllowedTime();
+}
+
+void LevelManager::ScheduleNextInterstitial()
+{
+    InterstitialCooldown::Restart();
+}
+
+const char* LevelManager::InterstitialPlacementName()
+{
+    // The full-screen placement between two levels.
+    return AdPlacements::kP1;
+}
+
+void LevelManager::ShowInterstitial()
+{
+    GameConfigData* config = GameConfig::TryGetSettings();
+    if (config == nullptr || !config->Flag2 || AdPlacements::get_Service() == nullptr)
+        return;
+    const double now = ZizavEngine::Time::get_realtimeSinceStartup();
+    const double next = get_NextInterstitialTime();
+    if (next >= now)
+        return;
+    if (next < 0.0)
+    {
+        InterstitialCooldown::set_NextAllowedTime(now);
+        return;
+    }
+    if (AdPlacements::Show(InterstitialPlacementName()))
+    {
+        adPausePending = true;
+        EventChannel<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
+    }
+}
+
+void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event)
+{
+    auto* level = static_cast<LevelManager*>(target);
+    if (!IsAlive(level) || event.name == nullptr || *event.name != InterstitialPlacementName() || !level->adPausePending || event.state != 0)
+        return;
+    GameTime::SetPaused(false);
+    level->adPausePending = false;
+    EventChannel<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
 }
 
 GameMode* LevelManager::CreateGameMode()
@@ -166,6 +221,7 @@ void LevelManager::ClearPlacements()
 void LevelManager::OnDestroy()
 {
     EventChannel<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
+    EventChannel<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
     if (gameMode != nullptr)
         gameMode->Shutdown();
 }
@@ -315,9 +371,41 @@ void LevelManager::OnKeyEvent(System::Object* target, const KeyPressedEvent& eve
         level->OnKeyPressed(event.keyCode);
 }
 
+void LevelManager::ContinueRun()
+{
+    SetGameState(kStateResumeRunning);
+    if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
+        reporter->ReportProgress(System::String::New(Manifest::Achievements::kContinueRun), 100.0);
+}
+
+plat::do2rur::Iterator LevelManager::SendCommand9Delayed()
+{
+    co_yield nullptr;
+    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
+}
+
 void LevelManager::OnKeyPressed(std::int32_t keyCode)
 {
     constexpr std::int32_t kEscape = 27;
+    constexpr std::int32_t kReturn = 13;
+    constexpr std::int32_t kDKey = 100;
+    if (keyCode == kReturn && ZizavEngine::Debug::get_isDebugBuild())
+    {
+        if (gameState == kStateRunning || gameState == kStateIntroTransition)
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBuild});
+        else if (gameState == kStateBuilding)
+            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
+        return;
+    }
+    if (keyCode == kDKey && ZizavEngine::Debug::get_isDebugBuild())
+    {
+        // The level's resettable objects, gone at once.
+        if (plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<ResettableObject>()))
+            for (std::int32_t i = 0; i < found->Length(); ++i)
+                if (auto* marker = plat::do2rur::As<ResettableObject>((*found)[i]); IsAlive(marker))
+                    ZizavEngine::Object::DestroyImmediate(marker->get_gameObject());
+        return;
+    }
     if (keyCode != kEscape)
         return;
     switch (gameState)

@@ -30,6 +30,7 @@ class HiddenItem;
 class GameMode;
 class LevelCompleteScreen;
 class LevelRecord;
+struct AdStateChangedEvent;
 struct KeyPressedEvent;
 class PartTrayController;
 class PartCounter;
@@ -53,6 +54,8 @@ inline constexpr std::int32_t kStatePausedMenu = 10;
 inline constexpr std::int32_t kStatePausedWhileRunning = kStatePaused;
 inline constexpr std::int32_t kStatePausedWhileBuilding = kStatePausedMenu;
 inline constexpr std::int32_t kStateBlueprintAssembly = 12;
+// The side view the level opens on command 28; game time stands still in it.
+inline constexpr std::int32_t kStateSideView = 16;
 // The objective view the results screen opens; the state before it is kept to return to.
 inline constexpr std::int32_t kStateObjectiveView = 13;
 inline constexpr std::int32_t kStatePartDelivery = 14;
@@ -84,6 +87,7 @@ inline constexpr std::int32_t kCommandLeaveOverview = 13;
 inline constexpr std::int32_t kCommandResume = 14;
 inline constexpr std::int32_t kCommandShowObjective = 26;
 inline constexpr std::int32_t kCommandCloseObjective = 27;
+inline constexpr std::int32_t kCommandSideView = 28;
 inline constexpr std::int32_t kCommandUnlockPanel = 31;
 
 // Sent last when a level has started.
@@ -168,6 +172,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
     // The rolling parts' three looping sounds.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, rollingSounds)
+    // The switchable effect parts' looping sounds (see SwitchableEffectPart::LoopSound).
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, switchableLoops)
     // The connector display's two connector objects (styles 2 and 3).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
@@ -326,6 +332,7 @@ public:
     DO2RUR_FIELD(Public, bool, itemGroupsEnabled)
     // A part's first unlock, announced when the level next builds; null when none waits.
     DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
+    DO2RUR_FIELD(Private, bool, adPausePending)
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
     static constexpr float kRigTime = 0.7f;
@@ -352,6 +359,13 @@ public:
     static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
     static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
 
+    // An interstitial between two levels, shown as a level starts: the level waits paused until
+    // it closes. Not on the first level since start-up, nor before the cool-down has passed.
+    bool get_AdPausePending() { return adPausePending; }
+    static double get_NextInterstitialTime();
+    static void ScheduleNextInterstitial();
+    static const char* InterstitialPlacementName();
+
     // The level object of the loaded level, or null.
     static LevelManager* Current();
 
@@ -366,6 +380,12 @@ public:
     void ResetGameState();
     // The camera's move from the intro ended.
     void FinishIntro();
+    // A finished run goes on: the run is resumed and its achievement reported.
+    void ContinueRun();
+    // One frame later, the command that assembles the level's own layout.
+    static plat::do2rur::Iterator SendCommand9Delayed();
+    // Escape in every build; Return (build or play) and D (the level objects gone) only in a
+    // debug build.
     void OnKeyPressed(std::int32_t keyCode);
     float get_RunTime() { return runTime; }
     // The run's seconds so far: 0 until the machine has left its start.
@@ -586,6 +606,8 @@ private:
     bool SkipIntroTapped();
     void UpdateRunning();
     static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
+    void ShowInterstitial();
+    static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
     void BuildLevel();
     void LoadDefaultLayout();
     void BuildObjectives();

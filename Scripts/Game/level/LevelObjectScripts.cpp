@@ -13,6 +13,7 @@
 #include "Scripts/Game/ui/MaterialTable.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/ui/SpriteFrameTable.h"
 
 DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
 DO2RUR_DEFINE(Cobblecart::CollectiblePlace, "Cobblecart.dll", "Cobblecart", "CollectiblePlace")
@@ -28,6 +29,7 @@ DO2RUR_DEFINE(Cobblecart::FittedItemRow, "Cobblecart.dll", "Cobblecart", "Fitted
 DO2RUR_DEFINE(Cobblecart::SpriteFrame, "Cobblecart.dll", "Cobblecart", "SpriteFrame", .serializable())
 DO2RUR_DEFINE(Cobblecart::SpriteAnimation, "Cobblecart.dll", "Cobblecart", "SpriteAnimation", .serializable())
 DO2RUR_DEFINE(Cobblecart::MeshSpriteSelector, "Cobblecart.dll", "Cobblecart", "MeshSpriteSelector")
+DO2RUR_DEFINE(Cobblecart::SpriteFrameTable, "Cobblecart.dll", "Cobblecart", "SpriteFrameTable")
 DO2RUR_DEFINE(Cobblecart::MaterialTableEntry, "Cobblecart.dll", "Cobblecart", "MaterialTableEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::TextureGroup, "Cobblecart.dll", "Cobblecart", "TextureGroup")
 DO2RUR_DEFINE(Cobblecart::MaterialTable, "Cobblecart.dll", "Cobblecart", "MaterialTable")
@@ -74,7 +76,7 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<StandardGameMode>().Reg<CollectiblePlace>();
-    a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>();
+    a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>().Reg<SpriteFrameTable>();
     a.Reg<ItemGrid>().Reg<FittedItemRow>().Reg<PathRecordB>().Reg<PathRecordSet>();
     a.Reg<ModePrefabLoader::Bounds>().Reg<ModePrefabLoader>().Reg<PrefabSpawner>();
     a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();

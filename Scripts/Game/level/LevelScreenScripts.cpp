@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
+#include "Scripts/Game/level/LevelResultPanel.h"
 #include "Scripts/Game/level/ProgressCounterPanel.h"
 
 DO2RUR_DEFINE(Cobblecart::BuildScreen, "Cobblecart.dll", "Cobblecart", "BuildScreen")
@@ -11,6 +12,7 @@ DO2RUR_DEFINE(Cobblecart::ChildGridLayout, "Cobblecart.dll", "Cobblecart", "Chil
 DO2RUR_DEFINE(Cobblecart::InventorySlot, "Cobblecart.dll", "Cobblecart", "InventorySlot", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartInventory, "Cobblecart.dll", "Cobblecart", "PartInventory")
 DO2RUR_DEFINE(Cobblecart::LevelIntroPanel, "Cobblecart.dll", "Cobblecart", "LevelIntroPanel")
+DO2RUR_DEFINE(Cobblecart::LevelResultPanel, "Cobblecart.dll", "Cobblecart", "LevelResultPanel")
 DO2RUR_DEFINE(Cobblecart::CounterLabel, "Cobblecart.dll", "Cobblecart", "CounterLabel")
 DO2RUR_DEFINE(Cobblecart::ProgressCounterPanel, "Cobblecart.dll", "Cobblecart", "ProgressCounterPanel")
 DO2RUR_DEFINE(Cobblecart::PanelShortcuts, "Cobblecart.dll", "Cobblecart", "PanelShortcuts")
@@ -21,5 +23,5 @@ void RegisterLevelScreenClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>();
     a.Reg<ChildGridLayout>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
-    a.Reg<CounterLabel>().Reg<ProgressCounterPanel>();
+    a.Reg<CounterLabel>().Reg<ProgressCounterPanel>().Reg<LevelResultPanel>();
 }

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -9,12 +10,18 @@
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
 {
 namespace
 {
-bool s_NeverSleep = false;
+// The GUI hears no touch while a scene loads.
+void SetGuiInput(bool enabled)
+{
+    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+        gui->set_InputEnabled(enabled);
+}
 }
 
 void LoadingScreen::Awake()
@@ -76,8 +83,8 @@ void LoadingScreen::PlaceAtCamera()
 
 void LoadingScreen::SetNeverSleep(bool value)
 {
-    // The device's screen-sleep policy; nothing on this machine sleeps.
-    s_NeverSleep = value;
+    // Never while a level is played; otherwise as the device's settings say.
+    ZizavEngine::Screen::set_sleepTimeout(value ? -1 : -2);
 }
 
 bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bool placeAtCamera, bool inputEnabledAfter)
@@ -94,7 +101,6 @@ bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bo
     else if (IsAlive(backdrop))
         backdrop->SetActive(true);
     GameProgress::Save();
-    (void)inputEnabledAfter; // the game's GUI input is never switched off here
     const std::int32_t previous = flow->get_State();
     flow->BeginStateChange(targetState);
     ZizavEngine::AsyncOperation* operation = ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(name);
@@ -107,7 +113,7 @@ bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bo
     }
     // The routines run on the level flow, which outlives every scene.
     flow->StartCoroutine(SendLoadingAtEndOfFrame(SceneLoadingEvent {previous, targetState, name}));
-    flow->StartCoroutine(LoadRoutine(name, targetState, operation));
+    flow->StartCoroutine(LoadRoutine(inputEnabledAfter, operation));
     return true;
 }
 
@@ -117,8 +123,9 @@ plat::do2rur::Iterator LoadingScreen::SendLoadingAtEndOfFrame(SceneLoadingEvent 
     EventChannel<SceneLoadingEvent>::Send(event);
 }
 
-plat::do2rur::Iterator LoadingScreen::LoadRoutine(System::String*, std::int32_t, ZizavEngine::AsyncOperation* operation)
+plat::do2rur::Iterator LoadingScreen::LoadRoutine(bool inputEnabledAfter, ZizavEngine::AsyncOperation* operation)
 {
+    SetGuiInput(false);
     co_yield operation;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow != nullptr)
@@ -130,6 +137,7 @@ plat::do2rur::Iterator LoadingScreen::LoadRoutine(System::String*, std::int32_t,
         if (state == kFlowSelection || state == kFlowScene || state == 8)
             GameTime::SetPaused(false);
     }
+    SetGuiInput(inputEnabledAfter);
     s_IsLoading = false;
 }
 
@@ -145,6 +153,7 @@ void LoadingScreen::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngi
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
     if (screen == nullptr)
         return;
+    SetGuiInput(true);
     screen->Hide();
     screen->PlaceAtCamera();
     if (flow != nullptr)

@@ -54,7 +54,8 @@ public:
     DO2RUR_END
 
 private:
-    plat::do2rur::Iterator LoadRoutine(System::String* name, std::int32_t targetState, ZizavEngine::AsyncOperation* operation);
+    // GUI input stays off from the request until the scene has loaded, then is as asked.
+    plat::do2rur::Iterator LoadRoutine(bool inputEnabledAfter, ZizavEngine::AsyncOperation* operation);
     plat::do2rur::Iterator SendLoadingAtEndOfFrame(SceneLoadingEvent event);
     plat::do2rur::Iterator SendReadyDeferred(std::int32_t state);
     static void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);

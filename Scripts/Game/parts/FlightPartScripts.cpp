@@ -6,6 +6,7 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/parts/WindBlower.h"
 
 DO2RUR_DEFINE(Cobblecart::PropellerPart, "Cobblecart.dll", "Cobblecart", "PropellerPart")
@@ -13,10 +14,14 @@ DO2RUR_DEFINE(Cobblecart::AltPropellerPart, "Cobblecart.dll", "Cobblecart", "Alt
 DO2RUR_DEFINE(Cobblecart::LauncherPart, "Cobblecart.dll", "Cobblecart", "LauncherPart")
 DO2RUR_DEFINE(Cobblecart::BombProjectile, "Cobblecart.dll", "Cobblecart", "BombProjectile")
 DO2RUR_DEFINE(Cobblecart::DetacherPart, "Cobblecart.dll", "Cobblecart", "DetacherPart")
+DO2RUR_DEFINE(Cobblecart::SwitchableEffectPart, "Cobblecart.dll", "Cobblecart", "SwitchableEffectPart")
+DO2RUR_DEFINE(Cobblecart::PlainPartA, "Cobblecart.dll", "Cobblecart", "PlainPartA")
+DO2RUR_DEFINE(Cobblecart::PlainPartB, "Cobblecart.dll", "Cobblecart", "PlainPartB")
 DO2RUR_DEFINE(Cobblecart::WindBlower, "Cobblecart.dll", "Cobblecart", "WindBlower")
 
 void RegisterFlightPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<PropellerPart>().Reg<AltPropellerPart>().Reg<LauncherPart>().Reg<BombProjectile>().Reg<DetacherPart>().Reg<WindBlower>();
+    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>();
 }

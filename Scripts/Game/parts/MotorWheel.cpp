@@ -57,7 +57,7 @@ bool InMask(std::int32_t mask, std::int32_t layer)
     return (mask & (1 << (layer & 31))) != 0;
 }
 
-ZizavEngine::Quaternion AboutForward(float degrees)
+ZizavEngine::Quaternion WheelAboutForward(float degrees)
 {
     const float half = degrees * 0.5f * 0.017453292f;
     return ZizavEngine::Quaternion {0.0f, 0.0f, std::sin(half), std::cos(half)};
@@ -251,9 +251,9 @@ void MotorWheel::UpdatePart()
     if (circumference > 0.0f)
         spinAngle += spinSpeed * -360.0f / circumference * ZizavEngine::Time::get_deltaTime();
     if (IsAlive(hub))
-        hub->set_localRotation(AboutForward(HubAngle(spinAngle, z)));
+        hub->set_localRotation(WheelAboutForward(HubAngle(spinAngle, z)));
     if (IsAlive(wobble))
-        wobble->set_localRotation(AboutForward(WobbleAngle(spinAngle, z)));
+        wobble->set_localRotation(WheelAboutForward(WobbleAngle(spinAngle, z)));
     TrackUpsideDown(z, ZizavEngine::Time::get_deltaTime());
     if (isAttached)
         RefreshAttachment();

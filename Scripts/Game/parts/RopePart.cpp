@@ -48,6 +48,7 @@ void RopeNode::Ctor(ZizavEngine::GameObject* object, ZizavEngine::Rigidbody* rig
 
 void RopePart::Ctor()
 {
+    BasePart::Ctor();
     nodes = plat::do2rur::New<RopeNodeList>();
     linePoints = plat::do2rur::NewArray<Vector3>(kNodeCount);
 }

@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Scripts/Engine/Coroutine.h"
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -99,6 +100,13 @@ void ConnectivityProbe::Finish(std::uint32_t seconds)
     const std::int32_t count = completedCount;
     for (std::int32_t i = 0; i < count; ++i)
         reinterpret_cast<CompletedHandler>((*handlers)[i])((*targets)[i], seconds);
+}
+
+plat::do2rur::Iterator ConnectivityProbe::DelayedCall(float seconds, ZizavEngine::Events::ZizavAction<>* action)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(seconds);
+    if (action != nullptr)
+        action->Invoke();
 }
 
 void ConnectivityProbe::SyncOnce(System::Object* target, SyncHandler callback)

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Confirms that the online services can be reached before a feature that needs them goes on:
@@ -38,6 +40,8 @@ public:
     // One synchronisation for the callback; the probe's own state stays as it is.
     void SyncOnce(System::Object* target, SyncHandler callback);
     void Finish(std::uint32_t seconds);
+    // A routine that waits the seconds and then runs the action once.
+    static plat::do2rur::Iterator DelayedCall(float seconds, ZizavEngine::Events::ZizavAction<>* action);
     // The device's UTC clock in whole seconds since 1970, cut to 32 bits.
     static std::uint32_t DeviceSeconds();
     // Where the device's UTC clock is read (the system clock unless a test sets one).

@@ -1,5 +1,6 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -11,9 +12,70 @@ namespace Cobblecart
 {
 void SkeletonAnimation::Update()
 {
+    if (startPending)
+    {
+        startPending = false;
+        RaiseStart();
+    }
     // The largest scale runs any animation out in one frame, without an infinite elapsed time.
     const float step = ZizavEngine::Time::get_deltaTime() * timeScale;
     Advance(std::isfinite(step) ? step : std::numeric_limits<float>::max());
+}
+
+void SkeletonAnimation::BecameCurrent()
+{
+    startPending = true;
+    if (auto* legacy = GetComponentOf<ZizavEngine::Animation>(get_gameObject()); IsAlive(legacy) && current != nullptr)
+        if (legacy->get_Item(current) != nullptr)
+        {
+            // The legacy wrap modes: 1 once, 2 loop.
+            legacy->set_wrapMode(currentLoops ? 2 : 1);
+            legacy->Play(current);
+        }
+}
+
+void SkeletonAnimation::ClearTrack(std::int32_t)
+{
+    current = nullptr;
+    queuedCount = 0;
+    elapsed = 0.0f;
+    startPending = false;
+}
+
+void SkeletonAnimation::add_Start(System::Object* target, SkeletonHandler handler)
+{
+    startTargets = Append(startTargets, startCount, target);
+    --startCount;
+    startHandlers = AppendValue(startHandlers, startCount, reinterpret_cast<std::intptr_t>(handler));
+}
+
+void SkeletonAnimation::remove_Start(System::Object* target, SkeletonHandler handler)
+{
+    for (std::int32_t i = startCount - 1; i >= 0; --i)
+        if ((*startTargets)[i] == target && (*startHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
+        {
+            for (std::int32_t j = i + 1; j < startCount; ++j)
+            {
+                (*startTargets)[j - 1] = (*startTargets)[j];
+                (*startHandlers)[j - 1] = (*startHandlers)[j];
+            }
+            --startCount;
+            return;
+        }
+}
+
+void SkeletonAnimation::RaiseStart()
+{
+    const std::int32_t n = startCount;
+    plat::do2rur::Array<System::Object*>* targets = plat::do2rur::NewArray<System::Object*>(n);
+    plat::do2rur::Array<std::intptr_t>* handlers = plat::do2rur::NewArray<std::intptr_t>(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        (*targets)[i] = (*startTargets)[i];
+        (*handlers)[i] = (*startHandlers)[i];
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        reinterpret_cast<SkeletonHandler>((*handlers)[i])((*targets)[i], this);
 }
 
 float SkeletonAnimation::LengthOf(System::String* name)
@@ -31,6 +93,7 @@ void SkeletonAnimation::SetAnimation(std::int32_t, System::String* name, bool lo
     currentLoops = loop;
     elapsed = 0.0f;
     queuedCount = 0;
+    BecameCurrent();
 }
 
 void SkeletonAnimation::AddAnimation(std::int32_t track, System::String* name, bool loop, float)
@@ -65,6 +128,7 @@ void SkeletonAnimation::Advance(float seconds)
         }
         --queuedCount;
         elapsed = 0.0f;
+        BecameCurrent();
     }
     else
         current = nullptr;
@@ -88,12 +152,20 @@ SkeletonAnimation* SkeletonAnimation::NewSkeletonGameObject(SkeletonAnimation* d
     return skeleton;
 }
 
-void SkeletonAnimation::Initialize(bool)
+void SkeletonAnimation::Initialize(bool overwrite)
 {
     ++initializeCount;
     current = nullptr;
     queuedCount = 0;
     elapsed = 0.0f;
+    startPending = false;
+    if (valid && !overwrite)
+        return;
+    const std::string wanted = skin != nullptr ? skin->ToUtf8() : std::string();
+    for (std::int32_t i = 0; skinObjects != nullptr && i < skinObjects->Length(); ++i)
+        if (ZizavEngine::GameObject* shown = (*skinObjects)[i]; IsAlive(shown))
+            shown->SetActive(shown->get_name() != nullptr && shown->get_name()->ToUtf8() == wanted);
+    valid = true;
 }
 
 void SkeletonAnimation::add_End(System::Object* target, SkeletonHandler handler)

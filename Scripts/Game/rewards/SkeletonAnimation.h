@@ -8,8 +8,9 @@
 // The skeletal-animation component of the script layer, in the least form the game uses: one
 // animation track that plays named animations of set lengths (set at once or queued after the
 // current one, looping or not), advanced by the scaled frame time times its own time scale,
-// with an end event raised
-// when a non-looping animation has run out, and a skin name.
+// with an end event raised when a non-looping animation has run out, a start event raised in
+// the frame after an animation became current, and a skin name: initialising shows the skin
+// object of that name and hides the other skin objects.
 namespace Cobblecart
 {
 class SkeletonAnimation;
@@ -33,6 +34,13 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, endHandlers)
     DO2RUR_FIELD(Private, std::int32_t, endCount)
     DO2RUR_FIELD(Private, std::int32_t, initializeCount)
+    // The skins' objects, named after the skins.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, skinObjects)
+    DO2RUR_FIELD(Private, bool, valid)
+    DO2RUR_FIELD(Private, bool, startPending)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, startTargets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, startHandlers)
+    DO2RUR_FIELD(Private, std::int32_t, startCount)
     DO2RUR_FIELD(Public, float, timeScale)
 
     void Ctor() { timeScale = 1.0f; }
@@ -46,6 +54,14 @@ public:
     void add_End(System::Object* target, SkeletonHandler handler);
     void remove_End(System::Object* target, SkeletonHandler handler);
     std::int32_t get_EndHandlerCount() { return endCount; }
+    // The first track event: an animation became current (raised in the next frame).
+    void add_Start(System::Object* target, SkeletonHandler handler);
+    void remove_Start(System::Object* target, SkeletonHandler handler);
+    void ClearTrack(std::int32_t track);
+    bool get_CurrentLoop() { return currentLoops; }
+    std::int32_t get_QueuedCount() { return queuedCount; }
+    System::String* GetQueuedName(std::int32_t index) { return index >= 0 && index < queuedCount ? (*queuedNames)[index] : nullptr; }
+    bool get_valid() { return valid; }
     // The names of the current animations, as the state's text.
     System::String* get_StateText() { return current != nullptr ? current : System::String::New(""); }
     System::String* get_Current() { return current; }
@@ -61,6 +77,10 @@ public:
 
 private:
     void RaiseEnd();
+    void RaiseStart();
+    // The animation just made current: its start is raised next frame, and the object's legacy
+    // animation of that name, when it has one, plays it.
+    void BecameCurrent();
 };
 
 // The first skeleton of the object or its children, inactive ones included; null when none.

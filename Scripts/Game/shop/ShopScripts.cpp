@@ -10,6 +10,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/RaisableItemGroup.h"

@@ -186,6 +186,31 @@ void PathTerrainBounds::Grow()
     owner->bounds.m_Height = b.yMax - b.yMin;
 }
 
+void PathTerrainBounds::ClampToBounds(TerrainPoint& position)
+{
+    Current().ClampToBounds(position);
+}
+
+std::vector<TerrainPoint> PathTerrainBounds::Corners()
+{
+    return Current().Corners();
+}
+
+std::int32_t PathTerrainBounds::ProjectFirst(TerrainPoint& position)
+{
+    return Current().ProjectFirst(owner->Positions(), position);
+}
+
+std::int32_t PathTerrainBounds::ProjectLast(TerrainPoint& position)
+{
+    return Current().ProjectLast(owner->Positions(), position);
+}
+
+void PathTerrainBounds::ProjectToSide(TerrainPoint& position, std::int32_t side)
+{
+    Current().ProjectToSide(position, side);
+}
+
 const char* PathTerrainFill::kFillChild()
 {
     return GeometryConstants::fillChildName;
@@ -408,11 +433,15 @@ void PathTerrain::Awake()
     startState = nullptr;
     fill = nullptr;
     collider = nullptr;
+    edge = nullptr;
     boundsHelper = nullptr;
     EnsureBuilders();
-    // A terrain saved already built keeps its meshes.
+    // A terrain saved already built keeps its meshes; only its lookups are made anew.
     if (fill->HasBuiltMesh())
+    {
+        edge->UpdateLookupTextures(true);
         return;
+    }
     Rebuild();
 }
 
@@ -481,7 +510,8 @@ void PathTerrain::RecalculateBounds()
 void PathTerrain::RebuildMaterials()
 {
     EnsureBuilders();
-    fill->EnsureComponents();
+    fill->ApplyMaterial();
+    edge->UpdateLookupTextures(true);
     edge->ApplyMaterials();
 }
 
@@ -515,6 +545,7 @@ void PathTerrain::InsertPoint(std::int32_t index, float px, float py)
     else if (index == 0 && points->Count() > 0)
         point->styleIndex = (*points)[0]->styleIndex;
     InsertAt(points, index, point);
+    edge->UpdateLookupTextures(false);
 }
 
 void PathTerrain::RemovePoint(std::int32_t index, bool shiftFollowing)
@@ -532,6 +563,7 @@ void PathTerrain::RemovePoint(std::int32_t index, bool shiftFollowing)
             (*points)[i]->x -= d.x;
             (*points)[i]->y -= d.y;
         }
+    edge->UpdateLookupTextures(false);
 }
 
 void PathTerrain::ReplacePoints(const std::vector<TerrainPoint>& positions, std::int32_t first, std::int32_t last)
@@ -546,6 +578,13 @@ void PathTerrain::ReplacePoints(const std::vector<TerrainPoint>& positions, std:
     std::int32_t at = first;
     for (const TerrainPoint& p : positions)
         InsertAt(points, at++, PathPoint::New(p.x, p.y));
+    edge->UpdateLookupTextures(false);
+}
+
+void PathTerrain::DestroyLookupTextures()
+{
+    EnsureBuilders();
+    edge->DestroyLookupTextures();
 }
 
 void PathTerrain::AlignPoint(std::int32_t index, std::int32_t referenceIndex, bool vertical)

@@ -108,6 +108,12 @@ class PathTerrainBounds : public PathTerrainPart
 public:
     void Grow();
     TerrainBounds Current();
+    void ClampToBounds(TerrainPoint& position);
+    std::vector<TerrainPoint> Corners();
+    // Onto the nearest side the end reaches without crossing the owner's path; the side's number.
+    std::int32_t ProjectFirst(TerrainPoint& position);
+    std::int32_t ProjectLast(TerrainPoint& position);
+    void ProjectToSide(TerrainPoint& position, std::int32_t side);
     DO2RUR_END
 };
 
@@ -188,6 +194,7 @@ public:
     void RebuildMeshes();
     void Rebuild();
     void Clear();
+    void DestroyLookupTextures();
 
     void InsertPoint(std::int32_t index, float px, float py);
     void RemovePoint(std::int32_t index, bool shiftFollowing);

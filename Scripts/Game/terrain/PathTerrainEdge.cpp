@@ -1,5 +1,6 @@
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 
+#include "Content/Manifest/Shaders.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
@@ -17,7 +18,7 @@ namespace Cobblecart
 namespace
 {
 // The shader the edge pages draw with, and the names of what each page passes it.
-constexpr const char* kEdgeShader = "Unlit/Texture";
+constexpr const char* kEdgeShader = Manifest::Shaders::kTerrainEdge;
 constexpr const char* kLookupSize = "_LookupSize";
 constexpr const char* kLookupInverseSize = "_LookupInvSize";
 constexpr const char* kLookupHalfTexel = "_LookupHalfTexel";
@@ -212,7 +213,20 @@ ZizavEngine::Renderer* PathTerrainEdge::GetRenderer()
 bool PathTerrainEdge::MaterialMissing()
 {
     EnsureComponents();
-    return !IsAlive(GetRenderer()) || !IsAlive(pageMaterial);
+    ZizavEngine::Renderer* renderer = GetRenderer();
+    return !IsAlive(renderer) || !IsAlive(renderer->get_sharedMaterial());
+}
+
+void PathTerrainEdge::DestroyMaterials()
+{
+    if (ZizavEngine::Renderer* renderer = GetRenderer(); IsAlive(renderer))
+        if (plat::do2rur::Array<ZizavEngine::Material*>* materials = renderer->get_sharedMaterials())
+            for (std::int32_t i = 0; i < materials->Length(); ++i)
+                if (IsAlive((*materials)[i]))
+                    ZizavEngine::Object::DestroyImmediate((*materials)[i], true);
+    if (IsAlive(pageMaterial))
+        ZizavEngine::Object::DestroyImmediate(pageMaterial, true);
+    pageMaterial = nullptr;
 }
 
 std::int32_t PathTerrainEdge::PageCount()
@@ -240,8 +254,9 @@ ZizavEngine::Color PathTerrainEdge::LookupTexel(std::int32_t style, std::int32_t
 ZizavEngine::Texture2D* PathTerrainEdge::CreateLookupTexture(ZizavEngine::Color colour)
 {
     const std::int32_t width = LookupWidth();
-    // ARGB32, no mipmaps; bilinear, clamped.
-    auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(width, 1, 5, false);
+    // 8 bits a channel, no mipmaps; bilinear, clamped. RGBA32 rather than ARGB32: the player uploads
+    // ARGB32 textures with their channels out of order, so the shader would read other slots.
+    auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(width, 1, 4, false);
     texture->set_filterMode(1);
     texture->set_wrapMode(1);
     texture->set_anisoLevel(1);
@@ -285,8 +300,12 @@ void PathTerrainEdge::UpdateLookupTextures(bool force)
             texture = CreateLookupTexture(ZizavEngine::Color {0, 0, 0, 0});
             (*lookupTextures)[i] = texture;
             EnsureComponents();
-            if (i == 0 && IsAlive(pageMaterial))
-                SetPageProperties(pageMaterial, texture);
+            // The page's material takes the new lookup: every page's, not only the last one's,
+            // or the others would draw with a destroyed texture.
+            if (ZizavEngine::Renderer* renderer = GetRenderer(); IsAlive(renderer))
+                if (plat::do2rur::Array<ZizavEngine::Material*>* materials = renderer->get_sharedMaterials();
+                    materials != nullptr && i < materials->Length() && IsAlive((*materials)[i]))
+                    SetPageProperties((*materials)[i], texture);
         }
         if (n == 0)
             continue;
@@ -346,15 +365,14 @@ void PathTerrainEdge::ApplyMaterials()
     ZizavEngine::Renderer* renderer = GetRenderer();
     if (!IsAlive(renderer))
         return;
-    if (IsAlive(pageMaterial))
-        ZizavEngine::Object::DestroyImmediate(pageMaterial, true);
-    pageMaterial = nullptr;
+    DestroyMaterials();
     EnsureDefaultStyle();
     const std::int32_t pages = PageCount();
     if (pages != lookupTextures->Count())
         UpdateLookupTextures(false);
     ZizavEngine::Shader* shader = ZizavEngine::Shader::Find(System::String::New(kEdgeShader));
     ZizavEngine::Material* first = nullptr;
+    auto* materials = plat::do2rur::NewArray<ZizavEngine::Material*>(pages);
     for (std::int32_t page = 0; page < pages; ++page)
     {
         auto* material = plat::do2rur::New<ZizavEngine::Material>(shader);
@@ -371,10 +389,11 @@ void PathTerrainEdge::ApplyMaterials()
         }
         if (first == nullptr)
             first = material;
+        (*materials)[page] = material;
     }
-    // The renderer takes one material: the first page's.
+    // The mesh has one part: the renderer draws it once per page, each page over the ones before.
     pageMaterial = first;
-    renderer->set_sharedMaterial(first);
+    renderer->set_sharedMaterials(materials);
 }
 
 void PathTerrainEdge::DestroyLookupTextures()
@@ -390,9 +409,7 @@ void PathTerrainEdge::Destroy()
     EnsureChildren();
     if (auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(GetGameObject()); IsAlive(filter) && IsAlive(filter->get_sharedMesh()))
         ZizavEngine::Object::DestroyImmediate(filter->get_sharedMesh(), true);
-    if (IsAlive(pageMaterial))
-        ZizavEngine::Object::DestroyImmediate(pageMaterial, true);
-    pageMaterial = nullptr;
+    DestroyMaterials();
     DestroyLookupTextures();
 }
 }

@@ -46,6 +46,7 @@ public:
     void AddStyle();
     void RemoveStyle(std::int32_t index);
     bool MaterialMissing();
+    void DestroyMaterials();
     void Destroy();
     void DestroyLookupTextures();
     ZizavEngine::Renderer* GetRenderer();

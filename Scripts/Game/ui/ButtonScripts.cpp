@@ -4,6 +4,9 @@
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/NewItemHighlighter.h"
+#include "Scripts/Game/ui/LockedEntryButtons.h"
+#include "Scripts/Game/common/FocusController.h"
 
 DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())
 DO2RUR_DEFINE(Cobblecart::ActionRecord, "Cobblecart.dll", "Cobblecart", "ActionRecord", .serializable())
@@ -14,6 +17,11 @@ DO2RUR_DEFINE(Cobblecart::CallbackSoundHook, "Cobblecart.dll", "Cobblecart", "Ca
 DO2RUR_DEFINE(Cobblecart::SwipeActivator, "Cobblecart.dll", "Cobblecart", "SwipeActivator")
 DO2RUR_DEFINE(Cobblecart::AnimationRelay, "Cobblecart.dll", "Cobblecart", "AnimationRelay")
 DO2RUR_DEFINE(Cobblecart::UnlockRevealMarker, "Cobblecart.dll", "Cobblecart", "UnlockRevealMarker")
+DO2RUR_DEFINE(Cobblecart::FocusController, "Cobblecart.dll", "Cobblecart", "FocusController")
+DO2RUR_DEFINE(Cobblecart::NewItemHighlighter, "Cobblecart.dll", "Cobblecart", "NewItemHighlighter")
+DO2RUR_DEFINE(Cobblecart::EntrySelector, "Cobblecart.dll", "Cobblecart", "EntrySelector")
+DO2RUR_DEFINE(Cobblecart::LockedEntryButton, "Cobblecart.dll", "Cobblecart", "LockedEntryButton")
+DO2RUR_DEFINE(Cobblecart::CountGatedButton, "Cobblecart.dll", "Cobblecart", "CountGatedButton")
 
 // The button's callback type of its own.
 template<>
@@ -28,4 +36,5 @@ void RegisterButtonClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<ActionArgument>().Reg<ActionRecord>().Reg<PointerEventRecord>().Reg<PointerEventCallback>().Reg<CallbackHolder>();
     a.Reg<ButtonClipPlayer>().Reg<CallbackSoundHook>().Reg<SwipeActivator>().Reg<AnimationRelay>().Reg<UnlockRevealMarker>();
+    a.Reg<FocusController>().Reg<NewItemHighlighter>().Reg<EntrySelector>().Reg<LockedEntryButton>().Reg<CountGatedButton>();
 }

@@ -66,6 +66,7 @@ const LocalizedTextRow kTextRows[] = {
     {"RATE_MESSAGE", "en", "If you like building machines with us, please take a moment to rate the game.", 1.0f, 1.0f},
     {"RATE_BUTTON_RATE", "en", "Rate now", 1.0f, 1.0f},
     {"RATE_BUTTON_LATER", "en", "No, thanks", 1.0f, 1.0f},
+    {"SHOP_BONUS_PERCENT", "en", "{0} more coins", 1.0f, 1.0f},
     {"SHOP_REMINDER_SPRING", "en", "The spring sale is on: coins cost less today!", 1.0f, 1.0f},
     {"SHOP_REMINDER_SUMMER", "en", "The summer sale is on: grab your coins now!", 1.0f, 1.0f},
     {"SHOP_EVENT_SALE_TITLE", "en", "A sale starts", 1.0f, 1.0f},

@@ -122,6 +122,8 @@ private:
     void FitCollider();
 };
 
+// One frame: of an animation (the sheet entry it shows and for how long), or of the frame
+// table (its names, its pixel geometry and its texture rectangle).
 class SpriteFrame : public System::Object
 {
     DO2RUR_CLASS(SpriteFrame, System::Object)
@@ -130,13 +132,69 @@ public:
     DO2RUR_FIELD(Public, float, duration)
     DO2RUR_FIELD(Public, float, endTime)
     DO2RUR_FIELD(Public, ZizavEngine::Mesh*, mesh)
-    void Ctor() { spriteName = System::String::New(""); }
-    void Ctor(System::String* name, float seconds)
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, System::String*, column2)
+    DO2RUR_FIELD(Public, std::int32_t, reservedValue)
+    DO2RUR_FIELD(Public, std::int32_t, rectX)
+    DO2RUR_FIELD(Public, std::int32_t, rectY)
+    DO2RUR_FIELD(Public, std::int32_t, rectWidth)
+    DO2RUR_FIELD(Public, std::int32_t, rectHeight)
+    DO2RUR_FIELD(Public, std::int32_t, pivotX)
+    DO2RUR_FIELD(Public, std::int32_t, pivotY)
+    DO2RUR_FIELD(Public, std::int32_t, trimX)
+    DO2RUR_FIELD(Public, std::int32_t, trimY)
+    DO2RUR_FIELD(Public, std::int32_t, width)
+    DO2RUR_FIELD(Public, std::int32_t, height)
+    DO2RUR_FIELD(Public, std::int32_t, column13)
+    DO2RUR_FIELD(Public, std::int32_t, inset)
+    DO2RUR_FIELD(Public, System::String*, extraText)
+    DO2RUR_FIELD(Public, ZizavEngine::Rect, uvRect)
+    void Ctor()
     {
-        spriteName = name;
+        InitialiseSize();
+        spriteName = System::String::New("");
+    }
+    void Ctor(System::String* frameName, float seconds)
+    {
+        InitialiseSize();
+        spriteName = frameName;
         duration = seconds;
     }
+    // A frame of the table, every value given.
+    void Ctor(System::String* frameKey, System::String* frameName, System::String* second, std::int32_t reserved, std::int32_t x, std::int32_t y, std::int32_t w,
+        std::int32_t h, std::int32_t pivotOffsetX, std::int32_t pivotOffsetY, std::int32_t trimOriginX, std::int32_t trimOriginY, std::int32_t drawnWidth,
+        std::int32_t drawnHeight, std::int32_t thirteenth, std::int32_t border, System::String* extra, ZizavEngine::Rect rect)
+    {
+        InitialiseSize();
+        key = frameKey;
+        name = frameName;
+        column2 = second;
+        reservedValue = reserved;
+        rectX = x;
+        rectY = y;
+        rectWidth = w;
+        rectHeight = h;
+        pivotX = pivotOffsetX;
+        pivotY = pivotOffsetY;
+        trimX = trimOriginX;
+        trimY = trimOriginY;
+        width = drawnWidth;
+        height = drawnHeight;
+        column13 = thirteenth;
+        inset = border;
+        extraText = extra;
+        uvRect = rect;
+    }
     DO2RUR_END
+
+private:
+    void InitialiseSize()
+    {
+        width = 16;
+        height = 16;
+        column13 = 16;
+    }
 };
 
 class SpriteAnimation : public System::Object

@@ -1,7 +1,9 @@
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -10,6 +12,52 @@
 
 namespace Cobblecart
 {
+void LinkLine::Awake()
+{
+    line = AddComponentTo<ZizavEngine::LineRenderer>(get_gameObject());
+}
+
+void LinkLine::Start()
+{
+    if (!IsAlive(line))
+        return;
+    line->set_sharedMaterial(lineMaterial);
+    line->set_positionCount(2);
+    line->set_startWidth(kWidth);
+    line->set_endWidth(kWidth);
+    const ZizavEngine::Color black {0.0f, 0.0f, 0.0f, 1.0f};
+    line->set_startColor(black);
+    line->set_endColor(black);
+}
+
+void LinkLine::OnEnable()
+{
+    if (IsAlive(line))
+        line->set_enabled(true);
+}
+
+void LinkLine::OnDisable()
+{
+    if (IsAlive(line))
+        line->set_enabled(false);
+}
+
+void LinkLine::OnDestroy()
+{
+    if (IsAlive(line))
+        ZizavEngine::Object::Destroy(line);
+    line = nullptr;
+}
+
+void LinkLine::Update()
+{
+    // Without its other end the line stays where it was.
+    if (!IsAlive(line) || !IsAlive(otherEnd))
+        return;
+    line->SetPosition(0, get_transform()->TransformPoint(localPointA));
+    line->SetPosition(1, otherEnd->TransformPoint(localPointB));
+}
+
 void RealTimeSpinner::Update()
 {
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
@@ -40,5 +88,6 @@ void PairSwitch::SetState(std::int32_t value)
 }
 }
 
+DO2RUR_DEFINE(Cobblecart::LinkLine, "Cobblecart.dll", "Cobblecart", "LinkLine")
 DO2RUR_DEFINE(Cobblecart::RealTimeSpinner, "Cobblecart.dll", "Cobblecart", "RealTimeSpinner")
 DO2RUR_DEFINE(Cobblecart::PairSwitch, "Cobblecart.dll", "Cobblecart", "PairSwitch")

@@ -1,13 +1,51 @@
 #pragma once
 
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <cstdint>
 
-// Small presentation behaviours: a spinner that turns on real time, so it keeps turning on
-// paused screens, and a switch that shows one of two objects by a state number.
+namespace ZizavEngine
+{
+class LineRenderer;
+class Material;
+class Transform;
+}
+
+// Small presentation behaviours: a thin black line between a point on its object and a point on
+// another transform, a spinner that turns on real time, so it keeps turning on paused screens,
+// and a switch that shows one of two objects by a state number.
 namespace Cobblecart
 {
+class LinkLine : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LinkLine, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, lineMaterial)
+    // In this object's space, and in the other end's.
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, localPointA)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, localPointB)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, otherEnd)
+    DO2RUR_FIELD(Private, ZizavEngine::LineRenderer*, line)
+
+    static constexpr float kWidth = 0.05f;
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+    ZizavEngine::LineRenderer* get_Line() { return line; }
+    DO2RUR_END
+};
+
 class RealTimeSpinner : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(RealTimeSpinner, ZizavEngine::NuboBehaviour)

@@ -8,12 +8,24 @@
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/ui/CountInfoDialog.h"
+#include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MaterialFlash.h"
 #include "Scripts/Game/ui/LocalizedMeshSprite.h"
 #include "Scripts/Game/ui/QuitPanel.h"
+#include "Scripts/Game/ui/FacebookConnectDialog.h"
+#include "Scripts/Game/ui/LevelButtonGate.h"
+#include "Scripts/Game/ui/BonusPercentLabel.h"
+#include "Scripts/Game/level/AnimatedCharacters.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/level/OutlineCollider.h"
+#include "Scripts/Game/contraption/BindingUtilities.h"
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
@@ -27,6 +39,18 @@ DO2RUR_DEFINE(Cobblecart::BackgroundRequester, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::MaterialFlash, "Cobblecart.dll", "Cobblecart", "MaterialFlash")
 DO2RUR_DEFINE(Cobblecart::LocalizedMeshSprite, "Cobblecart.dll", "Cobblecart", "LocalizedMeshSprite")
 DO2RUR_DEFINE(Cobblecart::QuitPanel, "Cobblecart.dll", "Cobblecart", "QuitPanel")
+DO2RUR_DEFINE(Cobblecart::FacebookConnectDialog, "Cobblecart.dll", "Cobblecart", "FacebookConnectDialog")
+DO2RUR_DEFINE(Cobblecart::LevelButtonGate, "Cobblecart.dll", "Cobblecart", "LevelButtonGate")
+DO2RUR_DEFINE(Cobblecart::BonusPercentLabel, "Cobblecart.dll", "Cobblecart", "BonusPercentLabel")
+DO2RUR_DEFINE(Cobblecart::HintCreature, "Cobblecart.dll", "Cobblecart", "HintCreature")
+DO2RUR_DEFINE(Cobblecart::IntroCharacter, "Cobblecart.dll", "Cobblecart", "IntroCharacter")
+DO2RUR_DEFINE(Cobblecart::IdleAnimationTimer, "Cobblecart.dll", "Cobblecart", "IdleAnimationTimer")
+DO2RUR_DEFINE(Cobblecart::OutlineCollider, "Cobblecart.dll", "Cobblecart", "OutlineCollider")
+DO2RUR_DEFINE(Cobblecart::PointGizmos, "Cobblecart.dll", "Cobblecart", "PointGizmos")
+DO2RUR_DEFINE(Cobblecart::RendererSwitch, "Cobblecart.dll", "Cobblecart", "RendererSwitch")
+DO2RUR_DEFINE(Cobblecart::CallbackBundleDefinition, "Cobblecart.dll", "Cobblecart", "CallbackBundle`1", .generic_definition())
+DO2RUR_DEFINE(Cobblecart::ValueCopierDefinition, "Cobblecart.dll", "Cobblecart", "ValueCopier`1", .generic_definition())
+DO2RUR_DEFINE(Cobblecart::CopyFuncDefinition, "Cobblecart.dll", "Cobblecart", "ValueCopier`1/CopyFunc", .generic_definition())
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
@@ -42,6 +66,8 @@ DO2RUR_DEFINE(Cobblecart::LanguageText, "Cobblecart.dll", "Cobblecart", "Languag
 DO2RUR_DEFINE(Cobblecart::DialogEvent, "Cobblecart.dll", "Cobblecart", "DialogEvent")
 DO2RUR_DEFINE(Cobblecart::Dialog, "Cobblecart.dll", "Cobblecart", "Dialog")
 DO2RUR_DEFINE(Cobblecart::MessageDialog, "Cobblecart.dll", "Cobblecart", "MessageDialog")
+DO2RUR_DEFINE(Cobblecart::CountInfoDialog, "Cobblecart.dll", "Cobblecart", "CountInfoDialog")
+DO2RUR_DEFINE(Cobblecart::RewardAmountDialog, "Cobblecart.dll", "Cobblecart", "RewardAmountDialog")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggleBase, "Cobblecart.dll", "Cobblecart", "AnimatedToggleBase")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "AnimatedToggle")
 DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
@@ -64,7 +90,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
-    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>();
+    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
@@ -74,4 +100,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
     a.Reg<BackgroundData>().Reg<BackgroundOverlay>().Reg<BackgroundRequester>();
     a.Reg<MaterialFlash>().Reg<LocalizedMeshSprite>().Reg<QuitPanel>();
+    a.Reg<FacebookConnectDialog>().Reg<LevelButtonGate>().Reg<BonusPercentLabel>().Reg<OutlineCollider>().Reg<PointGizmos>().Reg<RendererSwitch>();
+    a.Reg<HintCreature>().Reg<IntroCharacter>().Reg<IdleAnimationTimer>();
+    a.Reg<CallbackBundleDefinition>().Reg<ValueCopierDefinition>().Reg<CopyFuncDefinition>();
 }

@@ -182,7 +182,7 @@ void RegisterZoneClasses(plat::do2rur::AssemblyBuilder& a)
 {
     RegisterEffectPoolClasses(a);
     RegisterProximityFreezeClasses(a);
-    a.Reg<ForceZone>().Reg<ExplosiveCrate>().Reg<RealTimeSpinner>().Reg<PairSwitch>();
+    a.Reg<ForceZone>().Reg<ExplosiveCrate>().Reg<LinkLine>().Reg<RealTimeSpinner>().Reg<PairSwitch>();
 }
 }
 

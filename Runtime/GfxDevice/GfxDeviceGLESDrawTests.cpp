@@ -1,0 +1,597 @@
+// The OpenGL ES device's immediate geometry, instanced draws, plug-in events and texture
+// updates, and its capability tables, on Mesa's software rasterizer.
+#include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+
+using namespace gles_testing;
+
+// Errors logged while alive.
+struct ImmediateLogErrors
+{
+    ImmediateLogErrors() { RegisterLogCallback(&Handler, this); }
+    ~ImmediateLogErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+            static_cast<ImmediateLogErrors*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+
+// Clip-space coordinate of the centre of pixel i of the 16-pixel target.
+float PixelCentre(int i)
+{
+    return -1.0f + (2.0f * float(i) + 1.0f) / 16.0f;
+}
+
+TEST_F(GfxDeviceGLESTests, ImmediateQuadsTrianglesAndLinesCoverTheirPixels)
+{
+    MakeProgram();
+    const int channels = int(m_Output.channelMask);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+
+    // A quad over the left half, wound as the engine's front faces.
+    SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ImmediateBegin(2, channels);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(0.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(0.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
+    EXPECT_EQ(0xFF0000FFu, Pixel(7, 15));
+    EXPECT_EQ(0x000000FFu, Pixel(8, 0));
+
+    // A triangle in the right half: its right-angle corner at the bottom right.
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ImmediateBegin(0, channels);
+    m_Device->ImmediateVertex(0.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0x00FF00FFu, Pixel(15, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(9, 14));
+
+    // Lines through the centres of row 12 and of column 10.
+    SetColor(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Device->ImmediateBegin(3, channels);
+    m_Device->ImmediateVertex(-1.0f, PixelCentre(12), 0.0f);
+    m_Device->ImmediateVertex(1.0f, PixelCentre(12), 0.0f);
+    m_Device->ImmediateVertex(PixelCentre(10), -1.0f, 0.0f);
+    m_Device->ImmediateVertex(PixelCentre(10), 1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0x0000FFFFu, Pixel(3, 12));
+    EXPECT_EQ(0x0000FFFFu, Pixel(10, 5));
+    EXPECT_EQ(0xFF0000FFu, Pixel(3, 11));
+    EXPECT_EQ(0x000000FFu, Pixel(11, 14));
+}
+
+TEST_F(GfxDeviceGLESTests, ALongImmediateStripIsDrawnInChunksThatContinueTheStrip)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 1.0f, 0.0f, 1.0f);
+    // A strip of 1000 vertices that zigzags up a column band of the left half: the pixels
+    // past the first chunk's 768 vertices show only when the strip goes on across chunks.
+    m_Layer->ResetCallCounts();
+    m_Device->ImmediateBegin(1, int(m_Output.channelMask));
+    for (int i = 0; i < 1000; ++i)
+        m_Device->ImmediateVertex((i & 1) != 0 ? -1.0f : 0.0f, -1.0f + 2.0f * float(i / 2) / 499.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glDrawArrays));
+    EXPECT_EQ(0xFFFF00FFu, Pixel(3, 1));
+    EXPECT_EQ(0xFFFF00FFu, Pixel(3, 12));
+    EXPECT_EQ(0xFFFF00FFu, Pixel(3, 15));
+    EXPECT_EQ(0x000000FFu, Pixel(12, 8));
+}
+
+TEST_F(GfxDeviceGLESTests, ImmediateGeometryWithoutAPassIsRefusedAtTheEnd)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    ImmediateLogErrors errors;
+    m_Device->ImmediateBegin(0, -1);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(std::vector<std::string> {"GL.End requires material.SetPass before!"}, errors.messages);
+    EXPECT_EQ(0x000000FFu, Pixel(1, 1));
+    // An end without a begin does nothing.
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(1u, errors.messages.size());
+}
+
+// Four renderers of one triangle, each a quarter further right with its own colour: one
+// instanced draw from a uniform block gives the pixels of four single draws.
+TEST_F(GfxDeviceGLESTests, AnInstancedDrawFromAConstantBufferMatchesSingleDraws)
+{
+    if (m_ES2)
+    {
+        // The OpenGL ES 2.0 device has neither uniform blocks nor instanced draws.
+        EXPECT_FALSE(IsInstancingSupported());
+        EXPECT_FALSE(IsInstancingArrayPathSupported());
+        EXPECT_FALSE(GetGraphicsCaps().gles.hasUniformBuffers);
+        return;
+    }
+    ASSERT_TRUE(IsInstancingSupported());
+    EXPECT_TRUE(IsInstancingArrayPathSupported());
+    const uint32_t colors[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu};
+    auto rgba = [](uint32_t color, float out[4]) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = float((color >> (24 - 8 * c)) & 0xFF) / 255.0f;
+    };
+    auto shifted = [](int i) {
+        Matrix4x4f world;
+        world.SetIdentity();
+        world.Get(0, 3) = 0.5f * float(i);
+        return world;
+    };
+
+    // The single draws, through the flat-colour program.
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    for (int i = 0; i < 4; ++i)
+    {
+        float color[4];
+        rgba(colors[i], color);
+        m_Device->SetWorldMatrix(shifted(i));
+        SetColor(color[0], color[1], color[2], color[3]);
+        DrawTriangle(-1.0f, -0.5f, 0.0f);
+    }
+    EXPECT_EQ(4u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    std::vector<uint32_t> single;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            single.push_back(Pixel(x, y));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colors[i], single[size_t(i * 4 + 1 + kSize)]) << i;
+    m_Device->DestroyGpuProgram(m_Program);
+    m_Program = nullptr;
+
+    // The block and its arrays are found with their byte offsets.
+    MakeProgram(kInstancedColorES3);
+    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = m_Output.parameters.GetConstantBuffers();
+    ASSERT_EQ(1u, blocks.size());
+    const GpuProgramParameters::ConstantBuffer& block = blocks[0];
+    EXPECT_EQ(ShaderLab::FastPropertyName("zizav_InstanceBlock").index, block.nameID);
+    EXPECT_EQ(1, block.bindKind);
+    ASSERT_EQ(320, block.size);
+    int matrices = -1, colorsAt = -1;
+    for (const GpuProgramParameters::ValueParameter& value : block.values)
+    {
+        if (value.nameID == ShaderLab::FastPropertyName("zizav_ObjectToWorldArray").index)
+            matrices = value.location;
+        if (value.nameID == ShaderLab::FastPropertyName("_ColorArray").index)
+            colorsAt = value.location;
+        EXPECT_EQ(4, value.arraySize);
+    }
+    ASSERT_EQ(0, matrices);
+    ASSERT_EQ(256, colorsAt);
+    std::vector<float> data(size_t(block.size) / 4, 0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Matrix4x4f world = shifted(i);
+        memcpy(&data[size_t(16 * i)], world.GetPtr(), 64);
+        rgba(colors[i], &data[size_t(64 + 4 * i)]);
+    }
+    m_Device->UpdateConstantBuffer(block.nameID, block.size, data.data(), uint32_t(block.size));
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    DrawTriangle(-1.0f, -0.5f, 0.0f, false, 4);
+    EXPECT_EQ(1u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(4u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
+
+    // A new upload of the same buffer reaches the next draw.
+    data[64] = 0.0f;
+    data[66] = 1.0f;
+    m_Device->UpdateConstantBuffer(block.nameID, block.size, data.data(), uint32_t(block.size));
+    DrawTriangle(-1.0f, -0.5f, 0.0f, false, 4);
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+    EXPECT_EQ(colors[1], Pixel(5, 1));
+}
+
+namespace
+{
+// One small triangle in the lower left quarter of a quadrant, for instanced node draws.
+struct InstancedTriangle
+{
+    GfxBuffer* buffer = nullptr;
+    VertexDeclaration* declaration = nullptr;
+};
+
+bool SetupInstancedTriangle(const InstancedNode&, InstancedDrawDescription& out, void* userData)
+{
+    const InstancedTriangle& triangle = *static_cast<const InstancedTriangle*>(userData);
+    out.streams[0] = VertexStreamSource {triangle.buffer, 12};
+    out.streamCount = 1;
+    out.declaration = triangle.declaration;
+    out.range.topology = 0;
+    out.range.vertexCount = 3;
+    out.channels = 1;
+    return true;
+}
+}
+
+// Six renderers of one triangle, each with its own colour: batches of four instances give the
+// pixels of six single draws with two draws.
+TEST_F(GfxDeviceGLESTests, InstancedNodesDrawInBatchesWithTheSingleDrawsPixels)
+{
+    if (m_ES2)
+    {
+        EXPECT_FALSE(IsInstancingSupported());
+        return;
+    }
+    const uint32_t colors[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
+    const float vertices[9] = {-1.0f, -1.0f, 0.0f, -1.0f, 0.0f, 0.0f, -0.5f, -1.0f, 0.0f};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.stride = 12;
+    InstancedTriangle triangle;
+    triangle.buffer = m_Device->CreateBuffer(desc, vertices);
+    m_Buffers.push_back(triangle.buffer);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    triangle.declaration = m_Device->GetVertexDeclaration(layout);
+    std::vector<InstancedNode> nodes(6);
+    std::vector<ShaderPropertySheet> sheets(6);
+    for (int i = 0; i < 6; ++i)
+    {
+        nodes[size_t(i)].worldMatrix.SetIdentity();
+        nodes[size_t(i)].worldMatrix.Get(0, 3) = 0.5f * float(i % 4);
+        nodes[size_t(i)].worldMatrix.Get(1, 3) = 1.0f * float(i / 4);
+        float color[4];
+        for (int c = 0; c < 4; ++c)
+            color[c] = float((colors[i] >> (24 - 8 * c)) & 0xFF) / 255.0f;
+        sheets[size_t(i)].SetVector(ShaderLab::FastPropertyName("_Color").index, color);
+        nodes[size_t(i)].properties = &sheets[size_t(i)];
+        nodes[size_t(i)].groupKey = uint64_t(i);
+    }
+
+    // The single draws.
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    for (int i = 0; i < 6; ++i)
+    {
+        int count = 0;
+        const float* color = sheets[size_t(i)].GetFloats(ShaderLab::FastPropertyName("_Color").index, &count);
+        m_Device->SetWorldMatrix(nodes[size_t(i)].worldMatrix);
+        SetColor(color[0], color[1], color[2], color[3]);
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        const VertexStreamSource stream {triangle.buffer, 12};
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, triangle.declaration, 1);
+    }
+    EXPECT_EQ(6u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    std::vector<uint32_t> single;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            single.push_back(Pixel(x, y));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(colors[i], single[size_t((i / 4) * 8 * kSize + (i % 4) * 4 + 1 + kSize)]) << i;
+    m_Device->DestroyGpuProgram(m_Program);
+    m_Program = nullptr;
+
+    // The instanced draws.
+    MakeProgram(kInstancedNodesES3);
+    const GpuProgramParameters* stages[6] = {nullptr, &m_Output.parameters};
+    InstancingProps props;
+    props.Build(stages);
+    ASSERT_EQ(4, props.GetMaxInstances());
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    EXPECT_EQ(2, DrawInstancedNodes(props, *m_Device, nodes.data(), 6, nullptr, &SetupInstancedTriangle, &triangle));
+    EXPECT_EQ(2u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(6u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
+}
+
+namespace
+{
+// What the plug-in saw and what it hands back on event 7.
+struct TextureUpdatePlugin
+{
+    std::vector<int> events;
+    std::vector<uint32_t> userData;
+    PluginCustomTextureUpdateParams begin;
+    const uint8_t* pixels = nullptr;
+};
+TextureUpdatePlugin g_TextureUpdatePlugin;
+
+void TextureUpdateCallback(int event, void* data)
+{
+    PluginCustomTextureUpdateParams& params = *static_cast<PluginCustomTextureUpdateParams*>(data);
+    g_TextureUpdatePlugin.events.push_back(event);
+    g_TextureUpdatePlugin.userData.push_back(params.userData);
+    if (event == 7)
+    {
+        g_TextureUpdatePlugin.begin = params;
+        params.data = const_cast<uint8_t*>(g_TextureUpdatePlugin.pixels);
+    }
+}
+}
+
+TEST_F(GfxDeviceGLESTests, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoEvents)
+{
+    constexpr int kWidth = 4, kHeight = 2;
+    std::vector<uint8_t> original(size_t(kWidth * kHeight * 4)), fresh(original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+    {
+        original[i] = uint8_t(3 * i + 1);
+        fresh[i] = uint8_t(250 - 7 * i);
+    }
+    struct Case
+    {
+        const char* name;
+        const uint8_t* pluginPixels;
+        const std::vector<uint8_t>* expected;
+    };
+    const Case cases[] = {
+        {"the plug-in's pixels", fresh.data(), &fresh},
+        {"no data from the plug-in", nullptr, &original},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, original.data(), int(original.size()), kWidth, kHeight, 8, 1, 0, 0);
+        const TextureGLES* record = m_Device->FindTexture(texture);
+        ASSERT_NE(record, nullptr);
+
+        g_TextureUpdatePlugin = TextureUpdatePlugin();
+        g_TextureUpdatePlugin.pixels = test.pluginPixels;
+        PluginCustomTextureUpdateParams params;
+        params.userData = 77;
+        params.textureID = texture.m_ID;
+        params.data = reinterpret_cast<void*>(uintptr_t(1)); // stale: the device clears it
+        m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
+
+        EXPECT_EQ((std::vector<int> {7, 8}), g_TextureUpdatePlugin.events);
+        EXPECT_EQ((std::vector<uint32_t> {77, 77}), g_TextureUpdatePlugin.userData);
+        const PluginCustomTextureUpdateParams& begin = g_TextureUpdatePlugin.begin;
+        EXPECT_EQ(nullptr, begin.data);
+        EXPECT_EQ(texture.m_ID, begin.textureID);
+        EXPECT_EQ(8, begin.format);
+        EXPECT_EQ(kWidth, begin.width);
+        EXPECT_EQ(kHeight, begin.height);
+        EXPECT_EQ(4, begin.bytesPerPixel);
+
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 0);
+        ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        // Pixel probes at the corners and inside.
+        const int probes[][2] = {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}, {2, 1}};
+        for (const auto& probe : probes)
+        {
+            uint8_t back[4] = {};
+            glReadPixels(probe[0], probe[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
+            const size_t at = size_t((probe[1] * kWidth + probe[0]) * 4);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ((*test.expected)[at + size_t(c)], back[c])
+                    << "pixel " << probe[0] << "," << probe[1] << " component " << c;
+        }
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        m_Device->DeleteTexture(texture);
+        m_Device->InvalidateState();
+    }
+}
+
+TEST_F(GfxDeviceGLESTests, APluginTextureUpdateOfAnUnknownTextureCallsNothing)
+{
+    g_TextureUpdatePlugin = TextureUpdatePlugin();
+    PluginCustomTextureUpdateParams params;
+    params.textureID = m_Device->CreateTextureID().m_ID;
+    m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
+    EXPECT_TRUE(g_TextureUpdatePlugin.events.empty());
+}
+
+TEST_F(GfxDeviceGLESTests, ADeviceDestroyedOffItsThreadMakesItsContextCurrentToDeleteItsNames)
+{
+    EXPECT_EQ(reinterpret_cast<void*>(intptr_t(m_ES2 ? kGLLevelES20 : kGLLevelES30)), m_Device->GetNativeDevicePointer());
+    const std::vector<uint8_t> texels(64, 0x80);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), 4, 4, 4, 1, 0, 0);
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(nullptr, record);
+    const GLuint name = record->name;
+    ASSERT_TRUE(glIsTexture(name));
+    for (RenderSurfaceBase* surface : m_Surfaces)
+    {
+        RenderSurfaceHandle handle(surface);
+        m_Device->ReleaseRenderSurface(handle);
+    }
+    m_Surfaces.clear();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+
+    s_PluginDeviceEvents.clear();
+    GlobalCallbacks::Get().pluginDeviceEvents.Register(&RecordPluginDeviceEvent, nullptr, nullptr);
+    // The owning thread gives the context up; another thread ends the device.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    std::thread([this] { m_Device.reset(); }).join();
+    GlobalCallbacks::Get().pluginDeviceEvents.Unregister(reinterpret_cast<void*>(&RecordPluginDeviceEvent), nullptr);
+
+    // The destroying thread let the context go again, so this one can take it back.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    EXPECT_FALSE(glIsTexture(name)) << "the texture name leaked";
+    const std::vector<std::pair<int, bool>> expected = {{kGfxDeviceEventShutdown, true}};
+    EXPECT_EQ(expected, s_PluginDeviceEvents);
+}
+
+TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTheFirstIsTheDefault)
+{
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    const uint32_t firstKey = GLESCallLayer::CurrentContextKey();
+    ASSERT_EQ(1u, manager.GetRecordCount());
+    EXPECT_EQ(firstKey, manager.GetDefaultKey());
+    const bool vertexArrays = GetGraphicsCaps().gles.hasVertexArrayObjects;
+    if (vertexArrays)
+    {
+        EXPECT_TRUE(glIsVertexArray(GLuint(manager.GetCurrent()->vertexArray.name)));
+    }
+    ClearTarget(1, 0, 0, 1);
+    EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
+    ContextRecordGLES* first = manager.GetCurrent();
+    EXPECT_EQ(1u, first->framebuffers.size());
+
+    // A second context: its own record, framebuffer and vertex-array object.
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(nullptr);
+    const uint32_t otherKey = GLESCallLayer::CurrentContextKey();
+    ASSERT_EQ(2u, manager.GetRecordCount());
+    EXPECT_EQ(otherKey, manager.GetCurrentKey());
+    EXPECT_EQ(firstKey, manager.GetDefaultKey());
+    ContextRecordGLES* second = manager.GetCurrent();
+    if (vertexArrays)
+    {
+        EXPECT_EQ(otherKey, second->vertexArray.key);
+        EXPECT_TRUE(glIsVertexArray(GLuint(second->vertexArray.name)));
+    }
+    RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(target);
+    ClearTarget(0, 1, 0, 1);
+    EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
+    EXPECT_EQ(1u, second->framebuffers.size());
+    EXPECT_EQ(1u, first->framebuffers.size());
+    // The calling thread's context by key 1 is always the default record once there is one.
+    EXPECT_EQ(first, &manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext));
+    m_Device->SetActiveContext(nullptr);
+    EXPECT_EQ(second, manager.GetCurrent());
+
+    // Back on the first context, a surface of the second one is destroyed: its framebuffer
+    // waits for its own context, then goes.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(nullptr);
+    EXPECT_EQ(first, manager.GetCurrent());
+    BindTarget(m_Target);
+    const GLuint otherFramebuffer = second->framebuffers.begin()->second;
+    m_Surfaces.pop_back();
+    RenderSurfaceHandle handle(target);
+    m_Device->ReleaseRenderSurface(handle);
+    EXPECT_TRUE(second->framebuffers.empty());
+    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->pendingFramebufferDeletes);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    ASSERT_TRUE(glIsFramebuffer(otherFramebuffer));
+    m_Device->SetActiveContext(nullptr);
+    EXPECT_TRUE(second->pendingFramebufferDeletes.empty());
+    EXPECT_FALSE(glIsFramebuffer(otherFramebuffer));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(nullptr);
+    ClearTarget(0, 0, 1, 1);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+}
+
+TEST_F(GfxDeviceGLESTests, WithoutACurrentContextKeyOneRegistersTheNoContextKey)
+{
+    ContextManagerGLES manager;
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    ContextRecordGLES& record = manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext);
+    EXPECT_EQ(kNoContextKey, record.key);
+    EXPECT_EQ(kNoContextKey, manager.GetDefaultKey());
+    EXPECT_EQ(1u, manager.GetRecordCount());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+}
+
+bool s_ContextUsable = true;
+bool s_ContextLost = false;
+
+TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFrame)
+{
+    ClearTarget(1, 0, 0, 1);
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    ASSERT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    GfxDeviceGLESShellGlue glue;
+    glue.queryContextLost = [](bool* usable, bool* lost) {
+        *usable = s_ContextUsable;
+        *lost = s_ContextLost;
+    };
+    m_Device->SetShellGlue(glue);
+    s_ContextUsable = true;
+    s_ContextLost = false;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    s_ContextUsable = false;
+    EXPECT_FALSE(m_Device->HandleInvalidState());
+
+    s_ContextUsable = true;
+    s_ContextLost = true;
+    const GLESContextObject oldVertexArray = manager.GetCurrent()->vertexArray;
+    // The textures are made again; shaders cannot be, which is said.
+    static std::vector<std::string> s_Reloads;
+    s_Reloads.clear();
+    SetReloadAllTexturesFunction([](bool unload, bool load, bool forceUnloadAll) {
+        s_Reloads.push_back(std::to_string(unload) + std::to_string(load) + std::to_string(forceUnloadAll));
+    });
+    {
+        ImmediateLogErrors errors;
+        EXPECT_TRUE(m_Device->HandleInvalidState());
+        EXPECT_EQ(std::vector<std::string> {"Cannot reload shaders on this platform"}, errors.messages);
+    }
+    SetReloadAllTexturesFunction(nullptr);
+    EXPECT_EQ(std::vector<std::string> {"110"}, s_Reloads);
+    EXPECT_TRUE(manager.GetCurrent()->framebuffers.empty());
+    if (GetGraphicsCaps().gles.hasVertexArrayObjects)
+    {
+        EXPECT_NE(oldVertexArray, manager.GetCurrent()->vertexArray);
+        EXPECT_TRUE(glIsVertexArray(GLuint(manager.GetCurrent()->vertexArray.name)));
+    }
+    // The target is drawn again through a framebuffer made anew.
+    ClearTarget(0, 1, 0, 1);
+    EXPECT_EQ(0x00FF00FFu, Pixel(2, 2));
+    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+}
+
+TEST_F(GfxDeviceGLESTests, WhereTheCapsAskTheFirstUploadOfAFrameWaitsForTheGpu)
+{
+    const std::vector<uint8_t> texels(64, 0x80);
+    const auto upload = [&] {
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), 4, 4, 4, 1, 0, 0);
+        m_Device->DeleteTexture(texture);
+    };
+    for (bool finish : {false, true})
+    {
+        GetGraphicsCaps().gles.finishBeforeFirstUpload = finish;
+        m_Device->BeginFrame();
+        m_Device->EndFrame();
+        m_Layer->ResetCallCounts();
+        upload();
+        upload();
+        EXPECT_EQ(finish ? 1u : 0u, m_Layer->CallCount(kGL_glFinish)) << finish;
+    }
+}
+
+TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
+{
+    struct Case
+    {
+        int renderer;
+        int api;
+        int level;
+    };
+    const Case cases[] = {
+        {17, 3, 12},
+        {11, 3, 2},
+        {11, 2, 1},
+        {11, 5, 4},
+        {11, 6, 4},
+        {11, 1, 4},
+        {8, 3, 1},
+        {16, 3, 0},
+        {4, 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
+}

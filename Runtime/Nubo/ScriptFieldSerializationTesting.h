@@ -1,0 +1,383 @@
+// The script classes the field serialization tests store and read, and their fixture: scripts
+// of those classes attached to game objects, written and read back.
+#pragma once
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Gradient.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Serialization.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace fieldtest
+{
+using plat::do2rur::Array;
+template<class T>
+using ScriptList = System::Collections::Generic::List<T>;
+
+struct Tuning
+{
+    DO2RUR_STRUCT(Tuning)
+    DO2RUR_FIELD(Public, float, grip)
+    DO2RUR_FIELD(Public, std::int32_t, gears)
+    DO2RUR_END
+};
+
+class Note : public System::Object
+{
+    DO2RUR_CLASS(Note, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, text)
+    DO2RUR_FIELD(Public, std::int32_t, value)
+    DO2RUR_END
+};
+
+// Counts its reads through the serialization callbacks.
+class Counted : public System::Object, public ZizavEngine::ISerializationCallbackReceiver
+{
+    DO2RUR_CLASS(Counted, System::Object)
+public:
+    void OnBeforeSerialize() override { ++before; }
+    void OnAfterDeserialize() override { ++after; }
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_FIELD(Public | NotSerialized, std::int32_t, before)
+    DO2RUR_END
+};
+
+class Fields : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Fields, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_FIELD(Public, bool, flag)
+    DO2RUR_FIELD(Public, float, speed)
+    DO2RUR_FIELD(Public, double, precise)
+    DO2RUR_FIELD(Public, std::int64_t, big)
+    DO2RUR_FIELD(Public, char16_t, letter)
+    DO2RUR_FIELD(Public, std::int8_t, tiny)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_FIELD(Private, Tuning, tuning)
+    DO2RUR_FIELD(Public, Note*, note)
+    DO2RUR_FIELD(Public, Array<std::int32_t>*, numbers)
+    DO2RUR_FIELD(Public, Array<System::String*>*, names)
+    DO2RUR_FIELD(Public, Array<Tuning>*, tunings)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, target)
+    DO2RUR_FIELD(Public, Counted*, counted)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, position)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Color>*, colors)
+    DO2RUR_FIELD(Private, std::int32_t, hidden)
+    DO2RUR_FIELD(Public | NotSerialized, std::int32_t, skipped)
+    DO2RUR_FIELD(Public | ReadOnly, std::int32_t, fixed)
+    DO2RUR_END
+};
+
+// The same data under another layout: fields reordered, one gone, one new.
+class OldLayout : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(OldLayout, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_FIELD(Public, float, dropped)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_END
+};
+
+class NewLayout : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(NewLayout, ZizavEngine::NuboBehaviour)
+public:
+    void Ctor() { added = 7; }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_FIELD(Public, std::int32_t, added)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_END
+};
+
+class Loop;
+class Link : public System::Object
+{
+    DO2RUR_CLASS(Link, System::Object)
+public:
+    DO2RUR_FIELD(Public, Loop*, next)
+    DO2RUR_END
+};
+class Loop : public System::Object
+{
+    DO2RUR_CLASS(Loop, System::Object)
+public:
+    DO2RUR_FIELD(Public, Link*, next)
+    DO2RUR_FIELD(Public, std::int32_t, depthValue)
+    DO2RUR_END
+};
+
+class Cyclic : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Cyclic, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Loop*, first)
+    DO2RUR_END
+};
+
+// Twelve bytes: wider than a reference, so an element stride of the reference size shows.
+struct Spring
+{
+    DO2RUR_STRUCT(Spring)
+    DO2RUR_FIELD(Public, float, stiffness)
+    DO2RUR_FIELD(Public, float, damping)
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+    DO2RUR_END
+};
+
+class Listed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Listed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ScriptList<std::int32_t>*, laps)
+    DO2RUR_FIELD(Public, ScriptList<System::String*>*, tags)
+    DO2RUR_FIELD(Public, ScriptList<Spring>*, springList)
+    DO2RUR_FIELD(Public, Array<Spring>*, springs)
+    DO2RUR_FIELD(Public, ScriptList<ZizavEngine::Object*>*, targets)
+    DO2RUR_FIELD(Public, ScriptList<Note*>*, notes)
+    DO2RUR_END
+};
+
+class ListBytes : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ListBytes, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ScriptList<std::int32_t>*, laps)
+    DO2RUR_FIELD(Public, Array<Spring>*, springs)
+    DO2RUR_FIELD(Public, ScriptList<Spring>*, springList)
+    DO2RUR_END
+};
+
+class Partner : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Partner, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Listed*, listed)
+    DO2RUR_FIELD(Public, ScriptList<Listed*>*, many)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, anything)
+    DO2RUR_END
+};
+
+class Curved : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Curved, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, curve)
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, missing)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::AnimationCurve*>*, curves)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+inline std::vector<std::string>& StyleReads()
+{
+    static std::vector<std::string> reads;
+    return reads;
+}
+
+// The immediate-mode GUI module's style class as the serializer sees it: a native record behind
+// its first field, told after every read.
+class StyleScript : public System::Object
+{
+    DO2RUR_CLASS(StyleScript, System::Object)
+public:
+    void Ctor() { m_Ptr.m_value = new GUIStyleRecord(); }
+    DO2RUR_METHOD(Ctor)
+    void InternalOnAfterDeserialize()
+    {
+        ++afterDeserialize;
+        StyleReads().push_back(Record().m_Name.c_str());
+    }
+    DO2RUR_METHOD(InternalOnAfterDeserialize)
+    GUIStyleRecord& Record() { return *static_cast<GUIStyleRecord*>(m_Ptr.m_value); }
+    void Free()
+    {
+        delete static_cast<GUIStyleRecord*>(m_Ptr.m_value);
+        m_Ptr.m_value = nullptr;
+    }
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Public, std::int32_t, afterDeserialize)
+    DO2RUR_END
+};
+
+class Styled : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Styled, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, StyleScript*, style)
+    DO2RUR_FIELD(Public, StyleScript*, missing)
+    DO2RUR_FIELD(Public, Array<StyleScript*>*, styles)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+// A class not marked serializable: arrays of it are not stored.
+class Loose : public System::Object
+{
+    DO2RUR_CLASS(Loose, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, x)
+    DO2RUR_FIELD(Public, std::int32_t, kind)
+    DO2RUR_END
+};
+
+// An array of a script class's objects between two plain fields: each element is written as its
+// fields, and the fields around the array keep their values.
+class NoteArray : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(NoteArray, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, before)
+    DO2RUR_FIELD(Public, Array<Note*>*, notes)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_FIELD(Public, Array<Loose*>*, loose)
+    DO2RUR_FIELD(Public, float, last)
+    DO2RUR_END
+};
+
+// Every engine value type scripts hold that moves as its engine value, in the handler table's order.
+class EngineValues : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(EngineValues, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2Int, cell)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3Int, voxel)
+    DO2RUR_FIELD(Public, ZizavEngine::RectInt, area)
+    DO2RUR_FIELD(Public, ZizavEngine::BoundsInt, box)
+    DO2RUR_FIELD(Public, ZizavEngine::Matrix4x4, pose)
+    DO2RUR_FIELD(Public, ZizavEngine::LayerMask, mask)
+    DO2RUR_FIELD(Public, ZizavEngine::PropertyName, property)
+    DO2RUR_FIELD(Public, ZizavEngine::RectOffset*, padding)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Vector3Int>*, voxels)
+    DO2RUR_END
+};
+
+class Shaded : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Shaded, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Gradient*, gradient)
+    DO2RUR_FIELD(Public, ZizavEngine::Gradient*, missing)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Gradient*>*, gradients)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+// What the compiler makes of `fixed int laps[4]`: a struct of the buffer's size whose one
+// field is the first element.
+struct LapBuffer
+{
+    DO2RUR_STRUCT(LapBuffer)
+    DO2RUR_FIELD(Public, std::int32_t, FixedElementField)
+    DO2RUR_END
+    std::int32_t rest[3];
+};
+
+struct Timing
+{
+    DO2RUR_STRUCT(Timing)
+    DO2RUR_FIELD(Public, LapBuffer, laps)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+class Timed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Timed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Timing, timing)
+    DO2RUR_END
+};
+
+}
+
+namespace fieldtest
+{
+inline System::String* Text(const char* utf8)
+{
+    return System::String::New(utf8);
+}
+
+inline std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("<null>");
+}
+
+class ScriptFieldSerializationTests : public NuboTest
+{
+protected:
+    NuboScript& FieldScript(const char* className)
+    {
+        NuboScript* script = CreateObjectOfType<NuboScript>();
+        script->SetNames("FieldTests.dll", "FieldTests", className);
+        script->OnLoaded(0);
+        return *script;
+    }
+
+    NuboBehaviour& Attach(GameObject& gameObject, NuboScript& script)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+        return *behaviour;
+    }
+
+    // A second behaviour, read from the first one's bytes.
+    NuboBehaviour& ReadCopy(const dynamic_array<uint8_t>& bytes)
+    {
+        NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+        ReadObjectFromBytes(*copy, bytes, 0);
+        return *copy;
+    }
+
+    std::vector<ScriptValueOp> Ops(ScriptingClassPtr klass, ScriptCommandKey key)
+    {
+        SerializationCommandList list;
+        BuildSerializationCommands(klass, key, list);
+        std::vector<ScriptValueOp> ops;
+        for (const SerializationCommand& command : list.commands)
+            ops.push_back(command.op);
+        return ops;
+    }
+};
+
+// Raw stream words, as the serializer writes them.
+inline void AppendWord(std::vector<uint8_t>& bytes, const void* value)
+{
+    const uint8_t* raw = static_cast<const uint8_t*>(value);
+    bytes.insert(bytes.end(), raw, raw + 4);
+}
+
+inline void AppendInt(std::vector<uint8_t>& bytes, int32_t value)
+{
+    AppendWord(bytes, &value);
+}
+
+inline void AppendFloat(std::vector<uint8_t>& bytes, float value)
+{
+    AppendWord(bytes, &value);
+}
+}

@@ -1,0 +1,120 @@
+#include "Tools/DataGen/GreeterContent.h"
+
+#include "Content/Manifest/SceneComponents.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Scripts/Game/level/AnimatedCharacters.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+#include <cstdint>
+
+namespace
+{
+namespace Greeter = Manifest::Greeter;
+using namespace SpriteArt;
+
+constexpr float kGreeterPixelsPerUnit = 64.0f;
+
+// A round green beetle: shell with a seam and spots, a darker head, two white eyes, six legs.
+Canvas GreeterPicture()
+{
+    const float w = 1.6f, h = 1.3f;
+    Canvas c(int(w * kGreeterPixelsPerUnit), int(h * kGreeterPixelsPerUnit), w, h);
+    Style legs;
+    legs.fill = Flat(Rgb(40, 50, 30));
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = 0.45f + 0.35f * float(i);
+        c.Draw(Capsule(x, 0.35f, x - 0.12f, 0.08f, 0.035f), legs);
+    }
+    Style shell;
+    shell.fill = VerticalGradient(Rgb(140, 215, 90), 1.15f, Rgb(45, 120, 40), 0.3f);
+    shell.outline = Rgb(20, 60, 20);
+    shell.outlineWidth = 0.04f;
+    shell.bevelWidth = 0.08f;
+    shell.bevelStrength = 0.35f;
+    shell.shadowOffsetY = -0.03f;
+    shell.shadowSoftness = 0.04f;
+    shell.shadowAlpha = 0.35f;
+    c.Draw(Ellipse(0.75f, 0.62f, 0.58f, 0.42f), shell);
+    c.Draw(Capsule(0.75f, 1.02f, 0.75f, 0.24f, 0.012f), Flat(Rgb(25, 70, 25, 0.8f)));
+    Style spots;
+    spots.fill = Flat(Rgb(30, 90, 30, 0.7f));
+    for (const auto& [x, y] : {std::pair {0.52f, 0.78f}, std::pair {0.98f, 0.74f}, std::pair {0.6f, 0.48f}, std::pair {0.92f, 0.44f}})
+        c.Draw(Disc(x, y, 0.07f), spots);
+    Style head;
+    head.fill = RadialGradient(1.3f, 0.72f, 0.3f, Rgb(90, 110, 70), Rgb(35, 45, 30));
+    head.outline = Rgb(15, 20, 10);
+    head.outlineWidth = 0.035f;
+    c.Draw(Disc(1.32f, 0.62f, 0.24f), head);
+    Style eye;
+    eye.fill = Flat(Rgb(255, 255, 255));
+    eye.outline = Rgb(15, 20, 10);
+    eye.outlineWidth = 0.02f;
+    c.Draw(Disc(1.3f, 0.72f, 0.075f), eye);
+    c.Draw(Disc(1.45f, 0.7f, 0.07f), eye);
+    Style pupil;
+    pupil.fill = Flat(Rgb(10, 10, 10));
+    c.Draw(Disc(1.33f, 0.71f, 0.035f), pupil);
+    c.Draw(Disc(1.47f, 0.69f, 0.033f), pupil);
+    return c;
+}
+
+// A legacy clip of scale keys over the length.
+AnimationClip& ScaleClip(const char* name, float length, int wrapMode, const std::vector<std::pair<float, Vector3f>>& steps)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName(name);
+    clip->SetLegacy(true);
+    clip->SetSampleRate(30.0f);
+    clip->SetWrapMode(wrapMode);
+    std::vector<KeyframeTpl<Vector3f>> keys;
+    for (const auto& [t, scale] : steps)
+        keys.emplace_back(t * length, scale);
+    Vector3Curve curve;
+    curve.curve.Assign(keys.data(), keys.data() + keys.size());
+    clip->GetScaleCurves().push_back(curve);
+    return *clip;
+}
+}
+
+void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
+{
+    // The picture sits on a child, so the clips' scale keys move the whole beetle about its feet.
+    GameObject& root = MakeContentObject(Greeter::kObject, nullptr, Vector3f(Greeter::kPosition[0], Greeter::kPosition[1] - 0.65f, Greeter::kPosition[2]), content);
+    GameObject& body = MakeContentObject("Body", &root, Vector3f(0, 0.65f, 0), content);
+    AttachContentPicture(body, "GreeterBeetle", GreeterPicture(), kGreeterPixelsPerUnit, spriteLook, content);
+
+    // The wave: two hops of squash and stretch; the idle: a slow breath.
+    AnimationClip& wave = ScaleClip(Greeter::kWaveClip, Greeter::kWaveLength, 1,
+        {{0.0f, Vector3f(1, 1, 1)}, {0.2f, Vector3f(1.12f, 0.85f, 1)}, {0.35f, Vector3f(0.9f, 1.2f, 1)}, {0.5f, Vector3f(1, 1, 1)},
+            {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
+    AnimationClip& idle = ScaleClip(Greeter::kIdleClip, Greeter::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.03f, 1.06f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
+    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    for (AnimationClip* clip : {&wave, &idle})
+    {
+        content.objects.push_back(clip);
+        content.assets.push_back(clip);
+        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    }
+    content.objects.push_back(animation);
+
+    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(root, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
+    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(2);
+    skeleton.animationSeconds = plat::do2rur::NewArray<float>(2);
+    (*skeleton.animationNames)[0] = System::String::New(Greeter::kWaveClip);
+    (*skeleton.animationSeconds)[0] = Greeter::kWaveLength;
+    (*skeleton.animationNames)[1] = System::String::New(Greeter::kIdleClip);
+    (*skeleton.animationSeconds)[1] = Greeter::kIdleLength;
+    auto& intro = AttachContentScript<Cobblecart::IntroCharacter>(root, MakeContentScript(*Cobblecart::IntroCharacter::StaticClass(), content), content);
+    intro.skeleton = &skeleton;
+    intro.introAnimation = System::String::New(Greeter::kWaveClip);
+    intro.idleAnimation = System::String::New(Greeter::kIdleClip);
+}

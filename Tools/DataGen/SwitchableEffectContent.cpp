@@ -1,0 +1,127 @@
+#include "Tools/DataGen/SwitchableEffectContent.h"
+
+#include "Content/Manifest/Sparkler.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/SwitchableEffectPart.h"
+#include "Tools/DataGen/AudioContent.h"
+#include "Tools/DataGen/ParticleContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+namespace Sparkler = Manifest::Sparkler;
+using namespace SpriteArt;
+
+Style Outlined(const Paint& fill, const Colour& outline, float width)
+{
+    Style style;
+    style.fill = fill;
+    style.outline = outline;
+    style.outlineWidth = width;
+    style.bevelWidth = 0.05f;
+    style.bevelStrength = 0.3f;
+    return style;
+}
+
+// A striped canister on a base plate, its fuse rising from the lid.
+Canvas CanisterPicture(const float color[4])
+{
+    Canvas c(64, 1.0f);
+    const Colour base {color[0], color[1], color[2], 1.0f};
+    const Colour dark = Shade(base, 0.6f);
+    c.Draw(RoundedRect(0.5f, 0.12f, 0.42f, 0.07f, 0.03f), Outlined(VerticalGradient(Rgb(120, 120, 128), 0.19f, Rgb(70, 70, 78), 0.05f), Rgb(30, 30, 34), 0.02f));
+    const Shape body = RoundedRect(0.5f, 0.5f, 0.26f, 0.33f, 0.06f);
+    c.Draw(body, Outlined(VerticalGradient(Shade(base, 1.2f), 0.83f, dark, 0.17f), Shade(base, 0.35f), 0.03f));
+    for (int i = 0; i < 3; ++i)
+        c.Draw(Intersection(body, RoundedRect(0.5f, 0.3f + 0.2f * float(i), 0.3f, 0.035f, 0.0f)), Outlined(Flat(Rgb(245, 235, 210)), Rgb(245, 235, 210), 0.0f));
+    c.Draw(Capsule(0.5f, 0.83f, 0.5f, 0.95f, 0.025f), Outlined(Flat(Rgb(90, 70, 50)), Rgb(40, 30, 20), 0.01f));
+    return c;
+}
+
+// The glowing head on the fuse: a star over a soft halo.
+Canvas HeadPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(Disc(0.5f, 0.5f, 0.45f), Outlined(RadialGradient(0.5f, 0.5f, 0.45f, Colour {1.0f, 0.9f, 0.5f, 0.7f}, Colour {1.0f, 0.6f, 0.1f, 0.0f}), Colour {0, 0, 0, 0}, 0.0f));
+    c.Draw(Star(0.5f, 0.5f, 0.34f, 0.14f, 6), Outlined(RadialGradient(0.5f, 0.5f, 0.34f, Rgb(255, 255, 230), Rgb(255, 170, 40)), Rgb(200, 90, 20), 0.02f));
+    return c;
+}
+
+GameObject& Child(const char* name, GameObject& parent, const Vector3f& at, GameLevelContent& content)
+{
+    GameObject& child = MakeContentObject(name, &parent, at, content);
+    child.SetLayer(parent.GetLayer());
+    return child;
+}
+
+ZizavEngine::ParticleSystem* Particles(const char* name, GameObject& prefab, const Vector3f& at, GameLevelContent& content)
+{
+    GameObject& effect = Child(name, prefab, at, content);
+    AddEffectParticles(effect, content.objects);
+    Transform& own = effect.GetTransform();
+    if (own.GetChildCount() == 0)
+        return nullptr;
+    auto* system = own.GetChild(0).GetGameObject().QueryComponent<ParticleSystem>();
+    if (system == nullptr)
+        return nullptr;
+    // They wait for the part to be switched on.
+    system->GetSettings().playOnAwake = false;
+    return static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(system));
+}
+
+// A humming loop: a tone with a slow tremble, one second long so that it repeats seamlessly.
+AudioSource& LoopSound(const char* name, float tone, GameLevelContent& content)
+{
+    constexpr int kRate = 22050;
+    std::vector<float> samples(kRate);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        const double tremble = 0.75 + 0.25 * std::sin(2.0 * 3.141592653589793 * 6.0 * t);
+        samples[i] = static_cast<float>(0.25 * tremble * std::sin(2.0 * 3.141592653589793 * tone * t));
+    }
+    return MakeClipPrefab(name, samples, kRate, true, content);
+}
+}
+
+namespace SwitchableEffectContent
+{
+void AttachPartPicture(GameObject& prefab, const float color[4], Material& spriteLook, GameLevelContent& content)
+{
+    AttachContentPicture(prefab, prefab.GetName(), CanisterPicture(color), 64.0f, spriteLook, content);
+}
+
+Cobblecart::BasePart& AttachPart(GameObject& prefab, const float color[4], Material& spriteLook, GameLevelContent& content)
+{
+    (void)color;
+    // The head comes first among the children: it is the one the part shakes.
+    GameObject& head = Child(Sparkler::kHeadChild, prefab, Vector3f(0.0f, 0.42f, -0.1f), content);
+    head.GetTransform().SetLocalScale(Vector3f(0.45f, 0.45f, 1.0f));
+    head.GetTransform().SetSiblingIndex(0);
+    AttachContentPicture(head, Sparkler::kHeadChild, HeadPicture(), 64.0f, spriteLook, content);
+    auto& part = AttachContentScript<Cobblecart::SwitchableEffectPart>(prefab, MakeContentScript(*Cobblecart::SwitchableEffectPart::StaticClass(), content), content);
+    part.particlesA = Particles(Sparkler::kSparks, prefab, Vector3f(0.0f, 0.45f, -0.15f), content);
+    part.particlesB = Particles(Sparkler::kSmoke, prefab, Vector3f(0.0f, 0.5f, -0.12f), content);
+    return part;
+}
+
+void MakeLoopSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
+{
+    level.switchableLoops = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Sparkler::kLoopSounds)));
+    for (size_t i = 0; i < std::size(Sparkler::kLoopSounds); ++i)
+        (*level.switchableLoops)[static_cast<std::int32_t>(i)] =
+            static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&LoopSound(Sparkler::kLoopSounds[i], Sparkler::kLoopTones[i], content)));
+}
+}
