@@ -122,6 +122,7 @@
 #include "Content/Manifest/Tutorial.h"
 #include "Content/Manifest/Variants.h"
 #include "Content/Manifest/Videos.h"
+#include "Content/Manifest/ViewMode.h"
 #include "Content/Manifest/WebPages.h"
 #include "Content/Manifest/Widgets.h"
 #include "Content/Manifest/WindZones.h"

@@ -27,6 +27,7 @@
 #include "Tools/DataGen/PopupContent.h"
 #include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/RegionBarContent.h"
+#include "Tools/DataGen/ViewModeContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
 #include "Content/Manifest/Character.h"
@@ -882,6 +883,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
     MakeRegionButtonContent(content, makeMaterial);
+    MakeViewModeContent(content, makeMaterial);
 
     // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
     GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
