@@ -5,6 +5,7 @@
 #include "Scripts/Game/MachineTesting.h"
 
 #include "Content/Manifest/ViewMode.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -142,6 +143,29 @@ TEST_F(GameViewModeStartup, TheSwitchShowsTheOverlaySwapsTheLooksAndReportsTheAc
         EXPECT_EQ(on ? view->valueOn : view->valueOff, BadgeMaterial(view));
         EXPECT_EQ(100.0, reporter->GetProgress(achievement));
     }
+}
+
+TEST_F(GameViewModeStartup, TheOverlayTintsTheScreensEdgeBlueWhileTheViewIsOn)
+{
+    ViewModeController* view = StartLevel();
+    ASSERT_NE(nullptr, view);
+    // Red in the top byte, green, then blue; the probe sits at the left edge, half way up.
+    const auto blueOverRed = [&] {
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        if (frame.width == 0u)
+            return -1000;
+        const std::uint32_t pixel = frame.Pixel(frame.width / 40u, frame.height / 2u);
+        return int((pixel >> 8) & 0xff) - int((pixel >> 24) & 0xff);
+    };
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int before = blueOverRed();
+    ASSERT_GT(before, -1000);
+    ASSERT_TRUE(Toggle(view));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_GT(blueOverRed(), before + 10);
+    ASSERT_TRUE(Toggle(view));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_NEAR(before, blueOverRed(), 8);
 }
 
 TEST_F(GameViewModeStartup, ARunStartedWithTheViewOnReturnsToBuildingWithItOff)
