@@ -43,6 +43,7 @@
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/level/ViewModeController.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/level/PickupEffect.h"
@@ -136,6 +137,9 @@ DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
 DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
 DO2RUR_DEFINE(Cobblecart::CaptureZone, "Cobblecart.dll", "Cobblecart", "CaptureZone")
+DO2RUR_DEFINE(Cobblecart::ViewModeController, "Cobblecart.dll", "Cobblecart", "ViewModeController")
+DO2RUR_DEFINE(Cobblecart::ViewFrame, "Cobblecart.dll", "Cobblecart", "ViewFrame")
+DO2RUR_DEFINE(Cobblecart::ViewPresentation, "Cobblecart.dll", "Cobblecart", "ViewPresentation")
 DO2RUR_DEFINE(Cobblecart::CameraPathWaypoint, "Cobblecart.dll", "Cobblecart", "CameraPathWaypoint")
 DO2RUR_DEFINE(Cobblecart::CameraPath, "Cobblecart.dll", "Cobblecart", "CameraPath")
 DO2RUR_DEFINE(Cobblecart::CameraPathStart, "Cobblecart.dll", "Cobblecart", "CameraPathStart")
@@ -231,7 +235,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterSocialBackendClasses(a);
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
-    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
+    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
     a.Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();

@@ -9,6 +9,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Promo.h"
+#include "Content/Manifest/RegionBar.h"
 #include "Content/Manifest/Shop.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/Testing/LocalHttpServer.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -52,6 +54,8 @@
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -1033,6 +1037,83 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
         if (IsAlive(catalogue))
             ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
     }));
+}
+
+TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
+{
+    namespace Bar = Manifest::RegionBar;
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
+    Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+    ASSERT_NE(nullptr, localization);
+    const std::string language = Text(localization->get_CurrentLanguage());
+    ASSERT_NE(Bar::kLanguageCode, language);
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ZizavEngine::GameObject* barObject = ChildOf(menu->mainPanel, Bar::kObject);
+    ASSERT_TRUE(IsAlive(barObject));
+    auto* bar = Cobblecart::GetComponentOf<Cobblecart::RegionButtonBar>(barObject);
+    ASSERT_NE(nullptr, bar);
+    // The buttons in order with the method each calls, and their places along the bar.
+    const auto buttons = [&] {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; i < barObject->get_transform()->get_childCount(); ++i)
+        {
+            ZizavEngine::Transform* child = barObject->get_transform()->GetChild(i);
+            auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(child->get_gameObject());
+            const std::string method = holder != nullptr && holder->get_Invocation() != nullptr ? Text(holder->get_Invocation()->methodName) : "-";
+            found.push_back(Text(child->get_name()) + ":" + method);
+        }
+        return found;
+    };
+    // Elsewhere than the region: sound, credits and more (to the settings), in a row.
+    EXPECT_FALSE(bar->regionalSet);
+    EXPECT_EQ(1, bar->get_BuildCount());
+    EXPECT_EQ((std::vector<std::string> {std::string(Bar::kButtonC) + ":" + Bar::kMethodC, std::string(Bar::kButtonD) + ":" + Bar::kMethodD, std::string(Bar::kButtonB) + ":" + Bar::kMethodE}), buttons());
+    ZizavEngine::GameObject* more = ChildOf(barObject, Bar::kButtonB);
+    ZizavEngine::GameObject* sound = ChildOf(barObject, Bar::kButtonC);
+    ASSERT_TRUE(IsAlive(more));
+    ASSERT_TRUE(IsAlive(sound));
+    EXPECT_FLOAT_EQ(3.0f, sound->get_transform()->get_localPosition().z);
+    EXPECT_NEAR(2.0f * Bar::kSpacing, more->get_transform()->get_localPosition().x - sound->get_transform()->get_localPosition().x, 1e-4f);
+    {
+        // On screen: the sound button's blue disc on the menu.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const ZizavEngine::Vector3 world = sound->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(ZizavEngine::Vector3 {world.x - 0.45f, world.y, world.z});
+        const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        EXPECT_GT(int((pixel >> 8) & 0xff), int((pixel >> 24) & 0xff) + 50) << std::hex << pixel;
+    }
+    // Its More button opens the settings through the main menu.
+    ASSERT_TRUE(TapObject(more));
+    EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
+    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+
+    // Another language on the same side keeps the buttons; the region's language rebuilds them.
+    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New("de")); }));
+    EXPECT_EQ(1, bar->get_BuildCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        menu->mainPanel->get_transform()->set_localRotation(ZizavEngine::QuaternionMath::AngleAxis(20.0f, ZizavEngine::Vector3 {0, 0, 1}));
+        localization->SetLanguage(System::String::New(Bar::kLanguageCode));
+    }));
+    EXPECT_EQ(2, bar->get_BuildCount());
+    EXPECT_TRUE(bar->regionalSet);
+    EXPECT_EQ((std::vector<std::string> {std::string(Bar::kButtonA) + ":" + Bar::kMethodA, std::string(Bar::kButtonB) + ":" + Bar::kMethodB}), buttons());
+    EXPECT_FLOAT_EQ(1.0f, menu->mainPanel->get_transform()->get_localRotation().w);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(TapObject(ChildOf(barObject, Bar::kButtonA)));
+    EXPECT_TRUE(menu->shopPanel->get_activeSelf());
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    // Back to the language it had: the first set again, once.
+    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New(language.c_str())); }));
+    EXPECT_EQ(3, bar->get_BuildCount());
+    EXPECT_FALSE(bar->regionalSet);
+    EXPECT_EQ(3u, buttons().size());
 }
 
 TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)

@@ -26,6 +26,8 @@
 #include "Tools/DataGen/BackdropContent.h"
 #include "Tools/DataGen/PopupContent.h"
 #include "Tools/DataGen/ButtonContent.h"
+#include "Tools/DataGen/RegionBarContent.h"
+#include "Tools/DataGen/ViewModeContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
 #include "Content/Manifest/Character.h"
@@ -922,6 +924,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeStartScreenContent(content, makeMaterial);
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
+    MakeRegionButtonContent(content, makeMaterial);
+    MakeViewModeContent(content, makeMaterial);
 
     const SpringBodies springBodies = MakeSpringBodies(spriteLook, content);
     GameObject& springAnchor = *springBodies.anchor;

@@ -68,6 +68,7 @@
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
+#include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -790,6 +791,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
 
     MenuShopAuthoring shopAuthoring(b);
     GameObject& shop = MakeShopPanelContent(shopAuthoring, menu);
+    MakeRegionBarContent(shopAuthoring, main);
     menu.shopPanel = MenuWrap(shop);
 
     GameObject& daily = MenuPanel(b, Menus::kDailyPanel, Menus::kDailyText, 0.0f);

@@ -6,9 +6,11 @@
 
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/ViewMode.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -32,6 +34,7 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/level/ViewModeController.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -125,6 +128,11 @@ void LevelManager::Start()
     ShowInterstitial();
     if (adPausePending)
         GameTime::SetPaused(true);
+    if (hasLevelExtension)
+        if (auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::ViewMode::kExtensionResource))); IsAlive(prefab))
+            if (auto* extension = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab)); IsAlive(extension))
+                if ((levelExtension = GetComponentOf<ViewModeController>(extension)) != nullptr)
+                    levelExtension->Setup(this);
     gameMode->OnLevelStarted();
     ReportLevelStart();
     EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
@@ -253,6 +261,7 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
     targetTimes = nullptr;
     keepTimerDisplay = targetTime > 0.0f;
     timeLimit = record->timeLimit;
+    hasLevelExtension = record->hasLevelExtension;
 }
 
 plat::do2rur::Array<ZizavEngine::Vector2>* LevelManager::get_TargetTimes()

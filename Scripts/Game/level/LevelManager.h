@@ -36,6 +36,7 @@ class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
 class SoundLibrary;
+class ViewModeController;
 
 inline constexpr std::int32_t kStateNone = 0;
 inline constexpr std::int32_t kStateBuilding = 1;
@@ -333,6 +334,9 @@ public:
     // A part's first unlock, announced when the level next builds; null when none waits.
     DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
     DO2RUR_FIELD(Private, bool, adPausePending)
+    // The level loads the alternative-view extension as it starts, and the controller it holds.
+    DO2RUR_FIELD(Public, bool, hasLevelExtension)
+    DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
     static constexpr float kRigTime = 0.7f;
@@ -362,6 +366,7 @@ public:
     // An interstitial between two levels, shown as a level starts: the level waits paused until
     // it closes. Not on the first level since start-up, nor before the cool-down has passed.
     bool get_AdPausePending() { return adPausePending; }
+    ViewModeController* get_LevelExtension() { return levelExtension; }
     static double get_NextInterstitialTime();
     static void ScheduleNextInterstitial();
     static const char* InterstitialPlacementName();

@@ -4,6 +4,7 @@
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/NewItemHighlighter.h"
 #include "Scripts/Game/ui/LockedEntryButtons.h"
 #include "Scripts/Game/ui/MethodInvocation.h"

@@ -56,13 +56,17 @@ public:
     void OnKey(std::int32_t keyCode);
     void Play();
     void OpenSettings();
+    DO2RUR_METHOD(OpenSettings)
     void CloseSettings();
     void ShowMainPanel();
     void OpenPlaceholder(ZizavEngine::GameObject* panel);
     void OpenCredits();
+    DO2RUR_METHOD(OpenCredits)
     // The shop panel through the purchase manager; it comes back to the main panel on close.
     void OpenShop();
+    DO2RUR_METHOD(OpenShop)
     void ToggleSound();
+    DO2RUR_METHOD(ToggleSound)
     void OpenLink(std::int32_t kind);
     void OpenStoreAndQuit();
     void RefreshSoundToggle(bool forceOn);

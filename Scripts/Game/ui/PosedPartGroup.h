@@ -32,4 +32,36 @@ public:
     static ZizavEngine::Transform* FindDeepChild(ZizavEngine::Transform* parent, const std::string& name);
     DO2RUR_END
 };
+
+struct LanguageChangedEvent;
+
+// A bar of menu buttons made from resource prefabs: one set for the region's language or the
+// configuration's flag, another elsewhere, rebuilt when the language changes sides.
+class RegionButtonBar : public PosedPartGroup
+{
+    DO2RUR_CLASS(RegionButtonBar, PosedPartGroup)
+public:
+    DO2RUR_FIELD(Public, bool, regionalSet)
+    DO2RUR_FIELD(Private, bool, listening)
+    // How many times the bar built its buttons.
+    DO2RUR_FIELD(Private, std::int32_t, buildCount)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void AddButton(const std::string& buttonName, const std::string& methodName);
+    void OnLanguageChanged(System::String* languageCode);
+    // Whether the region's set applies to the language.
+    static bool UsesRegionalSet(System::String* languageCode);
+    // The configuration hides the bar.
+    static bool IsHidden();
+    std::int32_t get_BuildCount() { return buildCount; }
+    DO2RUR_END
+
+private:
+    bool AddButtons(System::String* languageCode);
+    void LayoutButtons();
+    static void OnLanguageThunk(System::Object* target, const LanguageChangedEvent& event);
+};
 }
