@@ -189,8 +189,12 @@ TEST_F(GameViewModeStartup, ARunStartedWithTheViewOnReturnsToBuildingWithItOff)
     EXPECT_TRUE(frame->showBrackets && frame->showGlow);
     EXPECT_FALSE(frame->pulsing);
     for (std::int32_t i = 0; i < m_Level->get_Contraption()->GetPartCount(); ++i)
+    {
         if (Cobblecart::BasePart* part = m_Level->get_Contraption()->GetPart(i); part != pilot)
+        {
             EXPECT_EQ(0, FramesOn(part->get_transform()));
+        }
+    }
 
     ASSERT_TRUE(Enter(Cobblecart::kStateBuilding));
     ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());

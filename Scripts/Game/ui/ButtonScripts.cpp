@@ -1,13 +1,15 @@
 #include "Scripts/Game/ui/ButtonScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/NewItemHighlighter.h"
 #include "Scripts/Game/ui/LockedEntryButtons.h"
-#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/common/FocusController.h"
 
 DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())
