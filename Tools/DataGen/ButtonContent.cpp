@@ -41,25 +41,6 @@ std::vector<float> ButtonClickSamples(int rate, double pitch)
     return samples;
 }
 
-// A rounded, bevelled plate in the colour with a white mark drawn on it.
-Canvas ButtonPlatePicture(float width, float height, const Colour& colour, const Shape& mark)
-{
-    Canvas c(int(width * kButtonPixelsPerUnit), int(height * kButtonPixelsPerUnit), width, height);
-    Style plate;
-    plate.fill = VerticalGradient(Shade(colour, 1.25f), height, Shade(colour, 0.7f), 0.0f);
-    plate.outline = Shade(colour, 0.35f);
-    plate.outlineWidth = 0.06f;
-    plate.bevelWidth = 0.1f;
-    plate.bevelStrength = 0.4f;
-    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.04f, height * 0.5f - 0.04f, height * 0.4f), plate);
-    Style white;
-    white.fill = VerticalGradient(Rgb(255, 255, 255), height, Rgb(214, 226, 236), 0.0f);
-    white.outline = Shade(colour, 0.3f);
-    white.outlineWidth = 0.03f;
-    c.Draw(mark, white);
-    return c;
-}
-
 // The pulse: up to 1.15 and back to its size.
 AnimationClip& ButtonPulseClip()
 {
@@ -106,7 +87,7 @@ void MakeButtonContent(GameLevelContent& content, const LevelMaterialMaker& make
     // The pulse button: a green plate with a play mark; it pulses while held and sounds its press.
     const float w = 2.4f, h = 1.2f;
     const Shape play = Polygon({{w * 0.42f, h * 0.25f}, {w * 0.42f, h * 0.75f}, {w * 0.62f, h * 0.5f}});
-    GameObject& pulse = MakeResourceButton("PulseButton", ButtonPlatePicture(w, h, Rgb(84, 176, 92), play), w, h, look, part);
+    GameObject& pulse = MakeResourceButton("PulseButton", ButtonPlatePicture(w, h, Rgb(84, 176, 92), play, 0.4f), w, h, look, part);
     auto& player = AttachContentScript<Cobblecart::ButtonClipPlayer>(pulse, MakeContentScript(*Cobblecart::ButtonClipPlayer::StaticClass(), part), part);
     player.ClipName = System::String::New(Menus::kPulseClip);
     AttachContentScript<Cobblecart::CallbackSoundHook>(pulse, MakeContentScript(*Cobblecart::CallbackSoundHook::StaticClass(), part), part);
@@ -123,7 +104,7 @@ void MakeButtonContent(GameLevelContent& content, const LevelMaterialMaker& make
     // The swipe button: a blue plate with an arrow to the right, activated by a swipe that way.
     const Shape arrow = Union(Capsule(w * 0.3f, h * 0.5f, w * 0.62f, h * 0.5f, h * 0.07f),
         Polygon({{w * 0.58f, h * 0.28f}, {w * 0.58f, h * 0.72f}, {w * 0.74f, h * 0.5f}}));
-    GameObject& swipe = MakeResourceButton("SwipeButton", ButtonPlatePicture(w, h, Rgb(70, 120, 200), arrow), w, h, look, part);
+    GameObject& swipe = MakeResourceButton("SwipeButton", ButtonPlatePicture(w, h, Rgb(70, 120, 200), arrow, 0.4f), w, h, look, part);
     auto& swiper = AttachContentScript<Cobblecart::SwipeActivator>(swipe, MakeContentScript(*Cobblecart::SwipeActivator::StaticClass(), part), part);
     swiper.Direction = ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f};
     swiper.DisableReleaseActivation = true;
@@ -133,4 +114,23 @@ void MakeButtonContent(GameLevelContent& content, const LevelMaterialMaker& make
     content.assets.insert(content.assets.end(), part.assets.begin(), part.assets.end());
     content.roots.insert(content.roots.end(), part.roots.begin(), part.roots.end());
     content.resources.insert(content.resources.end(), part.resources.begin(), part.resources.end());
+}
+
+SpriteArt::Canvas ButtonPlatePicture(float width, float height, const SpriteArt::Colour& colour, const SpriteArt::Shape& mark, float cornerShare)
+{
+    using namespace SpriteArt;
+    Canvas c(int(width * kButtonPixelsPerUnit), int(height * kButtonPixelsPerUnit), width, height);
+    Style plate;
+    plate.fill = VerticalGradient(Shade(colour, 1.25f), height, Shade(colour, 0.7f), 0.0f);
+    plate.outline = Shade(colour, 0.35f);
+    plate.outlineWidth = 0.06f;
+    plate.bevelWidth = 0.1f;
+    plate.bevelStrength = 0.4f;
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.04f, height * 0.5f - 0.04f, height * cornerShare), plate);
+    Style white;
+    white.fill = VerticalGradient(Rgb(255, 255, 255), height, Rgb(214, 226, 236), 0.0f);
+    white.outline = Shade(colour, 0.3f);
+    white.outlineWidth = 0.03f;
+    c.Draw(mark, white);
+    return c;
 }

@@ -33,6 +33,7 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Tools/DataGen/AudioContent.h"
+#include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -64,25 +65,6 @@ Canvas ResultPlatePicture(float width, float height)
     inset.outline = Rgb(110, 70, 34);
     inset.outlineWidth = 0.04f;
     c.Draw(RoundedRect(width * 0.5f, height * 0.62f, width * 0.32f, 0.42f, 0.2f), inset);
-    return c;
-}
-
-// A round-cornered button plate in the colour with a white mark on it.
-Canvas ResultButtonPicture(float width, float height, const Colour& colour, const Shape& mark)
-{
-    Canvas c(int(width * kPanelPixelsPerUnit), int(height * kPanelPixelsPerUnit), width, height);
-    Style plate;
-    plate.fill = VerticalGradient(Shade(colour, 1.25f), height, Shade(colour, 0.7f), 0.0f);
-    plate.outline = Shade(colour, 0.35f);
-    plate.outlineWidth = 0.06f;
-    plate.bevelWidth = 0.1f;
-    plate.bevelStrength = 0.4f;
-    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.04f, height * 0.5f - 0.04f, height * 0.35f), plate);
-    Style white;
-    white.fill = VerticalGradient(Rgb(255, 255, 255), height, Rgb(214, 226, 236), 0.0f);
-    white.outline = Shade(colour, 0.3f);
-    white.outlineWidth = 0.03f;
-    c.Draw(mark, white);
     return c;
 }
 
@@ -391,7 +373,7 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
     // The continue button carries the lock marker and the coin count.
     const float bw = 2.2f, bh = 1.1f;
     const Shape play = Polygon({{bw * 0.42f, bh * 0.25f}, {bw * 0.42f, bh * 0.75f}, {bw * 0.62f, bh * 0.5f}});
-    GameObject& next = MakeResultButton(ResultPanels::kContinueButton, root, Vector3f(0, -0.9f, -0.05f), ResultButtonPicture(bw, bh, Rgb(84, 176, 92), play), bw, bh, look, content);
+    GameObject& next = MakeResultButton(ResultPanels::kContinueButton, root, Vector3f(0, -0.9f, -0.05f), ButtonPlatePicture(bw, bh, Rgb(84, 176, 92), play, 0.35f), bw, bh, look, content);
     AttachContentScript<Cobblecart::AnimationRelay>(next, MakeContentScript(*Cobblecart::AnimationRelay::StaticClass(), content), content);
     GameObject& marker = MakeContentObject(ResultPanels::kContinueMarker, &next, Vector3f(bw * 0.42f, bh * 0.3f, -0.05f), content);
     AttachContentPicture(marker, ResultPanels::kContinueMarker, ResultLockPicture(0.7f), kPanelPixelsPerUnit, look, content);
@@ -404,10 +386,10 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
     const float sw = 1.3f, sh = 1.0f;
     const Shape bars = Union(Union(Capsule(sw * 0.32f, sh * 0.32f, sw * 0.68f, sh * 0.32f, sh * 0.05f), Capsule(sw * 0.32f, sh * 0.5f, sw * 0.68f, sh * 0.5f, sh * 0.05f)),
         Capsule(sw * 0.32f, sh * 0.68f, sw * 0.68f, sh * 0.68f, sh * 0.05f));
-    MakeResultButton(ResultPanels::kMenuButton, root, Vector3f(-2.2f, -1.45f, -0.05f), ResultButtonPicture(sw, sh, Rgb(70, 120, 200), bars), sw, sh, look, content);
+    MakeResultButton(ResultPanels::kMenuButton, root, Vector3f(-2.2f, -1.45f, -0.05f), ButtonPlatePicture(sw, sh, Rgb(70, 120, 200), bars, 0.35f), sw, sh, look, content);
     const Shape loop = Union(Difference(Disc(sw * 0.5f, sh * 0.5f, sh * 0.28f), Union(Disc(sw * 0.5f, sh * 0.5f, sh * 0.16f), Polygon({{sw * 0.5f, sh * 0.5f}, {sw, sh}, {sw, sh * 0.5f}}))),
         Polygon({{sw * 0.62f, sh * 0.86f}, {sw * 0.62f, sh * 0.56f}, {sw * 0.8f, sh * 0.7f}}));
-    MakeResultButton(ResultPanels::kRetryButton, root, Vector3f(2.2f, -1.45f, -0.05f), ResultButtonPicture(sw, sh, Rgb(226, 140, 48), loop), sw, sh, look, content);
+    MakeResultButton(ResultPanels::kRetryButton, root, Vector3f(2.2f, -1.45f, -0.05f), ButtonPlatePicture(sw, sh, Rgb(226, 140, 48), loop, 0.35f), sw, sh, look, content);
 
     // The banner over the plate, grown in by its relay when the level cannot be continued.
     GameObject& banner = MakeContentObject(ResultPanels::kBanner, &root, Vector3f(0, height * 0.5f + 0.1f, -0.08f), content);
