@@ -13,6 +13,9 @@
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -119,6 +122,31 @@ AnimationClip& ScaleClip(const char* name, float length, int wrapMode, const std
     clip->GetScaleCurves().push_back(curve);
     return *clip;
 }
+
+// The object's legacy clips, in order, and the skeleton that plays them by name for their lengths.
+Cobblecart::SkeletonAnimation& AttachSkeleton(GameObject& root, std::initializer_list<std::pair<AnimationClip*, float>> clips, GameLevelContent& content)
+{
+    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    for (const auto& [clip, length] : clips)
+    {
+        content.objects.push_back(clip);
+        content.assets.push_back(clip);
+        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    }
+    content.objects.push_back(animation);
+
+    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(root, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
+    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(clips.size()));
+    skeleton.animationSeconds = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(clips.size()));
+    std::int32_t i = 0;
+    for (const auto& [clip, length] : clips)
+    {
+        (*skeleton.animationNames)[i] = System::String::New(clip->GetName());
+        (*skeleton.animationSeconds)[i++] = length;
+    }
+    return skeleton;
+}
 }
 
 void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
@@ -133,23 +161,7 @@ void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
         {{0.0f, Vector3f(1, 1, 1)}, {0.2f, Vector3f(1.12f, 0.85f, 1)}, {0.35f, Vector3f(0.9f, 1.2f, 1)}, {0.5f, Vector3f(1, 1, 1)},
             {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
     AnimationClip& idle = ScaleClip(Greeter::kIdleClip, Greeter::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.03f, 1.06f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
-    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
-    animation->SetPlayAutomatically(false);
-    for (AnimationClip* clip : {&wave, &idle})
-    {
-        content.objects.push_back(clip);
-        content.assets.push_back(clip);
-        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
-    }
-    content.objects.push_back(animation);
-
-    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(root, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
-    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(2);
-    skeleton.animationSeconds = plat::do2rur::NewArray<float>(2);
-    (*skeleton.animationNames)[0] = System::String::New(Greeter::kWaveClip);
-    (*skeleton.animationSeconds)[0] = Greeter::kWaveLength;
-    (*skeleton.animationNames)[1] = System::String::New(Greeter::kIdleClip);
-    (*skeleton.animationSeconds)[1] = Greeter::kIdleLength;
+    auto& skeleton = AttachSkeleton(root, {{&wave, Greeter::kWaveLength}, {&idle, Greeter::kIdleLength}}, content);
     auto& intro = AttachContentScript<Cobblecart::IntroCharacter>(root, MakeContentScript(*Cobblecart::IntroCharacter::StaticClass(), content), content);
     intro.skeleton = &skeleton;
     intro.introAnimation = System::String::New(Greeter::kWaveClip);
@@ -170,23 +182,7 @@ void MakeHintSnailContent(Material& spriteLook, GameLevelContent& content)
     AnimationClip& appear = ScaleClip(Snail::kAppearClip, Snail::kAppearLength, 1, {{0.0f, Vector3f(0.1f, 0.1f, 1)}, {0.7f, Vector3f(1.15f, 1.15f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
     AnimationClip& react = ScaleClip(Snail::kReactClip, Snail::kReactLength, 1,
         {{0.0f, Vector3f(1, 1, 1)}, {0.3f, Vector3f(0.9f, 1.25f, 1)}, {0.6f, Vector3f(1.1f, 0.9f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
-    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
-    animation->SetPlayAutomatically(false);
-    for (AnimationClip* clip : {&appear, &react})
-    {
-        content.objects.push_back(clip);
-        content.assets.push_back(clip);
-        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
-    }
-    content.objects.push_back(animation);
-
-    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(root, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
-    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(2);
-    skeleton.animationSeconds = plat::do2rur::NewArray<float>(2);
-    (*skeleton.animationNames)[0] = System::String::New(Snail::kAppearClip);
-    (*skeleton.animationSeconds)[0] = Snail::kAppearLength;
-    (*skeleton.animationNames)[1] = System::String::New(Snail::kReactClip);
-    (*skeleton.animationSeconds)[1] = Snail::kReactLength;
+    auto& skeleton = AttachSkeleton(root, {{&appear, Snail::kAppearLength}, {&react, Snail::kReactLength}}, content);
     skeleton.skin = System::String::New(Snail::kPlainSkin);
     skeleton.skinObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
     (*skeleton.skinObjects)[0] = ContentWrap(plain);
