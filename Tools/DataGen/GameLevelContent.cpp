@@ -1044,6 +1044,15 @@ GameObject& AddPictureChild(GameObject& parent, const char* name, const Vector3f
     return child;
 }
 
+GameObject* FindContentRoot(const GameLevelContent& content, const char* name)
+{
+    GameObject* found = nullptr;
+    for (GameObject* root : content.roots)
+        if (std::strcmp(root->GetName(), name) == 0)
+            found = root;
+    return found;
+}
+
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content)
 {
     GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);

@@ -69,6 +69,8 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
 // class, a script component whose instance exists (so its field values are written with it), and
 // an object's script wrapper.
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content);
+// The last of the content's roots of the name, or null.
+GameObject* FindContentRoot(const GameLevelContent& content, const char* name);
 // A sprite of the canvas at `pixelsPerUnit` on the object, about its pivot (the centre unless
 // given): its texture and sprite as assets of the content, then its renderer.
 SpriteRenderer& AttachContentPicture(GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, Material& spriteLook,

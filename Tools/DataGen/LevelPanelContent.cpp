@@ -354,10 +354,7 @@ GameObject& MakePanelUnlockDialog(GameObject& camera, Material& look, const Font
 
 void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
 {
-    GameObject* camera = nullptr;
-    for (GameObject* root : content.roots)
-        if (std::strcmp(root->GetName(), Manifest::Level::kCamera) == 0)
-            camera = root;
+    GameObject* camera = FindContentRoot(content, Manifest::Level::kCamera);
     if (camera == nullptr)
         return;
     const float white[4] = {1, 1, 1, 1};

@@ -35,10 +35,7 @@ GameObject& TimerLabel(const char* name, const char* text, const Vector3f& posit
 
 void MakeLevelTimerContent(GameLevelContent& content, const FontContent& fonts)
 {
-    GameObject* camera = nullptr;
-    for (GameObject* root : content.roots)
-        if (std::strcmp(root->GetName(), Manifest::Level::kCamera) == 0)
-            camera = root;
+    GameObject* camera = FindContentRoot(content, Manifest::Level::kCamera);
     if (camera == nullptr)
         return;
     const char* const* names = Cobblecart::LevelTimerDisplay::kTimerChildNames;
