@@ -295,7 +295,9 @@ void GfxDeviceGLES::ReadBackPresentedFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
-    if (IsPresentReadbackGLES())
+    // A shell that captures its presents reads this frame back itself, and its copy is the one
+    // kept: a second read would only cost a copy of the frame.
+    if (IsPresentReadbackGLES() && !(m_Glue.present != nullptr && plat::IsPresentCaptureEnabled()))
         ReadBackPresentedFrame();
     if (GetGraphicsCaps().gles.clearBeforePresent && m_CallLayer && HasCurrentContext() && m_BackBufferColor != nullptr)
     {
