@@ -174,9 +174,12 @@ endfunction()
 # a test unit is mostly GoogleTest's macros and calls into the engine, and at -O0 it compiles in
 # half the CPU time it takes at -O1 (a booted suite's unit 13 s instead of 27 s), while the engine
 # it calls stays at -O1. Later options win, so this overrides the build type's -O1.
+# Test code keeps AddressSanitizer but not UndefinedBehaviorSanitizer, whose checks on every
+# access and call doubled a test unit's compile time (a booted suite's unit 18 s, 9 s without);
+# the engine the tests drive keeps both.
 function(cobble_test_code target)
   if(COBBLE_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
 endfunction()
 

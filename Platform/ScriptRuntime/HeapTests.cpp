@@ -15,13 +15,22 @@ namespace finalizing
 {
 
 std::atomic<int> gFinalized {0};
+// One object whose own finalization is watched: garbage of earlier collections may still be
+// finalized in a later one, as the collector is conservative.
+std::atomic<const void*> gWatched {nullptr};
+std::atomic<bool> gWatchedFinalized {false};
 
 // Counts its finalizations; the subclass raises from its finalizer.
 class Tracked : public System::Object
 {
     DO2RUR_CLASS(Tracked, System::Object)
 public:
-    void Finalize() override { ++gFinalized; }
+    void Finalize() override
+    {
+        ++gFinalized;
+        if (gWatched.load() == this)
+            gWatchedFinalized = true;
+    }
     DO2RUR_END
 };
 
@@ -354,9 +363,11 @@ TEST(ScriptFinalizers, ALockedObjectFreesItsLockWhenCollectedAndStillFinalizes)
 
     auto* kept = do2rur_object_new(finalizing::Tracked::StaticClass());
     plat::do2rur::Lock lock(kept);
-    finalizing::gFinalized = 0;
+    finalizing::gWatched = kept;
+    finalizing::gWatchedFinalized = false;
     do2rur_gc_collect(0);
-    EXPECT_EQ(0, finalizing::gFinalized.load()) << "a reachable object stays";
+    EXPECT_FALSE(finalizing::gWatchedFinalized.load()) << "a reachable object stays";
+    finalizing::gWatched = nullptr;
     EXPECT_EQ(finalizing::Tracked::StaticClass(), do2rur_object_get_class(kept));
 }
 
