@@ -136,6 +136,7 @@ DO2RUR_DEFINE(Cobblecart::AssetSourceCache, "Cobblecart.dll", "Cobblecart", "Ass
 DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
 DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
+DO2RUR_DEFINE(Cobblecart::ModeRecord, "Cobblecart.dll", "Cobblecart", "ModeRecord")
 DO2RUR_DEFINE(Cobblecart::CaptureZone, "Cobblecart.dll", "Cobblecart", "CaptureZone")
 DO2RUR_DEFINE(Cobblecart::ViewModeController, "Cobblecart.dll", "Cobblecart", "ViewModeController")
 DO2RUR_DEFINE(Cobblecart::ViewFrame, "Cobblecart.dll", "Cobblecart", "ViewFrame")
@@ -207,6 +208,7 @@ DO2RUR_DEFINE(Cobblecart::LevelRecord, "Cobblecart.dll", "Cobblecart", "LevelRec
 DO2RUR_DEFINE(Cobblecart::EpisodeData, "Cobblecart.dll", "Cobblecart", "EpisodeData", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCatalog")
 DO2RUR_DEFINE(Cobblecart::MilestoneGroup, "Cobblecart.dll", "Cobblecart", "MilestoneGroup", .serializable())
+DO2RUR_DEFINE(Cobblecart::PageEntry, "Cobblecart.dll", "Cobblecart", "PageEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::PlaceEntry, "Cobblecart.dll", "Cobblecart", "PlaceEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::PlaceTable, "Cobblecart.dll", "Cobblecart", "PlaceTable")
 DO2RUR_DEFINE(Cobblecart::GameProgress, "Cobblecart.dll", "Cobblecart", "GameProgress")
@@ -246,9 +248,9 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
-    a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>();
+    a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
-    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);

@@ -102,4 +102,12 @@ LevelRecord* LevelCatalog::FindLevel(System::String* name)
     const std::int32_t index = IndexOfLevel(name);
     return index >= 0 ? (*get_Levels())[index] : nullptr;
 }
+
+ZizavEngine::GameObject* LevelCatalog::FindPage(System::String* key)
+{
+    for (std::int32_t i = 0; key != nullptr && pageTable != nullptr && i < pageTable->Length(); ++i)
+        if (PageEntry* entry = (*pageTable)[i]; entry != nullptr && entry->key != nullptr && entry->key->Equals(key))
+            return entry->page;
+    return nullptr;
+}
 }

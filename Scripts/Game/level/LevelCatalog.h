@@ -115,6 +115,16 @@ public:
     DO2RUR_END
 };
 
+// One page of a page selector, under the key the selection state names it by.
+class PageEntry : public System::Object
+{
+    DO2RUR_CLASS(PageEntry, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, page)
+    DO2RUR_END
+};
+
 class LevelCatalog : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
@@ -149,6 +159,8 @@ public:
     // The dialogs the locked entry buttons open: the price dialog and the count dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, countDialogPrefab)
+    // The pages of the selection's page selector, by key.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PageEntry*>*, pageTable)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -165,6 +177,8 @@ public:
     plat::do2rur::Array<LevelRecord*>* get_Levels();
     std::int32_t IndexOfLevel(System::String* name);
     LevelRecord* FindLevel(System::String* name);
+    // The page of the key in the page table, or null.
+    ZizavEngine::GameObject* FindPage(System::String* key);
     DO2RUR_END
 };
 }

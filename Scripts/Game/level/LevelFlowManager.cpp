@@ -277,6 +277,11 @@ bool LevelFlowManager::ShowScreen12(bool placeAtCamera)
     return LoadScene(System::String::New(Manifest::Flow::kScreen12Scene), kFlowScreen12, placeAtCamera);
 }
 
+bool LevelFlowManager::get_ReturnFlag()
+{
+    return SaveSettings::get_IsOpen() && SaveSettings::GetBool(Manifest::Flow::kReturnedToSelectionFlag, false);
+}
+
 bool LevelFlowManager::ShowScreen2Unpaused()
 {
     GameTime::SetPaused(false);

@@ -121,6 +121,8 @@ public:
     std::int32_t get_CurrentLevelIndex() { return currentLevelIndex; }
     std::int32_t get_CurrentEpisodeIndex() { return currentEpisodeIndex; }
     System::String* get_ReturnSceneName() { return returnSceneName; }
+    // The player went back to the selection from a level.
+    static bool get_ReturnFlag();
     LevelCatalog* get_LevelData() { return levelData; }
     std::int32_t get_LevelCount();
     std::int32_t get_LoadCount() { return loadCount; }

@@ -845,6 +845,24 @@ bool LevelManager::AreRegularLevelsCompleted()
     return true;
 }
 
+void LevelManager::ShowPendingNotice()
+{
+    if (!GameConfig::get_Flag8())
+        EventChannel<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
+}
+
+bool LevelManager::IsGroupFinished()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    const std::int32_t e = flow != nullptr ? flow->get_CurrentEpisodeIndex() : -1;
+    if (!IsValidEpisode(e))
+        return false;
+    for (std::int32_t i = 0; i < CatalogOfFlow()->GetEpisode(e)->get_LevelCount(); ++i)
+        if (!IsBonusLevel(i) && !IsLevelCompleted(e, i))
+            return false;
+    return true;
+}
+
 bool LevelManager::AreAllLevelsCompleted()
 {
     LevelCatalog* catalog = CatalogOfFlow();

@@ -444,6 +444,11 @@ public:
     static bool IsLevelOpen(std::int32_t e, std::int32_t i);
     static bool AreRegularLevelsCompleted();
     static bool AreAllLevelsCompleted();
+    static bool LevelExists(std::int32_t e, std::int32_t i) { return IsValidLevel(e, i); }
+    // Asks for the unlock panel (command 31), unless the eighth configuration switch is on.
+    static void ShowPendingNotice();
+    // Every regular level of the flow's current episode is completed.
+    static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
     // The game configuration's switches of the rules: the fourth (the unlock flag opens what the
     // lock rule leaves open), the eighth (the counted lock rule) and the eleventh (the stored

@@ -20,6 +20,7 @@
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/screens/RewardVideoButton.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/screens/CreditsSection.h"
 #include "Scripts/Game/screens/DataDrivenActivation.h"
 #include "Scripts/Game/screens/DragLever.h"
@@ -49,6 +50,9 @@ DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebVie
 DO2RUR_DEFINE(Cobblecart::CreditsSection, "Cobblecart.dll", "Cobblecart", "CreditsSection")
 DO2RUR_DEFINE(Cobblecart::DragSample, "Cobblecart.dll", "Cobblecart", "DragSample")
 DO2RUR_DEFINE(Cobblecart::CreditsRoll, "Cobblecart.dll", "Cobblecart", "CreditsRoll")
+DO2RUR_DEFINE(Cobblecart::SlideEntry, "Cobblecart.dll", "Cobblecart", "SlideEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::TimedSoundCue, "Cobblecart.dll", "Cobblecart", "TimedSoundCue", .serializable())
+DO2RUR_DEFINE(Cobblecart::StorySlideshow, "Cobblecart.dll", "Cobblecart", "StorySlideshow")
 DO2RUR_DEFINE(Cobblecart::TriggerZone::ValueA, "Cobblecart.dll", "Cobblecart", "TriggerZone/ValueA")
 DO2RUR_DEFINE(Cobblecart::TriggerZone::ValueB, "Cobblecart.dll", "Cobblecart", "TriggerZone/ValueB")
 DO2RUR_DEFINE(Cobblecart::TriggerZone, "Cobblecart.dll", "Cobblecart", "TriggerZone")
@@ -134,6 +138,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<WebViewChangedHandler>().Reg<WebViewBridge>();
     a.Reg<CreditsSection>().Reg<DragSample>().Reg<CreditsRoll>();
+    a.Reg<SlideEntry>().Reg<TimedSoundCue>().Reg<StorySlideshow>();
     a.Reg<TriggerZone::ValueA>().Reg<TriggerZone::ValueB>().Reg<TriggerZone>().Reg<CollisionFeedback>();
     a.Reg<FallingDebris>().Reg<DiscMeshBuilder>().Reg<BusySpinner>().Reg<TapToCollect>();
     a.Reg<RandomIdleAnimation>().Reg<RandomVariantSelector>().Reg<RandomSpinner>();

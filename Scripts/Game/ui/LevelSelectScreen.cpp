@@ -448,4 +448,23 @@ void LevelButton::Refresh()
     SelectSetChildActive(self, Menus::kBestTimeChild, true);
     SelectSetChildActive(self, Menus::kBestTimeFrameChild, true);
 }
+
+void LevelSelectScreen::SetContinuations(System::Object* target, Continuation first, Continuation second)
+{
+    continuationTarget = target;
+    firstContinuation = reinterpret_cast<std::intptr_t>(first);
+    secondContinuation = reinterpret_cast<std::intptr_t>(second);
+}
+
+void LevelSelectScreen::RunFirstContinuation()
+{
+    if (firstContinuation != 0)
+        reinterpret_cast<Continuation>(firstContinuation)(continuationTarget);
+}
+
+void LevelSelectScreen::RunSecondContinuation()
+{
+    if (secondContinuation != 0)
+        reinterpret_cast<Continuation>(secondContinuation)(continuationTarget);
+}
 }

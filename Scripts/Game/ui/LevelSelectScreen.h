@@ -90,8 +90,13 @@ class LevelSelectScreen : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelSelectScreen, CachedBehaviour)
 public:
+    // What the screen does after a choice: its first and its second continuation.
+    using Continuation = void (*)(System::Object* target);
     DO2RUR_FIELD(Public, LevelCatalog*, catalogue)
     DO2RUR_FIELD(Private, bool, subscribed)
+    DO2RUR_FIELD(Private, System::Object*, continuationTarget)
+    DO2RUR_FIELD(Private, std::intptr_t, firstContinuation)
+    DO2RUR_FIELD(Private, std::intptr_t, secondContinuation)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -108,6 +113,9 @@ public:
     static void ResumeClock();
     void OnInputCode27(std::int32_t code);
     bool get_IsSubscribed() { return subscribed; }
+    void SetContinuations(System::Object* target, Continuation first, Continuation second);
+    void RunFirstContinuation();
+    void RunSecondContinuation();
     DO2RUR_END
 
 private:

@@ -7,6 +7,8 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
+#include "Scripts/Game/widgets/ModeWidgets.h"
+#include "Scripts/Game/widgets/PageCarousel.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/widgets/SceneBehaviours.h"
 #include "Scripts/Game/widgets/ScenePlacement.h"
@@ -34,6 +36,15 @@ DO2RUR_DEFINE(Cobblecart::ShownStateNotifier, "Cobblecart.dll", "Cobblecart", "S
 DO2RUR_DEFINE(Cobblecart::Glyph, "Cobblecart.dll", "Cobblecart", "Glyph")
 DO2RUR_DEFINE(Cobblecart::SpriteFont, "Cobblecart.dll", "Cobblecart", "SpriteFont")
 DO2RUR_DEFINE(Cobblecart::SpriteFontText, "Cobblecart.dll", "Cobblecart", "SpriteFontText")
+DO2RUR_DEFINE(Cobblecart::PagerBehaviour, "Cobblecart.dll", "Cobblecart", "PagerBehaviour")
+DO2RUR_DEFINE(Cobblecart::GameModeIndicator, "Cobblecart.dll", "Cobblecart", "GameModeIndicator")
+DO2RUR_DEFINE(Cobblecart::LevelPanel, "Cobblecart.dll", "Cobblecart", "LevelPanel")
+DO2RUR_DEFINE(Cobblecart::FilteredPager, "Cobblecart.dll", "Cobblecart", "FilteredPager")
+DO2RUR_DEFINE(Cobblecart::ChoiceDialog, "Cobblecart.dll", "Cobblecart", "ChoiceDialog")
+DO2RUR_DEFINE(Cobblecart::CarouselItem, "Cobblecart.dll", "Cobblecart", "CarouselItem")
+DO2RUR_DEFINE(Cobblecart::CarouselItemBlocker, "Cobblecart.dll", "Cobblecart", "CarouselItemBlocker")
+DO2RUR_DEFINE(Cobblecart::PageCarousel, "Cobblecart.dll", "Cobblecart", "PageCarousel")
+DO2RUR_DEFINE(Cobblecart::PageCarouselButton, "Cobblecart.dll", "Cobblecart", "PageCarouselButton")
 
 void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -41,4 +52,6 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SpeechBubble>().Reg<SheetCellQuad>().Reg<Glyph>().Reg<SpriteFont>().Reg<SpriteFontText>().Reg<SceneStateToggle>().Reg<ScreenAnchor>().Reg<ChildSpawner>().Reg<GroupToggle>();
     a.Reg<LayerMember>().Reg<LayerRegistry>().Reg<RandomSpawner>().Reg<WrappingMover>().Reg<ShownStateNotifier>();
     a.Reg<RandomChildSelector>().Reg<AspectScaler>().Reg<TransformSnapshot>().Reg<CameraFacing>();
+    a.Reg<PagerBehaviour>().Reg<GameModeIndicator>().Reg<LevelPanel>().Reg<FilteredPager>().Reg<ChoiceDialog>();
+    a.Reg<CarouselItem>().Reg<CarouselItemBlocker>().Reg<PageCarousel>().Reg<PageCarouselButton>();
 }
