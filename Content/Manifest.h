@@ -72,6 +72,7 @@
 #include "Content/Manifest/Notifications.h"
 #include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/Offers.h"
+#include "Content/Manifest/PageGrid.h"
 #include "Content/Manifest/Parallax.h"
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartGoals.h"
