@@ -25,8 +25,8 @@ inline constexpr const char* kGoalSlotBName = "GoalSlotB";
 inline constexpr float kPanelY = -2.75f;
 inline constexpr float kSlotSpacing = 1.6f;
 inline constexpr float kSlotSize = 1.3f;
-inline constexpr float kPictureScale = 0.55f;
-inline constexpr float kTimeCharacterSize = 0.07f;
+inline constexpr float kPictureScale = 0.75f;
+inline constexpr float kTimeCharacterSize = 0.09f;
 // The pictures of the level's main item (its gem), its pickup goal and its timed goal.
 inline constexpr const char* kMainPicture = "GoalPictureGem";
 inline constexpr const char* kPickupPicture = "GoalPictureBag";

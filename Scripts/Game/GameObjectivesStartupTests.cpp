@@ -5,11 +5,17 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/Screens.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -32,7 +38,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -89,6 +98,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-objectives-XXXXXX");
+        // The panel is read back from the frame.
+        SetPresentReadbackGLES(true);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
         LoadSceneOperation* load = nullptr;
@@ -114,7 +125,25 @@ protected:
     static void TearDownTestSuite()
     {
         EndPlayer(s_Harness);
+        SetPresentReadbackGLES(false);
         RemoveBundle(s_Bundle);
+    }
+
+    // The frame's pixel where the level camera shows the world point, as 0xRRGGBBAA.
+    static std::uint32_t PixelOf(const plat::CapturedFrame& frame, const ZizavEngine::Vector3& world)
+    {
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        GameObject* eye = scene != nullptr ? scene->FindRoot(Manifest::Level::kCamera) : nullptr;
+        const Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
+        if (camera == nullptr || frame.width == 0)
+            return 0;
+        // The camera's screen points, on the frame's pixels.
+        const Vector3f at = camera->WorldToScreenPoint(Vector3f(world.x, world.y, world.z));
+        const float sx = float(frame.width) / float(ZizavEngine::Screen::get_width());
+        const float sy = float(frame.height) / float(ZizavEngine::Screen::get_height());
+        const int x = std::clamp(int(std::floor(at.x * sx)), 0, int(frame.width) - 1);
+        const int y = std::clamp(int(frame.height) - 1 - int(std::floor(at.y * sy)), 0, int(frame.height) - 1);
+        return frame.Pixel(std::uint32_t(x), std::uint32_t(y));
     }
 
     static bool Command(std::int32_t code)
@@ -205,6 +234,26 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
     const ZizavEngine::Vector3 size = gem->get_transform()->get_localScale();
     EXPECT_FLOAT_EQ(Names::kPictureScale, size.x);
     EXPECT_FLOAT_EQ(1.0f, size.z);
+
+    // On screen, under the pause dialog's frame once it has grown in: the ruby on the slate main
+    // slot, the done goal's gold plate, the open goal's slate plate.
+    ASSERT_TRUE(s_Harness->Frames(40));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    if (const char* shot = std::getenv("COBBLE_OBJECTIVES_SHOT"))
+        plat::WritePNG(std::string(shot) + ".objectives.png", frame);
+    const auto rgb = [](std::uint32_t pixel) { return std::array<int, 3> {int(pixel >> 24), int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF)}; };
+    const std::array<int, 3> ruby = rgb(PixelOf(frame, gem->get_transform()->get_position()));
+    EXPECT_GT(ruby[0], ruby[1] + 60) << "red over green";
+    EXPECT_GT(ruby[0], ruby[2] + 60) << "red over blue";
+    ZizavEngine::Vector3 rim = panel->goalSlotA->get_transform()->get_position();
+    rim.y -= Names::kSlotSize * 0.4f;
+    const std::array<int, 3> gold = rgb(PixelOf(frame, rim));
+    EXPECT_GT(gold[0], gold[2] + 60) << "gold: red over blue";
+    rim = panel->goalSlotB->get_transform()->get_position();
+    rim.y -= Names::kSlotSize * 0.4f;
+    const std::array<int, 3> slate = rgb(PixelOf(frame, rim));
+    EXPECT_GT(slate[2], slate[0] + 20) << "slate: blue over red";
     ASSERT_TRUE(Command(Cobblecart::kCommandResume));
 }
 
