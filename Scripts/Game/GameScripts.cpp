@@ -158,6 +158,8 @@ DO2RUR_DEFINE(Cobblecart::ValuedPartBase, "Cobblecart.dll", "Cobblecart", "Value
 DO2RUR_DEFINE(Cobblecart::ValuedPart, "Cobblecart.dll", "Cobblecart", "ValuedPart")
 DO2RUR_DEFINE(Cobblecart::LevelPickup, "Cobblecart.dll", "Cobblecart", "LevelPickup")
 DO2RUR_DEFINE(Cobblecart::PickupEffect, "Cobblecart.dll", "Cobblecart", "PickupEffect")
+DO2RUR_DEFINE(Cobblecart::GoalItemPicture, "Cobblecart.dll", "Cobblecart", "GoalItemPicture", .serializable())
+DO2RUR_DEFINE(Cobblecart::GoalItemHolder, "Cobblecart.dll", "Cobblecart", "GoalItemHolder", .serializable())
 DO2RUR_DEFINE(Cobblecart::Challenge, "Cobblecart.dll", "Cobblecart", "Challenge")
 DO2RUR_DEFINE(Cobblecart::TimedChallenge, "Cobblecart.dll", "Cobblecart", "TimedChallenge")
 DO2RUR_DEFINE(Cobblecart::PickupChallenge, "Cobblecart.dll", "Cobblecart", "PickupChallenge")
@@ -240,7 +242,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
-    a.Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
+    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();

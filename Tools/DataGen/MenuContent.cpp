@@ -50,6 +50,7 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
@@ -853,6 +854,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     b.Picture(on, MenuLook::kGoldStar, 2);
     GameObject& off = b.Make("Off", Vector3f(0, 0, 0), &dot);
     b.Picture(off, MenuLook::kDot, 2);
+    b.Attach<Cobblecart::PageDot>(dot);
     dot.SetActive(false);
     episode.newBadgePrefab = MenuWrap(badge);
     episode.lockPrefab = MenuWrap(lock);

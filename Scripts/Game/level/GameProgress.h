@@ -321,6 +321,8 @@ class GamePlatform
 {
 public:
     static std::int32_t get_Current() { return 0; }
+    // A desktop with a keyboard: paged menus keep their arrow buttons and keys.
+    static bool get_IsDevice() { return false; }
     static std::string get_PersistentDataPath();
 };
 }

@@ -25,6 +25,8 @@ namespace Cobblecart
 {
 class BasePart;
 class Challenge;
+class GoalItemHolder;
+class GoalItemPicture;
 class ContraptionController;
 class HiddenItem;
 class GameMode;
@@ -320,6 +322,12 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, goalItemsCollected)
     // The objective the results screen picked before it opens the objective view.
     DO2RUR_FIELD(Public, std::int32_t, selectedObjectiveValue)
+    // Set, the level shows no objectives; the main item, and the pictures of the pickup and timed
+    // objectives, for their goal icons.
+    DO2RUR_FIELD(Public, bool, noObjectives)
+    DO2RUR_FIELD(Public, GoalItemHolder*, mainGoalItem)
+    DO2RUR_FIELD(Public, GoalItemPicture*, pickupGoalPicture)
+    DO2RUR_FIELD(Public, GoalItemPicture*, timedGoalPicture)
     // Hidden items: how many the level places (negative: the catalogue's number), how many were
     // found here, and where those still hidden lie (slot name to item key).
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)

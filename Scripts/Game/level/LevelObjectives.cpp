@@ -97,6 +97,17 @@ System::Collections::Generic::List<float>* LevelManager::get_Timers()
     return timers;
 }
 
+namespace
+{
+plat::do2rur::Array<GoalItemPicture*>* PicturesOf(GoalItemPicture* picture)
+{
+    auto* pictures = plat::do2rur::NewArray<GoalItemPicture*>(picture != nullptr ? 1 : 0);
+    if (picture != nullptr)
+        (*pictures)[0] = picture;
+    return pictures;
+}
+}
+
 void LevelManager::BuildObjectives()
 {
     // The level's two challenges: the pickup on the way, and the goal within the level's time.
@@ -106,6 +117,7 @@ void LevelManager::BuildObjectives()
     {
         auto* pickup = AddComponentTo<PickupChallenge>(get_gameObject());
         pickup->identifier = 1;
+        pickup->itemPictures = PicturesOf(pickupGoalPicture);
         list->Add(pickup);
     }
     if (targetTime > 0.0f)
@@ -113,6 +125,7 @@ void LevelManager::BuildObjectives()
         auto* timed = AddComponentTo<TimedChallenge>(get_gameObject());
         timed->identifier = 2;
         timed->time = targetTime;
+        timed->itemPictures = PicturesOf(timedGoalPicture);
         list->Add(timed);
     }
 }

@@ -28,6 +28,13 @@
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/screens/ModelPreview.h"
+#include "Scripts/Game/screens/GoalIcon.h"
+#include "Scripts/Game/screens/ObjectivesPanel.h"
+#include "Scripts/Game/common/SharedResources.h"
+#include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/ui/LevelGrid.h"
+#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/ui/PageScroller.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Game/screens/HorizontalDrifter.h"
 #include "Scripts/Game/screens/ParallaxBackground.h"
@@ -101,6 +108,14 @@ DO2RUR_DEFINE(Cobblecart::StateGatedPart, "Cobblecart.dll", "Cobblecart", "State
 DO2RUR_DEFINE(Cobblecart::DragLever::Pair, "Cobblecart.dll", "Cobblecart", "DragLever/Pair")
 DO2RUR_DEFINE(Cobblecart::DragLever, "Cobblecart.dll", "Cobblecart", "DragLever")
 DO2RUR_DEFINE(Cobblecart::ModelPreview, "Cobblecart.dll", "Cobblecart", "ModelPreview")
+DO2RUR_DEFINE(Cobblecart::SharedResources, "Cobblecart.dll", "Cobblecart", "SharedResources")
+DO2RUR_DEFINE(Cobblecart::GoalIcon, "Cobblecart.dll", "Cobblecart", "GoalIcon")
+DO2RUR_DEFINE(Cobblecart::ObjectivesPanel, "Cobblecart.dll", "Cobblecart", "ObjectivesPanel")
+DO2RUR_DEFINE(Cobblecart::PopupController, "Cobblecart.dll", "Cobblecart", "PopupController")
+DO2RUR_DEFINE(Cobblecart::PageDot, "Cobblecart.dll", "Cobblecart", "PageDot")
+DO2RUR_DEFINE(Cobblecart::PageChangedEvent, "Cobblecart.dll", "Cobblecart", "PageChangedEvent")
+DO2RUR_DEFINE(Cobblecart::PageScroller, "Cobblecart.dll", "Cobblecart", "PageScroller")
+DO2RUR_DEFINE(Cobblecart::LevelGrid, "Cobblecart.dll", "Cobblecart", "LevelGrid")
 DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "MenuPanelLayout")
 DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
 DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
@@ -153,6 +168,8 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<FrameLayout>();
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
+    a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();
+    a.Reg<PageDot>().Reg<PageChangedEvent>().Reg<PageScroller>().Reg<LevelGrid>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
     a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();

@@ -26,6 +26,20 @@ plat::do2rur::Array<ZizavEngine::Component*>* ComponentsBelow(ZizavEngine::GameO
     return IsAlive(root) ? root->GetComponentsInChildren(type, true) : nullptr;
 }
 
+// The renderers below the root that draw now: the ones an opening may switch off and back on.
+plat::do2rur::Array<ZizavEngine::Component*>* DrawingRenderersBelow(ZizavEngine::GameObject* root)
+{
+    plat::do2rur::Array<ZizavEngine::Component*>* all = ComponentsBelow(root, TypeOfClass<ZizavEngine::Renderer>());
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*all)[i]); IsAlive(renderer) && renderer->get_enabled())
+            (*all)[count++] = renderer;
+    auto* drawing = plat::do2rur::NewArray<ZizavEngine::Component*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*drawing)[i] = (*all)[i];
+    return drawing;
+}
+
 void SetComponentEnabled(ZizavEngine::Component* component, bool on)
 {
     if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(component); IsAlive(renderer))
@@ -216,7 +230,8 @@ void Dialog::PlayOpenAnimation()
 {
     if (!IsAlive(skeleton) || !IsAlive(animationAnchor))
         return;
-    openingRenderers = ComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::Renderer>());
+    // Renderers its content keeps off stay off after the first frame.
+    openingRenderers = DrawingRenderersBelow(get_gameObject());
     for (std::int32_t i = 0; openingRenderers != nullptr && i < openingRenderers->Length(); ++i)
         SetComponentEnabled((*openingRenderers)[i], false);
     skeleton->Stop();

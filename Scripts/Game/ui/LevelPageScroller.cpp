@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/PageDot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,15 +193,12 @@ void LevelPageScroller::CreateDots()
 void LevelPageScroller::UpdateDots()
 {
     for (std::int32_t i = 0; dots != nullptr && i < dots->Length(); ++i)
-        if (IsAlive((*dots)[i]))
+        if (PageDot* dot = GetComponentOf<PageDot>((*dots)[i]))
         {
-            // A dot's "on" and "off" children.
-            ZizavEngine::Transform* dot = (*dots)[i]->get_transform();
-            if (dot->get_childCount() >= 2)
-            {
-                dot->GetChild(0)->get_gameObject()->SetActive(i == currentPage);
-                dot->GetChild(1)->get_gameObject()->SetActive(i != currentPage);
-            }
+            if (i == currentPage)
+                dot->Select();
+            else
+                dot->Deselect();
         }
 }
 

@@ -1,0 +1,345 @@
+// Paged rows of menu buttons on the player, in the data set's episode screen: a level grid lays
+// its buttons out in one row or in pages one view wide with the episode row's drawn page dots,
+// turns the page by swipe and arrow key, eases there and keeps the page per scene; a page
+// scroller follows the pointer, turns its page on a long enough release and reports each change.
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/PageGrid.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/LevelGrid.h"
+#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/ui/PageScroller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+using ZizavEngine::Vector3;
+namespace Grid = Manifest::PageGrid;
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::Transform* parent = nullptr)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    if (parent != nullptr)
+        object->get_transform()->set_parent(parent);
+    return object;
+}
+
+std::vector<std::pair<int, int>> s_Changes;
+void HeardChange(System::Object*, std::int32_t oldPage, std::int32_t newPage) { s_Changes.emplace_back(oldPage, newPage); }
+
+class GamePageGridStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-pagegrid-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        LoadSceneOperation* load = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Menus::kEpisodeSelectScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        ASSERT_NE(nullptr, load);
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        ASSERT_TRUE(s_Harness->Frames(3));
+        // The episode row gives its drawn dot and steps aside, so that no swipe here taps an
+        // episode button.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* episodes = plat::do2rur::As<Cobblecart::LevelPageScroller>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::LevelPageScroller>()));
+            ASSERT_NE(nullptr, episodes);
+            s_DotPrefab = episodes->dotPrefab;
+            episodes->get_gameObject()->SetActive(false);
+        }));
+    }
+    static void TearDownTestSuite()
+    {
+        s_DotPrefab = nullptr;
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    // The episode row's drawn dot.
+    static ZizavEngine::GameObject* DotPrefab() { return s_DotPrefab; }
+
+    // A grid of n buttons, set up by the case and started a frame later.
+    template<class Setup>
+    static Cobblecart::LevelGrid* MakeGrid(int n, Setup setup)
+    {
+        Cobblecart::LevelGrid* grid = nullptr;
+        const bool made = s_Harness->Step([&] {
+            ZizavEngine::GameObject* root = NewObject("TestLevelGrid");
+            root->SetActive(false);
+            ZizavEngine::GameObject* content = NewObject(Grid::kContentName, root->get_transform());
+            grid = Cobblecart::AddComponentTo<Cobblecart::LevelGrid>(root);
+            for (int i = 0; i < n; ++i)
+                grid->buttons->Add(NewObject(("TestLevelButton" + std::to_string(i)).c_str(), content->get_transform()));
+            grid->dotPrefab = DotPrefab();
+            grid->prevButton = NewObject("TestPrev", root->get_transform());
+            grid->nextButton = NewObject("TestNext", root->get_transform());
+            grid->notifyFlow = false;
+            setup(grid);
+            root->SetActive(true);
+        });
+        return made && s_Harness->Frames(2) ? grid : nullptr;
+    }
+
+    static float ViewWidth()
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        return camera->get_orthographicSize() * 2.0f * float(ZizavEngine::Screen::get_width()) / float(ZizavEngine::Screen::get_height());
+    }
+
+    // A press, a drag over the scripted pixels and a release, a frame each.
+    static bool Swipe(float fromX, float byX)
+    {
+        s_Pointer = Cobblecart::PointerRecord {};
+        s_Pointer.position = Vector3 {fromX, kScreenHeight * 0.5f, 0.0f};
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        if (!s_Harness->Frames(1))
+            return false;
+        for (int step = 1; step <= 4; ++step)
+        {
+            s_Pointer.position.x = fromX + byX * float(step) / 4.0f;
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        s_Pointer.held = false;
+        s_Pointer.released = true;
+        const bool ran = s_Harness->Frames(1);
+        s_Pointer = Cobblecart::PointerRecord {};
+        return ran;
+    }
+    // The scripted pixels of a sixteenth of the screen's width.
+    static float SwipeThreshold() { return kScreenWidth / 16.0f; }
+
+    static void Destroy(Cobblecart::LevelGrid* grid)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(grid->get_gameObject()); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    // Static data is a root of the collector.
+    static inline ZizavEngine::GameObject* s_DotPrefab = nullptr;
+};
+std::filesystem::path* GamePageGridStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GamePageGridStartup::s_Harness = nullptr;
+
+TEST_F(GamePageGridStartup, TenButtonsFourAPageMakeThreePagesEachRowCentredWithTheDrawnDots)
+{
+    ASSERT_NE(nullptr, DotPrefab());
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::PageDot>(DotPrefab())) << "the episode row's dot is a page dot";
+    // Spacing 1 fits more than four to a view; four is the cap.
+    Cobblecart::LevelGrid* grid = MakeGrid(10, [](Cobblecart::LevelGrid* g) {
+        g->maxPerPage = 4;
+        g->minSpacing = 1.0f;
+    });
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(3, grid->get_PageCount());
+    EXPECT_EQ(4, grid->get_PerPage());
+    EXPECT_FLOAT_EQ(Cobblecart::LevelGrid::kPagedEdgeMargin, grid->edgeMargin);
+    const float w = ViewWidth();
+    // Pages of 4, 4 and 2, each row centred on its own view width: 1 apart.
+    const int onPage[3] = {4, 4, 2};
+    for (int i = 0; i < 10; ++i)
+    {
+        const int page = i / 4;
+        const float expected = -0.5f * float(onPage[page] - 1) + w * float(page) + float(i % 4);
+        ASSERT_TRUE(s_Harness->Step([&] {}));
+        const float placed = (*grid->buttons)[i]->get_transform()->get_position().x - grid->get_Content()->get_transform()->get_position().x;
+        EXPECT_NEAR(expected, placed, 1e-3f) << i;
+    }
+    // Three drawn dots in page order, the first selected.
+    ASSERT_EQ(3, grid->get_Dots()->Count());
+    for (int i = 0; i < 3; ++i)
+    {
+        Cobblecart::PageDot* dot = (*grid->get_Dots())[i];
+        ASSERT_TRUE(IsAlive(dot));
+        EXPECT_EQ(i == 0, dot->selectedLook->get_activeSelf()) << i;
+        EXPECT_EQ(i != 0, dot->normalLook->get_activeSelf()) << i;
+    }
+    EXPECT_EQ(Grid::kDotsRootName, Utf8((*grid->get_Dots())[0]->get_transform()->get_parent()->get_gameObject()->get_name()));
+    EXPECT_TRUE(grid->nextButton->get_activeSelf());
+    // A button's page by its place among the buttons.
+    EXPECT_EQ(2, grid->GetPageOfButton((*grid->buttons)[9]));
+    EXPECT_EQ(0, grid->GetPageOfButton(grid->prevButton));
+    Destroy(grid);
+}
+
+TEST_F(GamePageGridStartup, ButtonsThatFitTheViewStandInOneRowWithoutDotsOrArrows)
+{
+    Cobblecart::LevelGrid* grid = MakeGrid(2, [](Cobblecart::LevelGrid*) {});
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(1, grid->get_PageCount());
+    EXPECT_EQ(0, grid->get_Dots()->Count());
+    EXPECT_FALSE(grid->prevButton->get_activeSelf());
+    EXPECT_FALSE(grid->nextButton->get_activeSelf());
+    // Wider than the largest spacing: two buttons 6 apart about the middle.
+    const float origin = grid->get_Content()->get_transform()->get_position().x;
+    const float a = (*grid->buttons)[0]->get_transform()->get_position().x - origin;
+    const float b = (*grid->buttons)[1]->get_transform()->get_position().x - origin;
+    EXPECT_NEAR(6.0f, b - a, 1e-3f);
+    EXPECT_NEAR(0.0f, a + b, 1e-3f);
+    Destroy(grid);
+}
+
+TEST_F(GamePageGridStartup, ASwipeOrAnArrowKeyTurnsThePageWhichTheGridEasesToAndKeeps)
+{
+    const std::string key = Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Grid::kPageSaveKeySuffix;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::SetIntAndSave(key, 0); }));
+    const auto fourAPage = [](Cobblecart::LevelGrid* g) {
+        g->maxPerPage = 4;
+        g->minSpacing = 1.0f;
+    };
+    Cobblecart::LevelGrid* grid = MakeGrid(10, fourAPage);
+    ASSERT_NE(nullptr, grid);
+    ASSERT_EQ(0, grid->get_CurrentPage());
+    // Half the threshold to the left stays; twice it turns to the next page.
+    ASSERT_TRUE(Swipe(kScreenWidth * 0.6f, -SwipeThreshold() * 0.5f));
+    EXPECT_EQ(0, grid->get_CurrentPage());
+    ASSERT_TRUE(Swipe(kScreenWidth * 0.6f, -SwipeThreshold() * 2.0f));
+    EXPECT_EQ(1, grid->get_CurrentPage());
+    EXPECT_TRUE((*grid->get_Dots())[1]->selectedLook->get_activeSelf());
+    EXPECT_FALSE((*grid->get_Dots())[0]->selectedLook->get_activeSelf());
+    // The right arrow key steps on, the left one back; never past the last page.
+    for (int keyCode : {275, 275, 275})
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(keyCode); }));
+    EXPECT_EQ(2, grid->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(276); }));
+    EXPECT_EQ(1, grid->get_CurrentPage());
+    // The page is kept once the content is within a unit of it.
+    const auto kept = [&] {
+        int page = -2;
+        EXPECT_TRUE(s_Harness->Step([&] { page = Cobblecart::SaveSettings::GetInt(key, -1); }));
+        return page;
+    };
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, kept()) << "not yet there";
+    float left = 1e9f;
+    for (int frame = 0; frame < 600 && kept() != 1; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, kept());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const int width = ZizavEngine::Screen::get_width();
+        const float target = -Cobblecart::GuiManager::FindTaggedComponent()->ScreenToWorldPoint(Vector3 {float(width + width / 2), 0.0f, 0.0f}).x;
+        left = std::fabs(target - grid->get_Content()->get_transform()->get_position().x);
+    }));
+    EXPECT_LT(left, 1.0f);
+    int fromContent = -1;
+    ASSERT_TRUE(s_Harness->Step([&] { fromContent = grid->GetPageFromContentPosition(); }));
+    EXPECT_EQ(1, fromContent);
+    // A new grid in the scene opens on the kept page.
+    Destroy(grid);
+    Cobblecart::LevelGrid* again = MakeGrid(10, fourAPage);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(1, again->get_CurrentPage());
+    Destroy(again);
+}
+
+TEST_F(GamePageGridStartup, APageScrollerFollowsTheDragTurnsOnALongReleaseAndReportsEachChange)
+{
+    Cobblecart::PageScroller* scroller = nullptr;
+    ZizavEngine::Transform* content = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* root = NewObject("TestPageScroller");
+        content = NewObject("TestPages", root->get_transform())->get_transform();
+        scroller = Cobblecart::AddComponentTo<Cobblecart::PageScroller>(root);
+        scroller->content = content;
+        scroller->set_PageCount(3);
+        scroller->add_PageChanged(nullptr, &HeardChange);
+        scroller->SnapToPage(1);
+        scroller->SnapToPage(0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Changes.clear();
+    const float home = content->get_localPosition().x;
+    EXPECT_NEAR(scroller->PagePosition(0).x, home, 1e-4f);
+
+    // While held the content follows the pointer; a short release eases back.
+    s_Pointer = Cobblecart::PointerRecord {};
+    s_Pointer.position = Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Pointer.position.x -= SwipeThreshold() * 0.5f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_LT(content->get_localPosition().x, home - 0.01f);
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Pointer = Cobblecart::PointerRecord {};
+    EXPECT_EQ(0, scroller->get_CurrentPage());
+    EXPECT_TRUE(s_Changes.empty());
+    for (int frame = 0; frame < 600 && std::fabs(content->get_localPosition().x - home) > 0.01f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(home, content->get_localPosition().x, 0.01f);
+
+    // A long swipe to the left turns to the next page; on the last page it stays, unheard.
+    ASSERT_TRUE(Swipe(kScreenWidth * 0.6f, -SwipeThreshold() * 2.0f));
+    EXPECT_EQ(1, scroller->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] { scroller->SnapToPage(2); }));
+    ASSERT_TRUE(Swipe(kScreenWidth * 0.6f, -SwipeThreshold() * 2.0f));
+    EXPECT_EQ(2, scroller->get_CurrentPage());
+    ASSERT_EQ(2u, s_Changes.size());
+    EXPECT_EQ(std::make_pair(0, 1), s_Changes[0]);
+    EXPECT_EQ(std::make_pair(1, 2), s_Changes[1]);
+    // Fewer pages move it to the new last one; none is refused and changes nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { scroller->set_PageCount(2); }));
+    EXPECT_EQ(1, scroller->get_CurrentPage());
+    EXPECT_EQ(std::make_pair(2, 1), s_Changes.back());
+    bool refused = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        try
+        {
+            scroller->set_PageCount(0);
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            refused = true;
+        }
+    }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(2, scroller->get_PageCount());
+    // Out-of-range pages are ignored.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        scroller->SetCurrentPage(5);
+        scroller->SnapToPage(-1);
+    }));
+    EXPECT_EQ(1, scroller->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        scroller->remove_PageChanged(nullptr, &HeardChange);
+        ZizavEngine::Object::Destroy(scroller->get_gameObject());
+    }));
+}
+}

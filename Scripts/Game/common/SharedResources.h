@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The persistent manager of materials the game shares: each material's variants by code, made
+// on first request and kept for the manager's life. It is made from its resource prefab the
+// first time it is asked for.
+namespace ZizavEngine
+{
+class Material;
+}
+
+namespace Cobblecart
+{
+class SharedResources : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(SharedResources, ZizavEngine::NuboBehaviour)
+public:
+    // Index-aligned: the source material, the code and the variant made for them.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, variantSources)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantCodes)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, variants)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+
+    static SharedResources* get_Instance();
+    static bool get_Exists();
+    // The cached variant of the material for the code; null for a null material.
+    ZizavEngine::Material* GetMaterialVariant(ZizavEngine::Material* material, std::int32_t code);
+    std::int32_t get_VariantCount() { return variants != nullptr ? variants->Count() : 0; }
+    DO2RUR_END
+};
+}
