@@ -23,6 +23,7 @@
 #include "Content/Manifest/Contraption.h"
 #include "Content/Manifest/ContraptionFiles.h"
 #include "Content/Manifest/Counters.h"
+#include "Content/Manifest/CostDialogs.h"
 #include "Content/Manifest/Crates.h"
 #include "Content/Manifest/CrashReport.h"
 #include "Content/Manifest/Credits.h"
