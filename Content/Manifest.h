@@ -7,6 +7,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Air.h"
 #include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/AnalyticsEvents.h"
 #include "Content/Manifest/Animation.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Audio.h"

@@ -69,3 +69,24 @@ inline constexpr float kAt[2] = {0.0f, 0.5f};
 inline constexpr float kPlateSize[2] = {5.0f, 3.2f};
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// The growth meter's two saved switches, and the offer badge under the level camera: a drawn
+// gift button that shows while either switch is set, with a drawn star marker put on it until
+// the offer was seen.
+namespace GrowthMeter
+{
+inline constexpr const char* kSwitchAKey = "growthMeter.switchA";
+inline constexpr const char* kSwitchBKey = "growthMeter.switchB";
+}
+namespace OfferBadge
+{
+inline constexpr const char* kObject = "OfferBadge";
+inline constexpr const char* kMarkerPrefab = "OfferBadgeMarker";
+inline constexpr const char* kSeenKey = "offerBadge.seen";
+inline constexpr float kMarkerAt[3] = {1.1f, 1.1f, -1.0f};
+inline constexpr float kAt[2] = {-3.0f, 2.0f};
+inline constexpr float kSize = 1.2f;
+}
+} // namespace Manifest

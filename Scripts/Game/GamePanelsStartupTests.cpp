@@ -47,7 +47,16 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Content/Manifest/AnalyticsEvents.h"
 #include "Content/Manifest/CostDialogs.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/ui/OfferBadge.h"
+#include "Content/Manifest/Flow.h"
+#include "Scripts/Game/level/AnalyticsEvents.h"
+#include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 #include "Content/Manifest/Tutorial.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -1262,6 +1271,148 @@ TEST_F(GamePanelsStartup, AnEntryButtonOfAHeldBackFeatureSaysLockedUntilTheFeatu
         EXPECT_TRUE(GetComponentOf<Cobblecart::EntryButton>(open)->get_IsWiredOpen());
         EXPECT_EQ("OpenEntry", InvokedMethod(GetComponentOf<Cobblecart::CallbackHolder>(open)));
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummaryAndNothingWhileAnalyticsIsOff)
+{
+    namespace Events = Manifest::AnalyticsEvents;
+    std::unique_ptr<CostDialogRun> run;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        run = std::make_unique<CostDialogRun>();
+        Cobblecart::CloudAnalyticsProxy* proxy = run->proxy;
+        Cobblecart::GameProgress::SetCurrencyB(35);
+        Cobblecart::GameProgress::SetCounterC(4);
+        const auto names = [&] {
+            std::vector<std::string> out;
+            for (std::int32_t i = 0; i < proxy->get_QueuedCount(); ++i)
+                out.push_back(proxy->QueuedName(i)->ToUtf8());
+            return out;
+        };
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        ASSERT_TRUE(IsAlive(flow));
+        const std::int32_t state = flow->get_State();
+
+        // The place event and its summary: two events, in this order.
+        Cobblecart::AnalyticsEvents::LogPlaceEvent(System::String::New("shop"), 12);
+        ASSERT_EQ(std::vector<std::string>({Events::kEventA, Events::kSummaryEvent}), names());
+        Cobblecart::AnalyticsParameters* place = proxy->QueuedParameters(0);
+        EXPECT_EQ(Events::kPlaceKind, place->GetText(Events::kKindKey));
+        EXPECT_EQ(Events::kSourceValue, place->GetText(Events::kSourceKey));
+        EXPECT_EQ("12", place->GetText(Events::kAmountKey));
+        EXPECT_EQ("shop", place->GetText(Events::kDetailKey));
+        EXPECT_EQ(Manifest::Flow::kStateNames[state], place->GetText(Events::kStateKey));
+        EXPECT_EQ(state == Cobblecart::kFlowPlaying ? flow->GetCurrentLevelName()->ToUtf8() : std::string(Events::kNoPlace), place->GetText(Events::kPlaceKey));
+        EXPECT_EQ(Cobblecart::Cooldown::get_IsActive() ? Events::kCooldownOn : Events::kCooldownOff, place->GetText(Events::kCooldownKey));
+        EXPECT_EQ(7, place->get_Count());
+        Cobblecart::AnalyticsParameters* summary = proxy->QueuedParameters(1);
+        EXPECT_EQ(9, summary->get_Count());
+        EXPECT_EQ("35", summary->GetText(Events::kSummaryKeys[0]));
+        EXPECT_EQ("4", summary->GetText(Events::kSummaryKeys[1]));
+
+        // The second form's kind is the notified counter's key and it has no cooldown entry; the
+        // kind form takes the caller's kind and a null detail.
+        Cobblecart::AnalyticsEvents::LogPlaceEventB(nullptr, 3);
+        Cobblecart::AnalyticsEvents::LogPlaceEventWithKind(System::String::New("wheel"), nullptr, -2);
+        ASSERT_EQ(6, proxy->get_QueuedCount());
+        EXPECT_EQ(Events::kNotifiedCounterKey, proxy->QueuedParameters(2)->GetText(Events::kKindKey));
+        EXPECT_EQ(6, proxy->QueuedParameters(2)->get_Count());
+        EXPECT_EQ("wheel", proxy->QueuedParameters(4)->GetText(Events::kKindKey));
+        EXPECT_EQ(Events::kSourceValueWithKind, proxy->QueuedParameters(4)->GetText(Events::kSourceKey));
+        EXPECT_EQ("-2", proxy->QueuedParameters(4)->GetText(Events::kAmountKey));
+        EXPECT_EQ(nullptr, proxy->QueuedParameters(4)->Get(System::String::New(Events::kDetailKey)));
+
+        // Alone: the summary, the B form with its summary, and the collection progress, whose
+        // keys end in each category's total.
+        Cobblecart::AnalyticsEvents::LogProgressSummary();
+        Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
+        const std::vector<std::string> all = names();
+        ASSERT_EQ(10u, all.size());
+        EXPECT_EQ(std::vector<std::string>({Events::kSummaryEvent, Events::kEventB, Events::kSummaryEvent, Events::kCollectionEvent}),
+            std::vector<std::string>(all.begin() + 6, all.end()));
+        Cobblecart::AnalyticsParameters* collection = proxy->QueuedParameters(9);
+        ASSERT_EQ(3, collection->get_Count());
+        for (int category = 1; category <= 3; ++category)
+        {
+            const std::string key = Events::kCategoryPrefixes[category - 1] + std::to_string(Cobblecart::ObjectNameFlags::GetTypeTotal(category));
+            EXPECT_EQ(key, collection->KeyAt(category - 1)->ToUtf8());
+        }
+
+        // An object's flag set the first time reports the collection once.
+        auto* piece = plat::do2rur::New<GameObject>(System::String::New("AnalyticsTestPiece"));
+        m_Made.push_back(piece);
+        Cobblecart::ObjectNameFlags::Set(piece, "test");
+        Cobblecart::ObjectNameFlags::Set(piece, "test");
+        EXPECT_EQ(11, proxy->get_QueuedCount());
+        EXPECT_EQ(Events::kCollectionEvent, names().back());
+
+        // Off: nothing at all.
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+        Cobblecart::AnalyticsEvents::LogPlaceEvent(System::String::New("shop"), 1);
+        Cobblecart::AnalyticsEvents::LogPlaceEventB(nullptr, 1);
+        Cobblecart::AnalyticsEvents::LogPlaceEventWithKind(nullptr, nullptr, 1);
+        Cobblecart::AnalyticsEvents::LogWithSummary(Cobblecart::AnalyticsParameters::Make());
+        Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
+        Cobblecart::AnalyticsEvents::LogProgressSummary();
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+        EXPECT_EQ(11, proxy->get_QueuedCount());
+        Cobblecart::GameProgress::SetCounterC(0);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPurchaseRefreshesItAndMarksItOnce)
+{
+    namespace B = Manifest::OfferBadge;
+    const auto markers = [](GameObject* badge) {
+        int count = 0;
+        for (std::int32_t i = 0; i < badge->get_transform()->get_childCount(); ++i)
+            count += badge->get_transform()->GetChild(i)->get_gameObject()->get_name()->ToUtf8().rfind(B::kMarkerPrefab, 0) == 0 ? 1 : 0;
+        return count;
+    };
+    GameObject* badge = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GrowthMeter::SetSwitchA(false);
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        Cobblecart::OfferBadge::set_Seen(false);
+        badge = CopyOf(B::kObject);
+        ASSERT_TRUE(IsAlive(badge));
+        badge->SetActive(true);
+        // Its awake hid it: neither switch is set.
+        EXPECT_FALSE(badge->get_activeSelf());
+        EXPECT_EQ(0, markers(badge));
+        // A purchase of another product, or one that did not deliver, changes nothing.
+        Cobblecart::GrowthMeter::SetSwitchB(true);
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {12, true});
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, false});
+        EXPECT_FALSE(badge->get_activeSelf());
+        // An offer's purchase shows it with its marker, once however often it refreshes.
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, true});
+        EXPECT_TRUE(badge->get_activeSelf());
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {48, true});
+        EXPECT_EQ(1, markers(badge));
+        ZizavEngine::Transform* marker = badge->get_transform()->GetChild(badge->get_transform()->get_childCount() - 1);
+        EXPECT_NEAR(1.1f, marker->get_localPosition().x, 1e-4f);
+        EXPECT_NEAR(1.1f, marker->get_localPosition().y, 1e-4f);
+        EXPECT_NEAR(-1.0f, marker->get_localPosition().z, 1e-4f);
+        EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
+    }));
+
+    // A switch set and the offer seen: shown at once without a marker.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::OfferBadge::set_Seen(true);
+        GameObject* seen = CopyOf(B::kObject);
+        ASSERT_TRUE(IsAlive(seen));
+        seen->SetActive(true);
+        EXPECT_TRUE(seen->get_activeSelf());
+        EXPECT_EQ(0, markers(seen));
+        // Destroyed, the waiting badge leaves the channel: a later purchase reaches nobody.
+        ZizavEngine::Object::DestroyImmediate(badge);
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, true});
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        Cobblecart::OfferBadge::set_Seen(false);
     }));
 }
 }

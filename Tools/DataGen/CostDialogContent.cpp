@@ -18,6 +18,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/ConnectOfferDialog.h"
 #include "Scripts/Game/ui/CostDialog.h"
+#include "Scripts/Game/ui/OfferBadge.h"
 #include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -225,6 +226,58 @@ void MakeCostDialog(GameObject& camera, Material& look, const FontContent& fonts
     root.SetActive(false);
 }
 
+// A gift box: a red box with a golden ribbon and bow on a round blue plate.
+Canvas OfferGiftPicture(float size)
+{
+    Canvas c(int(size * kCostPixelsPerUnit), int(size * kCostPixelsPerUnit), size, size);
+    const float m = size * 0.5f;
+    Style plate;
+    plate.fill = RadialGradient(m * 0.8f, m * 1.2f, m, Rgb(120, 180, 240), Rgb(40, 80, 160));
+    plate.outline = Rgb(20, 36, 74);
+    plate.outlineWidth = 0.05f;
+    plate.bevelWidth = 0.08f;
+    plate.bevelStrength = 0.35f;
+    c.Draw(Disc(m, m, m * 0.94f), plate);
+    Style box;
+    box.fill = VerticalGradient(Rgb(240, 90, 80), size, Rgb(160, 30, 30), 0.0f);
+    box.outline = Rgb(80, 14, 14);
+    box.outlineWidth = 0.03f;
+    c.Draw(RoundedRect(m, m * 0.82f, m * 0.5f, m * 0.4f, m * 0.06f), box);
+    Style ribbon;
+    ribbon.fill = VerticalGradient(Rgb(255, 230, 120), size, Rgb(210, 150, 30), 0.0f);
+    ribbon.outline = Rgb(110, 70, 10);
+    ribbon.outlineWidth = 0.02f;
+    c.Draw(Union(RoundedRect(m, m * 0.82f, m * 0.1f, m * 0.4f, m * 0.02f), Union(Disc(m * 0.82f, m * 1.32f, m * 0.14f), Disc(m * 1.18f, m * 1.32f, m * 0.14f))), ribbon);
+    return c;
+}
+
+// The unseen marker: a small golden star.
+Canvas OfferMarkerPicture()
+{
+    const float size = 0.6f;
+    Canvas c(int(size * kCostPixelsPerUnit), int(size * kCostPixelsPerUnit), size, size);
+    Style star;
+    star.fill = RadialGradient(size * 0.5f, size * 0.55f, size * 0.5f, Rgb(255, 250, 170), Rgb(240, 170, 30));
+    star.outline = Rgb(120, 70, 10);
+    star.outlineWidth = 0.025f;
+    c.Draw(Star(size * 0.5f, size * 0.5f, size * 0.46f, size * 0.2f, 5), star);
+    return c;
+}
+
+void MakeOfferBadge(GameObject& camera, Material& look, GameLevelContent& content)
+{
+    namespace B = Manifest::OfferBadge;
+    GameObject& badge = MakeContentObject(B::kObject, &camera, Vector3f(B::kAt[0], B::kAt[1], Manifest::LevelOverlay::kLocalDepth - kCostDepthBeforeOverlay), content);
+    AttachContentPicture(badge, B::kObject, OfferGiftPicture(B::kSize), kCostPixelsPerUnit, look, content);
+    GameObject& marker = MakeContentObject(B::kMarkerPrefab, &camera, Vector3f(0, 0, 0), content);
+    AttachContentPicture(marker, B::kMarkerPrefab, OfferMarkerPicture(), kCostPixelsPerUnit, look, content);
+    marker.SetActive(false);
+    auto& script = AttachContentScript<Cobblecart::OfferBadge>(badge, MakeContentScript(*Cobblecart::OfferBadge::StaticClass(), content), content);
+    script.markerPrefab = ContentWrap(marker);
+    // Its awake decides: it waits inactive until a test or a scene shows it.
+    badge.SetActive(false);
+}
+
 void MakeConnectOfferDialog(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
 {
     const float width = Connect::kPlateSize[0], height = Connect::kPlateSize[1];
@@ -253,4 +306,5 @@ void MakeCostDialogContent(GameLevelContent& content, const FontContent& fonts, 
     content.assets.push_back(&look);
     MakeCostDialog(*camera, look, fonts, content);
     MakeConnectOfferDialog(*camera, look, fonts, content);
+    MakeOfferBadge(*camera, look, content);
 }
