@@ -29,5 +29,8 @@ inline constexpr const char* kCountPriceKeyH = "unlock_price_per_key";
 inline constexpr const char* kCountPriceKeyG = "unlock_price_per_star";
 inline constexpr int kDefaultCountPrice = 50;
 inline constexpr const char* kUnlockSoundResource = "Sounds/EntryUnlock";
+// The plain entry button: the progress flag that opens its feature, and the child it hides then.
+inline constexpr const char* kFeatureOpenKey = "entryFeatureOpen";
+inline constexpr const char* kFeatureLockChild = "LockIcon";
 }
 } // namespace Manifest

@@ -47,10 +47,32 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/CostDialogs.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/ui/OfferBadge.h"
+#include "Content/Manifest/Flow.h"
+#include "Scripts/Game/level/AnalyticsEvents.h"
+#include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Content/Manifest/Tutorial.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/ScreenInput.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
+#include "Scripts/Game/ui/ConnectOfferDialog.h"
+#include "Scripts/Game/ui/CostDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -872,6 +894,525 @@ TEST_F(GamePanelsStartup, AProtectedTextFileInThePlayersDataFolderReadsBackOnlyW
         EXPECT_EQ("", file.Read(path));
         std::filesystem::remove(path);
         EXPECT_EQ("", file.Read(path));
+    }));
+}
+
+namespace Cost = Manifest::CostDialog;
+
+std::vector<std::string> s_Confirmed;
+
+void OnCostConfirmed(System::Object*, Cobblecart::Dialog* dialog)
+{
+    s_Confirmed.push_back(std::to_string(static_cast<Cobblecart::CostDialog*>(dialog)->get_Price()));
+}
+
+// The analytics events of one name queued since the proxy was set, with one parameter each.
+std::vector<std::string> Queued(Cobblecart::CloudAnalyticsProxy* proxy, const char* name, const char* key)
+{
+    std::vector<std::string> values;
+    for (std::int32_t i = 0; i < proxy->get_QueuedCount(); ++i)
+        if (proxy->QueuedName(i)->ToUtf8() == name)
+            values.push_back(proxy->QueuedParameters(i) != nullptr ? proxy->QueuedParameters(i)->GetText(key) : std::string("<none>"));
+    return values;
+}
+
+// What the cost and offer dialogs report goes to a proxy of the test's own; the saved flag, the
+// coins, the run's flag and the backend client are put back afterwards.
+struct CostDialogRun
+{
+    CostDialogRun()
+    {
+        s_Confirmed.clear();
+        Cobblecart::CostDialog::set_ConfirmedOnce(false);
+        proxy = Cobblecart::CloudAnalyticsProxy::Make();
+        Cobblecart::CloudAnalytics::SetProxy(proxy);
+        EXPECT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
+    }
+    ~CostDialogRun()
+    {
+        Cobblecart::CloudAnalytics::SetProxy(nullptr);
+        Cobblecart::CostDialog::set_ConfirmedOnce(false);
+        Cobblecart::GameProgress::SetCurrencyB(0);
+        Cobblecart::ConnectOfferDialog::ResetRun();
+        Cobblecart::GameServices::set_BackendClient(nullptr);
+        Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    }
+    Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
+};
+
+// Shows the inactive copy of the data set's cost dialog, selling the item for the price.
+Cobblecart::CostDialog* ShowCostCopy(GameObject* copy, std::int32_t price, std::int32_t item)
+{
+    if (!IsAlive(copy))
+        return nullptr;
+    EXPECT_FALSE(copy->get_activeSelf());
+    copy->SetActive(true);
+    auto* dialog = GetComponentOf<Cobblecart::CostDialog>(copy);
+    if (!IsAlive(dialog))
+        return nullptr;
+    dialog->add_OnConfirm(nullptr, &OnCostConfirmed);
+    dialog->Setup(price, item, nullptr, item);
+    return dialog;
+}
+
+Cobblecart::GestureHints* LevelHints()
+{
+    GameObject* found = GameObject::Find(System::String::New(Manifest::Tutorial::kHintsObject));
+    return IsAlive(found) ? GetComponentOf<Cobblecart::GestureHints>(found) : nullptr;
+}
+
+bool HintAtTarget()
+{
+    Cobblecart::GestureHints* hints = LevelHints();
+    return IsAlive(hints) && hints->hintShowing && hints->hintState == Cobblecart::kHintTarget;
+}
+
+TEST_F(GamePanelsStartup, TheCostDialogShowsThePriceTheNameAndTheItemsIconsInARowAndPointsAtItsConfirmButton)
+{
+    std::unique_ptr<CostDialogRun> run;
+    Cobblecart::CostDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        run = std::make_unique<CostDialogRun>();
+        dialog = ShowCostCopy(CopyOf(Cost::kObject), 120, 3);
+    }));
+    ASSERT_TRUE(IsAlive(dialog));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameObject* root = dialog->get_gameObject();
+        EXPECT_EQ(120, dialog->get_Price());
+        EXPECT_EQ(3, dialog->itemKind);
+        GameObject* price = Child(root, Cost::kPriceRoot);
+        EXPECT_EQ("120", TextOf(Child(price, Cost::kPriceText)));
+        EXPECT_EQ("120", TextOf(Child(price, Cost::kPriceShadow)));
+        EXPECT_EQ("Wings", TextOf(Child(Child(root, Cost::kNameRoot), Cost::kNameText)));
+        EXPECT_EQ("Wings", TextOf(Child(dialog->confirmButton, Cost::kConfirmName)));
+        ASSERT_TRUE(IsAlive(dialog->character));
+        EXPECT_EQ("wings", dialog->character->skin->ToUtf8());
+        // The wings hold a small part, a big part and a small boost: three icons side by side.
+        ZizavEngine::Transform* icons = dialog->iconRoot;
+        ASSERT_EQ(3, icons->get_childCount());
+        const char* expected[3] = {Cost::kIconPrefabs[0], Cost::kIconPrefabs[1], Cost::kIconPrefabs[2]};
+        for (int i = 0; i < 3; ++i)
+        {
+            GameObject* icon = icons->GetChild(i)->get_gameObject();
+            EXPECT_TRUE(icon->get_activeSelf());
+            EXPECT_EQ(0u, icon->get_name()->ToUtf8().find(expected[i])) << icon->get_name()->ToUtf8();
+            EXPECT_NEAR(-1.2f + 1.2f * i, icons->GetChild(i)->get_localPosition().x, 1e-4f);
+            EXPECT_EQ(root->get_layer(), icon->get_layer());
+        }
+        // In front of the tagged camera, and the hand points at the confirm button.
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_TRUE(IsAlive(camera));
+        EXPECT_NEAR(camera->get_transform()->get_position().z + 10.0f, root->get_transform()->get_position().z, 1e-3f);
+        EXPECT_TRUE(HintAtTarget());
+        EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(dialog));
+
+        // The third page shows the confirm button instead of the one-page marker.
+        dialog->ShowPage(2);
+        EXPECT_TRUE(dialog->confirmButton->get_activeSelf());
+        EXPECT_FALSE(dialog->singlePageObject->get_activeSelf());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(i == 2, (*dialog->pages)[i]->get_activeSelf());
+        dialog->ShowPage(0);
+        EXPECT_FALSE(dialog->confirmButton->get_activeSelf());
+        EXPECT_TRUE(dialog->singlePageObject->get_activeSelf());
+        EXPECT_TRUE((*dialog->pages)[0]->get_activeSelf());
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+TEST_F(GamePanelsStartup, ConfirmingOneCoinShortKeepsTheDialogAndPayingConfirmsOnceLogsAndDestroysIt)
+{
+    std::unique_ptr<CostDialogRun> run;
+    Cobblecart::CostDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        run = std::make_unique<CostDialogRun>();
+        dialog = ShowCostCopy(CopyOf(Cost::kObject), 120, 2);
+    }));
+    ASSERT_TRUE(IsAlive(dialog));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::CloudAnalyticsProxy* m_Proxy = run->proxy;
+    GameObject* root = dialog->get_gameObject();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(119);
+        dialog->Confirm();
+        EXPECT_TRUE(s_Confirmed.empty());
+        EXPECT_TRUE(Queued(m_Proxy, Cost::kEvent, Cost::kActionKey).empty());
+        EXPECT_TRUE(dialog->get_IsOpen());
+        EXPECT_TRUE(root->get_activeSelf());
+        Cobblecart::GameProgress::SetCurrencyB(120);
+        dialog->Confirm();
+        EXPECT_EQ(std::vector<std::string>({"120"}), s_Confirmed);
+        EXPECT_EQ(std::vector<std::string>({Cost::kConfirmedValue}), Queued(m_Proxy, Cost::kEvent, Cost::kActionKey));
+        EXPECT_EQ(std::vector<std::string>({"motors"}), Queued(m_Proxy, Cost::kEvent, Cost::kItemKey));
+        // Closed: the hand is gone.
+        EXPECT_FALSE(HintAtTarget());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_FALSE(IsAlive(root)); }));
+
+    // Cancel logs its own value, confirms nothing and destroys the dialog with its icons.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog = ShowCostCopy(CopyOf(Cost::kObject), 80, 4); }));
+    ASSERT_TRUE(IsAlive(dialog));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    root = dialog->get_gameObject();
+    ZizavEngine::GameObject* icon = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_EQ(2, dialog->iconRoot->get_childCount());
+        icon = dialog->iconRoot->GetChild(0)->get_gameObject();
+        dialog->Cancel();
+        EXPECT_EQ(std::vector<std::string>({"120"}), s_Confirmed);
+        EXPECT_EQ(std::vector<std::string>({Cost::kConfirmedValue, Cost::kCancelledValue}), Queued(m_Proxy, Cost::kEvent, Cost::kActionKey));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(IsAlive(root));
+        EXPECT_FALSE(IsAlive(icon));
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+TEST_F(GamePanelsStartup, AfterConfirmOnceTheHintNeverStartsAgainAndTheFlagIsSaved)
+{
+    std::unique_ptr<CostDialogRun> run;
+    Cobblecart::CostDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        run = std::make_unique<CostDialogRun>();
+        dialog = ShowCostCopy(CopyOf(Cost::kObject), 50, 1);
+    }));
+    ASSERT_TRUE(IsAlive(dialog));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(HintAtTarget());
+        // No coin check: this confirm is the offer's own.
+        dialog->ConfirmOnce();
+        EXPECT_EQ(std::vector<std::string>({"50"}), s_Confirmed);
+        EXPECT_TRUE(Cobblecart::CostDialog::get_ConfirmedOnce());
+        EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Cost::kConfirmedOnceKey, false));
+        EXPECT_FALSE(HintAtTarget());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog = ShowCostCopy(CopyOf(Cost::kObject), 50, 1); }));
+    ASSERT_TRUE(IsAlive(dialog));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(dialog->get_IsOpen());
+        EXPECT_FALSE(HintAtTarget());
+        dialog->Cancel();
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+TEST_F(GamePanelsStartup, TheConnectOfferShowsTheBackendsTextAndItsBadgeUntilOpenedOnceOrLoggedIn)
+{
+    namespace Connect = Manifest::ConnectOffer;
+    std::unique_ptr<CostDialogRun> run;
+    ASSERT_TRUE(s_Harness->Step([&] { run = std::make_unique<CostDialogRun>(); }));
+    Cobblecart::CloudAnalyticsProxy* m_Proxy = run->proxy;
+    Cobblecart::ConnectOfferDialog* dialog = nullptr;
+    const auto show = [&] {
+        dialog = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            GameObject* copy = CopyOf(Connect::kObject);
+            ASSERT_TRUE(IsAlive(copy));
+            copy->SetActive(true);
+            dialog = GetComponentOf<Cobblecart::ConnectOfferDialog>(copy);
+        }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return dialog;
+    };
+    // No backend client yet: an empty text; the badge shows and is reported with the tuned number.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ConnectOfferDialog::ResetRun();
+        Cobblecart::GameServices::set_BackendClient(nullptr);
+    }));
+    ASSERT_TRUE(IsAlive(show()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ("", TextOf(Child(dialog->get_gameObject(), Connect::kLabel)));
+        EXPECT_TRUE(dialog->badge->get_activeSelf());
+        EXPECT_EQ(std::vector<std::string>({std::to_string(Cobblecart::RemoteTunedValue::get_Target())}),
+            Queued(m_Proxy, Cobblecart::ConnectOfferDialog::kBadgeEvent, Cobblecart::ConnectOfferDialog::kTunedKey));
+        // A login made elsewhere takes the badge away.
+        Cobblecart::EventChannel<Cobblecart::SocialLoginChangedEvent>::Send(Cobblecart::SocialLoginChangedEvent {true});
+        EXPECT_FALSE(dialog->badge->get_activeSelf());
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+    }));
+
+    // The backend's login hands out its client: its first text shows.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BackendClient::get_Instance().set_SessionPlayerId("player-42");
+        Cobblecart::GameServices::ReportLogin(System::String::New("{}"));
+        EXPECT_EQ(&Cobblecart::BackendClient::get_Instance(), Cobblecart::GameServices::get_BackendClient());
+    }));
+    ASSERT_TRUE(IsAlive(show()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ("player-42", TextOf(Child(dialog->get_gameObject(), Connect::kLabel)));
+        EXPECT_TRUE(dialog->badge->get_activeSelf());
+        dialog->Open();
+        EXPECT_FALSE(dialog->badge->get_activeSelf());
+        EXPECT_TRUE(Cobblecart::ConnectOfferDialog::get_OpenedThisRun());
+        dialog->Close();
+        EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    }));
+    // Opened once in this run: a later dialog has no badge and reports nothing.
+    const std::size_t reported = Queued(m_Proxy, Cobblecart::ConnectOfferDialog::kBadgeEvent, Cobblecart::ConnectOfferDialog::kTunedKey).size();
+    EXPECT_EQ(2u, reported);
+    ASSERT_TRUE(IsAlive(show()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(dialog->badge->get_activeSelf());
+        EXPECT_EQ(reported, Queued(m_Proxy, Cobblecart::ConnectOfferDialog::kBadgeEvent, Cobblecart::ConnectOfferDialog::kTunedKey).size());
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+// A social SDK that reports a logged-in player.
+class LoggedInSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override
+    {
+        if (done != nullptr)
+            done(target);
+    }
+    bool IsInitialized() override { return true; }
+    bool IsLoggedIn() override { return true; }
+    void LogIn(const std::vector<std::string>&, System::Object*, LoginDone) override {}
+    void LogOut() override {}
+    void GraphGet(const std::string&, System::Object* target, GraphDone done) override { done(target, nullptr); }
+};
+
+TEST_F(GamePanelsStartup, APlayerLoggedInWithTheSocialNetworkNeverSeesTheConnectBadge)
+{
+    LoggedInSdk sdk;
+    Cobblecart::SocialSdk* before = Cobblecart::SocialSdk::get_Current();
+    Cobblecart::ConnectOfferDialog* dialog = nullptr;
+    std::unique_ptr<CostDialogRun> run;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        run = std::make_unique<CostDialogRun>();
+        Cobblecart::CloudAnalyticsProxy* m_Proxy = run->proxy;
+        Cobblecart::ConnectOfferDialog::ResetRun();
+        Cobblecart::SocialSdk::set_Current(&sdk);
+        GameObject* copy = CopyOf(Manifest::ConnectOffer::kObject);
+        ASSERT_TRUE(IsAlive(copy));
+        copy->SetActive(true);
+        dialog = GetComponentOf<Cobblecart::ConnectOfferDialog>(copy);
+        ASSERT_TRUE(IsAlive(dialog));
+        EXPECT_FALSE(dialog->badge->get_activeSelf());
+        EXPECT_TRUE(Queued(m_Proxy, Cobblecart::ConnectOfferDialog::kBadgeEvent, Cobblecart::ConnectOfferDialog::kTunedKey).empty());
+        Cobblecart::SocialSdk::set_Current(before);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+TEST_F(GamePanelsStartup, AnEntryButtonOfAHeldBackFeatureSaysLockedUntilTheFeatureOpensAndAScreenInputComes)
+{
+    bool savedFlag7 = false;
+    EntryScene e;
+    GameObject* disabled = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        ASSERT_FALSE(Cobblecart::GameConfig::get_Text2IsFixedValue());
+        Cobblecart::GameProgress::SetBool(Entries::kFeatureOpenKey, false);
+        Cobblecart::GameProgress::SetItemCount("Sandbox1", 1);
+        e = MakeEntryScene(m_Made);
+        // The button's target is its grandparent.
+        GameObject* row = NewChild("Row", e.selectorObject);
+        e.button->get_transform()->set_parent(row->get_transform());
+        NewChild(Entries::kBadgeChild, e.button);
+        NewChild(Entries::kFeatureLockChild, e.button);
+        auto* button = Cobblecart::AddComponentTo<Cobblecart::EntryButton>(e.button);
+        button->entryKey = System::String::New("Sandbox1");
+        button->progressText = e.progress;
+        // A second locked button that is disabled when the feature opens.
+        disabled = NewChild("Disabled", row);
+        Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(disabled);
+        Cobblecart::AddComponentTo<Cobblecart::EntryButton>(disabled)->entryKey = System::String::New("Sandbox1");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* button = GetComponentOf<Cobblecart::EntryButton>(e.button);
+        EXPECT_EQ(e.selector, button->target);
+        // The badge went to the button's parent.
+        EXPECT_FALSE(IsAlive(Child(e.button, Entries::kBadgeChild)));
+        EXPECT_TRUE(IsAlive(Child(e.button->get_transform()->get_parent()->get_gameObject(), Entries::kBadgeChild)));
+        EXPECT_FALSE(button->get_IsWiredOpen());
+        EXPECT_EQ("ShowLocked", InvokedMethod(e.holder));
+        e.holder->Activate();
+        EXPECT_EQ(1, button->get_LockedClicks());
+        EXPECT_TRUE(Child(e.button, Entries::kFeatureLockChild)->get_activeSelf());
+        // An input while the feature is still held back changes nothing.
+        Cobblecart::ScreenInput::Raise(1);
+        EXPECT_EQ("ShowLocked", InvokedMethod(e.holder));
+        disabled->SetActive(false);
+        Cobblecart::GameProgress::SetBool(Entries::kFeatureOpenKey, true);
+        Cobblecart::ScreenInput::Raise(1);
+        EXPECT_TRUE(button->get_IsWiredOpen());
+        EXPECT_EQ("OpenEntry", InvokedMethod(e.holder));
+        EXPECT_EQ("1/2", TextOf(e.progress->get_gameObject()));
+        EXPECT_FALSE(Child(e.button, Entries::kFeatureLockChild)->get_activeSelf());
+        // The disabled button no longer heard the input.
+        EXPECT_FALSE(GetComponentOf<Cobblecart::EntryButton>(disabled)->get_IsWiredOpen());
+    }));
+
+    // Without the seventh flag the feature is open from the start.
+    GameObject* open = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetBool(Entries::kFeatureOpenKey, false);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = false;
+        open = NewChild("OpenButton", e.button->get_transform()->get_parent()->get_gameObject());
+        Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(open);
+        auto* button = Cobblecart::AddComponentTo<Cobblecart::EntryButton>(open);
+        button->entryKey = System::String::New("Sandbox1");
+        button->progressText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewChild("Progress", open));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(GetComponentOf<Cobblecart::EntryButton>(open)->get_IsWiredOpen());
+        EXPECT_EQ("OpenEntry", InvokedMethod(GetComponentOf<Cobblecart::CallbackHolder>(open)));
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummaryAndNothingWhileAnalyticsIsOff)
+{
+    namespace Events = Manifest::AnalyticsEvents;
+    std::unique_ptr<CostDialogRun> run;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        run = std::make_unique<CostDialogRun>();
+        Cobblecart::CloudAnalyticsProxy* proxy = run->proxy;
+        Cobblecart::GameProgress::SetCurrencyB(35);
+        Cobblecart::GameProgress::SetCounterC(4);
+        const auto names = [&] {
+            std::vector<std::string> out;
+            for (std::int32_t i = 0; i < proxy->get_QueuedCount(); ++i)
+                out.push_back(proxy->QueuedName(i)->ToUtf8());
+            return out;
+        };
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        ASSERT_TRUE(IsAlive(flow));
+        const std::int32_t state = flow->get_State();
+
+        // The place event and its summary: two events, in this order.
+        Cobblecart::AnalyticsEvents::LogPlaceEvent(System::String::New("shop"), 12);
+        ASSERT_EQ(std::vector<std::string>({Events::kEventA, Events::kSummaryEvent}), names());
+        Cobblecart::AnalyticsParameters* place = proxy->QueuedParameters(0);
+        EXPECT_EQ(Events::kPlaceKind, place->GetText(Events::kKindKey));
+        EXPECT_EQ(Events::kSourceValue, place->GetText(Events::kSourceKey));
+        EXPECT_EQ("12", place->GetText(Events::kAmountKey));
+        EXPECT_EQ("shop", place->GetText(Events::kDetailKey));
+        EXPECT_EQ(Manifest::Flow::kStateNames[state], place->GetText(Events::kStateKey));
+        EXPECT_EQ(state == Cobblecart::kFlowPlaying ? flow->GetCurrentLevelName()->ToUtf8() : std::string(Events::kNoPlace), place->GetText(Events::kPlaceKey));
+        EXPECT_EQ(Cobblecart::Cooldown::get_IsActive() ? Events::kCooldownOn : Events::kCooldownOff, place->GetText(Events::kCooldownKey));
+        EXPECT_EQ(7, place->get_Count());
+        Cobblecart::AnalyticsParameters* summary = proxy->QueuedParameters(1);
+        EXPECT_EQ(9, summary->get_Count());
+        EXPECT_EQ("35", summary->GetText(Events::kSummaryKeys[0]));
+        EXPECT_EQ("4", summary->GetText(Events::kSummaryKeys[1]));
+
+        // The second form's kind is the notified counter's key and it has no cooldown entry; the
+        // kind form takes the caller's kind and a null detail.
+        Cobblecart::AnalyticsEvents::LogPlaceEventB(nullptr, 3);
+        Cobblecart::AnalyticsEvents::LogPlaceEventWithKind(System::String::New("wheel"), nullptr, -2);
+        ASSERT_EQ(6, proxy->get_QueuedCount());
+        EXPECT_EQ(Events::kNotifiedCounterKey, proxy->QueuedParameters(2)->GetText(Events::kKindKey));
+        EXPECT_EQ(6, proxy->QueuedParameters(2)->get_Count());
+        EXPECT_EQ("wheel", proxy->QueuedParameters(4)->GetText(Events::kKindKey));
+        EXPECT_EQ(Events::kSourceValueWithKind, proxy->QueuedParameters(4)->GetText(Events::kSourceKey));
+        EXPECT_EQ("-2", proxy->QueuedParameters(4)->GetText(Events::kAmountKey));
+        EXPECT_EQ(nullptr, proxy->QueuedParameters(4)->Get(System::String::New(Events::kDetailKey)));
+
+        // Alone: the summary, the B form with its summary, and the collection progress, whose
+        // keys end in each category's total.
+        Cobblecart::AnalyticsEvents::LogProgressSummary();
+        Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
+        const std::vector<std::string> all = names();
+        ASSERT_EQ(10u, all.size());
+        EXPECT_EQ(std::vector<std::string>({Events::kSummaryEvent, Events::kEventB, Events::kSummaryEvent, Events::kCollectionEvent}),
+            std::vector<std::string>(all.begin() + 6, all.end()));
+        Cobblecart::AnalyticsParameters* collection = proxy->QueuedParameters(9);
+        ASSERT_EQ(3, collection->get_Count());
+        for (int category = 1; category <= 3; ++category)
+        {
+            const std::string key = Events::kCategoryPrefixes[category - 1] + std::to_string(Cobblecart::ObjectNameFlags::GetTypeTotal(category));
+            EXPECT_EQ(key, collection->KeyAt(category - 1)->ToUtf8());
+        }
+
+        // An object's flag set the first time reports the collection once.
+        auto* piece = plat::do2rur::New<GameObject>(System::String::New("AnalyticsTestPiece"));
+        m_Made.push_back(piece);
+        Cobblecart::ObjectNameFlags::Set(piece, "test");
+        Cobblecart::ObjectNameFlags::Set(piece, "test");
+        EXPECT_EQ(11, proxy->get_QueuedCount());
+        EXPECT_EQ(Events::kCollectionEvent, names().back());
+
+        // Off: nothing at all.
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+        Cobblecart::AnalyticsEvents::LogPlaceEvent(System::String::New("shop"), 1);
+        Cobblecart::AnalyticsEvents::LogPlaceEventB(nullptr, 1);
+        Cobblecart::AnalyticsEvents::LogPlaceEventWithKind(nullptr, nullptr, 1);
+        Cobblecart::AnalyticsEvents::LogWithSummary(Cobblecart::AnalyticsParameters::Make());
+        Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
+        Cobblecart::AnalyticsEvents::LogProgressSummary();
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+        EXPECT_EQ(11, proxy->get_QueuedCount());
+        Cobblecart::GameProgress::SetCounterC(0);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
+}
+
+TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPurchaseRefreshesItAndMarksItOnce)
+{
+    namespace B = Manifest::OfferBadge;
+    const auto markers = [](GameObject* badge) {
+        int count = 0;
+        for (std::int32_t i = 0; i < badge->get_transform()->get_childCount(); ++i)
+            count += badge->get_transform()->GetChild(i)->get_gameObject()->get_name()->ToUtf8().rfind(B::kMarkerPrefab, 0) == 0 ? 1 : 0;
+        return count;
+    };
+    GameObject* badge = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GrowthMeter::SetSwitchA(false);
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        Cobblecart::OfferBadge::set_Seen(false);
+        badge = CopyOf(B::kObject);
+        ASSERT_TRUE(IsAlive(badge));
+        badge->SetActive(true);
+        // Its awake hid it: neither switch is set.
+        EXPECT_FALSE(badge->get_activeSelf());
+        EXPECT_EQ(0, markers(badge));
+        // A purchase of another product, or one that did not deliver, changes nothing.
+        Cobblecart::GrowthMeter::SetSwitchB(true);
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {12, true});
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, false});
+        EXPECT_FALSE(badge->get_activeSelf());
+        // An offer's purchase shows it with its marker, once however often it refreshes.
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, true});
+        EXPECT_TRUE(badge->get_activeSelf());
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {48, true});
+        EXPECT_EQ(1, markers(badge));
+        ZizavEngine::Transform* marker = badge->get_transform()->GetChild(badge->get_transform()->get_childCount() - 1);
+        EXPECT_NEAR(1.1f, marker->get_localPosition().x, 1e-4f);
+        EXPECT_NEAR(1.1f, marker->get_localPosition().y, 1e-4f);
+        EXPECT_NEAR(-1.0f, marker->get_localPosition().z, 1e-4f);
+        EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
+    }));
+
+    // A switch set and the offer seen: shown at once without a marker.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::OfferBadge::set_Seen(true);
+        GameObject* seen = CopyOf(B::kObject);
+        ASSERT_TRUE(IsAlive(seen));
+        seen->SetActive(true);
+        EXPECT_TRUE(seen->get_activeSelf());
+        EXPECT_EQ(0, markers(seen));
+        // Destroyed, the waiting badge leaves the channel: a later purchase reaches nobody.
+        ZizavEngine::Object::DestroyImmediate(badge);
+        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, true});
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        Cobblecart::OfferBadge::set_Seen(false);
     }));
 }
 }

@@ -139,8 +139,10 @@ void SendTyped(BackendClientApi& api, std::int32_t value, std::function<void(con
     api.Send<TRequest, typename TRequest::Result>(request, mode, std::move(onSuccess), std::move(onFailure), nullptr, std::string(), false);
 }
 
-// The client's signed-in player, as far as the game asks of it: whether one is known, and the
-// identifier the backend gave it.
+// The client's signed-in player, as far as the game asks of it: the game backend's identifiers
+// and tokens for this player (the cloud session's player id, the cloud customer id, the
+// backend's link id, the backend player id, the linked network's token and user id); whether a
+// backend player is known. The services holder hands it out once the backend is linked.
 class BackendClient
 {
 public:
@@ -150,12 +152,27 @@ public:
         return instance;
     }
     bool get_IsPlayerKnown() const { return !m_PlayerId.empty(); }
+    const std::string& get_SessionPlayerId() const { return m_SessionPlayerId; }
+    void set_SessionPlayerId(std::string value) { m_SessionPlayerId = std::move(value); }
+    const std::string& get_CustomerId() const { return m_CustomerId; }
+    void set_CustomerId(std::string value) { m_CustomerId = std::move(value); }
+    const std::string& get_LinkId() const { return m_LinkId; }
+    void set_LinkId(std::string value) { m_LinkId = std::move(value); }
     const std::string& get_PlayerId() const { return m_PlayerId; }
     void SetPlayer(std::string playerId) { m_PlayerId = std::move(playerId); }
-    void ClearPlayer() { m_PlayerId.clear(); }
+    const std::string& get_NetworkToken() const { return m_NetworkToken; }
+    void set_NetworkToken(std::string value) { m_NetworkToken = std::move(value); }
+    const std::string& get_NetworkUserId() const { return m_NetworkUserId; }
+    void set_NetworkUserId(std::string value) { m_NetworkUserId = std::move(value); }
+    void ClearPlayer() { *this = BackendClient(); }
 
 private:
+    std::string m_SessionPlayerId;
+    std::string m_CustomerId;
+    std::string m_LinkId;
     std::string m_PlayerId;
+    std::string m_NetworkToken;
+    std::string m_NetworkUserId;
 };
 
 // One 32-bit value kept per type.

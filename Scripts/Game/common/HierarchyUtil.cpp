@@ -49,4 +49,20 @@ void HierarchyUtil::SetSortingOrderRecursive(GameObject* target, std::int32_t so
 {
     ApplyDown(target, recursive, [&](GameObject* object) { ApplyToRenderers(object, [&](ZizavEngine::Renderer* renderer) { renderer->set_sortingOrder(sortingOrder); }); });
 }
+
+void HierarchyUtil::LayoutRow(ZizavEngine::Transform* parent, float spacing)
+{
+    if (!IsAlive(parent))
+        return;
+    const std::int32_t count = parent->get_childCount();
+    const float first = -0.5f * spacing * static_cast<float>(count - 1);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        ZizavEngine::Transform* child = parent->GetChild(i);
+        ZizavEngine::Vector3 at = child->get_localPosition();
+        at.x = first + spacing * static_cast<float>(i);
+        at.y = 0.0f;
+        child->set_localPosition(at);
+    }
+}
 }

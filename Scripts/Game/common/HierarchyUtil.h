@@ -9,6 +9,7 @@
 namespace ZizavEngine
 {
 class GameObject;
+class Transform;
 }
 
 namespace Cobblecart
@@ -21,5 +22,8 @@ public:
     // The renderers on each object itself, not those of its children.
     static void SetSortingLayerRecursive(ZizavEngine::GameObject* target, System::String* sortingLayerName, bool recursive);
     static void SetSortingOrderRecursive(ZizavEngine::GameObject* target, std::int32_t sortingOrder, bool recursive);
+    // The children side by side along x, `spacing` apart, the row centred on the parent.
+    static constexpr float kRowSpacing = 1.2f;
+    static void LayoutRow(ZizavEngine::Transform* parent, float spacing = kRowSpacing);
 };
 }

@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include "Content/Manifest/Sections.h"
+#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Engine/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@ bool SectionListHas(plat::do2rur::Array<System::String*>* list, const std::strin
 void GameServices::ReportLogin(System::String* document)
 {
     s_LoginData = document;
+    s_BackendClient = &BackendClient::get_Instance();
     if (s_LoginSucceeded != nullptr)
         s_LoginSucceeded->Invoke();
 }
@@ -120,6 +122,7 @@ void GameServices::remove_Failed(System::Object* target, ReadyHandler handler)
 void GameServices::ReportLoginFailure()
 {
     s_LoginData = System::String::New("");
+    s_BackendClient = nullptr;
     if (s_LoginFailed != nullptr)
         s_LoginFailed->Invoke();
 }

@@ -22,6 +22,7 @@ struct IdentitySessionParameters;
 
 namespace Cobblecart
 {
+class BackendClient;
 class PlatformServiceListener;
 class PrivacyWeb;
 
@@ -65,6 +66,9 @@ public:
 
     static System::String* get_LoginData() { return s_LoginData; }
     static bool get_IsReady() { return s_Ready; }
+    // The backend client of the signed-in player: none before the backend's login.
+    static BackendClient* get_BackendClient() { return s_BackendClient; }
+    static void set_BackendClient(BackendClient* client) { s_BackendClient = client; }
     static ContentLoader* get_ContentLoader() { return s_ContentLoader; }
     // The cloud services' privacy page; null while no service holder offers one.
     static PrivacyWeb* get_PrivacyPage() { return s_PrivacyPage; }
@@ -135,6 +139,7 @@ private:
     static inline LoginEvent* s_LoginSucceeded = nullptr;
     static inline LoginEvent* s_LoginFailed = nullptr;
     static inline bool s_Ready = false;
+    static inline BackendClient* s_BackendClient = nullptr;
     static inline ContentLoader* s_ContentLoader = nullptr;
     static inline PrivacyWeb* s_PrivacyPage = nullptr;
     static constexpr std::int32_t kReadyCapacity = 16;

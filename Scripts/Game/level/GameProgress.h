@@ -146,6 +146,8 @@ public:
     static std::int32_t GetCurrencyB();
     static void SetCurrencyB(std::int32_t value);
     static void AddToCounterF(std::int32_t amount);
+    // Counter F is the balance AddToCounterF adds to.
+    static std::int32_t GetCounterF() { return GetCurrencyB(); }
     // The unlock-all flags; none is set in this game.
     static bool GetFlagA() { return GetBool(PrefixedKey("unlockAll"), false); }
     static bool GetFlagD() { return GetBool(PrefixedKey("openAll"), false); }

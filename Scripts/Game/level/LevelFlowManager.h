@@ -182,6 +182,8 @@ public:
     bool ShowScreen10(bool placeAtCamera = true);
     bool ShowScreen11(bool placeAtCamera = true);
     bool ShowScreen12(bool placeAtCamera = true);
+    // The offers' screen (mode 11) at the camera; the argument is not read here.
+    bool ShowOfferScreen(std::int32_t) { return ShowScreen11(true); }
     // Back to the selection with game time running again.
     static bool ShowScreen2Unpaused();
     bool ReturnToScreen2() { return ShowScreen2Unpaused(); }

@@ -46,6 +46,9 @@ public:
     System::String* get_RemoteKey() { return remoteKey; }
     // The tuned integer of the key; -1 when the table or the key is missing.
     static std::int32_t GetRemoteInt(const std::string& key);
+    // The tuned target number the game reports with its offers; -1 while it is not tuned.
+    static constexpr const char* kTargetKey = "target";
+    static std::int32_t get_Target() { return GetRemoteInt(kTargetKey); }
     void SetLocked(bool locked);
     void Initialize();
     void Shutdown();

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/level/AnalyticsEvents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -80,6 +81,7 @@ void RewardClaimDialog::OnClosed(System::Object* target, Dialog* dialog)
         return;
     self->amount = ClampAmount(self->amount);
     GameProgress::AddToCounterAndNotify(self->amount);
+    AnalyticsEvents::LogPlaceEventB(System::String::New(kPlaceName), self->amount);
     if (s_Claimed != nullptr)
         s_Claimed->Invoke();
 }

@@ -20,6 +20,7 @@ public:
     static constexpr const char* kAmountKey = "claimAmount";
     static constexpr const char* kBackdropLayer = "Default";
     static constexpr const char* kAmountMarker = "{0}";
+    static constexpr const char* kPlaceName = "reward_claim";
     static constexpr std::int32_t kMaxAmount = 200;
     static constexpr std::int32_t kShownCode = 64;
     static constexpr std::int32_t kHiddenCode = 65;

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/level/AnalyticsEvents.h"
 #include "Scripts/Game/level/GameProgress.h"
 
 #include <algorithm>
@@ -95,6 +96,7 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
     SetNewMark(object, true);
     SetRewardMark(object, false);
     EventChannel<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
+    AnalyticsEvents::LogCollectionProgress();
 }
 
 bool ObjectNameFlags::IsSet(ZizavEngine::Object* object)

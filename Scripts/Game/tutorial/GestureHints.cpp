@@ -129,7 +129,7 @@ void GestureHints::Update()
     // The part hint repeats until an event dismisses it; the play hint plays once.
     if (running->get_IsFinished())
     {
-        if (hintState == kHintPart)
+        if (hintState == kHintPart || hintState == kHintTarget)
             running->Reset();
         else
         {
@@ -137,6 +137,39 @@ void GestureHints::Update()
             hintState = kHintNone;
         }
     }
+}
+
+void GestureHints::StartHintAt(ZizavEngine::Transform* target)
+{
+    if (!IsAlive(target))
+        return;
+    if (hand == nullptr)
+    {
+        GameObject* marker = IsAlive(markerPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(markerPrefab)) : nullptr;
+        if (marker != nullptr)
+            marker->SetActive(false);
+        GameObject* pointer = IsAlive(handPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(handPrefab)) : nullptr;
+        hand = plat::do2rur::New<PointerHand>(pointer, marker);
+    }
+    const ZizavEngine::Vector3 at = target->get_position();
+    auto* path = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
+    (*path)[0] = ZizavEngine::Vector3 {at.x, at.y - 6.0f, at.z - 1.0f};
+    (*path)[1] = ZizavEngine::Vector3 {at.x, at.y, at.z - 1.0f};
+    running = BuildTapGesture(hand, path, 0.1f, 1.0f);
+    running->Reset();
+    hintState = kHintTarget;
+    hintShowing = true;
+}
+
+void GestureHints::StopTargetHint()
+{
+    if (hintState != kHintTarget)
+        return;
+    hintShowing = false;
+    hintState = kHintNone;
+    running = nullptr;
+    if (hand != nullptr)
+        hand->SetVisible(false);
 }
 
 plat::do2rur::Iterator GestureHints::WaitForCameraStill()

@@ -20,6 +20,8 @@ struct PartCellEvent;
 inline constexpr std::int32_t kHintNone = 0;
 inline constexpr std::int32_t kHintPart = 1;
 inline constexpr std::int32_t kHintPlay = 5;
+// A hint another screen started at its target; it repeats until stopped.
+inline constexpr std::int32_t kHintTarget = 2;
 
 // The game events the hints hear besides the tutorial's own codes: the level left its building
 // or running state, the run hint and the part hint dismissed for good.
@@ -59,6 +61,9 @@ public:
     void BuildHints();
     plat::do2rur::Iterator WaitForCameraStill();
     plat::do2rur::Iterator ShowPlayHint();
+    // The hand taps the target, over and over, until StopTargetHint.
+    void StartHintAt(ZizavEngine::Transform* target);
+    void StopTargetHint();
     // A building player left alone this long sees the part hint.
     static constexpr float kIdleSeconds = 10.0f;
     DO2RUR_END

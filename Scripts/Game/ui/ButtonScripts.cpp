@@ -10,6 +10,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/NewItemHighlighter.h"
 #include "Scripts/Game/ui/LockedEntryButtons.h"
+#include "Scripts/Game/ui/OfferBadge.h"
 #include "Scripts/Game/common/FocusController.h"
 
 DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())
@@ -25,6 +26,8 @@ DO2RUR_DEFINE(Cobblecart::FocusController, "Cobblecart.dll", "Cobblecart", "Focu
 DO2RUR_DEFINE(Cobblecart::NewItemHighlighter, "Cobblecart.dll", "Cobblecart", "NewItemHighlighter")
 DO2RUR_DEFINE(Cobblecart::EntrySelector, "Cobblecart.dll", "Cobblecart", "EntrySelector")
 DO2RUR_DEFINE(Cobblecart::LockedEntryButton, "Cobblecart.dll", "Cobblecart", "LockedEntryButton")
+DO2RUR_DEFINE(Cobblecart::EntryButton, "Cobblecart.dll", "Cobblecart", "EntryButton")
+DO2RUR_DEFINE(Cobblecart::OfferBadge, "Cobblecart.dll", "Cobblecart", "OfferBadge")
 DO2RUR_DEFINE(Cobblecart::CountGatedButton, "Cobblecart.dll", "Cobblecart", "CountGatedButton")
 
 // The button's callback type of its own.
@@ -40,5 +43,5 @@ void RegisterButtonClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<ActionArgument>().Reg<ActionRecord>().Reg<PointerEventRecord>().Reg<PointerEventCallback>().Reg<CallbackHolder>();
     a.Reg<ButtonClipPlayer>().Reg<CallbackSoundHook>().Reg<SwipeActivator>().Reg<AnimationRelay>().Reg<UnlockRevealMarker>();
-    a.Reg<FocusController>().Reg<NewItemHighlighter>().Reg<EntrySelector>().Reg<LockedEntryButton>().Reg<CountGatedButton>();
+    a.Reg<FocusController>().Reg<NewItemHighlighter>().Reg<EntrySelector>().Reg<LockedEntryButton>().Reg<CountGatedButton>().Reg<EntryButton>().Reg<OfferBadge>();
 }

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -149,6 +150,12 @@ void Dialog::Open()
     PlayOpenAnimation();
     if (onOpen != nullptr && onOpen->HasHandlers())
         onOpen->Raise(this);
+}
+
+void Dialog::NotEnough(System::String* shopPage)
+{
+    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+        host->ForwardToPanel(nullptr, shopPage);
 }
 
 void Dialog::Close()

@@ -99,6 +99,8 @@ public:
     void Open();
     virtual void Close();
     void RaiseConfirm();
+    // A player who cannot pay: the shop opens at the page.
+    void NotEnough(System::String* shopPage);
     void add_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Add(target, handler); }
     void remove_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Remove(target, handler); }
     void add_OnOpen(System::Object* target, DialogHandler handler) { Event(onOpen)->Add(target, handler); }

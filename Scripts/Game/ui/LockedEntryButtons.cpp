@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/PathRecordSet.h"
+#include "Scripts/Game/level/ScreenInput.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -462,5 +463,67 @@ void CountGatedButton::OnConfirm(System::Object* target, Dialog* dialog)
         return;
     if (EntryButtons::Purchase(button->entryKey, button->price, String::New(button->counterKind == 1 ? "counterH" : "counterG")) && IsAlive(dialog) && dialog->get_IsOpen())
         dialog->Close();
+}
+
+bool EntryButton::IsFeatureOpen()
+{
+    if (!GameConfig::get_Flag7() || GameConfig::get_Text2IsFixedValue())
+        return true;
+    return GameProgress::GetBool(Entries::kFeatureOpenKey, false);
+}
+
+void EntryButton::Start()
+{
+    ZizavEngine::Transform* own = get_transform();
+    ZizavEngine::Transform* parent = own->get_parent();
+    ZizavEngine::Transform* grandparent = IsAlive(parent) ? parent->get_parent() : nullptr;
+    target = IsAlive(grandparent) ? GetComponentOf<EntrySelector>(grandparent->get_gameObject()) : nullptr;
+    if (ZizavEngine::Transform* found = own->Find(String::New(Entries::kBadgeChild)); IsAlive(found))
+    {
+        badge = found;
+        badge->set_parent(parent);
+    }
+    Refresh();
+}
+
+void EntryButton::Refresh()
+{
+    CallbackHolder* holder = GetComponentOf<CallbackHolder>(get_gameObject());
+    if (IsFeatureOpen())
+    {
+        EntryButtons::Wire(holder, target, "OpenEntry", entryKey);
+        if (ZizavEngine::Transform* lock = get_transform()->Find(String::New(Entries::kFeatureLockChild)); IsAlive(lock))
+            lock->get_gameObject()->SetActive(false);
+        WriteRequiredText(progressText, EntryButtons::ProgressText(target, entryKey));
+        wiredOpen = true;
+    }
+    else
+    {
+        EntryButtons::Wire(holder, this, "ShowLocked", nullptr);
+        wiredOpen = false;
+    }
+}
+
+void EntryButton::OnEnable()
+{
+    ScreenInput::add_OnInput(this, &EntryButton::OnScreenInput);
+}
+
+void EntryButton::OnDisable()
+{
+    ScreenInput::remove_OnInput(this, &EntryButton::OnScreenInput);
+}
+
+void EntryButton::ShowLocked()
+{
+    ++lockedClicks;
+}
+
+void EntryButton::OnScreenInput(System::Object* target, const ScreenInputEvent&)
+{
+    // A locked button opens as soon as the feature did.
+    auto* button = static_cast<EntryButton*>(target);
+    if (IsAlive(button) && !button->wiredOpen && IsFeatureOpen())
+        button->Refresh();
 }
 }

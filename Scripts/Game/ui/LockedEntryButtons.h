@@ -25,6 +25,7 @@ namespace Cobblecart
 {
 class CountInfoDialog;
 class Dialog;
+struct ScreenInputEvent;
 
 // What the buttons open: the scene's entries with their records.
 class EntrySelector : public ZizavEngine::NuboBehaviour
@@ -147,5 +148,40 @@ public:
 private:
     static void OnConfirm(System::Object* target, Dialog* dialog);
     static inline CountGatedButton* s_DialogOwner = nullptr;
+};
+
+// The plain entry button of a feature the configuration can hold back: while the feature is
+// open its click opens the entry and it shows the entry's progress; otherwise its click only
+// tells the player it is locked. A screen input that comes while it is enabled looks again.
+class EntryButton : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(EntryButton, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, System::String*, entryKey)
+    DO2RUR_FIELD(Public, EntrySelector*, target)
+    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, progressText)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, badge)
+    DO2RUR_FIELD(Private, bool, wiredOpen)
+    DO2RUR_FIELD(Private, std::int32_t, lockedClicks)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    // The click of a button whose feature is held back.
+    void ShowLocked();
+    DO2RUR_METHOD(ShowLocked)
+    // Open when the configuration does not hold the feature back (its seventh flag off or its
+    // text switch on), else when the player's progress opened it.
+    static bool IsFeatureOpen();
+    void Refresh();
+    bool get_IsWiredOpen() { return wiredOpen; }
+    std::int32_t get_LockedClicks() { return lockedClicks; }
+    DO2RUR_END
+
+private:
+    static void OnScreenInput(System::Object* target, const ScreenInputEvent& event);
 };
 }

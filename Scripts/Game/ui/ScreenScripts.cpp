@@ -9,6 +9,10 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/CountInfoDialog.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
+#include "Scripts/Game/ui/CostDialog.h"
+#include "Scripts/Game/ui/ConnectOfferDialog.h"
 #include "Scripts/Game/ui/RewardAmountDialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
@@ -68,6 +72,8 @@ DO2RUR_DEFINE(Cobblecart::Dialog, "Cobblecart.dll", "Cobblecart", "Dialog")
 DO2RUR_DEFINE(Cobblecart::MessageDialog, "Cobblecart.dll", "Cobblecart", "MessageDialog")
 DO2RUR_DEFINE(Cobblecart::CountInfoDialog, "Cobblecart.dll", "Cobblecart", "CountInfoDialog")
 DO2RUR_DEFINE(Cobblecart::RewardAmountDialog, "Cobblecart.dll", "Cobblecart", "RewardAmountDialog")
+DO2RUR_DEFINE(Cobblecart::CostDialog, "Cobblecart.dll", "Cobblecart", "CostDialog")
+DO2RUR_DEFINE(Cobblecart::ConnectOfferDialog, "Cobblecart.dll", "Cobblecart", "ConnectOfferDialog")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggleBase, "Cobblecart.dll", "Cobblecart", "AnimatedToggleBase")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "AnimatedToggle")
 DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
@@ -91,6 +97,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
+    a.Reg<CostDialog>().Reg<ConnectOfferDialog>();
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
