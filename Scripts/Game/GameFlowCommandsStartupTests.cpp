@@ -1,7 +1,14 @@
 // The level's commands on the player and the default data set: game states, the pause and the
 // dialogs' keys, the place names of each level source, the star milestones, the objective and
-// side views, the interstitial between levels, and the episode's own music and achievements.
+// side views, the interstitial between levels, the episode's own music and achievements, and the
+// menu command's one-time prompt.
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
 
 namespace
 {
@@ -571,4 +578,86 @@ TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchieve
     EXPECT_EQ(trophy, screen->get_RevealedReward());
     EXPECT_EQ(1, screen->rewardRevealRoot->get_transform()->get_childCount());
 }
+}
+
+// The menu command's one-time prompt: it waits for the tuned experience level, stays back while
+// the touch surface or the command gate holds the screen, shows once before the camera and is
+// remembered in the progress store.
+TEST_F(GameFlowCommandsStartup, TheMenuCommandShowsItsPromptOnceTheTunedLevelIsReachedAndNeverAgain)
+{
+    namespace Prompt = Manifest::Flow;
+    ASSERT_NE(nullptr, Flow());
+    ASSERT_NE(nullptr, Flow()->get_LevelData()->promptPrefab);
+    Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
+    const std::int32_t levelBefore = meter->get_Level();
+    const auto prompts = [] {
+        int shown = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Transform>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        {
+            auto* transform = plat::do2rur::As<ZizavEngine::Transform>((*found)[i]);
+            ZizavEngine::GameObject* object = transform != nullptr ? transform->get_gameObject() : nullptr;
+            shown += object != nullptr && object->get_activeInHierarchy() && Text(object->get_name()) == Prompt::kPromptObject ? 1 : 0;
+        }
+        return shown;
+    };
+    const auto command = [&] { return s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand}); }); };
+    const auto tune = [](const char* level) { Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Prompt::kPromptLevelKey, level); };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Prompt::kPromptShownKey);
+        meter->set_Level(4);
+    }));
+
+    // Untuned, tuned above the player's level, or held back: nothing shows, nothing is kept.
+    tune("-1");
+    ASSERT_TRUE(command());
+    tune("5");
+    ASSERT_TRUE(command());
+    tune("4");
+    auto* surface = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TouchSurface"));
+    Cobblecart::TouchInputController* touch = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        touch = Cobblecart::AddComponentTo<Cobblecart::TouchInputController>(surface);
+        touch->watchedObject = surface;
+    }));
+    ASSERT_TRUE(command());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        surface->SetActive(false);
+        Cobblecart::LevelCommandGate::SetSuppressed(true);
+    }));
+    ASSERT_TRUE(command());
+    EXPECT_EQ(0, prompts());
+    EXPECT_FALSE(Cobblecart::GameProgress::HasKey(Prompt::kPromptShownKey));
+
+    // Another command is not the prompt's.
+    Cobblecart::LevelCommandGate::SetSuppressed(false);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand + 1}); }));
+    EXPECT_EQ(0, prompts());
+
+    // At the tuned level (the touch surface hidden) it shows two units before the camera.
+    ASSERT_TRUE(command());
+    EXPECT_EQ(1, prompts());
+    ASSERT_NE(nullptr, Flow()->get_Prompt());
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ASSERT_NE(nullptr, camera);
+    const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+    const ZizavEngine::Vector3 at = Flow()->get_Prompt()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+    EXPECT_FLOAT_EQ(eye.y, at.y);
+    EXPECT_FLOAT_EQ(eye.z + Prompt::kPromptDistance, at.z);
+    EXPECT_TRUE(Cobblecart::GameProgress::HasKey(Prompt::kPromptShownKey));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Prompt::kPromptShownKey, true));
+
+    // Once shown, never again, also at a higher level.
+    ASSERT_TRUE(s_Harness->Step([&] { meter->set_Level(9); }));
+    ASSERT_TRUE(command());
+    EXPECT_EQ(1, prompts());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(Flow()->get_Prompt());
+        ZizavEngine::Object::Destroy(surface);
+        meter->set_Level(levelBefore);
+    }));
+    tune("-1");
+    ASSERT_TRUE(s_Harness->Frames(1));
 }

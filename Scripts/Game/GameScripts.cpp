@@ -42,6 +42,7 @@
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ViewModeController.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -194,6 +195,7 @@ DO2RUR_DEFINE(Cobblecart::NativeMessageBridge, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::HookBehaviour, "Cobblecart.dll", "Cobblecart", "HookBehaviour")
 DO2RUR_DEFINE(Cobblecart::ValueRecord, "Cobblecart.dll", "Cobblecart", "ValueRecord")
 DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBlocker")
+DO2RUR_DEFINE(Cobblecart::TouchInputController, "Cobblecart.dll", "Cobblecart", "TouchInputController")
 DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
 DO2RUR_DEFINE(Cobblecart::TrayView, "Cobblecart.dll", "Cobblecart", "TrayView")
 DO2RUR_DEFINE(Cobblecart::TrayLabel, "Cobblecart.dll", "Cobblecart", "TrayLabel")
@@ -244,7 +246,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
     a.Reg<RandomSpriteTicker>().Reg<FlowStateAnnouncer>().Reg<OneShotTrigger>().Reg<ColourFlash>();
     a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
-    a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
+    a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();

@@ -11,6 +11,12 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -88,6 +94,7 @@ void LevelFlowManager::Awake()
         ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(
             ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
         s_Subscribed = true;
+        EventChannel<GameCommandEvent>::AddListener(nullptr, &LevelFlowManager::OnGameCommand);
     }
 }
 
@@ -97,7 +104,38 @@ void LevelFlowManager::OnDestroy()
         return;
     ZizavEngine::SceneManagement::SceneManager::remove_sceneLoaded(
         ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
+    EventChannel<GameCommandEvent>::RemoveListener(nullptr, &LevelFlowManager::OnGameCommand);
     s_Subscribed = false;
+}
+
+void LevelFlowManager::OnGameCommand(System::Object*, const GameCommandEvent& event)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (flow == nullptr || event.command != Manifest::Flow::kPromptCommand)
+        return;
+    if (TouchInputController::IsWatchedObjectActive() || LevelCommandGate::IsSuppressed())
+        return;
+    const std::int32_t level = RemoteTunedValue::GetRemoteInt(Manifest::Flow::kPromptLevelKey);
+    if (level < 0 || level > ExperienceMeter::get_Instance()->get_Level() || GameProgress::HasKey(Manifest::Flow::kPromptShownKey))
+        return;
+    GameProgress::SetBool(Manifest::Flow::kPromptShownKey, false);
+    flow->ShowPrompt();
+}
+
+void LevelFlowManager::ShowPrompt()
+{
+    ZizavEngine::GameObject* prefab = levelData != nullptr ? levelData->promptPrefab : nullptr;
+    if (!IsAlive(prefab))
+        return;
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ZizavEngine::Vector3 at = IsAlive(camera) ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+    at.z += Manifest::Flow::kPromptDistance;
+    prompt = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, ZizavEngine::QuaternionMath::Identity()));
+    if (prompt == nullptr)
+        return;
+    prompt->set_name(prefab->get_name());
+    // The catalogue's prefab waits inactive under the flow; the copy shows.
+    prompt->SetActive(true);
 }
 
 void LevelFlowManager::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)

@@ -24,6 +24,7 @@ class LevelCatalog;
 class LevelRecord;
 class SoundLibrary;
 class StateChangeSentinel;
+struct GameCommandEvent;
 
 // The flow states.
 inline constexpr std::int32_t kFlowNone = 0;
@@ -105,12 +106,18 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
     // The scene the last load through the flow asked for, until a level of it starts.
     DO2RUR_FIELD(Private, System::String*, askedSceneName)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, prompt)
 
     // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
     DO2RUR_METHOD(Awake)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // The menu command: the one-time prompt, once the player's experience reaches the tuned
+    // level; kept back while the touch surface or the command gate holds the screen.
+    static void OnGameCommand(System::Object* target, const GameCommandEvent& event);
+    // The last prompt the command showed, or null.
+    ZizavEngine::GameObject* get_Prompt() { return prompt; }
 
     static bool get_IsReady();
     std::int32_t get_State() { return state; }
@@ -233,6 +240,7 @@ private:
     System::String* BuildLevelName();
     std::int32_t IndexOfLevel(LevelRecord* record);
     static void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);
+    void ShowPrompt();
     static inline bool s_Subscribed = false;
 };
 }
