@@ -661,3 +661,88 @@ TEST_F(GameFlowCommandsStartup, TheMenuCommandShowsItsPromptOnceTheTunedLevelIsR
     tune("-1");
     ASSERT_TRUE(s_Harness->Frames(1));
 }
+
+// The power-up commands: one of the stock switches a power-up on, switching it off gives it back,
+// and without stock nothing changes but the offer.
+std::vector<std::tuple<int, int, bool>> s_PowerUpEvents;
+template<int N>
+void HeardPowerUp(System::Object*, const Cobblecart::PowerUpCounterChangedEvent<N>& event)
+{
+    s_PowerUpEvents.emplace_back(N, event.count, event.isOn);
+}
+template<int N>
+void ListenPowerUp(bool on)
+{
+    if (on)
+        Cobblecart::EventChannel<Cobblecart::PowerUpCounterChangedEvent<N>>::AddListener(nullptr, &HeardPowerUp<N>);
+    else
+        Cobblecart::EventChannel<Cobblecart::PowerUpCounterChangedEvent<N>>::RemoveListener(nullptr, &HeardPowerUp<N>);
+}
+
+TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenSwitchedOffAndWithoutStockOnlyOffers)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    using Machine = Cobblecart::ContraptionController;
+    std::int32_t before[4];
+    const std::int32_t stock[4] = {1, 2, 1, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        before[i] = Cobblecart::GameProgress::GetCounter(i);
+        Cobblecart::GameProgress::SetCounter(i, stock[i]);
+        ASSERT_FALSE(machine->HasPowerUp(i));
+    }
+    s_PowerUpEvents.clear();
+    ListenPowerUp<0>(true), ListenPowerUp<1>(true), ListenPowerUp<2>(true), ListenPowerUp<3>(true);
+    struct Case
+    {
+        int command;
+        int powerUp;
+        int countAfter;
+        bool onAfter;
+        bool heard;
+    };
+    const Case cases[] = {
+        {Cobblecart::kCommandPowerUpD, Machine::kPowerUpD, 0, false, false}, // no stock: only the offer
+        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 1, true, true},
+        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 2, false, true}, // given back
+        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 0, true, true},
+        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 1, false, true}, // on without stock: off
+        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 0, true, true},
+        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 1, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "command " << c.command << " to count " << c.countAfter);
+        const size_t heardBefore = s_PowerUpEvents.size();
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({c.command}); }));
+        EXPECT_EQ(c.countAfter, Cobblecart::GameProgress::GetCounter(c.powerUp));
+        EXPECT_EQ(c.onAfter, machine->HasPowerUp(c.powerUp));
+        ASSERT_EQ(heardBefore + (c.heard ? 1 : 0), s_PowerUpEvents.size());
+        if (c.heard)
+            EXPECT_EQ(std::make_tuple(c.powerUp, c.countAfter, c.onAfter), s_PowerUpEvents.back());
+    }
+    // The magnet is the core component and the turbo charge the boost.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
+    }));
+    EXPECT_TRUE(machine->get_CoreComponentEnabled());
+    EXPECT_TRUE(machine->get_BoostActive());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
+    }));
+    EXPECT_FALSE(machine->get_CoreComponentEnabled());
+    EXPECT_FALSE(machine->get_BoostActive());
+    ListenPowerUp<0>(false), ListenPowerUp<1>(false), ListenPowerUp<2>(false), ListenPowerUp<3>(false);
+    for (int i = 0; i < 4; ++i)
+        Cobblecart::GameProgress::SetCounter(i, before[i]);
+}
