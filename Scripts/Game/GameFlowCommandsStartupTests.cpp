@@ -727,7 +727,9 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
         EXPECT_EQ(c.onAfter, machine->HasPowerUp(c.powerUp));
         ASSERT_EQ(heardBefore + (c.heard ? 1 : 0), s_PowerUpEvents.size());
         if (c.heard)
+        {
             EXPECT_EQ(std::make_tuple(c.powerUp, c.countAfter, c.onAfter), s_PowerUpEvents.back());
+        }
     }
     // The magnet is the core component and the turbo charge the boost.
     ASSERT_TRUE(s_Harness->Step([&] {

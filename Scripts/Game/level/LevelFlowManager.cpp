@@ -12,7 +12,9 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/Camera.h"
@@ -96,6 +98,14 @@ void LevelFlowManager::Awake()
         s_Subscribed = true;
         EventChannel<GameCommandEvent>::AddListener(nullptr, &LevelFlowManager::OnGameCommand);
     }
+}
+
+plat::do2rur::Iterator LevelFlowManager::Start()
+{
+    while (!AssetBundleCache::get_IsReady())
+        co_yield nullptr;
+    if (ZizavEngine::Application::get_isEditor())
+        EventChannel<SceneLoadingEvent>::Send(SceneLoadingEvent {kFlowNone, state, System::String::New("")});
 }
 
 void LevelFlowManager::OnDestroy()

@@ -111,6 +111,9 @@ public:
     // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
     DO2RUR_METHOD(Awake)
+    // Waits for the asset-bundle cache; in the editor it then announces the scene it woke in.
+    plat::do2rur::Iterator Start();
+    DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
     // The menu command: the one-time prompt, once the player's experience reaches the tuned
