@@ -3,6 +3,8 @@
 // side views, the interstitial between levels, the episode's own music and achievements, and the
 // menu command's one-time prompt.
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Content/Manifest/CakeRace.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -747,4 +749,34 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
     ListenPowerUp<0>(false), ListenPowerUp<1>(false), ListenPowerUp<2>(false), ListenPowerUp<3>(false);
     for (int i = 0; i < 4; ++i)
         Cobblecart::GameProgress::SetCounter(i, before[i]);
+}
+
+// The current level's prefab is the resource its record's asset path names, without the asset
+// folder's prefix and the extension, when that prefab carries a level loader.
+TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceItsRecordNames)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data set's levels are built in the level scene: their records name no prefab.
+        EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
+        Cobblecart::LevelRecord* record = Flow()->GetCurrentLevel();
+        ASSERT_NE(nullptr, record);
+        System::String* saved = record->assetPath;
+        const std::string resource = Manifest::CakeRace::kCakeResource;
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(resource.c_str())));
+        ASSERT_NE(nullptr, prefab);
+        const std::string prefixed = std::string(Manifest::Flow::kAssetPathPrefix) + resource + ".prefab";
+        record->assetPath = System::String::New(prefixed.c_str());
+        // Without a loader on it the prefab is no level prefab.
+        EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
+        Cobblecart::LevelLoader* loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(prefab);
+        EXPECT_EQ(loader, Flow()->GetCurrentLevelPrefab());
+        // The prefix goes by its length; a path no longer than it names nothing.
+        record->assetPath = System::String::New(("Assets/Other/xxxx" + resource).c_str());
+        EXPECT_EQ(loader, Flow()->GetCurrentLevelPrefab());
+        record->assetPath = System::String::New(Manifest::Flow::kAssetPathPrefix);
+        EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
+        record->assetPath = saved;
+        ZizavEngine::Object::DestroyImmediate(loader, true);
+    }));
 }

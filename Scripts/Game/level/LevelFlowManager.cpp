@@ -14,6 +14,8 @@
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
@@ -575,6 +577,27 @@ LevelRecord* LevelFlowManager::GetCurrentLevel()
     if (mode == kSourceSequence && levelData != nullptr)
         return LevelCatalog::FindByName(levelData->sequenceLevels, sequenceLevelKey);
     return levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length() ? (*levels)[currentLevelIndex] : nullptr;
+}
+
+LevelLoader* LevelFlowManager::GetCurrentLevelPrefab()
+{
+    LevelRecord* record = nullptr;
+    if (mode == kSourceSequence && levelData != nullptr)
+        record = LevelCatalog::FindByName(levelData->sequenceLevels, sequenceLevelKey);
+    else if (mode == kSourceCustom)
+        record = customLevelSource != nullptr && customLevelKey != nullptr ? LevelCatalog::FindByName(customLevelSource->customLevels, customLevelKey) : FindCustomLevel(customLevelKey);
+    else if (levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length())
+        record = (*levels)[currentLevelIndex];
+    std::string path = record != nullptr ? Text(record->assetPath) : std::string();
+    const std::string prefix = Manifest::Flow::kAssetPathPrefix;
+    if (path.size() <= prefix.size())
+        return nullptr;
+    // The prefix is dropped by its length, as the records' paths all start with it.
+    path = path.substr(prefix.size());
+    if (const size_t dot = path.rfind('.'); dot != std::string::npos)
+        path.resize(dot);
+    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(FlowText(path), TypeOfClass<ZizavEngine::GameObject>()));
+    return IsAlive(prefab) ? GetComponentOf<LevelLoader>(prefab) : nullptr;
 }
 
 EpisodeData* LevelFlowManager::GetCurrentEpisode()

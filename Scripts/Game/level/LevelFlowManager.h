@@ -21,6 +21,7 @@ namespace Cobblecart
 {
 class EpisodeData;
 class LevelCatalog;
+class LevelLoader;
 class LevelRecord;
 class SoundLibrary;
 class StateChangeSentinel;
@@ -207,6 +208,9 @@ public:
     // The record of the current level, or null.
     LevelRecord* GetCurrentLevel();
     EpisodeData* GetCurrentEpisode();
+    // The level loader of the current level's prefab, found by the record's asset path among the
+    // resources; null when the record names none or its prefab has no loader.
+    LevelLoader* GetCurrentLevelPrefab();
     // The current episode's own music; outside an episode there is none (null).
     bool get_HasEpisodeMusicA();
     bool get_HasEpisodeMusicB();
