@@ -31,6 +31,15 @@ inline constexpr const char* kStateNames[] = {"None", "MainMenu", "EpisodeSelect
     "AlternateLevel", "Test", "SequenceSelect", "League", "Collection", "Credits"};
 // Set when the flow returns to the selection through its unpaused way.
 inline constexpr const char* kReturnedToSelectionFlag = "cobblecart.returnedToSelection";
+// The one-time prompt of the menu command: the tuned entry naming the experience level it waits
+// for, and the saved key that it was shown.
+inline constexpr std::int32_t kPromptCommand = 46;
+inline constexpr const char* kPromptLevelKey = "prompt_unlock_level";
+inline constexpr const char* kPromptShownKey = "cobblecart.flow.promptShown";
+// The prompt's picture, and how far before the camera it stands.
+inline constexpr const char* kPromptObject = "FlowPrompt";
+inline constexpr float kPromptSize = 2.2f;
+inline constexpr float kPromptDistance = 2.0f;
 // The leading part of a level record's asset path that the resource path lacks.
 inline constexpr const char* kAssetPathPrefix = "Assets/Resources/";
 }

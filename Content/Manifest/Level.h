@@ -268,5 +268,8 @@ inline constexpr LayoutUnit kDefaultLayout[] = {
     {2, 1, PartTypes::kFrameBox, 0, 0, false},
     {1, 2, PartTypes::kCore, 0, 0, false},
 };
+// The shop pages the level opens for the offers of choices 43 to 47 (a power-up without stock).
+inline constexpr int kFirstOfferChoice = 43;
+inline constexpr const char* kOfferPanelNames[] = {"NightVisionOffer", "MagnetOffer", "SuperGlueOffer", "TurboChargeOffer", "BlueprintOffer"};
 }
 } // namespace Manifest

@@ -24,7 +24,7 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -157,19 +157,20 @@ TEST_F(GameAudioStartup, ANamedSourceIsTheDataFoldersBundleOfThatNameKeptUntilIt
         // The data folder scripts see is the bundle's.
         EXPECT_EQ((*s_Bundle / "Data").string(), ZizavEngine::Application::get_dataPath()->ToUtf8());
         System::String* parts = System::String::New(Bundles::kPartsName);
-        Cobblecart::AssetSourceCache::Unload(parts, true);
+        Cobblecart::AssetBundleCache::Unload(parts, true);
         ZizavEngine::GameObject* wheel = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName)->LoadGameObject();
         ASSERT_TRUE(Cobblecart::IsAlive(wheel));
         EXPECT_EQ(std::string(Bundles::kWheel), wheel->get_name()->ToUtf8());
-        EXPECT_TRUE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        EXPECT_TRUE(Cobblecart::AssetBundleCache::IsLoaded(parts));
+        EXPECT_TRUE(Cobblecart::AssetBundleCache::HasSource(parts));
         // The source stays loaded: its asset comes again from the same bundle.
-        ZizavEngine::AssetBundle* bundle = Cobblecart::AssetSourceCache::Get(parts);
+        ZizavEngine::AssetBundle* bundle = Cobblecart::AssetBundleCache::Get(parts);
         ASSERT_NE(nullptr, bundle);
-        EXPECT_EQ(bundle, Cobblecart::AssetSourceCache::Get(parts));
+        EXPECT_EQ(bundle, Cobblecart::AssetBundleCache::Get(parts));
         EXPECT_EQ(wheel, SoundRef(Bundles::kWheel, Bundles::kPartsName)->LoadGameObject());
         // Released keeping what was loaded, the prefab stays.
-        Cobblecart::AssetSourceCache::Unload(parts, true);
-        EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        Cobblecart::AssetBundleCache::Unload(parts, true);
+        EXPECT_FALSE(Cobblecart::AssetBundleCache::IsLoaded(parts));
         EXPECT_TRUE(Cobblecart::IsAlive(wheel));
 
         // Names that are no plain file name name no source, whatever lies where they point.
@@ -178,8 +179,10 @@ TEST_F(GameAudioStartup, ANamedSourceIsTheDataFoldersBundleOfThatNameKeptUntilIt
         for (const std::string& name : {up, absolute, std::string("Data/") + Bundles::kPartsName, std::string(".") + Bundles::kPartsName, std::string("missing")})
         {
             EXPECT_EQ(nullptr, SoundRef(Bundles::kWheelPrefabPath, name.c_str())->LoadGameObject()) << name;
-            EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(System::String::New(name.c_str()))) << name;
+            EXPECT_FALSE(Cobblecart::AssetBundleCache::IsLoaded(System::String::New(name.c_str()))) << name;
+            EXPECT_FALSE(Cobblecart::AssetBundleCache::HasSource(System::String::New(name.c_str()))) << name;
         }
+        EXPECT_FALSE(Cobblecart::AssetBundleCache::HasSource(nullptr));
 
         // Loading the sound library releases the designated reference's source at its end,
         // keeping what came from it.
@@ -187,10 +190,10 @@ TEST_F(GameAudioStartup, ANamedSourceIsTheDataFoldersBundleOfThatNameKeptUntilIt
         (*library->singles)[0] = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName);
         (*library->singles)[Cobblecart::SoundLibrary::kReleasedSourceSingle] = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName);
         library->LoadAll();
-        EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        EXPECT_FALSE(Cobblecart::AssetBundleCache::IsLoaded(parts));
         ZizavEngine::GameObject* loaded = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName)->LoadGameObject();
         EXPECT_TRUE(Cobblecart::IsAlive(loaded));
-        Cobblecart::AssetSourceCache::Unload(parts, false);
+        Cobblecart::AssetBundleCache::Unload(parts, false);
         EXPECT_FALSE(Cobblecart::IsAlive(loaded));
     }));
 }
@@ -656,4 +659,34 @@ TEST_F(GameAudioStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)
     }));
     EXPECT_EQ(1, live);
 }
+}
+
+// The cache starts ready (its sources are the data folder's files); one told to wait runs its
+// waiting handlers once, in order, when it becomes ready, and not again.
+std::vector<int> s_ReadyCalls;
+void FirstReady()
+{
+    s_ReadyCalls.push_back(1);
+}
+void SecondReady()
+{
+    s_ReadyCalls.push_back(2);
+}
+TEST_F(GameAudioStartup, TheBundleCacheRunsItsWaitingHandlersOnceWhenItBecomesReady)
+{
+    using Cache = Cobblecart::AssetBundleCache;
+    EXPECT_TRUE(Cache::get_IsReady());
+    s_ReadyCalls.clear();
+    Cache::MarkNotReady();
+    Cache::add_Ready(&FirstReady);
+    Cache::add_Ready(&SecondReady);
+    Cache::add_Ready(&FirstReady);
+    Cache::remove_Ready(&FirstReady);
+    EXPECT_TRUE(s_ReadyCalls.empty());
+    EXPECT_FALSE(Cache::get_IsReady());
+    Cache::MarkReady();
+    EXPECT_TRUE(Cache::get_IsReady());
+    EXPECT_EQ((std::vector<int> {2, 1}), s_ReadyCalls);
+    Cache::MarkReady();
+    EXPECT_EQ((std::vector<int> {2, 1}), s_ReadyCalls);
 }

@@ -1,7 +1,16 @@
 // The level's commands on the player and the default data set: game states, the pause and the
 // dialogs' keys, the place names of each level source, the star milestones, the objective and
-// side views, the interstitial between levels, and the episode's own music and achievements.
+// side views, the interstitial between levels, the episode's own music and achievements, and the
+// menu command's one-time prompt.
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Content/Manifest/CakeRace.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
 
 namespace
 {
@@ -571,4 +580,203 @@ TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchieve
     EXPECT_EQ(trophy, screen->get_RevealedReward());
     EXPECT_EQ(1, screen->rewardRevealRoot->get_transform()->get_childCount());
 }
+}
+
+// The menu command's one-time prompt: it waits for the tuned experience level, stays back while
+// the touch surface or the command gate holds the screen, shows once before the camera and is
+// remembered in the progress store.
+TEST_F(GameFlowCommandsStartup, TheMenuCommandShowsItsPromptOnceTheTunedLevelIsReachedAndNeverAgain)
+{
+    namespace Prompt = Manifest::Flow;
+    ASSERT_NE(nullptr, Flow());
+    ASSERT_NE(nullptr, Flow()->get_LevelData()->promptPrefab);
+    Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
+    const std::int32_t levelBefore = meter->get_Level();
+    const auto prompts = [] {
+        int shown = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Transform>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        {
+            auto* transform = plat::do2rur::As<ZizavEngine::Transform>((*found)[i]);
+            ZizavEngine::GameObject* object = transform != nullptr ? transform->get_gameObject() : nullptr;
+            shown += object != nullptr && object->get_activeInHierarchy() && Text(object->get_name()) == Prompt::kPromptObject ? 1 : 0;
+        }
+        return shown;
+    };
+    const auto command = [&] { return s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand}); }); };
+    const auto tune = [](const char* level) { Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Prompt::kPromptLevelKey, level); };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Prompt::kPromptShownKey);
+        meter->set_Level(4);
+    }));
+
+    // Untuned, tuned above the player's level, or held back: nothing shows, nothing is kept.
+    tune("-1");
+    ASSERT_TRUE(command());
+    tune("5");
+    ASSERT_TRUE(command());
+    tune("4");
+    auto* surface = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TouchSurface"));
+    Cobblecart::TouchInputController* touch = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        touch = Cobblecart::AddComponentTo<Cobblecart::TouchInputController>(surface);
+        touch->watchedObject = surface;
+    }));
+    ASSERT_TRUE(command());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        surface->SetActive(false);
+        Cobblecart::LevelCommandGate::SetSuppressed(true);
+    }));
+    ASSERT_TRUE(command());
+    EXPECT_EQ(0, prompts());
+    EXPECT_FALSE(Cobblecart::GameProgress::HasKey(Prompt::kPromptShownKey));
+
+    // Another command is not the prompt's.
+    Cobblecart::LevelCommandGate::SetSuppressed(false);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand + 1}); }));
+    EXPECT_EQ(0, prompts());
+
+    // At the tuned level (the touch surface hidden) it shows two units before the camera.
+    ASSERT_TRUE(command());
+    EXPECT_EQ(1, prompts());
+    ASSERT_NE(nullptr, Flow()->get_Prompt());
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ASSERT_NE(nullptr, camera);
+    const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+    const ZizavEngine::Vector3 at = Flow()->get_Prompt()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+    EXPECT_FLOAT_EQ(eye.y, at.y);
+    EXPECT_FLOAT_EQ(eye.z + Prompt::kPromptDistance, at.z);
+    EXPECT_TRUE(Cobblecart::GameProgress::HasKey(Prompt::kPromptShownKey));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Prompt::kPromptShownKey, true));
+
+    // Once shown, never again, also at a higher level.
+    ASSERT_TRUE(s_Harness->Step([&] { meter->set_Level(9); }));
+    ASSERT_TRUE(command());
+    EXPECT_EQ(1, prompts());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(Flow()->get_Prompt());
+        ZizavEngine::Object::Destroy(surface);
+        meter->set_Level(levelBefore);
+    }));
+    tune("-1");
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// The power-up commands: one of the stock switches a power-up on, switching it off gives it back,
+// and without stock nothing changes but the offer.
+std::vector<std::tuple<int, int, bool>> s_PowerUpEvents;
+template<int N>
+void HeardPowerUp(System::Object*, const Cobblecart::PowerUpCounterChangedEvent<N>& event)
+{
+    s_PowerUpEvents.emplace_back(N, event.count, event.isOn);
+}
+template<int N>
+void ListenPowerUp(bool on)
+{
+    if (on)
+        Cobblecart::EventChannel<Cobblecart::PowerUpCounterChangedEvent<N>>::AddListener(nullptr, &HeardPowerUp<N>);
+    else
+        Cobblecart::EventChannel<Cobblecart::PowerUpCounterChangedEvent<N>>::RemoveListener(nullptr, &HeardPowerUp<N>);
+}
+
+TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenSwitchedOffAndWithoutStockOnlyOffers)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    using Machine = Cobblecart::ContraptionController;
+    std::int32_t before[4];
+    const std::int32_t stock[4] = {1, 2, 1, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        before[i] = Cobblecart::GameProgress::GetCounter(i);
+        Cobblecart::GameProgress::SetCounter(i, stock[i]);
+        ASSERT_FALSE(machine->HasPowerUp(i));
+    }
+    s_PowerUpEvents.clear();
+    ListenPowerUp<0>(true), ListenPowerUp<1>(true), ListenPowerUp<2>(true), ListenPowerUp<3>(true);
+    struct Case
+    {
+        int command;
+        int powerUp;
+        int countAfter;
+        bool onAfter;
+        bool heard;
+    };
+    const Case cases[] = {
+        {Cobblecart::kCommandPowerUpD, Machine::kPowerUpD, 0, false, false}, // no stock: only the offer
+        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 1, true, true},
+        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 2, false, true}, // given back
+        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 0, true, true},
+        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 1, false, true}, // on without stock: off
+        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 0, true, true},
+        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 1, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "command " << c.command << " to count " << c.countAfter);
+        const size_t heardBefore = s_PowerUpEvents.size();
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({c.command}); }));
+        EXPECT_EQ(c.countAfter, Cobblecart::GameProgress::GetCounter(c.powerUp));
+        EXPECT_EQ(c.onAfter, machine->HasPowerUp(c.powerUp));
+        ASSERT_EQ(heardBefore + (c.heard ? 1 : 0), s_PowerUpEvents.size());
+        if (c.heard)
+        {
+            EXPECT_EQ(std::make_tuple(c.powerUp, c.countAfter, c.onAfter), s_PowerUpEvents.back());
+        }
+    }
+    // The magnet is the core component and the turbo charge the boost.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
+    }));
+    EXPECT_TRUE(machine->get_CoreComponentEnabled());
+    EXPECT_TRUE(machine->get_BoostActive());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
+    }));
+    EXPECT_FALSE(machine->get_CoreComponentEnabled());
+    EXPECT_FALSE(machine->get_BoostActive());
+    ListenPowerUp<0>(false), ListenPowerUp<1>(false), ListenPowerUp<2>(false), ListenPowerUp<3>(false);
+    for (int i = 0; i < 4; ++i)
+        Cobblecart::GameProgress::SetCounter(i, before[i]);
+}
+
+// The current level's prefab is the resource its record's asset path names, without the asset
+// folder's prefix and the extension, when that prefab carries a level loader.
+TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceItsRecordNames)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data set's levels are built in the level scene: their records name no prefab.
+        EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
+        Cobblecart::LevelRecord* record = Flow()->GetCurrentLevel();
+        ASSERT_NE(nullptr, record);
+        System::String* saved = record->assetPath;
+        const std::string resource = Manifest::CakeRace::kCakeResource;
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(resource.c_str())));
+        ASSERT_NE(nullptr, prefab);
+        const std::string prefixed = std::string(Manifest::Flow::kAssetPathPrefix) + resource + ".prefab";
+        record->assetPath = System::String::New(prefixed.c_str());
+        // Without a loader on it the prefab is no level prefab.
+        EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
+        Cobblecart::LevelLoader* loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(prefab);
+        EXPECT_EQ(loader, Flow()->GetCurrentLevelPrefab());
+        // The prefix goes by its length; a path no longer than it names nothing.
+        record->assetPath = System::String::New(("Assets/Other/xxxx" + resource).c_str());
+        EXPECT_EQ(loader, Flow()->GetCurrentLevelPrefab());
+        record->assetPath = System::String::New(Manifest::Flow::kAssetPathPrefix);
+        EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
+        record->assetPath = saved;
+        ZizavEngine::Object::DestroyImmediate(loader, true);
+    }));
 }

@@ -39,7 +39,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"

@@ -10,7 +10,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
@@ -215,9 +215,9 @@ TEST_F(ProgressUpgradeStartup, TheConfigurationCheckRecordsTheTextAndFlagsAPreRe
             store.SetString(Manifest::Progress::kCreatedKey, c.created);
             ASSERT_TRUE(store.Save());
         }
-        Cobblecart::AssetSourceCache::set_ConfigurationChanged(false);
+        Cobblecart::AssetBundleCache::set_ConfigurationChanged(false);
         GameProgress::SetProfile(c.name);
-        EXPECT_EQ(c.changed, Cobblecart::AssetSourceCache::get_ConfigurationChanged());
+        EXPECT_EQ(c.changed, Cobblecart::AssetBundleCache::get_ConfigurationChanged());
         EXPECT_EQ(c.flagged, GameProgress::GetBool(GameProgress::PrefixedKey("unlockAll"), false));
         EXPECT_EQ(configuration, GameProgress::GetSecondCreationText());
     }

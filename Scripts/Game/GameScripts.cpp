@@ -16,7 +16,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementThresholdTable.h"
@@ -42,6 +42,7 @@
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ViewModeController.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -132,7 +133,7 @@ DO2RUR_DEFINE(Cobblecart::TypeTenPart, "Cobblecart.dll", "Cobblecart", "TypeTenP
 DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9")
 DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
 DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
-DO2RUR_DEFINE(Cobblecart::AssetSourceCache, "Cobblecart.dll", "Cobblecart", "AssetSourceCache")
+DO2RUR_DEFINE(Cobblecart::AssetBundleCache, "Cobblecart.dll", "Cobblecart", "AssetBundleCache")
 DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
 DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
@@ -197,6 +198,7 @@ DO2RUR_DEFINE(Cobblecart::NativeMessageBridge, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::HookBehaviour, "Cobblecart.dll", "Cobblecart", "HookBehaviour")
 DO2RUR_DEFINE(Cobblecart::ValueRecord, "Cobblecart.dll", "Cobblecart", "ValueRecord")
 DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBlocker")
+DO2RUR_DEFINE(Cobblecart::TouchInputController, "Cobblecart.dll", "Cobblecart", "TouchInputController")
 DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
 DO2RUR_DEFINE(Cobblecart::TrayView, "Cobblecart.dll", "Cobblecart", "TrayView")
 DO2RUR_DEFINE(Cobblecart::TrayLabel, "Cobblecart.dll", "Cobblecart", "TrayLabel")
@@ -248,10 +250,10 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
     a.Reg<RandomSpriteTicker>().Reg<FlowStateAnnouncer>().Reg<OneShotTrigger>().Reg<ColourFlash>();
     a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
-    a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
+    a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
-    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
+    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetBundleCache>();
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);

@@ -6,6 +6,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Particles.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
@@ -95,6 +96,7 @@
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/FlowPromptContent.h"
 #include "Tools/DataGen/TerrainLevelContent.h"
 #include "Tools/DataGen/FlightLevelContent.h"
 #include "Tools/DataGen/BreakableLevelContent.h"
@@ -503,6 +505,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeTutorialContent(*catalog, spriteLook, content);
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
+    MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

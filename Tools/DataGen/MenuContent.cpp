@@ -1,6 +1,7 @@
 #include "Tools/DataGen/MenuContent.h"
 #include "Scripts/Engine/Transform.h"
 
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Credits.h"
@@ -65,6 +66,7 @@
 #include "Tools/DataGen/FeedingContent.h"
 #include "Tools/DataGen/OfferContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/FlowPromptContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
@@ -556,6 +558,17 @@ void AddHiddenItems(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& 
     }
 }
 
+// The flow's one-time prompt, as the level scene's catalogue has it.
+void AddFlowPrompt(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace Flow = Manifest::Flow;
+    GameObject& prompt = b.Make(Flow::kPromptObject, Vector3f(0, -30, -0.2f), &flow);
+    const SpriteArt::Canvas picture = FlowPromptPicture();
+    MenuHintPicture(b, prompt, Flow::kPromptObject, picture, float(picture.Width()) / Flow::kPromptSize, 0.5f, 0.5f, 30);
+    prompt.SetActive(false);
+    catalog.promptPrefab = MenuWrap(prompt);
+}
+
 void AddLinkButtons(MenuBuilder& b, GameObject& settings, Cobblecart::MainMenu& menu)
 {
     namespace Links = Manifest::MenuLinks;
@@ -591,6 +604,7 @@ void MenuMakeFlow(MenuBuilder& b)
     AddTutorialIntro(b, flow, *catalog);
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
+    AddFlowPrompt(b, flow, *catalog);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);

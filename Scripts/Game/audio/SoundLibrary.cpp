@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 
 #include <iterator>
 
@@ -75,7 +75,7 @@ void SoundLibrary::LoadAll()
                 ++single;
             }
         }
-    AssetSourceCache::Unload(ElementOf(singles, kReleasedSourceSingle)->sourceName, true);
+    AssetBundleCache::Unload(ElementOf(singles, kReleasedSourceSingle)->sourceName, true);
 }
 
 AudioSource* SoundLibrary::LoadSound(AssetRef* reference)

@@ -117,6 +117,14 @@ public:
     // it on sounds.
     bool get_CoreComponentEnabled() { return coreComponentEnabled; }
     void SetCoreComponentEnabled(bool value);
+    // The four power-ups the level's commands switch: A the magnet (the core component), B the
+    // glue, C the turbo charge (the boost) and D the blueprint.
+    static constexpr std::int32_t kPowerUpA = 0;
+    static constexpr std::int32_t kPowerUpB = 1;
+    static constexpr std::int32_t kPowerUpC = 2;
+    static constexpr std::int32_t kPowerUpD = 3;
+    bool HasPowerUp(std::int32_t powerUp);
+    void SetPowerUp(std::int32_t powerUp, bool on);
     bool IsDisplayStyleA();
     bool IsDisplayStyleB();
     bool HasVisibleConnectors();
@@ -270,6 +278,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, accessoryPrefab)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, accessoryInstance)
     DO2RUR_FIELD(Private, bool, coreComponentEnabled)
+    DO2RUR_FIELD(Private, bool, glueEnabled)
+    DO2RUR_FIELD(Private, bool, blueprintEnabled)
     DO2RUR_FIELD(Private, BasePart*, focusPart)
     DO2RUR_FIELD(Private, float, totalPowerDemand)
     DO2RUR_FIELD(Private, std::int32_t, blockCount)

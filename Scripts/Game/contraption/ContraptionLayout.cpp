@@ -255,6 +255,30 @@ void ContraptionController::UpdateAccessory()
     }
 }
 
+bool ContraptionController::HasPowerUp(std::int32_t powerUp)
+{
+    switch (powerUp)
+    {
+    case kPowerUpA: return coreComponentEnabled;
+    case kPowerUpB: return glueEnabled;
+    case kPowerUpC: return boostActive;
+    case kPowerUpD: return blueprintEnabled;
+    default: return false;
+    }
+}
+
+void ContraptionController::SetPowerUp(std::int32_t powerUp, bool on)
+{
+    switch (powerUp)
+    {
+    case kPowerUpA: SetCoreComponentEnabled(on); break;
+    case kPowerUpB: glueEnabled = on; break;
+    case kPowerUpC: SetBoostActive(on); break;
+    case kPowerUpD: blueprintEnabled = on; break;
+    default: break;
+    }
+}
+
 void ContraptionController::SetCoreComponentEnabled(bool value)
 {
     if (value == coreComponentEnabled)

@@ -155,7 +155,7 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
         BasePart* offered = IsAlive(prefab) ? PartOf(prefab->get_gameObject()) : nullptr;
         if (offered == nullptr)
             continue;
-        const std::int32_t allowance = level->GetAllowance(offered->partType);
+        const std::int32_t allowance = level->GetPartAllowance(offered->partType);
         if (allowance == 0 && !IsAlwaysShown(prefab))
             continue;
         auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));

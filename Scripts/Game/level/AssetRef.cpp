@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
@@ -27,7 +27,7 @@ ZizavEngine::GameObject* AssetRef::LoadGameObject()
         return nullptr;
     if (IsEmpty(sourceName))
         return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(path, TypeOfClass<ZizavEngine::GameObject>()));
-    ZizavEngine::AssetBundle* source = AssetSourceCache::Get(sourceName);
+    ZizavEngine::AssetBundle* source = AssetBundleCache::Get(sourceName);
     return source != nullptr ? plat::do2rur::As<ZizavEngine::GameObject>(source->LoadAsset(path, TypeOfClass<ZizavEngine::GameObject>())) : nullptr;
 }
 }

@@ -9,7 +9,7 @@ class GameObject;
 
 // A reference to a loadable prefab: the asset source it comes from and its path there. An empty
 // source is the project's resources, where the path is the resource path; a named one is the
-// asset bundle of that name (AssetSourceCache), where the path is the asset's name in it.
+// asset bundle of that name (AssetBundleCache), where the path is the asset's name in it.
 namespace Cobblecart
 {
 class AssetRef : public System::Object

@@ -38,6 +38,8 @@ namespace Cobblecart
 namespace
 {
 constexpr float kUnloadAfterSeconds = 600.0f;
+// The offer the level opens for a power-up without stock: its item of the shop's list.
+constexpr std::int32_t kPowerUpOfferChoices[4] = {44, 45, 46, 47};
 }
 
 ContraptionController* GameMode::Init(LevelManager* owner)
@@ -144,11 +146,41 @@ void GameMode::OnGameCommand(std::int32_t command)
             level->SetGameState(level->get_ReturnState());
         break;
     case kCommandSideView: level->SetGameState(kStateSideView); break;
+    case kCommandPowerUpA: TogglePowerUp(ContraptionController::kPowerUpA); break;
+    case kCommandPowerUpB: TogglePowerUp(ContraptionController::kPowerUpB); break;
+    case kCommandPowerUpC: TogglePowerUp(ContraptionController::kPowerUpC); break;
+    case kCommandPowerUpD: TogglePowerUp(ContraptionController::kPowerUpD); break;
     case kCommandLockedSequenceLevel:
         if (flow != nullptr)
             flow->ShowScreen2();
         break;
     default: break;
+    }
+}
+
+void GameMode::TogglePowerUp(std::int32_t powerUp)
+{
+    if (levelManager == nullptr || !IsAlive(contraption) || powerUp < 0 || powerUp > ContraptionController::kPowerUpD)
+        return;
+    // The power-ups A to D keep their stock in the counters A to D.
+    const std::int32_t count = GameProgress::GetCounter(powerUp);
+    const bool on = contraption->HasPowerUp(powerUp);
+    if (count <= 0 && !on)
+    {
+        levelManager->OpenPanelForChoice(kPowerUpOfferChoices[powerUp]);
+        return;
+    }
+    GameProgress::SetCounter(powerUp, on ? count + 1 : count - 1);
+    GameProgress::Save();
+    contraption->SetPowerUp(powerUp, !on);
+    const std::int32_t now = GameProgress::GetCounter(powerUp);
+    const bool isOn = contraption->HasPowerUp(powerUp);
+    switch (powerUp)
+    {
+    case ContraptionController::kPowerUpA: EventChannel<PowerUpCounterChangedEvent<0>>::Send({now, isOn}); break;
+    case ContraptionController::kPowerUpB: EventChannel<PowerUpCounterChangedEvent<1>>::Send({now, isOn}); break;
+    case ContraptionController::kPowerUpC: EventChannel<PowerUpCounterChangedEvent<2>>::Send({now, isOn}); break;
+    default: EventChannel<PowerUpCounterChangedEvent<3>>::Send({now, isOn}); break;
     }
 }
 
@@ -209,7 +241,7 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         return;
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        if (levelManager->GetAllowance(unit.partType) <= 0)
+        if (levelManager->GetPartAllowance(unit.partType) <= 0)
             continue;
         BasePart* part = levelManager->SpawnPartObject(unit.partType);
         if (part == nullptr)
@@ -303,7 +335,7 @@ bool PlayGameMode::HandleModeCommand(std::int32_t)
 
 std::int32_t PlayGameMode::GetPartCount(std::int32_t partType)
 {
-    return levelManager != nullptr ? levelManager->GetAllowance(partType) : 0;
+    return levelManager != nullptr ? levelManager->GetPartAllowance(partType) : 0;
 }
 }
 

@@ -56,6 +56,9 @@ public:
     // True for a command the mode handled itself.
     virtual bool HandleModeCommand(std::int32_t) { return false; }
     virtual void OnGameCommand(std::int32_t command);
+    // Switches the power-up (0 to 3 for A to D) on, using one of its stock, or off, giving it
+    // back; without stock the level offers more instead.
+    void TogglePowerUp(std::int32_t powerUp);
     // The goal: the run time is recorded with the goal flag.
     void OnGoalReached();
     void OnRunFailed();

@@ -155,6 +155,8 @@ public:
     // when it sets no number of its own.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenItemPrefabs)
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
+    // The one-time prompt the flow shows once the player's experience reaches the tuned level.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, promptPrefab)
     DO2RUR_FIELD(Public, plat::do2rur::Array<MilestoneGroup*>*, milestoneGroups)
     // The dialogs the locked entry buttons open: the price dialog and the count dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)

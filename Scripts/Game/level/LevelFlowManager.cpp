@@ -11,6 +11,16 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -88,7 +98,16 @@ void LevelFlowManager::Awake()
         ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(
             ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
         s_Subscribed = true;
+        EventChannel<GameCommandEvent>::AddListener(nullptr, &LevelFlowManager::OnGameCommand);
     }
+}
+
+plat::do2rur::Iterator LevelFlowManager::Start()
+{
+    while (!AssetBundleCache::get_IsReady())
+        co_yield nullptr;
+    if (ZizavEngine::Application::get_isEditor())
+        EventChannel<SceneLoadingEvent>::Send(SceneLoadingEvent {kFlowNone, state, System::String::New("")});
 }
 
 void LevelFlowManager::OnDestroy()
@@ -97,7 +116,38 @@ void LevelFlowManager::OnDestroy()
         return;
     ZizavEngine::SceneManagement::SceneManager::remove_sceneLoaded(
         ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
+    EventChannel<GameCommandEvent>::RemoveListener(nullptr, &LevelFlowManager::OnGameCommand);
     s_Subscribed = false;
+}
+
+void LevelFlowManager::OnGameCommand(System::Object*, const GameCommandEvent& event)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (flow == nullptr || event.command != Manifest::Flow::kPromptCommand)
+        return;
+    if (TouchInputController::IsWatchedObjectActive() || LevelCommandGate::IsSuppressed())
+        return;
+    const std::int32_t level = RemoteTunedValue::GetRemoteInt(Manifest::Flow::kPromptLevelKey);
+    if (level < 0 || level > ExperienceMeter::get_Instance()->get_Level() || GameProgress::HasKey(Manifest::Flow::kPromptShownKey))
+        return;
+    GameProgress::SetBool(Manifest::Flow::kPromptShownKey, false);
+    flow->ShowPrompt();
+}
+
+void LevelFlowManager::ShowPrompt()
+{
+    ZizavEngine::GameObject* prefab = levelData != nullptr ? levelData->promptPrefab : nullptr;
+    if (!IsAlive(prefab))
+        return;
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ZizavEngine::Vector3 at = IsAlive(camera) ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+    at.z += Manifest::Flow::kPromptDistance;
+    prompt = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, ZizavEngine::QuaternionMath::Identity()));
+    if (prompt == nullptr)
+        return;
+    prompt->set_name(prefab->get_name());
+    // The catalogue's prefab waits inactive under the flow; the copy shows.
+    prompt->SetActive(true);
 }
 
 void LevelFlowManager::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)
@@ -532,6 +582,27 @@ LevelRecord* LevelFlowManager::GetCurrentLevel()
     if (mode == kSourceSequence && levelData != nullptr)
         return LevelCatalog::FindByName(levelData->sequenceLevels, sequenceLevelKey);
     return levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length() ? (*levels)[currentLevelIndex] : nullptr;
+}
+
+LevelLoader* LevelFlowManager::GetCurrentLevelPrefab()
+{
+    LevelRecord* record = nullptr;
+    if (mode == kSourceSequence && levelData != nullptr)
+        record = LevelCatalog::FindByName(levelData->sequenceLevels, sequenceLevelKey);
+    else if (mode == kSourceCustom)
+        record = customLevelSource != nullptr && customLevelKey != nullptr ? LevelCatalog::FindByName(customLevelSource->customLevels, customLevelKey) : FindCustomLevel(customLevelKey);
+    else if (levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length())
+        record = (*levels)[currentLevelIndex];
+    std::string path = record != nullptr ? Text(record->assetPath) : std::string();
+    const std::string prefix = Manifest::Flow::kAssetPathPrefix;
+    if (path.size() <= prefix.size())
+        return nullptr;
+    // The prefix is dropped by its length, as the records' paths all start with it.
+    path = path.substr(prefix.size());
+    if (const size_t dot = path.rfind('.'); dot != std::string::npos)
+        path.resize(dot);
+    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(FlowText(path), TypeOfClass<ZizavEngine::GameObject>()));
+    return IsAlive(prefab) ? GetComponentOf<LevelLoader>(prefab) : nullptr;
 }
 
 EpisodeData* LevelFlowManager::GetCurrentEpisode()

@@ -21,9 +21,11 @@ namespace Cobblecart
 {
 class EpisodeData;
 class LevelCatalog;
+class LevelLoader;
 class LevelRecord;
 class SoundLibrary;
 class StateChangeSentinel;
+struct GameCommandEvent;
 
 // The flow states.
 inline constexpr std::int32_t kFlowNone = 0;
@@ -105,12 +107,21 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
     // The scene the last load through the flow asked for, until a level of it starts.
     DO2RUR_FIELD(Private, System::String*, askedSceneName)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, prompt)
 
     // A second copy, brought by a scene that holds one too, removes itself: the first survives.
     void Awake();
     DO2RUR_METHOD(Awake)
+    // Waits for the asset-bundle cache; in the editor it then announces the scene it woke in.
+    plat::do2rur::Iterator Start();
+    DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // The menu command: the one-time prompt, once the player's experience reaches the tuned
+    // level; kept back while the touch surface or the command gate holds the screen.
+    static void OnGameCommand(System::Object* target, const GameCommandEvent& event);
+    // The last prompt the command showed, or null.
+    ZizavEngine::GameObject* get_Prompt() { return prompt; }
 
     static bool get_IsReady();
     std::int32_t get_State() { return state; }
@@ -201,6 +212,9 @@ public:
     // The record of the current level, or null.
     LevelRecord* GetCurrentLevel();
     EpisodeData* GetCurrentEpisode();
+    // The level loader of the current level's prefab, found by the record's asset path among the
+    // resources; null when the record names none or its prefab has no loader.
+    LevelLoader* GetCurrentLevelPrefab();
     // The current episode's own music; outside an episode there is none (null).
     bool get_HasEpisodeMusicA();
     bool get_HasEpisodeMusicB();
@@ -237,6 +251,7 @@ private:
     System::String* BuildLevelName();
     std::int32_t IndexOfLevel(LevelRecord* record);
     static void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);
+    void ShowPrompt();
     static inline bool s_Subscribed = false;
 };
 }

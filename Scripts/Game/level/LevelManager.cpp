@@ -31,6 +31,7 @@
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -42,6 +43,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace Cobblecart
@@ -514,7 +516,7 @@ BasePart* LevelManager::PrefabFor(std::int32_t partType)
     return nullptr;
 }
 
-std::int32_t LevelManager::GetAllowance(std::int32_t partType)
+std::int32_t LevelManager::GetPartAllowance(std::int32_t partType)
 {
     if (trayPartTypes == nullptr || trayCounts == nullptr)
         return 0;
@@ -522,6 +524,16 @@ std::int32_t LevelManager::GetAllowance(std::int32_t partType)
         if ((*trayPartTypes)[i] == partType)
             return (*trayCounts)[i];
     return 0;
+}
+
+void LevelManager::OpenPanelForChoice(std::int32_t choice)
+{
+    if (GameConfig::get_Text2IsFixedValue())
+        return;
+    const std::int32_t page = choice - Manifest::Level::kFirstOfferChoice;
+    const bool named = page >= 0 && page < static_cast<std::int32_t>(std::size(Manifest::Level::kOfferPanelNames));
+    if (PanelHost* host = PanelHost::get_Instance())
+        host->ForwardToPanel(nullptr, System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 
 plat::do2rur::Array<GameObject*>* LevelManager::GetTrayPrefabs()

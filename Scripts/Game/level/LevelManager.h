@@ -40,32 +40,36 @@ struct ContraptionDatasetUnit;
 class SoundLibrary;
 class ViewModeController;
 
-inline constexpr std::int32_t kStateNone = 0;
-inline constexpr std::int32_t kStateBuilding = 1;
-inline constexpr std::int32_t kStateIntro = 2;
-inline constexpr std::int32_t kStateIntroTransition = 3;
-inline constexpr std::int32_t kStateOverviewWhileBuilding = 4;
-inline constexpr std::int32_t kStateOverviewWhileRunning = 5;
-inline constexpr std::int32_t kStateRunning = 6;
-// A request only: the game mode enters the goal state or the run.
-inline constexpr std::int32_t kStateResumeRunning = 7;
-inline constexpr std::int32_t kStateGoalReached = 8;
-inline constexpr std::int32_t kStateLevelEnd = kStateGoalReached;
-// The two paused states: from a run, and from building.
-inline constexpr std::int32_t kStatePaused = 9;
-inline constexpr std::int32_t kStatePausedMenu = 10;
-inline constexpr std::int32_t kStatePausedWhileRunning = kStatePaused;
-inline constexpr std::int32_t kStatePausedWhileBuilding = kStatePausedMenu;
-inline constexpr std::int32_t kStateBlueprintAssembly = 12;
-// The side view the level opens on command 28; game time stands still in it.
-inline constexpr std::int32_t kStateSideView = 16;
-// The objective view the results screen opens; the state before it is kept to return to.
-inline constexpr std::int32_t kStateObjectiveView = 13;
-inline constexpr std::int32_t kStatePartDelivery = 14;
-inline constexpr std::int32_t kStateStoredLayoutAssembly = 19;
-// What the finish sequence requests; the standard game mode turns both into the level's end.
-inline constexpr std::int32_t kStateFinishRequested = 22;
-inline constexpr std::int32_t kStateFinishShown = 23;
+// The level's game states; the numbers are the ones its game modes and screens exchange.
+enum GameState : std::int32_t
+{
+    kStateNone = 0,
+    kStateBuilding = 1,
+    kStateIntro = 2,
+    kStateIntroTransition = 3,
+    kStateOverviewWhileBuilding = 4,
+    kStateOverviewWhileRunning = 5,
+    kStateRunning = 6,
+    // A request only: the game mode enters the goal state or the run.
+    kStateResumeRunning = 7,
+    kStateGoalReached = 8,
+    kStateLevelEnd = kStateGoalReached,
+    // The two paused states: from a run, and from building.
+    kStatePaused = 9,
+    kStatePausedMenu = 10,
+    kStatePausedWhileRunning = kStatePaused,
+    kStatePausedWhileBuilding = kStatePausedMenu,
+    kStateBlueprintAssembly = 12,
+    // The side view the level opens on command 28; game time stands still in it.
+    kStateSideView = 16,
+    // The objective view the results screen opens; the state before it is kept to return to.
+    kStateObjectiveView = 13,
+    kStatePartDelivery = 14,
+    kStateStoredLayoutAssembly = 19,
+    // What the finish sequence requests; the standard game mode turns both into the level's end.
+    kStateFinishRequested = 22,
+    kStateFinishShown = 23,
+};
 
 // Sent on its channel whenever the level's game state changes.
 struct GameStateChangedEvent
@@ -92,6 +96,18 @@ inline constexpr std::int32_t kCommandShowObjective = 26;
 inline constexpr std::int32_t kCommandCloseObjective = 27;
 inline constexpr std::int32_t kCommandSideView = 28;
 inline constexpr std::int32_t kCommandUnlockPanel = 31;
+// The power-up switches A, B, C and D.
+inline constexpr std::int32_t kCommandPowerUpA = 34;
+inline constexpr std::int32_t kCommandPowerUpB = 35;
+inline constexpr std::int32_t kCommandPowerUpC = 36;
+inline constexpr std::int32_t kCommandPowerUpD = 44;
+// A power-up's stock changed: one record type per power-up, 0 to 3 for A to D.
+template<std::int32_t PowerUp>
+struct PowerUpCounterChangedEvent
+{
+    std::int32_t count;
+    bool isOn;
+};
 
 // Sent last when a level has started.
 struct LevelStartedEvent
@@ -382,7 +398,7 @@ public:
     // The level object of the loaded level, or null.
     static LevelManager* Current();
 
-    std::int32_t get_GameState() { return gameState; }
+    GameState get_GameState() { return static_cast<GameState>(gameState); }
     bool get_PowerCheckEnabled() { return neighbourRuleFlag; }
     // Asks the game mode which state follows the requested one, then enters it.
     void SetGameState(std::int32_t requested);
@@ -569,8 +585,8 @@ public:
     // outside an episode, nor on a custom level.
     bool ShowsExtras();
     // An episode level that allows parts of the type.
-    bool RequiresPartType36() { return !get_IsCustomLevel() && GetAllowance(36) > 0; }
-    bool RequiresPartType42() { return !get_IsCustomLevel() && GetAllowance(42) > 0; }
+    bool RequiresPartType36() { return !get_IsCustomLevel() && GetPartAllowance(36) > 0; }
+    bool RequiresPartType42() { return !get_IsCustomLevel() && GetPartAllowance(42) > 0; }
     // Hidden items.
     std::int32_t GetHiddenItemCount();
     std::int32_t get_FoundItemsCount() { return foundItemsCount; }
@@ -586,7 +602,10 @@ public:
     // The prefab's part of a part type, or null.
     BasePart* PrefabFor(std::int32_t partType);
     // How many parts of the type the level allows; 0 for none.
-    std::int32_t GetAllowance(std::int32_t partType);
+    std::int32_t GetPartAllowance(std::int32_t partType);
+    // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
+    // holds.
+    void OpenPanelForChoice(std::int32_t choice);
     // The part prefabs in tray order: those of the tray's types in its order, then the others.
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
     // A live copy of the type's prefab, not yet on the grid.

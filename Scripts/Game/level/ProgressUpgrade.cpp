@@ -1,7 +1,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
@@ -195,7 +195,7 @@ void GameProgress::UpgradeProgressData(bool fresh)
     const std::string configuration = GameConfig::get_Number3();
     if (configuration != GetSecondCreationText())
     {
-        AssetSourceCache::set_ConfigurationChanged(true);
+        AssetBundleCache::set_ConfigurationChanged(true);
         if (GetCreationText().starts_with(Upgrade::kPreReleasePrefix) && !fresh && GamePlatform::get_Current() == 0)
             SetFlagA(true);
     }

@@ -1,11 +1,13 @@
-#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 
 #include "Content/Manifest/Bundles.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace Cobblecart
 {
@@ -15,9 +17,14 @@ bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name[0] != '.' && name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
 }
+
+std::string SourceFile(System::String* sourceName)
+{
+    return ZizavEngine::Application::get_dataPath()->ToUtf8() + "/" + sourceName->ToUtf8() + Manifest::Bundles::kFileSuffix;
+}
 }
 
-std::int32_t AssetSourceCache::IndexOf(System::String* sourceName)
+std::int32_t AssetBundleCache::IndexOf(System::String* sourceName)
 {
     const std::string name = sourceName->ToUtf8();
     for (std::int32_t i = 0; i < s_Count; ++i)
@@ -26,7 +33,7 @@ std::int32_t AssetSourceCache::IndexOf(System::String* sourceName)
     return -1;
 }
 
-ZizavEngine::AssetBundle* AssetSourceCache::Get(System::String* sourceName)
+ZizavEngine::AssetBundle* AssetBundleCache::Get(System::String* sourceName)
 {
     if (sourceName == nullptr || !IsPlainName(sourceName->ToUtf8()))
         return nullptr;
@@ -36,7 +43,7 @@ ZizavEngine::AssetBundle* AssetSourceCache::Get(System::String* sourceName)
             return (*s_Bundles)[index];
         Unload(sourceName, true);
     }
-    const std::string file = ZizavEngine::Application::get_dataPath()->ToUtf8() + "/" + sourceName->ToUtf8() + Manifest::Bundles::kFileSuffix;
+    const std::string file = SourceFile(sourceName);
     ZizavEngine::AssetBundle* bundle = ZizavEngine::AssetBundle::LoadFromFile(System::String::New(file.c_str()));
     if (bundle == nullptr)
         return nullptr;
@@ -46,7 +53,7 @@ ZizavEngine::AssetBundle* AssetSourceCache::Get(System::String* sourceName)
     return bundle;
 }
 
-void AssetSourceCache::Unload(System::String* sourceName, bool keepLoadedObjects)
+void AssetBundleCache::Unload(System::String* sourceName, bool keepLoadedObjects)
 {
     if (sourceName == nullptr)
         return;
@@ -63,8 +70,44 @@ void AssetSourceCache::Unload(System::String* sourceName, bool keepLoadedObjects
     (*s_Bundles)[s_Count] = nullptr;
 }
 
-bool AssetSourceCache::IsLoaded(System::String* sourceName)
+bool AssetBundleCache::IsLoaded(System::String* sourceName)
 {
     return sourceName != nullptr && IndexOf(sourceName) != -1;
+}
+
+bool AssetBundleCache::HasSource(System::String* sourceName)
+{
+    if (sourceName == nullptr || !IsPlainName(sourceName->ToUtf8()))
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(SourceFile(sourceName), error);
+}
+
+void AssetBundleCache::add_Ready(ReadyHandler handler)
+{
+    if (handler != nullptr)
+        s_ReadyHandlers.push_back(handler);
+}
+
+void AssetBundleCache::remove_Ready(ReadyHandler handler)
+{
+    for (auto it = s_ReadyHandlers.begin(); it != s_ReadyHandlers.end(); ++it)
+        if (*it == handler)
+        {
+            s_ReadyHandlers.erase(it);
+            return;
+        }
+}
+
+void AssetBundleCache::MarkReady()
+{
+    if (s_Ready)
+        return;
+    s_Ready = true;
+    // Raised once: the handlers are taken before they run, so one may add itself again.
+    const std::vector<ReadyHandler> handlers = std::move(s_ReadyHandlers);
+    s_ReadyHandlers.clear();
+    for (ReadyHandler handler : handlers)
+        handler();
 }
 }
