@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Flow.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Tools/DataGen/GameLevelContent.h"
 

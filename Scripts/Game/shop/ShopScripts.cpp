@@ -7,6 +7,7 @@
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"

@@ -18,6 +18,8 @@
 
 namespace Cobblecart
 {
+// Named, not anonymous, and not brought in with a using directive: the file may share its
+// unit with others that have helpers of the same names.
 namespace InlineSpriteHelpers
 {
 std::string TextOf(System::String* text)
@@ -41,7 +43,6 @@ std::string Number(float value)
     return buffer;
 }
 }
-using namespace InlineSpriteHelpers;
 
 SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
 {
@@ -51,11 +52,11 @@ SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
 
 SpriteToken* SpriteTokenRegistry::FindToken(System::String* token)
 {
-    const std::string wanted = TextOf(token);
+    const std::string wanted = InlineSpriteHelpers::TextOf(token);
     if (entries == nullptr || wanted.empty())
         return nullptr;
     for (std::int32_t i = 0; i < entries->Length(); ++i)
-        if (SpriteToken* entry = (*entries)[i]; entry != nullptr && TextOf(entry->token) == wanted)
+        if (SpriteToken* entry = (*entries)[i]; entry != nullptr && InlineSpriteHelpers::TextOf(entry->token) == wanted)
             return entry;
     return nullptr;
 }
@@ -81,13 +82,13 @@ void InlineSpriteText::Initialize()
 
 bool InlineSpriteText::ContainsAnyToken()
 {
-    const std::string text = TextOf(sourceText);
+    const std::string text = InlineSpriteHelpers::TextOf(sourceText);
     SpriteTokenRegistry* registry = SpriteTokenRegistry::get_Instance();
     if (text.empty() || registry == nullptr)
         return false;
     System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
     for (std::int32_t i = 0; i < tokens->Count(); ++i)
-        if (const std::string token = TextOf((*tokens)[i]); !token.empty() && text.find(token) != std::string::npos)
+        if (const std::string token = InlineSpriteHelpers::TextOf((*tokens)[i]); !token.empty() && text.find(token) != std::string::npos)
             return true;
     return false;
 }
@@ -95,10 +96,10 @@ bool InlineSpriteText::ContainsAnyToken()
 void InlineSpriteText::Apply()
 {
     Initialize();
-    if (textMesh == nullptr || !IsAlive(textMesh) || TextOf(sourceText).empty())
+    if (textMesh == nullptr || !IsAlive(textMesh) || InlineSpriteHelpers::TextOf(sourceText).empty())
         return;
     sourceText = textMesh->get_text();
-    if (TextOf(sourceText).empty() || !ContainsAnyToken())
+    if (InlineSpriteHelpers::TextOf(sourceText).empty() || !ContainsAnyToken())
         return;
     SpriteTokenRegistry* registry = SpriteTokenRegistry::get_Instance();
     auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
@@ -107,7 +108,7 @@ void InlineSpriteText::Apply()
     const bool wasEnabled = renderer != nullptr && renderer->get_enabled();
     if (renderer != nullptr)
         renderer->set_enabled(false);
-    const std::string source = TextOf(sourceText);
+    const std::string source = InlineSpriteHelpers::TextOf(sourceText);
     std::string text = source;
     auto* materials = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Material*>>();
     ZizavEngine::Font* font = textMesh->get_font();
@@ -115,7 +116,7 @@ void InlineSpriteText::Apply()
     System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
     for (std::int32_t t = 0; t < tokens->Count(); ++t)
     {
-        const std::string token = TextOf((*tokens)[t]);
+        const std::string token = InlineSpriteHelpers::TextOf((*tokens)[t]);
         if (token.empty() || source.find(token) == std::string::npos)
             continue;
         SpriteToken* entry = registry->FindToken((*tokens)[t]);
@@ -134,11 +135,11 @@ void InlineSpriteText::Apply()
         }
         const std::int32_t size = ZizavEngine::Mathf::FloorToInt(entry->scale * fontSize);
         const ZizavEngine::Vector4 rect = sprite->get_TextureRect();
-        const std::string tag = std::string(Manifest::SpriteTokens::kTagOpen) + std::to_string(size) + Manifest::SpriteTokens::kTagX + Number(rect.x) + Manifest::SpriteTokens::kTagY + Number(rect.y) +
-                                Manifest::SpriteTokens::kTagWidth + Number(rect.z) + Manifest::SpriteTokens::kTagHeight + Number(rect.w) + Manifest::SpriteTokens::kTagMaterial +
+        const std::string tag = std::string(Manifest::SpriteTokens::kTagOpen) + std::to_string(size) + Manifest::SpriteTokens::kTagX + InlineSpriteHelpers::Number(rect.x) + Manifest::SpriteTokens::kTagY + InlineSpriteHelpers::Number(rect.y) +
+                                Manifest::SpriteTokens::kTagWidth + InlineSpriteHelpers::Number(rect.z) + Manifest::SpriteTokens::kTagHeight + InlineSpriteHelpers::Number(rect.w) + Manifest::SpriteTokens::kTagMaterial +
                                 std::to_string(index) + Manifest::SpriteTokens::kTagClose;
         entry->tag = System::String::New(tag.c_str());
-        ReplaceAll(text, token, tag);
+        InlineSpriteHelpers::ReplaceAll(text, token, tag);
     }
     if (materials->Count() > 0 && renderer != nullptr)
     {
@@ -153,7 +154,7 @@ void InlineSpriteText::Apply()
         renderer->set_enabled(wasEnabled);
     const std::string edge = Manifest::SpriteTokens::kEdge;
     std::string final = edge + text + edge;
-    ReplaceAll(final, Manifest::SpriteTokens::kHardSpace, edge);
+    InlineSpriteHelpers::ReplaceAll(final, Manifest::SpriteTokens::kHardSpace, edge);
     textMesh->set_text(System::String::New(final.c_str()));
 }
 
