@@ -13,8 +13,10 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -32,6 +34,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
+#include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/PopupController.h"
 
@@ -44,6 +47,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -255,6 +260,77 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
     const std::array<int, 3> slate = rgb(PixelOf(frame, rim));
     EXPECT_GT(slate[2], slate[0] + 20) << "slate: blue over red";
     ASSERT_TRUE(Command(Cobblecart::kCommandResume));
+}
+
+TEST_F(GameObjectivesStartup, BehindTheOpenPauseDialogTheLevelShowsUnderTheDrawnVeilWithNoMagenta)
+{
+    ASSERT_TRUE(Command(Cobblecart::kCommandPause));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    // The backdrop draws its own material; one missing from the data set falls back to the error shader.
+    ZizavEngine::Renderer* veil = Cobblecart::BackgroundOverlay::get_Renderer();
+    ASSERT_NE(nullptr, veil);
+    ASSERT_TRUE(veil->get_enabled());
+    ZizavEngine::Material* look = veil->get_sharedMaterial();
+    ASSERT_NE(nullptr, look);
+    EXPECT_EQ(0u, Utf8(look->get_name()).rfind("BackdropLook", 0)) << Utf8(look->get_name());
+    ASSERT_NE(nullptr, look->get_shader());
+    EXPECT_TRUE(look->get_shader()->get_isSupported()) << Utf8(look->get_shader()->get_name());
+
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    int magenta = 0;
+    for (std::uint32_t y = 0; y < frame.height; ++y)
+        for (std::uint32_t x = 0; x < frame.width; ++x)
+        {
+            const std::uint32_t pixel = frame.Pixel(x, y);
+            const int r = int(pixel >> 24), g = int((pixel >> 16) & 0xFF), b = int((pixel >> 8) & 0xFF);
+            magenta += r > 200 && b > 200 && g < 60 ? 1 : 0;
+        }
+    EXPECT_EQ(0, magenta) << "magenta pixels in " << frame.width << "x" << frame.height;
+    // Away from the dialog the level shows darkened by the veil's deep rim.
+    for (const auto& [x, y] : {std::pair {2u, 2u}, std::pair {frame.width - 3, frame.height - 3}})
+    {
+        const std::uint32_t pixel = frame.Pixel(x, y);
+        EXPECT_LT(int(pixel >> 24), 110) << x << "," << y << " 0x" << std::hex << pixel;
+        EXPECT_LT(int((pixel >> 8) & 0xFF), 110) << x << "," << y << " 0x" << std::hex << pixel;
+    }
+    ASSERT_TRUE(Command(Cobblecart::kCommandResume));
+}
+
+// Every drawn picture among the resource prefabs comes with its material: one left out of the data
+// set leaves its renderer without one, drawn with the error shader's magenta.
+TEST_F(GameObjectivesStartup, EverySpriteOfTheResourcePrefabsHasItsMaterialWithASupportedShader)
+{
+    std::vector<std::string> paths;
+    ASSERT_NE(nullptr, GetResourceManager());
+    const ResourceManager::Range all = GetResourceManager()->GetAllEntries();
+    for (const ResourceManager::Entry* entry = all.first; entry != all.second; ++entry)
+        paths.emplace_back(entry->first.c_str());
+    ASSERT_FALSE(paths.empty());
+    int sprites = 0;
+    std::vector<std::string> missing;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const std::string& path : paths)
+        {
+            auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(path.c_str())));
+            if (prefab == nullptr)
+                continue;
+            auto* drawn = prefab->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::SpriteRenderer>(), true);
+            for (std::int32_t i = 0; i < drawn->Length(); ++i)
+            {
+                ++sprites;
+                auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*drawn)[i]);
+                ZizavEngine::Material* material = renderer->get_sharedMaterial();
+                if (material == nullptr || material->get_shader() == nullptr || !material->get_shader()->get_isSupported())
+                    missing.push_back(path + ": " + Utf8(renderer->get_gameObject()->get_name()));
+            }
+        }
+    }));
+    EXPECT_GT(sprites, 0);
+    std::string list;
+    for (const std::string& name : missing)
+        list += name + "\n";
+    EXPECT_TRUE(missing.empty()) << list;
 }
 
 TEST_F(GameObjectivesStartup, AReachedGoalsIconGrowsSwapsToItsCompletedLookAndShrinksBack)

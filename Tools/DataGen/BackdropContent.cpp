@@ -147,6 +147,9 @@ void MakeBackdropContent(GameLevelContent& content, const LevelMaterialMaker& ma
     const float white[4] = {1, 1, 1, 1};
     Material& look = makeMaterial("BackdropLook", Manifest::Shaders::kSprite, white);
     GameLevelContent made;
+    // The prefabs' material is written with them: a renderer whose material is missing draws the error shader.
+    made.objects.push_back(&look);
+    made.assets.push_back(&look);
     GameObject& veil = MakeContentObject(Backdrop::kObjectName, nullptr, Vector3f(0, 0, 0), made);
     AttachContentPicture(veil, "BackdropVeil", VeilPicture(Backdrop::kSize[0], Backdrop::kSize[1]), kVeilPixelsPerUnit, look, made);
     AttachContentScript<Cobblecart::BackgroundOverlay>(veil, MakeContentScript(*Cobblecart::BackgroundOverlay::StaticClass(), made), made);
@@ -166,6 +169,8 @@ void MakeStartScreenContent(GameLevelContent& content, const LevelMaterialMaker&
     Material& look = makeMaterial("StartScreenLook", Manifest::Shaders::kSprite, white);
     const Colour colours[4] = {Rgb(200, 70, 60), Rgb(70, 120, 200), Rgb(80, 170, 100), Rgb(220, 170, 60)};
     GameLevelContent made;
+    made.objects.push_back(&look);
+    made.assets.push_back(&look);
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), made);
     for (int i = 0; i < 4; ++i)
     {

@@ -41,6 +41,8 @@ void MakePopupContent(GameLevelContent& content, const LevelMaterialMaker& makeM
     const float white[4] = {1, 1, 1, 1};
     Material& look = makeMaterial("RisingPopupLook", Manifest::Shaders::kSprite, white);
     GameLevelContent made;
+    made.objects.push_back(&look);
+    made.assets.push_back(&look);
     GameObject& root = MakeContentObject(Popups::kRisingPopupObject, nullptr, Vector3f(0, 0, -1.0f), made);
     AttachContentPicture(root, Popups::kRisingPopupPicture, StarPicture(Popups::kRisingPopupSize), kPixelsPerUnit, look, made);
     AttachContentScript<Cobblecart::RisingPopup>(root, MakeContentScript(*Cobblecart::RisingPopup::StaticClass(), made), made);
