@@ -97,7 +97,7 @@ Canvas BagPicture(float size)
     Canvas c(int(size * kSlotPixelsPerUnit), size);
     const float m = size * 0.5f;
     c.Draw(Union(Ellipse(m, m - size * 0.1f, size * 0.34f, size * 0.3f), Polygon({{m - size * 0.12f, m + size * 0.15f}, {m + size * 0.12f, m + size * 0.15f},
-                                                                               {m + size * 0.2f, m + size * 0.36f}, {m - size * 0.2f, m + size * 0.36f}})),
+                                                                             {m + size * 0.2f, m + size * 0.36f}, {m - size * 0.2f, m + size * 0.36f}})),
         Lit(Rgb(226, 176, 110), Rgb(140, 90, 40), size, Rgb(70, 40, 14)));
     c.Draw(Capsule(m - size * 0.14f, m + size * 0.17f, m + size * 0.14f, m + size * 0.17f, size * 0.035f), Lit(Rgb(200, 60, 50), Rgb(130, 20, 20), size * 0.3f, Rgb(70, 10, 10)));
     Style coin = Lit(Rgb(255, 230, 110), Rgb(210, 150, 30), size * 0.5f, Rgb(120, 70, 10));

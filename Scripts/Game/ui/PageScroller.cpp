@@ -147,7 +147,8 @@ void PageScroller::UpdateScroll()
         if (std::fabs(d) > static_cast<float>(ZizavEngine::Screen::get_width() / kSwipeFraction))
         {
             std::int32_t page = currentPage + (d < 0.0f ? 1 : -1);
-            page = page < 0 ? 0 : page > pageCount - 1 ? pageCount - 1 : page;
+            page = page < 0 ? 0 : page > pageCount - 1 ? pageCount - 1
+                                                       : page;
             ChangePage(page);
         }
     }
