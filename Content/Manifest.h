@@ -107,6 +107,7 @@
 #include "Content/Manifest/Splash.h"
 #include "Content/Manifest/Sparkler.h"
 #include "Content/Manifest/SpriteFrames.h"
+#include "Content/Manifest/SlotPanel.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/SpriteTokens.h"
 #include "Content/Manifest/Sprites.h"

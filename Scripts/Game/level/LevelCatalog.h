@@ -149,6 +149,8 @@ public:
     // The dialogs the locked entry buttons open: the price dialog and the count dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, countDialogPrefab)
+    // The heads-up slot strip, made on its first use.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPanelPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -47,38 +47,6 @@ std::int32_t ValueLabel::GetCountStep(std::int32_t current, std::int32_t target)
     return std::min(step, gap);
 }
 
-// ---- The slot strip.
-
-void SlotPanel::Awake()
-{
-    values = plat::do2rur::NewArray<std::int32_t>(kSlotCount);
-    flags = plat::do2rur::NewArray<bool>(kSlotCount);
-    s_Instance = this;
-}
-
-SlotPanel* SlotPanel::get_Instance()
-{
-    return IsAlive(s_Instance) ? s_Instance : nullptr;
-}
-
-void SlotPanel::SetSlotState(std::int32_t index, std::int32_t value, bool flag)
-{
-    if (values == nullptr || index < 0 || index >= kSlotCount)
-        return;
-    (*values)[index] = value;
-    (*flags)[index] = flag;
-}
-
-std::int32_t SlotPanel::GetSlotValue(std::int32_t index)
-{
-    return values != nullptr && index >= 0 && index < kSlotCount ? (*values)[index] : 0;
-}
-
-bool SlotPanel::GetSlotFlag(std::int32_t index)
-{
-    return flags != nullptr && index >= 0 && index < kSlotCount && (*flags)[index];
-}
-
 // ---- The bar.
 
 void ExperienceBar::Ctor()
@@ -183,13 +151,13 @@ void ExperienceBar::CollectLevelUp()
 bool ExperienceBar::IsSlot2Set()
 {
     SlotPanel* panel = SlotPanel::get_Instance();
-    return panel != nullptr && panel->GetSlotValue(2) != 0;
+    return panel != nullptr && panel->GetSlotShown(2);
 }
 
 bool ExperienceBar::IsSlot2Flagged()
 {
     SlotPanel* panel = SlotPanel::get_Instance();
-    return panel != nullptr && panel->GetSlotFlag(2);
+    return panel != nullptr && panel->GetSlotActive(2);
 }
 
 void ExperienceBar::SetLevelUpAllowed(bool value)
@@ -312,7 +280,7 @@ void ExperienceBar::Tick()
     if (shownPoints == threshold && meter->HasPendingLevelUp() && state == 1)
         EnterLevelUp();
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
-    if (shownPoints == targetPoints || now < nextTickTime || !IsAlive(slotEntry) || slotEntry->value == 0 || state != 1)
+    if (shownPoints == targetPoints || now < nextTickTime || !IsAlive(slotEntry) || !slotEntry->get_Shown() || state != 1)
         return;
     nextTickTime = now + ValueLabel::kTickInterval;
     const std::int32_t step = ValueLabel::GetCountStep(shownPoints, targetPoints);
@@ -361,7 +329,7 @@ void ExperienceBar::OnPanelEvent(System::Object* target, const GameCommandEvent&
     if (flow->get_State() == 1)
     {
         if (SlotPanel* panel = SlotPanel::get_Instance())
-            panel->SetSlotState(2, 0, false);
+            panel->SetSlotState(2, false, false);
         return;
     }
     ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance();
