@@ -13,6 +13,8 @@ inline constexpr const char* kShownMessage = "OnSlotShown";
 inline constexpr const char* kTuckedMessage = "OnSlotTucked";
 inline constexpr const char* kActiveMessage = "OnSlotActive";
 inline constexpr const char* kInactiveMessage = "OnSlotInactive";
+// The currency counter's pop: "Visual/Sparkle" under the coin slot.
+inline constexpr const char* kSparkle = "Sparkle";
 inline constexpr const char* kSlotNames[4] = {"CoinSlot", "StarSlot", "ExperienceSlot", "HelpSlot"};
 // The conditions the help slot follows: shown while a level runs and no dialog is open.
 inline constexpr int kLevelRunningCondition = 1;

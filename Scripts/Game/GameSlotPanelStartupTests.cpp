@@ -10,6 +10,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -18,7 +19,13 @@
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/SlotPanel.h"
@@ -27,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -310,7 +318,9 @@ TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItself
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(Set(panel, 0, true, true));
-    // A second copy destroys itself before it touches the strip.
+    // A second copy destroys itself before it touches the strip, and its counter never wakes.
+    Cobblecart::SavedValueLabelA* counter = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(counter));
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* copy = ZizavEngine::Object::Instantiate(Cobblecart::CachedBehaviour::get_sceneRef4()->slotPanelPrefab);
         copy->SetActive(true);
@@ -319,6 +329,7 @@ TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItself
     EXPECT_EQ(1u, AllOf<SlotPanel>().size());
     EXPECT_EQ(panel, Panel());
     EXPECT_TRUE(Look(panel, 0).shown);
+    EXPECT_EQ(counter, Cobblecart::SavedValueLabelA::get_Instance());
 
     for (const char* scene : {Menus::kEpisodeSelectScene, Menus::kMainMenuScene})
     {
@@ -394,5 +405,171 @@ TEST_F(GameSlotPanelStartup, TheStarSlotFollowsTheConditionsOfItsTwoChannels)
     EXPECT_FALSE(look.shown);
     EXPECT_FALSE(look.active);
     EXPECT_FALSE(look.targetOn);
+}
+}
+
+namespace
+{
+TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppedIncrementsPopsItsSparkleAndLaunchesGems)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Set(panel, 0, true, true));
+    Cobblecart::SavedValueLabelA* label = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(label));
+    EXPECT_EQ((*panel->slots)[0], label->get_AuxComponent());
+    EXPECT_FLOAT_EQ(1.0f, label->get_TuningA());
+    EXPECT_FLOAT_EQ(2.0f, label->get_TuningB());
+    const auto shownText = [&] {
+        std::string text;
+        s_Harness->Step([&] { text = Text((*label->labels)[0]->get_text()); });
+        return text;
+    };
+    int balance = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        balance = Cobblecart::GameProgress::GetCounterE();
+        label->RefreshNow();
+    }));
+    EXPECT_EQ(std::to_string(balance), shownText());
+
+    // A purchase the shop delivered: the counter takes the new target and counts towards it,
+    // one step per 0.02 s at most, large steps while the gap is large, never past the target.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterE(150);
+        Cobblecart::ScreenInput::Send(23);
+    }));
+    EXPECT_EQ(balance + 150, label->get_Value());
+    EXPECT_EQ(balance, label->get_ShownValue());
+    std::vector<int> shown {balance};
+    float lastStep = ZizavEngine::Time::get_realtimeSinceStartup() - 1.0f;
+    for (int frame = 0; frame < 600 && shown.back() != balance + 150; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const int now = label->get_ShownValue();
+        if (now != shown.back())
+        {
+            const float at = ZizavEngine::Time::get_realtimeSinceStartup();
+            EXPECT_GE(at - lastStep, 0.015f);
+            lastStep = at;
+            const int gap = balance + 150 - shown.back();
+            const int step = now - shown.back();
+            const int low = gap > 1000 ? 500 : gap >= 101 ? 50
+                                           : gap >= 21    ? 10
+                                           : gap >= 6     ? 1
+                                                          : 1;
+            const int high = gap > 1000 ? 999 : gap >= 101 ? 99
+                                            : gap >= 21    ? 19
+                                            : gap >= 6     ? 4
+                                                           : 1;
+            EXPECT_GE(step, std::min(low, gap)) << "gap " << gap;
+            EXPECT_LE(step, high) << "gap " << gap;
+            EXPECT_EQ(std::to_string(now), shownText());
+            shown.push_back(now);
+        }
+    }
+    ASSERT_EQ(balance + 150, shown.back());
+    EXPECT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::to_string(balance + 150), shownText());
+
+    // Delivered codes bought with money play the change sound; those bought with coins only
+    // refresh the target.
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ChangeSound"));
+        auto* source = plat::do2rur::As<ZizavEngine::AudioSource>(holder->AddComponent(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>()));
+        holder->SetActive(false);
+        catalog->labelSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
+        (*catalog->labelSounds)[2] = source;
+    }));
+    const int sounds = label->get_ChangeSounds();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterE(3);
+        Cobblecart::ScreenInput::Send(41);
+    }));
+    EXPECT_EQ(sounds, label->get_ChangeSounds());
+    EXPECT_EQ(balance + 153, label->get_Value());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterE(-3);
+        Cobblecart::ScreenInput::Send(23);
+    }));
+    EXPECT_EQ(sounds + 1, label->get_ChangeSounds());
+    EXPECT_EQ(balance + 150, label->get_Value());
+    ASSERT_TRUE(s_Harness->Step([&] { catalog->labelSounds = nullptr; }));
+
+    // Shown again after hiding, the next step waits two seconds.
+    ZizavEngine::GameObject* visual = (*panel->slots)[0]->target;
+    ASSERT_TRUE(s_Harness->Step([&] { label->SetVisible(false); }));
+    EXPECT_FALSE(visual->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(label->get_gameObject())->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        label->SetVisible(true);
+        EXPECT_NEAR(ZizavEngine::Time::get_realtimeSinceStartup() + 2.0f, label->get_NextStepTime(), 0.01f);
+    }));
+    EXPECT_TRUE(visual->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(label->get_gameObject())->get_enabled());
+
+    // The sparkle pops: it grows to full size and shrinks back within a second, then waits.
+    ZizavEngine::Transform* sparkle = label->get_Icon();
+    ASSERT_TRUE(IsAlive(sparkle));
+    EXPECT_EQ(std::string(Manifest::SlotPanel::kSparkle), Text(sparkle->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] { label->OnDisable(); }));
+    EXPECT_FALSE(label->get_PopRunning());
+    EXPECT_FLOAT_EQ(0.001f, sparkle->get_localScale().x);
+    float largest = 0.0f;
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        largest = std::max(largest, sparkle->get_localScale().x);
+    }
+    EXPECT_GT(largest, 0.8f);
+    EXPECT_TRUE(label->get_PopRunning());
+    EXPECT_FLOAT_EQ(0.001f, sparkle->get_localScale().x);
+
+    // Three gems launched at a rate of two a second after half a second: one at 1.0, 1.5 and
+    // 2.0 s.
+    Cobblecart::FlyToCounter* flyers = label->get_FlyerSpawner();
+    ASSERT_TRUE(IsAlive(flyers));
+    float start = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        start = ZizavEngine::Time::get_realtimeSinceStartup();
+        label->SpawnFlyers(label->get_gameObject(), 3, 0.5f, 2.0f);
+    }));
+    EXPECT_EQ(3, flyers->get_PendingLaunches());
+    std::vector<float> launched;
+    for (int frame = 0; frame < 20000 && launched.size() < 3; ++frame)
+    {
+        const int before = flyers->get_PendingLaunches();
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const float at = ZizavEngine::Time::get_realtimeSinceStartup() - start;
+        for (int i = flyers->get_PendingLaunches(); i < before; ++i)
+            launched.push_back(at);
+        Thread::Sleep(0.002);
+    }
+    ASSERT_EQ(3u, launched.size());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(launched[i], 1.0f + 0.5f * float(i));
+        EXPECT_LT(launched[i], 1.4f + 0.5f * float(i));
+    }
+    ASSERT_TRUE(s_Harness->Frames(120));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterE(-150); }));
+    ASSERT_TRUE(Set(panel, 0, false, true));
+}
+
+TEST(ValueLabelSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
+{
+    struct Case
+    {
+        int from, to, low, high;
+    };
+    for (const Case& c : {Case {0, 1001, 500, 999}, Case {0, 1000, 50, 99}, Case {0, 101, 50, 99}, Case {0, 100, 10, 19}, Case {0, 21, 10, 19}, Case {0, 20, 1, 4},
+             Case {0, 6, 1, 4}, Case {0, 5, 1, 1}, Case {10, 7, 1, 1}, Case {3, 3, 0, 0}, Case {2000000000, -2000000000, 500, 999}})
+        for (int i = 0; i < 30; ++i)
+        {
+            const int step = Cobblecart::ValueLabel::StepFor(c.from, c.to);
+            EXPECT_GE(step, c.low) << c.from << "->" << c.to;
+            EXPECT_LE(step, c.high) << c.from << "->" << c.to;
+        }
 }
 }

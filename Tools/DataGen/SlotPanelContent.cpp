@@ -12,7 +12,12 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Tools/DataGen/DailyContent.h"
@@ -100,6 +105,22 @@ Canvas SlotStarPicture(float size)
     return c;
 }
 
+// A four-pointed glint with a soft glow.
+Canvas SlotSparklePicture(float size)
+{
+    Canvas c(int(size * kSlotPixelsPerUnit), size);
+    const float m = size * 0.5f;
+    Style glow;
+    glow.fill = RadialGradient(m, m, size * 0.45f, Rgb(255, 255, 230, 0.9f), Rgb(255, 240, 160, 0.0f));
+    c.Draw(Disc(m, m, size * 0.45f), glow);
+    Style glint;
+    glint.fill = RadialGradient(m, m, size * 0.4f, Rgb(255, 255, 255), Rgb(255, 230, 120));
+    glint.outline = Rgb(200, 150, 40, 0.8f);
+    glint.outlineWidth = size * 0.02f;
+    c.Draw(Star(m, m, size * 0.42f, size * 0.08f, 4), glint);
+    return c;
+}
+
 // A round help badge with a drawn question hook and dot.
 Canvas SlotHelpPicture(float size)
 {
@@ -122,7 +143,7 @@ Canvas SlotHelpPicture(float size)
 // One element: the entry with its collider, and the visual object it switches, hanging below the
 // entry's place.
 Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const char* name, float left, float right, const Canvas& plate, const Canvas* icon,
-    float iconX, const char* number, GameObject** made = nullptr)
+    float iconX, const char* number, GameObject** made = nullptr, GameObject** numberMade = nullptr, GameObject** iconMade = nullptr)
 {
     GameObject& slot = a.make(name, Vector3f(0, 3.0f, 0), &group);
     auto& entry = SlotAttach<Cobblecart::SlotEntry>(a, slot);
@@ -143,13 +164,37 @@ Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const 
         GameObject& iconObject = a.make("Icon", Vector3f(iconX - centre, 0, -0.02f), &visual);
         const std::string iconName = std::string(name) + "Icon";
         SlotPicture(a, iconObject, iconName.c_str(), *icon, 61);
+        if (iconMade != nullptr)
+            *iconMade = &iconObject;
     }
     if (number != nullptr)
-        a.label("Number", number, Vector3f(0.25f, 0, -0.04f), &visual, 0.14f, false);
+    {
+        GameObject& label = a.label("Number", number, Vector3f(0.25f, 0, -0.04f), &visual, 0.14f, false);
+        if (numberMade != nullptr)
+            *numberMade = &label;
+    }
     entry.target = SlotWrap<ZizavEngine::GameObject>(visual);
     if (made != nullptr)
         *made = &slot;
     return entry;
+}
+
+// The currency counter in the coin slot: its number, the sparkle that pops over the gem now and
+// then, and the gems that fly in.
+void AddCurrencyLabel(DailyMenuAuthoring& a, GameObject& slot, GameObject& number, GameObject& gem, const Canvas& gemPicture)
+{
+    auto& label = SlotAttach<Cobblecart::SavedValueLabelA>(a, slot);
+    label.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*label.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(number.QueryComponent<TextRenderingPrivate::TextMesh>()));
+    GameObject& sparkle = a.make(Slots::kSparkle, Vector3f(gem.GetTransform().GetLocalPosition().x, 0, -0.06f), gem.GetTransform().GetParent()->GetGameObjectPtr());
+    sparkle.GetTransform().SetLocalScale(Vector3f(0.001f, 0.001f, 0.001f));
+    SlotPicture(a, sparkle, "CoinSlotSparkle", SlotSparklePicture(0.9f), 62);
+    auto& flyers = SlotAttach<Cobblecart::FlyToCounter>(a, slot);
+    flyers.target = SlotWrap<ZizavEngine::Transform>(gem.GetTransform());
+    GameObject& flying = a.make("FlyingGem", Vector3f(0, -30, 0), &slot);
+    SlotPicture(a, flying, "CoinSlotFlyingGem", gemPicture, 63);
+    flying.SetActive(false);
+    flyers.itemPrefab = SlotWrap<ZizavEngine::GameObject>(flying);
 }
 
 Cobblecart::ConditionChannel* SlotChannel(std::initializer_list<int> anyOf, std::initializer_list<int> noneOf)
@@ -175,7 +220,10 @@ void AddSlotPanel(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCata
     GameObject& right = a.make(Slots::kRightGroup, Vector3f(-0.1f, 0, 0), &root);
     panel.slots = plat::do2rur::NewArray<Cobblecart::SlotEntry*>(4);
     const Canvas gem = SlotGemPicture(0.6f);
-    (*panel.slots)[0] = &MakeSlot(a, left, Slots::kSlotNames[0], 0.0f, kPlateWidth, SlotPlatePicture(kPlateWidth, kPlateHeight), &gem, 0.4f, "0");
+    GameObject *coinSlot = nullptr, *coinNumber = nullptr, *coinIcon = nullptr;
+    (*panel.slots)[0] = &MakeSlot(a, left, Slots::kSlotNames[0], 0.0f, kPlateWidth, SlotPlatePicture(kPlateWidth, kPlateHeight), &gem, 0.4f, "0", &coinSlot, &coinNumber,
+        &coinIcon);
+    AddCurrencyLabel(a, *coinSlot, *coinNumber, *coinIcon, gem);
     const Canvas star = SlotStarPicture(0.6f);
     GameObject* starSlot = nullptr;
     (*panel.slots)[1] = &MakeSlot(a, left, Slots::kSlotNames[1], 0.1f, kPlateWidth - 0.1f, SlotPlatePicture(kPlateWidth, kPlateHeight), &star, 0.3f, "0", &starSlot);

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -28,23 +29,6 @@ ZizavEngine::Vector2 BarDirection()
     const float length = std::sqrt(point.x * point.x + point.y * point.y);
     return length > 1e-6f ? ZizavEngine::Vector2 {point.x / length, point.y / length} : ZizavEngine::Vector2 {1.0f, 0.0f};
 }
-}
-
-// ---- The counting step.
-
-std::int32_t ValueLabel::GetCountStep(std::int32_t current, std::int32_t target)
-{
-    const std::int32_t gap = std::abs(target - current);
-    std::int32_t step = 1;
-    if (gap > 1000)
-        step = ZizavEngine::Random::Range(500, 1000);
-    else if (gap > 100)
-        step = ZizavEngine::Random::Range(50, 100);
-    else if (gap > 20)
-        step = ZizavEngine::Random::Range(10, 20);
-    else if (gap >= 6)
-        step = ZizavEngine::Random::Range(1, 5);
-    return std::min(step, gap);
 }
 
 // ---- The bar.
@@ -282,8 +266,8 @@ void ExperienceBar::Tick()
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
     if (shownPoints == targetPoints || now < nextTickTime || !IsAlive(slotEntry) || !slotEntry->get_Shown() || state != 1)
         return;
-    nextTickTime = now + ValueLabel::kTickInterval;
-    const std::int32_t step = ValueLabel::GetCountStep(shownPoints, targetPoints);
+    nextTickTime = now + kTickInterval;
+    const std::int32_t step = ValueLabel::StepFor(shownPoints, targetPoints);
     shownPoints += targetPoints > shownPoints ? step : -step;
     shownPoints = std::min(shownPoints, threshold);
     // The count on its way; the level-up takes over once it reaches the threshold.

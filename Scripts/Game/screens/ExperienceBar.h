@@ -26,14 +26,6 @@ struct ExperienceRefreshEvent
     std::int32_t value;
 };
 
-// The counting labels' shared pace and step.
-struct ValueLabel
-{
-    static constexpr float kTickInterval = 0.03f;
-    // The next step from current toward target: the larger the gap, the larger a random step.
-    static std::int32_t GetCountStep(std::int32_t current, std::int32_t target);
-};
-
 class ExperienceBar : public FlyToCounterListener
 {
     DO2RUR_CLASS(ExperienceBar, FlyToCounterListener)
@@ -43,6 +35,7 @@ public:
     static constexpr const char* kLevelUpText = "Level up!";
     static constexpr std::int32_t kRefreshCode = 45;
     static constexpr std::int32_t kLevelUpCode = 46;
+    static constexpr float kTickInterval = 0.03f;
 
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, fillTransform)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, progressLabel)

@@ -52,6 +52,9 @@ void SlotPanel::Awake()
 {
     if (IsAlive(s_Instance))
     {
+        // Switched off first, so that its elements never wake: a counter of the copy would take
+        // the counters' instance and leave it dead once the copy is gone.
+        get_gameObject()->SetActive(false);
         ZizavEngine::Object::Destroy(get_gameObject());
         return;
     }
