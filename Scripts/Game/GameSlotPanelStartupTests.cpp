@@ -22,7 +22,10 @@
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -555,6 +558,63 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
     ASSERT_TRUE(s_Harness->Frames(120));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterE(-150); }));
     ASSERT_TRUE(Set(panel, 0, false, true));
+}
+
+TEST_F(GameSlotPanelStartup, TheStarSlotsCounterShowsTheCounterAboveItsBaselineAndFollowsTheRewardCooldown)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::SavedValueLabelB* label = Cobblecart::SavedValueLabelB::get_Instance();
+    ASSERT_TRUE(IsAlive(label));
+    EXPECT_EQ((*panel->slots)[1], label->get_AuxComponent());
+    const auto shownText = [&] {
+        std::string text;
+        s_Harness->Step([&] { text = Text((*label->labels)[0]->get_text()); });
+        return text;
+    };
+    int counter = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        while (Cobblecart::GameProgress::GetCounterI() < 12)
+            Cobblecart::GameProgress::IncrementCounterI();
+        counter = Cobblecart::GameProgress::GetCounterI();
+        // The baseline is read from the store each time the label is switched on.
+        Cobblecart::GameProgress::SetInt(Cobblecart::SavedValueLabelB::kBaselineKey, counter - 2);
+        label->get_gameObject()->SetActive(false);
+        label->get_gameObject()->SetActive(true);
+    }));
+    EXPECT_EQ(counter - 2, label->get_Baseline());
+    EXPECT_EQ(2, label->get_Value());
+    EXPECT_EQ("2", shownText());
+
+    // Input codes 2 to 4 move the baseline; others do nothing.
+    for (const auto& [code, moves] : {std::pair {1, false}, std::pair {5, false}, std::pair {3, true}})
+    {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(s_Harness->Step([&] { label->OnInput(code, counter); }));
+        EXPECT_EQ(moves ? 0 : 2, label->get_Value());
+    }
+    // The baseline notification moves it too; the label then counts to the new value.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CounterBaselineEvent>::Send(Cobblecart::CounterBaselineEvent {counter - 7}); }));
+    EXPECT_EQ(7, label->get_Value());
+    for (int frame = 0; frame < 600 && label->get_ShownValue() != 7; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("7", shownText());
+
+    // While a cooldown runs the label waits for its end on the timer list, then listens for the
+    // next reward again.
+    const bool hasCooldown = Cobblecart::Cooldown::get_Instance() != nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { label->WaitForCooldownEnd(); }));
+    EXPECT_TRUE(label->get_Scheduled());
+    EXPECT_FALSE(label->get_Listening());
+    for (int frame = 0; frame < 20000 && label->get_Scheduled(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.002);
+    }
+    EXPECT_FALSE(label->get_Scheduled());
+    EXPECT_EQ(hasCooldown, label->get_Listening());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Cobblecart::SavedValueLabelB::kBaselineKey); }));
 }
 
 TEST(ValueLabelSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)

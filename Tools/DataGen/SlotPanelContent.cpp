@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/screens/SlotPanel.h"
@@ -225,8 +226,13 @@ void AddSlotPanel(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCata
         &coinIcon);
     AddCurrencyLabel(a, *coinSlot, *coinNumber, *coinIcon, gem);
     const Canvas star = SlotStarPicture(0.6f);
-    GameObject* starSlot = nullptr;
-    (*panel.slots)[1] = &MakeSlot(a, left, Slots::kSlotNames[1], 0.1f, kPlateWidth - 0.1f, SlotPlatePicture(kPlateWidth, kPlateHeight), &star, 0.3f, "0", &starSlot);
+    GameObject *starSlot = nullptr, *starNumber = nullptr;
+    (*panel.slots)[1] =
+        &MakeSlot(a, left, Slots::kSlotNames[1], 0.1f, kPlateWidth - 0.1f, SlotPlatePicture(kPlateWidth, kPlateHeight), &star, 0.3f, "0", &starSlot, &starNumber);
+    // The second counter: the stars gained beyond the stored baseline.
+    auto& stars = SlotAttach<Cobblecart::SavedValueLabelB>(a, *starSlot);
+    stars.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*stars.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(starNumber->QueryComponent<TextRenderingPrivate::TextMesh>()));
     // Slot 2 is the experience bar's, which lives on its own screen.
     (*panel.slots)[3] = &MakeSlot(a, right, Slots::kSlotNames[3], kPlateHeight, 0.0f, SlotHelpPicture(kPlateHeight), nullptr, 0.0f, nullptr);
 

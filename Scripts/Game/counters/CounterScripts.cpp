@@ -8,6 +8,7 @@
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 
 DO2RUR_DEFINE(Cobblecart::FlyToCounterListener, "Cobblecart.dll", "Cobblecart", "FlyToCounterListener")
@@ -17,9 +18,10 @@ DO2RUR_DEFINE(Cobblecart::FlyToCounterSpawner, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::CoinCounterLabel, "Cobblecart.dll", "Cobblecart", "CoinCounterLabel")
 DO2RUR_DEFINE(Cobblecart::ValueLabel, "Cobblecart.dll", "Cobblecart", "ValueLabel")
 DO2RUR_DEFINE(Cobblecart::SavedValueLabelA, "Cobblecart.dll", "Cobblecart", "SavedValueLabelA")
+DO2RUR_DEFINE(Cobblecart::SavedValueLabelB, "Cobblecart.dll", "Cobblecart", "SavedValueLabelB")
 
 void RegisterCounterClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>().Reg<ValueLabel>().Reg<SavedValueLabelA>();
+    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>().Reg<ValueLabel>().Reg<SavedValueLabelA>().Reg<SavedValueLabelB>();
 }

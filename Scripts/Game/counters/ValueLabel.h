@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 // The heads-up counters: a number in one or more text meshes that follows a value a subclass
 // computes. A changed value is counted towards in random-sized steps every 0.02 s of real time
@@ -21,7 +22,6 @@ class TextMesh;
 namespace Cobblecart
 {
 struct ProfileLoadedEvent;
-class SlotEntry;
 
 class ValueLabel : public FlyToCounterListener
 {
