@@ -50,6 +50,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelArt.h"
 #include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/LevelItems.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/LevelPanels.h"
 #include "Content/Manifest/LockedEntries.h"

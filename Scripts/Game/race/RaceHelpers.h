@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Script.h"
 
 // The race's small shared helpers: filled key patterns, whole numbers of texts, the player's
 // level and text groups.
