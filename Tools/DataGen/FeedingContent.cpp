@@ -351,7 +351,7 @@ void MakeExperienceBar(DailyMenuAuthoring& a, GameObject& root)
     flyingStar.SetActive(false);
     Cobblecart::ExperienceBar& experience = FeedAttach<Cobblecart::ExperienceBar>(a, bar);
     Cobblecart::FlyToCounter& flight = FeedAttach<Cobblecart::FlyToCounter>(a, bar);
-    FeedAttach<Cobblecart::SlotEntry>(a, bar).value = 1;
+    FeedAttach<Cobblecart::SlotEntry>(a, bar).shown = true;
     flight.target = FeedWrap<ZizavEngine::Transform>(badge.GetTransform());
     flight.itemPrefab = FeedWrap<ZizavEngine::GameObject>(flyingStar);
     experience.fillTransform = FeedWrap<ZizavEngine::Transform>(fill.GetTransform());

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/LevelCollectibleContent.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
@@ -506,6 +507,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
+    MakeLevelCollectibleContent(level, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

@@ -73,6 +73,7 @@
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/SlotPanelContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/TutorialContent.h"
@@ -613,6 +614,7 @@ void MenuMakeFlow(MenuBuilder& b)
     DailyMenuAuthoring daily = MenuDailyAuthoring(b);
     AddDailyManager(daily, flow);
     AddEntryDialogs(daily, flow, *catalog);
+    AddSlotPanel(daily, flow, *catalog);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
     rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };

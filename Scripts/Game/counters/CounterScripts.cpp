@@ -8,15 +8,20 @@
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 
 DO2RUR_DEFINE(Cobblecart::FlyToCounterListener, "Cobblecart.dll", "Cobblecart", "FlyToCounterListener")
 DO2RUR_DEFINE(Cobblecart::FlyingItem, "Cobblecart.dll", "Cobblecart", "FlyingItem")
 DO2RUR_DEFINE(Cobblecart::FlyToCounter, "Cobblecart.dll", "Cobblecart", "FlyToCounter")
 DO2RUR_DEFINE(Cobblecart::FlyToCounterSpawner, "Cobblecart.dll", "Cobblecart", "FlyToCounterSpawner")
 DO2RUR_DEFINE(Cobblecart::CoinCounterLabel, "Cobblecart.dll", "Cobblecart", "CoinCounterLabel")
+DO2RUR_DEFINE(Cobblecart::ValueLabel, "Cobblecart.dll", "Cobblecart", "ValueLabel")
+DO2RUR_DEFINE(Cobblecart::SavedValueLabelA, "Cobblecart.dll", "Cobblecart", "SavedValueLabelA")
+DO2RUR_DEFINE(Cobblecart::SavedValueLabelB, "Cobblecart.dll", "Cobblecart", "SavedValueLabelB")
 
 void RegisterCounterClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>();
+    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>().Reg<ValueLabel>().Reg<SavedValueLabelA>().Reg<SavedValueLabelB>();
 }

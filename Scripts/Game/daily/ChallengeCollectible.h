@@ -29,7 +29,7 @@ public:
     void OnTriggerEnter(ZizavEngine::Collider* other);
     DO2RUR_METHOD(OnTriggerEnter)
     void Init(std::int32_t challengeSlot, bool isRevealed);
-    void Collect();
+    void Collect() override;
     DO2RUR_END
 };
 }

@@ -34,6 +34,19 @@ std::string CollectibleKey(const char* format, const std::string& first, const s
 }
 }
 
+void IntermediateBehaviour::SpawnCollectEffect()
+{
+    if (!IsAlive(collectEffectPrefab))
+        return;
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Object::Instantiate(collectEffectPrefab, get_transform()->get_position(), get_transform()->get_rotation()));
+    if (!IsAlive(effect))
+        return;
+    // The data set's effects wait switched off; a shown one goes again after its moment.
+    effect->SetActive(true);
+    ZizavEngine::Object::Destroy(effect, kCollectEffectSeconds);
+}
+
 void IntermediateBehaviour::SetVisible(bool visible)
 {
     if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()))
@@ -124,7 +137,7 @@ std::string Collectible::GetId()
 
 void Collectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (get_Taken() || !IsAlive(other))
+    if (get_Consumed() || !IsAlive(other))
         return;
     // Only a part of the machine takes it.
     if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
@@ -145,7 +158,7 @@ void Collectible::Collect()
             SetState(scene, id, 1);
             const std::int32_t amount = Cooldown::get_IsActive() ? reward * 2 : reward;
             GameProgress::AddToCounterF(amount);
-            OnCollected();
+            SetConsumed(true);
         }
         else if (state < 1)
             SetState(scene, id, 0);
@@ -155,15 +168,14 @@ void Collectible::Collect()
 
 void Collectible::ResetItem()
 {
-    taken = false;
-    SetVisible(true);
+    SetConsumed(false);
 }
 
 void Collectible::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
 {
     // A level completed with the item taken: it pays no more.
     auto* collectible = static_cast<Collectible*>(target);
-    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Taken())
+    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Consumed())
         return;
     const std::string scene = SceneName();
     const std::string id = collectible->GetId();

@@ -32,19 +32,28 @@ struct CollectibleCollectedEvent
 // marker, its own name inside the collectibles' group; none elsewhere.
 std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item);
 
-// The collect-follow-up base: hides the item and stops its trigger.
+// The collectibles' base: the effect shown where an item is collected, the consumed switch
+// (a consumed item hides and stops its trigger), the collect request and its follow-up.
 class IntermediateBehaviour : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(IntermediateBehaviour, ZizavEngine::NuboBehaviour)
 public:
-    DO2RUR_FIELD(Private, bool, taken)
-    virtual void SetVisible(bool visible);
-    void OnCollected()
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectEffectPrefab)
+    DO2RUR_FIELD(Private, bool, consumed)
+    virtual void SetConsumed(bool state)
     {
-        taken = true;
-        SetVisible(false);
+        consumed = state;
+        SetVisible(!state);
     }
-    bool get_Taken() { return taken; }
+    virtual void Collect() {}
+    virtual void OnCollected() {}
+    // The start-up step the kinds run first in their Start.
+    void StartUp() {}
+    void SetVisible(bool visible);
+    bool get_Consumed() { return consumed; }
+    // The collect effect at the item's place, when there is one, for a moment.
+    static constexpr float kCollectEffectSeconds = 1.0f;
+    void SpawnCollectEffect();
     DO2RUR_END
 };
 
@@ -64,7 +73,7 @@ public:
     static std::int32_t get_Count() { return s_Count; }
     static Collectible* Get(std::int32_t index) { return index >= 0 && index < s_Count ? s_All[index] : nullptr; }
     std::string GetId();
-    void Collect();
+    void Collect() override;
     // Shows the item again for a new attempt at its level.
     void ResetItem();
     std::int32_t GetValue() { return 0; }

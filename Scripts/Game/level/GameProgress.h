@@ -55,6 +55,8 @@ public:
 
     static GameProgress* get_Instance();
     static KeyValueStore* get_Store() { return s_Store; }
+    // The holder is alive and its store open.
+    static bool IsAvailable() { return get_Instance() != nullptr && s_Store != nullptr; }
     static bool get_IsInitialized() { return s_IsInitialized; }
     static void set_IsInitialized(bool value) { s_IsInitialized = value; }
     static bool get_LastSaveSucceeded() { return s_LastSaveSucceeded; }

@@ -163,6 +163,10 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, countDialogPrefab)
     // The pages of the selection's page selector, by key.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PageEntry*>*, pageTable)
+    // The heads-up slot strip, made on its first use.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPanelPrefab)
+    // The counters' sounds: two the labels offer and the change sound of the currency counter.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, labelSounds)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -171,6 +171,8 @@ public:
     // The balloons' random pop sounds and their pop effect.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, popSounds)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffect)
+    // The hidden collectible of the first kind the level places copies of.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectiblePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)

@@ -75,8 +75,8 @@ public:
     // collected mark carried over.
     void PrepareDisplay();
     // The machine's touch: once per attempt.
-    void Collect();
-    void OnCollected();
+    void Collect() override;
+    void OnCollected() override;
     void OnGameStateChanged(std::int32_t state);
     std::string GetDefaultId();
     void SetHidden(bool hidden) { SetVisible(!hidden); }

@@ -87,6 +87,8 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     case ExperienceSource::PartCollected: return "PartCollected";
     case ExperienceSource::PartCollectibleTaken: return "PartCollectibleTaken";
     case ExperienceSource::CreatureFed: return "CreatureFed";
+    case ExperienceSource::LevelCollectibleTaken: return "LevelCollectibleTaken";
+    case ExperienceSource::LevelCollectiblesAll: return "LevelCollectiblesAll";
     case ExperienceSource::VariantRewardA: return "VariantRewardA";
     case ExperienceSource::VariantRewardB: return "VariantRewardB";
     case ExperienceSource::VariantRewardC: return "VariantRewardC";

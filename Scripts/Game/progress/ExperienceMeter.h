@@ -22,6 +22,9 @@ enum class ExperienceSource : std::int32_t
     // A part collectible taken in a level.
     PartCollectibleTaken = 7,
     CreatureFed = 8,
+    // A level's hidden collectible, and the bonus once all of its kind were collected.
+    LevelCollectibleTaken = 9,
+    LevelCollectiblesAll = 10,
     // A variant's reward, by its category: the first, the second, the third, the fourth.
     VariantRewardA = 16,
     VariantRewardB = 17,

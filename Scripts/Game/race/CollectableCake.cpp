@@ -53,16 +53,14 @@ void CollectableCake::Collect()
     LevelManager* level = LevelManager::Current();
     if (!IsAlive(level) || level->get_GameState() != kStateRunning || Collected)
         return;
-    ZizavEngine::Transform* transform = get_transform();
-    if (IsAlive(CollectEffect))
-        ZizavEngine::Object::Instantiate(CollectEffect, transform->get_position(), transform->get_rotation());
+    SpawnCollectEffect();
     // Without the sounds the cake stays to be taken again.
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetStoredInstance();
     if (!IsAlive(level->soundLibrary) || sounds == nullptr)
         return;
     sounds->PlaySound(level->soundLibrary->get_PickupSound());
     Collected = true;
-    OnCollected();
+    SetConsumed(true);
     EventChannel<CakeCollectedEvent>::Send(CakeCollectedEvent {this});
     RaiseCollected();
 }
@@ -76,7 +74,6 @@ void CollectableCake::RaiseCollected()
 void CollectableCake::ResetCake()
 {
     Collected = false;
-    taken = false;
-    SetVisible(true);
+    SetConsumed(false);
 }
 }

@@ -31,7 +31,6 @@ class CollectableCake : public IntermediateBehaviour
 {
     DO2RUR_CLASS(CollectableCake, IntermediateBehaviour)
 public:
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, CollectEffect)
     DO2RUR_FIELD(Public, bool, Collected)
     DO2RUR_FIELD(Private, CollectedHandler*, CollectedEvent)
     DO2RUR_FIELD(Private, std::int32_t, Index)
@@ -51,7 +50,7 @@ public:
     void set_Reserved(bool value) { Reserved = value; }
     std::string GetName();
     // Taken only while the level runs, once.
-    void Collect();
+    void Collect() override;
     void RaiseCollected();
     // Shows the cake again, untaken, for a new run.
     void ResetCake();

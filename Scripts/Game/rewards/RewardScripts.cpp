@@ -1,6 +1,7 @@
 #include "Scripts/Game/rewards/RewardScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -28,55 +29,6 @@ ZizavEngine::Vector2 BarDirection()
     const float length = std::sqrt(point.x * point.x + point.y * point.y);
     return length > 1e-6f ? ZizavEngine::Vector2 {point.x / length, point.y / length} : ZizavEngine::Vector2 {1.0f, 0.0f};
 }
-}
-
-// ---- The counting step.
-
-std::int32_t ValueLabel::GetCountStep(std::int32_t current, std::int32_t target)
-{
-    const std::int32_t gap = std::abs(target - current);
-    std::int32_t step = 1;
-    if (gap > 1000)
-        step = ZizavEngine::Random::Range(500, 1000);
-    else if (gap > 100)
-        step = ZizavEngine::Random::Range(50, 100);
-    else if (gap > 20)
-        step = ZizavEngine::Random::Range(10, 20);
-    else if (gap >= 6)
-        step = ZizavEngine::Random::Range(1, 5);
-    return std::min(step, gap);
-}
-
-// ---- The slot strip.
-
-void SlotPanel::Awake()
-{
-    values = plat::do2rur::NewArray<std::int32_t>(kSlotCount);
-    flags = plat::do2rur::NewArray<bool>(kSlotCount);
-    s_Instance = this;
-}
-
-SlotPanel* SlotPanel::get_Instance()
-{
-    return IsAlive(s_Instance) ? s_Instance : nullptr;
-}
-
-void SlotPanel::SetSlotState(std::int32_t index, std::int32_t value, bool flag)
-{
-    if (values == nullptr || index < 0 || index >= kSlotCount)
-        return;
-    (*values)[index] = value;
-    (*flags)[index] = flag;
-}
-
-std::int32_t SlotPanel::GetSlotValue(std::int32_t index)
-{
-    return values != nullptr && index >= 0 && index < kSlotCount ? (*values)[index] : 0;
-}
-
-bool SlotPanel::GetSlotFlag(std::int32_t index)
-{
-    return flags != nullptr && index >= 0 && index < kSlotCount && (*flags)[index];
 }
 
 // ---- The bar.
@@ -183,13 +135,13 @@ void ExperienceBar::CollectLevelUp()
 bool ExperienceBar::IsSlot2Set()
 {
     SlotPanel* panel = SlotPanel::get_Instance();
-    return panel != nullptr && panel->GetSlotValue(2) != 0;
+    return panel != nullptr && panel->GetSlotShown(2);
 }
 
 bool ExperienceBar::IsSlot2Flagged()
 {
     SlotPanel* panel = SlotPanel::get_Instance();
-    return panel != nullptr && panel->GetSlotFlag(2);
+    return panel != nullptr && panel->GetSlotActive(2);
 }
 
 void ExperienceBar::SetLevelUpAllowed(bool value)
@@ -312,10 +264,10 @@ void ExperienceBar::Tick()
     if (shownPoints == threshold && meter->HasPendingLevelUp() && state == 1)
         EnterLevelUp();
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
-    if (shownPoints == targetPoints || now < nextTickTime || !IsAlive(slotEntry) || slotEntry->value == 0 || state != 1)
+    if (shownPoints == targetPoints || now < nextTickTime || !IsAlive(slotEntry) || !slotEntry->get_Shown() || state != 1)
         return;
-    nextTickTime = now + ValueLabel::kTickInterval;
-    const std::int32_t step = ValueLabel::GetCountStep(shownPoints, targetPoints);
+    nextTickTime = now + kTickInterval;
+    const std::int32_t step = ValueLabel::StepFor(shownPoints, targetPoints);
     shownPoints += targetPoints > shownPoints ? step : -step;
     shownPoints = std::min(shownPoints, threshold);
     // The count on its way; the level-up takes over once it reaches the threshold.
@@ -361,7 +313,7 @@ void ExperienceBar::OnPanelEvent(System::Object* target, const GameCommandEvent&
     if (flow->get_State() == 1)
     {
         if (SlotPanel* panel = SlotPanel::get_Instance())
-            panel->SetSlotState(2, 0, false);
+            panel->SetSlotState(2, false, false);
         return;
     }
     ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance();

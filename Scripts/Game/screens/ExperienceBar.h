@@ -8,6 +8,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 // The experience meter on screen: the level number, the points against the threshold and a
 // fill scaled along x. Experience granted with an effect flies in as small icons and the shown
@@ -25,44 +26,6 @@ struct ExperienceRefreshEvent
     std::int32_t value;
 };
 
-// The counting labels' shared pace and step.
-struct ValueLabel
-{
-    static constexpr float kTickInterval = 0.03f;
-    // The next step from current toward target: the larger the gap, the larger a random step.
-    static std::int32_t GetCountStep(std::int32_t current, std::int32_t target);
-};
-
-// The heads-up slot strip, as far as the bar reads it: per slot a value and a flag.
-class SlotPanel : public ZizavEngine::NuboBehaviour
-{
-    DO2RUR_CLASS(SlotPanel, ZizavEngine::NuboBehaviour)
-public:
-    static constexpr std::int32_t kSlotCount = 8;
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, values)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<bool>*, flags)
-
-    void Awake();
-    DO2RUR_METHOD(Awake)
-    static SlotPanel* get_Instance();
-    void SetSlotState(std::int32_t index, std::int32_t value, bool flag);
-    std::int32_t GetSlotValue(std::int32_t index);
-    bool GetSlotFlag(std::int32_t index);
-    DO2RUR_END
-
-private:
-    static inline SlotPanel* s_Instance = nullptr;
-};
-
-// One entry of the strip; the bar counts only while its value is set.
-class SlotEntry : public ZizavEngine::NuboBehaviour
-{
-    DO2RUR_CLASS(SlotEntry, ZizavEngine::NuboBehaviour)
-public:
-    DO2RUR_FIELD(Public, std::int32_t, value)
-    DO2RUR_END
-};
-
 class ExperienceBar : public FlyToCounterListener
 {
     DO2RUR_CLASS(ExperienceBar, FlyToCounterListener)
@@ -72,6 +35,7 @@ public:
     static constexpr const char* kLevelUpText = "Level up!";
     static constexpr std::int32_t kRefreshCode = 45;
     static constexpr std::int32_t kLevelUpCode = 46;
+    static constexpr float kTickInterval = 0.03f;
 
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, fillTransform)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, progressLabel)

@@ -17,6 +17,7 @@
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/screens/RewardVideoButton.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
@@ -96,6 +97,10 @@ DO2RUR_DEFINE(Cobblecart::FeedingSoundSet, "Cobblecart.dll", "Cobblecart", "Feed
 DO2RUR_DEFINE(Cobblecart::CreatureFeedingGame, "Cobblecart.dll", "Cobblecart", "CreatureFeedingGame")
 DO2RUR_DEFINE(Cobblecart::SlotPanel, "Cobblecart.dll", "Cobblecart", "SlotPanel")
 DO2RUR_DEFINE(Cobblecart::SlotEntry, "Cobblecart.dll", "Cobblecart", "SlotEntry")
+DO2RUR_DEFINE(Cobblecart::SlotState, "Cobblecart.dll", "Cobblecart", "SlotState")
+DO2RUR_DEFINE(Cobblecart::ConditionChannel, "Cobblecart.dll", "Cobblecart", "ConditionChannel", .serializable())
+DO2RUR_DEFINE(Cobblecart::SlotStateBinder, "Cobblecart.dll", "Cobblecart", "SlotStateBinder")
+DO2RUR_DEFINE(Cobblecart::ConditionRegistry, "Cobblecart.dll", "Cobblecart", "ConditionRegistry")
 DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "ExperienceBar")
 DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
 DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
@@ -163,7 +168,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<Cooldown>().Reg<CooldownIndicator>();
     a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();
     a.Reg<RewardEntry>().Reg<FeedingSoundSet>().Reg<CreatureFeedingGame>();
-    a.Reg<SlotPanel>().Reg<SlotEntry>().Reg<ExperienceBar>();
+    a.Reg<SlotState>().Reg<SlotPanel>().Reg<SlotEntry>().Reg<ConditionChannel>().Reg<SlotStateBinder>().Reg<ConditionRegistry>().Reg<ExperienceBar>();
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();

@@ -1,6 +1,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 
 #include "Content/Manifest/Shop.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -34,6 +35,9 @@ const Shop::StoreProduct* HostStoreEntryNamed(const std::string& name)
 void HostSendEnded(std::int32_t itemCode, bool delivered)
 {
     EventChannel<ShopPurchaseEndedEvent>::Send(ShopPurchaseEndedEvent {itemCode, delivered});
+    // The counters re-read what a delivered purchase changed.
+    if (delivered)
+        ScreenInput::Send(itemCode);
 }
 }
 

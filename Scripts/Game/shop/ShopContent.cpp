@@ -88,7 +88,7 @@ void ShopContent::Show(ZizavEngine::Events::ZizavAction<>* onClose)
     closeCallback = onClose;
     get_gameObject()->SetActive(true);
     if (SlotPanel* slots = SlotPanel::get_Instance())
-        slots->SetSlotState(0, 1, false);
+        slots->SetSlotState(0, true, false);
     SetIndicatorMaterial(shopIndicatorMaterial);
 }
 

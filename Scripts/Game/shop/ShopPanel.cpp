@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shop.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
@@ -137,6 +138,7 @@ void ShopPanel::OnEnable()
     if (!inputListenersAdded)
     {
         EventChannel<ShopPurchaseEndedEvent>::AddListener(this, &ShopPanel::OnPurchaseEnded);
+        ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&ShopPanel::OnScreenInput>(this));
         inputListenersAdded = true;
     }
     InputBlocker::add_OnBlockChanged(this, &ShopPanel::OnBlockCode);
@@ -155,6 +157,7 @@ void ShopPanel::OnDisable()
     if (inputListenersAdded)
     {
         EventChannel<ShopPurchaseEndedEvent>::RemoveListener(this, &ShopPanel::OnPurchaseEnded);
+        ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&ShopPanel::OnScreenInput>(this));
         inputListenersAdded = false;
     }
     InputBlocker::remove_OnBlockChanged(this, &ShopPanel::OnBlockCode);
@@ -223,6 +226,11 @@ void ShopPanel::OnCode(System::Object* target, std::int32_t code)
         break;
     default: break;
     }
+}
+
+void ShopPanel::OnScreenInput(std::int32_t code)
+{
+    OnCode(this, code);
 }
 
 void ShopPanel::OnBlockCode(System::Object* target, const KeyPressedEvent& event)

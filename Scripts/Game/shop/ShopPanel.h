@@ -169,6 +169,7 @@ private:
     void EnsureStarted();
     ZizavEngine::GameObject* TabsList();
     static void OnCode(System::Object* target, std::int32_t code);
+    void OnScreenInput(std::int32_t code);
     static void OnCodeEvent(System::Object* target, const struct NotificationCodeEvent& event);
     static void OnProductsChanged(System::Object* target, const struct ShopProductsChangedEvent& event);
     static void OnPurchaseEnded(System::Object* target, const struct ShopPurchaseEndedEvent& event);

@@ -1,0 +1,635 @@
+// The heads-up slot strip on the player and the default data set: the first use on the main
+// menu makes the strip from the catalogue's prefab, pinned to the top edge of the view with its
+// two groups packed from the centre; slots slide in and out and switch on and off, held slots
+// only remember what they are asked until released; the strip outlives scene loads and pins
+// itself to the next view; its star slot follows two channels of the condition registry.
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/SlotPanel.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/common/ConditionRegistry.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+namespace Slots = Manifest::SlotPanel;
+using Cobblecart::IsAlive;
+using Cobblecart::SlotEntry;
+using Cobblecart::SlotPanel;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+template<class T>
+std::vector<T*> AllOf()
+{
+    std::vector<T*> all;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        all.push_back(plat::do2rur::As<T>((*found)[i]));
+    return all;
+}
+
+struct SlotLook
+{
+    bool shown;
+    bool active;
+    float y;
+    bool targetOn;
+    bool colliderOn;
+};
+
+class GameSlotPanelStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-slots-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    static bool WaitForMenu(int maxFrames = 1200)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame)
+        {
+            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone && !AllOf<Cobblecart::MainMenu>().empty())
+                return s_Harness->Frames(1);
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0002);
+        }
+        return false;
+    }
+
+    static bool LoadScene(const char* name)
+    {
+        LoadSceneOperation* load = nullptr;
+        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+            return false;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
+    }
+
+    static SlotPanel* Panel()
+    {
+        SlotPanel* panel = nullptr;
+        s_Harness->Step([&] { panel = SlotPanel::get_Instance(); });
+        return panel;
+    }
+
+    static SlotLook Look(SlotPanel* panel, int index)
+    {
+        SlotLook look {};
+        s_Harness->Step([&] {
+            SlotEntry* entry = (*panel->slots)[index];
+            look.shown = panel->GetSlotShown(index);
+            look.active = panel->GetSlotActive(index);
+            look.y = entry->get_transform()->get_localPosition().y;
+            look.targetOn = entry->target->get_activeSelf();
+            auto* collider = Cobblecart::GetComponentOf<ZizavEngine::Collider>(entry->get_gameObject());
+            look.colliderOn = collider != nullptr && collider->get_enabled();
+        });
+        return look;
+    }
+
+    static bool Set(SlotPanel* panel, int index, bool shown, bool active)
+    {
+        return s_Harness->Step([&] { panel->SetSlotState(index, shown, active); }) && s_Harness->Frames(1);
+    }
+
+    // The top centre of the view, a unit in front of the camera.
+    static ZizavEngine::Vector3 PinOf(ZizavEngine::Camera* camera)
+    {
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        return ZizavEngine::Vector3 {eye.x, eye.y + camera->get_orthographicSize(), eye.z + 1.0f};
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameSlotPanelStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameSlotPanelStartup::s_Harness = nullptr;
+
+int Channel(std::uint32_t pixel, int shift)
+{
+    return int((pixel >> shift) & 0xff);
+}
+
+TEST_F(GameSlotPanelStartup, TheStripIsMadeOnFirstUsePinnedToTheTopOfTheViewAndFollowsSlotStates)
+{
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(AllOf<SlotPanel>().empty());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(panel, Panel());
+    EXPECT_EQ(1u, AllOf<SlotPanel>().size());
+    // The binder starts with the next frame.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const ZizavEngine::Vector3 pin = PinOf(camera);
+    const ZizavEngine::Vector3 at = panel->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(pin.x, at.x);
+    EXPECT_FLOAT_EQ(pin.y, at.y);
+    EXPECT_FLOAT_EQ(pin.z, at.z);
+
+    // Every slot starts tucked away and active; the star slot's channels answered "inactive" as
+    // it registered, no level running.
+    for (int index : {0, 3})
+    {
+        SCOPED_TRACE(index);
+        const SlotLook look = Look(panel, index);
+        EXPECT_FALSE(look.shown);
+        EXPECT_TRUE(look.active);
+        EXPECT_FLOAT_EQ(3.0f, look.y);
+        EXPECT_TRUE(look.targetOn);
+        EXPECT_TRUE(look.colliderOn);
+    }
+    {
+        auto* binder = Cobblecart::GetComponentOf<Cobblecart::SlotStateBinder>((*panel->slots)[1]->get_gameObject());
+        auto* registry = Cobblecart::GenericSingleton<Cobblecart::ConditionRegistry>::GetInstance();
+        ASSERT_NE(nullptr, binder);
+        ASSERT_NE(nullptr, registry);
+        EXPECT_TRUE(registry->IsRegistered(binder->activeChannel));
+        EXPECT_FALSE(registry->GetRemembered(binder->activeChannel));
+    }
+    EXPECT_FALSE(Look(panel, 1).active);
+    EXPECT_FALSE(Look(panel, 1).shown);
+    // Slot 2 has no element here: it reads as tucked and inactive, and setting it does nothing.
+    EXPECT_TRUE(Set(panel, 2, true, true));
+    EXPECT_FALSE(panel->GetSlotShown(2));
+    EXPECT_FALSE(panel->GetSlotActive(2));
+
+    // Packing: the left group from the centre rightwards, the right group leftwards.
+    const auto localX = [&](int index) { return (*panel->slots)[index]->get_transform()->get_localPosition().x; };
+    EXPECT_FLOAT_EQ(0.0f, localX(0));
+    EXPECT_FLOAT_EQ(2.1f, localX(1));
+    EXPECT_FLOAT_EQ(0.0f, localX(3));
+
+    // Shown, the coin slot's plate hangs below the top edge, right of the centre; tucked, the
+    // menu shows there again.
+    const auto plateColour = [&] {
+        EXPECT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ZizavEngine::Camera* gui = Cobblecart::GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 world {pin.x + 1.2f, pin.y - 0.55f, pin.z};
+        const ZizavEngine::Vector3 screen = gui->WorldToScreenPoint(world);
+        return frame.Pixel(std::uint32_t(screen.x), std::uint32_t(int(frame.height) - 1 - int(screen.y)));
+    };
+    const std::uint32_t before = plateColour();
+    ASSERT_TRUE(Set(panel, 0, true, true));
+    SlotLook look = Look(panel, 0);
+    EXPECT_TRUE(look.shown);
+    EXPECT_FLOAT_EQ(0.0f, look.y);
+    const std::uint32_t shown = plateColour();
+    // The plate is purple: blue and red over green.
+    EXPECT_GT(Channel(shown, 8), Channel(shown, 16) + 40) << std::hex << shown << " before " << before;
+    EXPECT_GT(Channel(shown, 24), Channel(shown, 16) + 15) << std::hex << shown;
+    ASSERT_TRUE(Set(panel, 0, true, false));
+    look = Look(panel, 0);
+    EXPECT_FALSE(look.targetOn);
+    EXPECT_FALSE(look.colliderOn);
+    EXPECT_FLOAT_EQ(0.0f, look.y);
+    ASSERT_TRUE(Set(panel, 0, false, true));
+    EXPECT_EQ(before, plateColour());
+
+    // An inactive element takes no room: the star slot packs against the centre.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        (*panel->slots)[0]->get_gameObject()->SetActive(false);
+        panel->ArrangeSlots();
+    }));
+    EXPECT_FLOAT_EQ(0.1f, localX(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        (*panel->slots)[0]->get_gameObject()->SetActive(true);
+        panel->ArrangeSlots();
+    }));
+    EXPECT_FLOAT_EQ(2.1f, localX(1));
+}
+
+TEST_F(GameSlotPanelStartup, AHeldSlotOnlyRemembersItsRequestsAndAppliesTheLastOnRelease)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Set(panel, 0, true, true));
+
+    // Held with the current state kept: applied at once, then requests are only remembered.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->HoldSlotState(0, false, false, true); }));
+    EXPECT_TRUE(panel->IsHeld(0));
+    SlotLook look = Look(panel, 0);
+    EXPECT_FLOAT_EQ(3.0f, look.y);
+    EXPECT_FALSE(look.targetOn);
+    // The getters answer the remembered state.
+    EXPECT_TRUE(look.shown);
+    EXPECT_TRUE(look.active);
+    ASSERT_TRUE(Set(panel, 0, false, true));
+    ASSERT_TRUE(Set(panel, 0, true, false));
+    look = Look(panel, 0);
+    EXPECT_FLOAT_EQ(3.0f, look.y);
+    EXPECT_FALSE(look.targetOn);
+    EXPECT_TRUE(look.shown);
+    EXPECT_FALSE(look.active);
+    // Holding again changes nothing, not even what is remembered.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->HoldSlotState(0, true, true, false); }));
+    EXPECT_FLOAT_EQ(3.0f, Look(panel, 0).y);
+    EXPECT_FALSE(Look(panel, 0).active);
+    // Released: the last request takes effect.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ReleaseSlotState(0); }));
+    EXPECT_FALSE(panel->IsHeld(0));
+    look = Look(panel, 0);
+    EXPECT_FLOAT_EQ(0.0f, look.y);
+    EXPECT_TRUE(look.shown);
+    EXPECT_FALSE(look.active);
+    EXPECT_FALSE(look.targetOn);
+    // Releasing a free slot does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ReleaseSlotState(0); }));
+    EXPECT_TRUE(Look(panel, 0).shown);
+
+    // Held with given values and released untouched: the given values stay.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->HoldSlotState(3, true, false, false);
+        panel->ReleaseSlotState(3);
+    }));
+    look = Look(panel, 3);
+    EXPECT_TRUE(look.shown);
+    EXPECT_FALSE(look.active);
+    // Held keeping the current state and released: exactly the state from before.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->HoldSlotState(3, false, true, true);
+        panel->ReleaseSlotState(3);
+    }));
+    look = Look(panel, 3);
+    EXPECT_TRUE(look.shown);
+    EXPECT_FALSE(look.active);
+    EXPECT_FLOAT_EQ(0.0f, look.y);
+    ASSERT_TRUE(Set(panel, 3, false, true));
+    ASSERT_TRUE(Set(panel, 0, false, true));
+}
+
+TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItselfToTheNextView)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Set(panel, 0, true, true));
+    // A second copy destroys itself before it touches the strip, and its counter never wakes.
+    Cobblecart::SavedValueLabelA* counter = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(counter));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* copy = ZizavEngine::Object::Instantiate(Cobblecart::CachedBehaviour::get_sceneRef4()->slotPanelPrefab);
+        copy->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1u, AllOf<SlotPanel>().size());
+    EXPECT_EQ(panel, Panel());
+    EXPECT_TRUE(Look(panel, 0).shown);
+    EXPECT_EQ(counter, Cobblecart::SavedValueLabelA::get_Instance());
+
+    for (const char* scene : {Menus::kEpisodeSelectScene, Menus::kMainMenuScene})
+    {
+        SCOPED_TRACE(scene);
+        // Moved away first: the load must bring it back to the view.
+        ASSERT_TRUE(s_Harness->Step([&] { panel->get_transform()->set_position(ZizavEngine::Vector3 {50.0f, 50.0f, 0.0f}); }));
+        ASSERT_TRUE(LoadScene(scene));
+        ASSERT_TRUE(IsAlive(panel));
+        EXPECT_EQ(1u, AllOf<SlotPanel>().size());
+        EXPECT_EQ(panel, Panel());
+        EXPECT_TRUE(Look(panel, 0).shown);
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        const ZizavEngine::Vector3 pin = PinOf(camera);
+        EXPECT_FLOAT_EQ(pin.x, panel->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(pin.y, panel->get_transform()->get_position().y);
+    }
+
+    // A destroyed element reads as tucked and inactive, and setting it does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate((*panel->slots)[3]->get_gameObject()); }));
+    EXPECT_FALSE(panel->GetSlotShown(3));
+    EXPECT_FALSE(panel->GetSlotActive(3));
+    EXPECT_TRUE(Set(panel, 3, true, true));
+    EXPECT_FALSE(panel->GetSlotShown(3));
+    ASSERT_TRUE(Set(panel, 0, false, true));
+}
+
+TEST_F(GameSlotPanelStartup, TheStarSlotFollowsTheConditionsOfItsTwoChannels)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::ConditionRegistry* registry = Cobblecart::GenericSingleton<Cobblecart::ConditionRegistry>::GetInstance();
+    ASSERT_NE(nullptr, registry);
+    auto* binder = Cobblecart::GetComponentOf<Cobblecart::SlotStateBinder>((*panel->slots)[1]->get_gameObject());
+    ASSERT_NE(nullptr, binder);
+    EXPECT_TRUE(registry->IsRegistered(binder->shownChannel));
+    EXPECT_TRUE(registry->IsRegistered(binder->activeChannel));
+    const auto condition = [&](int id, bool on) { return s_Harness->Step([&] { registry->SetCondition(id, on); }) && s_Harness->Frames(1); };
+
+    // A level runs: the slot slides in and switches on.
+    ASSERT_TRUE(condition(Slots::kLevelRunningCondition, true));
+    SlotLook look = Look(panel, 1);
+    EXPECT_TRUE(look.shown);
+    EXPECT_TRUE(look.active);
+    EXPECT_FLOAT_EQ(0.0f, look.y);
+    EXPECT_TRUE(look.targetOn);
+    // A dialog opens over it: only the shown channel has it in its none-of list.
+    ASSERT_TRUE(condition(Slots::kDialogOpenCondition, true));
+    look = Look(panel, 1);
+    EXPECT_FALSE(look.shown);
+    EXPECT_TRUE(look.active);
+    ASSERT_TRUE(condition(Slots::kDialogOpenCondition, false));
+    EXPECT_TRUE(Look(panel, 1).shown);
+
+    // Marked off without notification, the next evaluation raises the channel again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        binder->MarkShownOff();
+        panel->SetSlotState(1, false, true);
+    }));
+    EXPECT_FALSE(registry->GetRemembered(binder->shownChannel));
+    EXPECT_FALSE(Look(panel, 1).shown);
+    ASSERT_TRUE(s_Harness->Step([&] { registry->Refresh(); }));
+    EXPECT_TRUE(Look(panel, 1).shown);
+    ASSERT_TRUE(s_Harness->Step([&] { binder->MarkActiveOff(); }));
+    EXPECT_FALSE(registry->GetRemembered(binder->activeChannel));
+    ASSERT_TRUE(s_Harness->Step([&] { binder->MarkActiveOn(); }));
+    EXPECT_TRUE(registry->GetRemembered(binder->activeChannel));
+
+    // The level ends: tucked away and switched off.
+    ASSERT_TRUE(condition(Slots::kLevelRunningCondition, false));
+    look = Look(panel, 1);
+    EXPECT_FALSE(look.shown);
+    EXPECT_FALSE(look.active);
+    EXPECT_FALSE(look.targetOn);
+}
+}
+
+namespace
+{
+TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppedIncrementsPopsItsSparkleAndLaunchesGems)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Set(panel, 0, true, true));
+    Cobblecart::SavedValueLabelA* label = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(label));
+    EXPECT_EQ((*panel->slots)[0], label->get_AuxComponent());
+    EXPECT_FLOAT_EQ(1.0f, label->get_TuningA());
+    EXPECT_FLOAT_EQ(2.0f, label->get_TuningB());
+    const auto shownText = [&] {
+        std::string text;
+        s_Harness->Step([&] { text = Text((*label->labels)[0]->get_text()); });
+        return text;
+    };
+    int balance = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        balance = Cobblecart::GameProgress::GetCounterE();
+        label->RefreshNow();
+    }));
+    EXPECT_EQ(std::to_string(balance), shownText());
+
+    // A purchase the shop delivered: the counter takes the new target and counts towards it,
+    // one step per 0.02 s at most, large steps while the gap is large, never past the target.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterE(150);
+        Cobblecart::ScreenInput::Send(23);
+    }));
+    EXPECT_EQ(balance + 150, label->get_Value());
+    EXPECT_EQ(balance, label->get_ShownValue());
+    std::vector<int> shown {balance};
+    float lastStep = ZizavEngine::Time::get_realtimeSinceStartup() - 1.0f;
+    for (int frame = 0; frame < 600 && shown.back() != balance + 150; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const int now = label->get_ShownValue();
+        if (now != shown.back())
+        {
+            const float at = ZizavEngine::Time::get_realtimeSinceStartup();
+            EXPECT_GE(at - lastStep, 0.015f);
+            lastStep = at;
+            const int gap = balance + 150 - shown.back();
+            const int step = now - shown.back();
+            const int low = gap > 1000 ? 500 : gap >= 101 ? 50
+                                           : gap >= 21    ? 10
+                                           : gap >= 6     ? 1
+                                                          : 1;
+            const int high = gap > 1000 ? 999 : gap >= 101 ? 99
+                                            : gap >= 21    ? 19
+                                            : gap >= 6     ? 4
+                                                           : 1;
+            EXPECT_GE(step, std::min(low, gap)) << "gap " << gap;
+            EXPECT_LE(step, high) << "gap " << gap;
+            EXPECT_EQ(std::to_string(now), shownText());
+            shown.push_back(now);
+        }
+    }
+    ASSERT_EQ(balance + 150, shown.back());
+    EXPECT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::to_string(balance + 150), shownText());
+
+    // Delivered codes bought with money play the change sound; those bought with coins only
+    // refresh the target.
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ChangeSound"));
+        auto* source = plat::do2rur::As<ZizavEngine::AudioSource>(holder->AddComponent(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>()));
+        holder->SetActive(false);
+        catalog->labelSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
+        (*catalog->labelSounds)[2] = source;
+    }));
+    const int sounds = label->get_ChangeSounds();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterE(3);
+        Cobblecart::ScreenInput::Send(41);
+    }));
+    EXPECT_EQ(sounds, label->get_ChangeSounds());
+    EXPECT_EQ(balance + 153, label->get_Value());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterE(-3);
+        Cobblecart::ScreenInput::Send(23);
+    }));
+    EXPECT_EQ(sounds + 1, label->get_ChangeSounds());
+    EXPECT_EQ(balance + 150, label->get_Value());
+    ASSERT_TRUE(s_Harness->Step([&] { catalog->labelSounds = nullptr; }));
+
+    // Shown again after hiding, the next step waits two seconds.
+    ZizavEngine::GameObject* visual = (*panel->slots)[0]->target;
+    ASSERT_TRUE(s_Harness->Step([&] { label->SetVisible(false); }));
+    EXPECT_FALSE(visual->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(label->get_gameObject())->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        label->SetVisible(true);
+        EXPECT_NEAR(ZizavEngine::Time::get_realtimeSinceStartup() + 2.0f, label->get_NextStepTime(), 0.01f);
+    }));
+    EXPECT_TRUE(visual->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(label->get_gameObject())->get_enabled());
+
+    // The sparkle pops: it grows to full size and shrinks back within a second, then waits.
+    ZizavEngine::Transform* sparkle = label->get_Icon();
+    ASSERT_TRUE(IsAlive(sparkle));
+    EXPECT_EQ(std::string(Manifest::SlotPanel::kSparkle), Text(sparkle->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] { label->OnDisable(); }));
+    EXPECT_FALSE(label->get_PopRunning());
+    EXPECT_FLOAT_EQ(0.001f, sparkle->get_localScale().x);
+    float largest = 0.0f;
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        largest = std::max(largest, sparkle->get_localScale().x);
+    }
+    EXPECT_GT(largest, 0.8f);
+    EXPECT_TRUE(label->get_PopRunning());
+    EXPECT_FLOAT_EQ(0.001f, sparkle->get_localScale().x);
+
+    // Three gems launched at a rate of two a second after half a second: one at 1.0, 1.5 and
+    // 2.0 s.
+    Cobblecart::FlyToCounter* flyers = label->get_FlyerSpawner();
+    ASSERT_TRUE(IsAlive(flyers));
+    float start = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        start = ZizavEngine::Time::get_realtimeSinceStartup();
+        label->SpawnFlyers(label->get_gameObject(), 3, 0.5f, 2.0f);
+    }));
+    EXPECT_EQ(3, flyers->get_PendingLaunches());
+    std::vector<float> launched;
+    for (int frame = 0; frame < 20000 && launched.size() < 3; ++frame)
+    {
+        const int before = flyers->get_PendingLaunches();
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const float at = ZizavEngine::Time::get_realtimeSinceStartup() - start;
+        for (int i = flyers->get_PendingLaunches(); i < before; ++i)
+            launched.push_back(at);
+        Thread::Sleep(0.002);
+    }
+    ASSERT_EQ(3u, launched.size());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(launched[i], 1.0f + 0.5f * float(i));
+        EXPECT_LT(launched[i], 1.4f + 0.5f * float(i));
+    }
+    ASSERT_TRUE(s_Harness->Frames(120));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterE(-150); }));
+    ASSERT_TRUE(Set(panel, 0, false, true));
+}
+
+TEST_F(GameSlotPanelStartup, TheStarSlotsCounterShowsTheCounterAboveItsBaselineAndFollowsTheRewardCooldown)
+{
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::SavedValueLabelB* label = Cobblecart::SavedValueLabelB::get_Instance();
+    ASSERT_TRUE(IsAlive(label));
+    EXPECT_EQ((*panel->slots)[1], label->get_AuxComponent());
+    const auto shownText = [&] {
+        std::string text;
+        s_Harness->Step([&] { text = Text((*label->labels)[0]->get_text()); });
+        return text;
+    };
+    int counter = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        while (Cobblecart::GameProgress::GetCounterI() < 12)
+            Cobblecart::GameProgress::IncrementCounterI();
+        counter = Cobblecart::GameProgress::GetCounterI();
+        // The baseline is read from the store each time the label is switched on.
+        Cobblecart::GameProgress::SetInt(Cobblecart::SavedValueLabelB::kBaselineKey, counter - 2);
+        label->get_gameObject()->SetActive(false);
+        label->get_gameObject()->SetActive(true);
+    }));
+    EXPECT_EQ(counter - 2, label->get_Baseline());
+    EXPECT_EQ(2, label->get_Value());
+    EXPECT_EQ("2", shownText());
+
+    // Input codes 2 to 4 move the baseline; others do nothing.
+    for (const auto& [code, moves] : {std::pair {1, false}, std::pair {5, false}, std::pair {3, true}})
+    {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(s_Harness->Step([&] { label->OnInput(code, counter); }));
+        EXPECT_EQ(moves ? 0 : 2, label->get_Value());
+    }
+    // The baseline notification moves it too; the label then counts to the new value.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CounterBaselineEvent>::Send(Cobblecart::CounterBaselineEvent {counter - 7}); }));
+    EXPECT_EQ(7, label->get_Value());
+    for (int frame = 0; frame < 600 && label->get_ShownValue() != 7; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("7", shownText());
+
+    // While a cooldown runs the label waits for its end on the timer list, then listens for the
+    // next reward again.
+    const bool hasCooldown = Cobblecart::Cooldown::get_Instance() != nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { label->WaitForCooldownEnd(); }));
+    EXPECT_TRUE(label->get_Scheduled());
+    EXPECT_FALSE(label->get_Listening());
+    for (int frame = 0; frame < 20000 && label->get_Scheduled(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.002);
+    }
+    EXPECT_FALSE(label->get_Scheduled());
+    EXPECT_EQ(hasCooldown, label->get_Listening());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Cobblecart::SavedValueLabelB::kBaselineKey); }));
+}
+
+TEST(ValueLabelSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
+{
+    struct Case
+    {
+        int from, to, low, high;
+    };
+    for (const Case& c : {Case {0, 1001, 500, 999}, Case {0, 1000, 50, 99}, Case {0, 101, 50, 99}, Case {0, 100, 10, 19}, Case {0, 21, 10, 19}, Case {0, 20, 1, 4},
+             Case {0, 6, 1, 4}, Case {0, 5, 1, 1}, Case {10, 7, 1, 1}, Case {3, 3, 0, 0}, Case {2000000000, -2000000000, 500, 999}})
+        for (int i = 0; i < 30; ++i)
+        {
+            const int step = Cobblecart::ValueLabel::StepFor(c.from, c.to);
+            EXPECT_GE(step, c.low) << c.from << "->" << c.to;
+            EXPECT_LE(step, c.high) << c.from << "->" << c.to;
+        }
+}
+}
