@@ -95,7 +95,8 @@ protected:
                     return;
                 auto* object = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, position, ZizavEngine::Quaternion {0, 0, 0, 1}));
                 creature = Cobblecart::GetComponentOf<CarrierCreature>(object);
-            }) || !s_Harness->Frames(1) || creature == nullptr)
+            }) ||
+            !s_Harness->Frames(1) || creature == nullptr)
             return nullptr;
         if (!s_Harness->Step([&] { creature->OnGameEvent(Cobblecart::kStateBuilding); }) || !s_Harness->Frames(1))
             return nullptr;
@@ -310,6 +311,5 @@ TEST_F(GameCarrierStartup, AnActiveEffectKnocksItOutAndItsCrateFalls)
     EXPECT_LT(crate->get_transform()->get_position().y, heldAt - 0.5f);
     // Knocked out, it stays hidden frame after frame.
     EXPECT_FALSE(creature->body->get_activeSelf());
-
 }
 }
