@@ -18,6 +18,7 @@
 #include "Content/Manifest/Breakables.h"
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Carousel.h"
 #include "Content/Manifest/Character.h"
 #include "Content/Manifest/CollectionDisplay.h"

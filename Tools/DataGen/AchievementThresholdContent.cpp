@@ -1,6 +1,7 @@
 #include "Tools/DataGen/AchievementThresholdContent.h"
 
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Crates.h"
 #include "Content/Manifest/Feeding.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -21,6 +22,7 @@ void MakeAchievementThresholdContent(GameObject& holder, GameLevelContent& conte
         {Achievements::kHiddenItems, Achievements::kHiddenItemsThreshold},
         {Achievements::kMachineAchievements[0].id, Achievements::kMachineAchievements[0].threshold},
         {Manifest::Feeding::kFedAchievement, Manifest::Feeding::kFedAchievementThreshold},
+        {Manifest::CarrierCreature::kAchievement, Manifest::CarrierCreature::kAchievementThreshold},
     };
     for (const Achievements::PopAchievement& entry : Manifest::Crates::kExplosionAchievements)
         counts.emplace_back(entry.id, entry.threshold);

@@ -8,6 +8,7 @@
 #include "Scripts/Game/level/PathRecordSet.h"
 #include "Scripts/Game/level/PrefabSpawners.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/CarrierCreature.h"
 #include "Scripts/Game/level/PlankBridge.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 #include "Scripts/Game/ui/MaterialTable.h"
@@ -69,6 +70,7 @@ DO2RUR_DEFINE(Cobblecart::EyeEntry, "Cobblecart.dll", "Cobblecart", "EyeEntry", 
 DO2RUR_DEFINE(Cobblecart::EyeController, "Cobblecart.dll", "Cobblecart", "EyeController")
 DO2RUR_DEFINE(Cobblecart::RatePrompt, "Cobblecart.dll", "Cobblecart", "RatePrompt")
 DO2RUR_DEFINE(Cobblecart::AchievementTrigger, "Cobblecart.dll", "Cobblecart", "AchievementTrigger")
+DO2RUR_DEFINE(Cobblecart::CarrierCreature, "Cobblecart.dll", "Cobblecart", "CarrierCreature")
 DO2RUR_DEFINE(Cobblecart::CollisionAchievement, "Cobblecart.dll", "Cobblecart", "CollisionAchievement")
 DO2RUR_DEFINE(Cobblecart::AdOfferFlow, "Cobblecart.dll", "Cobblecart", "AdOfferFlow", .finalizable())
 
@@ -86,4 +88,5 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AnimationEntry>().Reg<EffectState>().Reg<EffectStateLabel>().Reg<StateEffectSwitcher>().Reg<AnimationTimeKeeper>().Reg<CurveEffectRunner>();
     a.Reg<EyeEntry>().Reg<EyeController>();
     a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();
+    a.Reg<CarrierCreature>();
 }

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/rewards/RewardClaimDialog.h"
 #include "Scripts/Game/rewards/RewardedAdDialog.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
