@@ -3,8 +3,16 @@
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
+#include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/json/JsonDecoder.h"
+#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <memory>
@@ -25,6 +33,17 @@ std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
     static std::unique_ptr<mln::IdentitySessionParameters> parameters;
     return parameters;
 }
+}
+
+void GameServices::Ctor()
+{
+    pushToken = System::String::New("");
+    clickQueue = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    clickDelay = 0.0f;
+    pushRetryTimer = kPushRetrySeconds;
+    registerPush = true;
+    pushRequested = false;
+    pushRetrySuspended = false;
 }
 
 void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
@@ -55,6 +74,7 @@ void GameServices::Awake()
     }
     if (s_Initialized)
         return;
+    s_StartTime = NotificationTime::UtcNow();
     GenericSingleton<GameServices>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (ConfiguredParameters() == nullptr)
@@ -67,7 +87,128 @@ void GameServices::Awake()
 
 void GameServices::Update()
 {
+    if (!s_Initialized)
+        return;
     Pump();
+    const float step = GameTime::get_CurrentTime();
+    if (!pushRetrySuspended && !pushRequested)
+    {
+        pushRetryTimer -= step;
+        if (pushRetryTimer <= 0.0f)
+        {
+            RegisterForPush();
+            pushRetryTimer = kPushRetrySeconds;
+        }
+    }
+    if (s_PushNotifications == nullptr || clickQueue == nullptr || clickQueue->Count() == 0)
+        return;
+    if (clickDelay > 0.0f)
+    {
+        clickDelay -= step;
+        return;
+    }
+    System::String* first = (*clickQueue)[0];
+    // The list has no removal: the rest goes into a new one.
+    auto* rest = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    for (std::int32_t i = 1; i < clickQueue->Count(); ++i)
+        rest->Add((*clickQueue)[i]);
+    clickQueue = rest;
+    if (first != nullptr)
+        s_PushNotifications->NotificationClicked(
+            first->ToUtf8(), [] {}, [](std::int32_t) {});
+}
+
+void GameServices::QueueClick(System::String* notificationId)
+{
+    if (clickQueue == nullptr)
+        clickQueue = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    clickQueue->Add(notificationId);
+    clickDelay = kClickDelaySeconds;
+}
+
+void GameServices::OnNotificationPayload(System::String* payload)
+{
+    JsonTable* table = JsonExtensions::DecodeTable(payload);
+    if (table == nullptr)
+        return;
+    System::String* idKey = System::String::New(kPayloadIdKey);
+    System::String* openedKey = System::String::New(kPayloadOpenedKey);
+    if (!table->Contains(idKey) || !table->Contains(openedKey))
+        return;
+    System::String* opened = JsonDecoder::TextOf(table->get_Item(openedKey));
+    if (opened == nullptr || opened->ToUtf8() != "True")
+        return;
+    System::String* id = JsonDecoder::TextOf(table->get_Item(idKey));
+    if (id == nullptr || id->ToUtf8().empty())
+        return;
+    if (s_PushNotifications != nullptr)
+        s_PushNotifications->NotificationClicked(
+            id->ToUtf8(), [] {}, [](std::int32_t) {});
+    else
+        QueueClick(id);
+}
+
+void GameServices::RegisterForPush()
+{
+    if (pushToken == nullptr || pushToken->ToUtf8().empty())
+    {
+        RemoteNotificationBridge::Register(RegistrationSucceeded::Bind<&GameServices::OnPushToken>(this),
+            NotificationReceived::Bind<&GameServices::OnPushNotification>(this), RegistrationFailed::Bind<&GameServices::OnPushFailed>(this));
+        pushRequested = true;
+        return;
+    }
+    if (s_Session == nullptr)
+        return;
+    delete s_PushNotifications;
+    s_PushNotifications = new MlnBinding::PushNotificationsProxy(*s_Session, pushToken->ToUtf8());
+    if (registerPush)
+        s_PushNotifications->RegisterDevice([] {}, [](std::int32_t) {});
+    else
+        s_PushNotifications->UnregisterDevice([] {}, [](std::int32_t) {});
+}
+
+void GameServices::OnPushToken(System::String* token, bool)
+{
+    if (token == nullptr || token->ToUtf8().empty())
+        return;
+    pushToken = token;
+    RegisterForPush();
+}
+
+void GameServices::OnPushFailed(std::int32_t, System::String*)
+{
+    // The retry asks again later.
+    pushRequested = false;
+}
+
+System::String* GameServices::get_PlayerIdentifier()
+{
+    return s_PlayerIdentifier != nullptr ? s_PlayerIdentifier : System::String::New("");
+}
+
+void GameServices::set_PlayerIdentifier(System::String* identifier)
+{
+    s_PlayerIdentifier = identifier;
+}
+
+bool GameServices::IsFixedEnvironment()
+{
+    GameConfigData* settings = GameConfig::TryGetSettings();
+    return settings != nullptr && settings->ServerEnvironment != nullptr && settings->ServerEnvironment->ToUtf8() == kFixedEnvironment;
+}
+
+bool GameServices::get_ConfigFlag()
+{
+    const std::int32_t platform = GamePlatform::get_Current();
+    if (platform == 5 || platform == 1)
+        return false;
+    GameConfigData* settings = GameConfig::TryGetSettings();
+    return settings != nullptr && settings->Flag11;
+}
+
+void GameServices::OpenSupportPage()
+{
+    ZizavEngine::Application::OpenURL(System::String::New(kSupportAddress));
 }
 
 void GameServices::OnApplicationPause(bool paused)
@@ -101,6 +242,8 @@ void GameServices::Shutdown()
     if (!s_Initialized)
         return;
     DisposeServices();
+    delete s_PushNotifications;
+    s_PushNotifications = nullptr;
     delete s_Session;
     s_Session = nullptr;
     MlnBinding::CloudApplication::Destroy();
@@ -185,6 +328,8 @@ void GameServices::CreateServices()
     if (s_ServicesCreated)
         return;
     DisposeServices();
+    if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
+        holder->RegisterForPush();
     s_ServicesCreated = true;
 }
 

@@ -14,6 +14,7 @@ namespace MlnBinding
 {
 class CloudSession;
 class CloudStorageProxy;
+class PushNotificationsProxy;
 }
 namespace mln
 {
@@ -34,6 +35,18 @@ class GameServices : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GameServices, ZizavEngine::NuboBehaviour)
 public:
+    DO2RUR_FIELD(Private, System::String*, pushToken)
+    // Ids of notifications opened before they could be reported, oldest first.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, clickQueue)
+    DO2RUR_FIELD(Private, float, clickDelay)
+    DO2RUR_FIELD(Private, float, pushRetryTimer)
+    // Set: the device is registered for pushes; clear: it is removed.
+    DO2RUR_FIELD(Public, bool, registerPush)
+    DO2RUR_FIELD(Private, bool, pushRequested)
+    DO2RUR_FIELD(Public, bool, pushRetrySuspended)
+
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     // Without session parameters (the default) the SDK stays off and the game plays offline.
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -43,7 +56,27 @@ public:
     DO2RUR_METHOD(OnApplicationPause)
     void OnApplicationQuit();
     DO2RUR_METHOD(OnApplicationQuit)
+    // A notification's payload: an opened one's id is reported, or queued until it can be.
+    void OnNotificationPayload(System::String* payload);
+    // Queues an id to report once its delay has run out.
+    void QueueClick(System::String* notificationId);
+    // Requests a push token while none is known; with one, registers or removes the device.
+    void RegisterForPush();
+    void OnPushToken(System::String* token, bool granted);
+    void OnPushNotification(System::String* payload) { OnNotificationPayload(payload); }
+    void OnPushFailed(std::int32_t code, System::String* message);
+    std::int32_t get_QueuedClicks() { return clickQueue != nullptr ? clickQueue->Count() : 0; }
+    float get_PushRetryTimer() { return pushRetryTimer; }
+    bool get_PushRequested() { return pushRequested; }
     DO2RUR_END
+
+    static constexpr float kPushRetrySeconds = 20.0f;
+    static constexpr float kClickDelaySeconds = 60.0f;
+    // The payload's notification id and the key whose true value marks it opened.
+    static constexpr const char* kPayloadIdKey = "notification_id";
+    static constexpr const char* kPayloadOpenedKey = "opened";
+    static constexpr const char* kFixedEnvironment = "production";
+    static constexpr const char* kSupportAddress = "https://support.cobblecart.example/";
 
     using LoginEvent = ZizavEngine::Events::ZizavAction<>;
     // Downloads sections as files and answers the listener's OnSectionFiles or OnSectionError.
@@ -114,6 +147,15 @@ public:
     static std::int32_t get_SignInMode() { return s_SignInMode; }
     static MlnBinding::CloudSession* get_Session() { return s_Session; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
+    static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
+    // The identifier published to listeners: empty when none.
+    static System::String* get_PlayerIdentifier();
+    static void set_PlayerIdentifier(System::String* identifier);
+    static System::DateTime get_StartTime() { return s_StartTime; }
+    // The configuration's server environment is the fixed one.
+    static bool IsFixedEnvironment();
+    static bool get_ConfigFlag();
+    static void OpenSupportPage();
     static void CreateServices();
     static void DisposeServices();
 
@@ -129,6 +171,9 @@ private:
     // Native objects, no script ones: the collector need not see them.
     static inline MlnBinding::CloudSession* s_Session = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
+    static inline MlnBinding::PushNotificationsProxy* s_PushNotifications = nullptr;
+    static inline System::DateTime s_StartTime {};
+    static inline System::String* s_PlayerIdentifier = nullptr;
     static inline bool s_Initialized = false;
     static inline bool s_ServicesCreated = false;
     static inline bool s_SignInDone = false;
