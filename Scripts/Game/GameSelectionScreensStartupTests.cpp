@@ -438,14 +438,21 @@ TEST_F(GameSelectionScreensStartup, TheChoiceDialogRunsItsWaysContinuationThenCl
     ZizavEngine::GameObject* dialogObject = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCode);
-        slots = Cobblecart::AddComponentTo<Cobblecart::SlotPanel>(NewObject("Slots"));
+        // The menu's slot strip; its slot 2 has no element, so the slot is held and the dialog's
+        // request is read from what the strip keeps for its release.
+        slots = Cobblecart::SlotPanel::get_Instance();
+        if (slots != nullptr)
+            slots->HoldSlotState(Cobblecart::ChoiceDialog::kSlotIndex, false, true, false);
         selection = Cobblecart::AddComponentTo<Cobblecart::LevelSelectScreen>(NewObject("Selection"));
         selection->SetContinuations(nullptr, &FirstContinuation, &SecondContinuation);
         dialogObject = NewObject("Choice");
         dialog = Cobblecart::AddComponentTo<Cobblecart::ChoiceDialog>(dialogObject);
     }));
+    ASSERT_NE(nullptr, slots);
     // Opened: slot 2 marked, code 60 told.
-    EXPECT_EQ(1, slots->GetSlotValue(Cobblecart::ChoiceDialog::kSlotIndex));
+    EXPECT_TRUE(slots->GetSlotShown(Cobblecart::ChoiceDialog::kSlotIndex));
+    EXPECT_FALSE(slots->GetSlotActive(Cobblecart::ChoiceDialog::kSlotIndex));
+    ASSERT_TRUE(s_Harness->Step([&] { slots->ReleaseSlotState(Cobblecart::ChoiceDialog::kSlotIndex); }));
     EXPECT_FALSE(dialog->get_IsPositive());
     EXPECT_EQ((std::vector<std::int32_t> {60}), s_Codes);
     // The positive button: the first continuation, then the dialog closes (61) and goes.

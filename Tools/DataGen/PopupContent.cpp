@@ -4,6 +4,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/RisingPopup.h"
 #include "Tools/DataGen/SpriteArt.h"

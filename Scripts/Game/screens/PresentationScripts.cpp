@@ -5,6 +5,7 @@
 #include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/audio/SoundCue.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"

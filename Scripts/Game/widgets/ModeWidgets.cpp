@@ -212,7 +212,7 @@ void ChoiceDialog::Awake()
     positive = false;
     // A scene without the slot strip has nothing to mark.
     if (SlotPanel* slots = SlotPanel::get_Instance(); slots != nullptr)
-        slots->SetSlotState(kSlotIndex, kSlotState, false);
+        slots->SetSlotState(kSlotIndex, kSlotState != 0, false);
 }
 
 void ChoiceDialog::OnEnable()
