@@ -54,11 +54,6 @@ using solutiontesting::ReadSolution;
 using solutiontesting::Solution;
 using ZizavEngine::Vector3;
 
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 template<class T>
 std::vector<T*> PartsOf(Cobblecart::ContraptionController* machine)
 {

@@ -26,6 +26,7 @@
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <httplib.h>
 
@@ -42,23 +43,6 @@ namespace
 namespace Menus = Manifest::Menus;
 namespace Boot = Manifest::Boot;
 using Cobblecart::UpdateGate;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("(none)");
-}
-
-std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
-template<class T>
-T* FirstOf()
-{
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
-}
 
 // The content service of the tests: each asked name is fetched from the local server's
 // "/content/" folder into a file, and the answer given at once; a missing one fails the list.

@@ -40,16 +40,6 @@ using Cobblecart::CarrierCreature;
 using Cobblecart::IsAlive;
 using ZizavEngine::Vector3;
 
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
 // The face the selector shows next: the queued one, else the playing one.
 std::string FaceOf(CarrierCreature* creature)
 {

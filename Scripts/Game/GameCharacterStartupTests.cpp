@@ -13,6 +13,7 @@
 #include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Content/Manifest/Character.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ namespace Character = Manifest::Character;
 using Cobblecart::CharacterPart;
 using Cobblecart::IsAlive;
 using ZizavEngine::Vector3;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 std::string FaceShown(CharacterPart* character)
 {

@@ -123,16 +123,6 @@ std::int64_t DailyDeviceNow()
     return s_Device;
 }
 
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
 ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
 {
     if (!IsAlive(parent))
@@ -145,16 +135,6 @@ std::string TextOf(ZizavEngine::GameObject* label)
 {
     ZizavEngine::TextMesh* mesh = IsAlive(label) ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
     return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
-}
-
-template<class T>
-std::vector<T*> AllOf()
-{
-    std::vector<T*> all;
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
-        all.push_back(plat::do2rur::As<T>((*found)[i]));
-    return all;
 }
 
 class DailyStartup : public ::testing::Test

@@ -37,6 +37,7 @@
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,6 @@ namespace
 {
 namespace Effects = Manifest::Effects;
 using Cobblecart::MultiModeScreenEffect;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("(none)");
-}
 
 struct Rgb
 {

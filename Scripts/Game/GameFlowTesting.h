@@ -131,11 +131,6 @@ inline void HeardStarted(System::Object*, const Cobblecart::LevelStartedEvent& e
 using solutiontesting::ReadSolution;
 using solutiontesting::Solution;
 
-inline std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 // The printable place of the episode's first level, as analytics reports it.
 inline std::string FirstLevelPlace()
 {

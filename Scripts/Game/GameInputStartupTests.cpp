@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/KeyValueStore.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,6 @@ namespace
 namespace Menus = Manifest::Menus;
 using Cobblecart::GuiManager;
 using Cobblecart::PointerInput;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("(none)");
-}
 
 class GameInputStartup : public ::testing::Test
 {

@@ -143,26 +143,6 @@ namespace Menus = Manifest::Menus;
 namespace Level = Manifest::Level;
 using Cobblecart::IsAlive;
 
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
-template<class T>
-std::vector<T*> AllOf()
-{
-    std::vector<T*> all;
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
-        all.push_back(plat::do2rur::As<T>((*found)[i]));
-    return all;
-}
-
 ZizavEngine::GameObject* ChildObject(ZizavEngine::GameObject* parent, const char* name)
 {
     ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));

@@ -59,6 +59,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,6 @@ namespace
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
 namespace Credits = Manifest::Credits;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 // What the bridge's event delivered, in order.
 std::vector<std::pair<int, std::string>> s_Changes;

@@ -78,23 +78,6 @@ namespace Texts = Manifest::Rewards;
 using Cobblecart::IsAlive;
 using namespace PointerTesting;
 
-inline std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-inline std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
-template<class T>
-T* FirstOf()
-{
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
-}
-
 // The network-time service of the tests: requests wait until the test answers them.
 class RewardNetworkTime : public Cobblecart::NetworkTimeService
 {

@@ -38,6 +38,7 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -59,26 +60,9 @@ using ZizavEngine::Vector3;
 // Frames of an eighth of a second: sums of them are exact in float.
 constexpr double kEighth = 0.125;
 
-template<class T>
-T* FirstOf()
-{
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
-}
-
 float Distance(Vector3 a, Vector3 b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
 }
 
 ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)

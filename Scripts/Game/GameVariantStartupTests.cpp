@@ -18,6 +18,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
 #include "Content/Manifest/Variants.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,6 @@ using PointerTesting::s_Pointer;
 using PointerTesting::ScreenOf;
 using PointerTesting::ScreenOfCell;
 using PointerTesting::ScreenOfSlot;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 std::string SpriteOf(ZizavEngine::GameObject* object)
 {

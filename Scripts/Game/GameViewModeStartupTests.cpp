@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/ViewModeController.h"
+#include "Scripts/Game/GameTesting.h"
 
 using namespace MachineTesting;
 
@@ -25,11 +26,6 @@ namespace
 namespace View = Manifest::ViewMode;
 using Cobblecart::ViewFrame;
 using Cobblecart::ViewModeController;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 ZizavEngine::Object* LensMaterial(ViewModeController* view)
 {

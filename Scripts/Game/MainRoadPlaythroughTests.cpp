@@ -66,16 +66,6 @@ namespace Episode = Manifest::Episode;
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
 
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
 using solutiontesting::ReadSolution;
 using solutiontesting::Solution;
 
@@ -94,13 +84,6 @@ std::string LabelOf(ZizavEngine::GameObject* object, const char* name = Menus::k
     ZizavEngine::GameObject* label = ChildOf(object, name);
     ZizavEngine::TextMesh* mesh = label != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
     return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
-}
-
-template<class T>
-T* FirstOf()
-{
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
 }
 
 class MainRoad : public ::testing::Test

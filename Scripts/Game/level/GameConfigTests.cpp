@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@ namespace
 {
 using Cobblecart::GameConfig;
 using Cobblecart::GameConfigData;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("(none)");
-}
 
 // The exception class a parse raises, or "" when it returns.
 std::string ParseError(const std::string& text)

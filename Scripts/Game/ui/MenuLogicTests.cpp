@@ -2,6 +2,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 
 namespace
 {
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 TEST(EpisodeSelectionScreen, LevelLabelsSkipTheBonusLevelsInTheirCount)
 {
     const std::pair<int, const char*> cases[] = {{0, "1"}, {3, "4"}, {4, "B1"}, {5, "5"}, {9, "B2"}, {48, "40"}, {49, "B"}};
