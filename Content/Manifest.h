@@ -48,6 +48,7 @@
 #include "Content/Manifest/IdleCharacter.h"
 #include "Content/Manifest/ItemGroups.h"
 #include "Content/Manifest/Items.h"
+#include "Content/Manifest/KeyedCounters.h"
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Launchers.h"
 #include "Content/Manifest/Leagues.h"

@@ -277,10 +277,10 @@ namespace
 {
 struct CountRecorder
 {
-    static void OnCount(System::Object*, const Cobblecart::PartCountEvent& event)
+    static void OnCount(System::Object*, const Cobblecart::IntPairEvent& event)
     {
-        s_Type = event.partType;
-        s_Remaining = event.remaining;
+        s_Type = event.first;
+        s_Remaining = event.second;
         ++s_Heard;
     }
     static inline int s_Type = -1, s_Remaining = -1, s_Heard = 0;
@@ -295,7 +295,7 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
     ASSERT_NE(nullptr, tray);
     CountRecorder::s_Heard = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &CountRecorder::OnCount);
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountRecorder::OnCount);
         for (int i = 0; i < tray->GetEntryCount(); ++i)
         {
             Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
@@ -319,7 +319,7 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(tray->GetRemaining(entry), CountRecorder::s_Remaining);
         tray->RefreshCount(PartTypes::kBalloon);
         EXPECT_EQ(1, CountRecorder::s_Heard);
-        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
 }
 

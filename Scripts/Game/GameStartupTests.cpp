@@ -118,11 +118,11 @@ struct Announcements
 };
 Announcements s_Heard;
 
-void HeardCount(System::Object*, const Cobblecart::PartCountEvent& event)
+void HeardCount(System::Object*, const Cobblecart::IntPairEvent& event)
 {
     ++s_Heard.counts;
-    s_Heard.lastType = event.partType;
-    s_Heard.lastRemaining = event.remaining;
+    s_Heard.lastType = event.first;
+    s_Heard.lastRemaining = event.second;
 }
 void HeardPlaced(System::Object*, const Cobblecart::PartCellEvent&)
 {
@@ -213,7 +213,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
     {
         plat::testing::LifecycleHarness harness(harnessOptions);
         ASSERT_TRUE(BootPlayer(harness));
-        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &HeardCount);
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &HeardCount);
         Cobblecart::EventChannel<Cobblecart::PartCellEvent>::AddListener(nullptr, &HeardPlaced);
         Cobblecart::EventChannel<Cobblecart::PartPositionEvent>::AddListener(nullptr, &HeardRemoved);
         Cobblecart::EventChannel<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
@@ -486,7 +486,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_NE(nullptr, again->get_Contraption());
         EXPECT_EQ(layoutParts, again->get_Contraption()->GetPartCount());
 
-        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &HeardCount);
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &HeardCount);
         Cobblecart::EventChannel<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &HeardPlaced);
         Cobblecart::EventChannel<Cobblecart::PartPositionEvent>::RemoveListener(nullptr, &HeardRemoved);
         Cobblecart::EventChannel<Cobblecart::ScreenCommand>::RemoveListener(nullptr, &HeardCommand);

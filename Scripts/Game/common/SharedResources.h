@@ -18,6 +18,10 @@ class SharedResources : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(SharedResources, ZizavEngine::NuboBehaviour)
 public:
+    // Index-aligned: an icon's normal, alternative and grey materials, by kind.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, normalMaterials)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, altMaterials)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, greyMaterials)
     // Index-aligned: the source material, the code and the variant made for them.
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, variantSources)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantCodes)
@@ -30,6 +34,9 @@ public:
     static bool get_Exists();
     // The cached variant of the material for the code; null for a null material.
     ZizavEngine::Material* GetMaterialVariant(ZizavEngine::Material* material, std::int32_t code);
+    plat::do2rur::Array<ZizavEngine::Material*>* get_NormalMaterials() { return normalMaterials; }
+    plat::do2rur::Array<ZizavEngine::Material*>* get_AltMaterials() { return altMaterials; }
+    plat::do2rur::Array<ZizavEngine::Material*>* get_GreyMaterials() { return greyMaterials; }
     std::int32_t get_VariantCount() { return variants != nullptr ? variants->Count() : 0; }
     DO2RUR_END
 };

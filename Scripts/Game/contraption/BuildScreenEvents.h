@@ -7,11 +7,16 @@
 // What the build screen announces on the game's event channel, and the commands it takes.
 namespace Cobblecart
 {
-// The remaining allowance of a part type changed.
-struct PartCountEvent
+// A keyed counter changed: the key and the new value (the tray sends a part type and its
+// remaining allowance).
+struct IntPairEvent
 {
-    std::int32_t partType;
-    std::int32_t remaining;
+    IntPairEvent(std::int32_t first, std::int32_t second)
+        : first(first), second(second)
+    {
+    }
+    std::int32_t first;
+    std::int32_t second;
 };
 
 // A part placed on the grid: its type, its variant index and where it stands in the world.

@@ -596,7 +596,7 @@ std::int32_t PartTrayController::IndexOfType(BasePart* part)
 void PartTrayController::SendCount(std::int32_t index)
 {
     if (index >= 0 && index < entryCount)
-        EventChannel<PartCountEvent>::Send(PartCountEvent {GetEntryType(index), GetRemaining(index)});
+        EventChannel<IntPairEvent>::Send(IntPairEvent(GetEntryType(index), GetRemaining(index)));
 }
 
 void PartTrayController::SendPlaced(BasePart* part)

@@ -9,6 +9,7 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/TrayCounterLabel.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 
 DO2RUR_DEFINE(Cobblecart::FlyToCounterListener, "Cobblecart.dll", "Cobblecart", "FlyToCounterListener")
@@ -19,9 +20,12 @@ DO2RUR_DEFINE(Cobblecart::CoinCounterLabel, "Cobblecart.dll", "Cobblecart", "Coi
 DO2RUR_DEFINE(Cobblecart::ValueLabel, "Cobblecart.dll", "Cobblecart", "ValueLabel")
 DO2RUR_DEFINE(Cobblecart::SavedValueLabelA, "Cobblecart.dll", "Cobblecart", "SavedValueLabelA")
 DO2RUR_DEFINE(Cobblecart::SavedValueLabelB, "Cobblecart.dll", "Cobblecart", "SavedValueLabelB")
+DO2RUR_DEFINE(Cobblecart::IconHolder, "Cobblecart.dll", "Cobblecart", "IconHolder")
+// The results screen has a counter label of its own in the game's namespace.
+DO2RUR_DEFINE(Cobblecart::Tray::CounterLabel, "Cobblecart.dll", "Cobblecart.Tray", "CounterLabel")
 
 void RegisterCounterClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>().Reg<ValueLabel>().Reg<SavedValueLabelA>().Reg<SavedValueLabelB>();
+    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>().Reg<ValueLabel>().Reg<SavedValueLabelA>().Reg<SavedValueLabelB>().Reg<IconHolder>().Reg<Tray::CounterLabel>();
 }

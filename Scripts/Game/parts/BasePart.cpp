@@ -130,6 +130,15 @@ void BasePart::SyncFromGrid()
         get_transform()->set_localRotation(kHalfTurnAboutUp);
 }
 
+BasePart* BasePart::get_LinkedPart()
+{
+    GridPart* carrier = Grid().linkedPart;
+    if (!IsAlive(carrier))
+        return nullptr;
+    auto* part = static_cast<BasePart*>(carrier->owner);
+    return IsAlive(part) ? part : nullptr;
+}
+
 ZizavEngine::Vector3 BasePart::Position()
 {
     return get_transform()->get_position();

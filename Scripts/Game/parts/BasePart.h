@@ -121,6 +121,8 @@ public:
     bool get_AwakeDone() { return awakeDone; }
     void set_AwakeDone(bool value) { awakeDone = value; }
     bool get_JointFlag() { return jointFlag; }
+    // The part that carries this one; null when none carries it or the carrier is gone.
+    BasePart* get_LinkedPart();
     // Called on a part's carrier when effect code dissolves the pairing.
     void OnUnlinked() {}
     // The saved flag named after the part's object, else both marks.

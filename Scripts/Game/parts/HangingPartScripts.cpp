@@ -5,6 +5,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/LiftForce.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/parts/SlingshotBand.h"
@@ -17,9 +18,10 @@ DO2RUR_DEFINE(Cobblecart::SlingshotBand, "Cobblecart.dll", "Cobblecart", "Slings
 DO2RUR_DEFINE(Cobblecart::SwitchTarget, "Cobblecart.dll", "Cobblecart", "SwitchTarget")
 DO2RUR_DEFINE(Cobblecart::DragToggleSwitch, "Cobblecart.dll", "Cobblecart", "DragToggleSwitch")
 DO2RUR_DEFINE(Cobblecart::HangingWeightPart, "Cobblecart.dll", "Cobblecart", "HangingWeightPart")
+DO2RUR_DEFINE(Cobblecart::LiftForce, "Cobblecart.dll", "Cobblecart", "LiftForce")
 
 void RegisterHangingPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<RocketPart>().Reg<RopeNode>().Reg<RopePart>().Reg<HangingWeightPart>().Reg<SlingshotBand>().Reg<SwitchTarget>().Reg<DragToggleSwitch>();
+    a.Reg<RocketPart>().Reg<RopeNode>().Reg<RopePart>().Reg<HangingWeightPart>().Reg<SlingshotBand>().Reg<SwitchTarget>().Reg<DragToggleSwitch>().Reg<LiftForce>();
 }

@@ -19,19 +19,19 @@ using ZizavEngine::Vector3;
 void TrayView::OnDestroy()
 {
     if (listening)
-        EventChannel<PartCountEvent>::RemoveListener(this, &TrayView::OnPartCount);
+        EventChannel<IntPairEvent>::RemoveListener(this, &TrayView::OnPartCount);
     listening = false;
 }
 
-void TrayView::OnPartCount(System::Object* target, const PartCountEvent& event)
+void TrayView::OnPartCount(System::Object* target, const IntPairEvent& event)
 {
     auto* self = static_cast<TrayView*>(target);
     if (!IsAlive(self))
         return;
     for (std::int32_t i = 0; i < self->slotCount && i < self->entryCount; ++i)
-        if ((*self->entries)[i]->PartType() == event.partType)
+        if ((*self->entries)[i]->PartType() == event.first)
             if (TrayLabel* label = (*self->labels)[i]; IsAlive(label))
-                label->SetValue(event.remaining);
+                label->SetValue(event.second);
 }
 
 void TrayView::SetLayout(Vector3 firstSlot, float slotSpacing)
@@ -65,7 +65,7 @@ void TrayView::ShowEntries(plat::do2rur::Array<PartCounter*>* shown, std::int32_
     if (!listening)
     {
         listening = true;
-        EventChannel<PartCountEvent>::AddListener(this, &TrayView::OnPartCount);
+        EventChannel<IntPairEvent>::AddListener(this, &TrayView::OnPartCount);
     }
     for (std::int32_t i = 0; i < slotCount; ++i)
         if (IsAlive((*slots)[i]))

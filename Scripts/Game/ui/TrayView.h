@@ -14,7 +14,7 @@ namespace Cobblecart
 class BasePart;
 class PartCounter;
 class TrayLabel;
-struct PartCountEvent;
+struct IntPairEvent;
 
 class TrayView : public ZizavEngine::NuboBehaviour
 {
@@ -62,6 +62,6 @@ public:
     DO2RUR_END
 
 private:
-    static void OnPartCount(System::Object* target, const PartCountEvent& event);
+    static void OnPartCount(System::Object* target, const IntPairEvent& event);
 };
 }
