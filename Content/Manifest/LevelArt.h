@@ -34,8 +34,8 @@ inline constexpr float kGroundPictureDepth = 8.0f;
 inline constexpr unsigned char kSkyZenith[3] = {58, 118, 204};
 inline constexpr unsigned char kSkyHaze[3] = {196, 226, 246};
 inline constexpr unsigned char kGrassEdge[3] = {150, 214, 92};
-// The tray's panel: its centre and size, behind the slots and the run button.
-inline constexpr float kTrayPanelCenter[] = {4.0f, -2.55f, -1.9f};
-inline constexpr float kTrayPanelSize[] = {12.4f, 1.8f};
+// The tray's panel: its centre and size, behind the slots, the run button and its label.
+inline constexpr float kTrayPanelCenter[] = {4.0f, -2.65f, -1.9f};
+inline constexpr float kTrayPanelSize[] = {12.4f, 2.0f};
 }
 } // namespace Manifest

@@ -15,7 +15,9 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -230,6 +232,24 @@ TEST_F(GameLookStartup, TheTraySlotsShowTheirPartsInFrontOfThePanel)
     const Rgb between = At(slot[0] + Level::kTraySpacing * 0.5f, slot[1], slot[2]);
     const Rgb backing = At(slot[0] + Art::kTraySlotSize * 0.5f - 0.12f, slot[1] + 0.5f, slot[2]);
     EXPECT_GT(std::fabs(between.Luma() - backing.Luma()), 30.0f);
+}
+
+// The run button's label stands on the tray's panel, clear of its rim, and below the button.
+TEST_F(GameLookStartup, TheRunLabelStandsInsideTheTraysPanelBelowItsButton)
+{
+    auto boundsOf = [](const char* name) {
+        ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(name));
+        auto* renderer = object != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object) : nullptr;
+        EXPECT_NE(nullptr, renderer) << name;
+        return renderer != nullptr ? renderer->get_bounds() : ZizavEngine::Bounds {};
+    };
+    const ZizavEngine::Bounds label = boundsOf(Level::kRunButtonLabel);
+    const ZizavEngine::Bounds panel = boundsOf(Art::kTrayPanel);
+    ASSERT_GT(label.m_Extents.y, 0.05f);
+    // The panel's rim is drawn inside its picture's edge: the label keeps a tenth of a unit from it.
+    EXPECT_GT(label.m_Center.y - label.m_Extents.y, panel.m_Center.y - panel.m_Extents.y + 0.1f);
+    EXPECT_LT(label.m_Center.x + label.m_Extents.x, panel.m_Center.x + panel.m_Extents.x - 0.1f);
+    EXPECT_LT(label.m_Center.y + label.m_Extents.y, Level::kRunButton[1]);
 }
 
 // Every level of the episode, each built in the level scene from its record: the sky and the
