@@ -7,6 +7,13 @@
 // granted once, and a running unlock goes on after the new start.
 #include "Scripts/Game/GameRewardsTesting.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+
 namespace
 {
 using namespace rewards_testing;
@@ -234,6 +241,7 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
         }
         wheel = Cobblecart::AddComponentTo<Cobblecart::LootWheel>(root);
         wheel->wheelTransform = disc->get_transform();
+        wheel->pointerTransform = NewObject("Pointer", root)->get_transform();
         wheel->segments = ArrayOf(segments);
         wheel->prizeDisplays = ArrayOf(displays);
         wheel->prizeAnchors = ArrayOf(anchors);
@@ -271,18 +279,63 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100); }));
     const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
     const std::int32_t powerUps = Cobblecart::GameProgress::GetCounterA();
+    // The wheel ticks with the catalogue's sounds while it turns.
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalog);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("WheelTick"));
+        auto* source = plat::do2rur::As<ZizavEngine::AudioSource>(holder->AddComponent(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>()));
+        holder->SetActive(false);
+        catalog->wheelTickSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
+        (*catalog->wheelTickSounds)[0] = source;
+    }));
+    Cobblecart::WheelSpinner* spinner = wheel->get_Spinner();
+    ASSERT_NE(nullptr, spinner);
+    // Segments at 0, 120 and 240 degrees own the arcs 300..60, 60..180 and 180..300.
+    EXPECT_EQ(300.0f, spinner->FindArcStart(10.0f));
+    EXPECT_EQ(60.0f, spinner->FindArcStart(100.0f));
+    EXPECT_EQ(180.0f, spinner->FindArcStart(299.0f));
+    EXPECT_EQ(0.0f, spinner->FindArcStart(60.0f));
     ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
     EXPECT_TRUE(wheel->get_Spinning());
     EXPECT_TRUE(wheel->get_ButtonBusy());
+    // Full speed, then the even approach, then braking: the step per physics step only falls.
+    float largestStep = 0.0f;
+    float lastStep = 1e9f;
+    bool stepRose = false;
+    float largestFlap = 0.0f;
     for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+    {
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+        const float step = spinner->get_CurrentStep();
+        stepRose = stepRose || step > lastStep + 1e-4f;
+        lastStep = step;
+        largestStep = std::max(largestStep, step);
+        largestFlap = std::max(largestFlap, ZizavEngine::QuaternionMath::EulerAngles(wheel->pointerTransform->get_localRotation()).z);
+    }
     ASSERT_FALSE(wheel->get_Spinning());
+    EXPECT_FALSE(stepRose);
+    EXPECT_FLOAT_EQ(30.0f, largestStep);
+    EXPECT_LE(lastStep, 0.0f);
+    EXPECT_GT(spinner->get_TicksPlayed(), 5);
+    // The pointer flapped at the sector edges and eases back to rest once the wheel stands.
+    EXPECT_GT(largestFlap, 20.0f);
+    EXPECT_LE(largestFlap, 80.01f);
+    ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+    const float rest = ZizavEngine::QuaternionMath::EulerAngles(wheel->pointerTransform->get_localRotation()).z;
+    EXPECT_TRUE(rest < 0.01f || rest > 359.99f) << rest;
     EXPECT_EQ(1, wheel->get_SpinCount());
     EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
     const bool gotGems = Cobblecart::GameProgress::GetCurrencyA() == gems + 40;
     const bool gotPowerUp = Cobblecart::GameProgress::GetCounterA() == powerUps + 1;
     EXPECT_NE(gotGems, gotPowerUp);
     EXPECT_EQ(gotGems ? 1 : 2, wheel->get_LastDisplay());
+    // It rests inside the arc of the segment it paid, at least 1.5 degrees from its edges.
+    Cobblecart::LootWheelSector* paid = wheel->SectorOf(segments[gotGems ? 0 : 1]);
+    ASSERT_NE(nullptr, paid);
+    const float angle = spinner->GetAngle();
+    EXPECT_TRUE(Cobblecart::WheelSpinner::ArcContains(paid->get_UpperAngle(), paid->get_LowerAngle(), angle)) << angle;
+    EXPECT_NEAR(0.0f, std::remainder(angle - spinner->get_TargetAngle(), 360.0f), 0.05f);
     // The next spin costs 60, shown on the button.
     EXPECT_EQ(60, wheel->get_SpinCost());
     EXPECT_EQ("Spin 60", Text(wheel->spinButtonText->get_text()));
@@ -308,6 +361,65 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
     }));
     EXPECT_EQ(2, wheel->get_PanelRequests());
     EXPECT_EQ(1040, Cobblecart::GameProgress::GetCurrencyB());
+}
+
+TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWhileItsPointerFlaps)
+{
+    namespace R = Manifest::Rewards;
+    Cobblecart::LootWheel* wheel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(R::kPrizeWheelResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        ASSERT_NE(nullptr, made);
+        wheel = Cobblecart::GetComponentOf<Cobblecart::LootWheel>(made);
+    }));
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(wheel->IsReady());
+    ASSERT_EQ(R::kPrizeWheelSectors, wheel->segments->Length());
+    Cobblecart::WheelSpinner* spinner = wheel->get_Spinner();
+    ASSERT_NE(nullptr, spinner);
+    // The drawn disc turns on its own body; its pointer hangs over the top.
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(wheel->wheelTransform->get_gameObject()));
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(wheel->wheelTransform->get_gameObject()));
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(wheel->pointerTransform->get_gameObject()));
+    EXPECT_GT(wheel->pointerTransform->get_position().y, wheel->wheelTransform->get_position().y + R::kPrizeWheelRadius - 0.1f);
+
+    for (int spin = 0; spin < 3; ++spin)
+    {
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000); }));
+        const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Random::InitState(11 + spin);
+            wheel->Spin();
+        }));
+        ASSERT_TRUE(wheel->get_Spinning());
+        float largestFlap = 0.0f;
+        for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+            const float z = ZizavEngine::QuaternionMath::EulerAngles(wheel->pointerTransform->get_localRotation()).z;
+            largestFlap = std::max(largestFlap, z);
+        }
+        ASSERT_FALSE(wheel->get_Spinning());
+        EXPECT_GT(largestFlap, 20.0f);
+        // The rest angle lies inside one sector's arc, and that sector's segment was paid.
+        const float angle = spinner->GetAngle();
+        std::int32_t under = -1;
+        for (std::int32_t i = 0; i < R::kPrizeWheelSectors; ++i)
+        {
+            Cobblecart::LootWheelSector* sector = wheel->SectorOf((*wheel->segments)[i]);
+            if (Cobblecart::WheelSpinner::ArcContains(sector->get_UpperAngle(), sector->get_LowerAngle(), angle))
+                under = i;
+        }
+        ASSERT_GE(under, 0) << angle;
+        EXPECT_NEAR(0.0f, std::remainder(angle - spinner->get_TargetAngle(), 360.0f), 0.05f);
+        Cobblecart::LootWheelSegment* paid = (*wheel->segments)[under];
+        EXPECT_EQ(paid->displayIndex, wheel->get_LastDisplay());
+        EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
+        EXPECT_EQ(spin + 1, wheel->get_SpinCount());
+    }
 }
 
 TEST_F(GameRewardsStartup, TheItemsButtonWaitsForTheFirstItemsAndWearsItsBadgeUntilTheTotalWasSeen)
