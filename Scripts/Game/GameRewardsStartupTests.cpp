@@ -13,6 +13,13 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Texture.h"
+#include "Content/Manifest/HouseAd.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/promo/HouseAdPopup.h"
 
 namespace
 {
@@ -420,6 +427,92 @@ TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWh
         EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
         EXPECT_EQ(spin + 1, wheel->get_SpinCount());
     }
+}
+
+std::vector<std::int32_t> s_HouseAdCodes;
+void OnHouseAdCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
+{
+    s_HouseAdCodes.push_back(event.code);
+}
+
+TEST_F(GameRewardsStartup, TheHouseAdShowsFittedOverTheMainMenuAndReportsItsImpressionItsClickAndItsClose)
+{
+    namespace Ad = Manifest::HouseAd;
+    const std::string placement = "houseAd";
+    static Cobblecart::LocalAdsService ads;
+    Cobblecart::AdsService* previous = Cobblecart::AdPlacements::get_Service();
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    Cobblecart::HouseAdPopup* popup = nullptr;
+    s_HouseAdCodes.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnHouseAdCode);
+        Cobblecart::AdPlacements::set_Service(&ads);
+        ads.addPlacement(placement);
+        auto* image = plat::do2rur::New<ZizavEngine::Texture2D>(2048, 1536);
+        Cobblecart::AdPlacements::SetImageAd(placement, image);
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Ad::kPopupResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        popup = Cobblecart::GetComponentOf<Cobblecart::HouseAdPopup>(made);
+    }));
+    ASSERT_NE(nullptr, popup);
+    // The main menu's play button is in clear view, so the ad shows after the frame.
+    EXPECT_TRUE(menu->IsTargetUnobstructed());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::vector<std::int32_t> {Ad::kShownCode}, s_HouseAdCodes);
+    EXPECT_EQ(std::vector<std::string> {placement + ":0:0"}, ads.tracked);
+    // It covers the main panel, shows the image on its quad and fits it to the screen.
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    EXPECT_EQ(menu->mainPanel, popup->coveredObject);
+    ASSERT_NE(nullptr, popup->imageRenderer);
+    EXPECT_EQ(static_cast<ZizavEngine::Texture*>(Cobblecart::AdPlacements::get_Image()), popup->imageRenderer->get_Renderer()->get_sharedMaterial()->get_mainTexture());
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float scale = std::min(width / 2048.0f, height / 1536.0f) * 768.0f / height;
+    EXPECT_FLOAT_EQ(scale, popup->imageRenderer->get_transform()->get_localScale().x);
+    const ZizavEngine::Vector3 close = popup->closeButton->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(-80.0f, close.z);
+    EXPECT_GE(close.x, 0.0f);
+    EXPECT_LE(close.x, width / height * 10.0f - 1.4f + 1e-4f);
+    EXPECT_GE(close.y, 0.0f);
+    EXPECT_LE(close.y, 8.6f + 1e-4f);
+
+    // A tap within half a second is taken for an accident; a later one is the player's click.
+    ASSERT_TRUE(s_Harness->Step([&] { popup->OnClick(); }));
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(ads.clicks.empty());
+    ASSERT_TRUE(s_Harness->Frames(12, 0.05));
+    ASSERT_TRUE(s_Harness->Step([&] { popup->OnClick(); }));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::vector<std::string> {placement}, ads.clicks);
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+
+    // The next change of the flow brings it back; closing it shows the menu again and lets the
+    // image go, so nothing brings it back after.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((std::vector<std::int32_t> {Ad::kShownCode, Ad::kShownCode}), s_HouseAdCodes);
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_EQ(Ad::kClosedCode, s_HouseAdCodes.back());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, Cobblecart::AdPlacements::get_Image());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(3u, s_HouseAdCodes.size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnHouseAdCode);
+        Cobblecart::AdPlacements::SetImageAd("", nullptr);
+        Cobblecart::AdPlacements::set_Service(previous);
+        ZizavEngine::Object::Destroy(popup->get_gameObject());
+    }));
 }
 
 TEST_F(GameRewardsStartup, TheItemsButtonWaitsForTheFirstItemsAndWearsItsBadgeUntilTheTotalWasSeen)

@@ -24,6 +24,7 @@
 #include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
+#include "Tools/DataGen/HouseAdContent.h"
 #include "Tools/DataGen/CarrierCreatureContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
@@ -933,6 +934,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeStartScreenContent(content, makeMaterial);
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
+    MakeHouseAdContent(content, makeMaterial);
     MakeRegionButtonContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
 
