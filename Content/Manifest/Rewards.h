@@ -115,6 +115,8 @@ inline constexpr const char* kPrizeWheelPrefab = "PrizeWheel";
 inline constexpr const char* kPrizeWheelResource = "Rewards/PrizeWheel";
 inline constexpr const char* kPrizeWheelDisc = "Disc";
 inline constexpr const char* kPrizeWheelPointer = "Pointer";
+// The pointer's picture on its own among the resources, for content that names it.
+inline constexpr const char* kPrizeWheelPointerTexture = "Rewards/PrizeWheelPointerFace";
 inline constexpr int kPrizeWheelSectors = 6;
 inline constexpr float kPrizeWheelRadius = 2.0f;
 // The data set's reward pieces: their holder under the flow object, the box models' name

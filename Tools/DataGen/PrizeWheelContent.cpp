@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -168,6 +169,11 @@ void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
     // The pin of the pointer sits just above the rim.
     GameObject& pointer = MakeContentObject(WheelNames::kPrizeWheelPointer, &root, Vector3f(0, WheelNames::kPrizeWheelRadius + 0.05f, -0.1f), wheel);
     AttachContentPicture(pointer, "PrizeWheelPointer", WheelPointerPicture(0.7f), kWheelPixelsPerUnit, spriteLook, wheel, 0.5f, 0.62f);
+
+    Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));
+    wheel.objects.push_back(&face);
+    wheel.assets.push_back(&face);
+    wheel.resources.emplace_back(WheelNames::kPrizeWheelPointerTexture, &face);
 
     auto* segments = plat::do2rur::NewArray<Cobblecart::LootWheelSegment*>(WheelNames::kPrizeWheelSectors);
     for (int i = 0; i < WheelNames::kPrizeWheelSectors; ++i)
