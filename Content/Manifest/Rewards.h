@@ -109,6 +109,16 @@ inline constexpr const char* kWheelValueC = "priceFactor";
 inline constexpr const char* kWheelShownChild = "Shown";
 inline constexpr const char* kWheelHighlightChild = "Highlight";
 inline constexpr const char* kWheelUnlockLabel = "wheel";
+// The drawn prize wheel among the resources: its disc of six sectors, the pointer above it and
+// the segments' prizes.
+inline constexpr const char* kPrizeWheelPrefab = "PrizeWheel";
+inline constexpr const char* kPrizeWheelResource = "Rewards/PrizeWheel";
+inline constexpr const char* kPrizeWheelDisc = "Disc";
+inline constexpr const char* kPrizeWheelPointer = "Pointer";
+// The pointer's picture on its own among the resources, for content that names it.
+inline constexpr const char* kPrizeWheelPointerTexture = "Rewards/PrizeWheelPointerFace";
+inline constexpr int kPrizeWheelSectors = 6;
+inline constexpr float kPrizeWheelRadius = 2.0f;
 // The data set's reward pieces: their holder under the flow object, the box models' name
 // prefix, the slot, the collectibles a box grants (the last the special one), the hint's text.
 inline constexpr const char* kPrefabHolder = "RewardPrefabs";

@@ -59,15 +59,28 @@ void CheckRescueReward(const char* objectName, const char* methodName)
     query->checkReward(objectName, methodName);
 }
 
-void ReportAchievementProgress(const char* identifier, float percent)
+namespace
+{
+void ReportAchievement(const char* identifier, float percent, bool banner)
 {
     plat::gamekit::Achievement achievement(identifier != nullptr ? identifier : "");
     achievement.percentComplete = static_cast<double>(percent);
-    achievement.showsCompletionBanner = false;
+    achievement.showsCompletionBanner = banner;
     std::string id = achievement.identifier;
     // The completion may run on any thread; the message queue takes it from there.
     plat::gamekit::Achievement::ReportAchievements({achievement}, [id](const plat::ui::Error* error) {
         std::string text = error == nullptr ? id : id + "|" + error->localizedDescription;
         QueueNativeSendMessage("GameCenterManager", "GKReportAchievementCallback", text.c_str());
     });
+}
+}
+
+void ReportAchievementProgress(const char* identifier, float percent)
+{
+    ReportAchievement(identifier, percent, false);
+}
+
+void GameCenterReportAchievement(const char* identifier, float percent)
+{
+    ReportAchievement(identifier, percent, true);
 }

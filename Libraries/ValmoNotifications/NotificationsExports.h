@@ -22,4 +22,6 @@ extern "C"
     // "GameCenterManager" as "GKReportAchievementCallback": the identifier, or
     // "<identifier>|<error description>".
     void ReportAchievementProgress(const char* identifier, float percent);
+    // The same report with the system's completion banner shown, as the game's achievements ask.
+    void GameCenterReportAchievement(const char* identifier, float percent);
 }

@@ -408,6 +408,29 @@ TEST_F(ValmoNotificationsTests, CallsBeforeThePluginLaunchedDoNothing)
     EXPECT_EQ(0, Center().AuthorizationRequestCount());
 }
 
+TEST_F(ValmoNotificationsTests, TheGamesAchievementReportShowsTheCompletionBannerAndAnswersAlike)
+{
+    plat::gamekit::GameCenterFake::Reset();
+    TakeQueuedNativeMessages();
+    GameCenterReportAchievement("first_race", 100.0f);
+    plat::gamekit::GameCenterFake::SetReportError(plat::ui::Error {"GKErrorDomain", 3, "The server is not reachable."});
+    GameCenterReportAchievement("second_race", 25.0f);
+    plat::gamekit::GameCenterFake::WaitForCompletions();
+    std::vector<plat::gamekit::Achievement> reported = plat::gamekit::GameCenterFake::Reported();
+    ASSERT_EQ(2u, reported.size());
+    EXPECT_EQ("first_race", reported[0].identifier);
+    EXPECT_DOUBLE_EQ(100.0, reported[0].percentComplete);
+    EXPECT_TRUE(reported[0].showsCompletionBanner);
+    EXPECT_TRUE(reported[1].showsCompletionBanner);
+    std::vector<NativeMessage> messages = TakeQueuedNativeMessages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ("GameCenterManager", messages[0].objectName);
+    EXPECT_EQ("GKReportAchievementCallback", messages[0].methodName);
+    EXPECT_EQ("first_race", messages[0].message);
+    EXPECT_EQ("second_race|The server is not reachable.", messages[1].message);
+    plat::gamekit::GameCenterFake::Reset();
+}
+
 TEST_F(ValmoNotificationsTests, AnAchievementReportAnswersTheGameCenterManager)
 {
     plat::gamekit::GameCenterFake::Reset();

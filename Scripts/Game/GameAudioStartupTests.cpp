@@ -3,6 +3,8 @@
 // players. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -25,6 +27,10 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/level/ContentTextureSetter.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -147,6 +153,64 @@ TEST_F(GameAudioStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
         EXPECT_EQ(nullptr, library->GetOnDemand(0));
     }));
+}
+
+TEST_F(GameAudioStartup, AContentTextureSetterPutsTheNamedTextureOnItsSlotAndLeavesTheSlotAloneOtherwise)
+{
+    namespace Bundles = Manifest::Bundles;
+    struct Case
+    {
+        const char* bundle;
+        const char* asset;
+        int index;
+        bool applied;
+    };
+    // The data set's pointer picture among the resources; a missing asset, a bundle without it,
+    // a bundle name outside the data folder, and slots the renderer has not.
+    const Case cases[] = {
+        {"", Manifest::Rewards::kPrizeWheelPointerTexture, 1, true},
+        {"", "Rewards/NoSuchTexture", 1, false},
+        {Bundles::kPartsName, "assets/parts/wheel", 1, false},
+        {"../Data", Manifest::Rewards::kPrizeWheelPointerTexture, 1, false},
+        {"", Manifest::Rewards::kPrizeWheelPointerTexture, 2, false},
+        {"", Manifest::Rewards::kPrizeWheelPointerTexture, -1, false},
+        {"", "", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        ZizavEngine::Material* slots[2] = {nullptr, nullptr};
+        ZizavEngine::Texture* before = nullptr;
+        ZizavEngine::GameObject* holder = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TexturedQuad"));
+            holder->SetActive(false);
+            auto* renderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(holder);
+            ZizavEngine::Shader* shader = ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite));
+            auto* materials = plat::do2rur::NewArray<ZizavEngine::Material*>(2);
+            for (int i = 0; i < 2; ++i)
+                (*materials)[i] = slots[i] = plat::do2rur::New<ZizavEngine::Material>(shader);
+            renderer->set_sharedMaterials(materials);
+            before = plat::do2rur::New<ZizavEngine::Texture2D>(4, 4);
+            slots[1]->set_mainTexture(before);
+            auto* setter = Cobblecart::AddComponentTo<Cobblecart::ContentTextureSetter>(holder);
+            setter->Texture = plat::do2rur::New<Cobblecart::ContentAssetRef>();
+            setter->Texture->Ctor(System::String::New(c.bundle), System::String::New(c.asset));
+            setter->TargetRenderer = renderer;
+            setter->MaterialIndex = c.index;
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ZizavEngine::Texture* after = slots[1]->get_mainTexture();
+        if (c.applied)
+        {
+            ASSERT_NE(nullptr, after) << c.asset;
+            EXPECT_NE(before, after);
+            EXPECT_EQ(67, after->get_width());
+        }
+        else
+            EXPECT_EQ(before, after) << c.bundle << " " << c.asset << " " << c.index;
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+    }
 }
 
 TEST_F(GameAudioStartup, ANamedSourceIsTheDataFoldersBundleOfThatNameKeptUntilItIsReleased)

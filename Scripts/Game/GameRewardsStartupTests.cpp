@@ -7,6 +7,20 @@
 // granted once, and a running unlock goes on after the new start.
 #include "Scripts/Game/GameRewardsTesting.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Texture.h"
+#include "Content/Manifest/HouseAd.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/promo/HouseAdPopup.h"
+
 namespace
 {
 using namespace rewards_testing;
@@ -234,6 +248,7 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
         }
         wheel = Cobblecart::AddComponentTo<Cobblecart::LootWheel>(root);
         wheel->wheelTransform = disc->get_transform();
+        wheel->pointerTransform = NewObject("Pointer", root)->get_transform();
         wheel->segments = ArrayOf(segments);
         wheel->prizeDisplays = ArrayOf(displays);
         wheel->prizeAnchors = ArrayOf(anchors);
@@ -271,18 +286,63 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100); }));
     const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
     const std::int32_t powerUps = Cobblecart::GameProgress::GetCounterA();
+    // The wheel ticks with the catalogue's sounds while it turns.
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalog);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("WheelTick"));
+        auto* source = plat::do2rur::As<ZizavEngine::AudioSource>(holder->AddComponent(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>()));
+        holder->SetActive(false);
+        catalog->wheelTickSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
+        (*catalog->wheelTickSounds)[0] = source;
+    }));
+    Cobblecart::WheelSpinner* spinner = wheel->get_Spinner();
+    ASSERT_NE(nullptr, spinner);
+    // Segments at 0, 120 and 240 degrees own the arcs 300..60, 60..180 and 180..300.
+    EXPECT_EQ(300.0f, spinner->FindArcStart(10.0f));
+    EXPECT_EQ(60.0f, spinner->FindArcStart(100.0f));
+    EXPECT_EQ(180.0f, spinner->FindArcStart(299.0f));
+    EXPECT_EQ(0.0f, spinner->FindArcStart(60.0f));
     ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
     EXPECT_TRUE(wheel->get_Spinning());
     EXPECT_TRUE(wheel->get_ButtonBusy());
+    // Full speed, then the even approach, then braking: the step per physics step only falls.
+    float largestStep = 0.0f;
+    float lastStep = 1e9f;
+    bool stepRose = false;
+    float largestFlap = 0.0f;
     for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+    {
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+        const float step = spinner->get_CurrentStep();
+        stepRose = stepRose || step > lastStep + 1e-4f;
+        lastStep = step;
+        largestStep = std::max(largestStep, step);
+        largestFlap = std::max(largestFlap, ZizavEngine::QuaternionMath::EulerAngles(wheel->pointerTransform->get_localRotation()).z);
+    }
     ASSERT_FALSE(wheel->get_Spinning());
+    EXPECT_FALSE(stepRose);
+    EXPECT_FLOAT_EQ(30.0f, largestStep);
+    EXPECT_LE(lastStep, 0.0f);
+    EXPECT_GT(spinner->get_TicksPlayed(), 5);
+    // The pointer flapped at the sector edges and eases back to rest once the wheel stands.
+    EXPECT_GT(largestFlap, 20.0f);
+    EXPECT_LE(largestFlap, 80.01f);
+    ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+    const float rest = ZizavEngine::QuaternionMath::EulerAngles(wheel->pointerTransform->get_localRotation()).z;
+    EXPECT_TRUE(rest < 0.01f || rest > 359.99f) << rest;
     EXPECT_EQ(1, wheel->get_SpinCount());
     EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
     const bool gotGems = Cobblecart::GameProgress::GetCurrencyA() == gems + 40;
     const bool gotPowerUp = Cobblecart::GameProgress::GetCounterA() == powerUps + 1;
     EXPECT_NE(gotGems, gotPowerUp);
     EXPECT_EQ(gotGems ? 1 : 2, wheel->get_LastDisplay());
+    // It rests inside the arc of the segment it paid, at least 1.5 degrees from its edges.
+    Cobblecart::LootWheelSector* paid = wheel->SectorOf(segments[gotGems ? 0 : 1]);
+    ASSERT_NE(nullptr, paid);
+    const float angle = spinner->GetAngle();
+    EXPECT_TRUE(Cobblecart::WheelSpinner::ArcContains(paid->get_UpperAngle(), paid->get_LowerAngle(), angle)) << angle;
+    EXPECT_NEAR(0.0f, std::remainder(angle - spinner->get_TargetAngle(), 360.0f), 0.05f);
     // The next spin costs 60, shown on the button.
     EXPECT_EQ(60, wheel->get_SpinCost());
     EXPECT_EQ("Spin 60", Text(wheel->spinButtonText->get_text()));
@@ -308,6 +368,151 @@ TEST_F(GameRewardsStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCos
     }));
     EXPECT_EQ(2, wheel->get_PanelRequests());
     EXPECT_EQ(1040, Cobblecart::GameProgress::GetCurrencyB());
+}
+
+TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWhileItsPointerFlaps)
+{
+    namespace R = Manifest::Rewards;
+    Cobblecart::LootWheel* wheel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(R::kPrizeWheelResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        ASSERT_NE(nullptr, made);
+        wheel = Cobblecart::GetComponentOf<Cobblecart::LootWheel>(made);
+    }));
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(wheel->IsReady());
+    ASSERT_EQ(R::kPrizeWheelSectors, wheel->segments->Length());
+    Cobblecart::WheelSpinner* spinner = wheel->get_Spinner();
+    ASSERT_NE(nullptr, spinner);
+    // The drawn disc turns on its own body; its pointer hangs over the top.
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(wheel->wheelTransform->get_gameObject()));
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(wheel->wheelTransform->get_gameObject()));
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(wheel->pointerTransform->get_gameObject()));
+    EXPECT_GT(wheel->pointerTransform->get_position().y, wheel->wheelTransform->get_position().y + R::kPrizeWheelRadius - 0.1f);
+
+    for (int spin = 0; spin < 3; ++spin)
+    {
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000); }));
+        const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Random::InitState(11 + spin);
+            wheel->Spin();
+        }));
+        ASSERT_TRUE(wheel->get_Spinning());
+        float largestFlap = 0.0f;
+        for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+            const float z = ZizavEngine::QuaternionMath::EulerAngles(wheel->pointerTransform->get_localRotation()).z;
+            largestFlap = std::max(largestFlap, z);
+        }
+        ASSERT_FALSE(wheel->get_Spinning());
+        EXPECT_GT(largestFlap, 20.0f);
+        // The rest angle lies inside one sector's arc, and that sector's segment was paid.
+        const float angle = spinner->GetAngle();
+        std::int32_t under = -1;
+        for (std::int32_t i = 0; i < R::kPrizeWheelSectors; ++i)
+        {
+            Cobblecart::LootWheelSector* sector = wheel->SectorOf((*wheel->segments)[i]);
+            if (Cobblecart::WheelSpinner::ArcContains(sector->get_UpperAngle(), sector->get_LowerAngle(), angle))
+                under = i;
+        }
+        ASSERT_GE(under, 0) << angle;
+        EXPECT_NEAR(0.0f, std::remainder(angle - spinner->get_TargetAngle(), 360.0f), 0.05f);
+        Cobblecart::LootWheelSegment* paid = (*wheel->segments)[under];
+        EXPECT_EQ(paid->displayIndex, wheel->get_LastDisplay());
+        EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
+        EXPECT_EQ(spin + 1, wheel->get_SpinCount());
+    }
+}
+
+std::vector<std::int32_t> s_HouseAdCodes;
+void OnHouseAdCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
+{
+    s_HouseAdCodes.push_back(event.code);
+}
+
+TEST_F(GameRewardsStartup, TheHouseAdShowsFittedOverTheMainMenuAndReportsItsImpressionItsClickAndItsClose)
+{
+    namespace Ad = Manifest::HouseAd;
+    const std::string placement = "houseAd";
+    static Cobblecart::LocalAdsService ads;
+    Cobblecart::AdsService* previous = Cobblecart::AdPlacements::get_Service();
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    Cobblecart::HouseAdPopup* popup = nullptr;
+    s_HouseAdCodes.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnHouseAdCode);
+        Cobblecart::AdPlacements::set_Service(&ads);
+        ads.addPlacement(placement);
+        auto* image = plat::do2rur::New<ZizavEngine::Texture2D>(2048, 1536);
+        Cobblecart::AdPlacements::SetImageAd(placement, image);
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Ad::kPopupResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        popup = Cobblecart::GetComponentOf<Cobblecart::HouseAdPopup>(made);
+    }));
+    ASSERT_NE(nullptr, popup);
+    // The main menu's play button is in clear view, so the ad shows after the frame.
+    EXPECT_TRUE(menu->IsTargetUnobstructed());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::vector<std::int32_t> {Ad::kShownCode}, s_HouseAdCodes);
+    EXPECT_EQ(std::vector<std::string> {placement + ":0:0"}, ads.tracked);
+    // It covers the main panel, shows the image on its quad and fits it to the screen.
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    EXPECT_EQ(menu->mainPanel, popup->coveredObject);
+    ASSERT_NE(nullptr, popup->imageRenderer);
+    EXPECT_EQ(static_cast<ZizavEngine::Texture*>(Cobblecart::AdPlacements::get_Image()), popup->imageRenderer->get_Renderer()->get_sharedMaterial()->get_mainTexture());
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float scale = std::min(width / 2048.0f, height / 1536.0f) * 768.0f / height;
+    EXPECT_FLOAT_EQ(scale, popup->imageRenderer->get_transform()->get_localScale().x);
+    const ZizavEngine::Vector3 close = popup->closeButton->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(-80.0f, close.z);
+    EXPECT_GE(close.x, 0.0f);
+    EXPECT_LE(close.x, width / height * 10.0f - 1.4f + 1e-4f);
+    EXPECT_GE(close.y, 0.0f);
+    EXPECT_LE(close.y, 8.6f + 1e-4f);
+
+    // A tap within half a second is taken for an accident; a later one is the player's click.
+    ASSERT_TRUE(s_Harness->Step([&] { popup->OnClick(); }));
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(ads.clicks.empty());
+    ASSERT_TRUE(s_Harness->Frames(12, 0.05));
+    ASSERT_TRUE(s_Harness->Step([&] { popup->OnClick(); }));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::vector<std::string> {placement}, ads.clicks);
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+
+    // The next change of the flow brings it back; closing it shows the menu again and lets the
+    // image go, so nothing brings it back after.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((std::vector<std::int32_t> {Ad::kShownCode, Ad::kShownCode}), s_HouseAdCodes);
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_EQ(Ad::kClosedCode, s_HouseAdCodes.back());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, Cobblecart::AdPlacements::get_Image());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(3u, s_HouseAdCodes.size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnHouseAdCode);
+        Cobblecart::AdPlacements::SetImageAd("", nullptr);
+        Cobblecart::AdPlacements::set_Service(previous);
+        ZizavEngine::Object::Destroy(popup->get_gameObject());
+    }));
 }
 
 TEST_F(GameRewardsStartup, TheItemsButtonWaitsForTheFirstItemsAndWearsItsBadgeUntilTheTotalWasSeen)

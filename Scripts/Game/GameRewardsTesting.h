@@ -52,6 +52,7 @@
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/WheelSpinner.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"

@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/level/ContentTextureSetter.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementThresholdTable.h"
@@ -134,6 +135,7 @@ DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9"
 DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
 DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
 DO2RUR_DEFINE(Cobblecart::AssetBundleCache, "Cobblecart.dll", "Cobblecart", "AssetBundleCache")
+DO2RUR_DEFINE(Cobblecart::ContentTextureSetter, "Cobblecart.dll", "Cobblecart", "ContentTextureSetter")
 DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
 DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
@@ -253,7 +255,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
-    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetBundleCache>();
+    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetBundleCache>().Reg<ContentTextureSetter>();
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);

@@ -23,6 +23,8 @@
 #include "Tools/DataGen/GoalItemContent.h"
 #include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/CakeRaceContent.h"
+#include "Tools/DataGen/PrizeWheelContent.h"
+#include "Tools/DataGen/HouseAdContent.h"
 #include "Tools/DataGen/CarrierCreatureContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/AudioContent.h"
@@ -921,6 +923,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeGreeterContent(spriteLook, content);
     MakeHintSnailContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
+    MakePrizeWheelContent(spriteLook, content);
     MakeCarrierCreatureContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
@@ -931,6 +934,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeStartScreenContent(content, makeMaterial);
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
+    MakeHouseAdContent(content, makeMaterial);
     MakeRegionButtonContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
 

@@ -233,6 +233,46 @@ bool AdPlacements::Click(std::int32_t contentIndex)
     return s_Service != nullptr && contentIndex >= 0 && contentIndex < 4 && s_Service->handleClick(kContent[contentIndex]);
 }
 
+bool LocalAdsService::trackEvent(const std::string& name, std::int32_t a, std::int32_t b)
+{
+    if (Find(name) == nullptr)
+        return false;
+    tracked.push_back(name + ":" + std::to_string(a) + ":" + std::to_string(b));
+    return true;
+}
+
+void AdPlacements::SetImageAd(const std::string& name, ZizavEngine::Texture2D* image)
+{
+    s_ImageAdName = name;
+    s_ImageAd = image;
+}
+
+ZizavEngine::Texture2D* AdPlacements::get_Image()
+{
+    return IsAlive(s_ImageAd) ? s_ImageAd : nullptr;
+}
+
+bool AdPlacements::get_IsReady()
+{
+    return !s_ImageAdName.empty() && get_Image() != nullptr;
+}
+
+bool AdPlacements::ReportClick()
+{
+    return s_Service != nullptr && s_Service->handleClick(s_ImageAdName);
+}
+
+bool AdPlacements::TrackEvent(const std::string& name, std::int32_t a, std::int32_t b)
+{
+    return s_Service != nullptr && s_Service->trackEvent(name, a, b);
+}
+
+void AdPlacements::HideIfShown(const std::string& name)
+{
+    if (s_Service != nullptr && s_Service->getState(name) == 1)
+        s_Service->hide(name);
+}
+
 std::int32_t AdPlacements::KnownState(const std::string& name)
 {
     const auto found = s_KnownStates.find(name);

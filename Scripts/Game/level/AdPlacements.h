@@ -37,6 +37,8 @@ public:
     virtual bool handleClick(const std::string& name) = 0;
     virtual void setStateChangedHandler(StateHandler handler) = 0;
     virtual void setRewardResultHandler(RewardHandler handler) = 0;
+    // An impression or other event of a placement; false where the service keeps none.
+    virtual bool trackEvent(const std::string&, std::int32_t, std::int32_t) { return false; }
 };
 
 // The service on this device: placements are registered and kept, with no network behind them,
@@ -63,6 +65,7 @@ public:
     bool handleClick(const std::string& name) override;
     void setStateChangedHandler(StateHandler handler) override { m_State = std::move(handler); }
     void setRewardResultHandler(RewardHandler handler) override { m_Reward = std::move(handler); }
+    bool trackEvent(const std::string& name, std::int32_t a, std::int32_t b) override;
     // Reports a state of a placement, as the network would.
     void ReportState(const std::string& name, std::int32_t state);
     void ReportReward(const std::string& name, std::int32_t result, const std::string& detail);
@@ -71,6 +74,7 @@ public:
     std::vector<Placement> placements;
     std::vector<std::string> shown;
     std::vector<std::string> clicks;
+    std::vector<std::string> tracked;
     int sessions = 0;
 
 private:
@@ -154,6 +158,15 @@ public:
     // A content placement's delivery: an image of its own placement becomes its picture; true
     // exactly when a picture was made.
     static bool OnContent(std::int32_t index, const std::string& name, const std::string& contentType, const std::string& bytes);
+    // The full-screen image ad: its placement and the image loaded for it (null until loaded).
+    static void SetImageAd(const std::string& name, ZizavEngine::Texture2D* image);
+    static bool get_IsReady();
+    static ZizavEngine::Texture2D* get_Image();
+    static const std::string& get_PlacementName() { return s_ImageAdName; }
+    // False, doing nothing, while there is no service.
+    static bool ReportClick();
+    static bool TrackEvent(const std::string& name, std::int32_t a, std::int32_t b);
+    static void HideIfShown(const std::string& name);
     // The framed placement's rectangle in normalised screen units for a screen in pixels.
     static Frame LayoutFrame(float width, float height);
     static Frame get_LastFrame() { return s_LastFrame; }
@@ -168,5 +181,7 @@ private:
     static inline Frame s_LastFrame {0, 0, 0, 0};
     // Static data is a root of the collector.
     static inline ZizavEngine::Texture2D* s_Contents[4] {};
+    static inline ZizavEngine::Texture2D* s_ImageAd = nullptr;
+    static inline std::string s_ImageAdName;
 };
 }

@@ -5,11 +5,13 @@
 namespace ZizavEngine
 {
 class GameObject;
+class Texture;
 }
 
-// A reference to a loadable prefab: the asset source it comes from and its path there. An empty
-// source is the project's resources, where the path is the resource path; a named one is the
-// asset bundle of that name (AssetBundleCache), where the path is the asset's name in it.
+// A reference to a loadable asset: the asset source (content bundle) it comes from and its path
+// (asset name) there. An empty source is the project's resources, where the path is the
+// resource path; a named one is the asset bundle of that name (AssetBundleCache), where the path
+// is the asset's name in it, so a name from data reaches no file outside the data folder.
 namespace Cobblecart
 {
 class AssetRef : public System::Object
@@ -23,10 +25,19 @@ public:
     // The prefab, or null: for an empty path, for a path naming no prefab, and for a source
     // name that names no asset source.
     ZizavEngine::GameObject* LoadGameObject();
+    // The texture, or null likewise; in a bundle a texture's name carries its file suffix.
+    ZizavEngine::Texture* LoadTexture();
     // The key of the sound index: the path.
     System::String* get_Key() { return path; }
+    System::String* get_BundleName() { return sourceName; }
+    System::String* get_AssetName() { return path; }
+    void set_AssetName(System::String* value) { path = value; }
+
+    static constexpr const char* kTextureSuffix = ".png";
     DO2RUR_END
 };
+// Content names its assets by bundle and asset name with the same reference.
+using ContentAssetRef = AssetRef;
 
 // The references of one array entry of a data asset.
 class AssetRefSet : public System::Object

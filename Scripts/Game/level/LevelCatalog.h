@@ -167,6 +167,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPanelPrefab)
     // The counters' sounds: two the labels offer and the change sound of the currency counter.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, labelSounds)
+    // The prize wheel's ticks, one drawn at random each time.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, wheelTickSounds)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

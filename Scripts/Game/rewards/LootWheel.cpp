@@ -5,6 +5,7 @@
 
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/rewards/WheelSpinner.h"
 
 namespace Cobblecart
 {
@@ -34,39 +36,6 @@ bool LootWheelSegment::GetReward(LootWheelReward** reward)
     made->m_part = rewardPart;
     *reward = made;
     return true;
-}
-
-void LootWheelSpinner::Start(LootWheelSegment* segment, float runUp, float slowDown, float degreesPerSecond, float rounds)
-{
-    target = segment;
-    fromAngle = std::fmod(toAngle, 360.0f);
-    const float stop = segment != nullptr ? segment->angle : 0.0f;
-    float turn = std::fmod(stop - fromAngle, 360.0f);
-    if (turn < 0.0f)
-        turn += 360.0f;
-    toAngle = fromAngle + turn + 360.0f * std::max(0.0f, std::floor(rounds));
-    duration = std::max(0.1f, runUp + slowDown + (toAngle - fromAngle) / std::max(1.0f, degreesPerSecond));
-    elapsed = 0.0f;
-    busy = true;
-}
-
-LootWheelSegment* LootWheelSpinner::Advance(float seconds)
-{
-    if (!busy)
-        return nullptr;
-    elapsed += seconds;
-    const float t = std::min(1.0f, elapsed / duration);
-    // Fast at first, slow at the end.
-    const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-    if (IsAlive(wheel))
-    {
-        const float half = (fromAngle + (toAngle - fromAngle) * eased) * 3.14159265f / 360.0f;
-        wheel->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, std::sin(half), std::cos(half)});
-    }
-    if (t < 1.0f)
-        return nullptr;
-    busy = false;
-    return target;
 }
 
 void LootWheelConfig::Ctor()
@@ -87,12 +56,58 @@ void LootWheel::Ctor()
 
 void LootWheel::Awake()
 {
-    spinner = plat::do2rur::New<LootWheelSpinner>();
-    spinner->Ctor(wheelTransform);
+    ZizavEngine::Rigidbody* body = nullptr;
+    if (IsAlive(wheelTransform))
+    {
+        body = GetComponentOf<ZizavEngine::Rigidbody>(wheelTransform->get_gameObject());
+        if (body == nullptr && (body = AddComponentTo<ZizavEngine::Rigidbody>(wheelTransform->get_gameObject())) != nullptr)
+        {
+            // Turned by setting its rotation only.
+            body->set_isKinematic(true);
+            body->set_useGravity(false);
+        }
+    }
+    MakeSectors();
+    spinner = plat::do2rur::New<WheelSpinner>();
+    spinner->Ctor(body, pointerTransform, sectors);
     config = plat::do2rur::New<LootWheelConfig>();
     config->Ctor();
     ready = false;
     shownPrizes = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+}
+
+void LootWheel::MakeSectors()
+{
+    const std::int32_t count = segments != nullptr ? segments->Length() : 0;
+    sectors = plat::do2rur::NewArray<LootWheelSector*>(count);
+    const float half = count > 0 ? 180.0f / static_cast<float>(count) : 180.0f;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* sector = plat::do2rur::New<LootWheelSector>();
+        LootWheelSegment* segment = (*segments)[i];
+        const float centre = IsAlive(segment) ? segment->angle : 0.0f;
+        sector->lowerAngle = std::fmod(centre - half + 720.0f, 360.0f);
+        sector->upperAngle = std::fmod(centre + half + 720.0f, 360.0f);
+        sector->sectorType = i;
+        LootWheelReward* reward = nullptr;
+        sector->rewards = plat::do2rur::NewArray<LootWheelReward*>(IsAlive(segment) && segment->GetReward(&reward) ? 1 : 0);
+        if (reward != nullptr)
+            (*sector->rewards)[0] = reward;
+        (*sectors)[i] = sector;
+    }
+}
+
+LootWheelSector* LootWheel::SectorOf(LootWheelSegment* segment)
+{
+    for (std::int32_t i = 0; segments != nullptr && sectors != nullptr && i < segments->Length() && i < sectors->Length(); ++i)
+        if ((*segments)[i] == segment)
+            return (*sectors)[i];
+    return nullptr;
+}
+
+bool LootWheel::get_Spinning()
+{
+    return spinner != nullptr && spinner->get_IsSpinning();
 }
 
 void LootWheel::OnConfigReady()
@@ -261,7 +276,9 @@ void LootWheel::Spin()
         return;
     }
     buttonBusy = true;
-    spinner->Start(segment, tuningA, tuningB, tuningC * 10.0f, tuningD);
+    pendingSegment = segment;
+    // Full speed for tuning A seconds at C degrees a step, braking by B a step, a tick every D.
+    spinner->Spin(SectorOf(segment), tuningA, tuningC, tuningB, tuningD, this, &OnSpinDone);
     LootWheelReward* reward = nullptr;
     if (AnalyticsReporter* reporter = GameConfig::get_AnalyticsEnabled() ? AnalyticsReporter::GetEnabled() : nullptr)
         if (segment->GetReward(&reward))
@@ -275,19 +292,19 @@ void LootWheel::Spin()
         }
 }
 
-void LootWheel::Update()
+void LootWheel::OnSpinDone(System::Object* target)
 {
-    if (spinner == nullptr || !spinner->get_Busy())
+    auto* wheel = plat::do2rur::As<LootWheel>(target);
+    if (!IsAlive(wheel))
         return;
-    if (LootWheelSegment* reached = spinner->Advance(ZizavEngine::Time::get_unscaledDeltaTime()))
-    {
-        OnSegmentReached(reached);
-        // The next spin's price.
-        spinCost = GetSpinCost(spinCount);
-        SetCostText(spinCost);
-        SetCostLabels(spinCount);
-        buttonBusy = false;
-    }
+    LootWheelSegment* reached = wheel->pendingSegment;
+    wheel->pendingSegment = nullptr;
+    wheel->OnSegmentReached(reached);
+    // The next spin's price.
+    wheel->spinCost = wheel->GetSpinCost(wheel->spinCount);
+    wheel->SetCostText(wheel->spinCost);
+    wheel->SetCostLabels(wheel->spinCount);
+    wheel->buttonBusy = false;
 }
 
 void LootWheel::OnSegmentReached(LootWheelSegment* segment)

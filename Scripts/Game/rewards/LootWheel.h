@@ -6,8 +6,8 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The prize wheel: segments with weights and prizes; a spin costs coins (the first is free and
-// each further one costs more), turns the wheel onto a segment drawn by weight, grants the
-// segment's prize and shows it beside the wheel.
+// each further one costs more), turns the wheel (WheelSpinner) to rest on a segment drawn by
+// weight, grants the segment's prize and shows it beside the wheel.
 namespace ZizavEngine
 {
 class TextMesh;
@@ -15,7 +15,9 @@ class TextMesh;
 
 namespace Cobblecart
 {
+class LootWheelSector;
 class LootWheelSegment;
+class WheelSpinner;
 
 // A segment's prize: 1 collectibles, 2 gems, 3 a power-up, 4 a part.
 class LootWheelReward : public System::Object
@@ -52,27 +54,6 @@ public:
     DO2RUR_END
 };
 
-// Turns the wheel onto a segment: a run-up, a turn of whole rounds, and a slow end.
-class LootWheelSpinner : public System::Object
-{
-    DO2RUR_CLASS(LootWheelSpinner, System::Object)
-public:
-    DO2RUR_FIELD(Private, ZizavEngine::Transform*, wheel)
-    DO2RUR_FIELD(Private, LootWheelSegment*, target)
-    DO2RUR_FIELD(Private, float, fromAngle)
-    DO2RUR_FIELD(Private, float, toAngle)
-    DO2RUR_FIELD(Private, float, elapsed)
-    DO2RUR_FIELD(Private, float, duration)
-    DO2RUR_FIELD(Private, bool, busy)
-
-    void Ctor(ZizavEngine::Transform* wheelTransform) { wheel = wheelTransform; }
-    bool get_Busy() { return busy; }
-    void Start(LootWheelSegment* segment, float runUp, float slowDown, float degreesPerSecond, float rounds);
-    // Advances the turn; the segment reached once it ends, else null.
-    LootWheelSegment* Advance(float seconds);
-    DO2RUR_END
-};
-
 // The wheel's prices from the game data: values A, B and C.
 class LootWheelConfig : public System::Object
 {
@@ -90,7 +71,9 @@ class LootWheel : public CachedBehaviour
 {
     DO2RUR_CLASS(LootWheel, CachedBehaviour)
 public:
+    // The wheel turns its body (made when the wheel has none); the pointer flaps over it.
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, wheelTransform)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, pointerTransform)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LootWheelSegment*>*, segments)
     DO2RUR_FIELD(Public, System::String*, prizeAnimation)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Transform*>*, prizeAnchors)
@@ -105,7 +88,10 @@ public:
     DO2RUR_FIELD(Private, float, tuningB)
     DO2RUR_FIELD(Private, float, tuningC)
     DO2RUR_FIELD(Private, float, tuningD)
-    DO2RUR_FIELD(Private, LootWheelSpinner*, spinner)
+    DO2RUR_FIELD(Private, WheelSpinner*, spinner)
+    // One sector per segment, its arc centred on the segment's angle.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<LootWheelSector*>*, sectors)
+    DO2RUR_FIELD(Private, LootWheelSegment*, pendingSegment)
     DO2RUR_FIELD(Private, LootWheelConfig*, config)
     DO2RUR_FIELD(Private, bool, ready)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, shownPrizes)
@@ -122,8 +108,6 @@ public:
     DO2RUR_METHOD(Awake)
     void Start() { OnConfigReady(); }
     DO2RUR_METHOD(Start)
-    void Update();
-    DO2RUR_METHOD(Update)
 
     void OnConfigReady();
     void Setup();
@@ -139,7 +123,10 @@ public:
     bool HasSpun() { return spinCount > 0; }
     void SumSegmentValues(std::int32_t* first, std::int32_t* second);
     LootWheelConfig* get_Config() { return config; }
-    bool get_Spinning() { return spinner != nullptr && spinner->get_Busy(); }
+    bool get_Spinning();
+    WheelSpinner* get_Spinner() { return spinner; }
+    // The sector of the segment, or null.
+    LootWheelSector* SectorOf(LootWheelSegment* segment);
     bool get_FreeLook() { return freeLook; }
     bool get_ButtonBusy() { return buttonBusy; }
     std::int32_t get_SpinCount() { return spinCount; }
@@ -153,5 +140,7 @@ private:
     ZizavEngine::GameObject* DisplayObject(std::int32_t display);
     void PlacePrize(std::int32_t anchor, LootWheelReward* reward);
     void AskForCoins();
+    void MakeSectors();
+    static void OnSpinDone(System::Object* target);
 };
 }

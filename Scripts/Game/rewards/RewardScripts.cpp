@@ -18,6 +18,9 @@
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/WheelSpinner.h"
+#include "Scripts/Game/promo/HouseAdPopup.h"
+#include "Scripts/Game/ui/SimplePopup.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
@@ -36,7 +39,10 @@ DO2RUR_DEFINE(Cobblecart::RewardBoxSlot, "Cobblecart.dll", "Cobblecart", "Reward
 DO2RUR_DEFINE(Cobblecart::RewardBoxSlotBar, "Cobblecart.dll", "Cobblecart", "RewardBoxSlotBar")
 DO2RUR_DEFINE(Cobblecart::LootWheelReward, "Cobblecart.dll", "Cobblecart", "LootWheelReward")
 DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "LootWheelSegment")
-DO2RUR_DEFINE(Cobblecart::LootWheelSpinner, "Cobblecart.dll", "Cobblecart", "LootWheelSpinner")
+DO2RUR_DEFINE(Cobblecart::LootWheelSector, "Cobblecart.dll", "Cobblecart", "LootWheelSector")
+DO2RUR_DEFINE(Cobblecart::WheelSpinner, "Cobblecart.dll", "Cobblecart", "WheelSpinner")
+DO2RUR_DEFINE(Cobblecart::SimplePopup, "Cobblecart.dll", "Cobblecart", "SimplePopup")
+DO2RUR_DEFINE(Cobblecart::HouseAdPopup, "Cobblecart.dll", "Cobblecart", "HouseAdPopup")
 DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
 DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel")
 DO2RUR_DEFINE(Cobblecart::SkeletonAnimation, "Cobblecart.dll", "Cobblecart", "SkeletonAnimation")
@@ -77,7 +83,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardClaimDialog>().Reg<RewardedAdDialog>();
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
-    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSpinner>().Reg<LootWheelConfig>().Reg<LootWheel>();
+    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();

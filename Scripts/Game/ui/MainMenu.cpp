@@ -4,6 +4,8 @@
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -13,6 +15,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -62,6 +65,25 @@ void MainMenu::OnKeyPressed(System::Object* target, const KeyPressedEvent& event
 {
     if (MainMenu* menu = plat::do2rur::As<MainMenu>(target); IsAlive(menu))
         menu->OnKey(event.keyCode);
+}
+
+bool MainMenu::IsTargetUnobstructed()
+{
+    if (!IsAlive(mainPanel) || !mainPanel->get_activeInHierarchy())
+        return false;
+    // The main panel's own play button (other screens have buttons of that name too).
+    ZizavEngine::Transform* button = mainPanel->get_transform()->Find(System::String::New(Manifest::Menus::kPlayButton));
+    ZizavEngine::GameObject* target = IsAlive(button) ? button->get_gameObject() : nullptr;
+    ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+    if (!IsAlive(target) || !IsAlive(camera))
+        return false;
+    const ZizavEngine::Vector3 origin = camera->get_transform()->get_position();
+    const ZizavEngine::Vector3 direction = (target->get_transform()->get_position() - origin) * 1.1f;
+    ZizavEngine::RaycastHit hit {};
+    if (!ZizavEngine::Physics::Raycast(origin, direction, &hit, __builtin_inff()))
+        return false;
+    ZizavEngine::Collider* first = hit.get_collider();
+    return IsAlive(first) && first->get_gameObject() == target;
 }
 
 void MainMenu::OnKey(std::int32_t keyCode)

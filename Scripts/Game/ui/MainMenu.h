@@ -54,6 +54,9 @@ public:
 
     void OnMenuButton(std::int32_t action, std::int32_t argument) override;
     void OnKey(std::int32_t keyCode);
+    // True while the main panel shows and a ray from the GUI camera to the play button meets
+    // the button first (nothing lies over it).
+    bool IsTargetUnobstructed();
     void Play();
     void OpenSettings();
     DO2RUR_METHOD(OpenSettings)

@@ -1,0 +1,203 @@
+#include "Tools/DataGen/PrizeWheelContent.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Content/Manifest/Rewards.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/rewards/LootWheel.h"
+#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SpriteArt.h"
+
+namespace
+{
+namespace WheelNames = Manifest::Rewards;
+constexpr float kWheelPixelsPerUnit = 96.0f;
+constexpr float kWheelDegrees = 3.14159265f / 180.0f;
+
+// The six segments: prize kind, amount, power-up, weight.
+struct WheelSegmentPrize
+{
+    int kind;
+    int amount;
+    int powerUp;
+    float weight;
+};
+constexpr WheelSegmentPrize kWheelPrizes[WheelNames::kPrizeWheelSectors] = {{2, 40, 0, 3.0f}, {1, 2, 0, 2.0f}, {3, 1, 2, 1.0f}, {2, 100, 0, 1.0f}, {1, 5, 0, 2.0f}, {3, 1, 4, 1.0f}};
+
+SpriteArt::Colour WheelSectorColour(int index)
+{
+    using SpriteArt::Rgb;
+    static const SpriteArt::Colour colours[] = {Rgb(235, 80, 70), Rgb(250, 190, 50), Rgb(80, 180, 90), Rgb(70, 140, 230), Rgb(170, 90, 210), Rgb(245, 130, 40)};
+    return colours[index % 6];
+}
+
+// The wedge between the two directions (degrees, counter-clockwise from the right).
+SpriteArt::Shape WheelWedge(float cx, float cy, float radius, float from, float to)
+{
+    std::vector<std::pair<float, float>> corners {{cx, cy}};
+    for (int i = 0; i <= 8; ++i)
+    {
+        const float a = (from + (to - from) * static_cast<float>(i) / 8.0f) * kWheelDegrees;
+        corners.emplace_back(cx + 2.0f * radius * std::cos(a), cy + 2.0f * radius * std::sin(a));
+    }
+    return SpriteArt::Intersection(SpriteArt::Disc(cx, cy, radius), SpriteArt::Polygon(corners));
+}
+
+// A prize's sign at the point: a coin for collectibles, a gem for gems, a star for a power-up.
+void DrawWheelPrize(SpriteArt::Canvas& canvas, const WheelSegmentPrize& prize, float x, float y, float size)
+{
+    using namespace SpriteArt;
+    Style sign;
+    sign.outline = Rgb(60, 40, 20);
+    sign.outlineWidth = size * 0.08f;
+    sign.shadowOffsetY = -size * 0.06f;
+    sign.shadowSoftness = size * 0.08f;
+    sign.shadowAlpha = 0.35f;
+    if (prize.kind == 1)
+    {
+        sign.fill = RadialGradient(x - size * 0.2f, y + size * 0.2f, size, Rgb(255, 245, 170), Rgb(220, 160, 20));
+        canvas.Draw(Disc(x, y, size * 0.5f), sign);
+        canvas.Draw(Disc(x, y, size * 0.3f), Flat(Rgb(240, 190, 40, 0.8f)));
+    }
+    else if (prize.kind == 2)
+    {
+        sign.fill = VerticalGradient(Rgb(200, 250, 255), y + size * 0.5f, Rgb(40, 150, 220), y - size * 0.5f);
+        sign.outline = Rgb(20, 60, 110);
+        canvas.Draw(Polygon({{x, y - size * 0.55f}, {x + size * 0.5f, y + size * 0.1f}, {x + size * 0.3f, y + size * 0.4f}, {x - size * 0.3f, y + size * 0.4f}, {x - size * 0.5f, y + size * 0.1f}}), sign);
+    }
+    else
+    {
+        sign.fill = RadialGradient(x, y, size * 0.6f, Rgb(255, 255, 220), Rgb(250, 200, 30));
+        canvas.Draw(Star(x, y, size * 0.55f, size * 0.24f, 5), sign);
+    }
+}
+
+// Sector i is centred on the direction 90 - 60 i degrees, so that it stands under the pointer at
+// the top when the wheel's angle is 60 i.
+SpriteArt::Canvas WheelDiscPicture(float radius)
+{
+    using namespace SpriteArt;
+    const float size = radius * 2.0f + 0.2f;
+    Canvas canvas(static_cast<int>(size * kWheelPixelsPerUnit + 0.5f), size);
+    const float c = size * 0.5f;
+    Style rim;
+    rim.fill = RadialGradient(c - radius * 0.3f, c + radius * 0.3f, radius * 1.4f, Rgb(255, 230, 150), Rgb(170, 110, 30));
+    rim.outline = Rgb(80, 50, 10);
+    rim.outlineWidth = 0.04f;
+    rim.shadowOffsetY = -0.05f;
+    rim.shadowSoftness = 0.08f;
+    rim.shadowAlpha = 0.35f;
+    canvas.Draw(Disc(c, c, radius), rim);
+    const float inner = radius * 0.9f;
+    const float half = 180.0f / static_cast<float>(WheelNames::kPrizeWheelSectors);
+    for (int i = 0; i < WheelNames::kPrizeWheelSectors; ++i)
+    {
+        const float centre = 90.0f - 60.0f * static_cast<float>(i);
+        Style wedge;
+        const Colour colour = WheelSectorColour(i);
+        wedge.fill = RadialGradient(c, c, inner, Colour {colour.r * 0.6f + 0.4f, colour.g * 0.6f + 0.4f, colour.b * 0.6f + 0.4f, 1.0f}, colour);
+        wedge.outline = Rgb(255, 250, 235);
+        wedge.outlineWidth = 0.03f;
+        wedge.bevelWidth = 0.05f;
+        wedge.bevelStrength = 0.25f;
+        canvas.Draw(WheelWedge(c, c, inner, centre - half, centre + half), wedge);
+        const float a = centre * kWheelDegrees;
+        DrawWheelPrize(canvas, kWheelPrizes[i], c + std::cos(a) * inner * 0.62f, c + std::sin(a) * inner * 0.62f, radius * 0.28f);
+    }
+    for (int i = 0; i < WheelNames::kPrizeWheelSectors; ++i)
+    {
+        const float a = (90.0f - 60.0f * static_cast<float>(i) + half) * kWheelDegrees;
+        canvas.Draw(Disc(c + std::cos(a) * radius * 0.95f, c + std::sin(a) * radius * 0.95f, 0.05f), Flat(Rgb(255, 250, 220)));
+    }
+    Style hub;
+    hub.fill = RadialGradient(c - 0.06f, c + 0.06f, radius * 0.2f, Rgb(255, 250, 230), Rgb(180, 130, 40));
+    hub.outline = Rgb(80, 50, 10);
+    hub.outlineWidth = 0.03f;
+    hub.bevelWidth = 0.04f;
+    hub.bevelStrength = 0.3f;
+    canvas.Draw(Disc(c, c, radius * 0.16f), hub);
+    return canvas;
+}
+
+// A red pointer hanging down from its pin at the top of the wheel.
+SpriteArt::Canvas WheelPointerPicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(static_cast<int>(size * kWheelPixelsPerUnit + 0.5f), size);
+    const float c = size * 0.5f;
+    Style arrow;
+    arrow.fill = VerticalGradient(Rgb(255, 120, 110), size * 0.8f, Rgb(180, 20, 30), size * 0.1f);
+    arrow.outline = Rgb(80, 0, 10);
+    arrow.outlineWidth = 0.03f;
+    arrow.bevelWidth = 0.03f;
+    arrow.bevelStrength = 0.3f;
+    arrow.shadowOffsetY = -0.03f;
+    arrow.shadowSoftness = 0.04f;
+    arrow.shadowAlpha = 0.35f;
+    canvas.Draw(Polygon({{c, size * 0.05f}, {c + size * 0.28f, size * 0.6f}, {c, size * 0.9f}, {c - size * 0.28f, size * 0.6f}}), arrow);
+    Style pin;
+    pin.fill = RadialGradient(c - 0.02f, size * 0.66f, size * 0.12f, Rgb(255, 255, 240), Rgb(190, 170, 120));
+    pin.outline = Rgb(70, 50, 20);
+    pin.outlineWidth = 0.02f;
+    canvas.Draw(Disc(c, size * 0.62f, size * 0.09f), pin);
+    return canvas;
+}
+}
+
+void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
+{
+    GameLevelContent wheel;
+    GameObject& root = MakeContentObject(WheelNames::kPrizeWheelPrefab, nullptr, Vector3f(0, 0, 0), wheel);
+    GameObject& disc = MakeContentObject(WheelNames::kPrizeWheelDisc, &root, Vector3f(0, 0, 0), wheel);
+    AttachContentPicture(disc, "PrizeWheelDisc", WheelDiscPicture(WheelNames::kPrizeWheelRadius), kWheelPixelsPerUnit, spriteLook, wheel);
+    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(disc, TypeOf<Rigidbody>()));
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    wheel.objects.push_back(body);
+    // The pin of the pointer sits just above the rim.
+    GameObject& pointer = MakeContentObject(WheelNames::kPrizeWheelPointer, &root, Vector3f(0, WheelNames::kPrizeWheelRadius + 0.05f, -0.1f), wheel);
+    AttachContentPicture(pointer, "PrizeWheelPointer", WheelPointerPicture(0.7f), kWheelPixelsPerUnit, spriteLook, wheel, 0.5f, 0.62f);
+
+    Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));
+    wheel.objects.push_back(&face);
+    wheel.assets.push_back(&face);
+    wheel.resources.emplace_back(WheelNames::kPrizeWheelPointerTexture, &face);
+
+    auto* segments = plat::do2rur::NewArray<Cobblecart::LootWheelSegment*>(WheelNames::kPrizeWheelSectors);
+    for (int i = 0; i < WheelNames::kPrizeWheelSectors; ++i)
+    {
+        GameObject& holder = MakeContentObject(("Segment" + std::to_string(i)).c_str(), &disc, Vector3f(0, 0, 0), wheel);
+        auto& segment = AttachContentScript<Cobblecart::LootWheelSegment>(holder, MakeContentScript(*Cobblecart::LootWheelSegment::StaticClass(), wheel), wheel);
+        segment.weight = kWheelPrizes[i].weight;
+        segment.firstValue = 5;
+        segment.secondValue = 1;
+        segment.displayIndex = i % 3 + 1;
+        segment.rewardKind = kWheelPrizes[i].kind;
+        segment.rewardAmount = kWheelPrizes[i].amount;
+        segment.rewardPowerUpType = kWheelPrizes[i].powerUp;
+        segment.angle = 60.0f * static_cast<float>(i);
+        (*segments)[i] = &segment;
+    }
+    auto& loot = AttachContentScript<Cobblecart::LootWheel>(root, MakeContentScript(*Cobblecart::LootWheel::StaticClass(), wheel), wheel);
+    loot.Ctor();
+    loot.wheelTransform = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&disc.GetTransform()));
+    loot.pointerTransform = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&pointer.GetTransform()));
+    loot.segments = segments;
+    wheel.resources.emplace_back(WheelNames::kPrizeWheelResource, &root);
+    content.resourceObjects.insert(content.resourceObjects.end(), wheel.objects.begin(), wheel.objects.end());
+    content.assets.insert(content.assets.end(), wheel.assets.begin(), wheel.assets.end());
+    content.roots.insert(content.roots.end(), wheel.roots.begin(), wheel.roots.end());
+    content.resources.insert(content.resources.end(), wheel.resources.begin(), wheel.resources.end());
+}
