@@ -1,0 +1,23 @@
+#include "Scripts/Game/common/UtilityTypeScripts.h"
+
+#include "Scripts/Game/common/TypedObjectCall.h"
+#include "Scripts/Game/common/UtilityTypes.h"
+#include "Scripts/Game/parts/SwitchPart.h"
+#include "Scripts/Game/ui/CountDialog.h"
+
+DO2RUR_DEFINE(Cobblecart::RecordEntry, "Cobblecart.dll", "Cobblecart", "RecordEntry")
+DO2RUR_DEFINE(Cobblecart::RecordList, "Cobblecart.dll", "Cobblecart", "RecordList")
+DO2RUR_DEFINE(Cobblecart::TypedCallRecord, "Cobblecart.dll", "Cobblecart", "TypedCallRecord")
+DO2RUR_DEFINE(Cobblecart::TypeNameReference, "Cobblecart.dll", "Cobblecart", "TypeNameReference", .serializable())
+DO2RUR_DEFINE(Cobblecart::CallArgument, "Cobblecart.dll", "Cobblecart", "CallArgument", .serializable())
+DO2RUR_DEFINE(Cobblecart::TypedObjectCall, "Cobblecart.dll", "Cobblecart", "TypedObjectCall", .serializable())
+DO2RUR_DEFINE(Cobblecart::GizmoArrow, "Cobblecart.dll", "Cobblecart", "GizmoArrow")
+DO2RUR_DEFINE(Cobblecart::SwitchPart, "Cobblecart.dll", "Cobblecart", "SwitchPart")
+DO2RUR_DEFINE(Cobblecart::CountDialog, "Cobblecart.dll", "Cobblecart", "CountDialog")
+
+void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
+    a.Reg<TypedCallRecord>().Reg<TypeNameReference>().Reg<CallArgument>().Reg<TypedObjectCall>();
+}
