@@ -1,9 +1,12 @@
 // The switch part, the count dialog, the typed call and the small utility types on the player
 // and the default data set, in a level. Runs in a process of its own (the engine starts once).
+#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/UtilityTypes.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/MachineTesting.h"
@@ -12,6 +15,8 @@
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SwitchPart.h"
 #include "Scripts/Game/ui/CountDialog.h"
@@ -415,6 +420,49 @@ TEST_F(GameUtilityTypesStartup, ARecordListKeepsItsEntriesInOrderAndTheArrowGizm
             }
         // Drawing in the player raises nothing.
         Cobblecart::GizmoArrow::Draw(Vector3 {1, 2, 0}, Vector3 {2, 0, 0}, 0.5f);
+    }));
+}
+
+TEST_F(GameUtilityTypesStartup, TypedLoadsGiveTheAssetOfTheirTypeAndTheCachesLoadNeedsALoadedSource)
+{
+    namespace Bundles = Manifest::Bundles;
+    using Cobblecart::AssetBundleCache;
+    using Cobblecart::AssetRef;
+    using ZizavEngine::Mesh;
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* parts = System::String::New(Bundles::kPartsName);
+        System::String* prefabPath = System::String::New(Bundles::kWheelPrefabPath);
+        System::String* meshPath = System::String::New(Bundles::kWheelMeshPath);
+        const auto ref = [](const char* source, const char* path) { return plat::do2rur::New<AssetRef>(System::String::New(source), System::String::New(path)); };
+        AssetBundleCache::Unload(parts, true);
+        // The cache loads nothing itself.
+        EXPECT_EQ(nullptr, AssetBundleCache::LoadAsset<GameObject>(parts, prefabPath));
+        EXPECT_FALSE(AssetBundleCache::IsLoaded(parts));
+        // A reference loads its source on first use.
+        Mesh* mesh = ref(Bundles::kPartsName, Bundles::kWheelMeshPath)->Load<Mesh>();
+        ASSERT_TRUE(Cobblecart::IsAlive(mesh));
+        EXPECT_TRUE(AssetBundleCache::IsLoaded(parts));
+        EXPECT_EQ(mesh, AssetBundleCache::LoadAsset<Mesh>(parts, meshPath));
+        GameObject* wheel = AssetBundleCache::LoadAsset<GameObject>(parts, prefabPath);
+        ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+        EXPECT_EQ(std::string(Bundles::kWheel), Utf8(wheel->get_name()));
+        EXPECT_EQ(wheel, ref(Bundles::kPartsName, Bundles::kWheelPrefabPath)->LoadGameObject());
+        // Asked for another type, the same path names nothing.
+        EXPECT_EQ(nullptr, ref(Bundles::kPartsName, Bundles::kWheelPrefabPath)->Load<Mesh>());
+        EXPECT_EQ(nullptr, AssetBundleCache::LoadAsset<Mesh>(parts, prefabPath));
+        // An empty asset name, and a name of no source.
+        EXPECT_EQ(nullptr, AssetBundleCache::LoadAsset<GameObject>(parts, System::String::New("")));
+        EXPECT_EQ(nullptr, AssetBundleCache::LoadAsset<GameObject>(parts, nullptr));
+        EXPECT_EQ(nullptr, AssetBundleCache::LoadAsset<GameObject>(System::String::New("missing"), prefabPath));
+        EXPECT_EQ(nullptr, AssetBundleCache::LoadAsset<GameObject>(nullptr, prefabPath));
+        EXPECT_EQ(nullptr, ref(Bundles::kPartsName, "")->Load<Mesh>());
+        // Without a source the path is a resource path.
+        GameObject* creature = ref("", Manifest::CarrierCreature::kResource)->Load<GameObject>();
+        EXPECT_TRUE(Cobblecart::IsAlive(creature));
+        EXPECT_EQ(nullptr, ref("", Manifest::CarrierCreature::kResource)->Load<Mesh>());
+        EXPECT_EQ(nullptr, ref("", "Creatures/NoSuchThing")->Load<GameObject>());
+        AssetBundleCache::Unload(parts, true);
     }));
 }
 }

@@ -21,13 +21,20 @@ void AssetRef::Ctor(System::String* source, System::String* at)
     path = at;
 }
 
-ZizavEngine::GameObject* AssetRef::LoadGameObject()
+ZizavEngine::Object* AssetRef::LoadOfType(System::Type* type)
 {
     if (IsEmpty(path))
         return nullptr;
     if (IsEmpty(sourceName))
-        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(path, TypeOfClass<ZizavEngine::GameObject>()));
-    ZizavEngine::AssetBundle* source = AssetBundleCache::Get(sourceName);
-    return source != nullptr ? plat::do2rur::As<ZizavEngine::GameObject>(source->LoadAsset(path, TypeOfClass<ZizavEngine::GameObject>())) : nullptr;
+        return ZizavEngine::Resources::Load(path, type);
+    // The source loads on first use; from then on the cache's typed load finds it.
+    if (AssetBundleCache::Get(sourceName) == nullptr)
+        return nullptr;
+    return AssetBundleCache::LoadAssetOfType(sourceName, path, type);
+}
+
+ZizavEngine::GameObject* AssetRef::LoadGameObject()
+{
+    return Load<ZizavEngine::GameObject>();
 }
 }

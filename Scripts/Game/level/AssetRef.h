@@ -1,13 +1,20 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+
+namespace System
+{
+class Type;
+}
 
 namespace ZizavEngine
 {
 class GameObject;
+class Object;
 }
 
-// A reference to a loadable prefab: the asset source it comes from and its path there. An empty
+// A reference to a loadable asset: the asset source it comes from and its path there. An empty
 // source is the project's resources, where the path is the resource path; a named one is the
 // asset bundle of that name (AssetBundleCache), where the path is the asset's name in it.
 namespace Cobblecart
@@ -20,8 +27,14 @@ public:
     DO2RUR_FIELD(Public, System::String*, path)
 
     void Ctor(System::String* source, System::String* at);
-    // The prefab, or null: for an empty path, for a path naming no prefab, and for a source
-    // name that names no asset source.
+    // The asset of the type, or null: for an empty path, for a path naming no such asset, and
+    // for a source name that names no asset source. A named source is loaded on first use.
+    template<class T>
+    T* Load()
+    {
+        return plat::do2rur::As<T>(LoadOfType(TypeOfClass<T>()));
+    }
+    ZizavEngine::Object* LoadOfType(System::Type* type);
     ZizavEngine::GameObject* LoadGameObject();
     // The key of the sound index: the path.
     System::String* get_Key() { return path; }
