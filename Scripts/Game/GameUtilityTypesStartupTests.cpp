@@ -2,6 +2,7 @@
 // and the default data set, in a level. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/UtilityTypes.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
@@ -17,6 +18,9 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/SmallSceneBehaviours.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SwitchPart.h"
 #include "Scripts/Game/ui/CountDialog.h"
@@ -463,6 +467,127 @@ TEST_F(GameUtilityTypesStartup, TypedLoadsGiveTheAssetOfTheirTypeAndTheCachesLoa
         EXPECT_EQ(nullptr, ref("", Manifest::CarrierCreature::kResource)->Load<Mesh>());
         EXPECT_EQ(nullptr, ref("", "Creatures/NoSuchThing")->Load<GameObject>());
         AssetBundleCache::Unload(parts, true);
+    }));
+}
+
+std::vector<Cobblecart::CodeFlagEvent> s_CodeFlags;
+void OnCodeFlag(System::Object*, const Cobblecart::CodeFlagEvent& event)
+{
+    s_CodeFlags.push_back(event);
+}
+
+TEST_F(GameUtilityTypesStartup, ALevelCompletedTriggerAnnouncesOnlyACompletedLevelOfTheCurrentEpisode)
+{
+    ASSERT_NE(nullptr, Build({}));
+    s_CodeFlags.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(flow));
+        System::String* second = Cobblecart::LevelManager::GetLevelNameOf(flow->get_CurrentEpisodeIndex(), 1);
+        ASSERT_NE(nullptr, second);
+        const std::string completedKey = second->ToUtf8() + Manifest::Progress::kCompletedSuffix;
+        Cobblecart::GameProgress::DeleteKey(completedKey);
+        Cobblecart::EventChannel<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &OnCodeFlag);
+        auto* object = plat::do2rur::New<GameObject>(System::String::New("TestCompletedTrigger"));
+        auto* trigger = Cobblecart::AddComponentTo<Cobblecart::LevelCompletedTrigger>(object);
+        // No level, and a level not yet completed, send nothing.
+        trigger->levelNumber = 0;
+        trigger->Execute();
+        trigger->levelNumber = 2;
+        trigger->Execute();
+        EXPECT_TRUE(s_CodeFlags.empty());
+        Cobblecart::GameProgress::SetSuffixFlagA(second->ToUtf8());
+        trigger->Execute();
+        ASSERT_EQ(1u, s_CodeFlags.size());
+        EXPECT_EQ(31, s_CodeFlags[0].code);
+        EXPECT_TRUE(s_CodeFlags[0].flag);
+        // Level 1 is another level.
+        trigger->levelNumber = 1;
+        if (!Cobblecart::LevelManager::IsLevelCompleted(flow->get_CurrentEpisodeIndex(), 0))
+        {
+            trigger->Execute();
+            EXPECT_EQ(1u, s_CodeFlags.size());
+        }
+        Cobblecart::EventChannel<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &OnCodeFlag);
+        Cobblecart::GameProgress::DeleteKey(completedKey);
+        ZizavEngine::Object::Destroy(object);
+    }));
+    s_CodeFlags.clear();
+}
+
+TEST_F(GameUtilityTypesStartup, APlaneKeeperStandsOneUnitInFrontOfTheWorldsZeroPlaneAndAHolderKeepsItsTarget)
+{
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+    GameObject* loose = nullptr;
+    Cobblecart::ReferenceHolder* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        parent = plat::do2rur::New<GameObject>(System::String::New("TestPlaneParent"));
+        parent->get_transform()->set_position(Vector3 {4.0f, 5.0f, 3.0f});
+        child = plat::do2rur::New<GameObject>(System::String::New("TestPlaneChild"));
+        child->get_transform()->SetParent(parent->get_transform());
+        child->get_transform()->set_localPosition(Vector3 {1.0f, 2.0f, 7.0f});
+        Cobblecart::AddComponentTo<Cobblecart::ParentPlaneKeeper>(child);
+        loose = plat::do2rur::New<GameObject>(System::String::New("TestPlaneLoose"));
+        loose->get_transform()->set_position(Vector3 {1.0f, 2.0f, 7.0f});
+        Cobblecart::AddComponentTo<Cobblecart::ParentPlaneKeeper>(loose);
+        holder = Cobblecart::AddComponentTo<Cobblecart::ReferenceHolder>(loose);
+        holder->set_Target(parent);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 local = child->get_transform()->get_localPosition();
+        EXPECT_NEAR(0.0f, local.x, 1e-5f);
+        EXPECT_NEAR(0.0f, local.y, 1e-5f);
+        EXPECT_NEAR(-4.0f, local.z, 1e-5f);
+        EXPECT_NEAR(-1.0f, child->get_transform()->get_position().z, 1e-5f);
+        EXPECT_NEAR(-1.0f, loose->get_transform()->get_position().z, 1e-5f);
+        EXPECT_EQ(parent, holder->get_Target());
+        ZizavEngine::Object::Destroy(parent);
+        ZizavEngine::Object::Destroy(loose);
+    }));
+}
+
+TEST_F(GameUtilityTypesStartup, SortableEntriesOrderByTheirKeysTextsAsTheCultureDoesAndACurveConeTakesWhatLiesInIt)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto entry = [](const char* key, int value) {
+            auto* made = plat::do2rur::New<Cobblecart::SortableEntry>(key != nullptr ? System::String::New(key) : nullptr, value);
+            return made;
+        };
+        const struct
+        {
+            const char* a;
+            const char* b;
+            int sign;
+        } cases[] = {
+            {"apple", "banana", -1},
+            // Not the code-unit order: letters before case.
+            {"apple", "Banana", -1},
+            {"b", "B", -1},
+            {"item10", "item9", -1},
+            {"same", "same", 0},
+            {nullptr, "a", -1},
+            {"a", nullptr, 1},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null"));
+            const int result = entry(c.a, 1)->CompareTo(entry(c.b, 2));
+            EXPECT_EQ(c.sign, (result > 0) - (result < 0));
+        }
+        EXPECT_EQ(3, entry("x", 3)->value);
+
+        using Cobblecart::CurveEffectTrigger;
+        // Up is +y; an opening of 60 degrees takes offsets within 30 degrees of it.
+        EXPECT_TRUE(CurveEffectTrigger::InCone(0, 1, 0.2f, 5.0f, 60.0f, 1.0f));
+        EXPECT_FALSE(CurveEffectTrigger::InCone(0, 1, 5.0f, 5.0f, 60.0f, 1.0f));
+        EXPECT_FALSE(CurveEffectTrigger::InCone(0, 1, 0.0f, -5.0f, 60.0f, 1.0f));
+        // Anything within the range and border is reached, whatever its direction.
+        EXPECT_TRUE(CurveEffectTrigger::InCone(0, 1, 0.0f, -0.9f, 60.0f, 1.0f));
+        EXPECT_TRUE(CurveEffectTrigger::InCone(0, 1, 0.0f, 0.0f, 60.0f, 0.0f));
     }));
 }
 }

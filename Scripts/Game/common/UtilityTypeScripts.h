@@ -5,6 +5,6 @@ namespace plat::do2rur
 class AssemblyBuilder;
 }
 
-// The switch part, the count dialog, the record list, the arrow gizmo and the typed call, in
-// the game assembly's registration list.
+// The switch part, the count dialog, the record list, the arrow gizmo, the typed call and the
+// small scene behaviours, in the game assembly's registration list.
 void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a);
