@@ -29,3 +29,15 @@ inline constexpr const char* kNoType = "(none)";
 inline constexpr const char* kModule = "Cobblecart";
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// A scene object that has a variant of its own in one language.
+namespace LanguageVariants
+{
+// The scene object the variants replace; every copy keeps the name.
+inline constexpr const char* kObject = "LanguageVariant";
+inline constexpr const char* kEventLog = "Language changed: ";
+inline constexpr const char* kCodeLog = "Language code: ";
+} // namespace LanguageVariants
+} // namespace Manifest

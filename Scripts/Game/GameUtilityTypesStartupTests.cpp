@@ -3,6 +3,7 @@
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Progress.h"
+#include "Content/Manifest/Screens.h"
 #include "Content/Manifest/UtilityTypes.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
@@ -24,6 +25,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SwitchPart.h"
 #include "Scripts/Game/ui/CountDialog.h"
+#include "Scripts/Game/ui/LanguageVariantSwap.h"
+#include "Scripts/Game/ui/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -588,6 +591,76 @@ TEST_F(GameUtilityTypesStartup, SortableEntriesOrderByTheirKeysTextsAsTheCulture
         // Anything within the range and border is reached, whatever its direction.
         EXPECT_TRUE(CurveEffectTrigger::InCone(0, 1, 0.0f, -0.9f, 60.0f, 1.0f));
         EXPECT_TRUE(CurveEffectTrigger::InCone(0, 1, 0.0f, 0.0f, 60.0f, 0.0f));
+    }));
+}
+
+GameObject* ChildNamed(GameObject* parent, const char* name)
+{
+    auto* child = plat::do2rur::New<GameObject>(System::String::New(name));
+    child->get_transform()->SetParent(parent->get_transform());
+    return child;
+}
+
+TEST_F(GameUtilityTypesStartup, TheChineseVariantTakesTheNamedObjectsPlaceWhileTheLanguageIsChineseAndTheDefaultComesBackAfter)
+{
+    namespace V = Manifest::LanguageVariants;
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* parent = nullptr;
+    GameObject* original = nullptr;
+    Cobblecart::LanguageVariantSwap* swap = nullptr;
+    const auto named = [] { return GameObject::Find(System::String::New(V::kObject)); };
+    const auto send = [](const char* code) { Cobblecart::EventChannel<Cobblecart::LanguageChangedEvent>::Send(Cobblecart::LanguageChangedEvent {System::String::New(code)}); };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        parent = plat::do2rur::New<GameObject>(System::String::New("TestVariantHolder"));
+        original = plat::do2rur::New<GameObject>(System::String::New(V::kObject));
+        original->get_transform()->SetParent(parent->get_transform());
+        original->get_transform()->set_position(Vector3 {3.0f, 4.0f, 0.5f});
+        auto* chinese = plat::do2rur::New<GameObject>(System::String::New("TestChineseLook"));
+        ChildNamed(chinese, "ChineseMark");
+        auto* fallback = plat::do2rur::New<GameObject>(System::String::New("TestDefaultLook"));
+        ChildNamed(fallback, "DefaultMark");
+        auto* owner = plat::do2rur::New<GameObject>(System::String::New("TestVariantSwap"));
+        owner->SetActive(false);
+        swap = Cobblecart::AddComponentTo<Cobblecart::LanguageVariantSwap>(owner);
+        swap->chineseVariant = chinese;
+        swap->defaultVariant = fallback;
+        // Enabled in the default language it leaves the object alone.
+        owner->SetActive(true);
+        EXPECT_FALSE(swap->swapped);
+        EXPECT_EQ(original, named());
+        send(Manifest::Screens::kChineseCode);
+        EXPECT_TRUE(swap->swapped);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    GameObject* chineseCopy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(Cobblecart::IsAlive(original));
+        chineseCopy = named();
+        ASSERT_TRUE(Cobblecart::IsAlive(chineseCopy));
+        EXPECT_NE(nullptr, chineseCopy->get_transform()->Find(System::String::New("ChineseMark")));
+        EXPECT_EQ(parent->get_transform(), chineseCopy->get_transform()->get_parent());
+        const Vector3 at = chineseCopy->get_transform()->get_position();
+        EXPECT_NEAR(3.0f, at.x, 1e-5f);
+        EXPECT_NEAR(4.0f, at.y, 1e-5f);
+        EXPECT_NEAR(0.5f, at.z, 1e-5f);
+        send("fr");
+        EXPECT_FALSE(swap->swapped);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    GameObject* defaultCopy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(Cobblecart::IsAlive(chineseCopy));
+        defaultCopy = named();
+        ASSERT_TRUE(Cobblecart::IsAlive(defaultCopy));
+        EXPECT_NE(nullptr, defaultCopy->get_transform()->Find(System::String::New("DefaultMark")));
+        // Another language that is not Chinese changes nothing more.
+        send(Manifest::Screens::kDefaultCode);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(defaultCopy, named());
+        ZizavEngine::Object::Destroy(swap->get_gameObject());
+        ZizavEngine::Object::Destroy(parent);
     }));
 }
 }
