@@ -2,6 +2,7 @@
 // and the default data set, in a level. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/UtilityTypes.h"
@@ -25,6 +26,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SwitchPart.h"
 #include "Scripts/Game/ui/CountDialog.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/LanguageVariantSwap.h"
 #include "Scripts/Game/ui/Localization.h"
 
@@ -661,6 +663,49 @@ TEST_F(GameUtilityTypesStartup, TheChineseVariantTakesTheNamedObjectsPlaceWhileT
         EXPECT_EQ(defaultCopy, named());
         ZizavEngine::Object::Destroy(swap->get_gameObject());
         ZizavEngine::Object::Destroy(parent);
+    }));
+}
+
+TEST_F(GameUtilityTypesStartup, AGridAlignedObjectTakesTheGridsOffsetAsItsLocalXBesideAnEpisodeScreenOnly)
+{
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* screenObject = nullptr;
+    GameObject* parent = nullptr;
+    GameObject* aligned = nullptr;
+    GameObject* alone = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The screen is only found, never run.
+        screenObject = plat::do2rur::New<GameObject>(System::String::New(Manifest::Menus::kLevelScreen));
+        screenObject->SetActive(false);
+        auto* screen = Cobblecart::AddComponentTo<Cobblecart::EpisodeSelectionScreen>(screenObject);
+        screen->set_enabled(false);
+        screenObject->SetActive(true);
+        parent = plat::do2rur::New<GameObject>(System::String::New("TestGridParent"));
+        parent->get_transform()->set_position(Vector3 {10.0f, 0.0f, 0.0f});
+        aligned = ChildNamed(parent, "TestAligned");
+        aligned->get_transform()->set_localPosition(Vector3 {1.0f, 2.0f, 3.0f});
+        Cobblecart::AddComponentTo<Cobblecart::GridAlignedObject>(aligned);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float offset = Cobblecart::EpisodeSelectionScreen::GetGridOffset();
+        // Left of the view's middle: the first column less its margin.
+        EXPECT_LT(offset, 0.0f);
+        const Vector3 local = aligned->get_transform()->get_localPosition();
+        EXPECT_NEAR(offset, local.x, 1e-5f);
+        EXPECT_NEAR(2.0f, local.y, 1e-5f);
+        EXPECT_NEAR(3.0f, local.z, 1e-5f);
+        // Without the screen the object stays where it is.
+        ZizavEngine::Object::DestroyImmediate(screenObject);
+        alone = plat::do2rur::New<GameObject>(System::String::New("TestAlone"));
+        alone->get_transform()->set_localPosition(Vector3 {1.0f, 2.0f, 3.0f});
+        Cobblecart::AddComponentTo<Cobblecart::GridAlignedObject>(alone);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NEAR(1.0f, alone->get_transform()->get_localPosition().x, 1e-5f);
+        ZizavEngine::Object::Destroy(parent);
+        ZizavEngine::Object::Destroy(alone);
     }));
 }
 }

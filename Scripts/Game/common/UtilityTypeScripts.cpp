@@ -15,6 +15,7 @@ DO2RUR_DEFINE(Cobblecart::TypedCallRecord, "Cobblecart.dll", "Cobblecart", "Type
 DO2RUR_DEFINE(Cobblecart::TypeNameReference, "Cobblecart.dll", "Cobblecart", "TypeNameReference", .serializable())
 DO2RUR_DEFINE(Cobblecart::CallArgument, "Cobblecart.dll", "Cobblecart", "CallArgument", .serializable())
 DO2RUR_DEFINE(Cobblecart::TypedObjectCall, "Cobblecart.dll", "Cobblecart", "TypedObjectCall", .serializable())
+DO2RUR_DEFINE(Cobblecart::GridAlignedObject, "Cobblecart.dll", "Cobblecart", "GridAlignedObject")
 DO2RUR_DEFINE(Cobblecart::LevelCompletedTrigger, "Cobblecart.dll", "Cobblecart", "LevelCompletedTrigger")
 DO2RUR_DEFINE(Cobblecart::GizmoMarker, "Cobblecart.dll", "Cobblecart", "GizmoMarker")
 DO2RUR_DEFINE(Cobblecart::LevelPrefabSpawner, "Cobblecart.dll", "Cobblecart", "LevelPrefabSpawner")
@@ -31,6 +32,6 @@ void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
-    a.Reg<LevelCompletedTrigger>().Reg<GizmoMarker>().Reg<LevelPrefabSpawner>().Reg<ReferenceHolder>().Reg<ParentPlaneKeeper>().Reg<CurveEffectTrigger>().Reg<SortableEntry>().Reg<LanguageVariantSwap>();
+    a.Reg<GridAlignedObject>().Reg<LevelCompletedTrigger>().Reg<GizmoMarker>().Reg<LevelPrefabSpawner>().Reg<ReferenceHolder>().Reg<ParentPlaneKeeper>().Reg<CurveEffectTrigger>().Reg<SortableEntry>().Reg<LanguageVariantSwap>();
     a.Reg<TypedCallRecord>().Reg<TypeNameReference>().Reg<CallArgument>().Reg<TypedObjectCall>();
 }

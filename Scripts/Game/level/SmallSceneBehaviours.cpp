@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
 
 #include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
@@ -13,6 +14,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -39,6 +41,16 @@ const icu::Collator* KeyCollator()
     }();
     return collator.get();
 }
+}
+
+void GridAlignedObject::Start()
+{
+    ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Menus::kLevelScreen));
+    if (!IsAlive(holder) || !IsAlive(GetComponentOf<EpisodeSelectionScreen>(holder)))
+        return;
+    ZizavEngine::Transform* own = get_transform();
+    const ZizavEngine::Vector3 local = own->get_localPosition();
+    own->set_localPosition(ZizavEngine::Vector3 {EpisodeSelectionScreen::GetGridOffset(), local.y, local.z});
 }
 
 void LevelCompletedTrigger::Execute()

@@ -29,6 +29,16 @@ struct CodeFlagEvent
     bool flag = false;
 };
 
+// Lines up with the episode selection screen's button grid: its local x becomes the grid's offset.
+class GridAlignedObject : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GridAlignedObject, ZizavEngine::NuboBehaviour)
+public:
+    void Start();
+    DO2RUR_METHOD(Start)
+    DO2RUR_END
+};
+
 class LevelCompletedTrigger : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelCompletedTrigger, ZizavEngine::NuboBehaviour)
