@@ -132,6 +132,7 @@
 #include "Content/Manifest/TimeLimit.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/UtilityTypes.h"
 #include "Content/Manifest/Variants.h"
 #include "Content/Manifest/Videos.h"
 #include "Content/Manifest/ViewMode.h"

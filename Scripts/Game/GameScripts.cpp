@@ -55,6 +55,7 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
 #include "Scripts/Game/parts/FlightPartScripts.h"
+#include "Scripts/Game/common/UtilityTypeScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/json/JsonScripts.h"
@@ -266,6 +267,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterTerrainClasses(a);
     RegisterHangingPartClasses(a);
     RegisterFlightPartClasses(a);
+    RegisterUtilityTypeClasses(a);
     RegisterLevelObjectClasses(a);
     RegisterZoneClasses(a);
     RegisterScreenClasses(a);

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/AssetBundleCache.h"
 
 #include "Content/Manifest/Bundles.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -51,6 +52,24 @@ ZizavEngine::AssetBundle* AssetBundleCache::Get(System::String* sourceName)
     s_Names = Append(s_Names, names, sourceName);
     s_Bundles = Append(s_Bundles, s_Count, bundle);
     return bundle;
+}
+
+ZizavEngine::Object* AssetBundleCache::LoadAssetOfType(System::String* sourceName, System::String* assetName, System::Type* type)
+{
+    if (assetName == nullptr || assetName->ToUtf8().empty() || !HasSource(sourceName) || !IsLoaded(sourceName))
+        return nullptr;
+    const std::int32_t index = IndexOf(sourceName);
+    ZizavEngine::AssetBundle* bundle = index != -1 ? (*s_Bundles)[index] : nullptr;
+    if (!IsAlive(bundle))
+        return nullptr;
+    try
+    {
+        return bundle->LoadAsset(assetName, type);
+    }
+    catch (const plat::do2rur::ManagedException&)
+    {
+        return nullptr;
+    }
 }
 
 void AssetBundleCache::Unload(System::String* sourceName, bool keepLoadedObjects)

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 
 #include <vector>
+
+namespace System
+{
+class Type;
+}
 
 namespace ZizavEngine
 {
 class AssetBundle;
+class Object;
 }
 
 // The named asset sources that asset references load from: each is the asset bundle of that
@@ -28,6 +35,15 @@ public:
     static bool IsLoaded(System::String* sourceName);
     // The name is a plain name whose bundle file is in the data folder.
     static bool HasSource(System::String* sourceName);
+    // The loaded source's asset of the name and type. Null for an empty asset name, for a name
+    // that names no source, for a source that is not loaded (nothing is loaded here) and when
+    // the load raises; an asset found of another type is an invalid cast.
+    template<class T>
+    static T* LoadAsset(System::String* sourceName, System::String* assetName)
+    {
+        return plat::do2rur::Cast<T>(LoadAssetOfType(sourceName, assetName, TypeOfClass<T>()));
+    }
+    static ZizavEngine::Object* LoadAssetOfType(System::String* sourceName, System::String* assetName, System::Type* type);
     // Loads the source unless it is loaded; the data folder's files load at once.
     static void StartLoading(System::String* sourceName) { Get(sourceName); }
     // The ready state, and the handlers run once when it becomes ready.

@@ -24,28 +24,33 @@ void AssetRef::Ctor(System::String* source, System::String* at)
     path = at;
 }
 
-ZizavEngine::GameObject* AssetRef::LoadGameObject()
+ZizavEngine::Object* AssetRef::LoadOfType(System::Type* type)
 {
     if (IsEmpty(path))
         return nullptr;
     if (IsEmpty(sourceName))
-        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(path, TypeOfClass<ZizavEngine::GameObject>()));
-    ZizavEngine::AssetBundle* source = AssetBundleCache::Get(sourceName);
-    return source != nullptr ? plat::do2rur::As<ZizavEngine::GameObject>(source->LoadAsset(path, TypeOfClass<ZizavEngine::GameObject>())) : nullptr;
+        return ZizavEngine::Resources::Load(path, type);
+    // The source loads on first use; from then on the cache's typed load finds it.
+    if (AssetBundleCache::Get(sourceName) == nullptr)
+        return nullptr;
+    return AssetBundleCache::LoadAssetOfType(sourceName, path, type);
+}
+
+ZizavEngine::GameObject* AssetRef::LoadGameObject()
+{
+    return Load<ZizavEngine::GameObject>();
 }
 
 ZizavEngine::Texture* AssetRef::LoadTexture()
 {
-    if (IsEmpty(path))
-        return nullptr;
-    if (IsEmpty(sourceName))
-        return plat::do2rur::As<ZizavEngine::Texture>(ZizavEngine::Resources::Load(path, TypeOfClass<ZizavEngine::Texture2D>()));
-    ZizavEngine::AssetBundle* source = AssetBundleCache::Get(sourceName);
-    if (source == nullptr)
+    System::Type* type = TypeOfClass<ZizavEngine::Texture2D>();
+    if (IsEmpty(path) || IsEmpty(sourceName))
+        return plat::do2rur::As<ZizavEngine::Texture>(LoadOfType(type));
+    if (AssetBundleCache::Get(sourceName) == nullptr)
         return nullptr;
     std::string name = path->ToUtf8();
     if (name.size() < 4 || name.compare(name.size() - 4, 4, kTextureSuffix) != 0)
         name += kTextureSuffix;
-    return plat::do2rur::As<ZizavEngine::Texture>(source->LoadAsset(System::String::New(name.c_str()), TypeOfClass<ZizavEngine::Texture2D>()));
+    return plat::do2rur::As<ZizavEngine::Texture>(AssetBundleCache::LoadAssetOfType(sourceName, System::String::New(name.c_str()), type));
 }
 }

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+
+namespace System
+{
+class Type;
+}
 
 namespace ZizavEngine
 {
 class GameObject;
+class Object;
 class Texture;
 }
 
@@ -22,8 +29,14 @@ public:
     DO2RUR_FIELD(Public, System::String*, path)
 
     void Ctor(System::String* source, System::String* at);
-    // The prefab, or null: for an empty path, for a path naming no prefab, and for a source
-    // name that names no asset source.
+    // The asset of the type, or null: for an empty path, for a path naming no such asset, and
+    // for a source name that names no asset source. A named source is loaded on first use.
+    template<class T>
+    T* Load()
+    {
+        return plat::do2rur::As<T>(LoadOfType(TypeOfClass<T>()));
+    }
+    ZizavEngine::Object* LoadOfType(System::Type* type);
     ZizavEngine::GameObject* LoadGameObject();
     // The texture, or null likewise; in a bundle a texture's name carries its file suffix.
     ZizavEngine::Texture* LoadTexture();

@@ -60,4 +60,38 @@ TEST_F(GameDataTableSection, ASectionThatIsNotAnObjectOfTablesIsRefusedAndTheTab
         EXPECT_EQ("1", GameDataTable::GetString("t", "a", "")) << text;
     }
 }
+
+TEST_F(GameDataTableSection, TypedReadsAnswerTheDefaultForMissingDataAndForTextsThatDoNotReadWhole)
+{
+    GameDataTable::LoadTables(R"({"t": {"n": "12a", "m": "-7", "f": "1.5x", "g": "2.25", "b": "TRUE", "c": "True", "d": "yes", "e": "1"}})");
+    const struct
+    {
+        const char* table;
+        const char* key;
+        std::int32_t asInt;
+        float asFloat;
+        bool asBool;
+    } cases[] = {
+        {"t", "n", 0, 0.0f, false},
+        {"t", "m", -7, -7.0f, false},
+        {"t", "f", 0, 0.0f, false},
+        {"t", "g", 0, 2.25f, false},
+        // The word for true in any case; no other text is true.
+        {"t", "b", 0, 0.0f, true},
+        {"t", "c", 0, 0.0f, true},
+        {"t", "d", 0, 0.0f, false},
+        {"t", "e", 1, 1.0f, false},
+        // A missing key, and a missing table.
+        {"t", "none", 0, 0.0f, false},
+        {"none", "n", 0, 0.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.table) + "/" + c.key);
+        EXPECT_EQ(c.asInt, GameDataTable::GetValueAs<std::int32_t>(c.table, c.key));
+        EXPECT_FLOAT_EQ(c.asFloat, GameDataTable::GetValueAs<float>(c.table, c.key));
+        EXPECT_EQ(c.asBool, GameDataTable::GetValueAs<bool>(c.table, c.key));
+    }
+    EXPECT_EQ("", GameDataTable::GetValueAs<std::string>("none", "n"));
+}
 }

@@ -81,6 +81,21 @@ float EpisodeSelectionScreen::GetButtonSize()
     return std::clamp(width / 7.0f, width * 80.0f / 1024.0f, std::max(width * 80.0f / 1024.0f, height * 160.0f / 768.0f));
 }
 
+float EpisodeSelectionScreen::GetGridOffset()
+{
+    const float width = static_cast<float>(std::max(1, ZizavEngine::Screen::get_width()));
+    const float height = static_cast<float>(std::max(1, ZizavEngine::Screen::get_height()));
+    const float aspect = width / height;
+    const float shift = aspect >= 1.45f ? 4.0f : 4.0f / (1.45f / aspect);
+    const float s = GetButtonSize();
+    const ZizavEngine::Vector3 point {(width - 4.0f * s) * 0.5f, height * 0.75f, 0.0f};
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    if (IsAlive(camera))
+        return camera->ScreenToWorldPoint(point).x - shift;
+    // Without the menu camera, the menu's view about the origin.
+    return (point.x / width - 0.5f) * 2.0f * Menus::kViewHalfHeight * aspect - shift;
+}
+
 bool EpisodeSelectionScreen::IsInDragBand(float y)
 {
     const float height = static_cast<float>(ZizavEngine::Screen::get_height());

@@ -68,6 +68,9 @@ public:
     void PreviousPage();
     static System::String* GetLevelLabel(std::int32_t index);
     static float GetButtonSize();
+    // Where the first button column stands in the world, less 4 (less in views narrower than
+    // 1.45 to 1): objects beside the grid line up with it.
+    static float GetGridOffset();
     static bool IsInDragBand(float y);
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }

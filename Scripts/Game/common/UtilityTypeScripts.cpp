@@ -1,0 +1,37 @@
+#include "Scripts/Game/common/UtilityTypeScripts.h"
+
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/TypedObjectCall.h"
+#include "Scripts/Game/common/UtilityTypes.h"
+#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/level/SmallSceneBehaviours.h"
+#include "Scripts/Game/parts/SwitchPart.h"
+#include "Scripts/Game/ui/CountDialog.h"
+#include "Scripts/Game/ui/LanguageVariantSwap.h"
+
+DO2RUR_DEFINE(Cobblecart::RecordEntry, "Cobblecart.dll", "Cobblecart", "RecordEntry")
+DO2RUR_DEFINE(Cobblecart::RecordList, "Cobblecart.dll", "Cobblecart", "RecordList")
+DO2RUR_DEFINE(Cobblecart::TypedCallRecord, "Cobblecart.dll", "Cobblecart", "TypedCallRecord")
+DO2RUR_DEFINE(Cobblecart::TypeNameReference, "Cobblecart.dll", "Cobblecart", "TypeNameReference", .serializable())
+DO2RUR_DEFINE(Cobblecart::CallArgument, "Cobblecart.dll", "Cobblecart", "CallArgument", .serializable())
+DO2RUR_DEFINE(Cobblecart::TypedObjectCall, "Cobblecart.dll", "Cobblecart", "TypedObjectCall", .serializable())
+DO2RUR_DEFINE(Cobblecart::GridAlignedObject, "Cobblecart.dll", "Cobblecart", "GridAlignedObject")
+DO2RUR_DEFINE(Cobblecart::LevelCompletedTrigger, "Cobblecart.dll", "Cobblecart", "LevelCompletedTrigger")
+DO2RUR_DEFINE(Cobblecart::GizmoMarker, "Cobblecart.dll", "Cobblecart", "GizmoMarker")
+DO2RUR_DEFINE(Cobblecart::LevelPrefabSpawner, "Cobblecart.dll", "Cobblecart", "LevelPrefabSpawner")
+DO2RUR_DEFINE(Cobblecart::ReferenceHolder, "Cobblecart.dll", "Cobblecart", "ReferenceHolder")
+DO2RUR_DEFINE(Cobblecart::ParentPlaneKeeper, "Cobblecart.dll", "Cobblecart", "ParentPlaneKeeper")
+DO2RUR_DEFINE(Cobblecart::CurveEffectTrigger, "Cobblecart.dll", "Cobblecart", "CurveEffectTrigger")
+DO2RUR_DEFINE(Cobblecart::SortableEntry, "Cobblecart.dll", "Cobblecart", "SortableEntry")
+DO2RUR_DEFINE(Cobblecart::LanguageVariantSwap, "Cobblecart.dll", "Cobblecart", "LanguageVariantSwap")
+DO2RUR_DEFINE(Cobblecart::GizmoArrow, "Cobblecart.dll", "Cobblecart", "GizmoArrow")
+DO2RUR_DEFINE(Cobblecart::SwitchPart, "Cobblecart.dll", "Cobblecart", "SwitchPart")
+DO2RUR_DEFINE(Cobblecart::CountDialog, "Cobblecart.dll", "Cobblecart", "CountDialog")
+
+void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    using namespace Cobblecart;
+    a.Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
+    a.Reg<GridAlignedObject>().Reg<LevelCompletedTrigger>().Reg<GizmoMarker>().Reg<LevelPrefabSpawner>().Reg<ReferenceHolder>().Reg<ParentPlaneKeeper>().Reg<CurveEffectTrigger>().Reg<SortableEntry>().Reg<LanguageVariantSwap>();
+    a.Reg<TypedCallRecord>().Reg<TypeNameReference>().Reg<CallArgument>().Reg<TypedObjectCall>();
+}

@@ -1,0 +1,45 @@
+#include "Scripts/Game/parts/SwitchPart.h"
+
+#include "Content/Manifest/UtilityTypes.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+
+namespace Cobblecart
+{
+void SwitchPart::Awake()
+{
+    BasePart::Awake();
+    ShowState();
+    if (GamePlatform::get_Current() != 0)
+        achievementDone = true;
+    if (GenericSingleton<AchievementReporter>::IsInstantiated())
+        if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance(); IsAlive(reporter))
+            if (reporter->GetProgress(System::String::New(Manifest::SwitchPart::kAchievement)) >= 100.0)
+                achievementDone = true;
+}
+
+void SwitchPart::Toggle()
+{
+    if (LevelManager* level = LevelManager::Current())
+        level->PlayLevelSoundAt(level->toggleSound, Position());
+    isOn = !isOn;
+    ShowState();
+    if (achievementDone)
+        return;
+    if (GamePlatform::get_Current() == 0)
+        if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance(); IsAlive(reporter))
+            reporter->ReportProgress(System::String::New(Manifest::SwitchPart::kAchievement), 100.0);
+    achievementDone = true;
+}
+
+void SwitchPart::ShowState()
+{
+    if (IsAlive(onObject))
+        onObject->SetActive(isOn);
+    if (IsAlive(offObject))
+        offObject->SetActive(!isOn);
+}
+}
