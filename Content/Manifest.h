@@ -131,6 +131,7 @@
 #include "Content/Manifest/TextureSets.h"
 #include "Content/Manifest/Textures.h"
 #include "Content/Manifest/Thrust.h"
+#include "Content/Manifest/TiledPanels.h"
 #include "Content/Manifest/TimeLimit.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Content/Manifest/Tutorial.h"

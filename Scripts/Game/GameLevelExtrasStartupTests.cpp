@@ -9,6 +9,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Riders.h"
 #include "Content/Manifest/Screens.h"
+#include "Content/Manifest/TiledPanels.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -16,9 +17,11 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -45,7 +48,10 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/ui/TiledSpriteMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -630,5 +636,103 @@ TEST_F(GameLevelExtrasStartup, EachTrackedObjectOutOfViewGetsAnIndicatorAtTheFra
         ZizavEngine::Object::Destroy(prefabRoot);
         ZizavEngine::Object::Destroy(visuals);
     }));
+}
+
+TEST_F(GameLevelExtrasStartup, ATiledPanelStretchesAnAtlasSpriteOverItsCellsWithTheSpritesThirdsAtItsBorders)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    const char* entry = Manifest::TiledPanels::kWoodPanel;
+    Cobblecart::TiledSpriteMesh* tiles = nullptr;
+    ZizavEngine::MeshFilter* filter = nullptr;
+    Cobblecart::SpriteSheetRecord* record = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::kAtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        Cobblecart::LocalizedTextTable* table = Cobblecart::GetComponentOf<Cobblecart::LocalizedTextTable>(atlas);
+        record = table != nullptr ? table->Find(S(entry)) : nullptr;
+        if (table == nullptr)
+            return;
+        ZizavEngine::GameObject* panel = NewObject("TestTiledPanel", Vector3 {0.0f, -600.0f, 0.0f});
+        filter = Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(panel);
+        auto* look = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(panel);
+        look->set_sharedMaterial(table->material);
+        auto* sprite = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(panel);
+        // The grid is the object's mesh: the sprite only names the atlas's entry.
+        sprite->set_enabled(false);
+        sprite->spriteName = S(entry);
+        tiles = Cobblecart::AddComponentTo<Cobblecart::TiledSpriteMesh>(panel);
+    }));
+    ASSERT_NE(nullptr, record);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int pixelWidth = static_cast<int>(record->get_PixelWidth());
+    const int pixelHeight = static_cast<int>(record->get_PixelHeight());
+    const int cw = pixelWidth / 3, ch = pixelHeight / 3;
+    ASSERT_EQ(record, tiles->spriteRecord) << "the entry of the atlas prefab";
+    EXPECT_EQ(192, static_cast<int>(record->get_PixelWidth())) << "the drawn wooden panel";
+    ZizavEngine::Mesh* mesh = filter->get_sharedMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(5 * cw, tiles->builtWidth);
+    EXPECT_EQ(3 * ch, tiles->builtHeight);
+    EXPECT_EQ(60, mesh->get_vertexCount());
+    EXPECT_EQ(90, mesh->get_triangles()->Length());
+    EXPECT_EQ("TiledSprite " + std::to_string(5 * cw) + " x " + std::to_string(3 * ch), Utf8(mesh->get_name()));
+    // Centred on the object: the first cell's corner at minus half the grid.
+    const float w = Cobblecart::TiledSpriteMesh::PixelToWorld(static_cast<float>(cw));
+    const float h = Cobblecart::TiledSpriteMesh::PixelToWorld(static_cast<float>(ch));
+    auto* vertices = mesh->get_vertices();
+    EXPECT_NEAR(-2.5f * w, (*vertices)[0].x, 1e-5f);
+    EXPECT_NEAR(-1.5f * h, (*vertices)[0].y, 1e-5f);
+    EXPECT_NEAR(2.5f * w, (*vertices)[59].x, 1e-5f);
+    EXPECT_NEAR(1.5f * h, (*vertices)[58].y, 1e-5f);
+    // Corner, border and inner cells take the sprite's matching thirds.
+    const ZizavEngine::Rect uv = record->get_UvRect();
+    const float tw = uv.m_Width / 3.0f, th = uv.m_Height / 3.0f;
+    auto* uvs = mesh->get_uv();
+    const auto cellCorner = [&](int col, int row) { return (*uvs)[4 * (row * 5 + col)]; };
+    const struct
+    {
+        int col, row;
+        float thirdX, thirdY;
+    } cells[] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {3, 1, 1, 1}, {4, 0, 2, 0}, {0, 2, 0, 2}, {4, 2, 2, 2}, {2, 2, 1, 2}};
+    for (const auto& cell : cells)
+    {
+        SCOPED_TRACE(std::to_string(cell.col) + "," + std::to_string(cell.row));
+        EXPECT_NEAR(uv.m_XMin + cell.thirdX * tw, cellCorner(cell.col, cell.row).x, 1e-6f);
+        EXPECT_NEAR(uv.m_YMin + cell.thirdY * th, cellCorner(cell.col, cell.row).y, 1e-6f);
+    }
+
+    // The same record and counts again: the mesh is current and kept.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tiles->Rebuild(record);
+        EXPECT_EQ(mesh, filter->get_sharedMesh());
+        tiles->set_Columns(0);
+        tiles->set_Columns(5);
+        EXPECT_EQ(mesh, filter->get_sharedMesh());
+        EXPECT_EQ(5, tiles->get_Columns());
+        // One column takes the sprite's right third.
+        tiles->set_Columns(1);
+    }));
+    ZizavEngine::Mesh* narrow = filter->get_sharedMesh();
+    ASSERT_NE(mesh, narrow);
+    EXPECT_EQ(12, narrow->get_vertexCount());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(uv.m_XMin + 2.0f * tw, (*narrow->get_uv())[4 * row].x, 1e-6f);
+    // One row takes the top third.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tiles->rows = 1;
+        tiles->set_Columns(2);
+    }));
+    ZizavEngine::Mesh* flat = filter->get_sharedMesh();
+    EXPECT_EQ(8, flat->get_vertexCount());
+    EXPECT_NEAR(uv.m_YMin + 2.0f * th, (*flat->get_uv())[0].y, 1e-6f);
+    EXPECT_NEAR(uv.m_YMin + 2.0f * th, (*flat->get_uv())[4].y, 1e-6f);
+    // Without a record the rebuild is a null reference and the mesh stays.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, Raised<System::NullReferenceException>([&] { tiles->Rebuild(nullptr); }));
+        EXPECT_EQ(flat, filter->get_sharedMesh());
+        ZizavEngine::Object::Destroy(tiles->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(flat)) << "the mesh goes with the panel";
 }
 }

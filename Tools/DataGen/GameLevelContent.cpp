@@ -30,6 +30,7 @@
 #include "Tools/DataGen/PopupContent.h"
 #include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/MenuSpawnContent.h"
+#include "Tools/DataGen/TiledPanelContent.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ViewModeContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
@@ -934,6 +935,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
     MakeMenuSpawnContent(content, makeMaterial);
+    MakeTiledPanelContent(content, makeMaterial);
     MakeRegionButtonContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
 
