@@ -54,6 +54,7 @@
 #include "Content/Manifest/Launchers.h"
 #include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/LevelArt.h"
 #include "Content/Manifest/LevelHelpers.h"
 #include "Content/Manifest/LevelItems.h"

@@ -5,6 +5,7 @@
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Indicators.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/MenuSpawns.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Riders.h"
@@ -26,6 +27,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -34,7 +36,10 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/IndicatorTarget.h"
+#include "Scripts/Game/level/LevelAdPlacement.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/RewardVisuals.h"
@@ -277,6 +282,87 @@ TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndra
         ZizavEngine::Object::Destroy(plain);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNextChanceThenHidesWithTheScreen)
+{
+    ASSERT_TRUE(WaitForMenu());
+    // Installed for this test only, whatever its outcome.
+    struct InstalledAds
+    {
+        Cobblecart::LocalAdsService service;
+        bool flag = false;
+        ~InstalledAds()
+        {
+            Cobblecart::AdPlacements::set_Service(nullptr);
+            Cobblecart::GameConfig::get_Settings()->Flag1 = flag;
+        }
+    } installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    bool& flag = installed.flag;
+    Cobblecart::Dialog* dialog = nullptr;
+    Cobblecart::LevelAdPlacement* ad = nullptr;
+    ZizavEngine::TextMesh* label = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        flag = Cobblecart::GameConfig::get_Settings()->Flag1;
+        Cobblecart::GameConfig::get_Settings()->Flag1 = true;
+        dialog = Cobblecart::AddComponentTo<Cobblecart::Dialog>(NewObject("TestOpenDialog", Vector3 {0.0f, -300.0f, 0.0f}));
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(Cobblecart::LevelAdPlacement::CanShowAd()) << "a dialog is open";
+        ZizavEngine::GameObject* screen = NewObject("TestAdScreen", Vector3 {0.0f, -300.0f, 0.0f});
+        ZizavEngine::GameObject* name = NewObject(Manifest::LevelAds::kLevelNameChild, Vector3 {0.0f, -300.0f, 0.0f}, screen->get_transform());
+        label = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(name);
+        ad = Cobblecart::AddComponentTo<Cobblecart::LevelAdPlacement>(screen);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(ad->showPending);
+    EXPECT_EQ(label, ad->levelNameLabel);
+    EXPECT_EQ(Utf8(Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentLevelName()), Utf8(label->get_text()));
+    // Available while the dialog is open: still nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady); }));
+    EXPECT_TRUE(service.shown.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::LevelAdPlacement::CanShowAd()) << "outside a level, with no dialog open";
+        // Another placement's ad becoming available changes nothing.
+        service.ReportState(Cobblecart::AdPlacements::kP1, Cobblecart::LevelAdPlacement::kAdReady);
+        EXPECT_TRUE(service.shown.empty());
+        EXPECT_TRUE(ad->showPending);
+        // The next game state change shows it.
+        Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
+    }));
+    EXPECT_FALSE(ad->showPending);
+    ASSERT_EQ(1u, service.shown.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kFramed, service.shown[0]);
+    // Gone, the screen hides its ad and hears no later report.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(ad->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(4, service.Find(Cobblecart::AdPlacements::kFramed)->state);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
+        EXPECT_EQ(1u, service.shown.size());
+        Cobblecart::LevelAdPlacement::SetPlacementRect(0.1f, 0.2f, 0.3f, 0.4f);
+        EXPECT_FLOAT_EQ(0.3f, Cobblecart::LevelAdPlacement::get_PlacementRect().width);
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        // A screen gone while the service was down leaves no handler behind either.
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        ad = Cobblecart::AddComponentTo<Cobblecart::LevelAdPlacement>(NewObject("TestAdScreenOffline", Vector3 {0.0f, -300.0f, 0.0f}));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(ad->showPending);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(ad->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
+        Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
+        EXPECT_EQ(1u, service.shown.size());
+    }));
 }
 
 TEST_F(GameLevelExtrasStartup, AClosePanelButtonClosesItsPanelAtOnce)

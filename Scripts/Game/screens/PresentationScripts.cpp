@@ -24,6 +24,7 @@
 #include "Scripts/Game/ui/ClosePanelButton.h"
 #include "Scripts/Game/ui/MenuPrefabSpawner.h"
 #include "Scripts/Game/ui/TiledSpriteMesh.h"
+#include "Scripts/Game/level/LevelAdPlacement.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
@@ -174,6 +175,7 @@ DO2RUR_DEFINE(Cobblecart::RewardVisuals, "Cobblecart.dll", "Cobblecart", "Reward
 DO2RUR_DEFINE(Cobblecart::OffscreenIndicator, "Cobblecart.dll", "Cobblecart", "OffscreenIndicator")
 DO2RUR_DEFINE(Cobblecart::OffscreenIndicatorManager, "Cobblecart.dll", "Cobblecart", "OffscreenIndicatorManager")
 DO2RUR_DEFINE(Cobblecart::TiledSpriteMesh, "Cobblecart.dll", "Cobblecart", "TiledSpriteMesh")
+DO2RUR_DEFINE(Cobblecart::LevelAdPlacement, "Cobblecart.dll", "Cobblecart", "LevelAdPlacement")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -194,7 +196,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
     a.Reg<InputParticleBurst>().Reg<ContainerBehaviour>().Reg<MenuPrefabSpawner>().Reg<ClosePanelButton>().Reg<FlyOffRider>().Reg<FlyOffRiderTimed>();
-    a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>();
+    a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>().Reg<LevelAdPlacement>();
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();
