@@ -18,6 +18,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -36,6 +37,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AdContentSlot.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/IndicatorTarget.h"
@@ -43,6 +45,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/RewardVisuals.h"
+#include "Scripts/Game/screens/AdBanner.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/FlyOffRider.h"
 #include "Scripts/Game/screens/InputParticleBurst.h"
@@ -59,9 +62,12 @@
 #include "Scripts/Game/ui/TiledSpriteMesh.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,6 +92,31 @@ ZizavEngine::GameObject* NewObject(const char* name, Vector3 at, ZizavEngine::Tr
         object->get_transform()->set_parent(parent);
     object->get_transform()->set_position(at);
     return object;
+}
+
+// A PNG of the size in one colour.
+std::string PngOfSize(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3)
+    {
+        pixels[i] = 240;
+        pixels[i + 1] = 128;
+        pixels[i + 2] = 32;
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    bytes.resize(size);
+    return bytes;
 }
 
 // The managed exception the body raised, as the class asked for; null when it raised none.
@@ -363,6 +394,85 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
         Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
         EXPECT_EQ(1u, service.shown.size());
     }));
+}
+
+TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsItAtItsAspectWithOneImpression)
+{
+    ASSERT_TRUE(WaitForMenu());
+    struct InstalledAds
+    {
+        Cobblecart::LocalAdsService service;
+        ~InstalledAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+    } installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    Cobblecart::AdBanner* first = nullptr;
+    Cobblecart::AdBanner* quiet = nullptr;
+    Cobblecart::AdBanner* stray = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::kAtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        ZizavEngine::Material* shared = Cobblecart::GetComponentOf<Cobblecart::LocalizedTextTable>(atlas)->material;
+        const auto banner = [&](const char* name, std::int32_t slot, bool track) {
+            ZizavEngine::GameObject* object = NewObject(name, Vector3 {0.0f, -700.0f, 0.0f});
+            auto* look = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+            auto* material = plat::do2rur::New<ZizavEngine::Material>(shared->get_shader());
+            material->CopyPropertiesFromMaterial(shared);
+            look->set_sharedMaterial(material);
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(object);
+            made->slot = slot;
+            made->display = look;
+            made->trackImpression = track;
+            return made;
+        };
+        first = banner("TestBannerFirst", 0, true);
+        quiet = banner("TestBannerQuiet", 1, false);
+        stray = banner("TestBannerStray", 2, true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf()) << "hidden until its picture loads";
+    EXPECT_FALSE(quiet->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(stray->get_gameObject()->get_activeSelf()) << "no such slot";
+    EXPECT_TRUE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers());
+    EXPECT_EQ(nullptr, Cobblecart::AdPlacements::GetContentSlot(2));
+
+    const std::string picture = PngOfSize(200, 100);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const Cobblecart::LocalAdsService::Placement* placement = service.Find(Cobblecart::AdPlacements::kContent[slot]);
+            ASSERT_NE(nullptr, placement);
+            EXPECT_TRUE(placement->onContent(Cobblecart::AdPlacements::kContent[slot], "image/png", picture));
+        }
+    }));
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(first->impressionSent);
+    const Vector3 scale = first->get_transform()->get_localScale();
+    EXPECT_FLOAT_EQ(2.0f, scale.x);
+    EXPECT_FLOAT_EQ(1.0f, scale.y);
+    EXPECT_FLOAT_EQ(0.0f, scale.z);
+    auto* shownMaterial = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(first->get_gameObject())->get_sharedMaterial();
+    EXPECT_EQ(Cobblecart::AdPlacements::Content(0), shownMaterial->get_mainTexture());
+    ASSERT_EQ(1u, service.events.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kContent[0], service.events[0].first);
+    EXPECT_EQ(0, service.events[0].second);
+    EXPECT_FALSE(quiet->get_gameObject()->get_activeSelf()) << "a banner that reports no impression stays hidden";
+
+    // A second picture: no second impression.
+    ASSERT_TRUE(s_Harness->Step([&] { service.Find(Cobblecart::AdPlacements::kContent[0])->onContent(Cobblecart::AdPlacements::kContent[0], "image/png", picture); }));
+    EXPECT_EQ(1u, service.events.size());
+    // A tap on the shown banner reports a click; the hidden one's does not.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first->HandleBannerClick();
+        quiet->HandleBannerClick();
+    }));
+    ASSERT_EQ(1u, service.clicks.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kContent[0], service.clicks[0]);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::AdBanner* banner : {first, quiet, stray})
+            ZizavEngine::Object::Destroy(banner->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers()) << "gone, it is unsubscribed";
 }
 
 TEST_F(GameLevelExtrasStartup, AClosePanelButtonClosesItsPanelAtOnce)

@@ -25,6 +25,8 @@
 #include "Scripts/Game/ui/MenuPrefabSpawner.h"
 #include "Scripts/Game/ui/TiledSpriteMesh.h"
 #include "Scripts/Game/level/LevelAdPlacement.h"
+#include "Scripts/Game/level/AdContentSlot.h"
+#include "Scripts/Game/screens/AdBanner.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
@@ -176,6 +178,8 @@ DO2RUR_DEFINE(Cobblecart::OffscreenIndicator, "Cobblecart.dll", "Cobblecart", "O
 DO2RUR_DEFINE(Cobblecart::OffscreenIndicatorManager, "Cobblecart.dll", "Cobblecart", "OffscreenIndicatorManager")
 DO2RUR_DEFINE(Cobblecart::TiledSpriteMesh, "Cobblecart.dll", "Cobblecart", "TiledSpriteMesh")
 DO2RUR_DEFINE(Cobblecart::LevelAdPlacement, "Cobblecart.dll", "Cobblecart", "LevelAdPlacement")
+DO2RUR_DEFINE(Cobblecart::AdContentSlot, "Cobblecart.dll", "Cobblecart", "AdContentSlot")
+DO2RUR_DEFINE(Cobblecart::AdBanner, "Cobblecart.dll", "Cobblecart", "AdBanner")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -196,7 +200,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
     a.Reg<InputParticleBurst>().Reg<ContainerBehaviour>().Reg<MenuPrefabSpawner>().Reg<ClosePanelButton>().Reg<FlyOffRider>().Reg<FlyOffRiderTimed>();
-    a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>().Reg<LevelAdPlacement>();
+    a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>().Reg<LevelAdPlacement>().Reg<AdContentSlot>().Reg<AdBanner>();
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();
