@@ -464,7 +464,7 @@ TEST_F(GameRewardsStartup, TheHouseAdShowsFittedOverTheMainMenuAndReportsItsImpr
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(std::vector<std::int32_t> {Ad::kShownCode}, s_HouseAdCodes);
-    EXPECT_EQ(std::vector<std::string> {placement + ":0:0"}, ads.tracked);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::int32_t>> {{placement, 0}}), ads.events);
     // It covers the main panel, shows the image on its quad and fits it to the screen.
     EXPECT_FALSE(menu->mainPanel->get_activeSelf());
     EXPECT_EQ(menu->mainPanel, popup->coveredObject);

@@ -31,6 +31,8 @@
 #include "Tools/DataGen/BackdropContent.h"
 #include "Tools/DataGen/PopupContent.h"
 #include "Tools/DataGen/ButtonContent.h"
+#include "Tools/DataGen/MenuSpawnContent.h"
+#include "Tools/DataGen/TiledPanelContent.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ViewModeContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
@@ -46,6 +48,7 @@
 #include "Content/Manifest/Ropes.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Thrust.h"
+#include "Content/Manifest/ItemBurst.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Content/Manifest/Variants.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -628,8 +631,8 @@ void MakeSoundLibrary(Cobblecart::LevelManager& level, GameLevelContent& content
     }
     const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound},
         {Cobblecart::SoundLibrary::kZoneEnterSound, Manifest::TriggerZones::kEnterSound}, {Cobblecart::SoundLibrary::kZoneLeaveSound, Manifest::TriggerZones::kLeaveSound},
-        {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}};
-    const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f};
+        {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}, {Cobblecart::SoundLibrary::kBurstSound, Manifest::ItemBurst::kBurstSound}};
+    const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f, 1980.0f};
     for (size_t i = 0; i < std::size(named); ++i)
     {
         const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;
@@ -935,6 +938,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakePopupContent(content, makeMaterial);
     MakeButtonContent(content, makeMaterial);
     MakeHouseAdContent(content, makeMaterial);
+    MakeMenuSpawnContent(content, makeMaterial);
+    MakeTiledPanelContent(content, makeMaterial);
     MakeRegionButtonContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
 

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/level/AdContentSlot.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
@@ -118,6 +119,14 @@ std::int32_t LocalAdsService::getState(const std::string& name)
     return placement != nullptr ? placement->state : 4;
 }
 
+bool LocalAdsService::trackEvent(const std::string& name, std::int32_t kind)
+{
+    if (Find(name) == nullptr)
+        return false;
+    events.emplace_back(name, kind);
+    return true;
+}
+
 bool LocalAdsService::handleClick(const std::string& name)
 {
     if (Find(name) == nullptr)
@@ -163,6 +172,8 @@ void AdPlacements::Initialize()
     s_Service->startSession();
     s_Service->setStateChangedHandler(&AdPlacements::OnStateChanged);
     s_Service->setRewardResultHandler(&AdPlacements::OnRewardResult);
+    for (AdContentSlot*& slot : s_Slots)
+        slot = plat::do2rur::New<AdContentSlot>();
     for (std::int32_t i = 0; i < 4; ++i)
     {
         s_Contents[i] = nullptr;
@@ -200,7 +211,20 @@ bool AdPlacements::OnContent(std::int32_t index, const std::string& name, const 
     if (!ZizavEngine::ImageConversion::LoadImage(texture, data))
         return false;
     s_Contents[index] = texture;
+    if (index < 2 && s_Slots[index] != nullptr)
+        s_Slots[index]->SetTexture(texture);
     return true;
+}
+
+AdContentSlot* AdPlacements::GetContentSlot(std::int32_t slot)
+{
+    return s_Service != nullptr && s_Initialized && (slot == 0 || slot == 1) ? s_Slots[slot] : nullptr;
+}
+
+bool AdPlacements::TrackSlotEvent(std::int32_t slot, std::int32_t kind)
+{
+    const char* name = GetSlotPlacement(slot);
+    return s_Service != nullptr && name != nullptr && s_Service->trackEvent(name, kind);
 }
 
 bool AdPlacements::IsReady(const std::string& name)
@@ -233,14 +257,6 @@ bool AdPlacements::Click(std::int32_t contentIndex)
     return s_Service != nullptr && contentIndex >= 0 && contentIndex < 4 && s_Service->handleClick(kContent[contentIndex]);
 }
 
-bool LocalAdsService::trackEvent(const std::string& name, std::int32_t a, std::int32_t b)
-{
-    if (Find(name) == nullptr)
-        return false;
-    tracked.push_back(name + ":" + std::to_string(a) + ":" + std::to_string(b));
-    return true;
-}
-
 void AdPlacements::SetImageAd(const std::string& name, ZizavEngine::Texture2D* image)
 {
     s_ImageAdName = name;
@@ -262,9 +278,9 @@ bool AdPlacements::ReportClick()
     return s_Service != nullptr && s_Service->handleClick(s_ImageAdName);
 }
 
-bool AdPlacements::TrackEvent(const std::string& name, std::int32_t a, std::int32_t b)
+bool AdPlacements::TrackEvent(const std::string& name, std::int32_t kind)
 {
-    return s_Service != nullptr && s_Service->trackEvent(name, a, b);
+    return s_Service != nullptr && s_Service->trackEvent(name, kind);
 }
 
 void AdPlacements::HideIfShown(const std::string& name)

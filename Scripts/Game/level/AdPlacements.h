@@ -17,6 +17,8 @@ class Texture2D;
 
 namespace Cobblecart
 {
+class AdContentSlot;
+
 // The ads service the game reaches (the SDK's, or the local stand-in): callbacks come on the
 // main thread.
 class AdsService
@@ -35,10 +37,10 @@ public:
     // 1 shown, 3 ready, 4 not available, 2 another reported state.
     virtual std::int32_t getState(const std::string& name) = 0;
     virtual bool handleClick(const std::string& name) = 0;
+    // Reports an event of a placement (0 an impression, 1 a click).
+    virtual bool trackEvent(const std::string& name, std::int32_t kind) = 0;
     virtual void setStateChangedHandler(StateHandler handler) = 0;
     virtual void setRewardResultHandler(RewardHandler handler) = 0;
-    // An impression or other event of a placement; false where the service keeps none.
-    virtual bool trackEvent(const std::string&, std::int32_t, std::int32_t) { return false; }
 };
 
 // The service on this device: placements are registered and kept, with no network behind them,
@@ -63,9 +65,9 @@ public:
     bool hide(const std::string& name) override;
     std::int32_t getState(const std::string& name) override;
     bool handleClick(const std::string& name) override;
+    bool trackEvent(const std::string& name, std::int32_t kind) override;
     void setStateChangedHandler(StateHandler handler) override { m_State = std::move(handler); }
     void setRewardResultHandler(RewardHandler handler) override { m_Reward = std::move(handler); }
-    bool trackEvent(const std::string& name, std::int32_t a, std::int32_t b) override;
     // Reports a state of a placement, as the network would.
     void ReportState(const std::string& name, std::int32_t state);
     void ReportReward(const std::string& name, std::int32_t result, const std::string& detail);
@@ -74,7 +76,7 @@ public:
     std::vector<Placement> placements;
     std::vector<std::string> shown;
     std::vector<std::string> clicks;
-    std::vector<std::string> tracked;
+    std::vector<std::pair<std::string, std::int32_t>> events;
     int sessions = 0;
 
 private:
@@ -155,6 +157,12 @@ public:
     static ZizavEngine::Texture2D* Content3() { return Content(2); }
     static ZizavEngine::Texture2D* Content4() { return Content(3); }
     static ZizavEngine::Texture2D* Content(std::int32_t index);
+    // The first two content placements as slots with a loaded event; null while the service is
+    // not up, and for any other slot.
+    static AdContentSlot* GetContentSlot(std::int32_t slot);
+    static const char* GetSlotPlacement(std::int32_t slot) { return slot == 0 || slot == 1 ? kContent[slot] : nullptr; }
+    // Reports an event of the slot's placement; false while there is no service.
+    static bool TrackSlotEvent(std::int32_t slot, std::int32_t kind);
     // A content placement's delivery: an image of its own placement becomes its picture; true
     // exactly when a picture was made.
     static bool OnContent(std::int32_t index, const std::string& name, const std::string& contentType, const std::string& bytes);
@@ -165,7 +173,7 @@ public:
     static const std::string& get_PlacementName() { return s_ImageAdName; }
     // False, doing nothing, while there is no service.
     static bool ReportClick();
-    static bool TrackEvent(const std::string& name, std::int32_t a, std::int32_t b);
+    static bool TrackEvent(const std::string& name, std::int32_t kind);
     static void HideIfShown(const std::string& name);
     // The framed placement's rectangle in normalised screen units for a screen in pixels.
     static Frame LayoutFrame(float width, float height);
@@ -183,5 +191,6 @@ private:
     static inline ZizavEngine::Texture2D* s_Contents[4] {};
     static inline ZizavEngine::Texture2D* s_ImageAd = nullptr;
     static inline std::string s_ImageAdName;
+    static inline AdContentSlot* s_Slots[2] {};
 };
 }

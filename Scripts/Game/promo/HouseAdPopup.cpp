@@ -124,7 +124,7 @@ void HouseAdPopup::ShowNow()
     if (!CanShowNow())
         return;
     Warn(Ad::kLogShown);
-    AdPlacements::TrackEvent(AdPlacements::get_PlacementName(), 0, 0);
+    AdPlacements::TrackEvent(AdPlacements::get_PlacementName(), 0);
     shownAt = ZizavEngine::Time::get_time();
     if (IsAlive(popup))
         popup->Show();

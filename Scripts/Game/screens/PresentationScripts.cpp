@@ -15,6 +15,18 @@
 #include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/ColorSequencePlayer.h"
+#include "Scripts/Game/screens/FlyOffRider.h"
+#include "Scripts/Game/screens/InputParticleBurst.h"
+#include "Scripts/Game/screens/OffscreenIndicator.h"
+#include "Scripts/Game/level/IndicatorTarget.h"
+#include "Scripts/Game/level/RewardVisuals.h"
+#include "Scripts/Game/common/ContainerBehaviour.h"
+#include "Scripts/Game/ui/ClosePanelButton.h"
+#include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Scripts/Game/ui/TiledSpriteMesh.h"
+#include "Scripts/Game/level/LevelAdPlacement.h"
+#include "Scripts/Game/level/AdContentSlot.h"
+#include "Scripts/Game/screens/AdBanner.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
@@ -154,6 +166,21 @@ DO2RUR_DEFINE(Cobblecart::CounterThreshold, "Cobblecart.dll", "Cobblecart", "Cou
 DO2RUR_DEFINE(Cobblecart::OfferCard, "Cobblecart.dll", "Cobblecart", "OfferCard")
 DO2RUR_DEFINE(Cobblecart::OfferPriceConfirm, "Cobblecart.dll", "Cobblecart", "OfferPriceConfirm")
 
+DO2RUR_DEFINE(Cobblecart::InputParticleBurst, "Cobblecart.dll", "Cobblecart", "InputParticleBurst")
+DO2RUR_DEFINE(Cobblecart::ContainerBehaviour, "Cobblecart.dll", "Cobblecart", "ContainerBehaviour")
+DO2RUR_DEFINE(Cobblecart::MenuPrefabSpawner, "Cobblecart.dll", "Cobblecart", "MenuPrefabSpawner")
+DO2RUR_DEFINE(Cobblecart::ClosePanelButton, "Cobblecart.dll", "Cobblecart", "ClosePanelButton")
+DO2RUR_DEFINE(Cobblecart::FlyOffRider, "Cobblecart.dll", "Cobblecart", "FlyOffRider")
+DO2RUR_DEFINE(Cobblecart::FlyOffRiderTimed, "Cobblecart.dll", "Cobblecart", "FlyOffRiderTimed")
+DO2RUR_DEFINE(Cobblecart::IndicatorTarget, "Cobblecart.dll", "Cobblecart", "IndicatorTarget")
+DO2RUR_DEFINE(Cobblecart::RewardVisuals, "Cobblecart.dll", "Cobblecart", "RewardVisuals")
+DO2RUR_DEFINE(Cobblecart::OffscreenIndicator, "Cobblecart.dll", "Cobblecart", "OffscreenIndicator")
+DO2RUR_DEFINE(Cobblecart::OffscreenIndicatorManager, "Cobblecart.dll", "Cobblecart", "OffscreenIndicatorManager")
+DO2RUR_DEFINE(Cobblecart::TiledSpriteMesh, "Cobblecart.dll", "Cobblecart", "TiledSpriteMesh")
+DO2RUR_DEFINE(Cobblecart::LevelAdPlacement, "Cobblecart.dll", "Cobblecart", "LevelAdPlacement")
+DO2RUR_DEFINE(Cobblecart::AdContentSlot, "Cobblecart.dll", "Cobblecart", "AdContentSlot")
+DO2RUR_DEFINE(Cobblecart::AdBanner, "Cobblecart.dll", "Cobblecart", "AdBanner")
+
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
@@ -172,6 +199,8 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SlotState>().Reg<SlotPanel>().Reg<SlotEntry>().Reg<ConditionChannel>().Reg<SlotStateBinder>().Reg<ConditionRegistry>().Reg<ExperienceBar>();
     a.Reg<BonusFlags>().Reg<RewardVideoButton>();
     a.Reg<FrameLayout>();
+    a.Reg<InputParticleBurst>().Reg<ContainerBehaviour>().Reg<MenuPrefabSpawner>().Reg<ClosePanelButton>().Reg<FlyOffRider>().Reg<FlyOffRiderTimed>();
+    a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>().Reg<LevelAdPlacement>().Reg<AdContentSlot>().Reg<AdBanner>();
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();

@@ -37,6 +37,56 @@ std::int32_t TargetMarker::ArcPointCount(float fraction)
     return static_cast<std::int32_t>(std::floor(2.0f * fraction * 3.14159265f / kArcStep)) + 1;
 }
 
+bool EdgeMarkers::InView(ZizavEngine::Camera* camera, Vector3 point)
+{
+    const Vector3 c = camera->get_transform()->get_position();
+    const float s = camera->get_orthographicSize();
+    return std::fabs(point.y - c.y) < s && std::fabs(point.x - c.x) < s * ScreenAspect();
+}
+
+ZizavEngine::Vector2 EdgeMarkers::EdgeOffset(Vector3 point, Vector3 camera, float halfWidth, float halfHeight, float margin)
+{
+    float dx = point.x - camera.x;
+    float dy = point.y - camera.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length > 0.0f)
+    {
+        dx /= length;
+        dy /= length;
+    }
+    // A zero component puts no bound on its axis.
+    const float kx = dx != 0.0f ? std::fabs(halfWidth / dx) : INFINITY;
+    const float ky = dy != 0.0f ? std::fabs(halfHeight / dy) : INFINITY;
+    float k = std::fmin(kx, ky);
+    if (!std::isfinite(k))
+        k = 0.0f;
+    k += margin;
+    return ZizavEngine::Vector2 {dx * k, dy * k};
+}
+
+float EdgeMarkers::DistanceFraction(ZizavEngine::Camera* camera, Vector3 point, float maxDistance)
+{
+    const Vector3 c = camera->get_transform()->get_position();
+    const float s = camera->get_orthographicSize();
+    const float sx = s * ScreenAspect();
+    const float ex = ZizavEngine::Mathf::Clamp(std::fabs(point.x - c.x), sx, maxDistance);
+    const float ey = ZizavEngine::Mathf::Clamp(std::fabs(point.y - c.y), s, maxDistance);
+    const float gx = ex - sx;
+    const float gy = ey - s;
+    return maxDistance > 0.0f ? ZizavEngine::Mathf::Clamp01(std::sqrt(gx * gx + gy * gy) / maxDistance) : 1.0f;
+}
+
+void EdgeMarkers::DrawArc(ZizavEngine::LineRenderer* arc, float fraction, float radius)
+{
+    const std::int32_t n = TargetMarker::ArcPointCount(fraction);
+    arc->set_positionCount(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        const float angle = 1.5707964f - static_cast<float>(i) * TargetMarker::kArcStep;
+        arc->SetPosition(i, Vector3 {radius * std::cos(angle), radius * std::sin(angle), 0.0f});
+    }
+}
+
 void TargetMarker::Start()
 {
     const float w = static_cast<float>(ZizavEngine::Screen::get_width());
@@ -65,10 +115,7 @@ bool TargetMarker::IsTargetOnScreen()
     ZizavEngine::Camera* camera = get_mainCamera();
     if (!IsAlive(camera) || !IsAlive(Target))
         return false;
-    const Vector3 c = camera->get_transform()->get_position();
-    const Vector3 t = Target->get_transform()->get_position();
-    const float s = camera->get_orthographicSize();
-    return std::fabs(t.y - c.y) < s && std::fabs(t.x - c.x) < s * ScreenAspect();
+    return EdgeMarkers::InView(camera, Target->get_transform()->get_position());
 }
 
 void TargetMarker::Hide()
@@ -117,30 +164,10 @@ void TargetMarker::Place()
     }
     const Vector3 c = camera->get_transform()->get_position();
     const Vector3 t = Target->get_transform()->get_position();
-    float dx = t.x - c.x;
-    float dy = t.y - c.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length > 0.0f)
-    {
-        dx /= length;
-        dy /= length;
-    }
-    // A zero component puts no bound on its axis.
-    const float kx = dx != 0.0f ? std::fabs(HalfWidth / dx) : INFINITY;
-    const float ky = dy != 0.0f ? std::fabs(HalfHeight / dy) : INFINITY;
-    float k = std::fmin(kx, ky);
-    if (!std::isfinite(k))
-        k = 0.0f;
-    k += EdgeMargin;
-    dx *= k;
-    dy *= k;
-    const float s = camera->get_orthographicSize();
-    const float sx = s * ScreenAspect();
-    const float ex = ZizavEngine::Mathf::Clamp(std::fabs(t.x - c.x), sx, MaxDistance);
-    const float ey = ZizavEngine::Mathf::Clamp(std::fabs(t.y - c.y), s, MaxDistance);
-    const float gx = ex - sx;
-    const float gy = ey - s;
-    DistanceFraction = MaxDistance > 0.0f ? ZizavEngine::Mathf::Clamp01(std::sqrt(gx * gx + gy * gy) / MaxDistance) : 1.0f;
+    const ZizavEngine::Vector2 d = EdgeMarkers::EdgeOffset(t, c, HalfWidth, HalfHeight, EdgeMargin);
+    const float dx = d.x;
+    const float dy = d.y;
+    DistanceFraction = EdgeMarkers::DistanceFraction(camera, t, MaxDistance);
     ZizavEngine::Transform* own = get_transform();
     own->set_position(Vector3 {anchorPoint.x + dx, anchorPoint.y + dy, own->get_position().z});
     if (own->get_childCount() > 0)
@@ -149,15 +176,8 @@ void TargetMarker::Place()
 
 void TargetMarker::DrawArc()
 {
-    if (!IsAlive(Arc))
-        return;
-    const std::int32_t n = ArcPointCount(DistanceFraction);
-    Arc->set_positionCount(n);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        const float angle = 1.5707964f - static_cast<float>(i) * kArcStep;
-        Arc->SetPosition(i, Vector3 {kArcRadius * std::cos(angle), kArcRadius * std::sin(angle), 0.0f});
-    }
+    if (IsAlive(Arc))
+        EdgeMarkers::DrawArc(Arc, DistanceFraction, kArcRadius);
 }
 
 void TargetMarkerSpawner::Rebuild()

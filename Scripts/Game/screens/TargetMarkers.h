@@ -20,6 +20,20 @@ namespace Cobblecart
 {
 class LevelPickup;
 
+// The geometry every edge marker shares.
+namespace EdgeMarkers
+{
+// Whether the point lies inside the camera's orthographic view.
+bool InView(ZizavEngine::Camera* camera, ZizavEngine::Vector3 point);
+// The offset from the anchor, in the point's direction from the camera, to the edge of a frame
+// of the half sizes, plus the margin; a point at the camera itself gives the margin alone.
+ZizavEngine::Vector2 EdgeOffset(ZizavEngine::Vector3 point, ZizavEngine::Vector3 camera, float halfWidth, float halfHeight, float margin);
+// 0 just inside the view's edge, up to 1 at `maxDistance` beyond it (1 when that is not positive).
+float DistanceFraction(ZizavEngine::Camera* camera, ZizavEngine::Vector3 point, float maxDistance);
+// A clockwise arc from the top over the fraction of a turn, one point every five degrees.
+void DrawArc(ZizavEngine::LineRenderer* arc, float fraction, float radius);
+}
+
 class TargetMarker : public CachedBehaviour
 {
     DO2RUR_CLASS(TargetMarker, CachedBehaviour)

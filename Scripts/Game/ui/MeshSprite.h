@@ -112,6 +112,8 @@ public:
     void Rebuild();
     // Whether this sprite writes its mesh and texture coordinates.
     virtual bool CanWriteMesh() { return true; }
+    // The sheet entry's name, the sprite's identifier in the atlas.
+    System::String* get_SpriteId() { return spriteName; }
     std::int32_t get_QuadBuilds() { return quadBuilds; }
     std::int32_t get_UvWrites() { return uvWrites; }
     DO2RUR_END

@@ -44,6 +44,8 @@ public:
     float get_PixelHeight() const { return Value(14); }
     float get_Border() const { return Value(16); }
     ZizavEngine::Vector4 get_TextureRect() const { return ZizavEngine::Vector4 {Value(18), Value(19), Value(20), Value(21)}; }
+    // The texture rectangle as the atlas's uv rectangle.
+    ZizavEngine::Rect get_UvRect() const { return ZizavEngine::Rect {Value(18), Value(19), Value(20), Value(21)}; }
     DO2RUR_END
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Content/Manifest/Menus.h"
+
+namespace Manifest
+{
+// The menu prefabs placed at run time: where they are loaded from, the menu object they are put
+// under (in front of it), the menu whose methods their presses call, and the hidden trigger that
+// opens the credits.
+namespace MenuSpawns
+{
+inline constexpr const char* kSpawnResourcePrefix = "MenuSpawns/";
+inline constexpr const char* kSpawnParentName = Menus::kCamera;
+inline constexpr const char* kCallbackTargetName = Menus::kMainMenuObject;
+inline constexpr const char* kHiddenTriggerPrefabName = "HiddenTrigger";
+inline constexpr const char* kHiddenTriggerCallback = "OpenCredits";
+}
+} // namespace Manifest

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The framed in-game ad on a screen that names the current level: shown when the screen starts
+// and the game allows ads (no dialog open, the ads service up, ads configured, and outside a
+// level or in its pause states), else shown at the next game state change or ready report that
+// allows it; hidden when the screen goes. It also keeps the rectangle last given to the
+// placement.
+namespace ZizavEngine
+{
+class TextMesh;
+}
+
+namespace Cobblecart
+{
+struct AdStateChangedEvent;
+struct GameStateChangedEvent;
+
+class LevelAdPlacement : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelAdPlacement, ZizavEngine::NuboBehaviour)
+public:
+    // The ads service's state of a placement whose ad became available.
+    static constexpr std::int32_t kAdReady = 3;
+
+    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, levelNameLabel)
+    DO2RUR_FIELD(Public, bool, showPending)
+
+    struct Rect
+    {
+        float x, y, width, height;
+    };
+
+    void Start() { Initialize(); }
+    DO2RUR_METHOD(Start)
+    void OnEnable() { ShowIfActive(); }
+    DO2RUR_METHOD(OnEnable)
+    void OnDestroy() { Shutdown(); }
+    DO2RUR_METHOD(OnDestroy)
+
+    static bool CanShowAd();
+    void Initialize();
+    void ShowIfActive();
+    void Shutdown();
+    static void OnRetryEvent(System::Object* target, const GameStateChangedEvent& event);
+    static void OnAdEvent(System::Object* target, const AdStateChangedEvent& event);
+    static plat::do2rur::Iterator SetVisibleLater(bool visible);
+    static void SetPlacementRect(float x, float y, float width, float height) { s_PlacementRect = Rect {x, y, width, height}; }
+    static Rect get_PlacementRect() { return s_PlacementRect; }
+    static void LogEvent(System::String* eventName, System::String* value);
+    DO2RUR_END
+
+private:
+    static bool ServiceReady();
+    static void ShowAd();
+    static void HideAd();
+    static inline Rect s_PlacementRect {0.0f, 0.0f, 0.0f, 0.0f};
+};
+}

@@ -1,0 +1,91 @@
+#include "Scripts/Game/screens/AdBanner.h"
+
+#include <string>
+
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AdContentSlot.h"
+#include "Scripts/Game/level/AdPlacements.h"
+
+namespace Cobblecart
+{
+namespace
+{
+AdContentSlot::LoadedHandler* Handler(AdBanner* banner)
+{
+    return AdContentSlot::LoadedHandler::Bind<&AdBanner::ApplyAdTexture>(banner);
+}
+}
+
+void AdBanner::SubscribeContent()
+{
+    ZizavEngine::Debug::LogWarning(System::String::New(kLogSubscribe));
+    AdContentSlot* content = AdPlacements::GetContentSlot(slot);
+    if (content == nullptr)
+    {
+        get_gameObject()->SetActive(false);
+        return;
+    }
+    if (content->texture != nullptr)
+    {
+        ZizavEngine::Debug::Log(System::String::New(kLogTextureReady));
+        ApplyAdTexture(true);
+        return;
+    }
+    ZizavEngine::Debug::Log(System::String::New(kLogWaiting));
+    content->add_Loaded(Handler(this));
+    get_gameObject()->SetActive(false);
+}
+
+void AdBanner::UnsubscribeContent()
+{
+    if (AdContentSlot* content = AdPlacements::GetContentSlot(slot))
+        content->remove_Loaded(Handler(this));
+}
+
+void AdBanner::ApplyAdTexture(bool apply)
+{
+    if (!ZizavEngine::Application::get_isPlaying() || !apply)
+        return;
+    ZizavEngine::Debug::Log(System::String::New(kLogApplying));
+    plat::do2rur::Ref<ZizavEngine::Component> shown = display;
+    plat::do2rur::Ref<ZizavEngine::Renderer> renderer = GetComponentOf<ZizavEngine::Renderer>(shown->get_gameObject());
+    if (AdContentSlot* content = AdPlacements::GetContentSlot(slot))
+        renderer->get_material()->set_mainTexture(content->texture);
+    ZizavEngine::Material* material = renderer->get_material();
+    ZizavEngine::Texture* picture = IsAlive(material) ? material->get_mainTexture() : nullptr;
+    if (IsAlive(picture))
+    {
+        const float w = static_cast<float>(picture->get_width());
+        const float h = static_cast<float>(picture->get_height());
+        ZizavEngine::Transform* at = renderer->get_transform();
+        const float s = at->get_localScale().y;
+        // Up times s plus right times s w / h: the depth scale becomes 0.
+        at->set_localScale(ZizavEngine::Vector3 {s * w / h, s, 0.0f});
+    }
+    TrackImpression();
+}
+
+void AdBanner::TrackImpression()
+{
+    if (impressionSent || !trackImpression)
+        return;
+    ZizavEngine::Debug::Log(System::String::New((std::string(kLogImpressionA) + std::to_string(slot)).c_str()));
+    ZizavEngine::Debug::Log(System::String::New(kLogImpressionB));
+    if (slot == 0 || slot == 1)
+        AdPlacements::TrackSlotEvent(slot, 0);
+    get_gameObject()->SetActive(true);
+    impressionSent = true;
+}
+
+void AdBanner::HandleBannerClick()
+{
+    if (get_gameObject()->get_activeInHierarchy())
+        AdPlacements::Click(slot);
+}
+}
