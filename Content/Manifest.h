@@ -47,6 +47,7 @@
 #include "Content/Manifest/GoalItems.h"
 #include "Content/Manifest/IdleCharacter.h"
 #include "Content/Manifest/ItemGroups.h"
+#include "Content/Manifest/ItemPreview.h"
 #include "Content/Manifest/Items.h"
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Launchers.h"

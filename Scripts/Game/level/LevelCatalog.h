@@ -167,6 +167,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPanelPrefab)
     // The counters' sounds: two the labels offer and the change sound of the currency counter.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, labelSounds)
+    // The items screen's details dialog, made on its first use.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, itemDetailsDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
