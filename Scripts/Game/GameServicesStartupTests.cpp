@@ -3,6 +3,8 @@
 // its days, rows and results, and the social login.
 #include "Scripts/Game/GameRewardsTesting.h"
 
+#include "Content/Manifest/Leagues.h"
+
 namespace
 {
 using namespace rewards_testing;
@@ -612,9 +614,13 @@ TEST_F(GameServicesStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
             ZizavEngine::GameObject* object = NewObject("LeagueResult");
             object->SetActive(false);
             dialog = Cobblecart::AddComponentTo<Cobblecart::LeagueResultDialog>(object);
-            dialog->titleText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Title", object));
-            dialog->scoreText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Score", object));
-            dialog->rewardText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Reward", object));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Leagues::kResultTitleChild, object));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Leagues::kResultScoreChild, object));
+            // A second score text, deeper down and inactive, is filled too.
+            ZizavEngine::GameObject* deep = NewObject(Manifest::Leagues::kResultScoreChild, NewObject("Inner", object));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(deep);
+            deep->SetActive(false);
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Leagues::kResultRewardChild, object));
             dialog->rewardShownObject = NewObject("Shown", object);
             dialog->rewardPendingObject = NewObject("Pending", object);
             dialog->noRankObject = NewObject("NoRank", object);
@@ -625,7 +631,9 @@ TEST_F(GameServicesStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
     };
     Cobblecart::LeagueResultDialog* dialog = makeDialog();
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ("Week " + std::to_string(Cobblecart::LeagueRules::CurrentWeek() - 1) + " is over", Text(dialog->titleText->get_text()));
+    ASSERT_EQ(1, dialog->get_TitleText()->Length());
+    ASSERT_EQ(2, dialog->get_ScoreText()->Length());
+    EXPECT_EQ("Week " + std::to_string(Cobblecart::LeagueRules::CurrentWeek() - 1) + " is over", Text((*dialog->get_TitleText())[0]->get_text()));
     ASSERT_TRUE(s_Harness->Step([&] { dialog->Show(-1, 0, 0); }));
     EXPECT_TRUE(dialog->noRankObject->get_activeSelf());
     EXPECT_FALSE(dialog->tierCharacter->get_gameObject()->get_activeSelf());
@@ -633,7 +641,8 @@ TEST_F(GameServicesStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
     EXPECT_FALSE(dialog->noRankObject->get_activeSelf());
     EXPECT_EQ("Gold", Text(dialog->tierCharacter->skin));
     EXPECT_EQ("cheer", Text(dialog->tierCharacter->get_Current()));
-    EXPECT_EQ("Your score: 120\n0", Text(dialog->scoreText->get_text()));
+    for (ZizavEngine::TextMesh* score : {(*dialog->get_ScoreText())[0], (*dialog->get_ScoreText())[1]})
+        EXPECT_EQ("Your score: 120\n0", Text(score->get_text()));
     EXPECT_TRUE(dialog->rewardPendingObject->get_activeSelf());
     // Ignored while the reward shows.
     ASSERT_TRUE(s_Harness->Step([&] { dialog->SetRewardShown(true); }));

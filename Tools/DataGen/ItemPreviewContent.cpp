@@ -28,8 +28,7 @@
 
 namespace
 {
-namespace Texts = Manifest::ItemPreview;
-using namespace SpriteArt;
+namespace PreviewTexts = Manifest::ItemPreview;
 constexpr float kItemPixelsPerUnit = 120.0f;
 constexpr int kItemKinds = 3;
 
@@ -49,22 +48,22 @@ T* ItemWrap(Object& object)
     return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
 }
 
-void ItemPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const Canvas& canvas, int order)
+void ItemPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, int order)
 {
-    Texture2D& texture = MakeTexture(name.c_str(), canvas);
-    Sprite& sprite = MakeSprite(name.c_str(), texture, kItemPixelsPerUnit);
+    Texture2D& texture = SpriteArt::MakeTexture(name.c_str(), canvas);
+    Sprite& sprite = SpriteArt::MakeSprite(name.c_str(), texture, kItemPixelsPerUnit);
     a.asset(&texture);
     a.asset(&sprite);
-    SpriteRenderer& renderer = AttachSpriteRenderer(holder, sprite, *a.spriteLook);
+    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
     renderer.SetSortingOrder(order);
     a.add(&renderer);
 }
 
-Style ItemStyle(const Colour& colour, float top, float bottom)
+SpriteArt::Style ItemStyle(const SpriteArt::Colour& colour, float top, float bottom)
 {
-    Style style;
-    style.fill = VerticalGradient(Shade(colour, 1.25f), top, Shade(colour, 0.75f), bottom);
-    style.outline = Shade(colour, 0.35f);
+    SpriteArt::Style style;
+    style.fill = SpriteArt::VerticalGradient(SpriteArt::Shade(colour, 1.25f), top, SpriteArt::Shade(colour, 0.75f), bottom);
+    style.outline = SpriteArt::Shade(colour, 0.35f);
     style.outlineWidth = 0.03f;
     style.bevelWidth = 0.05f;
     style.bevelStrength = 0.25f;
@@ -75,75 +74,75 @@ Style ItemStyle(const Colour& colour, float top, float bottom)
     return style;
 }
 
-const Colour kItemBackdropColours[kItemKinds] = {Rgb(90, 150, 220), Rgb(120, 190, 110), Rgb(220, 160, 70)};
+const SpriteArt::Colour kItemBackdropColours[kItemKinds] = {SpriteArt::Rgb(90, 150, 220), SpriteArt::Rgb(120, 190, 110), SpriteArt::Rgb(220, 160, 70)};
 
 // A round plate with a lit centre and a ring of small stars: the stage an item stands on.
-Canvas BackdropPicture(int kind)
+SpriteArt::Canvas BackdropPicture(int kind)
 {
     const float size = 3.0f;
-    Canvas canvas(static_cast<int>(size * kItemPixelsPerUnit * 0.5f), size);
-    const Colour colour = kItemBackdropColours[kind];
-    canvas.Draw(Disc(1.5f, 1.5f, 1.4f), ItemStyle(colour, 2.9f, 0.1f));
-    canvas.Draw(Disc(1.5f, 1.5f, 1.0f), RadialGradient(1.5f, 1.6f, 1.0f, WithAlpha(Rgb(255, 255, 240), 0.7f), WithAlpha(colour, 0.0f)));
+    SpriteArt::Canvas canvas(static_cast<int>(size * kItemPixelsPerUnit * 0.5f), size);
+    const SpriteArt::Colour colour = kItemBackdropColours[kind];
+    canvas.Draw(SpriteArt::Disc(1.5f, 1.5f, 1.4f), ItemStyle(colour, 2.9f, 0.1f));
+    canvas.Draw(SpriteArt::Disc(1.5f, 1.5f, 1.0f), SpriteArt::RadialGradient(1.5f, 1.6f, 1.0f, SpriteArt::WithAlpha(SpriteArt::Rgb(255, 255, 240), 0.7f), SpriteArt::WithAlpha(colour, 0.0f)));
     for (int i = 0; i < 6; ++i)
     {
         const float angle = static_cast<float>(i) * 1.0472f;
-        canvas.Draw(Star(1.5f + 1.2f * std::cos(angle), 1.5f + 1.2f * std::sin(angle), 0.11f, 0.05f, 5), Flat(Rgb(255, 245, 200)));
+        canvas.Draw(SpriteArt::Star(1.5f + 1.2f * std::cos(angle), 1.5f + 1.2f * std::sin(angle), 0.11f, 0.05f, 5), SpriteArt::Flat(SpriteArt::Rgb(255, 245, 200)));
     }
     return canvas;
 }
 
 // The item itself: a candy, a berry or a cookie.
-Canvas ItemModelPicture(int kind)
+SpriteArt::Canvas ItemModelPicture(int kind)
 {
     const float size = 1.4f;
-    Canvas canvas(static_cast<int>(size * kItemPixelsPerUnit * 0.5f), size);
+    SpriteArt::Canvas canvas(static_cast<int>(size * kItemPixelsPerUnit * 0.5f), size);
     if (kind == 0)
     {
-        canvas.Draw(Polygon({{0.1f, 0.5f}, {0.35f, 0.7f}, {0.1f, 0.9f}}), ItemStyle(Rgb(240, 90, 140), 0.9f, 0.5f));
-        canvas.Draw(Polygon({{1.3f, 0.5f}, {1.05f, 0.7f}, {1.3f, 0.9f}}), ItemStyle(Rgb(240, 90, 140), 0.9f, 0.5f));
-        canvas.Draw(Ellipse(0.7f, 0.7f, 0.4f, 0.3f), ItemStyle(Rgb(250, 110, 160), 1.0f, 0.4f));
+        canvas.Draw(SpriteArt::Polygon({{0.1f, 0.5f}, {0.35f, 0.7f}, {0.1f, 0.9f}}), ItemStyle(SpriteArt::Rgb(240, 90, 140), 0.9f, 0.5f));
+        canvas.Draw(SpriteArt::Polygon({{1.3f, 0.5f}, {1.05f, 0.7f}, {1.3f, 0.9f}}), ItemStyle(SpriteArt::Rgb(240, 90, 140), 0.9f, 0.5f));
+        canvas.Draw(SpriteArt::Ellipse(0.7f, 0.7f, 0.4f, 0.3f), ItemStyle(SpriteArt::Rgb(250, 110, 160), 1.0f, 0.4f));
     }
     else if (kind == 1)
     {
-        canvas.Draw(Disc(0.7f, 0.62f, 0.45f), ItemStyle(Rgb(160, 40, 120), 1.07f, 0.17f));
-        canvas.Draw(Polygon({{0.7f, 1.0f}, {0.95f, 1.3f}, {0.55f, 1.2f}}), ItemStyle(Rgb(80, 170, 70), 1.3f, 1.0f));
+        canvas.Draw(SpriteArt::Disc(0.7f, 0.62f, 0.45f), ItemStyle(SpriteArt::Rgb(160, 40, 120), 1.07f, 0.17f));
+        canvas.Draw(SpriteArt::Polygon({{0.7f, 1.0f}, {0.95f, 1.3f}, {0.55f, 1.2f}}), ItemStyle(SpriteArt::Rgb(80, 170, 70), 1.3f, 1.0f));
     }
     else
     {
-        canvas.Draw(Disc(0.7f, 0.7f, 0.55f), ItemStyle(Rgb(200, 140, 70), 1.25f, 0.15f));
+        canvas.Draw(SpriteArt::Disc(0.7f, 0.7f, 0.55f), ItemStyle(SpriteArt::Rgb(200, 140, 70), 1.25f, 0.15f));
         for (int i = 0; i < 5; ++i)
-            canvas.Draw(Disc(0.45f + 0.12f * static_cast<float>(i), 0.5f + 0.1f * static_cast<float>((i * 3) % 4), 0.06f), Flat(Rgb(90, 50, 30)));
+            canvas.Draw(SpriteArt::Disc(0.45f + 0.12f * static_cast<float>(i), 0.5f + 0.1f * static_cast<float>((i * 3) % 4), 0.06f), SpriteArt::Flat(SpriteArt::Rgb(90, 50, 30)));
     }
     return canvas;
 }
 
 // The little helper who cheers when the item changes.
-Canvas ReactionPicture()
+SpriteArt::Canvas ReactionPicture()
 {
     const float size = 1.6f;
-    Canvas canvas(static_cast<int>(size * kItemPixelsPerUnit * 0.5f), size);
-    canvas.Draw(Ellipse(0.8f, 0.7f, 0.6f, 0.55f), ItemStyle(Rgb(150, 110, 200), 1.25f, 0.15f));
+    SpriteArt::Canvas canvas(static_cast<int>(size * kItemPixelsPerUnit * 0.5f), size);
+    canvas.Draw(SpriteArt::Ellipse(0.8f, 0.7f, 0.6f, 0.55f), ItemStyle(SpriteArt::Rgb(150, 110, 200), 1.25f, 0.15f));
     for (float x : {0.6f, 1.0f})
     {
-        canvas.Draw(Disc(x, 0.85f, 0.13f), Flat(Rgb(255, 255, 255)));
-        canvas.Draw(Disc(x + 0.03f, 0.83f, 0.06f), Flat(Rgb(30, 20, 40)));
+        canvas.Draw(SpriteArt::Disc(x, 0.85f, 0.13f), SpriteArt::Flat(SpriteArt::Rgb(255, 255, 255)));
+        canvas.Draw(SpriteArt::Disc(x + 0.03f, 0.83f, 0.06f), SpriteArt::Flat(SpriteArt::Rgb(30, 20, 40)));
     }
-    canvas.Draw(Ellipse(0.8f, 0.45f, 0.18f, 0.1f), Flat(Rgb(120, 40, 60)));
+    canvas.Draw(SpriteArt::Ellipse(0.8f, 0.45f, 0.18f, 0.1f), SpriteArt::Flat(SpriteArt::Rgb(120, 40, 60)));
     return canvas;
 }
 
-Canvas PlatePicture(float width, float height)
+SpriteArt::Canvas PlatePicture(float width, float height)
 {
-    Canvas canvas(static_cast<int>(width * kItemPixelsPerUnit * 0.25f), static_cast<int>(height * kItemPixelsPerUnit * 0.25f), width, height);
-    canvas.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.08f, height * 0.5f - 0.08f, 0.3f), ItemStyle(Rgb(245, 235, 210), height - 0.05f, 0.05f));
+    SpriteArt::Canvas canvas(static_cast<int>(width * kItemPixelsPerUnit * 0.25f), static_cast<int>(height * kItemPixelsPerUnit * 0.25f), width, height);
+    canvas.Draw(SpriteArt::RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.08f, height * 0.5f - 0.08f, 0.3f), ItemStyle(SpriteArt::Rgb(245, 235, 210), height - 0.05f, 0.05f));
     return canvas;
 }
 
-Canvas ButtonPicture()
+SpriteArt::Canvas ButtonPicture()
 {
-    Canvas canvas(static_cast<int>(2.4f * kItemPixelsPerUnit * 0.5f), static_cast<int>(0.8f * kItemPixelsPerUnit * 0.5f), 2.4f, 0.8f);
-    canvas.Draw(RoundedRect(1.2f, 0.4f, 1.1f, 0.32f, 0.3f), ItemStyle(Rgb(90, 170, 90), 0.75f, 0.05f));
+    SpriteArt::Canvas canvas(static_cast<int>(2.4f * kItemPixelsPerUnit * 0.5f), static_cast<int>(0.8f * kItemPixelsPerUnit * 0.5f), 2.4f, 0.8f);
+    canvas.Draw(SpriteArt::RoundedRect(1.2f, 0.4f, 1.1f, 0.32f, 0.3f), ItemStyle(SpriteArt::Rgb(90, 170, 90), 0.75f, 0.05f));
     return canvas;
 }
 
@@ -153,7 +152,7 @@ plat::do2rur::Array<ZizavEngine::GameObject*>* MakeBackdrops(DailyMenuAuthoring&
     auto* backdrops = plat::do2rur::NewArray<ZizavEngine::GameObject*>(kItemKinds);
     for (int kind = 0; kind < kItemKinds; ++kind)
     {
-        const std::string name = std::string(Texts::kBackdropPrefix) + std::to_string(kind);
+        const std::string name = std::string(PreviewTexts::kBackdropPrefix) + std::to_string(kind);
         GameObject& backdrop = a.make(name.c_str(), Vector3f(0, 0, 0), &parent);
         ItemPicture(a, backdrop, prefix + name, BackdropPicture(kind), order);
         backdrop.SetActive(false);
@@ -165,13 +164,13 @@ plat::do2rur::Array<ZizavEngine::GameObject*>* MakeBackdrops(DailyMenuAuthoring&
 
 void AddItemDetailsDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
-    GameObject& dialog = a.make(Texts::kDialog, Vector3f(0, -60, 0), &flow);
+    GameObject& dialog = a.make(PreviewTexts::kDialog, Vector3f(0, -60, 0), &flow);
     GameObject& plate = a.make("Plate", Vector3f(0, 0, 0.3f), &dialog);
     ItemPicture(a, plate, "ItemDetailsPlate", PlatePicture(7.0f, 6.0f), 20);
     a.label("Title", "Your item", Vector3f(0, 2.3f, -0.1f), &dialog, 0.4f, true);
-    GameObject& anchor = a.make(Texts::kPreviewAnchor, Vector3f(0, 0.3f, -0.1f), &dialog);
-    GameObject& texts = a.make(Texts::kTextRoot, Vector3f(0, -2.0f, -0.1f), &dialog);
-    GameObject& line = a.label(Texts::kFactorLine, Texts::kFactorText, Vector3f(0, 0, 0), &texts, 0.3f, true);
+    GameObject& anchor = a.make(PreviewTexts::kPreviewAnchor, Vector3f(0, 0.3f, -0.1f), &dialog);
+    GameObject& texts = a.make(PreviewTexts::kTextRoot, Vector3f(0, -2.0f, -0.1f), &dialog);
+    GameObject& line = a.label(PreviewTexts::kFactorLine, PreviewTexts::kFactorText, Vector3f(0, 0, 0), &texts, 0.3f, true);
     auto& localized = ItemAttach<Cobblecart::LocalizedText>(a, line);
     localized.textMesh = ItemWrap<ZizavEngine::TextMesh>(*line.QueryComponent<TextRenderingPrivate::TextMesh>());
     GameObject& library = a.make("Backdrops", Vector3f(0, 0, 0), &dialog);
@@ -188,9 +187,9 @@ void AddItemDetailsDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::L
 
 void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::ItemsScreen& screen)
 {
-    GameObject& hostObject = a.make(Texts::kHost, Vector3f(0, 0, 0), nullptr);
+    GameObject& hostObject = a.make(PreviewTexts::kHost, Vector3f(0, 0, 0), nullptr);
     auto& host = ItemAttach<Cobblecart::SelectedItemHost>(a, hostObject);
-    GameObject& panelObject = a.make(Texts::kPanel, Vector3f(4.6f, 2.2f, -0.1f), &root);
+    GameObject& panelObject = a.make(PreviewTexts::kPanel, Vector3f(4.6f, 2.2f, -0.1f), &root);
     GameObject& models = a.make("Models", Vector3f(0, -30, 0), &panelObject);
     auto* first = plat::do2rur::New<Cobblecart::SelectedItem>();
     first->itemIndex = 0;
@@ -206,22 +205,22 @@ void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::It
     host.current = first;
 
     auto& panel = ItemAttach<Cobblecart::ItemPreviewPanel>(a, panelObject);
-    GameObject& previewRoot = a.make(Texts::kPreviewRoot, Vector3f(0, 0, 0), &panelObject);
+    GameObject& previewRoot = a.make(PreviewTexts::kPreviewRoot, Vector3f(0, 0, 0), &panelObject);
     panel.previewRoot = ItemWrap<ZizavEngine::Transform>(previewRoot.GetTransform());
     GameObject& library = a.make("Backdrops", Vector3f(0, -30, 0), &panelObject);
     panel.backdropPrefabs = MakeBackdrops(a, library, "Panel", 4);
-    GameObject& reaction = a.make(Texts::kReaction, Vector3f(-1.3f, -0.6f, -0.3f), &panelObject);
+    GameObject& reaction = a.make(PreviewTexts::kReaction, Vector3f(-1.3f, -0.6f, -0.3f), &panelObject);
     ItemPicture(a, reaction, "ItemReaction", ReactionPicture(), 7);
     auto& skeleton = ItemAttach<Cobblecart::SkeletonAnimation>(a, reaction);
     skeleton.animationNames = plat::do2rur::NewArray<System::String*>(1);
-    (*skeleton.animationNames)[0] = System::String::New(Texts::kReactionAnimation);
+    (*skeleton.animationNames)[0] = System::String::New(PreviewTexts::kReactionAnimation);
     skeleton.animationSeconds = plat::do2rur::NewArray<float>(1);
     (*skeleton.animationSeconds)[0] = 0.8f;
     panel.reactionCharacter = &skeleton;
 
-    GameObject& button = a.make(Texts::kDetailsButton, Vector3f(0, -1.3f, -0.2f), &panelObject);
+    GameObject& button = a.make(PreviewTexts::kDetailsButton, Vector3f(0, -1.3f, -0.2f), &panelObject);
     ItemPicture(a, button, "ItemDetailsButton", ButtonPicture(), 8);
-    a.label("Text", Texts::kDetailsButtonText, Vector3f(0, 0, -0.1f), &button, 0.25f, false);
+    a.label("Text", PreviewTexts::kDetailsButtonText, Vector3f(0, 0, -0.1f), &button, 0.25f, false);
     BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box->SetSize(Vector3f(2.2f, 0.7f, 0.2f));
     a.add(box);

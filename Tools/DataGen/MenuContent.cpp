@@ -74,6 +74,7 @@
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
+#include "Tools/DataGen/LeagueResultContent.h"
 #include "Tools/DataGen/SlotPanelContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -617,6 +618,7 @@ void MenuMakeFlow(MenuBuilder& b)
     AddEntryDialogs(daily, flow, *catalog);
     AddSlotPanel(daily, flow, *catalog);
     AddItemDetailsDialog(daily, flow, *catalog);
+    AddLeagueResultDialog(daily, flow, *catalog);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
     rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };
