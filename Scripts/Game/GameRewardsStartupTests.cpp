@@ -7,6 +7,9 @@
 // granted once, and a running unlock goes on after the new start.
 #include "Scripts/Game/GameRewardsTesting.h"
 
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+
 namespace
 {
 using namespace rewards_testing;
@@ -540,6 +543,12 @@ TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
     Cobblecart::OnlineRewardBadge::set_ClaimedCallback(nullptr);
 }
 
+int s_PickupCollected = 0;
+void CountPickupCollected()
+{
+    ++s_PickupCollected;
+}
+
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
 {
     // The level, loaded from the menu.
@@ -563,14 +572,22 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     ASSERT_TRUE(s_Harness->Step([&] {
         pickup = Cobblecart::AddComponentTo<Cobblecart::RewardBoxPickup>(NewObject("RewardBoxPickup"));
         pickup->SetBox(0, 2);
+        pickup->onCollected = ZizavEngine::Events::ZizavAction<>::Bind<&CountPickupCollected>();
+        s_PickupCollected = 0;
+        Cobblecart::ExperienceMeter::get_Instance()->set_Flag(false);
+        // The level's strip has no element at slot 2: the held slot keeps the requests. It starts
+        // hidden and active, so that the close shows it put back.
+        Cobblecart::SlotPanel::get_Instance()->HoldSlotState(2, false, true, false);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
     ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
     EXPECT_TRUE(pickup->get_Collecting());
     EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_TRUE(Cobblecart::ExperienceMeter::get_Instance()->get_Flag());
     // A second touch while the box opens is ignored.
     ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    EXPECT_EQ(1, s_PickupCollected);
     // The game slows to a stop, then the box opens over the level and is granted.
     for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
@@ -586,6 +603,9 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
     EXPECT_EQ(0, screen->get_ClosedHandlerCount());
+    EXPECT_TRUE(Cobblecart::SlotPanel::get_Instance()->GetSlotShown(2));
+    EXPECT_FALSE(Cobblecart::SlotPanel::get_Instance()->GetSlotActive(2));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SlotPanel::get_Instance()->ReleaseSlotState(2); }));
     ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
     EXPECT_FALSE(pickup->get_Collecting());
     EXPECT_FALSE(pickup->get_Collected());
