@@ -4,6 +4,7 @@
 #include "Scripts/Game/GameRewardsTesting.h"
 
 #include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/Social.h"
 
 namespace
 {
@@ -51,6 +52,11 @@ TEST_F(GameServicesStartup, ThePluginsAchievementAnswerCallsTheFirstWaitingCompl
 }
 
 int s_SignIns = 0;
+int s_ScoreAnswers = 0;
+void OnScoreReported(bool success)
+{
+    s_ScoreAnswers += success ? 1 : 100;
+}
 void OnGameCenterSignedIn(System::Object*, bool success)
 {
     s_SignIns += success ? 1 : 0;
@@ -68,23 +74,29 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
             Cobblecart::AddComponentTo<Cobblecart::AchievementStore>(NewObject("Achievements"));
         ASSERT_NE(nullptr, Cobblecart::AchievementStore::get_Instance());
         Cobblecart::AchievementStore::get_Instance()->SetProgress(stored, 40.0, false, false);
-        service = Cobblecart::AddComponentTo<Cobblecart::GameCenterService>(NewObject("GameCenter"));
+        // The data set's service, on the boot flow.
+        service = Cobblecart::GameCenterService::get_Instance();
+        ASSERT_NE(nullptr, service);
+        EXPECT_EQ(Manifest::Social::kGameCenterObject, Text(service->get_gameObject()->get_name()));
         Cobblecart::GameCenterService::add_Authenticated(nullptr, &OnGameCenterSignedIn);
-        // Signed out: nothing is sent, and showing the achievements asks for a sign-in.
+    }));
+    ASSERT_NE(nullptr, service);
+    // The main menu's flow state started the sign-in; until it answers nothing is sent.
+    for (int frame = 0; frame < 600 && LocalPlayerFake::AuthenticationsStarted() == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(service->get_SignInStarted());
+    EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
+    ASSERT_FALSE(Cobblecart::GameCenterService::get_IsAuthenticated());
+    ASSERT_TRUE(s_Harness->Step([&] {
         service->ReportProgress(later, 10.0);
         EXPECT_EQ(0, service->get_QueueCount());
     }));
-    EXPECT_EQ(0, LocalPlayerFake::AuthenticationsStarted());
-    // Only the first record of the first menu's flow state starts the sign-in.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection}); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(service->get_SignInStarted());
+    // Only the first record of the first menu's flow state started it: later ones do nothing.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
+        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection});
         Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
     }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_TRUE(service->get_SignInStarted());
+    ASSERT_TRUE(s_Harness->Frames(150));
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
     ASSERT_TRUE(s_Harness->Step([] { LocalPlayerFake::FinishSignIn(true); }));
     GameCenterFake::WaitForCompletions();
@@ -119,6 +131,19 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
     const Cobblecart::AchievementProgress kept = Cobblecart::AchievementStore::get_Instance()->GetProgress(later);
     EXPECT_EQ(100.0, kept.percent);
     EXPECT_TRUE(kept.isAnnounced);
+
+    // A score reaches the data set's leaderboard and its callback hears the answer.
+    s_ScoreAnswers = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { service->ReportScore(1234, Manifest::Social::kStarsLeaderboard, ZizavEngine::Events::ZizavAction<bool>::Bind<&OnScoreReported>()); }));
+    for (int frame = 0; frame < 40 && s_ScoreAnswers == 0; ++frame)
+    {
+        GameCenterFake::WaitForCompletions();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_EQ(1, s_ScoreAnswers);
+    ASSERT_FALSE(GameCenterFake::ReportedScores().empty());
+    EXPECT_EQ(Manifest::Social::kStarsLeaderboard, GameCenterFake::ReportedScores().back().leaderboardIdentifier);
+    EXPECT_EQ(1234, GameCenterFake::ReportedScores().back().value);
     Cobblecart::GameCenterService::remove_Authenticated(nullptr, &OnGameCenterSignedIn);
 }
 

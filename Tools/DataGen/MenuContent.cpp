@@ -73,6 +73,7 @@
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/GameCenterContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
 #include "Tools/DataGen/LeagueResultContent.h"
 #include "Tools/DataGen/SlotPanelContent.h"
@@ -619,6 +620,7 @@ void MenuMakeFlow(MenuBuilder& b)
     AddSlotPanel(daily, flow, *catalog);
     AddItemDetailsDialog(daily, flow, *catalog);
     AddLeagueResultDialog(daily, flow, *catalog);
+    AddGameCenterService(daily, flow);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
     rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };
