@@ -1506,6 +1506,19 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
     EXPECT_EQ(1, dialog->previewAnchor->get_childCount());
     EXPECT_EQ("Each feed fills 25% more", TextOf(line));
     ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+
+    // With nothing selected the panel keeps what it shows and the dialog closes again at once,
+    // its old preview gone and no new one made.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->SetCurrent(nullptr);
+        panel->OpenDetails();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, panel->get_RefreshCount());
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(nullptr, dialog->get_PreviewInstance());
+    EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
     Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
     ASSERT_NE(nullptr, ReloadMenu(nullptr));
 }

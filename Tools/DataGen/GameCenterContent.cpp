@@ -3,6 +3,7 @@
 #include "Content/Manifest/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
