@@ -189,7 +189,8 @@ void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::It
 {
     GameObject& hostObject = a.make(PreviewTexts::kHost, Vector3f(0, 0, 0), nullptr);
     auto& host = ItemAttach<Cobblecart::SelectedItemHost>(a, hostObject);
-    GameObject& panelObject = a.make(PreviewTexts::kPanel, Vector3f(4.6f, 2.2f, -0.1f), &root);
+    // Left of the creature, clear of the boost offer on the right and the item row below.
+    GameObject& panelObject = a.make(PreviewTexts::kPanel, Vector3f(-5.6f, 1.2f, -0.1f), &root);
     GameObject& models = a.make("Models", Vector3f(0, -30, 0), &panelObject);
     auto* first = plat::do2rur::New<Cobblecart::SelectedItem>();
     first->itemIndex = 0;
