@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -32,6 +33,14 @@ namespace PreviewTexts = Manifest::ItemPreview;
 constexpr float kItemPixelsPerUnit = 120.0f;
 constexpr int kItemKinds = 3;
 
+// A dialog's text draws over the dialog's plate.
+GameObject& ItemDialogText(GameObject& label)
+{
+    if (Renderer* renderer = label.QueryComponent<Renderer>())
+        renderer->SetSortingOrder(25);
+    return label;
+}
+
 template<class T>
 T& ItemAttach(DailyMenuAuthoring& a, GameObject& gameObject)
 {
@@ -48,10 +57,12 @@ T* ItemWrap(Object& object)
     return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
 }
 
-void ItemPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, int order)
+// The canvases are drawn at a share of the full density: the sprite takes the same share, so
+// that one canvas unit is one unit in the scene.
+void ItemPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, int order, float density = 0.5f)
 {
     Texture2D& texture = SpriteArt::MakeTexture(name.c_str(), canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name.c_str(), texture, kItemPixelsPerUnit);
+    Sprite& sprite = SpriteArt::MakeSprite(name.c_str(), texture, kItemPixelsPerUnit * density);
     a.asset(&texture);
     a.asset(&sprite);
     SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
@@ -166,11 +177,11 @@ void AddItemDetailsDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::L
 {
     GameObject& dialog = a.make(PreviewTexts::kDialog, Vector3f(0, -60, 0), &flow);
     GameObject& plate = a.make("Plate", Vector3f(0, 0, 0.3f), &dialog);
-    ItemPicture(a, plate, "ItemDetailsPlate", PlatePicture(7.0f, 6.0f), 20);
-    a.label("Title", "Your item", Vector3f(0, 2.3f, -0.1f), &dialog, 0.4f, true);
+    ItemPicture(a, plate, "ItemDetailsPlate", PlatePicture(7.0f, 6.0f), 20, 0.25f);
+    ItemDialogText(a.label("Title", "Your item", Vector3f(0, 2.3f, -0.1f), &dialog, 0.22f, true));
     GameObject& anchor = a.make(PreviewTexts::kPreviewAnchor, Vector3f(0, 0.3f, -0.1f), &dialog);
     GameObject& texts = a.make(PreviewTexts::kTextRoot, Vector3f(0, -2.0f, -0.1f), &dialog);
-    GameObject& line = a.label(PreviewTexts::kFactorLine, PreviewTexts::kFactorText, Vector3f(0, 0, 0), &texts, 0.3f, true);
+    GameObject& line = ItemDialogText(a.label(PreviewTexts::kFactorLine, PreviewTexts::kFactorText, Vector3f(0, 0, 0), &texts, 0.15f, true));
     auto& localized = ItemAttach<Cobblecart::LocalizedText>(a, line);
     localized.textMesh = ItemWrap<ZizavEngine::TextMesh>(*line.QueryComponent<TextRenderingPrivate::TextMesh>());
     GameObject& library = a.make("Backdrops", Vector3f(0, 0, 0), &dialog);
@@ -198,7 +209,7 @@ void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::It
     {
         const std::string name = std::string(Manifest::Rewards::kCollectibleNames[kind]) + "Model";
         GameObject& model = a.make(name.c_str(), Vector3f(0, 0, 0), &models);
-        ItemPicture(a, model, "Item" + name, ItemModelPicture(kind), 6);
+        ItemPicture(a, model, "Item" + name, ItemModelPicture(kind), 30);
         model.SetActive(false);
         if (kind == 0)
             first->model = ItemWrap<ZizavEngine::GameObject>(model);
@@ -220,8 +231,9 @@ void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::It
     panel.reactionCharacter = &skeleton;
 
     GameObject& button = a.make(PreviewTexts::kDetailsButton, Vector3f(0, -1.3f, -0.2f), &panelObject);
-    ItemPicture(a, button, "ItemDetailsButton", ButtonPicture(), 8);
-    a.label("Text", PreviewTexts::kDetailsButtonText, Vector3f(0, 0, -0.1f), &button, 0.25f, false);
+    // Under its label, which menu labels draw at order 5.
+    ItemPicture(a, button, "ItemDetailsButton", ButtonPicture(), 4);
+    a.label("Text", PreviewTexts::kDetailsButtonText, Vector3f(0, 0, -0.1f), &button, 0.12f, false);
     BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box->SetSize(Vector3f(2.2f, 0.7f, 0.2f));
     a.add(box);

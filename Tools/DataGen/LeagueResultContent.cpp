@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -22,6 +23,14 @@ namespace
 namespace ResultTexts = Manifest::Leagues;
 constexpr float kResultPixelsPerUnit = 120.0f;
 constexpr int kTierCount = 7;
+
+// A dialog's text draws over the dialog's plate.
+GameObject& ResultDialogText(GameObject& label)
+{
+    if (Renderer* renderer = label.QueryComponent<Renderer>())
+        renderer->SetSortingOrder(25);
+    return label;
+}
 
 template<class T>
 T& ResultAttach(DailyMenuAuthoring& a, GameObject& gameObject)
@@ -98,11 +107,11 @@ void AddLeagueResultDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::
     GameObject& dialog = a.make("LeagueResultDialog", Vector3f(0, -70, 0), &flow);
     GameObject& plate = a.make("Plate", Vector3f(0, 0, 0.3f), &dialog);
     ResultPicture(a, plate, "LeagueResultPlate", ResultPlatePicture(), kResultPixelsPerUnit * 0.25f, 20);
-    a.label(ResultTexts::kResultTitleChild, ResultTexts::kResultTitleFormat, Vector3f(0, 2.4f, -0.1f), &dialog, 0.4f, false);
-    a.label(ResultTexts::kResultScoreChild, ResultTexts::kResultScoreFormat, Vector3f(-1.6f, 0.3f, -0.1f), &dialog, 0.28f, false);
-    a.label(ResultTexts::kResultRewardChild, ResultTexts::kResultRewardFormat, Vector3f(-1.6f, -0.8f, -0.1f), &dialog, 0.28f, false);
-    GameObject& shown = a.label("RewardShown", "Coins on the way!", Vector3f(0, -2.2f, -0.1f), &dialog, 0.28f, false);
-    GameObject& pending = a.label("RewardPending", "Well played!", Vector3f(0, -2.2f, -0.1f), &dialog, 0.28f, false);
+    ResultDialogText(a.label(ResultTexts::kResultTitleChild, ResultTexts::kResultTitleFormat, Vector3f(0, 2.3f, -0.1f), &dialog, 0.22f, false));
+    ResultDialogText(a.label(ResultTexts::kResultScoreChild, ResultTexts::kResultScoreFormat, Vector3f(-1.4f, 0.5f, -0.1f), &dialog, 0.15f, false));
+    ResultDialogText(a.label(ResultTexts::kResultRewardChild, ResultTexts::kResultRewardFormat, Vector3f(-1.4f, -0.6f, -0.1f), &dialog, 0.15f, false));
+    GameObject& shown = ResultDialogText(a.label("RewardShown", "Coins on the way!", Vector3f(0, -2.2f, -0.1f), &dialog, 0.15f, false));
+    GameObject& pending = ResultDialogText(a.label("RewardPending", "Well played!", Vector3f(0, -2.2f, -0.1f), &dialog, 0.15f, false));
     auto& result = ResultAttach<Cobblecart::LeagueResultDialog>(a, dialog);
     result.titleKey = System::String::New(ResultTexts::kResultTitleFormat);
     result.scoreKey = System::String::New(ResultTexts::kResultScoreFormat);
@@ -121,13 +130,13 @@ void AddLeagueResultDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::
     for (int tier = 0; tier < kTierCount; ++tier)
     {
         GameObject& skin = a.make(ResultTexts::kTierNames[tier], Vector3f(0, 0, 0), &character);
-        ResultPicture(a, skin, std::string("LeagueMedal") + ResultTexts::kTierNames[tier], MedalPicture(kTierColours[tier], tier), kResultPixelsPerUnit, 22);
+        ResultPicture(a, skin, std::string("LeagueMedal") + ResultTexts::kTierNames[tier], MedalPicture(kTierColours[tier], tier), kResultPixelsPerUnit * 0.5f, 22);
         skin.SetActive(false);
         (*skeleton.skinObjects)[tier] = ResultWrap<ZizavEngine::GameObject>(skin);
     }
     result.tierCharacter = &skeleton;
     GameObject& noRank = a.make("NoRank", Vector3f(1.8f, 0.0f, -0.2f), &dialog);
-    ResultPicture(a, noRank, "LeagueMedalNone", MedalPicture(SpriteArt::Rgb(120, 120, 130), 0), kResultPixelsPerUnit, 22);
+    ResultPicture(a, noRank, "LeagueMedalNone", MedalPicture(SpriteArt::Rgb(120, 120, 130), 0), kResultPixelsPerUnit * 0.5f, 22);
     noRank.SetActive(false);
     result.noRankObject = ResultWrap<ZizavEngine::GameObject>(noRank);
     dialog.SetActive(false);
