@@ -9,6 +9,10 @@
 
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/ui/CenteredRow.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 
 namespace
 {
@@ -442,6 +446,68 @@ TEST_F(GameRewardsStartup, TheSmallMenuPiecesLayOutFadeFillTheirTokenAndSpawnOne
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(2.0f, popup->get_transform()->get_position().y);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(popup->get_gameObject()); }));
+}
+
+TEST_F(GameRewardsStartup, ACenteredRowCentresItsShownPartsByTheirScaledWidthAndLaysOutAgainForANewScreen)
+{
+    Cobblecart::CenteredRow* row = nullptr;
+    std::vector<Cobblecart::PartVisibility*> parts;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = NewObject("PartRow");
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {4.0f, 1.0f, 0.0f});
+        row = Cobblecart::AddComponentTo<Cobblecart::CenteredRow>(holder);
+        // 192 pixels of the reference screen are 5 units; the third part is twice as wide.
+        for (int i = 0; i < 3; ++i)
+        {
+            ZizavEngine::GameObject* object = NewObject(("Part" + std::to_string(i)).c_str());
+            auto* sprite = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(object);
+            sprite->width = i == 2 ? 384 : 192;
+            sprite->height = 192;
+            auto* part = Cobblecart::AddComponentTo<Cobblecart::PartVisibility>(object);
+            part->colliders = ArrayOf<ZizavEngine::Collider*>({Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)});
+            part->renderers = ArrayOf<ZizavEngine::Renderer*>({Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object)});
+            part->SetShown(true);
+            parts.push_back(part);
+        }
+        row->Add(parts[0]);
+        EXPECT_FLOAT_EQ(4.0f, parts[0]->get_transform()->get_position().x);
+        row->Add(parts[1]);
+        row->Add(parts[2]);
+        EXPECT_EQ(3, row->get_Count());
+        EXPECT_FLOAT_EQ(-3.5f, parts[0]->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(1.5f, parts[1]->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(9.0f, parts[2]->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(1.0f, parts[2]->get_transform()->get_position().y);
+
+        // A hidden part turns its collider and renderer off and takes no place.
+        parts[1]->SetShown(false);
+        EXPECT_FALSE(parts[1]->get_IsShown());
+        EXPECT_FALSE(parts[1]->colliders->operator[](0)->get_enabled());
+        EXPECT_FALSE(parts[1]->renderers->operator[](0)->get_enabled());
+        EXPECT_TRUE(parts[0]->renderers->operator[](0)->get_enabled());
+        parts[1]->SetValue(37);
+        EXPECT_EQ(37, parts[1]->get_Value());
+        EXPECT_FLOAT_EQ(0.37f, parts[1]->get_Fraction());
+        EXPECT_TRUE(parts[1]->get_IsPartSide());
+    }));
+    // The same screen keeps the old places; a new screen size lays the shown parts out again.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FLOAT_EQ(-3.5f, parts[0]->get_transform()->get_position().x);
+    const std::int32_t width = ZizavEngine::Screen::get_width();
+    const std::int32_t height = ZizavEngine::Screen::get_height();
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Screen::SetResolution(width + 64, height, false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(width + 64, ZizavEngine::Screen::get_width());
+    EXPECT_FLOAT_EQ(-1.0f, parts[0]->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(6.5f, parts[2]->get_transform()->get_position().x);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Screen::SetResolution(width, height, false);
+        ZizavEngine::Object::Destroy(row->get_gameObject());
+        for (Cobblecart::PartVisibility* part : parts)
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(width, ZizavEngine::Screen::get_width());
 }
 
 TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonBox)
