@@ -50,6 +50,7 @@
 #include "Content/Manifest/Indicators.h"
 #include "Content/Manifest/ItemBurst.h"
 #include "Content/Manifest/ItemGroups.h"
+#include "Content/Manifest/ItemPreview.h"
 #include "Content/Manifest/Items.h"
 #include "Content/Manifest/KeyedCounters.h"
 #include "Content/Manifest/KeyedEntries.h"

@@ -28,6 +28,10 @@ inline constexpr const char* kResultScoreFormat = "Your score: {0}";
 inline constexpr const char* kResultRewardFormat = "Your reward: {0} coins";
 inline constexpr const char* kTierNames[7] = {"Bronze", "Silver", "Gold", "Platinum", "Diamond", "Master", "Champion"};
 inline constexpr const char* kResultAnimation = "cheer";
+// The result dialog's texts, by the names of their objects.
+inline constexpr const char* kResultTitleChild = "ResultTitle";
+inline constexpr const char* kResultScoreChild = "ResultScore";
+inline constexpr const char* kResultRewardChild = "ResultReward";
 inline constexpr const char* kPayObjectName = "LeagueRewardSource";
 inline constexpr const char* kPlaceCountFormat = "cobblecart.league.places{0}";
 inline constexpr const char* kWeeksPlayedKey = "cobblecart.league.weeks";

@@ -5,6 +5,7 @@
 // once, and draws the next day's set when the game clock passes midnight; the board opens the
 // challenge popup, whose slots reveal a challenge by a watched video and whose pictures come
 // from the asset service. The reachability check resolves and probes the local address only.
+// The items screen shows the selected item on its panel and, larger, in its details dialog.
 // Runs in a process of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
@@ -13,6 +14,7 @@
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Daily.h"
 #include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/ItemPreview.h"
 #include "Content/Manifest/Items.h"
 #include "Content/Manifest/MenuExtras.h"
 #include "Content/Manifest/Menus.h"
@@ -46,6 +48,7 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -60,10 +63,12 @@
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/ui/ItemPreview.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 
@@ -1372,5 +1377,129 @@ TEST_F(DailyStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheGiftB
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     Cobblecart::NetworkTimeService::set_Current(&s_Time);
     EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance());
+}
+TEST(ItemDetailsPercent, TheTunedFactorReadsAsThePercentAboveOne)
+{
+    const struct
+    {
+        float value;
+        std::int32_t percent;
+    } cases[] = {{1.0f, 0}, {0.0f, 0}, {1.25f, 25}, {2.0f, 100}, {0.5f, -50}, {1.004f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.percent, Cobblecart::ItemDetailsDialog::PercentOf(c.value)) << c.value;
+}
+
+TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogShowsItLargerWithTheTunedPercent)
+{
+    namespace Extras = Manifest::MenuExtras;
+    namespace Preview = Manifest::ItemPreview;
+    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "1.25");
+        Cobblecart::GameProgress::AddItems(Manifest::Rewards::kCollectibleNames[0], 1);
+    }));
+    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu());
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Extras::kItemsButton)));
+    Cobblecart::ItemPreviewPanel* panel = nullptr;
+    for (int frame = 0; frame < 1500 && panel == nullptr; ++frame)
+    {
+        if (ActiveScene() == Manifest::Items::kItemsScene)
+            if (std::vector<Cobblecart::ItemPreviewPanel*> found = AllOf<Cobblecart::ItemPreviewPanel>(); !found.empty())
+                panel = found[0];
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* host = Cobblecart::GenericSingleton<Cobblecart::SelectedItemHost>::GetInstance();
+    ASSERT_NE(nullptr, host);
+    ASSERT_NE(nullptr, host->get_Current());
+
+    // The first item on its backdrop: the model in front, the backdrop at half size; the
+    // character plays its reaction once.
+    ZizavEngine::Transform* root = panel->previewRoot;
+    const auto expectPreview = [&](int index, const char* item) {
+        ASSERT_EQ(2, root->get_childCount());
+        ZizavEngine::Transform* model = root->GetChild(0);
+        ZizavEngine::Transform* backdrop = root->GetChild(1);
+        EXPECT_EQ(std::string(item) + "Model(Clone)", Text(model->get_gameObject()->get_name()));
+        EXPECT_TRUE(model->get_gameObject()->get_activeSelf());
+        EXPECT_FLOAT_EQ(-0.5f, model->get_localPosition().z);
+        EXPECT_EQ(std::string(Preview::kBackdropPrefix) + std::to_string(index) + "(Clone)", Text(backdrop->get_gameObject()->get_name()));
+        EXPECT_FLOAT_EQ(0.5f, backdrop->get_localScale().x);
+        EXPECT_FLOAT_EQ(0.0f, backdrop->get_localPosition().z);
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(backdrop->get_gameObject()));
+    };
+    expectPreview(0, Manifest::Rewards::kCollectibleNames[0]);
+    EXPECT_EQ(1, panel->get_RefreshCount());
+    ASSERT_NE(nullptr, panel->reactionCharacter);
+    EXPECT_TRUE(panel->reactionCharacter->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Preview::kReactionAnimation, Text(panel->reactionCharacter->get_Current()));
+    EXPECT_FALSE(panel->reactionCharacter->get_CurrentLoop());
+
+    // Each change of the selection rebuilds the preview once, with the new item's backdrop.
+    ZizavEngine::Transform* models = panel->get_transform()->Find(System::String::New("Models"));
+    ASSERT_NE(nullptr, models);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->HideReaction();
+        auto* next = plat::do2rur::New<Cobblecart::SelectedItem>();
+        next->itemIndex = 2;
+        next->model = models->GetChild(2)->get_gameObject();
+        host->SetCurrent(next);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, panel->get_RefreshCount());
+    expectPreview(2, Manifest::Rewards::kCollectibleNames[2]);
+    EXPECT_TRUE(panel->reactionCharacter->get_gameObject()->get_activeSelf());
+
+    // The button opens the details in front of the camera: the item larger on its backdrop, on
+    // the dialog's layer, and the tuned 1.25 quoted as 25 percent.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Preview::kDetailsButton)));
+    Cobblecart::ItemDetailsDialog* dialog = panel->get_DetailsDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_FLOAT_EQ(camera->get_transform()->get_position().z + 5.0f, dialog->get_transform()->get_position().z);
+    ZizavEngine::GameObject* shown = dialog->get_PreviewInstance();
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_EQ(std::string(Preview::kBackdropPrefix) + "2(Clone)", Text(shown->get_name()));
+    EXPECT_FLOAT_EQ(0.7f, shown->get_transform()->get_localScale().x);
+    ASSERT_EQ(1, shown->get_transform()->get_childCount());
+    ZizavEngine::Transform* big = shown->get_transform()->GetChild(0);
+    EXPECT_FLOAT_EQ(-0.1f, big->get_localPosition().z);
+    EXPECT_FLOAT_EQ(1.0f, big->get_localScale().x);
+    EXPECT_EQ(dialog->get_gameObject()->get_layer(), big->get_gameObject()->get_layer());
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(big->get_gameObject());
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(Preview::kSortingLayer, Text(drawn->get_sortingLayerName()));
+    ZizavEngine::GameObject* line = ChildOf(dialog->textRoot->get_gameObject(), Preview::kFactorLine);
+    EXPECT_EQ("Each feed fills 25% more", TextOf(line));
+
+    // Reopened, the dialog replaces its preview instead of stacking a second one.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenDetails(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(dialog, panel->get_DetailsDialog());
+    EXPECT_FALSE(IsAlive(shown));
+    EXPECT_EQ(1, dialog->previewAnchor->get_childCount());
+    EXPECT_EQ("Each feed fills 25% more", TextOf(line));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+
+    // With nothing selected the panel keeps what it shows and the dialog closes again at once,
+    // its old preview gone and no new one made.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->SetCurrent(nullptr);
+        panel->OpenDetails();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, panel->get_RefreshCount());
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(nullptr, dialog->get_PreviewInstance());
+    EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
+    Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
+    ASSERT_NE(nullptr, ReloadMenu(nullptr));
 }
 }

@@ -20,6 +20,10 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/promo/HouseAdPopup.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/ui/CenteredRow.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 
 namespace
 {
@@ -646,6 +650,68 @@ TEST_F(GameRewardsStartup, TheSmallMenuPiecesLayOutFadeFillTheirTokenAndSpawnOne
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(popup->get_gameObject()); }));
 }
 
+TEST_F(GameRewardsStartup, ACenteredRowCentresItsShownPartsByTheirScaledWidthAndLaysOutAgainForANewScreen)
+{
+    Cobblecart::CenteredRow* row = nullptr;
+    std::vector<Cobblecart::PartVisibility*> parts;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = NewObject("PartRow");
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {4.0f, 1.0f, 0.0f});
+        row = Cobblecart::AddComponentTo<Cobblecart::CenteredRow>(holder);
+        // 192 pixels of the reference screen are 5 units; the third part is twice as wide.
+        for (int i = 0; i < 3; ++i)
+        {
+            ZizavEngine::GameObject* object = NewObject(("Part" + std::to_string(i)).c_str());
+            auto* sprite = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(object);
+            sprite->width = i == 2 ? 384 : 192;
+            sprite->height = 192;
+            auto* part = Cobblecart::AddComponentTo<Cobblecart::PartVisibility>(object);
+            part->colliders = ArrayOf<ZizavEngine::Collider*>({Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)});
+            part->renderers = ArrayOf<ZizavEngine::Renderer*>({Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object)});
+            part->SetShown(true);
+            parts.push_back(part);
+        }
+        row->Add(parts[0]);
+        EXPECT_FLOAT_EQ(4.0f, parts[0]->get_transform()->get_position().x);
+        row->Add(parts[1]);
+        row->Add(parts[2]);
+        EXPECT_EQ(3, row->get_Count());
+        EXPECT_FLOAT_EQ(-3.5f, parts[0]->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(1.5f, parts[1]->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(9.0f, parts[2]->get_transform()->get_position().x);
+        EXPECT_FLOAT_EQ(1.0f, parts[2]->get_transform()->get_position().y);
+
+        // A hidden part turns its collider and renderer off and takes no place.
+        parts[1]->SetShown(false);
+        EXPECT_FALSE(parts[1]->get_IsShown());
+        EXPECT_FALSE(parts[1]->colliders->operator[](0)->get_enabled());
+        EXPECT_FALSE(parts[1]->renderers->operator[](0)->get_enabled());
+        EXPECT_TRUE(parts[0]->renderers->operator[](0)->get_enabled());
+        parts[1]->SetValue(37);
+        EXPECT_EQ(37, parts[1]->get_Value());
+        EXPECT_FLOAT_EQ(0.37f, parts[1]->get_Fraction());
+        EXPECT_TRUE(parts[1]->get_IsPartSide());
+    }));
+    // The same screen keeps the old places; a new screen size lays the shown parts out again.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FLOAT_EQ(-3.5f, parts[0]->get_transform()->get_position().x);
+    const std::int32_t width = ZizavEngine::Screen::get_width();
+    const std::int32_t height = ZizavEngine::Screen::get_height();
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Screen::SetResolution(width + 64, height, false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(width + 64, ZizavEngine::Screen::get_width());
+    EXPECT_FLOAT_EQ(-1.0f, parts[0]->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(6.5f, parts[2]->get_transform()->get_position().x);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Screen::SetResolution(width, height, false);
+        ZizavEngine::Object::Destroy(row->get_gameObject());
+        for (Cobblecart::PartVisibility* part : parts)
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(width, ZizavEngine::Screen::get_width());
+}
+
 TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonBox)
 {
     Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
@@ -745,6 +811,12 @@ TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
     Cobblecart::OnlineRewardBadge::set_ClaimedCallback(nullptr);
 }
 
+int s_PickupCollected = 0;
+void CountPickupCollected()
+{
+    ++s_PickupCollected;
+}
+
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
 {
     // The level, loaded from the menu.
@@ -768,14 +840,22 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     ASSERT_TRUE(s_Harness->Step([&] {
         pickup = Cobblecart::AddComponentTo<Cobblecart::RewardBoxPickup>(NewObject("RewardBoxPickup"));
         pickup->SetBox(0, 2);
+        pickup->onCollected = ZizavEngine::Events::ZizavAction<>::Bind<&CountPickupCollected>();
+        s_PickupCollected = 0;
+        Cobblecart::ExperienceMeter::get_Instance()->set_Flag(false);
+        // The level's strip has no element at slot 2: the held slot keeps the requests. It starts
+        // hidden and active, so that the close shows it put back.
+        Cobblecart::SlotPanel::get_Instance()->HoldSlotState(2, false, true, false);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
     ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
     EXPECT_TRUE(pickup->get_Collecting());
     EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_TRUE(Cobblecart::ExperienceMeter::get_Instance()->get_Flag());
     // A second touch while the box opens is ignored.
     ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    EXPECT_EQ(1, s_PickupCollected);
     // The game slows to a stop, then the box opens over the level and is granted.
     for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
@@ -791,6 +871,9 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
     EXPECT_EQ(0, screen->get_ClosedHandlerCount());
+    EXPECT_TRUE(Cobblecart::SlotPanel::get_Instance()->GetSlotShown(2));
+    EXPECT_FALSE(Cobblecart::SlotPanel::get_Instance()->GetSlotActive(2));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SlotPanel::get_Instance()->ReleaseSlotState(2); }));
     ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
     EXPECT_FALSE(pickup->get_Collecting());
     EXPECT_FALSE(pickup->get_Collected());

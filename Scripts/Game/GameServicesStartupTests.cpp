@@ -3,6 +3,9 @@
 // its days, rows and results, and the social login.
 #include "Scripts/Game/GameRewardsTesting.h"
 
+#include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/Social.h"
+
 namespace
 {
 using namespace rewards_testing;
@@ -49,6 +52,11 @@ TEST_F(GameServicesStartup, ThePluginsAchievementAnswerCallsTheFirstWaitingCompl
 }
 
 int s_SignIns = 0;
+int s_ScoreAnswers = 0;
+void OnScoreReported(bool success)
+{
+    s_ScoreAnswers += success ? 1 : 100;
+}
 void OnGameCenterSignedIn(System::Object*, bool success)
 {
     s_SignIns += success ? 1 : 0;
@@ -66,23 +74,29 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
             Cobblecart::AddComponentTo<Cobblecart::AchievementStore>(NewObject("Achievements"));
         ASSERT_NE(nullptr, Cobblecart::AchievementStore::get_Instance());
         Cobblecart::AchievementStore::get_Instance()->SetProgress(stored, 40.0, false, false);
-        service = Cobblecart::AddComponentTo<Cobblecart::GameCenterService>(NewObject("GameCenter"));
+        // The data set's service, on the boot flow.
+        service = Cobblecart::GameCenterService::get_Instance();
+        ASSERT_NE(nullptr, service);
+        EXPECT_EQ(Manifest::Social::kGameCenterObject, Text(service->get_gameObject()->get_name()));
         Cobblecart::GameCenterService::add_Authenticated(nullptr, &OnGameCenterSignedIn);
-        // Signed out: nothing is sent, and showing the achievements asks for a sign-in.
+    }));
+    ASSERT_NE(nullptr, service);
+    // The main menu's flow state started the sign-in; until it answers nothing is sent.
+    for (int frame = 0; frame < 600 && LocalPlayerFake::AuthenticationsStarted() == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(service->get_SignInStarted());
+    EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
+    ASSERT_FALSE(Cobblecart::GameCenterService::get_IsAuthenticated());
+    ASSERT_TRUE(s_Harness->Step([&] {
         service->ReportProgress(later, 10.0);
         EXPECT_EQ(0, service->get_QueueCount());
     }));
-    EXPECT_EQ(0, LocalPlayerFake::AuthenticationsStarted());
-    // Only the first record of the first menu's flow state starts the sign-in.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection}); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(service->get_SignInStarted());
+    // Only the first record of the first menu's flow state started it: later ones do nothing.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
+        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection});
         Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
     }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_TRUE(service->get_SignInStarted());
+    ASSERT_TRUE(s_Harness->Frames(150));
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
     ASSERT_TRUE(s_Harness->Step([] { LocalPlayerFake::FinishSignIn(true); }));
     GameCenterFake::WaitForCompletions();
@@ -117,6 +131,19 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
     const Cobblecart::AchievementProgress kept = Cobblecart::AchievementStore::get_Instance()->GetProgress(later);
     EXPECT_EQ(100.0, kept.percent);
     EXPECT_TRUE(kept.isAnnounced);
+
+    // A score reaches the data set's leaderboard and its callback hears the answer.
+    s_ScoreAnswers = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { service->ReportScore(1234, Manifest::Social::kStarsLeaderboard, ZizavEngine::Events::ZizavAction<bool>::Bind<&OnScoreReported>()); }));
+    for (int frame = 0; frame < 40 && s_ScoreAnswers == 0; ++frame)
+    {
+        GameCenterFake::WaitForCompletions();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_EQ(1, s_ScoreAnswers);
+    ASSERT_FALSE(GameCenterFake::ReportedScores().empty());
+    EXPECT_EQ(Manifest::Social::kStarsLeaderboard, GameCenterFake::ReportedScores().back().leaderboardIdentifier);
+    EXPECT_EQ(1234, GameCenterFake::ReportedScores().back().value);
     Cobblecart::GameCenterService::remove_Authenticated(nullptr, &OnGameCenterSignedIn);
 }
 
@@ -612,9 +639,13 @@ TEST_F(GameServicesStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
             ZizavEngine::GameObject* object = NewObject("LeagueResult");
             object->SetActive(false);
             dialog = Cobblecart::AddComponentTo<Cobblecart::LeagueResultDialog>(object);
-            dialog->titleText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Title", object));
-            dialog->scoreText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Score", object));
-            dialog->rewardText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Reward", object));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Leagues::kResultTitleChild, object));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Leagues::kResultScoreChild, object));
+            // A second score text, deeper down and inactive, is filled too.
+            ZizavEngine::GameObject* deep = NewObject(Manifest::Leagues::kResultScoreChild, NewObject("Inner", object));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(deep);
+            deep->SetActive(false);
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(Manifest::Leagues::kResultRewardChild, object));
             dialog->rewardShownObject = NewObject("Shown", object);
             dialog->rewardPendingObject = NewObject("Pending", object);
             dialog->noRankObject = NewObject("NoRank", object);
@@ -625,7 +656,9 @@ TEST_F(GameServicesStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
     };
     Cobblecart::LeagueResultDialog* dialog = makeDialog();
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ("Week " + std::to_string(Cobblecart::LeagueRules::CurrentWeek() - 1) + " is over", Text(dialog->titleText->get_text()));
+    ASSERT_EQ(1, dialog->get_TitleText()->Length());
+    ASSERT_EQ(2, dialog->get_ScoreText()->Length());
+    EXPECT_EQ("Week " + std::to_string(Cobblecart::LeagueRules::CurrentWeek() - 1) + " is over", Text((*dialog->get_TitleText())[0]->get_text()));
     ASSERT_TRUE(s_Harness->Step([&] { dialog->Show(-1, 0, 0); }));
     EXPECT_TRUE(dialog->noRankObject->get_activeSelf());
     EXPECT_FALSE(dialog->tierCharacter->get_gameObject()->get_activeSelf());
@@ -633,7 +666,8 @@ TEST_F(GameServicesStartup, TheLeagueResultShowsTheTierAndPaysTheEndedWeekOnce)
     EXPECT_FALSE(dialog->noRankObject->get_activeSelf());
     EXPECT_EQ("Gold", Text(dialog->tierCharacter->skin));
     EXPECT_EQ("cheer", Text(dialog->tierCharacter->get_Current()));
-    EXPECT_EQ("Your score: 120\n0", Text(dialog->scoreText->get_text()));
+    for (ZizavEngine::TextMesh* score : {(*dialog->get_ScoreText())[0], (*dialog->get_ScoreText())[1]})
+        EXPECT_EQ("Your score: 120\n0", Text(score->get_text()));
     EXPECT_TRUE(dialog->rewardPendingObject->get_activeSelf());
     // Ignored while the reward shows.
     ASSERT_TRUE(s_Harness->Step([&] { dialog->SetRewardShown(true); }));

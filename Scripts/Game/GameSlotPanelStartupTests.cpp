@@ -3,6 +3,7 @@
 // two groups packed from the centre; slots slide in and out and switch on and off, held slots
 // only remember what they are asked until released; the strip outlives scene loads and pins
 // itself to the next view; its star slot follows two channels of the condition registry.
+#include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/SlotPanel.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -29,8 +30,10 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -611,5 +614,93 @@ TEST(ValueLabelSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
             EXPECT_GE(step, c.low) << c.from << "->" << c.to;
             EXPECT_LE(step, c.high) << c.from << "->" << c.to;
         }
+}
+TEST_F(GameSlotPanelStartup, TheLeagueResultShowsTheWeekAndTierAndPaysItsCoinsOnceWithTheCoinFlight)
+{
+    namespace League = Manifest::Leagues;
+    ASSERT_TRUE(WaitForMenu());
+    SlotPanel* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Set(panel, 0, true, true));
+    Cobblecart::SavedValueLabelA* counter = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(counter));
+    Cobblecart::FlyToCounter* flights = counter->get_FlyerSpawner();
+    ASSERT_TRUE(IsAlive(flights));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(League::kPaidWeekKey); }));
+    const auto open = [&] {
+        Cobblecart::LeagueResultDialog* dialog = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* made = ZizavEngine::Object::Instantiate(Cobblecart::CachedBehaviour::get_sceneRef4()->leagueResultDialogPrefab);
+            auto* object = plat::do2rur::As<ZizavEngine::GameObject>(made);
+            object->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -2.0f});
+            dialog = Cobblecart::GetComponentOf<Cobblecart::LeagueResultDialog>(object);
+            dialog->Open();
+        }));
+        return dialog;
+    };
+    const auto flying = [&] { return flights->get_FlyingCount() + flights->get_PendingLaunches(); };
+    const std::int32_t week = Cobblecart::LeagueRules::CurrentWeek() - 1;
+
+    // Without a rank: the no-rank medal and no character; a reward of 0 closes without a flight.
+    Cobblecart::LeagueResultDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ(1, dialog->get_TitleText()->Length());
+    EXPECT_EQ("Week " + std::to_string(week) + " is over", Text((*dialog->get_TitleText())[0]->get_text()));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Show(-1, 40, 0); }));
+    EXPECT_TRUE(dialog->noRankObject->get_activeSelf());
+    EXPECT_FALSE(dialog->tierCharacter->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialog->rewardPendingObject->get_activeSelf());
+    EXPECT_FALSE(dialog->rewardShownObject->get_activeSelf());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    const int before = flying();
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Confirm(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(dialog));
+    EXPECT_EQ(before, flying());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+
+    // The gold tier: the character in its gold medal cheering; the texts wrap every 15
+    // characters; confirm waits while the reward shows, then 500 coins pay 50 flying coins.
+    dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Show(2, 1200, 500); }));
+    EXPECT_FALSE(dialog->noRankObject->get_activeSelf());
+    ASSERT_TRUE(dialog->tierCharacter->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(League::kResultAnimation, Text(dialog->tierCharacter->get_Current()));
+    EXPECT_TRUE(dialog->tierCharacter->get_CurrentLoop());
+    for (std::int32_t tier = 0; tier < 7; ++tier)
+        EXPECT_EQ(tier == 2, (*dialog->tierCharacter->skinObjects)[tier]->get_activeSelf()) << tier;
+    EXPECT_EQ("Your score: 120\n0", Text((*dialog->get_ScoreText())[0]->get_text()));
+    EXPECT_EQ("Your reward: 50\n0 coins", Text((*dialog->get_RewardText())[0]->get_text()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->SetRewardShown(true);
+        dialog->Confirm();
+    }));
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialog->rewardShownObject->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->SetRewardShown(false);
+        dialog->Confirm();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(dialog));
+    EXPECT_EQ(before + 50, flying());
+    EXPECT_EQ(coins + 500, Cobblecart::GameProgress::GetCurrencyB());
+    // The flight's source lives on the shared runner, past the dialog, and goes after 10 s.
+    EXPECT_NE(nullptr, ZizavEngine::GameObject::Find(System::String::New(League::kPayObjectName)));
+    ASSERT_TRUE(s_Harness->Frames(44, 0.25));
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(League::kPayObjectName)));
+
+    // The same week again pays nothing more.
+    const int settled = flying();
+    dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->Show(2, 1200, 500);
+        dialog->Confirm();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(settled, flying());
+    EXPECT_EQ(coins + 500, Cobblecart::GameProgress::GetCurrencyB());
 }
 }

@@ -73,6 +73,9 @@
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/GameCenterContent.h"
+#include "Tools/DataGen/ItemPreviewContent.h"
+#include "Tools/DataGen/LeagueResultContent.h"
 #include "Tools/DataGen/SlotPanelContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -615,6 +618,9 @@ void MenuMakeFlow(MenuBuilder& b)
     AddDailyManager(daily, flow);
     AddEntryDialogs(daily, flow, *catalog);
     AddSlotPanel(daily, flow, *catalog);
+    AddItemDetailsDialog(daily, flow, *catalog);
+    AddLeagueResultDialog(daily, flow, *catalog);
+    AddGameCenterService(daily, flow);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
     rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };
@@ -946,6 +952,7 @@ void MenuMakeFeeding(MenuBuilder& b)
         // In the lower left corner, clear of the item row.
         GameObject& back = b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.8f, -4.9f, 0), &root, screen, Cobblecart::ItemsScreen::kBack);
         back.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+        AddItemPreviewPanel(authoring, root, *screen);
     }
 }
 }

@@ -72,6 +72,17 @@ void GameCenterService::Awake()
     s_Instance = this;
 }
 
+void GameCenterService::Start()
+{
+    if (!IsAlive(achievementPopup))
+        return;
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(achievementPopup->get_gameObject()));
+    AchievementBanner* made = copy != nullptr ? GetComponentOf<AchievementBanner>(copy) : nullptr;
+    if (made != nullptr)
+        copy->SetActive(true);
+    achievementPopup = made;
+}
+
 void GameCenterService::OnDestroy()
 {
     if (s_Instance == this)
@@ -133,6 +144,11 @@ void GameCenterService::OnAchievementsLoaded(bool success)
             state.completed = data.m_Completed != 0;
             state.hidden = data.m_Hidden != 0;
         }
+    LoadAchievementDescriptions();
+}
+
+void GameCenterService::LoadAchievementDescriptions()
+{
     if (get_IsAuthenticated())
         GC::GameCenterPlatform::LoadAchievementDescriptions(GC::BoolCallback::Bind<&GameCenterDescriptionsLoaded>());
 }
@@ -186,7 +202,7 @@ void GameCenterService::OnReportSent(bool success)
             const AchievementProgress stored = store->GetProgress(id);
             if (!stored.isAnnounced && stored.percent >= 100.0)
             {
-                if (AchievementBanner* banner = AchievementBanner::get_Instance())
+                if (AchievementBanner* banner = IsAlive(achievementPopup) ? achievementPopup : AchievementBanner::get_Instance())
                     banner->Show(System::String::New(id.c_str()));
                 store->SetProgress(id, stored.percent, stored.isComplete, true);
             }
@@ -196,10 +212,10 @@ void GameCenterService::OnReportSent(bool success)
     m_Queue.pop_front();
 }
 
-void GameCenterService::ReportScore(std::int64_t score, const std::string& board)
+void GameCenterService::ReportScore(std::int64_t score, const std::string& board, GC::BoolCallback* callback)
 {
     if (get_IsAuthenticated())
-        GC::GameCenterPlatform::ReportScore(score, System::String::New(board.c_str()), GC::BoolCallback::Bind<&GameCenterScoreSent>());
+        GC::GameCenterPlatform::ReportScore(score, System::String::New(board.c_str()), callback != nullptr ? callback : GC::BoolCallback::Bind<&GameCenterScoreSent>());
 }
 
 void GameCenterService::LoadLeaderboardScores()

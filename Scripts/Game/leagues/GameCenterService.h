@@ -8,6 +8,8 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/level/AchievementStore.h"
 
 // The game's front to the engine's social platform (Game Center): it signs the player in once
 // the first menu is up, reports achievement progress one report at a time and scores, keeps the
@@ -39,6 +41,9 @@ class GameCenterService : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GameCenterService, ZizavEngine::NuboBehaviour)
 public:
+    // The popup that announces a completed achievement: a prefab's component, replaced at start by
+    // the component of a copy of it; without one the scene's banner announces.
+    DO2RUR_FIELD(Public, AchievementBanner*, achievementPopup)
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, leaderboardIds)
     DO2RUR_FIELD(Private, bool, sending)
     DO2RUR_FIELD(Private, bool, signInStarted)
@@ -56,6 +61,8 @@ public:
     DO2RUR_METHOD(OnDisable)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    void Start();
+    DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
 
@@ -65,8 +72,10 @@ public:
     static void ShowAchievements();
     static void ShowLeaderboards();
     void LoadAchievements();
+    void LoadAchievementDescriptions();
     void ReportProgress(const std::string& id, double progress);
-    void ReportScore(std::int64_t score, const std::string& board);
+    // The callback hears whether the platform took the score; may be null.
+    void ReportScore(std::int64_t score, const std::string& board, ZizavEngine::Events::ZizavAction<bool>* callback = nullptr);
     void LoadLeaderboardScores();
     void ResendStoredProgress();
     static void add_Authenticated(System::Object* target, AuthenticatedHandler handler);

@@ -8,8 +8,10 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
@@ -75,6 +77,28 @@ std::string LeagueBreakEvery(const std::string& text, std::size_t width)
         broken += text[i];
     }
     return broken;
+}
+
+// Every text mesh on a descendant of that name, inactive ones included.
+plat::do2rur::Array<ZizavEngine::TextMesh*>* LeagueTextsNamed(ZizavEngine::Transform* root, const char* name)
+{
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* found = nullptr;
+    std::int32_t count = 0;
+    plat::do2rur::Array<ZizavEngine::Component*>* meshes = IsAlive(root) ? root->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true) : nullptr;
+    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+        if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]); mesh != nullptr && mesh->get_gameObject()->get_name()->ToUtf8() == name)
+            found = Append(found, count, mesh);
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* exact = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*exact)[i] = (*found)[i];
+    return exact;
+}
+
+void LeagueSetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* meshes, const std::string& text)
+{
+    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+        if (IsAlive((*meshes)[i]))
+            (*meshes)[i]->set_text(System::String::New(text.c_str()));
 }
 
 void LeagueSetActive(ZizavEngine::GameObject* gameObject, bool active)
@@ -788,9 +812,11 @@ void LeagueResultDialog::Ctor()
 void LeagueResultDialog::Awake()
 {
     Dialog::Awake();
+    titleText = LeagueTextsNamed(get_transform(), LeagueTexts::kResultTitleChild);
+    scoreText = LeagueTextsNamed(get_transform(), LeagueTexts::kResultScoreChild);
+    rewardText = LeagueTextsNamed(get_transform(), LeagueTexts::kResultRewardChild);
     week = LeagueRules::CurrentWeek() - 1;
-    if (IsAlive(titleText))
-        titleText->set_text(System::String::New(LeagueFormat(OfferText(titleKey->ToUtf8().c_str()).c_str(), std::to_string(week)).c_str()));
+    LeagueSetTexts(titleText, LeagueFormat(OfferText(titleKey->ToUtf8().c_str()).c_str(), std::to_string(week)));
 }
 
 void LeagueResultDialog::SetRewardShown(bool value)
@@ -803,10 +829,8 @@ void LeagueResultDialog::SetRewardShown(bool value)
 void LeagueResultDialog::Show(std::int32_t tier, std::int32_t weekScore, std::int32_t weekReward)
 {
     reward = weekReward;
-    if (IsAlive(scoreText))
-        scoreText->set_text(System::String::New(LeagueBreakEvery(LeagueFormat(OfferText(scoreKey->ToUtf8().c_str()).c_str(), std::to_string(weekScore)), 15).c_str()));
-    if (IsAlive(rewardText))
-        rewardText->set_text(System::String::New(LeagueBreakEvery(LeagueFormat(OfferText(rewardKey->ToUtf8().c_str()).c_str(), std::to_string(weekReward)), 15).c_str()));
+    LeagueSetTexts(scoreText, LeagueBreakEvery(LeagueFormat(OfferText(scoreKey->ToUtf8().c_str()).c_str(), std::to_string(weekScore)), 15));
+    LeagueSetTexts(rewardText, LeagueBreakEvery(LeagueFormat(OfferText(rewardKey->ToUtf8().c_str()).c_str(), std::to_string(weekReward)), 15));
     if (tier == -1)
     {
         if (IsAlive(tierCharacter))
@@ -844,8 +868,8 @@ void LeagueResultDialog::Confirm()
         return;
     Close();
     if (reward > 0 && PayWeek(week, reward))
-        if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance())
-            flow->StartCoroutine(PayRewardRoutine(reward));
+        if (CoroutineRunner* runner = CoroutineRunner::get_Instance(); IsAlive(runner))
+            runner->StartCoroutine(PayRewardRoutine(reward));
     ZizavEngine::Object::Destroy(get_gameObject());
 }
 
@@ -854,6 +878,8 @@ plat::do2rur::Iterator LeagueResultDialog::PayRewardRoutine(std::int32_t amount)
     auto* source = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(LeagueTexts::kPayObjectName));
     const std::int32_t coins = std::clamp(amount, 1, 50);
     CounterFlights::Fly(CounterFlights::kCoins, source, coins, coins);
+    if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(source, coins, 0.0f, 0.0f);
     for (float t = 0.0f; t < 10.0f;)
     {
         co_yield nullptr;

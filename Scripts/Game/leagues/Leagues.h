@@ -270,9 +270,10 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardPendingObject)
     DO2RUR_FIELD(Public, SkeletonAnimation*, tierCharacter)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, noRankObject)
-    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, titleText)
-    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, scoreText)
-    DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, rewardText)
+    // Every text mesh under the dialog on an object of the fixed child name, found at wake.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, titleText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, scoreText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, rewardText)
     DO2RUR_FIELD(Private, bool, rewardShown)
     DO2RUR_FIELD(Private, std::int32_t, reward)
     DO2RUR_FIELD(Private, std::int32_t, week)
@@ -285,6 +286,10 @@ public:
     void Show(std::int32_t tier, std::int32_t weekScore, std::int32_t weekReward);
     void Confirm();
     std::int32_t get_Reward() { return reward; }
+    bool get_RewardShown() { return rewardShown; }
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* get_TitleText() { return titleText; }
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* get_ScoreText() { return scoreText; }
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* get_RewardText() { return rewardText; }
     // The ended week's reward is paid once, whatever shows the dialog again.
     static bool PayWeek(std::int32_t endedWeek, std::int32_t amount);
     DO2RUR_END

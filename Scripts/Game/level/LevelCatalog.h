@@ -169,6 +169,10 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, labelSounds)
     // The prize wheel's ticks, one drawn at random each time.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, wheelTickSounds)
+    // The items screen's details dialog, made on its first use.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, itemDetailsDialogPrefab)
+    // The league week's result dialog.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, leagueResultDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

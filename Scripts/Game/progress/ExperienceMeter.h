@@ -94,6 +94,8 @@ public:
     void set_Overflow(std::int32_t value) { overflow = value; }
     std::int32_t get_MaxLevel() { return maxLevel; }
     void set_MaxLevel(std::int32_t value) { maxLevel = value; }
+    // The pending flag: a reward on its way to the meter.
+    void MarkPending() { flag = true; }
     bool HasPendingLevelUp() { return overflow >= 0; }
     bool get_HasThresholds() { return s_HasThresholds; }
 

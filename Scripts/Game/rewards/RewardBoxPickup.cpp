@@ -14,7 +14,9 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 #include <algorithm>
 
@@ -80,6 +82,8 @@ void RewardBoxPickup::OnCollected()
         level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
     collecting = true;
     StartFade(true);
+    if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
+        meter->MarkPending();
     // The box opens once the game has slowed to a stop.
     openPending = true;
     openNumber = IsAlive(labelSource) ? labelSource->get_transform()->get_childCount() : 0;
@@ -87,6 +91,8 @@ void RewardBoxPickup::OnCollected()
     if (IsAlive(screen))
         screen->PauseLevel();
     SetCollected(true);
+    if (ZizavEngine::Events::ZizavAction<>* then = onCollected; then != nullptr)
+        then->Invoke();
 }
 
 void RewardBoxPickup::StartFade(bool pausing)
@@ -138,6 +144,8 @@ void RewardBoxPickup::OnScreenClosedThunk(System::Object* target)
 void RewardBoxPickup::OnScreenClosed()
 {
     // The resume fade outlives nothing here: the pickup stays (hidden) until its level resets it.
+    if (SlotPanel* panel = SlotPanel::get_Instance(); IsAlive(panel))
+        panel->SetSlotState(2, true, false);
     ZizavEngine::Time::set_timeScale(1.0f);
     GameTime::SetPaused(false);
     if (IsAlive(screen))

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 
@@ -17,6 +18,8 @@ class RewardBoxPickup : public CachedBehaviour
     DO2RUR_CLASS(RewardBoxPickup, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectEffect)
+    // Run after each collection; may be empty.
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, onCollected)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, labelSource)
     DO2RUR_FIELD(Public, RewardBoxScreen*, screen)
     DO2RUR_FIELD(Public, std::int32_t, boxType)

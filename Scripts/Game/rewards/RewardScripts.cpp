@@ -24,7 +24,9 @@
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/ui/ItemPreview.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/ui/CenteredRow.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -66,7 +68,13 @@ DO2RUR_DEFINE(Cobblecart::FadePopup, "Cobblecart.dll", "Cobblecart", "FadePopup"
 DO2RUR_DEFINE(Cobblecart::ResetRotation, "Cobblecart.dll", "Cobblecart", "ResetRotation")
 DO2RUR_DEFINE(Cobblecart::TextTokenFiller, "Cobblecart.dll", "Cobblecart", "TextTokenFiller")
 DO2RUR_DEFINE(Cobblecart::DialogSpawner, "Cobblecart.dll", "Cobblecart", "DialogSpawner")
+DO2RUR_DEFINE(Cobblecart::SelectedItem, "Cobblecart.dll", "Cobblecart", "SelectedItem", .serializable())
+DO2RUR_DEFINE(Cobblecart::SelectedItemHost, "Cobblecart.dll", "Cobblecart", "SelectedItemHost")
+DO2RUR_DEFINE(Cobblecart::ItemPreviewPanel, "Cobblecart.dll", "Cobblecart", "ItemPreviewPanel")
+DO2RUR_DEFINE(Cobblecart::ItemDetailsDialog, "Cobblecart.dll", "Cobblecart", "ItemDetailsDialog")
 DO2RUR_DEFINE(Cobblecart::OnlineRewardBadge, "Cobblecart.dll", "Cobblecart", "OnlineRewardBadge")
+DO2RUR_DEFINE(Cobblecart::PartVisibility, "Cobblecart.dll", "Cobblecart", "PartVisibility")
+DO2RUR_DEFINE(Cobblecart::CenteredRow, "Cobblecart.dll", "Cobblecart", "CenteredRow")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 DO2RUR_DEFINE(Cobblecart::InternetCheck, "Cobblecart.dll", "Cobblecart", "InternetCheck")
 DO2RUR_DEFINE(Cobblecart::ConnectivityProbe, "Cobblecart.dll", "Cobblecart", "ConnectivityProbe")
@@ -89,7 +97,8 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
-    a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>();
+    a.Reg<SelectedItem>().Reg<SelectedItemHost>().Reg<ItemPreviewPanel>().Reg<ItemDetailsDialog>();
+    a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>().Reg<PartVisibility>().Reg<CenteredRow>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
     a.Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
     RegisterDailyGiftDialogClasses(a);

@@ -18,6 +18,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/ItemPreview.h"
 
 #include <algorithm>
 #include <string>
@@ -166,6 +167,9 @@ void ItemsScreen::OnMenuButton(std::int32_t action, std::int32_t)
 {
     if (action == kBack)
         GoBack();
+    else if (action == kDetails)
+        if (auto* panels = get_gameObject()->GetComponentsInChildren(TypeOfClass<ItemPreviewPanel>(), false); panels != nullptr && panels->Length() > 0)
+            plat::do2rur::As<ItemPreviewPanel>((*panels)[0])->OpenDetails();
 }
 
 void ItemsScreen::GoBack()

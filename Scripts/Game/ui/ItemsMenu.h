@@ -60,6 +60,8 @@ class ItemsScreen : public MenuScreen
     DO2RUR_CLASS(ItemsScreen, MenuScreen)
 public:
     static constexpr std::int32_t kBack = 1;
+    // Opens the details of the item its preview panel shows.
+    static constexpr std::int32_t kDetails = 2;
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, introPanel)
 
     void OnEnable();

@@ -2,6 +2,8 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -146,6 +148,15 @@ void Localization::FormatTextMesh(ZizavEngine::TextMesh* textMesh, std::int32_t 
     const std::u16string source = text != nullptr ? std::u16string(text->Chars(), static_cast<std::size_t>(text->get_Length())) : std::u16string();
     const std::u16string broken = Break(source, width, splitOnHyphens, IsAsianLanguage());
     textMesh->set_text(System::String::NewUtf16(broken.data(), static_cast<std::int32_t>(broken.size())));
+}
+
+void Localization::FormatTextMesh(ZizavEngine::TextMesh* textMesh, ZizavEngine::Font* font)
+{
+    if (!IsAlive(textMesh) || !IsAlive(font))
+        return;
+    textMesh->set_font(font);
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(textMesh->get_gameObject()); IsAlive(renderer) && IsAlive(font->get_material()))
+        renderer->set_sharedMaterial(font->get_material());
 }
 
 std::u16string Localization::PrepareText(std::u16string text)

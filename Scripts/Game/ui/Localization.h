@@ -75,6 +75,9 @@ public:
     // Re-breaks the text mesh's text into lines of `width` characters; nothing for a missing
     // mesh or a width below 1.
     static void FormatTextMesh(ZizavEngine::TextMesh* textMesh, std::int32_t width, bool splitOnHyphens);
+    // Puts the text mesh in the font (and its renderer in the font's material); nothing for a
+    // missing mesh or font.
+    static void FormatTextMesh(ZizavEngine::TextMesh* textMesh, ZizavEngine::Font* font);
 
     // The breaking itself, on texts.
     static std::u16string PrepareText(std::u16string text);
