@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
 
 #include "Content/Manifest/ObjectText.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextAsset.h"

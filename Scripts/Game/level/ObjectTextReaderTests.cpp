@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
