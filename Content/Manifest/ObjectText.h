@@ -50,6 +50,11 @@ inline constexpr const char* kStartLifetimeName = "startLifetime";
 inline constexpr const char* kStartSpeedName = "startSpeed";
 inline constexpr const char* kRateOverTimeName = "rateOverTime";
 
+// The level whose bump takes its shape from its object text: its name, and the bump's depth.
+inline constexpr const char* kShapedLevelName = "Hollow";
+inline constexpr const char* kShapedObjectName = "Bump";
+inline constexpr float kShapedObjectDepth = 4.0f;
+
 // Sent to the target (no receiver required) once its text was applied.
 inline constexpr const char* kAppliedMessage = "OnObjectTextApplied";
 }

@@ -1,6 +1,8 @@
-// Object texts applied on the player: members of every kind written by name onto components
-// (added when missing), engine properties held as structures, lists trimmed and filled, child
-// objects, and the errors that stop a text. Runs in a process of its own.
+// Object texts applied on the player: a level of the default data set whose bump takes its shape
+// from its level data's text, a text that fails reported while the level builds on, members of
+// every kind written by name onto components (added when missing), engine properties held as
+// structures, lists trimmed and filled, child objects, and the errors that stop a text. Runs in
+// a process of its own.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -8,15 +10,23 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Content/Manifest/ObjectText.h"
+#include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectTextApplier.h"
 #include "Scripts/Game/level/ObjectTextReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -101,7 +111,11 @@ std::string Utf8(System::String* text)
 class GameLevelDataStartup : public MachineTesting::MachineStartup
 {
 protected:
-    static void SetUpTestSuite() { BootSuite(&RegisterLevelDataTestScripts); }
+    static void SetUpTestSuite()
+    {
+        BootSuite(&RegisterLevelDataTestScripts);
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    }
 
     static ZizavEngine::GameObject* MakeObject(const char* name)
     {
@@ -133,6 +147,87 @@ protected:
         return "";
     }
 };
+
+TEST_F(GameLevelDataStartup, ALevelsDataTextShapesItsBumpWhenTheLevelIsBuilt)
+{
+    namespace Text = Manifest::ObjectText;
+    std::int32_t index = -1;
+    std::vector<Cobblecart::LevelNode> nodes;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalog = episodesuite::Flow()->get_LevelData();
+        index = catalog->IndexOfLevel(System::String::New(Text::kShapedLevelName));
+        ASSERT_GE(index, 0);
+        Cobblecart::LevelRecord* record = catalog->FindLevel(System::String::New(Text::kShapedLevelName));
+        ASSERT_NE(nullptr, record);
+        plat::do2rur::Array<std::uint8_t>* data = record->levelData;
+        ASSERT_NE(nullptr, data);
+        std::string error;
+        ASSERT_TRUE(Cobblecart::ReadLevelData(data->Data(), static_cast<std::size_t>(data->Length()), nodes, &error)) << error;
+    }));
+    // The level data places a unit block and gives it an object text.
+    const Cobblecart::LevelNode* bumpNode = nullptr;
+    for (const Cobblecart::LevelNode& node : nodes)
+        for (const Cobblecart::LevelNode& child : node.children)
+            if (child.name == Text::kShapedObjectName)
+                bumpNode = &child;
+    ASSERT_NE(nullptr, bumpNode);
+    EXPECT_EQ(Cobblecart::LevelLoader::kObjectTextData, bumpNode->dataKind);
+    EXPECT_EQ(1.0f, bumpNode->scale[1]);
+    EXPECT_EQ(1.0f, bumpNode->scale[2]);
+
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, index);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* bump = ZizavEngine::GameObject::Find(System::String::New(Text::kShapedObjectName));
+        ASSERT_TRUE(Cobblecart::IsAlive(bump));
+        // Flat and deep as the text says, where the level data put it.
+        EXPECT_EQ((ZizavEngine::Vector3 {1.0f, 0.2f, Text::kShapedObjectDepth}), bump->get_transform()->get_localScale());
+        EXPECT_NEAR(8.0f, bump->get_transform()->get_position().x, 1e-4f);
+        EXPECT_NEAR(0.1f, bump->get_transform()->get_position().y, 1e-4f);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, AnObjectTextThatFailsIsReportedAndTheLevelBuildsOn)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* prefab = MakeObject("Block");
+        Cobblecart::AddComponentTo<LevelDataMarker>(prefab);
+        ZizavEngine::GameObject* holder = MakeObject("Loader");
+        auto* loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(holder);
+        loader->prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+        (*loader->prefabs)[0] = prefab;
+        std::vector<Cobblecart::LevelNode> nodes(3);
+        const char* texts[] = {"GameObject Good\n\tComponent LevelDataMarker\n\t\tint tone = 3\n", "GameObject Bad\n\tComponent LevelDataMarker\n\t\tint tone = loud\n\t\tint applied = 9\n",
+            "GameObject Last\n\tComponent LevelDataMarker\n\t\tint tone = 5\n"};
+        const char* names[] = {"Good", "Bad", "Last"};
+        for (int i = 0; i < 3; ++i)
+        {
+            nodes[i].name = names[i];
+            nodes[i].prefabIndex = 0;
+            nodes[i].dataKind = Cobblecart::LevelLoader::kObjectTextData;
+            nodes[i].text = texts[i];
+        }
+        const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(nodes);
+        auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), data->Data());
+        ZizavEngine::GameObject* parent = MakeObject("Built");
+        EXPECT_EQ(3, loader->Build(data, parent));
+        auto marker = [&](const char* name) {
+            ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+            return child != nullptr ? Cobblecart::GetComponentOf<LevelDataMarker>(child->get_gameObject()) : nullptr;
+        };
+        ASSERT_NE(nullptr, marker("Good"));
+        EXPECT_EQ(3, marker("Good")->tone);
+        EXPECT_EQ(1, marker("Good")->applied); // the applied message reached it
+        // The bad text stops at its bad number: neither its later line nor the message.
+        ASSERT_NE(nullptr, marker("Bad"));
+        EXPECT_EQ(0, marker("Bad")->tone);
+        EXPECT_EQ(0, marker("Bad")->applied);
+        ASSERT_NE(nullptr, marker("Last"));
+        EXPECT_EQ(5, marker("Last")->tone);
+    }));
+}
 
 TEST_F(GameLevelDataStartup, MembersOfEveryKindAreWrittenByName)
 {

@@ -339,9 +339,9 @@ void ObjectTextApplier::Apply(ZizavEngine::GameObject* target, ObjectTextReader*
         ApplyGameObjectBlock(target, reader, 1);
 }
 
-void ObjectTextApplier::ApplyAsset(ZizavEngine::GameObject* target, ZizavEngine::TextAsset* asset, ApplierObjectList* objectTable)
+void ObjectTextApplier::ApplyLevelText(ZizavEngine::GameObject* target, const std::string& utf8, ApplierObjectList* objectTable)
 {
-    auto* reader = plat::do2rur::New<ObjectTextReader>(ObjectTextStream::FromAsset(asset), objectTable);
+    auto* reader = plat::do2rur::New<ObjectTextReader>(ObjectTextStream::FromUtf8(utf8), objectTable);
     Apply(target, reader);
     constexpr std::int32_t kDontRequireReceiver = 1;
     target->SendMessage(System::String::New(ApplierNames::kAppliedMessage), nullptr, kDontRequireReceiver);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
@@ -15,7 +16,6 @@ namespace ZizavEngine
 class GameObject;
 class Object;
 class ParticleSystem;
-class TextAsset;
 }
 
 namespace Cobblecart
@@ -27,10 +27,10 @@ class ObjectTextApplier
 public:
     // Applies the text when its first line names the target's own object; otherwise nothing.
     static void Apply(ZizavEngine::GameObject* target, ObjectTextReader* reader);
-    // What level construction does with a level data asset: reads it with the level's object
-    // table, applies it to the target and sends the target the applied message (no receiver
-    // required).
-    static void ApplyAsset(ZizavEngine::GameObject* target, ZizavEngine::TextAsset* asset,
+    // What level construction does with an object text of its level data (UTF-8 bytes): reads
+    // it with the level's object table, applies it to the target and sends the target the
+    // applied message (no receiver required).
+    static void ApplyLevelText(ZizavEngine::GameObject* target, const std::string& utf8,
         System::Collections::Generic::List<ZizavEngine::Object*>* objectTable);
 
     // A member of the object by name: a field, else a property setter, else the few members

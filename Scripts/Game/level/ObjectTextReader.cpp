@@ -4,7 +4,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/TextAsset.h"
 
 #include <cmath>
 #include <charconv>
@@ -73,18 +72,11 @@ void ObjectTextStream::Ctor(System::String* source)
     text = source;
 }
 
-ObjectTextStream* ObjectTextStream::FromAsset(ZizavEngine::TextAsset* asset)
+ObjectTextStream* ObjectTextStream::FromUtf8(const std::string& bytes)
 {
-    if (asset == nullptr)
-        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentNullException", "Value cannot be null. (Parameter 'asset')"));
-    plat::do2rur::Array<std::uint8_t>* bytes = asset->get_bytes();
-    std::string utf8;
-    if (bytes != nullptr)
-        utf8.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
-    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        utf8.erase(0, 3);
+    const std::size_t skip = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     // Decoded with its length, so zero bytes stay characters as a stream reader keeps them.
-    return plat::do2rur::New<ObjectTextStream>(do2rur_string_new_len(utf8.data(), static_cast<std::uint32_t>(utf8.size())));
+    return plat::do2rur::New<ObjectTextStream>(do2rur_string_new_len(bytes.data() + skip, static_cast<std::uint32_t>(bytes.size() - skip)));
 }
 
 std::int32_t ObjectTextStream::Peek()

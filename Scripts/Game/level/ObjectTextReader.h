@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
@@ -13,7 +14,6 @@
 namespace ZizavEngine
 {
 class Object;
-class TextAsset;
 }
 
 namespace Cobblecart
@@ -28,8 +28,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, lineNumber)
 
     void Ctor(System::String* source);
-    // The asset's bytes decoded as UTF-8 (a leading byte-order mark dropped).
-    static ObjectTextStream* FromAsset(ZizavEngine::TextAsset* asset);
+    // The bytes decoded as UTF-8 (a leading byte-order mark dropped).
+    static ObjectTextStream* FromUtf8(const std::string& bytes);
     // The next character, or -1 at the end.
     std::int32_t Peek();
     std::int32_t Read();
