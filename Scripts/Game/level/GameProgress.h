@@ -185,6 +185,8 @@ public:
     static void AddToCounterE(std::int32_t amount) { AddToCounter(4, amount); }
     static std::int32_t GetCounterH();
     static void AddToCounterH(std::int32_t amount);
+    static constexpr std::int32_t kCounterTotalH = 15;
+    static std::int32_t get_CounterTotalH() { return kCounterTotalH; }
     static std::int32_t GetCounterI();
     static void IncrementCounterI();
     static std::int32_t GetCounterJ();
