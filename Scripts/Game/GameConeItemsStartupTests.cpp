@@ -1,4 +1,5 @@
-// A level's hidden collectible of the second kind on the player: an area effect's trigger that
+// A level's hidden collectible of the second kind on the player and the default data set: a copy
+// of the level's drawn lantern, reached by an area effect's trigger that
 // reaches it collects it (a circle wherever it touches, a cone near its tip or within its
 // opening angle, nothing else and nothing while the goal is reached); it grants experience (with
 // the bonus once the kind's count is at its total), lights its own area and is remembered, so a
@@ -7,6 +8,7 @@
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/ConeCollectible.h"
@@ -33,12 +35,12 @@ protected:
     ConeCollectible* Place(Vector3 at)
     {
         ConeCollectible* item = nullptr;
+        // A copy of the level's drawn lantern.
+        EXPECT_TRUE(Cobblecart::IsAlive(m_Level->coneCollectiblePrefab));
         EXPECT_TRUE(s_Harness->Step([&] {
-            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ConeItem"));
-            object->get_transform()->set_position(at);
-            Cobblecart::AddComponentTo<ZizavEngine::SphereCollider>(object)->set_isTrigger(true);
-            Cobblecart::AddComponentTo<CurveEffect>(object);
-            item = Cobblecart::AddComponentTo<ConeCollectible>(object);
+            auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->coneCollectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+            copy->SetActive(true);
+            item = Cobblecart::GetComponentOf<ConeCollectible>(copy);
         }));
         EXPECT_TRUE(s_Harness->Frames(1));
         return item;
@@ -93,6 +95,9 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
     ASSERT_TRUE(s_Harness->Step([&] { GameProgress::DeleteKey(key); }));
     ASSERT_NE(nullptr, item->get_Curve());
     EXPECT_FALSE(item->get_Collected());
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(item->get_gameObject());
+    ASSERT_NE(nullptr, look);
+    EXPECT_TRUE(look->get_enabled());
 
     // A collider that belongs to no area, and any area while the goal is reached, collect nothing.
     ZizavEngine::Collider* circle = Toucher(0, Vector3 {at.x + 1.0f, at.y, 0.0f}, 0.0f, 1.0f, Vector3 {0, 0, 0});
