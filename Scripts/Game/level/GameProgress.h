@@ -329,6 +329,9 @@ public:
     static std::int32_t get_Current() { return 0; }
     // A desktop with a keyboard: paged menus keep their arrow buttons and keys.
     static bool get_IsDevice() { return false; }
+    // A platform feature (an extra key and input handlers) this build does not have.
+    static bool get_Flag() { return false; }
     static std::string get_PersistentDataPath();
+    static bool get_IsDebugBuild();
 };
 }

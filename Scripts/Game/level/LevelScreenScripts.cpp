@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelResultPanel.h"
 #include "Scripts/Game/level/ProgressCounterPanel.h"
 
