@@ -83,6 +83,7 @@
 #include "Content/Manifest/NewItems.h"
 #include "Content/Manifest/Network.h"
 #include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/Offers.h"
 #include "Content/Manifest/PageGrid.h"

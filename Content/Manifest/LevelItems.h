@@ -11,4 +11,13 @@ inline constexpr const char* kNotice = "LevelAcornNotice";
 inline constexpr const char* kEffect = "LevelAcornBurst";
 inline constexpr float kSize = 0.7f;
 }
+
+// The second kind: a drawn lantern lit by a part's area effect, its spark and its notice.
+namespace ConeItems
+{
+inline constexpr const char* kPrefab = "LevelLantern";
+inline constexpr const char* kNotice = "LevelLanternNotice";
+inline constexpr const char* kEffect = "LevelLanternSpark";
+inline constexpr float kSize = 0.8f;
+}
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/TimeLimit.h"
@@ -94,7 +95,7 @@ std::vector<Level> MakeLevels()
     }
     levels.push_back(meadow);
     levels.push_back(Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {}));
-    levels.push_back(Make("Hollow", "Hollow", 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
+    levels.push_back(Make(Manifest::ObjectText::kShapedLevelName, Manifest::ObjectText::kShapedLevelName, 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {TextShapedBump(8.0f, 0.2f)}));
     levels.push_back(Make("Ridge", "Ridge", 20.0f, kWing, {kMotorWheel, kWing, kWheel}, {2, 1, 1}, {{2, 2, kWing, 0, 0, false}}, {Bump(7.0f, 0.2f), Bump(12.0f, 0.25f)}));
     levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
     levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
@@ -145,6 +146,11 @@ std::vector<std::uint8_t> LevelData(const Level& level)
             leaf.scale[i] = block.scale[i];
         }
         leaf.rotation[2] = block.angle;
+        if (block.objectText != nullptr)
+        {
+            leaf.dataKind = Cobblecart::LevelLoader::kObjectTextData;
+            leaf.text = block.objectText;
+        }
         root.children.push_back(leaf);
     }
     // Each hill is a path-terrain node on the ground, just behind the parts.

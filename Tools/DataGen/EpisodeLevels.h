@@ -67,6 +67,8 @@ struct Block
     float position[3];
     float angle; // degrees about z
     float scale[3];
+    // An object text the level data applies to the block once it is made; none when null.
+    const char* objectText = nullptr;
 };
 
 struct Level
@@ -109,6 +111,8 @@ void AddAirLevels(std::vector<Level>& levels);
 void AddBreakableLevel(std::vector<Level>& levels);
 // The footbridge, a bridge of hinged planks over a gap in the ground, after the woodpile.
 void AddBridgeLevel(std::vector<Level>& levels);
+// A bump whose shape the level data's object text gives it (the block itself is a unit cube).
+Block TextShapedBump(float x, float height);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);

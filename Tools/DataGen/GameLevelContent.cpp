@@ -1,6 +1,7 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/LevelCollectibleContent.h"
+#include "Tools/DataGen/ConeCollectibleContent.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
@@ -514,6 +515,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
     MakeLevelCollectibleContent(level, spriteLook, content);
+    MakeConeCollectibleContent(level, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;

@@ -60,6 +60,11 @@ std::string GamePlatform::get_PersistentDataPath()
     return path != nullptr ? path->ToUtf8() : std::string(".");
 }
 
+bool GamePlatform::get_IsDebugBuild()
+{
+    return ZizavEngine::Debug::get_isDebugBuild();
+}
+
 GameProgress* GameProgress::get_Instance()
 {
     return IsAlive(s_Instance) ? s_Instance : nullptr;

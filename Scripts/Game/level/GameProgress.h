@@ -185,6 +185,8 @@ public:
     static void AddToCounterE(std::int32_t amount) { AddToCounter(4, amount); }
     static std::int32_t GetCounterH();
     static void AddToCounterH(std::int32_t amount);
+    static constexpr std::int32_t kCounterTotalH = 15;
+    static std::int32_t get_CounterTotalH() { return kCounterTotalH; }
     static std::int32_t GetCounterI();
     static void IncrementCounterI();
     static std::int32_t GetCounterJ();
@@ -327,6 +329,9 @@ public:
     static std::int32_t get_Current() { return 0; }
     // A desktop with a keyboard: paged menus keep their arrow buttons and keys.
     static bool get_IsDevice() { return false; }
+    // A platform feature (an extra key and input handlers) this build does not have.
+    static bool get_Flag() { return false; }
     static std::string get_PersistentDataPath();
+    static bool get_IsDebugBuild();
 };
 }

@@ -5,7 +5,10 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/ObjectTextApplier.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 
 #include <cmath>
@@ -145,7 +148,7 @@ bool ReadNode(Reader& reader, LevelNode& node, int depth)
             return false;
         node.collider = collider != 0;
     }
-    else if (node.dataKind == 2)
+    else if (node.dataKind == 2 || node.dataKind == LevelLoader::kObjectTextData)
     {
         std::int32_t count = 0;
         if (!reader.Read(count) || count < 0 || !reader.ReadBytes(static_cast<std::size_t>(count), node.text))
@@ -236,7 +239,7 @@ void PutNode(std::vector<std::uint8_t>& out, const LevelNode& node)
         }
         Put<std::uint8_t>(out, node.collider ? 1 : 0);
     }
-    else if (node.dataKind == 2)
+    else if (node.dataKind == 2 || node.dataKind == LevelLoader::kObjectTextData)
     {
         Put<std::int32_t>(out, static_cast<std::int32_t>(node.text.size()));
         out.insert(out.end(), node.text.begin(), node.text.end());
@@ -400,6 +403,8 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
         if (auto* text = GetComponentOf<LevelText>(made))
             text->text = System::String::New(node.text.c_str());
     }
+    else if (node.dataKind == kObjectTextData)
+        ApplyObjectText(made, node);
     else if (node.dataKind == kPathTerrainData)
     {
         if (auto* terrain = GetComponentOf<PathTerrain>(made); IsAlive(terrain))
@@ -420,5 +425,22 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
     for (const LevelNode& child : node.children)
         BuildNode(child, own);
     return made;
+}
+
+void LevelLoader::ApplyObjectText(ZizavEngine::GameObject* made, const LevelNode& node)
+{
+    auto* table = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Object*>>();
+    for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
+        table->Add((*prefabs)[i]);
+    try
+    {
+        ObjectTextApplier::ApplyLevelText(made, node.text, table);
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get() != nullptr ? e.Get()->get_Message() : nullptr;
+        const std::string text = "Level object '" + node.name + "': " + (message != nullptr ? message->ToUtf8() : std::string("its text does not apply"));
+        ZizavEngine::Debug::LogError(System::String::New(text.c_str()));
+    }
 }
 }

@@ -52,7 +52,7 @@ struct LevelNode
     std::vector<LevelEdgeSegment> segments;
     std::vector<std::uint8_t> image;
     bool collider = false;
-    // Text-described object.
+    // Text-described object, or the object text of a configured one.
     std::string text;
     // Path terrain: the ground path its prefab's terrain is rebuilt from.
     std::vector<LevelPathPoint> path;
@@ -95,10 +95,14 @@ public:
     static constexpr std::uint8_t kGroundPieceData = 1;
     static constexpr std::uint8_t kTextData = 2;
     static constexpr std::uint8_t kPathTerrainData = 3;
+    // An object text applied to the made object; its references index the prefab table.
+    static constexpr std::uint8_t kObjectTextData = 4;
     DO2RUR_END
 
 private:
     ZizavEngine::GameObject* BuildNode(const LevelNode& node, ZizavEngine::Transform* parent);
+    // A text that does not apply is reported with the node's name; the level builds on.
+    void ApplyObjectText(ZizavEngine::GameObject* made, const LevelNode& node);
     static inline bool s_IsLoading = false;
 };
 }

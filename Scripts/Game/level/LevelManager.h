@@ -173,6 +173,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffect)
     // The hidden collectible of the first kind the level places copies of.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectiblePrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coneCollectiblePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)

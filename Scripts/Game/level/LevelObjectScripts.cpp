@@ -8,6 +8,8 @@
 #include "Scripts/Game/level/PathRecordSet.h"
 #include "Scripts/Game/level/PrefabSpawners.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/common/SeededOptionPool.h"
 #include "Scripts/Game/level/CarrierCreature.h"
 #include "Scripts/Game/level/PlankBridge.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
@@ -39,6 +41,11 @@ DO2RUR_DEFINE(Cobblecart::SpriteTokenRegistry, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::InlineSpriteText, "Cobblecart.dll", "Cobblecart", "InlineSpriteText")
 DO2RUR_DEFINE(Cobblecart::HingeNode, "Cobblecart.dll", "Cobblecart", "HingeNode")
 DO2RUR_DEFINE(Cobblecart::PlankBridge, "Cobblecart.dll", "Cobblecart", "PlankBridge")
+DO2RUR_DEFINE(Cobblecart::ObjectTextStream, "Cobblecart.dll", "Cobblecart", "ObjectTextStream")
+DO2RUR_DEFINE(Cobblecart::ObjectTextEntry, "Cobblecart.dll", "Cobblecart", "ObjectTextEntry")
+DO2RUR_DEFINE(Cobblecart::ObjectTextReader, "Cobblecart.dll", "Cobblecart", "ObjectTextReader")
+DO2RUR_DEFINE(Cobblecart::OptionPair, "Cobblecart.dll", "Cobblecart", "OptionPair")
+DO2RUR_DEFINE(Cobblecart::SeededOptionPool, "Cobblecart.dll", "Cobblecart", "SeededOptionPool")
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -89,4 +96,6 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EyeEntry>().Reg<EyeController>();
     a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();
     a.Reg<CarrierCreature>();
+    a.Reg<ObjectTextStream>().Reg<ObjectTextEntry>().Reg<ObjectTextReader>();
+    a.Reg<OptionPair>().Reg<SeededOptionPool>();
 }

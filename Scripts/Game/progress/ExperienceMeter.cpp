@@ -89,6 +89,8 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     case ExperienceSource::CreatureFed: return "CreatureFed";
     case ExperienceSource::LevelCollectibleTaken: return "LevelCollectibleTaken";
     case ExperienceSource::LevelCollectiblesAll: return "LevelCollectiblesAll";
+    case ExperienceSource::ConeCollectibleTaken: return "ConeCollectibleTaken";
+    case ExperienceSource::ConeCollectiblesAll: return "ConeCollectiblesAll";
     case ExperienceSource::VariantRewardA: return "VariantRewardA";
     case ExperienceSource::VariantRewardB: return "VariantRewardB";
     case ExperienceSource::VariantRewardC: return "VariantRewardC";

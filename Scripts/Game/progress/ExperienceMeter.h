@@ -25,6 +25,9 @@ enum class ExperienceSource : std::int32_t
     // A level's hidden collectible, and the bonus once all of its kind were collected.
     LevelCollectibleTaken = 9,
     LevelCollectiblesAll = 10,
+    // A level's hidden collectible of the second kind, and its bonus.
+    ConeCollectibleTaken = 11,
+    ConeCollectiblesAll = 12,
     // A variant's reward, by its category: the first, the second, the third, the fourth.
     VariantRewardA = 16,
     VariantRewardB = 17,

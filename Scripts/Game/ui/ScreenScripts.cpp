@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/ConeCollectible.h"
 #include "Scripts/Game/level/LevelCollectible.h"
 #include "Scripts/Game/level/PartCollectible.h"
 #include "Scripts/Game/level/ServerClock.h"
@@ -86,6 +87,7 @@ DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "Col
 DO2RUR_DEFINE(Cobblecart::CollectedHandlers, "Cobblecart.dll", "Cobblecart", "CollectedHandlers")
 DO2RUR_DEFINE(Cobblecart::PartCollectible, "Cobblecart.dll", "Cobblecart", "PartCollectible")
 DO2RUR_DEFINE(Cobblecart::LevelCollectible, "Cobblecart.dll", "Cobblecart", "LevelCollectible")
+DO2RUR_DEFINE(Cobblecart::ConeCollectible, "Cobblecart.dll", "Cobblecart", "ConeCollectible")
 DO2RUR_DEFINE(Cobblecart::PendingRewardEffect, "Cobblecart.dll", "Cobblecart", "PendingRewardEffect")
 DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
 DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
@@ -103,7 +105,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
-    a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<PendingRewardEffect>();
+    a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>().Reg<PendingRewardEffect>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
     a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
