@@ -169,6 +169,13 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, labelSounds)
     // The prize wheel's ticks, one drawn at random each time.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, wheelTickSounds)
+    // The reward reveal's sounds: the reveal, the burst, the crate's (the first plays once it
+    // opened) and two lists its animation's cues draw from.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, revealSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, revealBurstSound)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealContainerSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealChimeSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealWhooshSounds)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
