@@ -21,6 +21,11 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/promo/HouseAdPopup.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
+#include "Scripts/Game/rewards/PrizeWheelDialog.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Engine/Material.h"
+#include "Content/Manifest/Shaders.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 
 namespace
@@ -570,6 +575,129 @@ TEST_F(GameRewardsStartup, TheRewardRevealShowsTheRewardInItsFrameFiresItsCuesAn
     EXPECT_EQ(nullptr, reveal->get_ShownItem());
     ASSERT_TRUE(s_Harness->Step([&] { reveal->Close(); }));
     EXPECT_EQ(3, s_RevealClosed);
+}
+
+std::vector<std::int32_t> s_WheelDialogCodes;
+void OnWheelDialogCode(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    if (event.command == Cobblecart::PrizeWheelDialog::kOpenedCode || event.command == Cobblecart::PrizeWheelDialog::kClosedCode)
+        s_WheelDialogCodes.push_back(event.command);
+}
+
+TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSecondSlotStaysTheOnlyOneAndRestoresItsLooks)
+{
+    // A dialog with its state and label pairs; the label group holds two texts and two renderers
+    // (one of each inactive).
+    auto makeDialog = [](const char* name) {
+        Cobblecart::PrizeWheelDialog* dialog = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* root = NewObject(name);
+            root->SetActive(false);
+            ZizavEngine::GameObject* labels = NewObject("Labels", root);
+            dialog = Cobblecart::AddComponentTo<Cobblecart::PrizeWheelDialog>(root);
+            dialog->stateOn = NewObject("StateOn", root);
+            dialog->stateOff = NewObject("StateOff", root);
+            dialog->labelOn = NewObject("LabelOn", labels);
+            dialog->labelOff = NewObject("LabelOff", labels);
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Text", dialog->labelOn));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Text", dialog->labelOff));
+            ZizavEngine::Shader* shader = ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite));
+            for (const char* part : {"Frame", "Glow"})
+            {
+                ZizavEngine::GameObject* holder = NewObject(part, labels);
+                auto* renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+                renderer->set_sharedMaterials(ArrayOf<ZizavEngine::Material*>({plat::do2rur::New<ZizavEngine::Material>(shader)}));
+                holder->SetActive(std::string(part) == "Frame");
+            }
+        }));
+        return dialog;
+    };
+    s_WheelDialogCodes.clear();
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnWheelDialogCode);
+    Cobblecart::SlotPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { panel = Cobblecart::SlotPanel::get_Instance(); }));
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SetSlotState(1, true, true); }));
+
+    Cobblecart::PrizeWheelDialog* dialog = makeDialog("WheelDialog");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(Cobblecart::PrizeWheelDialog::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(Cobblecart::PrizeWheelDialog::get_IsOpen());
+    EXPECT_EQ(dialog, Cobblecart::PrizeWheelDialog::get_Instance());
+    // Six units in front of the GUI camera.
+    ZizavEngine::Transform* view = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform();
+    const ZizavEngine::Vector3 ahead = ZizavEngine::QuaternionMath::Rotate(view->get_rotation(), ZizavEngine::Vector3 {0.0f, 0.0f, 6.0f});
+    const ZizavEngine::Vector3 at = dialog->get_transform()->get_position();
+    EXPECT_NEAR(view->get_position().x + ahead.x, at.x, 1e-4f);
+    EXPECT_NEAR(view->get_position().y + ahead.y, at.y, 1e-4f);
+    EXPECT_NEAR(view->get_position().z + ahead.z, at.z, 1e-4f);
+    // The second slot is quiet while it is open.
+    EXPECT_FALSE(panel->GetSlotShown(1));
+    EXPECT_EQ((std::vector<std::int32_t> {45}), s_WheelDialogCodes);
+
+    // The pairs switch in opposition; both states hide together.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->SetState(true);
+        dialog->SetLabel(false);
+    }));
+    EXPECT_TRUE(dialog->get_StateShown());
+    EXPECT_FALSE(dialog->stateOff->get_activeSelf());
+    EXPECT_FALSE(dialog->get_LabelShown());
+    EXPECT_TRUE(dialog->labelOff->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->HideState(true); }));
+    EXPECT_FALSE(dialog->stateOn->get_activeSelf());
+    EXPECT_FALSE(dialog->stateOff->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->HideState(false); }));
+    EXPECT_TRUE(dialog->get_BothStatesShown());
+    // Every text of the label group gets the text, the inactive one too.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->SetText(System::String::New("Spin 40")); }));
+    for (ZizavEngine::GameObject* label : {dialog->labelOn, dialog->labelOff})
+        EXPECT_EQ("Spin 40", Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->get_transform()->Find(System::String::New("Text"))->get_gameObject())->get_text()));
+
+    // A second dialog (the scene loaded again) removes itself; the first stays.
+    Cobblecart::PrizeWheelDialog* second = makeDialog("WheelDialogAgain");
+    ZizavEngine::GameObject* secondObject = second->get_gameObject();
+    ASSERT_TRUE(s_Harness->Step([&] { secondObject->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(secondObject));
+    EXPECT_EQ(dialog, Cobblecart::PrizeWheelDialog::get_Instance());
+
+    // Looks changed by any code come back on the restore request, the inactive renderer's too.
+    std::vector<ZizavEngine::Renderer*> renderers;
+    std::vector<ZizavEngine::Material*> recorded;
+    ZizavEngine::Transform* labels = dialog->labelOn->get_transform()->get_parent();
+    for (const char* part : {"Frame", "Glow"})
+    {
+        renderers.push_back(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(labels->Find(System::String::New(part))->get_gameObject()));
+        recorded.push_back(renderers.back()->get_sharedMaterial());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Material* stray = plat::do2rur::New<ZizavEngine::Material>(recorded[0]);
+        for (ZizavEngine::Renderer* renderer : renderers)
+            renderer->set_sharedMaterials(ArrayOf<ZizavEngine::Material*>({stray}));
+    }));
+    EXPECT_NE(recorded[1], renderers[1]->get_sharedMaterial());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::RestoreLooksEvent>::Send(Cobblecart::RestoreLooksEvent {}); }));
+    EXPECT_EQ(recorded[0], renderers[0]->get_sharedMaterial());
+    EXPECT_EQ(recorded[1], renderers[1]->get_sharedMaterial());
+
+    // Closing gives the slot back; opened while the slot is hidden, it leaves the slot alone.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::PrizeWheelDialog::OnCloseButton(dialog); }));
+    EXPECT_FALSE(Cobblecart::PrizeWheelDialog::get_IsOpen());
+    EXPECT_TRUE(panel->GetSlotShown(1));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SetSlotState(1, false, false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    EXPECT_FALSE(panel->GetSlotShown(1));
+    EXPECT_FALSE(panel->GetSlotActive(1));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    EXPECT_FALSE(panel->GetSlotShown(1));
+    EXPECT_FALSE(panel->GetSlotActive(1));
+    EXPECT_EQ((std::vector<std::int32_t> {45, 46, 45, 46}), s_WheelDialogCodes);
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnWheelDialogCode);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dialog->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, Cobblecart::PrizeWheelDialog::get_Instance());
 }
 
 std::vector<std::int32_t> s_HouseAdCodes;

@@ -176,6 +176,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealContainerSounds)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealChimeSounds)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealWhooshSounds)
+    // Played when the prize wheel's dialog opens.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wheelDialogOpenSound)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
