@@ -24,6 +24,12 @@
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/ui/CenteredRow.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/rewards/RewardReveal.h"
+#include "Scripts/Game/rewards/PrizeWheelDialog.h"
+#include "Scripts/Engine/Material.h"
+#include "Content/Manifest/Shaders.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 
 namespace
 {
@@ -431,6 +437,270 @@ TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWh
         EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
         EXPECT_EQ(spin + 1, wheel->get_SpinCount());
     }
+}
+
+int s_RevealClosed = 0;
+void OnRevealClosed(System::Object*)
+{
+    ++s_RevealClosed;
+}
+
+std::vector<std::string> CountTexts(ZizavEngine::GameObject* frame)
+{
+    std::vector<std::string> texts;
+    ZizavEngine::Transform* label = frame->get_transform()->Find(System::String::New(Cobblecart::RewardReveal::kCountLabelName));
+    plat::do2rur::Array<ZizavEngine::Component*>* meshes = label->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+        texts.push_back(Text(plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i])->get_text()));
+    return texts;
+}
+
+TEST_F(GameRewardsStartup, TheRewardRevealShowsTheRewardInItsFrameFiresItsCuesAndClosesOnceOnEscape)
+{
+    // A reveal pop-up made in the scene: four frames (kind 3's with a badge and a two-mesh count
+    // label), a crate with a skeleton and a renderer, a reveal skeleton whose animation cues both
+    // sparkles, and a burst.
+    auto makeRewardReveal = [] {
+        Cobblecart::RewardReveal* reveal = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto effectPrefab = [](const char* name) {
+                ZizavEngine::GameObject* prefab = GameRewardsStartup::NewPrefab(name);
+                Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(prefab);
+                return prefab;
+            };
+            ZizavEngine::GameObject* root = GameRewardsStartup::NewObject("RewardReveal");
+            root->SetActive(false);
+            ZizavEngine::GameObject* container = GameRewardsStartup::NewObject(Cobblecart::RewardReveal::kContainerName, root);
+            auto* crate = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(container);
+            crate->animationNames = GameRewardsStartup::Names({"open"});
+            crate->animationSeconds = GameRewardsStartup::ArrayOf<float>({0.4f});
+            Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(GameRewardsStartup::NewObject("Lid", container));
+            ZizavEngine::GameObject* revealObject = GameRewardsStartup::NewObject("Reveal", root);
+            auto* skeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(revealObject);
+            skeleton->animationNames = GameRewardsStartup::Names({"reveal"});
+            skeleton->animationSeconds = GameRewardsStartup::ArrayOf<float>({0.5f});
+            skeleton->eventAnimations = GameRewardsStartup::Names({"reveal", "reveal"});
+            skeleton->eventNames = GameRewardsStartup::Names({Cobblecart::RewardReveal::kSparkleLeftEvent, Cobblecart::RewardReveal::kSparkleRightEvent});
+            skeleton->eventTimes = GameRewardsStartup::ArrayOf<float>({0.1f, 0.3f});
+            std::vector<ZizavEngine::GameObject*> frames;
+            for (int kind = 0; kind < 4; ++kind)
+                frames.push_back(GameRewardsStartup::NewPrefab(("Frame" + std::to_string(kind)).c_str()));
+            GameRewardsStartup::NewObject(Cobblecart::RewardReveal::kBadgeName, frames[3]);
+            ZizavEngine::GameObject* label = GameRewardsStartup::NewObject(Cobblecart::RewardReveal::kCountLabelName, frames[3]);
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(GameRewardsStartup::NewObject("Count", label));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(GameRewardsStartup::NewObject("Shadow", label));
+            reveal = Cobblecart::AddComponentTo<Cobblecart::RewardReveal>(root);
+            reveal->itemParent = GameRewardsStartup::NewObject("Items", root)->get_transform();
+            reveal->openClip = System::String::New("open");
+            reveal->revealClip = System::String::New("reveal");
+            reveal->revealSkeleton = skeleton;
+            reveal->framePrefabs = GameRewardsStartup::ArrayOf(frames);
+            reveal->burstPrefab = effectPrefab("Burst");
+            reveal->sparklePrefab = effectPrefab("Sparkle");
+        }));
+        return reveal;
+    };
+    Cobblecart::RewardReveal* reveal = makeRewardReveal();
+    ASSERT_NE(nullptr, reveal);
+    s_RevealClosed = 0;
+    ZizavEngine::GameObject* model = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        model = GameRewardsStartup::NewObject("Model");
+        reveal->Show(false, 12, model, 3, reveal, &OnRevealClosed);
+    }));
+    // Shown without the crate: no opening; the model sits in kind 3's frame with its count.
+    ASSERT_TRUE(reveal->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(reveal->get_Container()->get_activeSelf());
+    EXPECT_EQ(0, reveal->get_OpeningsStarted());
+    ZizavEngine::GameObject* frame = reveal->get_ShownItem();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(reveal->itemParent, frame->get_transform()->get_parent());
+    EXPECT_EQ(frame->get_transform(), model->get_transform()->get_parent());
+    EXPECT_FLOAT_EQ(-0.1f, model->get_transform()->get_localPosition().z);
+    EXPECT_EQ((std::vector<std::string> {"12", "12"}), CountTexts(frame));
+    EXPECT_TRUE(frame->get_transform()->Find(System::String::New(Cobblecart::RewardReveal::kBadgeName))->get_gameObject()->get_activeSelf());
+    // It blocks the input behind it.
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(reveal));
+    ASSERT_NE(nullptr, reveal->get_Burst());
+    ASSERT_NE(nullptr, reveal->get_SparkleLeft());
+    ASSERT_NE(nullptr, reveal->get_SparkleRight());
+    EXPECT_FALSE(reveal->get_Burst()->get_isPlaying());
+
+    // The reveal's cues play the sparkles; its end bursts at the reward, which then runs out.
+    bool leftBeforeRight = false;
+    for (int frameIndex = 0; frameIndex < 400 && !reveal->get_RevealDone(); ++frameIndex)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+        if (reveal->get_SparkleLeft()->get_isPlaying() && !reveal->get_SparkleRight()->get_isPlaying())
+            leftBeforeRight = true;
+        if (reveal->get_Burst()->get_isPlaying())
+            EXPECT_TRUE(reveal->get_SparkleRight()->get_isPlaying());
+    }
+    EXPECT_TRUE(leftBeforeRight);
+    EXPECT_TRUE(reveal->get_SparkleRight()->get_isPlaying());
+    ASSERT_TRUE(reveal->get_RevealDone());
+    EXPECT_EQ(0, s_RevealClosed);
+
+    // Escape closes it and runs the callback once; the frame goes; a second escape does nothing.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(reveal->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(1, s_RevealClosed);
+    EXPECT_EQ(nullptr, reveal->get_ShownItem());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(reveal));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::InputBlocker::RaiseKeyPressed(27);
+        reveal->Close();
+    }));
+    EXPECT_EQ(1, s_RevealClosed);
+
+    // From the crate: it opens with its renderers off for the first frame; a count of one hides
+    // the badge and the count label.
+    ASSERT_TRUE(s_Harness->Step([&] { reveal->Show(true, 1, GameRewardsStartup::NewObject("Model2"), 3, reveal, &OnRevealClosed); }));
+    EXPECT_TRUE(reveal->get_Container()->get_activeSelf());
+    EXPECT_EQ(1, reveal->get_OpeningsStarted());
+    auto* crate = Cobblecart::GetComponentOf<Cobblecart::SkeletonAnimation>(reveal->get_Container());
+    auto* lid = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(reveal->get_Container()->get_transform()->Find(System::String::New("Lid"))->get_gameObject());
+    EXPECT_EQ("open", Text(crate->get_Current()));
+    EXPECT_FALSE(lid->get_enabled());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(lid->get_enabled());
+    frame = reveal->get_ShownItem();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_FALSE(frame->get_transform()->Find(System::String::New(Cobblecart::RewardReveal::kBadgeName))->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(frame->get_transform()->Find(System::String::New(Cobblecart::RewardReveal::kCountLabelName))->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { reveal->Close(); }));
+    EXPECT_EQ(2, s_RevealClosed);
+    EXPECT_FALSE(reveal->get_Container()->get_activeSelf());
+    EXPECT_EQ(nullptr, crate->get_Current());
+
+    // A kind without a frame shows no item and still closes cleanly.
+    ASSERT_TRUE(s_Harness->Step([&] { reveal->Show(false, 1, nullptr, 7, reveal, &OnRevealClosed); }));
+    EXPECT_EQ(nullptr, reveal->get_ShownItem());
+    ASSERT_TRUE(s_Harness->Step([&] { reveal->Close(); }));
+    EXPECT_EQ(3, s_RevealClosed);
+}
+
+std::vector<std::int32_t> s_WheelDialogCodes;
+void OnWheelDialogCode(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    if (event.command == Cobblecart::PrizeWheelDialog::kOpenedCode || event.command == Cobblecart::PrizeWheelDialog::kClosedCode)
+        s_WheelDialogCodes.push_back(event.command);
+}
+
+TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSecondSlotStaysTheOnlyOneAndRestoresItsLooks)
+{
+    // A dialog with its state and label pairs; the label group holds two texts and two renderers
+    // (one of each inactive).
+    auto makeDialog = [](const char* name) {
+        Cobblecart::PrizeWheelDialog* dialog = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* root = NewObject(name);
+            root->SetActive(false);
+            ZizavEngine::GameObject* labels = NewObject("Labels", root);
+            dialog = Cobblecart::AddComponentTo<Cobblecart::PrizeWheelDialog>(root);
+            dialog->stateOn = NewObject("StateOn", root);
+            dialog->stateOff = NewObject("StateOff", root);
+            dialog->labelOn = NewObject("LabelOn", labels);
+            dialog->labelOff = NewObject("LabelOff", labels);
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Text", dialog->labelOn));
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Text", dialog->labelOff));
+            ZizavEngine::Shader* shader = ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite));
+            for (const char* part : {"Frame", "Glow"})
+            {
+                ZizavEngine::GameObject* holder = NewObject(part, labels);
+                auto* renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+                renderer->set_sharedMaterials(ArrayOf<ZizavEngine::Material*>({plat::do2rur::New<ZizavEngine::Material>(shader)}));
+                holder->SetActive(std::string(part) == "Frame");
+            }
+        }));
+        return dialog;
+    };
+    s_WheelDialogCodes.clear();
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnWheelDialogCode);
+    Cobblecart::SlotPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { panel = Cobblecart::SlotPanel::get_Instance(); }));
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SetSlotState(1, true, true); }));
+
+    Cobblecart::PrizeWheelDialog* dialog = makeDialog("WheelDialog");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(Cobblecart::PrizeWheelDialog::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(Cobblecart::PrizeWheelDialog::get_IsOpen());
+    EXPECT_EQ(dialog, Cobblecart::PrizeWheelDialog::get_Instance());
+    // Six units in front of the GUI camera.
+    ZizavEngine::Transform* view = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform();
+    const ZizavEngine::Vector3 ahead = ZizavEngine::QuaternionMath::Rotate(view->get_rotation(), ZizavEngine::Vector3 {0.0f, 0.0f, 6.0f});
+    const ZizavEngine::Vector3 at = dialog->get_transform()->get_position();
+    EXPECT_NEAR(view->get_position().x + ahead.x, at.x, 1e-4f);
+    EXPECT_NEAR(view->get_position().y + ahead.y, at.y, 1e-4f);
+    EXPECT_NEAR(view->get_position().z + ahead.z, at.z, 1e-4f);
+    // The second slot is quiet while it is open.
+    EXPECT_FALSE(panel->GetSlotShown(1));
+    EXPECT_EQ((std::vector<std::int32_t> {45}), s_WheelDialogCodes);
+
+    // The pairs switch in opposition; both states hide together.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->SetState(true);
+        dialog->SetLabel(false);
+    }));
+    EXPECT_TRUE(dialog->get_StateShown());
+    EXPECT_FALSE(dialog->stateOff->get_activeSelf());
+    EXPECT_FALSE(dialog->get_LabelShown());
+    EXPECT_TRUE(dialog->labelOff->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->HideState(true); }));
+    EXPECT_FALSE(dialog->stateOn->get_activeSelf());
+    EXPECT_FALSE(dialog->stateOff->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->HideState(false); }));
+    EXPECT_TRUE(dialog->get_BothStatesShown());
+    // Every text of the label group gets the text, the inactive one too.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->SetText(System::String::New("Spin 40")); }));
+    for (ZizavEngine::GameObject* label : {dialog->labelOn, dialog->labelOff})
+        EXPECT_EQ("Spin 40", Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->get_transform()->Find(System::String::New("Text"))->get_gameObject())->get_text()));
+
+    // A second dialog (the scene loaded again) removes itself; the first stays.
+    Cobblecart::PrizeWheelDialog* second = makeDialog("WheelDialogAgain");
+    ZizavEngine::GameObject* secondObject = second->get_gameObject();
+    ASSERT_TRUE(s_Harness->Step([&] { secondObject->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(secondObject));
+    EXPECT_EQ(dialog, Cobblecart::PrizeWheelDialog::get_Instance());
+
+    // Looks changed by any code come back on the restore request, the inactive renderer's too.
+    std::vector<ZizavEngine::Renderer*> renderers;
+    std::vector<ZizavEngine::Material*> recorded;
+    ZizavEngine::Transform* labels = dialog->labelOn->get_transform()->get_parent();
+    for (const char* part : {"Frame", "Glow"})
+    {
+        renderers.push_back(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(labels->Find(System::String::New(part))->get_gameObject()));
+        recorded.push_back(renderers.back()->get_sharedMaterial());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Material* stray = plat::do2rur::New<ZizavEngine::Material>(recorded[0]);
+        for (ZizavEngine::Renderer* renderer : renderers)
+            renderer->set_sharedMaterials(ArrayOf<ZizavEngine::Material*>({stray}));
+    }));
+    EXPECT_NE(recorded[1], renderers[1]->get_sharedMaterial());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::RestoreLooksEvent>::Send(Cobblecart::RestoreLooksEvent {}); }));
+    EXPECT_EQ(recorded[0], renderers[0]->get_sharedMaterial());
+    EXPECT_EQ(recorded[1], renderers[1]->get_sharedMaterial());
+
+    // Closing gives the slot back; opened while the slot is hidden, it leaves the slot alone.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::PrizeWheelDialog::OnCloseButton(dialog); }));
+    EXPECT_FALSE(Cobblecart::PrizeWheelDialog::get_IsOpen());
+    EXPECT_TRUE(panel->GetSlotShown(1));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SetSlotState(1, false, false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    EXPECT_FALSE(panel->GetSlotShown(1));
+    EXPECT_FALSE(panel->GetSlotActive(1));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    EXPECT_FALSE(panel->GetSlotShown(1));
+    EXPECT_FALSE(panel->GetSlotActive(1));
+    EXPECT_EQ((std::vector<std::int32_t> {45, 46, 45, 46}), s_WheelDialogCodes);
+    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnWheelDialogCode);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dialog->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, Cobblecart::PrizeWheelDialog::get_Instance());
 }
 
 std::vector<std::int32_t> s_HouseAdCodes;

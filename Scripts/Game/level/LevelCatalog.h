@@ -173,6 +173,15 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, itemDetailsDialogPrefab)
     // The league week's result dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, leagueResultDialogPrefab)
+    // The reward reveal's sounds: the reveal, the burst, the crate's (the first plays once it
+    // opened) and two lists its animation's cues draw from.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, revealSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, revealBurstSound)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealContainerSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealChimeSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealWhooshSounds)
+    // Played when the prize wheel's dialog opens.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wheelDialogOpenSound)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

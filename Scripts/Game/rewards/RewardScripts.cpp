@@ -19,6 +19,8 @@
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/WheelSpinner.h"
+#include "Scripts/Game/rewards/RewardReveal.h"
+#include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/promo/HouseAdPopup.h"
 #include "Scripts/Game/ui/SimplePopup.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
@@ -43,6 +45,8 @@ DO2RUR_DEFINE(Cobblecart::LootWheelReward, "Cobblecart.dll", "Cobblecart", "Loot
 DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "LootWheelSegment")
 DO2RUR_DEFINE(Cobblecart::LootWheelSector, "Cobblecart.dll", "Cobblecart", "LootWheelSector")
 DO2RUR_DEFINE(Cobblecart::WheelSpinner, "Cobblecart.dll", "Cobblecart", "WheelSpinner")
+DO2RUR_DEFINE(Cobblecart::RewardReveal, "Cobblecart.dll", "Cobblecart", "RewardReveal")
+DO2RUR_DEFINE(Cobblecart::PrizeWheelDialog, "Cobblecart.dll", "Cobblecart", "PrizeWheelDialog")
 DO2RUR_DEFINE(Cobblecart::SimplePopup, "Cobblecart.dll", "Cobblecart", "SimplePopup")
 DO2RUR_DEFINE(Cobblecart::HouseAdPopup, "Cobblecart.dll", "Cobblecart", "HouseAdPopup")
 DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
@@ -91,7 +95,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardClaimDialog>().Reg<RewardedAdDialog>();
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
-    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
+    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();

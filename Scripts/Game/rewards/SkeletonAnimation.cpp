@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -112,7 +113,11 @@ void SkeletonAnimation::Advance(float seconds)
 {
     if (current == nullptr || seconds <= 0.0f)
         return;
+    const float before = elapsed;
     elapsed += seconds;
+    RaiseKeyedEvents(before, elapsed);
+    if (!IsAlive(this) || current == nullptr)
+        return;
     if (currentLoops || elapsed < LengthOf(current))
         return;
     // The end event names the animation that ended; then the queue moves on.
@@ -203,6 +208,58 @@ void SkeletonAnimation::RaiseEnd()
     }
     for (std::int32_t i = 0; i < n; ++i)
         reinterpret_cast<SkeletonHandler>((*handlers)[i])((*targets)[i], this);
+}
+
+void SkeletonAnimation::add_Event(System::Object* target, SkeletonEventHandler handler)
+{
+    eventTargets = Append(eventTargets, eventCount, target);
+    --eventCount;
+    eventHandlers = AppendValue(eventHandlers, eventCount, reinterpret_cast<std::intptr_t>(handler));
+}
+
+void SkeletonAnimation::remove_Event(System::Object* target, SkeletonEventHandler handler)
+{
+    for (std::int32_t i = eventCount - 1; i >= 0; --i)
+        if ((*eventTargets)[i] == target && (*eventHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
+        {
+            for (std::int32_t j = i + 1; j < eventCount; ++j)
+            {
+                (*eventTargets)[j - 1] = (*eventTargets)[j];
+                (*eventHandlers)[j - 1] = (*eventHandlers)[j];
+            }
+            --eventCount;
+            return;
+        }
+}
+
+void SkeletonAnimation::RaiseEvent(System::String* eventName)
+{
+    // A handler may remove itself while the event runs.
+    const std::int32_t n = eventCount;
+    plat::do2rur::Array<System::Object*>* targets = plat::do2rur::NewArray<System::Object*>(n);
+    plat::do2rur::Array<std::intptr_t>* handlers = plat::do2rur::NewArray<std::intptr_t>(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        (*targets)[i] = (*eventTargets)[i];
+        (*handlers)[i] = (*eventHandlers)[i];
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        reinterpret_cast<SkeletonEventHandler>((*handlers)[i])((*targets)[i], this, eventName);
+}
+
+void SkeletonAnimation::RaiseKeyedEvents(float from, float to)
+{
+    if (eventAnimations == nullptr || eventNames == nullptr || eventTimes == nullptr || current == nullptr)
+        return;
+    const std::int32_t n = std::min({eventAnimations->Length(), eventNames->Length(), eventTimes->Length()});
+    System::String* playing = current;
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        System::String* animation = (*eventAnimations)[i];
+        const float at = (*eventTimes)[i];
+        if (animation != nullptr && at > from && at <= to && animation->ToUtf8() == playing->ToUtf8())
+            RaiseEvent((*eventNames)[i]);
+    }
 }
 
 SkeletonAnimation* FindSkeletonBelow(ZizavEngine::GameObject* gameObject)

@@ -15,6 +15,7 @@ namespace Cobblecart
 {
 class SkeletonAnimation;
 using SkeletonHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton);
+using SkeletonEventHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton, System::String* eventName);
 
 class SkeletonAnimation : public ZizavEngine::NuboBehaviour
 {
@@ -42,6 +43,14 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, startHandlers)
     DO2RUR_FIELD(Private, std::int32_t, startCount)
     DO2RUR_FIELD(Public, float, timeScale)
+    // Named events keyed in the animations: event i fires when animation eventAnimations[i]
+    // passes eventTimes[i] seconds.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, eventAnimations)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, eventNames)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, eventTimes)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, eventTargets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, eventHandlers)
+    DO2RUR_FIELD(Private, std::int32_t, eventCount)
 
     void Ctor() { timeScale = 1.0f; }
     DO2RUR_METHOD(Ctor)
@@ -58,6 +67,10 @@ public:
     void add_Start(System::Object* target, SkeletonHandler handler);
     void remove_Start(System::Object* target, SkeletonHandler handler);
     void ClearTrack(std::int32_t track);
+    void add_Event(System::Object* target, SkeletonEventHandler handler);
+    void remove_Event(System::Object* target, SkeletonEventHandler handler);
+    std::int32_t get_EventHandlerCount() { return eventCount; }
+    void RaiseEvent(System::String* eventName);
     bool get_CurrentLoop() { return currentLoops; }
     std::int32_t get_QueuedCount() { return queuedCount; }
     System::String* GetQueuedName(std::int32_t index) { return index >= 0 && index < queuedCount ? (*queuedNames)[index] : nullptr; }
@@ -78,6 +91,8 @@ public:
 private:
     void RaiseEnd();
     void RaiseStart();
+    // The keyed events of the current animation after `from` and up to `to` seconds.
+    void RaiseKeyedEvents(float from, float to);
     // The animation just made current: its start is raised next frame, and the object's legacy
     // animation of that name, when it has one, plays it.
     void BecameCurrent();

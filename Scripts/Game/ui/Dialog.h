@@ -96,7 +96,7 @@ public:
     void OnDisable();
     DO2RUR_METHOD(OnDisable)
 
-    void Open();
+    virtual void Open();
     virtual void Close();
     void RaiseConfirm();
     // A player who cannot pay: the shop opens at the page.
