@@ -2,6 +2,8 @@
 
 #include "Content/Manifest/Effects.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 // A camera effect that saves the next rendered frame to the photo album with a shutter sound,
