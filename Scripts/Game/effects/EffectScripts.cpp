@@ -3,14 +3,12 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/effects/ImageEffectBase.h"
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
-#include "Scripts/Game/effects/SnapshotFlash.h"
 
 DO2RUR_DEFINE(Cobblecart::ImageEffectBase, "Cobblecart.dll", "Cobblecart", "ImageEffectBase")
 DO2RUR_DEFINE(Cobblecart::MultiModeScreenEffect, "Cobblecart.dll", "Cobblecart", "MultiModeScreenEffect")
-DO2RUR_DEFINE(Cobblecart::SnapshotFlash, "Cobblecart.dll", "Cobblecart", "SnapshotFlash")
 
 void RegisterEffectClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<ImageEffectBase>().Reg<MultiModeScreenEffect>().Reg<SnapshotFlash>();
+    a.Reg<ImageEffectBase>().Reg<MultiModeScreenEffect>();
 }
