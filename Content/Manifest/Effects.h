@@ -16,5 +16,8 @@ inline constexpr const char* kUncheckedBefore = "The image effect ";
 inline constexpr const char* kUncheckedAfter = " checks no resources of its own.";
 inline constexpr const char* kDisabledBefore = "The image effect ";
 inline constexpr const char* kDisabledAfter = " has been disabled as it's not supported on the current platform.";
+// The snapshot flash's shader and its two weights: of the frame, and of the white over it.
+inline constexpr const char* kSnapshotFlashShader = "Hidden/SnapshotFlash";
+inline constexpr const char* kSnapshotFlashProperties[2] = {"_SceneWeight", "_FlashWeight"};
 }
 } // namespace Manifest

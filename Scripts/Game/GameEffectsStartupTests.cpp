@@ -1,7 +1,8 @@
 // Screen effects and widgets over the main menu on the player and the default data set: the
 // game's screen effect put on the menu's camera with the data set's seven mode shaders, each
 // mode's look probed in the presented frame against the same points of the frame without it (a
-// mode it cannot draw, a missing shader and the effect's one-pixel border too); and a speech
+// mode it cannot draw, a missing shader and the effect's one-pixel border too); the snapshot
+// flash's one photo and fading white; and a speech
 // bubble following its target inside the view's right edge, and a sheet cell quad's UVs. Runs in
 // a process of its own.
 #include "Content/Manifest/Effects.h"
@@ -35,6 +36,8 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
+#include "Scripts/Game/effects/SnapshotFlash.h"
+#include "Platform/UI/PhotoAlbum.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/GameTesting.h"
@@ -445,4 +448,121 @@ TEST_F(GameEffectsStartup, ASheetCellQuadCoversItsCellsInsetByHalfATexel)
         ZizavEngine::Object::Destroy(holder);
     }));
 }
+}
+
+namespace
+{
+int s_FlashFinished = 0;
+int s_FlashFinishedEarly = 0;
+void CountFlashFinished()
+{
+    ++s_FlashFinished;
+}
+void CountFlashFinishedEarly()
+{
+    ++s_FlashFinishedEarly;
+}
+}
+
+TEST_F(GameEffectsStartup, TheSnapshotFlashSavesOnePhotoThenFadesAWhiteFlashAndSwitchesItselfOff)
+{
+    using Cobblecart::SnapshotFlash;
+    using FinishedCallback = SnapshotFlash::FinishedCallback;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const std::vector<Rgb> input = Read(kProbes);
+    const size_t photosBefore = plat::ui::SavedPhotos().size();
+    s_FlashFinished = 0;
+    s_FlashFinishedEarly = 0;
+    SnapshotFlash* flash = nullptr;
+    // Set up as a prefab would be: the shader is there before the effect wakes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = Cobblecart::GuiManager::FindTaggedComponent()->get_gameObject();
+        holder->SetActive(false);
+        flash = Cobblecart::AddComponentTo<SnapshotFlash>(holder);
+        flash->flashShader = ZizavEngine::Shader::Find(System::String::New(Effects::kSnapshotFlashShader));
+        flash->flashDuration = 1000.0f;
+        holder->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, flash);
+    ASSERT_NE(nullptr, flash->flashShader);
+    // It waits, disabled, with its hidden material.
+    EXPECT_FALSE(flash->get_enabled());
+    ASSERT_TRUE(Cobblecart::IsAlive(flash->flashMaterial));
+    EXPECT_EQ(SnapshotFlash::kMaterialHideFlags, flash->flashMaterial->get_hideFlags());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(photosBefore, plat::ui::SavedPhotos().size());
+    for (size_t i = 0; i < kProbes.size(); ++i)
+        EXPECT_TRUE(Near(input[i], Read(kProbes)[i], 2.0f)) << i;
+
+    // A listener added before enabling is dropped; enabling twice captures once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flash->add_Finished(FinishedCallback::Bind<&CountFlashFinishedEarly>());
+        flash->set_enabled(true);
+        flash->set_enabled(true);
+        flash->add_Finished(FinishedCallback::Bind<&CountFlashFinished>());
+    }));
+    EXPECT_TRUE(flash->HasFinishedCallbacks());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The capture frame: the frame unchanged, the flash's time set.
+    EXPECT_FLOAT_EQ(1000.0f, flash->flashRemaining);
+    for (size_t i = 0; i < kProbes.size(); ++i)
+        EXPECT_TRUE(Near(input[i], Read(kProbes)[i], 2.0f)) << i;
+    // The flash starts white.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(flash->get_enabled());
+    EXPECT_GT(flash->flashMaterial->GetFloat(System::String::New(SnapshotFlash::kFlashWeightProperty)), 0.99f);
+    EXPECT_LT(flash->flashMaterial->GetFloat(System::String::New(SnapshotFlash::kSceneWeightProperty)), 0.01f);
+    EXPECT_LT(flash->flashRemaining, 1000.0f);
+    for (const Rgb& seen : Read(kProbes))
+        EXPECT_TRUE(Near(Rgb {255, 255, 255}, seen, 3.0f));
+    // Half way through, the frame shows through by half.
+    ASSERT_TRUE(s_Harness->Step([&] { flash->flashRemaining = 500.0f; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(0.5f, flash->flashMaterial->GetFloat(System::String::New(SnapshotFlash::kFlashWeightProperty)), 1e-3f);
+    for (size_t i = 0; i < kProbes.size(); ++i)
+    {
+        const Rgb& c = input[i];
+        EXPECT_TRUE(Near(Rgb {std::min(255.0f, c.r * 0.5f + 127.5f), std::min(255.0f, c.g * 0.5f + 127.5f), std::min(255.0f, c.b * 0.5f + 127.5f)},
+            Read(kProbes)[i], 3.0f))
+            << i;
+    }
+    EXPECT_EQ(0, s_FlashFinished);
+
+    // Its time runs out: it switches itself off and says so once, to the listener added after enabling.
+    ASSERT_TRUE(s_Harness->Step([&] { flash->flashRemaining = 1e-6f; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(flash->get_enabled());
+    EXPECT_LE(flash->flashRemaining, 0.0f);
+    EXPECT_EQ(1, s_FlashFinished);
+    EXPECT_EQ(0, s_FlashFinishedEarly);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    for (size_t i = 0; i < kProbes.size(); ++i)
+        EXPECT_TRUE(Near(input[i], Read(kProbes)[i], 2.0f)) << i;
+    EXPECT_EQ(1, s_FlashFinished);
+    // One photo for the one capture.
+    EXPECT_EQ(photosBefore + 1, plat::ui::SavedPhotos().size());
+
+    // Frames of a quarter of the flash: it is drawn four times, fading by a quarter each, and
+    // goes off in the fourth.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flash->flashDuration = 1.0f;
+        flash->set_enabled(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_FLOAT_EQ(1.0f, flash->flashRemaining);
+    std::vector<float> weights;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        EXPECT_TRUE(flash->get_enabled()) << frame;
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        weights.push_back(flash->flashMaterial->GetFloat(System::String::New(SnapshotFlash::kFlashWeightProperty)));
+    }
+    EXPECT_FALSE(flash->get_enabled());
+    ASSERT_EQ(4u, weights.size());
+    const float expected[4] = {1.0f, 0.75f, 0.5f, 0.25f};
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_NEAR(expected[frame], weights[frame], 1e-4f) << frame;
+    EXPECT_EQ(photosBefore + 2, plat::ui::SavedPhotos().size());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(flash); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }

@@ -333,5 +333,12 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", plain};
         shaders.push_back(AuthoredShader {MakeShader(edge), edge.localID});
     }
+    // The snapshot flash, last for the same reason.
+    {
+        const ShaderDef flash {E::kSnapshotFlashShader, "SnapshotFlash", extraID++,
+            {mainTex, floatProperty(E::kSnapshotFlashProperties[0], 1.0f), floatProperty(E::kSnapshotFlashProperties[1], 0.0f)}, kBlendOne, kBlendZero, nullptr,
+            nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+        shaders.push_back(AuthoredShader {MakeShader(flash), flash.localID});
+    }
     return shaders;
 }

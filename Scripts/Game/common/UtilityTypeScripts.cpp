@@ -3,6 +3,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
+#include "Scripts/Game/common/WalletVouchers.h"
+#include "Scripts/Game/effects/SnapshotFlash.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
 #include "Scripts/Game/parts/SwitchPart.h"
@@ -27,11 +29,18 @@ DO2RUR_DEFINE(Cobblecart::LanguageVariantSwap, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::GizmoArrow, "Cobblecart.dll", "Cobblecart", "GizmoArrow")
 DO2RUR_DEFINE(Cobblecart::SwitchPart, "Cobblecart.dll", "Cobblecart", "SwitchPart")
 DO2RUR_DEFINE(Cobblecart::CountDialog, "Cobblecart.dll", "Cobblecart", "CountDialog")
+DO2RUR_DEFINE(Cobblecart::SnapshotFlash, "Cobblecart.dll", "Cobblecart", "SnapshotFlash")
+DO2RUR_DEFINE(Cobblecart::PaymentVoucher, "Cobblecart.dll", "Cobblecart", "PaymentVoucher")
+DO2RUR_DEFINE(Cobblecart::WalletVouchers, "Cobblecart.dll", "Cobblecart", "WalletVouchers",
+    .implements<System::Collections::IEnumerable>().implements<System::IDisposable>())
+DO2RUR_DEFINE(Cobblecart::VoucherListEnumerator, "Cobblecart.dll", "Cobblecart", "VoucherListEnumerator",
+    .implements<System::Collections::IEnumerator>().implements<System::IDisposable>())
 
 void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
     a.Reg<GridAlignedObject>().Reg<LevelCompletedTrigger>().Reg<GizmoMarker>().Reg<LevelPrefabSpawner>().Reg<ReferenceHolder>().Reg<ParentPlaneKeeper>().Reg<CurveEffectTrigger>().Reg<SortableEntry>().Reg<LanguageVariantSwap>();
+    a.Reg<SnapshotFlash>().Reg<PaymentVoucher>().Reg<WalletVouchers>().Reg<VoucherListEnumerator>();
     a.Reg<TypedCallRecord>().Reg<TypeNameReference>().Reg<CallArgument>().Reg<TypedObjectCall>();
 }

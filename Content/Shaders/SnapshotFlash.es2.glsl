@@ -1,0 +1,28 @@
+#version 100
+// The snapshot flash: the frame weighed by _SceneWeight with white added by _FlashWeight.
+#ifdef VERTEX
+uniform highp mat4 zizav_ObjectToWorld;
+uniform highp mat4 zizav_MatrixVP;
+attribute highp vec4 _glesVertex;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 xlv_TEXCOORD0;
+void main()
+{
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+uniform highp float _SceneWeight;
+uniform highp float _FlashWeight;
+varying highp vec2 xlv_TEXCOORD0;
+void main()
+{
+    highp vec2 uv = xlv_TEXCOORD0;
+    lowp vec4 c = texture2D(_MainTex, uv);
+    mediump vec4 o;
+    o = vec4(min(c.rgb * _SceneWeight + vec3(_FlashWeight), vec3(1.0)), c.a);
+    gl_FragData[0] = o;
+}
+#endif
