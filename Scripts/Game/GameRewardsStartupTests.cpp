@@ -12,6 +12,8 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/ui/CenteredRow.h"
+#include "Scripts/Game/ui/FpsCounter.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
 namespace
@@ -680,6 +682,89 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
 class GameRewardsRestart : public GameRewardsStartup
 {
 };
+
+TEST_F(GameRewardsStartup, TheRateIsFramesPerSecondOfRealTimeAndNoneBeforeAnyTimePassed)
+{
+    struct Case
+    {
+        float frames;
+        double milliseconds;
+        const char* text;
+    };
+    for (const Case& c : {Case {30.0f, 500.0, "60.0 FPS"}, Case {7.0f, 1000.0, "7.0 FPS"}, Case {1.0f, 3.0, "333.3 FPS"}, Case {5.0f, 0.0, "- FPS"}})
+        EXPECT_EQ(c.text, Cobblecart::FpsCounter::FormatRate(c.frames, c.milliseconds)) << c.frames << " " << c.milliseconds;
+}
+
+TEST_F(GameRewardsStartup, TheFrameRateReadoutStaysOffInAReleaseBuildUnlessAlwaysOnAndThenOutlivesALevelLoad)
+{
+    // Started in a release build: only the one always on shows.
+    BuildSettings* settings = GetBuildSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    const std::uint8_t debugBefore = settings->flags[11];
+    settings->flags[11] = 0;
+    ASSERT_FALSE(Cobblecart::GamePlatform::get_IsDebugBuild());
+    Cobblecart::FpsCounter* off = nullptr;
+    Cobblecart::FpsCounter* on = nullptr;
+    Cobblecart::FpsCounter* debug = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* quiet = NewObject("QuietFps");
+        Cobblecart::AddComponentTo<ZizavEngine::GUIText>(quiet);
+        off = Cobblecart::AddComponentTo<Cobblecart::FpsCounter>(quiet);
+        ZizavEngine::GameObject* shown = NewObject("Fps");
+        Cobblecart::AddComponentTo<ZizavEngine::GUIText>(shown);
+        on = Cobblecart::AddComponentTo<Cobblecart::FpsCounter>(shown);
+        on->alwaysOn = true;
+        EXPECT_FLOAT_EQ(0.5f, on->interval);
+        EXPECT_NE(nullptr, on->get_Stopwatch());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    settings->flags[11] = debugBefore;
+    // Started in a debug build, a readout shows without being always on.
+    settings->flags[11] = 1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("DebugFps");
+        Cobblecart::AddComponentTo<ZizavEngine::GUIText>(object);
+        debug = Cobblecart::AddComponentTo<Cobblecart::FpsCounter>(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    settings->flags[11] = debugBefore;
+    EXPECT_TRUE(debug->get_enabled());
+    EXPECT_NE("", debug->get_ShownText());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(debug->get_gameObject()); }));
+    EXPECT_FALSE(off->get_enabled());
+    EXPECT_EQ("", off->get_ShownText());
+    EXPECT_EQ(nullptr, off->get_Label());
+    EXPECT_TRUE(on->get_enabled());
+    ASSERT_NE(nullptr, on->get_Label());
+    EXPECT_TRUE(on->get_Stopwatch()->get_IsRunning());
+    // One reading every half second of frame time: wait for a reading, then count the frames.
+    EXPECT_NE(std::string(Cobblecart::FpsCounter::kStartText), on->get_ShownText());
+    for (int frame = 0; frame < 8 && on->get_Frames() != 0.0f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+    ASSERT_FLOAT_EQ(0.0f, on->get_Frames());
+    ASSERT_TRUE(s_Harness->Frames(3, 0.125));
+    EXPECT_FLOAT_EQ(3.0f, on->get_Frames());
+    ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+    EXPECT_FLOAT_EQ(0.0f, on->get_Frames());
+    const std::string reading = on->get_ShownText();
+    EXPECT_NE(std::string::npos, reading.find(" FPS")) << reading;
+    EXPECT_GT(std::stod(reading), 0.0) << reading;
+
+    // A level load leaves the shown readout and takes the quiet one away.
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::IsAlive(on));
+    EXPECT_FALSE(Cobblecart::IsAlive(off));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(on->get_gameObject()); }));
+}
 
 TEST_F(GameRewardsRestart, FirstStartFillsTheSlotsUnlocksOneAndOpensAnotherForCoins)
 {

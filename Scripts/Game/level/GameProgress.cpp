@@ -54,6 +54,11 @@ std::string Format(std::string pattern, const std::string& first, const std::str
 }
 }
 
+bool GamePlatform::get_IsDebugBuild()
+{
+    return ZizavEngine::Debug::get_isDebugBuild();
+}
+
 std::string GamePlatform::get_PersistentDataPath()
 {
     System::String* path = ZizavEngine::Application::get_persistentDataPath();

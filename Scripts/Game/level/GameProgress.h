@@ -327,6 +327,7 @@ public:
     static std::int32_t get_Current() { return 0; }
     // A desktop with a keyboard: paged menus keep their arrow buttons and keys.
     static bool get_IsDevice() { return false; }
+    static bool get_IsDebugBuild();
     static std::string get_PersistentDataPath();
 };
 }
