@@ -13,6 +13,10 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/ui/CenteredRow.h"
 #include "Scripts/Game/ui/FpsCounter.h"
+#include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
@@ -510,6 +514,82 @@ TEST_F(GameRewardsStartup, ACenteredRowCentresItsShownPartsByTheirScaledWidthAnd
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(width, ZizavEngine::Screen::get_width());
+}
+
+TEST_F(GameRewardsStartup, TheMenuStartUpMakesItsNoteHiddenOnceThePanelShowsAfterTheServicesAndAppliesTheDebugSwitch)
+{
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    ASSERT_TRUE(host->get_HasPanel());
+    ASSERT_TRUE(Cobblecart::GameProgress::get_IsInitialized());
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
+    const bool flag2 = config->Flag2;
+    const bool flag11 = config->Flag11;
+    const bool flagA = Cobblecart::GameProgress::GetFlagA();
+    ZizavEngine::GameObject* prefab = NewPrefab("StartUpNote");
+    const auto start = [&] {
+        Cobblecart::StartupHooks* made = nullptr;
+        s_Harness->Step([&] {
+            made = Cobblecart::AddComponentTo<Cobblecart::StartupHooks>(NewObject("StartupHooks"));
+            made->notePrefab = prefab;
+        });
+        s_Harness->Frames(2);
+        return made;
+    };
+
+    // Services up and the panel showing: the note at once, hidden; the switch is applied only
+    // with both flags set.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameServices::set_IsReady(true);
+        host->SetState(true);
+        config->Flag2 = true;
+        config->Flag11 = true;
+        Cobblecart::GameProgress::SetFlagA(true);
+    }));
+    Cobblecart::StartupHooks* hooks = start();
+    ASSERT_NE(nullptr, hooks);
+    ASSERT_TRUE(Cobblecart::IsAlive(hooks->get_Note()));
+    EXPECT_FALSE(hooks->get_Note()->get_activeSelf());
+    EXPECT_TRUE(hooks->get_ProgressWaitDone());
+    EXPECT_FALSE(config->Flag2);
+
+    // Services not yet up and the panel hidden: nothing until the services come and then the
+    // panel shows; without the eleventh flag the switch stays.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(hooks->get_Note());
+        ZizavEngine::Object::Destroy(hooks->get_gameObject());
+        Cobblecart::GameServices::set_IsReady(false);
+        host->SetState(false);
+        config->Flag2 = true;
+        config->Flag11 = false;
+        Cobblecart::GameProgress::set_IsInitialized(false);
+    }));
+    hooks = start();
+    EXPECT_EQ(nullptr, hooks->get_Note());
+    // The switch waits for the progress store.
+    EXPECT_FALSE(hooks->get_ProgressWaitDone());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::set_IsInitialized(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(hooks->get_ProgressWaitDone());
+    EXPECT_TRUE(config->Flag2);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameServices::set_IsReady(true); }));
+    EXPECT_EQ(nullptr, hooks->get_Note());
+    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
+    ASSERT_TRUE(Cobblecart::IsAlive(hooks->get_Note()));
+    EXPECT_FALSE(hooks->get_Note()->get_activeSelf());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->set_ShownCallback(nullptr);
+        host->SetState(false);
+        ZizavEngine::Object::Destroy(hooks->get_Note());
+        ZizavEngine::Object::Destroy(hooks->get_gameObject());
+        Cobblecart::GameServices::set_IsReady(servicesWereReady);
+        config->Flag2 = flag2;
+        config->Flag11 = flag11;
+        Cobblecart::GameProgress::SetFlagA(flagA);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonBox)
