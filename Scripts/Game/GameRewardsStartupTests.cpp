@@ -23,6 +23,12 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/ui/CenteredRow.h"
+#include "Scripts/Game/ui/FpsCounter.h"
+#include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
@@ -982,6 +988,82 @@ TEST_F(GameRewardsStartup, ACenteredRowCentresItsShownPartsByTheirScaledWidthAnd
     EXPECT_EQ(width, ZizavEngine::Screen::get_width());
 }
 
+TEST_F(GameRewardsStartup, TheMenuStartUpMakesItsNoteHiddenOnceThePanelShowsAfterTheServicesAndAppliesTheDebugSwitch)
+{
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    ASSERT_TRUE(host->get_HasPanel());
+    ASSERT_TRUE(Cobblecart::GameProgress::get_IsInitialized());
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
+    const bool flag2 = config->Flag2;
+    const bool flag11 = config->Flag11;
+    const bool flagA = Cobblecart::GameProgress::GetFlagA();
+    ZizavEngine::GameObject* prefab = NewPrefab("StartUpNote");
+    const auto start = [&] {
+        Cobblecart::StartupHooks* made = nullptr;
+        s_Harness->Step([&] {
+            made = Cobblecart::AddComponentTo<Cobblecart::StartupHooks>(NewObject("StartupHooks"));
+            made->notePrefab = prefab;
+        });
+        s_Harness->Frames(2);
+        return made;
+    };
+
+    // Services up and the panel showing: the note at once, hidden; the switch is applied only
+    // with both flags set.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameServices::set_IsReady(true);
+        host->SetState(true);
+        config->Flag2 = true;
+        config->Flag11 = true;
+        Cobblecart::GameProgress::SetFlagA(true);
+    }));
+    Cobblecart::StartupHooks* hooks = start();
+    ASSERT_NE(nullptr, hooks);
+    ASSERT_TRUE(Cobblecart::IsAlive(hooks->get_Note()));
+    EXPECT_FALSE(hooks->get_Note()->get_activeSelf());
+    EXPECT_TRUE(hooks->get_ProgressWaitDone());
+    EXPECT_FALSE(config->Flag2);
+
+    // Services not yet up and the panel hidden: nothing until the services come and then the
+    // panel shows; without the eleventh flag the switch stays.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(hooks->get_Note());
+        ZizavEngine::Object::Destroy(hooks->get_gameObject());
+        Cobblecart::GameServices::set_IsReady(false);
+        host->SetState(false);
+        config->Flag2 = true;
+        config->Flag11 = false;
+        Cobblecart::GameProgress::set_IsInitialized(false);
+    }));
+    hooks = start();
+    EXPECT_EQ(nullptr, hooks->get_Note());
+    // The switch waits for the progress store.
+    EXPECT_FALSE(hooks->get_ProgressWaitDone());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::set_IsInitialized(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(hooks->get_ProgressWaitDone());
+    EXPECT_TRUE(config->Flag2);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameServices::set_IsReady(true); }));
+    EXPECT_EQ(nullptr, hooks->get_Note());
+    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
+    ASSERT_TRUE(Cobblecart::IsAlive(hooks->get_Note()));
+    EXPECT_FALSE(hooks->get_Note()->get_activeSelf());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->set_ShownCallback(nullptr);
+        host->SetState(false);
+        ZizavEngine::Object::Destroy(hooks->get_Note());
+        ZizavEngine::Object::Destroy(hooks->get_gameObject());
+        Cobblecart::GameServices::set_IsReady(servicesWereReady);
+        config->Flag2 = flag2;
+        config->Flag11 = flag11;
+        Cobblecart::GameProgress::SetFlagA(flagA);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonBox)
 {
     Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
@@ -1152,6 +1234,89 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
 class GameRewardsRestart : public GameRewardsStartup
 {
 };
+
+TEST_F(GameRewardsStartup, TheRateIsFramesPerSecondOfRealTimeAndNoneBeforeAnyTimePassed)
+{
+    struct Case
+    {
+        float frames;
+        double milliseconds;
+        const char* text;
+    };
+    for (const Case& c : {Case {30.0f, 500.0, "60.0 FPS"}, Case {7.0f, 1000.0, "7.0 FPS"}, Case {1.0f, 3.0, "333.3 FPS"}, Case {5.0f, 0.0, "- FPS"}})
+        EXPECT_EQ(c.text, Cobblecart::FpsCounter::FormatRate(c.frames, c.milliseconds)) << c.frames << " " << c.milliseconds;
+}
+
+TEST_F(GameRewardsStartup, TheFrameRateReadoutStaysOffInAReleaseBuildUnlessAlwaysOnAndThenOutlivesALevelLoad)
+{
+    // Started in a release build: only the one always on shows.
+    BuildSettings* settings = GetBuildSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    const std::uint8_t debugBefore = settings->flags[11];
+    settings->flags[11] = 0;
+    ASSERT_FALSE(Cobblecart::GamePlatform::get_IsDebugBuild());
+    Cobblecart::FpsCounter* off = nullptr;
+    Cobblecart::FpsCounter* on = nullptr;
+    Cobblecart::FpsCounter* debug = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* quiet = NewObject("QuietFps");
+        Cobblecart::AddComponentTo<ZizavEngine::GUIText>(quiet);
+        off = Cobblecart::AddComponentTo<Cobblecart::FpsCounter>(quiet);
+        ZizavEngine::GameObject* shown = NewObject("Fps");
+        Cobblecart::AddComponentTo<ZizavEngine::GUIText>(shown);
+        on = Cobblecart::AddComponentTo<Cobblecart::FpsCounter>(shown);
+        on->alwaysOn = true;
+        EXPECT_FLOAT_EQ(0.5f, on->interval);
+        EXPECT_NE(nullptr, on->get_Stopwatch());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    settings->flags[11] = debugBefore;
+    // Started in a debug build, a readout shows without being always on.
+    settings->flags[11] = 1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("DebugFps");
+        Cobblecart::AddComponentTo<ZizavEngine::GUIText>(object);
+        debug = Cobblecart::AddComponentTo<Cobblecart::FpsCounter>(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    settings->flags[11] = debugBefore;
+    EXPECT_TRUE(debug->get_enabled());
+    EXPECT_NE("", debug->get_ShownText());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(debug->get_gameObject()); }));
+    EXPECT_FALSE(off->get_enabled());
+    EXPECT_EQ("", off->get_ShownText());
+    EXPECT_EQ(nullptr, off->get_Label());
+    EXPECT_TRUE(on->get_enabled());
+    ASSERT_NE(nullptr, on->get_Label());
+    EXPECT_TRUE(on->get_Stopwatch()->get_IsRunning());
+    // One reading every half second of frame time: wait for a reading, then count the frames.
+    EXPECT_NE(std::string(Cobblecart::FpsCounter::kStartText), on->get_ShownText());
+    for (int frame = 0; frame < 8 && on->get_Frames() != 0.0f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+    ASSERT_FLOAT_EQ(0.0f, on->get_Frames());
+    ASSERT_TRUE(s_Harness->Frames(3, 0.125));
+    EXPECT_FLOAT_EQ(3.0f, on->get_Frames());
+    ASSERT_TRUE(s_Harness->Frames(1, 0.125));
+    EXPECT_FLOAT_EQ(0.0f, on->get_Frames());
+    const std::string reading = on->get_ShownText();
+    EXPECT_NE(std::string::npos, reading.find(" FPS")) << reading;
+    EXPECT_GT(std::stod(reading), 0.0) << reading;
+
+    // A level load leaves the shown readout and takes the quiet one away.
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::IsAlive(on));
+    EXPECT_FALSE(Cobblecart::IsAlive(off));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(on->get_gameObject()); }));
+}
 
 TEST_F(GameRewardsRestart, FirstStartFillsTheSlotsUnlocksOneAndOpensAnotherForCoins)
 {

@@ -54,15 +54,15 @@ std::string Format(std::string pattern, const std::string& first, const std::str
 }
 }
 
+bool GamePlatform::get_IsDebugBuild()
+{
+    return ZizavEngine::Debug::get_isDebugBuild();
+}
+
 std::string GamePlatform::get_PersistentDataPath()
 {
     System::String* path = ZizavEngine::Application::get_persistentDataPath();
     return path != nullptr ? path->ToUtf8() : std::string(".");
-}
-
-bool GamePlatform::get_IsDebugBuild()
-{
-    return ZizavEngine::Debug::get_isDebugBuild();
 }
 
 GameProgress* GameProgress::get_Instance()

@@ -78,6 +78,8 @@ void StateToggleHost::SetState(bool visible)
     panel->visible = visible;
     if (visible && panel->contentReady && !panel->wasVisible)
         panel->SetMode(PromoPanel::kAppearing);
+    if (visible && shownCallback != nullptr)
+        shownCallback->Invoke();
 }
 
 void StateToggleHost::Initialize()

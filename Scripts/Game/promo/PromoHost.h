@@ -27,8 +27,11 @@ public:
     DO2RUR_FIELD(Public, bool, dialogRegistered)
     DO2RUR_FIELD(Private, ModeHandler*, modeHandler)
     DO2RUR_FIELD(Private, ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction*, sceneLoadedHandler)
+    // Run each time the panel is set shown.
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, shownCallback)
 
     static StateToggleHost* get_Instance() { return s_Instance; }
+    void set_ShownCallback(ZizavEngine::Events::ZizavAction<>* callback) { shownCallback = callback; }
     static void add_AvailabilityChanged(AvailabilityHandler* handler) { ZizavEngine::Events::CombineInto(s_AvailabilityChanged, handler); }
     static void remove_AvailabilityChanged(AvailabilityHandler* handler) { ZizavEngine::Events::RemoveFrom(s_AvailabilityChanged, handler); }
     // Where the panel's content comes from; empty (the default) leaves the panel waiting.
