@@ -19,6 +19,7 @@
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <string>
 
@@ -26,16 +27,6 @@ namespace
 {
 namespace Counters = Manifest::Counters;
 constexpr float kCounterPixelsPerUnit = 64.0f;
-
-template<class T>
-T& CounterAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
 
 // A gold coin: a shaded rim, a raised face with a star stamped in it.
 SpriteArt::Canvas CounterCoinPicture()
@@ -109,8 +100,8 @@ SpriteRenderer& CounterPicture(DailyMenuAuthoring& a, GameObject& holder, const 
 void AddCoinCounter(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& holder = a.make(Counters::kCoinCounter, Vector3f(Counters::kCounterPosition[0], Counters::kCounterPosition[1], -0.2f), &panel);
-    Cobblecart::CoinCounterLabel& label = CounterAttach<Cobblecart::CoinCounterLabel>(a, holder);
-    Cobblecart::FlyToCounter& counter = CounterAttach<Cobblecart::FlyToCounter>(a, holder);
+    Cobblecart::CoinCounterLabel& label = AttachMenuScript<Cobblecart::CoinCounterLabel>(a, holder);
+    Cobblecart::FlyToCounter& counter = AttachMenuScript<Cobblecart::FlyToCounter>(a, holder);
     GameObject& icon = a.make(Counters::kCoinIcon, Vector3f(0, 0, 0), &holder);
     CounterPicture(a, icon, Counters::kCoinIcon, 5, CounterCoinPicture());
     a.label(Counters::kCoinNumber, "0", Vector3f(0.8f, 0, -0.1f), &holder, 0.16f, false);
@@ -127,7 +118,7 @@ void AddDailyLevelGate(DailyMenuAuthoring& a, GameObject& panel, GameObject& dai
 {
     const Vector3f at = dailyButton.GetTransform().GetLocalPosition();
     GameObject& holder = a.make(Counters::kDailyGate, Vector3f(at.x, at.y, at.z), &panel);
-    Cobblecart::RemoteTunedValue& gate = CounterAttach<Cobblecart::RemoteTunedValue>(a, holder);
+    Cobblecart::RemoteTunedValue& gate = AttachMenuScript<Cobblecart::RemoteTunedValue>(a, holder);
     gate.requiredLevel = Counters::kDailyGateLevel;
     gate.remoteKey = System::String::New(Counters::kDailyGateKey);
     GameObject& locked = a.make(Counters::kDailyLocked, Vector3f(0, 0, 0), &holder);

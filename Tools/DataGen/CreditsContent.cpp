@@ -21,6 +21,7 @@
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,16 +30,6 @@
 namespace
 {
 namespace Credits = Manifest::Credits;
-
-template<class T>
-T& CreditsAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
 
 // A slow breathing of the plate's scale, a loop of two seconds.
 AnimationClip& CreditsPulseClip(const char* name)
@@ -153,11 +144,11 @@ void AddCreditsRoll(DailyMenuAuthoring& a, GameObject& panel, Material& shadowLo
     GameObject& text = a.label(Credits::kTextTemplate, "", Vector3f(0, 0, 0), &panel, Credits::kLineCharacterSize, false);
     GameObject& window = a.make(Credits::kRollParent, Vector3f(0, Credits::kRollParentY, -0.2f), &panel);
     GameObject& rollObject = a.make(Credits::kRoll, Vector3f(0, 0, 0), &window);
-    Cobblecart::CreditsRoll& roll = CreditsAttach<Cobblecart::CreditsRoll>(a, rollObject);
+    Cobblecart::CreditsRoll& roll = AttachMenuScript<Cobblecart::CreditsRoll>(a, rollObject);
     roll.endY = -1.0f;
     const auto addSection = [&](const char* name, const char* title, const char* const* lines, int lineCount, float depth) {
         GameObject& holder = a.make(name, Vector3f(0, -depth, 0), &rollObject);
-        Cobblecart::CreditsSection& section = CreditsAttach<Cobblecart::CreditsSection>(a, holder);
+        Cobblecart::CreditsSection& section = AttachMenuScript<Cobblecart::CreditsSection>(a, holder);
         section.title = System::String::New(title);
         section.lines = plat::do2rur::NewArray<System::String*>(lineCount);
         for (int i = 0; i < lineCount; ++i)
@@ -208,7 +199,7 @@ void AddCreditsVersionLine(DailyMenuAuthoring& a, GameObject& panel)
 void AddCreditsFrame(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& holder = a.make(Credits::kFrame, Vector3f(0, Credits::kFrameY, 0.1f), &panel);
-    Cobblecart::FrameLayout& frame = CreditsAttach<Cobblecart::FrameLayout>(a, holder);
+    Cobblecart::FrameLayout& frame = AttachMenuScript<Cobblecart::FrameLayout>(a, holder);
     frame.width = Credits::kFrameWidth;
     frame.height = Credits::kFrameHeight;
     frame.pieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(9);

@@ -36,6 +36,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <png.h>
 
@@ -47,16 +48,6 @@ namespace
 {
 namespace Daily = Manifest::Daily;
 constexpr float kDailyPixelsPerUnit = 64.0f;
-
-template<class T>
-T& DailyAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
 
 ZizavEngine::GameObject* DailyWrap(GameObject& object)
 {
@@ -291,7 +282,7 @@ GameObject& DailyButton(DailyMenuAuthoring& a, const char* name, const char* tex
     BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box.SetSize(Vector3f(Manifest::Daily::kButtonWidth, Manifest::Daily::kButtonHeight, 0.2f));
     a.add(&box);
-    Cobblecart::MenuButton& press = DailyAttach<Cobblecart::MenuButton>(a, button);
+    Cobblecart::MenuButton& press = AttachMenuScript<Cobblecart::MenuButton>(a, button);
     press.screen = screen;
     press.action = action;
     press.argument = argument;
@@ -303,7 +294,7 @@ GameObject& DailyButton(DailyMenuAuthoring& a, const char* name, const char* tex
 GameObject& DailyDialog(DailyMenuAuthoring& a, const char* name, const char* text, GameObject& parent)
 {
     GameObject& dialogObject = a.make(name, Vector3f(0, -30, 0), &parent);
-    Cobblecart::Dialog& dialog = DailyAttach<Cobblecart::Dialog>(a, dialogObject);
+    Cobblecart::Dialog& dialog = AttachMenuScript<Cobblecart::Dialog>(a, dialogObject);
     (void)dialog;
     GameObject& plate = a.make("Plate", Vector3f(0, 0, -3.0f), &dialogObject);
     DailyPicture(a, plate, std::string(name) + "Plate", DailyPlatePicture(6.0f, 2.6f, SpriteArt::Rgb(245, 235, 210)), 40);
@@ -316,7 +307,7 @@ GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
 {
     namespace D = Manifest::Daily;
     GameObject& root = a.make(D::kPopup, Vector3f(0, -30, 0), &holder);
-    Cobblecart::DailyChallengePopup& popup = DailyAttach<Cobblecart::DailyChallengePopup>(a, root);
+    Cobblecart::DailyChallengePopup& popup = AttachMenuScript<Cobblecart::DailyChallengePopup>(a, root);
     GameObject& plate = a.make("Plate", Vector3f(0, 0, D::kPopupDepth), &root);
     DailyPicture(a, plate, D::kPopup, DailyPlatePicture(D::kPopupWidth, D::kPopupHeight, SpriteArt::Rgb(250, 236, 200)), 20);
     a.label("Title", D::kPopupTitle, Vector3f(0, 2.35f, D::kPopupDepth - 0.1f), &root, 0.2f, true);
@@ -354,13 +345,13 @@ GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
     {
         const std::string index = std::to_string(i);
         GameObject& slotObject = a.make((std::string(D::kSlot) + index).c_str(), Vector3f(D::kSlotX[i], 0.3f, D::kPopupDepth - 0.2f), &root);
-        Cobblecart::DailyChallengeSlot& slot = DailyAttach<Cobblecart::DailyChallengeSlot>(a, slotObject);
+        Cobblecart::DailyChallengeSlot& slot = AttachMenuScript<Cobblecart::DailyChallengeSlot>(a, slotObject);
         slot.slotIndex = i;
         slot.noVideoDialogPrefab = DailyWrap(noVideo);
         slot.failureDialogPrefab = DailyWrap(failure);
 
         GameObject& pictureHolder = a.make(D::kPicture, Vector3f(0, 0.4f, 0), &slotObject);
-        Cobblecart::ChallengePicture& picture = DailyAttach<Cobblecart::ChallengePicture>(a, pictureHolder);
+        Cobblecart::ChallengePicture& picture = AttachMenuScript<Cobblecart::ChallengePicture>(a, pictureHolder);
         picture.slot = i;
         GameObject& image = a.make(D::kPictureImage, Vector3f(0, 0, 0), &pictureHolder);
         image.GetTransform().SetLocalScale(Vector3f(pictureWidth, pictureHeight, 1));
@@ -418,9 +409,9 @@ GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
 void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
 {
     GameObject& holder = a.make(Daily::kManagerObject, Vector3f(0, 0, 0), &flow);
-    Cobblecart::DailyChallengeManager& manager = DailyAttach<Cobblecart::DailyChallengeManager>(a, holder);
+    Cobblecart::DailyChallengeManager& manager = AttachMenuScript<Cobblecart::DailyChallengeManager>(a, holder);
     // The reachability check lives as long as the flow.
-    DailyAttach<Cobblecart::InternetCheck>(a, holder);
+    AttachMenuScript<Cobblecart::InternetCheck>(a, holder);
     manager.defaultConfigs = System::String::New(Daily::kDefaultConfigs);
     manager.defaultDateTable = System::String::New("");
     manager.defaultWeekdayTable = System::String::New(Daily::kDefaultWeekdayTable);
@@ -450,7 +441,7 @@ void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
     trigger->SetRadius(0.5f);
     trigger->SetIsTrigger(true);
     a.add(trigger);
-    DailyAttach<Cobblecart::ChallengeCollectible>(a, gift);
+    AttachMenuScript<Cobblecart::ChallengeCollectible>(a, gift);
     gift.SetActive(false);
     manager.collectiblePrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
     (*manager.collectiblePrefabs)[0] = DailyWrap(gift);
@@ -460,13 +451,13 @@ void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
 void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& boardObject = a.make(Daily::kBoard, Vector3f(0, 0, -0.2f), &panel);
-    Cobblecart::DailyChallengeBoard& board = DailyAttach<Cobblecart::DailyChallengeBoard>(a, boardObject);
+    Cobblecart::DailyChallengeBoard& board = AttachMenuScript<Cobblecart::DailyChallengeBoard>(a, boardObject);
     // A press anywhere on the board's markers reaches the board.
     BoxCollider& area = *static_cast<BoxCollider*>(AddComponent(boardObject, TypeOf<BoxCollider>()));
     area.SetCenter(Vector3f(0, Daily::kBoardAreaY, 0));
     area.SetSize(Vector3f(Daily::kBoardAreaWidth, Daily::kBoardAreaHeight, 0.2f));
     a.add(&area);
-    Cobblecart::MenuButton& press = DailyAttach<Cobblecart::MenuButton>(a, boardObject);
+    Cobblecart::MenuButton& press = AttachMenuScript<Cobblecart::MenuButton>(a, boardObject);
     press.screen = &board;
     board.anchors = plat::do2rur::NewArray<ZizavEngine::Transform*>(3);
     for (int i = 0; i < 3; ++i)
@@ -504,7 +495,7 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
 void AddDailyDecorator(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& holder = a.make(Daily::kDecorator, Vector3f(0, 0, -0.05f), &panel);
-    Cobblecart::DailyLayoutDecorator& decorator = DailyAttach<Cobblecart::DailyLayoutDecorator>(a, holder);
+    Cobblecart::DailyLayoutDecorator& decorator = AttachMenuScript<Cobblecart::DailyLayoutDecorator>(a, holder);
     decorator.markers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
     for (int i = 0; i < 3; ++i)
     {

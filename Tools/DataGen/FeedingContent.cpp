@@ -31,6 +31,7 @@
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <string>
 #include <vector>
@@ -42,22 +43,6 @@ using namespace SpriteArt;
 constexpr float kFeedPixelsPerUnit = 120.0f;
 // The creature's picture square, in units at scale 1.
 constexpr float kFeedCreatureUnits = 1.2f;
-
-template<class T>
-T& FeedAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
-template<class T>
-T* FeedWrap(Object& object)
-{
-    return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
-}
 
 // The canvas's pixels per unit: the full density, or half of it for the larger plates.
 Sprite& FeedSprite(DailyMenuAuthoring& a, const std::string& name, const Canvas& canvas, float pixelsPerUnit = kFeedPixelsPerUnit)
@@ -272,7 +257,7 @@ GameObject& FeedDialog(DailyMenuAuthoring& a, GameObject& parent, const char* na
     GameObject& dialog = a.make(name, Vector3f(0, 0, -1.0f), &parent);
     FeedPicture(a, dialog, FeedSprite(a, std::string(name) + "Plate", FeedBarFramePicture(), kFeedPixelsPerUnit * 0.25f), 20);
     a.label("Text", text, Vector3f(0, 0, -0.1f), &dialog, 0.3f, false);
-    FeedAttach<Cobblecart::Dialog>(a, dialog);
+    AttachMenuScript<Cobblecart::Dialog>(a, dialog);
     dialog.SetActive(false);
     return dialog;
 }
@@ -282,7 +267,7 @@ Cobblecart::RewardEntry* FeedEntry(std::int32_t type, float weight, GameObject* 
     auto* entry = plat::do2rur::New<Cobblecart::RewardEntry>();
     entry->type = type;
     entry->weight = weight;
-    entry->prefab = prefab != nullptr ? FeedWrap<ZizavEngine::GameObject>(*prefab) : nullptr;
+    entry->prefab = prefab != nullptr ? WrapOf<ZizavEngine::GameObject>(*prefab) : nullptr;
     entry->scale = scale;
     return entry;
 }
@@ -309,7 +294,7 @@ GameObject& MakeFeedingCreature(DailyMenuAuthoring& a, GameObject& root)
     };
     const FaceLook looks[] = {{0, 0, 0, 0.0f}, {3, 4, 1, 0.6f}, {8, 3, 0, 0.6f}, {9, 1, 0, 0.0f}, {10, 2, 0, 0.5f}, {11, 0, 2, 0.25f}, {12, 2, 2, 1.2f},
         {13, 0, 1, 0.8f}, {14, 0, 3, 0.9f}};
-    Cobblecart::CreatureAnimator& animator = FeedAttach<Cobblecart::CreatureAnimator>(a, creature);
+    Cobblecart::CreatureAnimator& animator = AttachMenuScript<Cobblecart::CreatureAnimator>(a, creature);
     animator.stateSprites = plat::do2rur::NewArray<ZizavEngine::Sprite*>(Cobblecart::CreatureAnimator::kStateCount);
     animator.stateDurations = plat::do2rur::NewArray<float>(Cobblecart::CreatureAnimator::kStateCount);
     SpriteRenderer* faceRenderer = nullptr;
@@ -318,11 +303,11 @@ GameObject& MakeFeedingCreature(DailyMenuAuthoring& a, GameObject& root)
         Sprite& sprite = FeedSprite(a, "CreatureFace" + std::to_string(look.state), FeedFacePicture(look.mouth, look.lids));
         if (faceRenderer == nullptr)
             faceRenderer = &FeedPicture(a, face, sprite, 3);
-        (*animator.stateSprites)[look.state] = FeedWrap<ZizavEngine::Sprite>(sprite);
+        (*animator.stateSprites)[look.state] = WrapOf<ZizavEngine::Sprite>(sprite);
         (*animator.stateDurations)[look.state] = look.seconds;
     }
-    animator.face = FeedWrap<ZizavEngine::SpriteRenderer>(*faceRenderer);
-    animator.eyes = FeedWrap<ZizavEngine::Transform>(eyes.GetTransform());
+    animator.face = WrapOf<ZizavEngine::SpriteRenderer>(*faceRenderer);
+    animator.eyes = WrapOf<ZizavEngine::Transform>(eyes.GetTransform());
     return creatureRoot;
 }
 
@@ -349,13 +334,13 @@ void MakeExperienceBar(DailyMenuAuthoring& a, GameObject& root)
     GameObject& flyingStar = a.make("FlyingStar", Vector3f(0, -30, 0), &bar);
     FeedPicture(a, flyingStar, FeedSprite(a, "FeedFlyingStar", FeedStarPicture()), 7);
     flyingStar.SetActive(false);
-    Cobblecart::ExperienceBar& experience = FeedAttach<Cobblecart::ExperienceBar>(a, bar);
-    Cobblecart::FlyToCounter& flight = FeedAttach<Cobblecart::FlyToCounter>(a, bar);
-    FeedAttach<Cobblecart::SlotEntry>(a, bar).shown = true;
-    flight.target = FeedWrap<ZizavEngine::Transform>(badge.GetTransform());
-    flight.itemPrefab = FeedWrap<ZizavEngine::GameObject>(flyingStar);
-    experience.fillTransform = FeedWrap<ZizavEngine::Transform>(fill.GetTransform());
-    experience.levelUpObject = FeedWrap<ZizavEngine::GameObject>(levelUp);
+    Cobblecart::ExperienceBar& experience = AttachMenuScript<Cobblecart::ExperienceBar>(a, bar);
+    Cobblecart::FlyToCounter& flight = AttachMenuScript<Cobblecart::FlyToCounter>(a, bar);
+    AttachMenuScript<Cobblecart::SlotEntry>(a, bar).shown = true;
+    flight.target = WrapOf<ZizavEngine::Transform>(badge.GetTransform());
+    flight.itemPrefab = WrapOf<ZizavEngine::GameObject>(flyingStar);
+    experience.fillTransform = WrapOf<ZizavEngine::Transform>(fill.GetTransform());
+    experience.levelUpObject = WrapOf<ZizavEngine::GameObject>(levelUp);
     const auto text = [](GameObject& holder) {
         auto* texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
         (*texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(holder.QueryComponent<TextRenderingPrivate::TextMesh>()));
@@ -384,17 +369,17 @@ void MakeBoostOffer(DailyMenuAuthoring& a, GameObject& root, GameObject& library
     a.label("Text", "+0", Vector3f(0, 0, 0), &offerAmount, 0.26f, false);
     GameObject& offerBusy = a.label("Busy", "...", Vector3f(0, 0, -0.2f), &offer, 0.3f, false);
     offerBusy.SetActive(false);
-    Cobblecart::RewardVideoButton& offerButton = FeedAttach<Cobblecart::RewardVideoButton>(a, offer);
+    Cobblecart::RewardVideoButton& offerButton = AttachMenuScript<Cobblecart::RewardVideoButton>(a, offer);
     offerButton.textWidth = 30.0f;
     offerButton.asianTextWidth = 20.0f;
-    offerButton.busyIndicator = FeedWrap<ZizavEngine::GameObject>(offerBusy);
-    offerButton.notAvailablePrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
-    offerButton.closedPrefab = FeedWrap<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoClosedDialog", "Thanks for watching!"));
+    offerButton.busyIndicator = WrapOf<ZizavEngine::GameObject>(offerBusy);
+    offerButton.notAvailablePrefab = WrapOf<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
+    offerButton.closedPrefab = WrapOf<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoClosedDialog", "Thanks for watching!"));
 
     // The boost's manager (kept from the first visit on) and its countdown.
     GameObject& countdown = a.make("BoostCountdown", Vector3f(5.6f, 4.8f, -0.1f), &root);
     GameObject& countdownText = a.label("BoostTime", "0", Vector3f(0, 0, 0), &countdown, 0.35f, false);
-    Cobblecart::CooldownIndicator& indicator = FeedAttach<Cobblecart::CooldownIndicator>(a, countdown);
+    Cobblecart::CooldownIndicator& indicator = AttachMenuScript<Cobblecart::CooldownIndicator>(a, countdown);
     indicator.texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*indicator.texts)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(countdownText.QueryComponent<TextRenderingPrivate::TextMesh>()));
 }
@@ -404,9 +389,9 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
 {
     // The boost's manager first: the offer reads it as it wakes.
     GameObject& boost = a.make(Manifest::Boost::kObjectName, Vector3f(0, 0, 0), nullptr);
-    FeedAttach<Cobblecart::Cooldown>(a, boost);
-    Cobblecart::CreatureFeedingGame& game = FeedAttach<Cobblecart::CreatureFeedingGame>(a, root);
-    FeedAttach<Cobblecart::ItemsScreen>(a, root);
+    AttachMenuScript<Cobblecart::Cooldown>(a, boost);
+    Cobblecart::CreatureFeedingGame& game = AttachMenuScript<Cobblecart::CreatureFeedingGame>(a, root);
+    AttachMenuScript<Cobblecart::ItemsScreen>(a, root);
     a.label("Title", "Feed the creature", Vector3f(0, 5.0f, -0.1f), &root, 0.5f, false);
 
     GameObject& creatureRoot = MakeFeedingCreature(a, root);
@@ -418,12 +403,12 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     mouthArea.SetSize(Vector3f(0.6f, 0.4f, 0.2f));
     mouthArea.SetIsTrigger(true);
     a.add(&mouthArea);
-    Cobblecart::FeedingMouth& mouth = FeedAttach<Cobblecart::FeedingMouth>(a, mouthObject);
-    mouth.area = FeedWrap<ZizavEngine::Collider>(mouthArea);
+    Cobblecart::FeedingMouth& mouth = AttachMenuScript<Cobblecart::FeedingMouth>(a, mouthObject);
+    mouth.area = WrapOf<ZizavEngine::Collider>(mouthArea);
 
     // The items to feed, the held item and the button.
     GameObject& library = a.make("FeedingLibrary", Vector3f(0, -20, 0), &root);
-    Cobblecart::FeedingItemSource& source = FeedAttach<Cobblecart::FeedingItemSource>(a, library);
+    Cobblecart::FeedingItemSource& source = AttachMenuScript<Cobblecart::FeedingItemSource>(a, library);
     source.items = plat::do2rur::NewArray<Cobblecart::FeedingItem*>(3);
     for (int kind = 0; kind < 3; ++kind)
     {
@@ -432,10 +417,10 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
         FeedPicture(a, picture, FeedSprite(a, std::string("Feed") + name, FeedItemPicture(kind)), 4);
         picture.SetActive(false);
         GameObject& holder = a.make(name, Vector3f(0, 0, 0), &library);
-        Cobblecart::FeedingItem& item = FeedAttach<Cobblecart::FeedingItem>(a, holder);
+        Cobblecart::FeedingItem& item = AttachMenuScript<Cobblecart::FeedingItem>(a, holder);
         item.itemId = System::String::New(name);
-        item.iconPrefab = FeedWrap<ZizavEngine::GameObject>(picture);
-        item.heldVisual = FeedWrap<ZizavEngine::GameObject>(picture);
+        item.iconPrefab = WrapOf<ZizavEngine::GameObject>(picture);
+        item.heldVisual = WrapOf<ZizavEngine::GameObject>(picture);
         (*source.items)[kind] = &item;
     }
     GameObject& held = a.make("HeldItem", Vector3f(0, 0, 0), &library);
@@ -446,14 +431,14 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     heldBody.SetIsKinematic(true);
     heldBody.SetUseGravity(false);
     a.add(&heldBody);
-    FeedAttach<Cobblecart::HeldItem>(a, held);
+    AttachMenuScript<Cobblecart::HeldItem>(a, held);
     held.SetActive(false);
     GameObject& button = a.make("FeedingButton", Vector3f(0, 0, 0), &library);
     FeedPicture(a, button, FeedSprite(a, "FeedingButtonPlate", FeedPlatePicture(), kFeedPixelsPerUnit * 0.5f), 0);
     BoxCollider& press = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     press.SetSize(Vector3f(1.6f, 1.6f, 0.2f));
     a.add(&press);
-    FeedAttach<Cobblecart::FeedingItemButton>(a, button);
+    AttachMenuScript<Cobblecart::FeedingItemButton>(a, button);
     a.label(Feed::kCountChild, "0", Vector3f(0.48f, -0.48f, -0.2f), &button, 0.3f, false);
     button.SetActive(false);
 
@@ -482,19 +467,19 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     game.rewardTableFlag = table;
     game.rewardTableFixed = table;
     game.spitPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
-    (*game.spitPrefabs)[0] = FeedWrap<ZizavEngine::GameObject>(puff);
+    (*game.spitPrefabs)[0] = WrapOf<ZizavEngine::GameObject>(puff);
 
     GameObject& row = a.make("ButtonRow", Vector3f(0, -4.4f, -0.2f), &root);
     GameObject& hint = a.label("Hint", "Find more treats in the levels!", Vector3f(0, -3.0f, -0.1f), &root, 0.35f, false);
     hint.SetActive(false);
 
-    game.itemButtonPrefab = FeedWrap<ZizavEngine::GameObject>(button);
+    game.itemButtonPrefab = WrapOf<ZizavEngine::GameObject>(button);
     game.itemSource = &source;
-    game.rewardAnchor = FeedWrap<ZizavEngine::GameObject>(anchor);
-    game.heldItemPrefab = FeedWrap<ZizavEngine::GameObject>(held);
-    game.mouthRoot = FeedWrap<ZizavEngine::GameObject>(mouthRoot);
-    game.hint = FeedWrap<ZizavEngine::GameObject>(hint);
-    game.buttonRow = FeedWrap<ZizavEngine::Transform>(row.GetTransform());
+    game.rewardAnchor = WrapOf<ZizavEngine::GameObject>(anchor);
+    game.heldItemPrefab = WrapOf<ZizavEngine::GameObject>(held);
+    game.mouthRoot = WrapOf<ZizavEngine::GameObject>(mouthRoot);
+    game.hint = WrapOf<ZizavEngine::GameObject>(hint);
+    game.buttonRow = WrapOf<ZizavEngine::Transform>(row.GetTransform());
 
     MakeExperienceBar(a, root);
     MakeBoostOffer(a, root, library);

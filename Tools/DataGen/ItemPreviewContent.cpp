@@ -24,6 +24,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <string>
 
@@ -39,22 +40,6 @@ GameObject& ItemDialogText(GameObject& label)
     if (Renderer* renderer = label.QueryComponent<Renderer>())
         renderer->SetSortingOrder(25);
     return label;
-}
-
-template<class T>
-T& ItemAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
-template<class T>
-T* ItemWrap(Object& object)
-{
-    return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
 }
 
 // The canvases are drawn at a share of the full density: the sprite takes the same share, so
@@ -167,7 +152,7 @@ plat::do2rur::Array<ZizavEngine::GameObject*>* MakeBackdrops(DailyMenuAuthoring&
         GameObject& backdrop = a.make(name.c_str(), Vector3f(0, 0, 0), &parent);
         ItemPicture(a, backdrop, prefix + name, BackdropPicture(kind), order);
         backdrop.SetActive(false);
-        (*backdrops)[kind] = ItemWrap<ZizavEngine::GameObject>(backdrop);
+        (*backdrops)[kind] = WrapOf<ZizavEngine::GameObject>(backdrop);
     }
     return backdrops;
 }
@@ -182,24 +167,24 @@ void AddItemDetailsDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::L
     GameObject& anchor = a.make(PreviewTexts::kPreviewAnchor, Vector3f(0, 0.3f, -0.1f), &dialog);
     GameObject& texts = a.make(PreviewTexts::kTextRoot, Vector3f(0, -2.0f, -0.1f), &dialog);
     GameObject& line = ItemDialogText(a.label(PreviewTexts::kFactorLine, PreviewTexts::kFactorText, Vector3f(0, 0, 0), &texts, 0.15f, true));
-    auto& localized = ItemAttach<Cobblecart::LocalizedText>(a, line);
-    localized.textMesh = ItemWrap<ZizavEngine::TextMesh>(*line.QueryComponent<TextRenderingPrivate::TextMesh>());
+    auto& localized = AttachMenuScript<Cobblecart::LocalizedText>(a, line);
+    localized.textMesh = WrapOf<ZizavEngine::TextMesh>(*line.QueryComponent<TextRenderingPrivate::TextMesh>());
     GameObject& library = a.make("Backdrops", Vector3f(0, 0, 0), &dialog);
-    auto& details = ItemAttach<Cobblecart::ItemDetailsDialog>(a, dialog);
-    details.previewAnchor = ItemWrap<ZizavEngine::Transform>(anchor.GetTransform());
-    details.textRoot = ItemWrap<ZizavEngine::Transform>(texts.GetTransform());
+    auto& details = AttachMenuScript<Cobblecart::ItemDetailsDialog>(a, dialog);
+    details.previewAnchor = WrapOf<ZizavEngine::Transform>(anchor.GetTransform());
+    details.textRoot = WrapOf<ZizavEngine::Transform>(texts.GetTransform());
     details.backdropPrefabs = MakeBackdrops(a, library, "Details", 21);
     // The menus' DejaVu font stands for both scripts.
     if (TextRendering::Font* font = line.QueryComponent<TextRenderingPrivate::TextMesh>()->GetFont())
-        details.latinFont = details.asianFont = ItemWrap<ZizavEngine::Font>(*font);
+        details.latinFont = details.asianFont = WrapOf<ZizavEngine::Font>(*font);
     dialog.SetActive(false);
-    catalog.itemDetailsDialogPrefab = ItemWrap<ZizavEngine::GameObject>(dialog);
+    catalog.itemDetailsDialogPrefab = WrapOf<ZizavEngine::GameObject>(dialog);
 }
 
 void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::ItemsScreen& screen)
 {
     GameObject& hostObject = a.make(PreviewTexts::kHost, Vector3f(0, 0, 0), nullptr);
-    auto& host = ItemAttach<Cobblecart::SelectedItemHost>(a, hostObject);
+    auto& host = AttachMenuScript<Cobblecart::SelectedItemHost>(a, hostObject);
     // Left of the creature, clear of the boost offer on the right and the item row below.
     GameObject& panelObject = a.make(PreviewTexts::kPanel, Vector3f(-5.6f, 1.2f, -0.1f), &root);
     GameObject& models = a.make("Models", Vector3f(0, -30, 0), &panelObject);
@@ -212,18 +197,18 @@ void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::It
         ItemPicture(a, model, "Item" + name, ItemModelPicture(kind), 30);
         model.SetActive(false);
         if (kind == 0)
-            first->model = ItemWrap<ZizavEngine::GameObject>(model);
+            first->model = WrapOf<ZizavEngine::GameObject>(model);
     }
     host.current = first;
 
-    auto& panel = ItemAttach<Cobblecart::ItemPreviewPanel>(a, panelObject);
+    auto& panel = AttachMenuScript<Cobblecart::ItemPreviewPanel>(a, panelObject);
     GameObject& previewRoot = a.make(PreviewTexts::kPreviewRoot, Vector3f(0, 0, 0), &panelObject);
-    panel.previewRoot = ItemWrap<ZizavEngine::Transform>(previewRoot.GetTransform());
+    panel.previewRoot = WrapOf<ZizavEngine::Transform>(previewRoot.GetTransform());
     GameObject& library = a.make("Backdrops", Vector3f(0, -30, 0), &panelObject);
     panel.backdropPrefabs = MakeBackdrops(a, library, "Panel", 4);
     GameObject& reaction = a.make(PreviewTexts::kReaction, Vector3f(-1.3f, -0.6f, -0.3f), &panelObject);
     ItemPicture(a, reaction, "ItemReaction", ReactionPicture(), 7);
-    auto& skeleton = ItemAttach<Cobblecart::SkeletonAnimation>(a, reaction);
+    auto& skeleton = AttachMenuScript<Cobblecart::SkeletonAnimation>(a, reaction);
     skeleton.animationNames = plat::do2rur::NewArray<System::String*>(1);
     (*skeleton.animationNames)[0] = System::String::New(PreviewTexts::kReactionAnimation);
     skeleton.animationSeconds = plat::do2rur::NewArray<float>(1);
@@ -237,7 +222,7 @@ void AddItemPreviewPanel(DailyMenuAuthoring& a, GameObject& root, Cobblecart::It
     BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box->SetSize(Vector3f(2.2f, 0.7f, 0.2f));
     a.add(box);
-    auto& press = ItemAttach<Cobblecart::MenuButton>(a, button);
+    auto& press = AttachMenuScript<Cobblecart::MenuButton>(a, button);
     press.screen = &screen;
     press.action = Cobblecart::ItemsScreen::kDetails;
 }

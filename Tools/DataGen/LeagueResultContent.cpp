@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <string>
 
@@ -30,22 +31,6 @@ GameObject& ResultDialogText(GameObject& label)
     if (Renderer* renderer = label.QueryComponent<Renderer>())
         renderer->SetSortingOrder(25);
     return label;
-}
-
-template<class T>
-T& ResultAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
-template<class T>
-T* ResultWrap(Object& object)
-{
-    return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
 }
 
 void ResultPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, int order)
@@ -112,16 +97,16 @@ void AddLeagueResultDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::
     ResultDialogText(a.label(ResultTexts::kResultRewardChild, ResultTexts::kResultRewardFormat, Vector3f(-1.4f, -0.6f, -0.1f), &dialog, 0.15f, false));
     GameObject& shown = ResultDialogText(a.label("RewardShown", "Coins on the way!", Vector3f(0, -2.2f, -0.1f), &dialog, 0.15f, false));
     GameObject& pending = ResultDialogText(a.label("RewardPending", "Well played!", Vector3f(0, -2.2f, -0.1f), &dialog, 0.15f, false));
-    auto& result = ResultAttach<Cobblecart::LeagueResultDialog>(a, dialog);
+    auto& result = AttachMenuScript<Cobblecart::LeagueResultDialog>(a, dialog);
     result.titleKey = System::String::New(ResultTexts::kResultTitleFormat);
     result.scoreKey = System::String::New(ResultTexts::kResultScoreFormat);
     result.rewardKey = System::String::New(ResultTexts::kResultRewardFormat);
-    result.rewardShownObject = ResultWrap<ZizavEngine::GameObject>(shown);
-    result.rewardPendingObject = ResultWrap<ZizavEngine::GameObject>(pending);
+    result.rewardShownObject = WrapOf<ZizavEngine::GameObject>(shown);
+    result.rewardPendingObject = WrapOf<ZizavEngine::GameObject>(pending);
 
     // The character wears the medal of the tier reached.
     GameObject& character = a.make("TierCharacter", Vector3f(1.8f, 0.0f, -0.2f), &dialog);
-    auto& skeleton = ResultAttach<Cobblecart::SkeletonAnimation>(a, character);
+    auto& skeleton = AttachMenuScript<Cobblecart::SkeletonAnimation>(a, character);
     skeleton.animationNames = plat::do2rur::NewArray<System::String*>(1);
     (*skeleton.animationNames)[0] = System::String::New(ResultTexts::kResultAnimation);
     skeleton.animationSeconds = plat::do2rur::NewArray<float>(1);
@@ -132,13 +117,13 @@ void AddLeagueResultDialog(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::
         GameObject& skin = a.make(ResultTexts::kTierNames[tier], Vector3f(0, 0, 0), &character);
         ResultPicture(a, skin, std::string("LeagueMedal") + ResultTexts::kTierNames[tier], MedalPicture(kTierColours[tier], tier), kResultPixelsPerUnit * 0.5f, 22);
         skin.SetActive(false);
-        (*skeleton.skinObjects)[tier] = ResultWrap<ZizavEngine::GameObject>(skin);
+        (*skeleton.skinObjects)[tier] = WrapOf<ZizavEngine::GameObject>(skin);
     }
     result.tierCharacter = &skeleton;
     GameObject& noRank = a.make("NoRank", Vector3f(1.8f, 0.0f, -0.2f), &dialog);
     ResultPicture(a, noRank, "LeagueMedalNone", MedalPicture(SpriteArt::Rgb(120, 120, 130), 0), kResultPixelsPerUnit * 0.5f, 22);
     noRank.SetActive(false);
-    result.noRankObject = ResultWrap<ZizavEngine::GameObject>(noRank);
+    result.noRankObject = WrapOf<ZizavEngine::GameObject>(noRank);
     dialog.SetActive(false);
-    catalog.leagueResultDialogPrefab = ResultWrap<ZizavEngine::GameObject>(dialog);
+    catalog.leagueResultDialogPrefab = WrapOf<ZizavEngine::GameObject>(dialog);
 }

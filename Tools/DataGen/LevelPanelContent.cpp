@@ -37,6 +37,7 @@
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include <cmath>
 #include <cstring>
@@ -429,16 +430,6 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
 
 namespace
 {
-template<class T>
-T& EntryDialogAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
 void EntryDialogPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const Canvas& canvas, int order)
 {
     Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
@@ -466,7 +457,7 @@ void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelC
     EntryDialogPicture(a, lock, "MenuUnlockLock", ResultLockPicture(1.0f), 41);
     GameObject& text = a.make(U::kText, Vector3f(0, -0.9f, -0.06f), &unlock);
     a.label(U::kLabel, "", Vector3f(0, 0, 0), &text, 0.16f, true);
-    auto& dialog = EntryDialogAttach<Cobblecart::Dialog>(a, unlock);
+    auto& dialog = AttachMenuScript<Cobblecart::Dialog>(a, unlock);
     dialog.contentA = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&text));
     unlock.SetActive(false);
     catalog.unlockDialogPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&unlock));
@@ -478,7 +469,7 @@ void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelC
     GameObject& line = a.label(D::kLine, "", Vector3f(0, D::kPlateSize[1] * 0.36f - D::kPlateSize[1] * 0.5f, -0.06f), &count, 0.14f, true);
     GameObject& shadow = a.label(D::kCountB, "", Vector3f(0.05f, 0.2f, -0.05f), &count, 0.2f, true);
     GameObject& number = a.label(D::kCountA, "", Vector3f(0, 0.25f, -0.07f), &count, 0.2f, false);
-    auto& counter = EntryDialogAttach<Cobblecart::CountInfoDialog>(a, count);
+    auto& counter = AttachMenuScript<Cobblecart::CountInfoDialog>(a, count);
     counter.countTextA = EntryDialogText(number);
     counter.countTextB = EntryDialogText(shadow);
     counter.lineTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);

@@ -1,4 +1,5 @@
 #include "Tools/DataGen/OfferContent.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 #include "Content/Manifest/Offers.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -17,16 +18,6 @@
 namespace
 {
 namespace OfferTexts = Manifest::Offers;
-
-template<class T>
-T& OfferAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
 
 ZizavEngine::GameObject* OfferWrap(GameObject& object)
 {
@@ -71,13 +62,13 @@ void MakeRewardLibrary(RewardContentKit& kit, GameObject& holder, Cobblecart::Le
 void AddRewardsPanelContent(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& barObject = a.make(OfferTexts::kSlotBarObject, Vector3f(0, 0.9f, -0.1f), &panel);
-    auto& bar = OfferAttach<Cobblecart::RewardBoxSlotBar>(a, barObject);
+    auto& bar = AttachMenuScript<Cobblecart::RewardBoxSlotBar>(a, barObject);
     bar.slotCount = 4;
     bar.slotSpacing = 2.2f;
     GameObject& full = a.label("FullIndicator", OfferTexts::kSlotsFullText, Vector3f(0, 1.4f, -0.3f), &barObject, 0.5f, true);
     bar.fullIndicator = OfferWrap(full);
     GameObject& boxObject = a.make(OfferTexts::kAdBoxObject, Vector3f(4.2f, -2.5f, -0.1f), &panel);
     GameObject& model = a.make("Model", Vector3f(0, 0, 0), &boxObject);
-    auto& box = OfferAttach<Cobblecart::AdRewardBox>(a, boxObject);
+    auto& box = AttachMenuScript<Cobblecart::AdRewardBox>(a, boxObject);
     box.modelParent = OfferTransformOf(model);
 }

@@ -23,6 +23,7 @@
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/MenuScriptAttach.h"
 
 namespace
 {
@@ -33,22 +34,6 @@ constexpr float kPlateWidth = 2.0f;
 constexpr float kPlateHeight = 0.8f;
 // A shown element hangs this far below the top edge of the view.
 constexpr float kHang = 0.55f;
-
-template<class T>
-T& SlotAttach(DailyMenuAuthoring& a, GameObject& gameObject)
-{
-    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-    gameObject.AttachComponentQuietly(behaviour);
-    behaviour->SetScript(PPtr<NuboScript>(&a.script(*T::StaticClass())), nullptr);
-    a.add(behaviour);
-    return *static_cast<T*>(behaviour->GetInstance());
-}
-
-template<class T>
-T* SlotWrap(Object& object)
-{
-    return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
-}
 
 void SlotPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const Canvas& canvas, int order)
 {
@@ -147,7 +132,7 @@ Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const 
     float iconX, const char* number, GameObject** made = nullptr, GameObject** numberMade = nullptr, GameObject** iconMade = nullptr)
 {
     GameObject& slot = a.make(name, Vector3f(0, 3.0f, 0), &group);
-    auto& entry = SlotAttach<Cobblecart::SlotEntry>(a, slot);
+    auto& entry = AttachMenuScript<Cobblecart::SlotEntry>(a, slot);
     entry.leftExtent = left;
     entry.rightExtent = right;
     entry.shown = false;
@@ -174,7 +159,7 @@ Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const 
         if (numberMade != nullptr)
             *numberMade = &label;
     }
-    entry.target = SlotWrap<ZizavEngine::GameObject>(visual);
+    entry.target = WrapOf<ZizavEngine::GameObject>(visual);
     if (made != nullptr)
         *made = &slot;
     return entry;
@@ -184,18 +169,18 @@ Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const 
 // then, and the gems that fly in.
 void AddCurrencyLabel(DailyMenuAuthoring& a, GameObject& slot, GameObject& number, GameObject& gem, const Canvas& gemPicture)
 {
-    auto& label = SlotAttach<Cobblecart::SavedValueLabelA>(a, slot);
+    auto& label = AttachMenuScript<Cobblecart::SavedValueLabelA>(a, slot);
     label.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*label.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(number.QueryComponent<TextRenderingPrivate::TextMesh>()));
     GameObject& sparkle = a.make(Slots::kSparkle, Vector3f(gem.GetTransform().GetLocalPosition().x, 0, -0.06f), gem.GetTransform().GetParent()->GetGameObjectPtr());
     sparkle.GetTransform().SetLocalScale(Vector3f(0.001f, 0.001f, 0.001f));
     SlotPicture(a, sparkle, "CoinSlotSparkle", SlotSparklePicture(0.9f), 62);
-    auto& flyers = SlotAttach<Cobblecart::FlyToCounter>(a, slot);
-    flyers.target = SlotWrap<ZizavEngine::Transform>(gem.GetTransform());
+    auto& flyers = AttachMenuScript<Cobblecart::FlyToCounter>(a, slot);
+    flyers.target = WrapOf<ZizavEngine::Transform>(gem.GetTransform());
     GameObject& flying = a.make("FlyingGem", Vector3f(0, -30, 0), &slot);
     SlotPicture(a, flying, "CoinSlotFlyingGem", gemPicture, 63);
     flying.SetActive(false);
-    flyers.itemPrefab = SlotWrap<ZizavEngine::GameObject>(flying);
+    flyers.itemPrefab = WrapOf<ZizavEngine::GameObject>(flying);
 }
 
 Cobblecart::ConditionChannel* SlotChannel(std::initializer_list<int> anyOf, std::initializer_list<int> noneOf)
@@ -213,10 +198,10 @@ Cobblecart::ConditionChannel* SlotChannel(std::initializer_list<int> anyOf, std:
 
 void AddSlotPanel(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
-    SlotAttach<Cobblecart::ConditionRegistry>(a, flow);
+    AttachMenuScript<Cobblecart::ConditionRegistry>(a, flow);
 
     GameObject& root = a.make(Slots::kPrefab, Vector3f(0, -40, 0), &flow);
-    auto& panel = SlotAttach<Cobblecart::SlotPanel>(a, root);
+    auto& panel = AttachMenuScript<Cobblecart::SlotPanel>(a, root);
     GameObject& left = a.make(Slots::kLeftGroup, Vector3f(0.1f, 0, 0), &root);
     GameObject& right = a.make(Slots::kRightGroup, Vector3f(-0.1f, 0, 0), &root);
     panel.slots = plat::do2rur::NewArray<Cobblecart::SlotEntry*>(4);
@@ -230,17 +215,17 @@ void AddSlotPanel(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCata
     (*panel.slots)[1] =
         &MakeSlot(a, left, Slots::kSlotNames[1], 0.1f, kPlateWidth - 0.1f, SlotPlatePicture(kPlateWidth, kPlateHeight), &star, 0.3f, "0", &starSlot, &starNumber);
     // The second counter: the stars gained beyond the stored baseline.
-    auto& stars = SlotAttach<Cobblecart::SavedValueLabelB>(a, *starSlot);
+    auto& stars = AttachMenuScript<Cobblecart::SavedValueLabelB>(a, *starSlot);
     stars.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*stars.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(starNumber->QueryComponent<TextRenderingPrivate::TextMesh>()));
     // Slot 2 is the experience bar's, which lives on its own screen.
     (*panel.slots)[3] = &MakeSlot(a, right, Slots::kSlotNames[3], kPlateHeight, 0.0f, SlotHelpPicture(kPlateHeight), nullptr, 0.0f, nullptr);
 
     // The star slot shows while a level runs and no dialog is open; it is active while it shows.
-    auto& binder = SlotAttach<Cobblecart::SlotStateBinder>(a, *starSlot);
+    auto& binder = AttachMenuScript<Cobblecart::SlotStateBinder>(a, *starSlot);
     binder.slotIndex = 1;
     binder.shownChannel = SlotChannel({Slots::kLevelRunningCondition}, {Slots::kDialogOpenCondition});
     binder.activeChannel = SlotChannel({Slots::kLevelRunningCondition}, {});
     root.SetActive(false);
-    catalog.slotPanelPrefab = SlotWrap<ZizavEngine::GameObject>(root);
+    catalog.slotPanelPrefab = WrapOf<ZizavEngine::GameObject>(root);
 }
