@@ -19,7 +19,7 @@
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <string>
 

@@ -21,7 +21,7 @@
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <algorithm>
 #include <utility>
@@ -117,13 +117,7 @@ SpriteArt::Canvas FramePost()
 
 void FramePicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, int order)
 {
-    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
-    renderer.SetSortingOrder(order);
-    a.asset(&texture);
-    a.asset(&sprite);
-    a.add(&renderer);
+    AddMenuPicture(a, holder, name, canvas, pixelsPerUnit, order);
 }
 }
 

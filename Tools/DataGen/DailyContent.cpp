@@ -36,7 +36,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <png.h>
 
@@ -56,13 +56,7 @@ ZizavEngine::GameObject* DailyWrap(GameObject& object)
 
 void DailyPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, int order)
 {
-    Texture2D& texture = SpriteArt::MakeTexture(name.c_str(), canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name.c_str(), texture, kDailyPixelsPerUnit);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
-    renderer.SetSortingOrder(order);
-    a.asset(&texture);
-    a.asset(&sprite);
-    a.add(&renderer);
+    AddMenuPicture(a, holder, name.c_str(), canvas, kDailyPixelsPerUnit, order);
 }
 
 // The colour of each challenge kind.

@@ -31,7 +31,7 @@
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <string>
 #include <vector>

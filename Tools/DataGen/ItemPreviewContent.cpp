@@ -24,7 +24,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <string>
 
@@ -46,13 +46,7 @@ GameObject& ItemDialogText(GameObject& label)
 // that one canvas unit is one unit in the scene.
 void ItemPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, int order, float density = 0.5f)
 {
-    Texture2D& texture = SpriteArt::MakeTexture(name.c_str(), canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name.c_str(), texture, kItemPixelsPerUnit * density);
-    a.asset(&texture);
-    a.asset(&sprite);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
-    renderer.SetSortingOrder(order);
-    a.add(&renderer);
+    AddMenuPicture(a, holder, name.c_str(), canvas, kItemPixelsPerUnit * density, order);
 }
 
 SpriteArt::Style ItemStyle(const SpriteArt::Colour& colour, float top, float bottom)

@@ -15,7 +15,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <string>
 
@@ -35,13 +35,7 @@ GameObject& ResultDialogText(GameObject& label)
 
 void ResultPicture(DailyMenuAuthoring& a, GameObject& holder, const std::string& name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, int order)
 {
-    Texture2D& texture = SpriteArt::MakeTexture(name.c_str(), canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name.c_str(), texture, pixelsPerUnit);
-    a.asset(&texture);
-    a.asset(&sprite);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
-    renderer.SetSortingOrder(order);
-    a.add(&renderer);
+    AddMenuPicture(a, holder, name.c_str(), canvas, pixelsPerUnit, order);
 }
 
 SpriteArt::Style ResultStyle(const SpriteArt::Colour& colour, float top, float bottom)

@@ -37,7 +37,7 @@
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -432,13 +432,7 @@ namespace
 {
 void EntryDialogPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const Canvas& canvas, int order)
 {
-    Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
-    Sprite& sprite = SpriteArt::MakeSprite(name, texture, kPanelPixelsPerUnit);
-    SpriteRenderer& renderer = SpriteArt::AttachSpriteRenderer(holder, sprite, *a.spriteLook);
-    renderer.SetSortingOrder(order);
-    a.asset(&texture);
-    a.asset(&sprite);
-    a.add(&renderer);
+    AddMenuPicture(a, holder, name, canvas, kPanelPixelsPerUnit, order);
 }
 
 ZizavEngine::TextMesh* EntryDialogText(GameObject& label)

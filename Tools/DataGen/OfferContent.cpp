@@ -1,5 +1,5 @@
 #include "Tools/DataGen/OfferContent.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include "Content/Manifest/Offers.h"
 #include "Platform/ScriptRuntime/Api.h"

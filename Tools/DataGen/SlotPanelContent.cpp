@@ -23,7 +23,7 @@
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuScriptAttach.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 namespace
 {
@@ -37,13 +37,7 @@ constexpr float kHang = 0.55f;
 
 void SlotPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const Canvas& canvas, int order)
 {
-    Texture2D& texture = MakeTexture(name, canvas);
-    Sprite& sprite = MakeSprite(name, texture, kSlotPixelsPerUnit);
-    SpriteRenderer& renderer = AttachSpriteRenderer(holder, sprite, *a.spriteLook);
-    renderer.SetSortingOrder(order);
-    a.asset(&texture);
-    a.asset(&sprite);
-    a.add(&renderer);
+    AddMenuPicture(a, holder, name, canvas, kSlotPixelsPerUnit, order);
 }
 
 // A plate hanging from the top edge: a dark wooden gradient with a bevel and a light rim.
