@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/common/TextTrim.h"
 
 #include <cctype>
 #include <cerrno>
@@ -31,16 +32,6 @@ std::string GateText(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-std::string GateTrim(const std::string& text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
-}
-
 std::vector<std::string> GateSplit(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -56,7 +47,7 @@ std::vector<std::string> GateSplit(const std::string& text, char separator)
 
 bool GateParseInt(const std::string& text, std::int32_t& out)
 {
-    const std::string trimmed = GateTrim(text);
+    const std::string trimmed = TrimWhiteSpace(text);
     if (trimmed.empty())
         return false;
     char* end = nullptr;
@@ -111,7 +102,7 @@ std::int32_t UpdateGate::OsVersion(const std::string& operatingSystem)
     const size_t marker = operatingSystem.find(Manifest::Boot::kOsMarker);
     if (marker == std::string::npos || marker + 3 > operatingSystem.size())
         return 0;
-    const std::string rest = GateTrim(operatingSystem.substr(marker + 3));
+    const std::string rest = TrimWhiteSpace(operatingSystem.substr(marker + 3));
     std::vector<std::string> parts = GateSplit(rest.substr(0, rest.find(' ')), '.');
     while (parts.size() < 3)
         parts.push_back(Manifest::Boot::kOsMissingPart);
@@ -180,8 +171,8 @@ void UpdateGate::Parse(const std::string& text)
         const std::vector<std::string> pair = GateSplit(entry, ':');
         if (pair.size() != 2)
             continue;
-        const std::string key = GateTrim(pair[0]);
-        const std::string value = GateTrim(pair[1]);
+        const std::string key = TrimWhiteSpace(pair[0]);
+        const std::string value = TrimWhiteSpace(pair[1]);
         bool flag = false;
         std::int32_t number = 0;
         const std::string refusal = std::string(Manifest::Menus::kUpdateValueErrorPrefix) + value + Manifest::Menus::kUpdateValueErrorSuffix;

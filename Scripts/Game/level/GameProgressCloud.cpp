@@ -2,6 +2,7 @@
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/common/TextTrim.h"
 
 #include <cctype>
 #include <cerrno>
@@ -52,16 +53,6 @@ std::map<std::string, std::deque<PendingCloudRead>>& PendingCloudReads()
 {
     static std::map<std::string, std::deque<PendingCloudRead>> pending;
     return pending;
-}
-
-std::string CloudTrimmed(const std::string& text)
-{
-    std::size_t first = 0, last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
 }
 
 bool CloudEqualsIgnoringCase(const std::string& a, const char* b)
@@ -120,7 +111,7 @@ void DeliverCloudRead(const PendingCloudRead& read, const std::string* text)
     }
     case PendingCloudRead::kBool:
     {
-        const std::string word = text != nullptr ? CloudTrimmed(*text) : std::string();
+        const std::string word = text != nullptr ? TrimWhiteSpace(*text) : std::string();
         read.onBool(CloudEqualsIgnoringCase(word, "true") ? true : CloudEqualsIgnoringCase(word, "false") ? false
                                                                                                           : read.boolDefault);
         break;

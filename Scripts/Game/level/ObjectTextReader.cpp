@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/common/TextTrim.h"
 
 #include "Content/Manifest/ObjectText.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -29,18 +30,6 @@ constexpr char16_t ReaderkBlank = u' ';
 std::string ReaderUtf8(System::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-// White space as the class library's number parsing skips it.
-std::string ReaderTrimmed(const std::string& text)
-{
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t first = 0, last = text.size();
-    while (first < last && space(text[first]))
-        ++first;
-    while (last > first && space(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
 }
 
 std::vector<std::string> ReaderSplitAtBlanks(const std::string& text, std::size_t maxParts)
@@ -136,7 +125,7 @@ bool ObjectTextEntry::NameIs(const char* text)
 
 std::int32_t ObjectTextEntry::ParseInt(const std::string& raw)
 {
-    const std::string text = ReaderTrimmed(raw);
+    const std::string text = TrimWhiteSpace(raw);
     std::size_t at = 0;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
@@ -161,7 +150,7 @@ std::int32_t ObjectTextEntry::ParseInt(const std::string& raw)
 float ObjectTextEntry::ParseFloat(const std::string& raw)
 {
     // Invariant culture: '.' for decimals, ',' between digit groups of the integer part only.
-    const std::string text = ReaderTrimmed(raw);
+    const std::string text = TrimWhiteSpace(raw);
     std::string plain;
     bool digits = false, point = false, exponent = false;
     for (std::size_t i = 0; i < text.size(); ++i)

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/TextTrim.h"
 
 #include <charconv>
 #include <cmath>
@@ -46,21 +47,9 @@ std::vector<std::string> Split(const std::string& text, char separator, bool dro
     }
 }
 
-// White space as number parsing knows it: tab to carriage return, and space.
-std::string Trimmed(const std::string& text)
-{
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t first = 0, last = text.size();
-    while (first < last && space(text[first]))
-        ++first;
-    while (last > first && space(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 std::int32_t ParseInt32(const std::string& field)
 {
-    const std::string text = Trimmed(field);
+    const std::string text = TrimWhiteSpace(field);
     std::size_t at = 0;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
@@ -87,7 +76,7 @@ std::int32_t ParseInt32(const std::string& field)
 // Invariant culture: sign, digits with "," group separators, a "." fraction, an exponent.
 float ParseSingle(const std::string& field)
 {
-    const std::string text = Trimmed(field);
+    const std::string text = TrimWhiteSpace(field);
     std::string number;
     std::size_t at = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
