@@ -62,7 +62,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/ScreenInput.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
@@ -1242,11 +1242,11 @@ TEST_F(GamePanelsStartup, AnEntryButtonOfAHeldBackFeatureSaysLockedUntilTheFeatu
         EXPECT_EQ(1, button->get_LockedClicks());
         EXPECT_TRUE(Child(e.button, Entries::kFeatureLockChild)->get_activeSelf());
         // An input while the feature is still held back changes nothing.
-        Cobblecart::ScreenInput::Raise(1);
+        Cobblecart::ScreenInput::Send(1);
         EXPECT_EQ("ShowLocked", InvokedMethod(e.holder));
         disabled->SetActive(false);
         Cobblecart::GameProgress::SetBool(Entries::kFeatureOpenKey, true);
-        Cobblecart::ScreenInput::Raise(1);
+        Cobblecart::ScreenInput::Send(1);
         EXPECT_TRUE(button->get_IsWiredOpen());
         EXPECT_EQ("OpenEntry", InvokedMethod(e.holder));
         EXPECT_EQ("1/2", TextOf(e.progress->get_gameObject()));

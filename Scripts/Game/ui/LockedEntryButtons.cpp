@@ -19,7 +19,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/PathRecordSet.h"
-#include "Scripts/Game/level/ScreenInput.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -506,12 +506,12 @@ void EntryButton::Refresh()
 
 void EntryButton::OnEnable()
 {
-    ScreenInput::add_OnInput(this, &EntryButton::OnScreenInput);
+    ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&EntryButton::OnScreenInput>(this));
 }
 
 void EntryButton::OnDisable()
 {
-    ScreenInput::remove_OnInput(this, &EntryButton::OnScreenInput);
+    ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&EntryButton::OnScreenInput>(this));
 }
 
 void EntryButton::ShowLocked()
@@ -519,11 +519,9 @@ void EntryButton::ShowLocked()
     ++lockedClicks;
 }
 
-void EntryButton::OnScreenInput(System::Object* target, const ScreenInputEvent&)
+void EntryButton::OnScreenInput(std::int32_t)
 {
-    // A locked button opens as soon as the feature did.
-    auto* button = static_cast<EntryButton*>(target);
-    if (IsAlive(button) && !button->wiredOpen && IsFeatureOpen())
-        button->Refresh();
+    if (!wiredOpen && IsFeatureOpen())
+        Refresh();
 }
 }

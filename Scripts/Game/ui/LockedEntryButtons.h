@@ -25,7 +25,6 @@ namespace Cobblecart
 {
 class CountInfoDialog;
 class Dialog;
-struct ScreenInputEvent;
 
 // What the buttons open: the scene's entries with their records.
 class EntrySelector : public ZizavEngine::NuboBehaviour
@@ -179,9 +178,9 @@ public:
     void Refresh();
     bool get_IsWiredOpen() { return wiredOpen; }
     std::int32_t get_LockedClicks() { return lockedClicks; }
+    // A locked button opens as soon as the feature did.
+    void OnScreenInput(std::int32_t code);
+    DO2RUR_METHOD(OnScreenInput)
     DO2RUR_END
-
-private:
-    static void OnScreenInput(System::Object* target, const ScreenInputEvent& event);
 };
 }
