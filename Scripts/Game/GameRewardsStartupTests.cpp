@@ -540,7 +540,9 @@ TEST_F(GameRewardsStartup, TheRewardRevealShowsTheRewardInItsFrameFiresItsCuesAn
         if (reveal->get_SparkleLeft()->get_isPlaying() && !reveal->get_SparkleRight()->get_isPlaying())
             leftBeforeRight = true;
         if (reveal->get_Burst()->get_isPlaying())
+        {
             EXPECT_TRUE(reveal->get_SparkleRight()->get_isPlaying());
+        }
     }
     EXPECT_TRUE(leftBeforeRight);
     EXPECT_TRUE(reveal->get_SparkleRight()->get_isPlaying());
