@@ -57,32 +57,29 @@ Canvas SlotPlatePicture(float width, float height)
     return c;
 }
 
-Canvas SlotGemPicture(float size)
+// A bevelled many-pointed jewel lit from its upper left.
+Canvas SlotJewelPicture(float size, Colour light, Colour dark, Colour rim, float bevel, float outer, float inner, int points)
 {
     Canvas c(int(size * kSlotPixelsPerUnit), size);
     const float m = size * 0.5f;
-    Style gem;
-    gem.fill = RadialGradient(m - size * 0.1f, m + size * 0.12f, size * 0.5f, Rgb(150, 255, 200), Rgb(20, 140, 90));
-    gem.outline = Rgb(10, 60, 40);
-    gem.outlineWidth = size * 0.05f;
-    gem.bevelWidth = size * 0.08f;
-    gem.bevelStrength = 0.4f;
-    c.Draw(Star(m, m, size * 0.44f, size * 0.3f, 6), gem);
+    Style jewel;
+    jewel.fill = RadialGradient(m - size * 0.1f, m + size * 0.12f, size * 0.5f, light, dark);
+    jewel.outline = rim;
+    jewel.outlineWidth = size * 0.05f;
+    jewel.bevelWidth = size * bevel;
+    jewel.bevelStrength = 0.4f;
+    c.Draw(Star(m, m, size * outer, size * inner, points), jewel);
     return c;
+}
+
+Canvas SlotGemPicture(float size)
+{
+    return SlotJewelPicture(size, Rgb(150, 255, 200), Rgb(20, 140, 90), Rgb(10, 60, 40), 0.08f, 0.44f, 0.3f, 6);
 }
 
 Canvas SlotStarPicture(float size)
 {
-    Canvas c(int(size * kSlotPixelsPerUnit), size);
-    const float m = size * 0.5f;
-    Style star;
-    star.fill = RadialGradient(m - size * 0.1f, m + size * 0.12f, size * 0.5f, Rgb(255, 245, 150), Rgb(230, 150, 20));
-    star.outline = Rgb(110, 60, 10);
-    star.outlineWidth = size * 0.05f;
-    star.bevelWidth = size * 0.06f;
-    star.bevelStrength = 0.4f;
-    c.Draw(Star(m, m, size * 0.46f, size * 0.2f, 5), star);
-    return c;
+    return SlotJewelPicture(size, Rgb(255, 245, 150), Rgb(230, 150, 20), Rgb(110, 60, 10), 0.06f, 0.46f, 0.2f, 5);
 }
 
 // A four-pointed glint with a soft glow.
