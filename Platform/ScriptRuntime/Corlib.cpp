@@ -11,11 +11,11 @@
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
-#define DO2RUR_PRIMITIVE_CLASS(T) \
-    Class* ClassTraits<T>::Get()  \
-    {                             \
-        static Class storage;     \
-        return &storage;          \
+#define DO2RUR_PRIMITIVE_CLASS(T)          \
+    Class* ClassTraits<T>::Get()           \
+    {                                      \
+        static Class* storage = new Class; \
+        return storage;                    \
     }
 
 namespace plat::do2rur

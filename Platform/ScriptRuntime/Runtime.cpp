@@ -11,9 +11,11 @@
 namespace plat::do2rur
 {
 
+// Never destroyed: threads may still call into the runtime while the process exits, and the
+// metadata stays reachable for the leak checker instead of thousands of suppressed blocks.
 RuntimeState& State()
 {
-    static RuntimeState state;
+    static RuntimeState& state = *new RuntimeState;
     return state;
 }
 

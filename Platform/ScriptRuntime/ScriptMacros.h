@@ -61,15 +61,17 @@ DO2RUR_PRIMITIVE_TRAITS(float)
 DO2RUR_PRIMITIVE_TRAITS(double)
 #undef DO2RUR_PRIMITIVE_TRAITS
 
-// Enums keep their class beside the trait; AssemblyBuilder::Enum fills it.
+// Enums keep their class beside the trait; AssemblyBuilder::Enum fills it. Classes are never
+// destroyed (here and in StaticClass): a class destroyed at exit drops its fields and methods,
+// which the leak checker then reports by the thousand, and threads may still use it.
 template<class E>
 requires std::is_enum_v<E>
 struct ClassTraits<E>
 {
     static Class* Get()
     {
-        static Class storage;
-        return &storage;
+        static Class* storage = new Class;
+        return storage;
     }
 };
 
@@ -93,18 +95,18 @@ inline constexpr std::uint32_t NotSerialized = kFieldNotSerialized;
 
 } // namespace plat::do2rur
 
-#define DO2RUR_CLASS_COMMON(Self)                                   \
-public:                                                             \
-    using Do2rurSelf = Self;                                        \
-    static ::plat::do2rur::Class* StaticClass()                     \
-    {                                                               \
-        static ::plat::do2rur::Class storage;                       \
-        return &storage;                                            \
-    }                                                               \
-    static void DefineClass(::plat::do2rur::ClassBuilder& builder); \
-    static constexpr int kDo2rurAnchor = __LINE__;                  \
-    template<class B>                                               \
-    static void Do2rurHook(B&, ::plat::do2rur::HookTagBase) {}      \
+#define DO2RUR_CLASS_COMMON(Self)                                          \
+public:                                                                    \
+    using Do2rurSelf = Self;                                               \
+    static ::plat::do2rur::Class* StaticClass()                            \
+    {                                                                      \
+        static ::plat::do2rur::Class* storage = new ::plat::do2rur::Class; \
+        return storage;                                                    \
+    }                                                                      \
+    static void DefineClass(::plat::do2rur::ClassBuilder& builder);        \
+    static constexpr int kDo2rurAnchor = __LINE__;                         \
+    template<class B>                                                      \
+    static void Do2rurHook(B&, ::plat::do2rur::HookTagBase) {}             \
     friend struct ::plat::do2rur::Access;
 
 // A reference class derived from Base (void only for System.Object). Leaves access private.

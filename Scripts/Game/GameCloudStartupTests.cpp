@@ -12,6 +12,7 @@
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -202,7 +203,7 @@ TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits
     EXPECT_TRUE(backend.Problems().empty());
 }
 
-// Push registration keeps asking for a token every 20 s of game time while none was requested;
+// Push registration keeps asking for a token every 20 s of real time while none was requested;
 // a token registers the device. An opened notification before push exists waits in the queue
 // until its 60 s delay ran out; once push exists, a payload is reported at once.
 TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReportedAfterTheirDelay)
@@ -230,9 +231,12 @@ TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReported
         }
         return done();
     };
-    // A failed request lets the retry count down and ask again at 0.
+    // A failed request lets the retry count down and ask again at 0. It counts real time: it goes
+    // on while the game is paused.
     holder->OnPushFailed(0, nullptr);
+    Cobblecart::GameTime::SetPaused(true);
     ASSERT_TRUE(harness->Frames(30, 0.25));
+    Cobblecart::GameTime::SetPaused(false);
     EXPECT_FALSE(holder->get_PushRequested());
     EXPECT_LT(holder->get_PushRetryTimer(), 20.0f);
     EXPECT_GT(holder->get_PushRetryTimer(), 0.0f);

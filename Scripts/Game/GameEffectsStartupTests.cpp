@@ -543,13 +543,15 @@ TEST_F(GameEffectsStartup, TheSnapshotFlashSavesOnePhotoThenFadesAWhiteFlashAndS
     EXPECT_EQ(photosBefore + 1, plat::ui::SavedPhotos().size());
 
     // Frames of a quarter of the flash: it is drawn four times, fading by a quarter each, and
-    // goes off in the fourth.
+    // goes off in the fourth. The flash counts the clock's real time, a difference of two float
+    // readings that can fall a hair short of the frame's step: the flash is a hair shorter.
+    const float duration = 0.999f;
     ASSERT_TRUE(s_Harness->Step([&] {
-        flash->flashDuration = 1.0f;
+        flash->flashDuration = duration;
         flash->set_enabled(true);
     }));
     ASSERT_TRUE(s_Harness->Frames(1, 0.25));
-    EXPECT_FLOAT_EQ(1.0f, flash->flashRemaining);
+    EXPECT_FLOAT_EQ(duration, flash->flashRemaining);
     std::vector<float> weights;
     for (int frame = 0; frame < 4; ++frame)
     {
@@ -559,9 +561,8 @@ TEST_F(GameEffectsStartup, TheSnapshotFlashSavesOnePhotoThenFadesAWhiteFlashAndS
     }
     EXPECT_FALSE(flash->get_enabled());
     ASSERT_EQ(4u, weights.size());
-    const float expected[4] = {1.0f, 0.75f, 0.5f, 0.25f};
     for (int frame = 0; frame < 4; ++frame)
-        EXPECT_NEAR(expected[frame], weights[frame], 1e-4f) << frame;
+        EXPECT_NEAR((duration - 0.25f * frame) / duration, weights[frame], 1e-4f) << frame;
     EXPECT_EQ(photosBefore + 2, plat::ui::SavedPhotos().size());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(flash); }));
     ASSERT_TRUE(s_Harness->Frames(1));

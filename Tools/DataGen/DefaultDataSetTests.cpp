@@ -114,7 +114,7 @@ protected:
     // not change between tests), then copied into the folder.
     void CopyInto(const std::string& folder)
     {
-        static std::string s_Written;
+        std::string& s_Written = WrittenFolder();
         if (s_Written.empty())
         {
             const std::string written = MakeFolder();
@@ -122,9 +122,15 @@ protected:
             if (testing::Test::HasFatalFailure())
                 return;
             s_Written = written;
-            std::atexit([] { std::filesystem::remove_all(s_Written); });
+            std::atexit([] { std::filesystem::remove_all(WrittenFolder()); });
         }
         std::filesystem::copy(s_Written, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+    // Where CopyInto's data set was written; empty before its first call.
+    static std::string& WrittenFolder()
+    {
+        static std::string folder;
+        return folder;
     }
     // The player's own start over the written folder.
     // The application folder holds the data folder as "Data" (a link to the written folder),
@@ -161,9 +167,11 @@ protected:
 };
 }
 
+// The process's first write (CopyInto's) against a second one.
 TEST_F(DefaultDataSetTests, WritingTwiceGivesTheSameBytes)
 {
-    WriteInto(first);
+    CopyInto(first);
+    ASSERT_FALSE(HasFatalFailure());
     WriteInto(second);
     for (const char* name : kDefaultDataSetFiles)
     {
@@ -178,7 +186,8 @@ TEST_F(DefaultDataSetTests, WritingTwiceGivesTheSameBytes)
 // as the player finds it in its data folder, never the folder the tool wrote into.
 TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsThem)
 {
-    WriteInto(first);
+    CopyInto(first);
+    ASSERT_FALSE(WrittenFolder().empty());
     for (const char* name : kDefaultDataSetFiles)
     {
         // The bundle is an archive; its serialized file is read through the bundle's tests.
@@ -191,7 +200,7 @@ TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsTh
             externals.push_back(external.pathName.c_str());
         file->Release();
         for (const std::string& external : externals)
-            EXPECT_EQ(std::string::npos, external.find(first)) << name << " refers to " << external;
+            EXPECT_EQ(std::string::npos, external.find(WrittenFolder())) << name << " refers to " << external;
         if (std::string(name) == Manifest::kTestSceneFile)
         {
             EXPECT_NE(externals.end(), std::find(externals.begin(), externals.end(), Manifest::kTestSceneAssets));

@@ -29,8 +29,9 @@ public:
 
     static float get_RealDeltaTime() { return s_InFixedStep ? s_FixedRealDelta : s_RealDelta; }
     static float get_DeltaTime();
-    // The game clock's step for this frame, by which timers count down.
-    static float get_CurrentTime() { return get_DeltaTime(); }
+    // The game clock's step for this frame, by which timers count down: the real time since the
+    // clock's last tick of the same kind, so that they run on while the game is paused.
+    static float get_CurrentTime() { return get_RealDeltaTime(); }
     static bool get_IsPaused() { return s_IsPaused; }
     // Time scale 0 while paused, 1 otherwise; announced even when unchanged.
     static void SetPaused(bool paused);
