@@ -176,10 +176,12 @@ endfunction()
 # it calls stays at -O1. Later options win, so this overrides the build type's -O1.
 # Test code keeps AddressSanitizer but not UndefinedBehaviorSanitizer, whose checks on every
 # access and call doubled a test unit's compile time (a booted suite's unit 18 s, 9 s without);
-# the engine the tests drive keeps both.
+# the engine the tests drive keeps both. Nor does it guard its own stack frames: the redzones
+# around every local of GoogleTest's macros took a fifth of a booted suite's unit (9.3 s, 7.7 s
+# without); its heap accesses, and the engine's stack, are still checked.
 function(cobble_test_code target)
   if(COBBLE_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined --param=asan-stack=0)
   endif()
 endfunction()
 

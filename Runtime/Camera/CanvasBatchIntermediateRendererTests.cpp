@@ -155,6 +155,9 @@ TEST_F(CanvasBatchTests, RenderersOfOneCanvasUnlinkInAnyOrder)
     list.ClearFrom(1);
     EXPECT_EQ(a, canvas.first);
     EXPECT_EQ(nullptr, a->GetNextInCanvas());
+    // The last one too, while the canvas is still there: it leaves the canvas empty.
+    list.ClearFrom(0);
+    EXPECT_EQ(nullptr, canvas.first);
 }
 
 TEST_F(CanvasBatchTests, TheMaterialsClipKeywordFollowsTheBatchWhileItDrawsAndIsPutBack)
