@@ -9,6 +9,7 @@
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -23,6 +24,9 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
+#include "Scripts/Game/level/UnlockHintPopup.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SwitchPart.h"
 #include "Scripts/Game/ui/CountDialog.h"
@@ -708,4 +712,90 @@ TEST_F(GameUtilityTypesStartup, AGridAlignedObjectTakesTheGridsOffsetAsItsLocalX
         ZizavEngine::Object::Destroy(alone);
     }));
 }
+}
+
+// The unlock hint stands before the camera and tells how many levels are open and up to which
+// the next batch opens; with the last batch next it shows the trophy instead of the locks. Escape
+// closes it unless it is locked. Outside the kiosk set-up the store button shows below.
+TEST_F(GameUtilityTypesStartup, TheUnlockHintTellsTheOpenLevelsAndShowsTheLastBatchsTrophyAndOnlyALockedOneStays)
+{
+    namespace Hint = Manifest::UnlockHint;
+    using Cobblecart::UnlockHintPopup;
+    ASSERT_NE(nullptr, Build({}));
+    auto* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_TRUE(Cobblecart::IsAlive(flow));
+    const std::int32_t episode = flow->get_CurrentEpisodeIndex();
+    const std::int32_t openBefore = Cobblecart::GameProgress::GetOpenLevelCount(episode);
+    ASSERT_EQ(25, flow->get_LevelCount());
+    EXPECT_EQ(20, UnlockHintPopup::RegularLevelCount());
+    const auto child = [](UnlockHintPopup* popup, const char* name) { return popup->get_transform()->Find(System::String::New(name)); };
+    const auto shown = [&](UnlockHintPopup* popup) {
+        std::vector<bool> active;
+        for (const char* name : Hint::kLayoutChildren)
+            active.push_back(child(popup, name)->get_gameObject()->get_activeSelf());
+        return active;
+    };
+    const auto message = [&](UnlockHintPopup* popup) { return Utf8(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(popup, Hint::kMessageChild)->get_gameObject())->get_text()); };
+
+    // Six open of twenty: a further batch, up to level 15.
+    UnlockHintPopup* popup = nullptr;
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetOpenLevelCount(episode, 6);
+        popup = UnlockHintPopup::Show();
+    }));
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(Hint::kObjectName, Utf8(popup->get_gameObject()->get_name()));
+    ZizavEngine::Transform* camera = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Menus::kGuiCameraTag))->get_transform();
+    const Vector3 expectedAt = camera->get_position() + (camera->get_rotation() * Vector3 {0, 0, 1}) * Hint::kDistance;
+    const Vector3 at = popup->get_transform()->get_position();
+    EXPECT_NEAR(expectedAt.x, at.x, 1e-4f);
+    EXPECT_NEAR(expectedAt.y, at.y, 1e-4f);
+    EXPECT_NEAR(expectedAt.z, at.z, 1e-4f);
+    EXPECT_EQ("6 levels are open.\nPlay on and levels up to 15 open!", message(popup));
+    EXPECT_EQ((std::vector<bool> {true, true, true, true, true, true, false, true, false, false}), shown(popup));
+    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    // The data set is no kiosk: the store button below a taller plate.
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Text2IsFixedValue());
+    ZizavEngine::Transform* store = child(popup, Hint::kStoreButtonChild);
+    EXPECT_TRUE(store->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(-7.5f, store->get_localPosition().y);
+    EXPECT_FLOAT_EQ(1.2f, child(popup, Hint::kPlateChild)->get_localScale().y);
+    EXPECT_FLOAT_EQ(-1.7f, child(popup, Hint::kPlateChild)->get_localPosition().y);
+    ASSERT_TRUE(PressKey(UnlockHintPopup::kEscapeKey));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(popup));
+    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+
+    // Twelve open: the next batch is the last, up to level 20.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetOpenLevelCount(episode, 12);
+        popup = UnlockHintPopup::Show();
+    }));
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ("12 levels are open.\nPlay on and levels up to 20 open!", message(popup));
+    EXPECT_EQ((std::vector<bool> {false, false, false, false, false, false, true, false, true, true}), shown(popup));
+
+    // Locked, it stays through Escape and Close; its message then carries the note.
+    popup->locked = true;
+    ASSERT_TRUE(PressKey(UnlockHintPopup::kEscapeKey));
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(popup));
+    auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(popup, Hint::kMessageChild)->get_gameObject());
+    label->set_text(System::String::New(Hint::kMessageText));
+    popup->FillText(label);
+    EXPECT_EQ("Finish this episode first. 12 levels are open.\nPlay on and levels up to 20 open!", message(popup));
+    // A text without the open count's placeholder is no hint.
+    label->set_text(System::String::New("Level [next]"));
+    popup->FillText(label);
+    EXPECT_EQ("Level [next]", message(popup));
+    popup->locked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(popup));
+
+    // Every level open: one level named, in the singular.
+    EXPECT_EQ("20 levels are open.\nPlay on and level 20 opens!", UnlockHintPopup::FormatHint(Hint::kMessageText, 20, 20, false, "note "));
+    Cobblecart::GameProgress::SetOpenLevelCount(episode, openBefore);
 }

@@ -7,6 +7,7 @@
 #include "Scripts/Game/effects/SnapshotFlash.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
+#include "Scripts/Game/level/UnlockHintPopup.h"
 #include "Scripts/Game/parts/SwitchPart.h"
 #include "Scripts/Game/ui/CountDialog.h"
 #include "Scripts/Game/ui/LanguageVariantSwap.h"
@@ -25,6 +26,7 @@ DO2RUR_DEFINE(Cobblecart::ReferenceHolder, "Cobblecart.dll", "Cobblecart", "Refe
 DO2RUR_DEFINE(Cobblecart::ParentPlaneKeeper, "Cobblecart.dll", "Cobblecart", "ParentPlaneKeeper")
 DO2RUR_DEFINE(Cobblecart::CurveEffectTrigger, "Cobblecart.dll", "Cobblecart", "CurveEffectTrigger")
 DO2RUR_DEFINE(Cobblecart::SortableEntry, "Cobblecart.dll", "Cobblecart", "SortableEntry")
+DO2RUR_DEFINE(Cobblecart::UnlockHintPopup, "Cobblecart.dll", "Cobblecart", "UnlockHintPopup")
 DO2RUR_DEFINE(Cobblecart::LanguageVariantSwap, "Cobblecart.dll", "Cobblecart", "LanguageVariantSwap")
 DO2RUR_DEFINE(Cobblecart::GizmoArrow, "Cobblecart.dll", "Cobblecart", "GizmoArrow")
 DO2RUR_DEFINE(Cobblecart::SwitchPart, "Cobblecart.dll", "Cobblecart", "SwitchPart")
@@ -41,6 +43,7 @@ void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
     a.Reg<GridAlignedObject>().Reg<LevelCompletedTrigger>().Reg<GizmoMarker>().Reg<LevelPrefabSpawner>().Reg<ReferenceHolder>().Reg<ParentPlaneKeeper>().Reg<CurveEffectTrigger>().Reg<SortableEntry>().Reg<LanguageVariantSwap>();
+    a.Reg<UnlockHintPopup>();
     a.Reg<SnapshotFlash>().Reg<PaymentVoucher>().Reg<WalletVouchers>().Reg<VoucherListEnumerator>();
     a.Reg<TypedCallRecord>().Reg<TypeNameReference>().Reg<CallArgument>().Reg<TypedObjectCall>();
 }
