@@ -26,3 +26,27 @@ inline constexpr const char* kIconSprite = "GearIcon";
 inline constexpr const char* kFrameSprite = "IndicatorAwake";
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+// The item information dialog among the resources: its texts' prefixes, its parts and the
+// shelf's item that it shows.
+namespace ItemInfo
+{
+inline constexpr const char* kCountPrefix = "You have ";
+inline constexpr const char* kPricePrefix = "Price: ";
+inline constexpr const char* kPrefabPath = "Items/ItemInfoDialog";
+inline constexpr const char* kObject = "ItemInfoDialog";
+inline constexpr const char* kIcon = "Icon";
+inline constexpr const char* kNameRoot = "Name";
+inline constexpr const char* kDescriptionRoot = "Description";
+inline constexpr const char* kCountRoot = "Count";
+inline constexpr const char* kPriceRoot = "Price";
+inline constexpr const char* kOption = "BuyOption";
+inline constexpr const char* kConfirmButton = "Buy";
+inline constexpr const char* kConfirmText = "Buy";
+// The icon sizes by sprite: the gear a little larger than the default.
+inline constexpr const char* kSizedSprite = "GearIcon";
+inline constexpr float kSizedScale[2] = {1.25f, 1.25f};
+}
+} // namespace Manifest

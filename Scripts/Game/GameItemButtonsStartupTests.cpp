@@ -1,7 +1,9 @@
 // The item buttons of item lists on the player and the default data set: the drawn item shelf
 // in the data set's level, its button's count from the saved inventory or from the store, taps taken
 // only while the item can be used, the item announced on a tap, the press callback's arguments,
-// and a running offer's live countdown above the shelf until the offer item is bought.
+// and a running offer's live countdown above the shelf until the offer item is bought; then the
+// item information dialog over the level, which keeps the machine from taking taps while it
+// exists.
 #include "Content/Manifest/ItemButtons.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
@@ -37,7 +39,10 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountdownLabel.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/ui/InventoryItemButton.h"
+#include "Scripts/Game/ui/ItemInfoDialog.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
@@ -104,6 +109,16 @@ System::String* S(const char* text)
 }
 
 std::vector<std::int32_t> s_Selected;
+std::vector<std::int32_t> s_Commands;
+void OnCommand(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_Commands.push_back(event.command);
+}
+std::int32_t s_Confirms = 0;
+void OnConfirmed(System::Object*, Cobblecart::Dialog*)
+{
+    ++s_Confirms;
+}
 void OnSelected(System::Object*, const Cobblecart::ItemSelectedEvent& event)
 {
     s_Selected.push_back(event.kind);
@@ -120,10 +135,12 @@ protected:
         ASSERT_TRUE(WaitForMenu());
         ASSERT_NE(nullptr, EnterLevel());
         Cobblecart::EventChannel<Cobblecart::ItemSelectedEvent>::AddListener(nullptr, &OnSelected);
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
     }
     static void TearDownTestSuite()
     {
         Cobblecart::EventChannel<Cobblecart::ItemSelectedEvent>::RemoveListener(nullptr, &OnSelected);
+        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
     }
@@ -203,6 +220,27 @@ protected:
         }));
         EXPECT_TRUE(s_Harness->Frames(2));
         return button;
+    }
+    // The data set's item dialog, made closed in front of the main camera.
+    static Cobblecart::ItemInfoDialog* MakeDialog()
+    {
+        Cobblecart::ItemInfoDialog* dialog = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::ItemInfo::kPrefabPath)));
+            ASSERT_NE(nullptr, prefab);
+            auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+            s_Shelves.push_back(made);
+            Vector3 at = Camera()->get_transform()->get_position();
+            at.z += Camera()->get_nearClipPlane() + 0.5f;
+            made->get_transform()->set_position(at);
+            dialog = Cobblecart::GetComponentOf<Cobblecart::ItemInfoDialog>(made);
+        }));
+        return dialog;
+    }
+    static std::string MeshText(ZizavEngine::GameObject* root)
+    {
+        auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(root);
+        return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
     }
     static ZizavEngine::GameObject* ChildNamed(ZizavEngine::GameObject* parent, const char* name)
     {
@@ -528,5 +566,121 @@ TEST_F(GameItemButtonsStartup, ShownOrHiddenTheButtonMovesItsRowByItsWidth)
     EXPECT_TRUE(button->get_gameObject()->get_activeSelf());
     EXPECT_NEAR(x, row->get_position().x, 1e-4f);
     EXPECT_GT(button->shiftWidth, 0.0f);
+}
+
+TEST_F(GameItemButtonsStartup, TheItemDialogShowsTheItemAndKeepsTheMachineFromTapsUntilItIsGone)
+{
+    namespace Info = Manifest::ItemInfo;
+    Cobblecart::ContraptionController* machine = Cobblecart::LevelManager::Current()->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::ItemInfoDialog* dialog = MakeDialog();
+    ASSERT_NE(nullptr, dialog);
+    // Made closed, it has not woken yet.
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(machine->get_IsInteractionBlocked());
+    s_Commands.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->set_SpriteName(S(Items::kIconSprite));
+        dialog->set_ItemName(S("Rockets"));
+        dialog->set_Description(S("Three rockets for a quick start"));
+        dialog->set_Count(3);
+        dialog->set_Price(120);
+        dialog->SetConfirmAction(nullptr, &OnConfirmed);
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(machine->get_IsInteractionBlocked());
+    EXPECT_EQ(std::vector<std::int32_t>({Cobblecart::ItemInfoDialog::kOpenedCode}), s_Commands);
+    // The gear has a size of its own; the texts are the item's.
+    EXPECT_EQ(Items::kIconSprite, Text(dialog->icon->spriteName));
+    EXPECT_FLOAT_EQ(Info::kSizedScale[0], dialog->icon->scaleX);
+    EXPECT_FLOAT_EQ(Info::kSizedScale[1], dialog->icon->scaleY);
+    EXPECT_EQ("Rockets", MeshText(dialog->nameRoot));
+    EXPECT_EQ("Three rockets for a quick start", MeshText(dialog->descriptionRoot));
+    EXPECT_EQ(std::string(Info::kCountPrefix) + "3", Text(dialog->countText->get_text()));
+    EXPECT_EQ(std::string(Info::kPricePrefix) + "120", MeshText(dialog->priceRoot));
+    EXPECT_TRUE(dialog->optionalElement->get_activeSelf());
+    // The name was translated by its label, which was then switched off.
+    auto* label = Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(dialog->nameRoot);
+    ASSERT_NE(nullptr, label);
+    EXPECT_FALSE(label->get_enabled());
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(dialog->priceRoot));
+
+    // On screen: the parchment card and its green buy button.
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    if (const char* shot = std::getenv("COBBLE_ITEMS_SHOT"))
+        plat::WritePNG(std::string(shot) + ".dialog.png", frame);
+    Vector3 paper = dialog->get_transform()->get_position();
+    paper.x += 2.2f;
+    paper.y -= 0.8f;
+    const std::array<int, 3> card = PixelAt(frame, paper);
+    EXPECT_GT(card[0], 200) << "parchment";
+    EXPECT_GT(card[1], 180) << "parchment";
+    Vector3 buy = dialog->optionalElement->get_transform()->get_position();
+    buy.x += 0.5f;
+    const std::array<int, 3> green = PixelAt(frame, buy);
+    EXPECT_GT(green[1], green[0] + 40) << "the buy button is green";
+
+    // Free and none owned: the price reads 0, the buy option hides and the count is empty; an
+    // icon without a size entry takes its size from the start.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->set_Price(0);
+        dialog->set_Count(0);
+        dialog->set_SpriteName(S("CoinIcon"));
+        dialog->Refresh();
+    }));
+    EXPECT_EQ(std::string(Info::kPricePrefix) + "0", MeshText(dialog->priceRoot));
+    EXPECT_FALSE(dialog->optionalElement->get_activeSelf());
+    EXPECT_EQ("", Text(dialog->countText->get_text()));
+    EXPECT_EQ("CoinIcon", Text(dialog->icon->spriteName));
+    EXPECT_FLOAT_EQ(dialog->defaultIconScale.x, dialog->icon->scaleX);
+    EXPECT_FLOAT_EQ(dialog->defaultIconScale.y, dialog->icon->scaleY);
+    EXPECT_FLOAT_EQ(1.0f, dialog->defaultIconScale.x);
+
+    // Keys other than escape leave it open; escape closes it, and closed it still blocks.
+    s_Commands.clear();
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->OnKey(13); }));
+    EXPECT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->OnKey(Cobblecart::ItemInfoDialog::kEscapeKeyCode); }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::vector<std::int32_t>({Cobblecart::ItemInfoDialog::kClosedCode}), s_Commands);
+    EXPECT_TRUE(machine->get_IsInteractionBlocked());
+
+    // Its buy button confirms, then closes.
+    s_Confirms = 0;
+    s_Commands.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->set_Price(50);
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* buyButton = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(ChildNamed(dialog->optionalElement, Info::kConfirmButton));
+    ASSERT_NE(nullptr, buyButton);
+    ASSERT_TRUE(s_Harness->Step([&] { buyButton->Activate(); }));
+    EXPECT_EQ(1, s_Confirms);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_EQ(std::vector<std::int32_t>({Cobblecart::ItemInfoDialog::kOpenedCode, Cobblecart::ItemInfoDialog::kClosedCode}), s_Commands);
+
+    // Gone, the machine takes taps again.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(dialog->get_gameObject()); }));
+    EXPECT_FALSE(machine->get_IsInteractionBlocked());
+}
+
+TEST_F(GameItemButtonsStartup, OneTextGoesToEveryTextMeshUnderTheRootInactiveOnesToo)
+{
+    Cobblecart::ItemInfoDialog* dialog = MakeDialog();
+    ASSERT_NE(nullptr, dialog);
+    ZizavEngine::GameObject* root = dialog->get_gameObject();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::ItemInfoDialog::SetTexts(root, S("Same everywhere"), false, false); }));
+    plat::do2rur::Array<ZizavEngine::Component*>* meshes = root->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+    ASSERT_NE(nullptr, meshes);
+    EXPECT_GE(meshes->Length(), 5);
+    for (std::int32_t i = 0; i < meshes->Length(); ++i)
+        EXPECT_EQ("Same everywhere", Text(plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i])->get_text())) << i;
+    // No root, nothing to do.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ItemInfoDialog::SetTexts(nullptr, S("x"), true, true); }));
 }
 }

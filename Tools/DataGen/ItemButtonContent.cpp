@@ -5,16 +5,23 @@
 #include "Content/Manifest/ItemButtons.h"
 #include "Content/Manifest/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/shop/ItemKind.h"
+#include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/ItemInfoDialog.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/InventoryItemButton.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -28,6 +35,35 @@ constexpr float kShelfHeight = 2.6f;
 constexpr float kPixelsPerUnit = 80.0f;
 // A sheet cell is 128 pixels of the 768-pixel reference, 10/3 units: this makes it 1.2 units.
 constexpr float kSpriteScale = 0.36f;
+constexpr std::uint8_t kCream[4] = {255, 246, 220, 255};
+constexpr std::uint8_t kInk[4] = {52, 34, 18, 255};
+constexpr float kDialogWidth = 5.6f;
+constexpr float kDialogHeight = 4.4f;
+
+// A parchment card with a wooden rim and a darker band across its top for the item's name.
+Canvas DialogPicture()
+{
+    Canvas c(int(kDialogWidth * kPixelsPerUnit), int(kDialogHeight * kPixelsPerUnit), kDialogWidth, kDialogHeight);
+    Style rim;
+    rim.fill = VerticalGradient(Rgb(170, 112, 58), kDialogHeight, Rgb(112, 70, 34), 0.0f);
+    rim.outline = Rgb(64, 38, 14);
+    rim.outlineWidth = 0.05f;
+    rim.shadowOffsetY = -0.08f;
+    rim.shadowSoftness = 0.08f;
+    rim.shadowAlpha = 0.4f;
+    c.Draw(RoundedRect(kDialogWidth * 0.5f, kDialogHeight * 0.5f, kDialogWidth * 0.47f, kDialogHeight * 0.46f, 0.3f), rim);
+    Style paper;
+    paper.fill = VerticalGradient(Rgb(255, 248, 226), kDialogHeight, Rgb(236, 218, 178), 0.0f);
+    paper.outline = Rgb(150, 110, 60);
+    paper.outlineWidth = 0.02f;
+    c.Draw(RoundedRect(kDialogWidth * 0.5f, kDialogHeight * 0.48f, kDialogWidth * 0.43f, kDialogHeight * 0.4f, 0.22f), paper);
+    Style band;
+    band.fill = VerticalGradient(Rgb(200, 150, 90), kDialogHeight * 0.9f, Rgb(160, 110, 60), kDialogHeight * 0.75f);
+    band.outline = Rgb(110, 72, 34);
+    band.outlineWidth = 0.02f;
+    c.Draw(RoundedRect(kDialogWidth * 0.5f, kDialogHeight * 0.8f, kDialogWidth * 0.38f, 0.28f, 0.12f), band);
+    return c;
+}
 
 // A wooden shelf: a warm board with a darker rim and a plank along its foot, where the button
 // stands.
@@ -54,9 +90,9 @@ Canvas ShelfPicture()
 
 // A child drawn by the game's sprite sheet through its mesh sprite; the sheet stands in the level
 // scene, so the sprite takes the sheet's material when it starts there.
-void AddSheetSprite(GameObject& parent, const char* name, const char* spriteName, float z, GameLevelContent& made)
+Cobblecart::MeshSprite& AddSheetSprite(GameObject& parent, const char* name, const char* spriteName, const Vector3f& at, GameLevelContent& made)
 {
-    GameObject& child = MakeContentObject(name, &parent, Vector3f(0, 0, z), made);
+    GameObject& child = MakeContentObject(name, &parent, at, made);
     child.GetTransform().SetLocalScale(Vector3f(kSpriteScale, kSpriteScale, 1));
     MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(child, TypeOf<MeshFilter>()));
     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(child, TypeOf<MeshRenderer>()));
@@ -65,9 +101,11 @@ void AddSheetSprite(GameObject& parent, const char* name, const char* spriteName
     auto& sprite = AttachContentScript<Cobblecart::MeshSprite>(child, MakeContentScript(*Cobblecart::MeshSprite::StaticClass(), made), made);
     sprite.spriteName = System::String::New(spriteName);
     sprite.fitCollider = false;
+    return sprite;
 }
 
-GameObject& AddLabel(GameObject& parent, const char* name, const char* text, const Vector3f& at, float size, const FontContent& fonts, GameLevelContent& made)
+GameObject& AddLabel(GameObject& parent, const char* name, const char* text, const Vector3f& at, float size, const FontContent& fonts, GameLevelContent& made,
+    const std::uint8_t (&colour)[4] = kCream)
 {
     GameObject& holder = MakeContentObject(name, &parent, at, made);
     TextLabelSettings settings;
@@ -75,9 +113,8 @@ GameObject& AddLabel(GameObject& parent, const char* name, const char* text, con
     settings.characterSize = size;
     settings.anchor = 4;
     settings.alignment = 1;
-    const std::uint8_t cream[4] = {255, 246, 220, 255};
     for (int i = 0; i < 4; ++i)
-        settings.color[i] = cream[i];
+        settings.color[i] = colour[i];
     for (Object* object : AttachTextLabel(holder, settings, fonts))
         made.objects.push_back(object);
     return holder;
@@ -101,8 +138,8 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     BoxCollider* area = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     area->SetSize(Vector3f(1.2f, 1.2f, 0.2f));
     made.objects.push_back(area);
-    AddSheetSprite(button, Items::kFrameChild, Items::kFrameSprite, 0.0f, made);
-    AddSheetSprite(button, Items::kIconChild, Items::kIconSprite, -0.02f, made);
+    AddSheetSprite(button, Items::kFrameChild, Items::kFrameSprite, Vector3f(0, 0, 0), made);
+    AddSheetSprite(button, Items::kIconChild, Items::kIconSprite, Vector3f(0, 0, -0.02f), made);
     AddLabel(button, Items::kCountLabel, "", Vector3f(0.4f, -0.45f, -0.04f), 0.14f, fonts, made);
     auto& item = AttachContentScript<Cobblecart::InventoryItemButton>(button, MakeContentScript(*Cobblecart::InventoryItemButton::StaticClass(), made), made);
     item.itemKind = Cobblecart::kItemRockets;
@@ -110,6 +147,42 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     item.shiftWidth = 1.4f;
     AttachContentScript<Cobblecart::CallbackHolder>(button, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), made), made);
     made.resources.emplace_back(Items::kShelfPrefabPath, &shelf);
+
+    // The item information dialog, waiting closed.
+    namespace Info = Manifest::ItemInfo;
+    GameObject& dialogObject = MakeContentObject(Info::kObject, nullptr, Vector3f(0, 0, 0), made);
+    AttachContentPicture(dialogObject, Info::kObject, DialogPicture(), kPixelsPerUnit, look, made);
+    auto& dialog = AttachContentScript<Cobblecart::ItemInfoDialog>(dialogObject, MakeContentScript(*Cobblecart::ItemInfoDialog::StaticClass(), made), made);
+    Cobblecart::MeshSprite& icon = AddSheetSprite(dialogObject, Info::kIcon, Items::kIconSprite, Vector3f(-1.75f, -0.1f, -0.05f), made);
+    GameObject& name = AddLabel(dialogObject, Info::kNameRoot, "", Vector3f(0, kDialogHeight * 0.3f, -0.05f), 0.16f, fonts, made);
+    GameObject& description = AddLabel(dialogObject, Info::kDescriptionRoot, "", Vector3f(0.55f, 0.35f, -0.05f), 0.065f, fonts, made, kInk);
+    GameObject& count = AddLabel(dialogObject, Info::kCountRoot, "", Vector3f(0.55f, -0.25f, -0.05f), 0.1f, fonts, made, kInk);
+    GameObject& price = AddLabel(dialogObject, Info::kPriceRoot, "", Vector3f(0.55f, -0.8f, -0.05f), 0.11f, fonts, made, kInk);
+    GameObject& option = MakeContentObject(Info::kOption, &dialogObject, Vector3f(0, -1.55f, -0.05f), made);
+    GameObject& buy = MakeContentObject(Info::kConfirmButton, &option, Vector3f(0, 0, 0), made);
+    AttachContentPicture(buy, Info::kConfirmButton, ButtonPlatePicture(1.8f, 0.7f, Rgb(96, 180, 72), Star(0.28f, 0.35f, 0.16f, 0.07f, 5), 0.4f), kPixelsPerUnit, look, made);
+    BoxCollider* buyArea = static_cast<BoxCollider*>(AddComponent(buy, TypeOf<BoxCollider>()));
+    buyArea->SetSize(Vector3f(1.8f, 0.7f, 0.2f));
+    made.objects.push_back(buyArea);
+    AddLabel(buy, "Label", Info::kConfirmText, Vector3f(0, 0, -0.03f), 0.12f, fonts, made);
+    auto& buyButton = AttachContentScript<Cobblecart::CallbackHolder>(buy, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), made), made);
+    auto* confirm = plat::do2rur::New<Cobblecart::ActionRecord>();
+    confirm->Set(&dialog, System::String::New("OnConfirm"));
+    buyButton.Action = confirm;
+    dialog.icon = &icon;
+    dialog.nameRoot = ContentWrap(name);
+    dialog.descriptionRoot = ContentWrap(description);
+    dialog.countRoot = ContentWrap(count);
+    dialog.countText = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(count.QueryComponent<TextRenderingPrivate::TextMesh>()));
+    dialog.priceRoot = ContentWrap(price);
+    dialog.optionalElement = ContentWrap(option);
+    auto* size = plat::do2rur::New<Cobblecart::TextKeyVector>();
+    size->key = System::String::New(Info::kSizedSprite);
+    size->value = ZizavEngine::Vector2 {Info::kSizedScale[0], Info::kSizedScale[1]};
+    dialog.iconSizes = plat::do2rur::NewArray<Cobblecart::TextKeyVector*>(1);
+    (*dialog.iconSizes)[0] = size;
+    dialogObject.SetActive(false);
+    made.resources.emplace_back(Info::kPrefabPath, &dialogObject);
 
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());

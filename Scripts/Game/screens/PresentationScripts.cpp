@@ -67,6 +67,7 @@
 #include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/CountdownLabel.h"
 #include "Scripts/Game/ui/InventoryItemButton.h"
+#include "Scripts/Game/ui/ItemInfoDialog.h"
 
 DO2RUR_DEFINE(Cobblecart::WebViewChangedHandler, "Cobblecart.dll", "Cobblecart", "WebViewBridge/ChangedHandler")
 DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebViewBridge")
@@ -184,6 +185,7 @@ DO2RUR_DEFINE(Cobblecart::AdContentSlot, "Cobblecart.dll", "Cobblecart", "AdCont
 DO2RUR_DEFINE(Cobblecart::AdBanner, "Cobblecart.dll", "Cobblecart", "AdBanner")
 DO2RUR_DEFINE(Cobblecart::CountdownLabel, "Cobblecart.dll", "Cobblecart", "CountdownLabel")
 DO2RUR_DEFINE(Cobblecart::InventoryItemButton, "Cobblecart.dll", "Cobblecart", "InventoryItemButton")
+DO2RUR_DEFINE(Cobblecart::ItemInfoDialog, "Cobblecart.dll", "Cobblecart", "ItemInfoDialog")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -216,5 +218,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
-    a.Reg<CountdownLabel>().Reg<InventoryItemButton>();
+    a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
 }

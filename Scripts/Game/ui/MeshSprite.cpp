@@ -247,6 +247,12 @@ void MeshSprite::RefreshFromSheet()
     Apply(table->Find(spriteName), false);
 }
 
+void MeshSprite::SetSprite(System::String* spriteId, bool refresh)
+{
+    spriteName = spriteId != nullptr ? spriteId : System::String::New("");
+    Apply(LocalizedTextTable::GetText(spriteName), refresh);
+}
+
 void MeshSprite::Rebuild()
 {
     ZizavEngine::MeshFilter* filter = GetComponentOf<ZizavEngine::MeshFilter>(get_gameObject());
