@@ -350,6 +350,35 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
     EXPECT_EQ(std::string(Items::kCountPrefix) + "3", CountText(button));
 }
 
+TEST_F(GameItemButtonsStartup, MadeWhileTheProgressStoreIsClosedAnInventoryButtonCountsOnceTheStoreIsLoaded)
+{
+    std::string profile;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetItemCount("Rockets", 6);
+        Cobblecart::GameProgress::Save();
+        profile = Cobblecart::GameProgress::get_ProfileName();
+        Cobblecart::GameProgress::CloseStore();
+    }));
+    InventoryItemButton* button = MakeShelf([](InventoryItemButton*) {});
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("", CountText(button));
+    EXPECT_EQ(0, button->count);
+    // The store opened again tells its listeners that the profile loaded.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetProfile(profile);
+        ASSERT_NE(nullptr, Cobblecart::GameProgress::get_Store());
+        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
+    }));
+    EXPECT_EQ(6, button->count);
+    EXPECT_EQ(std::string(Items::kCountPrefix) + "6", CountText(button));
+    EXPECT_TRUE(Tappable(button));
+    // Gone, it no longer listens.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(button->get_transform()->get_parent()->get_parent()->get_gameObject());
+        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
+    }));
+}
+
 TEST_F(GameItemButtonsStartup, AnOwnedItemCountsOneAndAStoreButtonCountsWhatTheStoreHolds)
 {
     // The inventory's owned marker counts one, whatever the saved count.
@@ -473,8 +502,9 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
         clock = Cobblecart::ServerClock::get_Instance();
         ASSERT_NE(nullptr, clock);
     }));
-    // The clock counts its time from its start: the answer comes a moment later.
-    ASSERT_TRUE(s_Harness->Frames(2, 0.25));
+    // The clock counts whole seconds from its start (a store loaded again starts it anew): the
+    // answer comes some seconds later.
+    ASSERT_TRUE(s_Harness->Frames(8, 0.25));
     ASSERT_TRUE(s_Harness->Step([&] {
         clock->OnServerTime(kNow);
         Cobblecart::GameProgress::SetItemCount("Rockets", 1);
