@@ -49,6 +49,7 @@
 #include "Content/Manifest/IdleCharacter.h"
 #include "Content/Manifest/Indicators.h"
 #include "Content/Manifest/ItemBurst.h"
+#include "Content/Manifest/ItemButtons.h"
 #include "Content/Manifest/ItemGroups.h"
 #include "Content/Manifest/ItemPreview.h"
 #include "Content/Manifest/Items.h"

@@ -95,6 +95,7 @@
 #include "Tools/DataGen/LevelPanelContent.h"
 #include "Tools/DataGen/CostDialogContent.h"
 #include "Tools/DataGen/UnlockHintContent.h"
+#include "Tools/DataGen/ItemButtonContent.h"
 #include "Tools/DataGen/TimeLimitContent.h"
 #include "Tools/DataGen/RaisableGroupContent.h"
 #include "Tools/DataGen/MenuContent.h"
@@ -975,6 +976,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeObjectivesContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeCostDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeUnlockHintContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeItemButtonContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

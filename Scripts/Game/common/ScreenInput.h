@@ -6,7 +6,7 @@
 #include "Scripts/Engine/ZizavAction.h"
 
 // The game's static input notification: an integer code, the item code of a purchase the
-// purchase manager delivered.
+// purchase manager delivered; and the store's ready notification, when the product list arrived.
 namespace Cobblecart
 {
 class ScreenInput
@@ -23,8 +23,18 @@ public:
     }
     static bool HasHandlers() { return s_OnInput != nullptr; }
 
+    using StoreReadyHandler = ZizavEngine::Events::ZizavAction<>;
+    static void add_OnStoreReady(StoreReadyHandler* handler) { s_OnStoreReady = StoreReadyHandler::Combine(s_OnStoreReady, handler); }
+    static void remove_OnStoreReady(StoreReadyHandler* handler) { s_OnStoreReady = StoreReadyHandler::Remove(s_OnStoreReady, handler); }
+    static void SendStoreReady()
+    {
+        if (StoreReadyHandler* handlers = s_OnStoreReady)
+            handlers->Invoke();
+    }
+
 private:
     // Static data is a root of the collector.
     static inline InputEventHandler* s_OnInput = nullptr;
+    static inline StoreReadyHandler* s_OnStoreReady = nullptr;
 };
 }

@@ -539,7 +539,7 @@ void ContraptionController::HandleTaps()
 {
     const PointerRecord& pointer = GetPointerInput();
     LevelManager* level = LevelManager::Current();
-    if (!pointer.pressed || pointer.overGui || level == nullptr)
+    if (!pointer.pressed || pointer.overGui || level == nullptr || interactionBlocked)
         return;
     const ZizavEngine::Vector3 point = level->ScreenToWorld(pointer);
     for (std::int32_t i = 0; i < GetPartCount(); ++i)

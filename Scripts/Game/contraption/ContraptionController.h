@@ -87,6 +87,8 @@ public:
     void SetMarker(std::int32_t value, std::int32_t key);
     bool HasMarkerOne();
     bool IsBlocked() { return blockCount > 0; }
+    void SetInteractionBlocked(bool blocked) { interactionBlocked = blocked; }
+    bool get_IsInteractionBlocked() { return interactionBlocked; }
     // The core part has stayed slower than 0.2 units a second for more than half a second.
     bool IsStill() { return stillTime > 0.5f; }
     // Less than 0.3 s of game time since the last noted event.
@@ -283,6 +285,8 @@ public:
     DO2RUR_FIELD(Private, BasePart*, focusPart)
     DO2RUR_FIELD(Private, float, totalPowerDemand)
     DO2RUR_FIELD(Private, std::int32_t, blockCount)
+    // A dialog over the level keeps the machine from taking taps while it exists.
+    DO2RUR_FIELD(Private, bool, interactionBlocked)
     DO2RUR_FIELD(Private, std::int32_t, lostPartCount)
     DO2RUR_FIELD(Private, bool, partLostFlag)
     DO2RUR_FIELD(Private, bool, mainContactFlag)

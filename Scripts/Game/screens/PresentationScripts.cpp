@@ -65,6 +65,9 @@
 #include "Scripts/Game/screens/OfferCard.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/NamedPanel.h"
+#include "Scripts/Game/ui/CountdownLabel.h"
+#include "Scripts/Game/ui/InventoryItemButton.h"
+#include "Scripts/Game/ui/ItemInfoDialog.h"
 
 DO2RUR_DEFINE(Cobblecart::WebViewChangedHandler, "Cobblecart.dll", "Cobblecart", "WebViewBridge/ChangedHandler")
 DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebViewBridge")
@@ -180,6 +183,9 @@ DO2RUR_DEFINE(Cobblecart::TiledSpriteMesh, "Cobblecart.dll", "Cobblecart", "Tile
 DO2RUR_DEFINE(Cobblecart::LevelAdPlacement, "Cobblecart.dll", "Cobblecart", "LevelAdPlacement")
 DO2RUR_DEFINE(Cobblecart::AdContentSlot, "Cobblecart.dll", "Cobblecart", "AdContentSlot")
 DO2RUR_DEFINE(Cobblecart::AdBanner, "Cobblecart.dll", "Cobblecart", "AdBanner")
+DO2RUR_DEFINE(Cobblecart::CountdownLabel, "Cobblecart.dll", "Cobblecart", "CountdownLabel")
+DO2RUR_DEFINE(Cobblecart::InventoryItemButton, "Cobblecart.dll", "Cobblecart", "InventoryItemButton")
+DO2RUR_DEFINE(Cobblecart::ItemInfoDialog, "Cobblecart.dll", "Cobblecart", "ItemInfoDialog")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -212,4 +218,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
+    a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
 }

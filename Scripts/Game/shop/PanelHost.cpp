@@ -66,6 +66,7 @@ void PanelHost::Awake()
             host->requestState = kRequestDone;
         }
         EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
+        ScreenInput::SendStoreReady();
     });
     s_Store->ItemDelivered.Add([](const std::string& name) {
         if (PanelHost* host = get_Instance())

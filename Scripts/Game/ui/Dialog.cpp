@@ -166,6 +166,12 @@ void Dialog::Close()
         onClose->Raise(this);
 }
 
+void Dialog::SetOptionShown(bool shown)
+{
+    if (IsAlive(optionalElement))
+        optionalElement->SetActive(shown);
+}
+
 void Dialog::RaiseConfirm()
 {
     if (onConfirm != nullptr && onConfirm->HasHandlers())

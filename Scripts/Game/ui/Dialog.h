@@ -88,6 +88,8 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, openingRenderers)
     // How many times the opening clip started.
     DO2RUR_FIELD(Private, std::int32_t, openAnimationCount)
+    // The dialog's optional element (an offer's price and its buy button), shown or hidden.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, optionalElement)
 
     virtual void Awake();
     DO2RUR_METHOD(Awake)
@@ -113,6 +115,7 @@ public:
     DialogCondition get_ContentCondition() { return reinterpret_cast<DialogCondition>(contentCondition); }
     // Replaces every confirm handler by this one.
     Dialog* SetConfirmAction(System::Object* target, DialogHandler action);
+    void SetOptionShown(bool shown);
     System::String* get_Text();
     void SetText(System::String* text);
     bool get_IsOpen() { return isOpen; }

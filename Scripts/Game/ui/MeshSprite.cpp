@@ -237,8 +237,20 @@ void MeshSprite::RefreshFromSheet()
 {
     if (!ZizavEngine::Application::get_isPlaying())
         return;
-    if (LocalizedTextTable* table = LocalizedTextTable::get_Instance())
-        Apply(table->Find(spriteName), false);
+    LocalizedTextTable* table = LocalizedTextTable::get_Instance();
+    if (table == nullptr)
+        return;
+    // A sprite made from a prefab kept apart from the sheet draws with the sheet's material.
+    ZizavEngine::Renderer* renderer = GetRenderer();
+    if (IsAlive(renderer) && renderer->get_sharedMaterial() == nullptr && IsAlive(table->material))
+        renderer->set_sharedMaterial(table->material);
+    Apply(table->Find(spriteName), false);
+}
+
+void MeshSprite::SetSprite(System::String* spriteId, bool refresh)
+{
+    spriteName = spriteId != nullptr ? spriteId : System::String::New("");
+    Apply(LocalizedTextTable::GetText(spriteName), refresh);
 }
 
 void MeshSprite::Rebuild()

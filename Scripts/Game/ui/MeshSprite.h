@@ -110,6 +110,8 @@ public:
     void RefreshFromSheet();
     // Throws the quad away and builds it anew from the sheet.
     void Rebuild();
+    // Shows the sheet's sprite of the identifier; with refresh, its quad is built anew.
+    void SetSprite(System::String* spriteId, bool refresh);
     // Whether this sprite writes its mesh and texture coordinates.
     virtual bool CanWriteMesh() { return true; }
     // The sheet entry's name, the sprite's identifier in the atlas.
