@@ -86,6 +86,7 @@
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/Offers.h"
+#include "Content/Manifest/PageBook.h"
 #include "Content/Manifest/PageGrid.h"
 #include "Content/Manifest/Parallax.h"
 #include "Content/Manifest/PartCollectibles.h"
