@@ -1,8 +1,11 @@
 #include "Scripts/Game/widgets/WidgetScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
