@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/Tutorial.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -115,7 +116,17 @@ TEST_F(GameTutorialHintStartup, TheHandPointsAtAListedPartFollowsItAndIsDoneForG
         pressed = m_Hint->pressEffectObject->get_activeSelf();
     }
     EXPECT_TRUE(pressed);
-    ASSERT_TRUE(s_Harness->Frames(120));
+    // Meanwhile the ring turns backwards by a degree a second of frame time.
+    const float ringBefore = ZizavEngine::QuaternionMath::EulerAngles(m_Hint->indicatorObject->get_transform()->get_localRotation()).z;
+    float turned = 0.0f;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        turned += ZizavEngine::Time::get_unscaledDeltaTime();
+    }
+    const float ringAfter = ZizavEngine::QuaternionMath::EulerAngles(m_Hint->indicatorObject->get_transform()->get_localRotation()).z;
+    EXPECT_GT(turned, 0.5f);
+    EXPECT_NEAR(std::fmod(ringBefore - turned + 720.0f, 360.0f), ringAfter, 0.05f);
     EXPECT_EQ(TutorialHint::kModeShowing, m_Hint->mode);
     EXPECT_EQ(first, m_Hint->sequence);
 
