@@ -8,6 +8,8 @@ namespace Manifest
 namespace LevelOverlay
 {
 inline constexpr const char* kRoot = "LevelOverlay";
+// The overlay copied from the asset holder's prefab, under the level.
+inline constexpr const char* kOverlayObject = "LevelTextureOverlay";
 // In front of the camera, nearer than the dialogs; sizes are those of the building view.
 inline constexpr float kLocalDepth = 9.0f;
 inline constexpr float kReferenceSize = 6.0f;

@@ -38,5 +38,11 @@ inline constexpr const char* kIntroText = "Build your first cart!\nDrag a part f
 inline constexpr float kIntroCharacterSize = 0.13f;
 // The card sits in the middle of the level's build view.
 inline constexpr float kIntroCardAt[3] = {Level::kViewCenter[0], Level::kViewCenter[1], 0.0f};
+// The part hint: its object, the turning ring it stands over a part, the ring's size, and the
+// orientation (a quarter turn) at which the hinted part is done.
+inline constexpr const char* kPartHintObject = "TutorialHint";
+inline constexpr const char* kPartHintIndicator = "TutorialHintRing";
+inline constexpr float kPartHintIndicatorSize = 1.6f;
+inline constexpr int kPartHintOrientation = 1;
 }
 } // namespace Manifest

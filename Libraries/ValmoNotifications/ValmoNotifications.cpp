@@ -9,6 +9,7 @@
 #include "Platform/UI/Selectors.h"
 #include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/rewards/SiblingAppReward.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 
 #include <cstdio>
@@ -82,6 +83,8 @@ bool ValmoNotifications::DidFinishLaunching(plat::ui::Application& app, const pl
     scheduler.wasLaunchedByLocal = &CheckLaunchLocalNotificationId;
     scheduler.wasLaunchedByRemote = &CheckLaunchRemoteNotificationText;
     Cobblecart::NotificationScheduler::SetPlugin(scheduler);
+    // The sibling-app reward asks the plug-in's reward query.
+    Cobblecart::SiblingAppReward::SetQuery(&CheckRescueReward);
     _launchNotifications = plat::PropertyValue();
     if (IsSystemVersionAtLeast(kSystemVersion10_0))
         if (const plat::PropertyValue* remote = options.Find(plat::ui::kLaunchOptionsRemoteNotificationKey))

@@ -92,6 +92,8 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelTimerContent.h"
+#include "Tools/DataGen/PageBookContent.h"
+#include "Tools/DataGen/SiblingRewardContent.h"
 #include "Tools/DataGen/LevelPanelContent.h"
 #include "Tools/DataGen/CostDialogContent.h"
 #include "Tools/DataGen/UnlockHintContent.h"
@@ -977,6 +979,8 @@ void AddGameLevel(DataSetWriting& d)
     MakeCostDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeUnlockHintContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeItemButtonContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakePageBookContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeSiblingRewardContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

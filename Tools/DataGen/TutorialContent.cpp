@@ -11,6 +11,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/TutorialHint.h"
 #include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -107,6 +108,23 @@ Canvas TapRingPicture(float size)
     return canvas;
 }
 
+// Two arcs of a ring that stands below the pointing hand and turns slowly.
+Canvas HintRingPicture(float size)
+{
+    const float c = size * 0.5f;
+    Canvas canvas(96, size);
+    Style ring;
+    ring.fill = RadialGradient(c, c * 1.2f, size * 0.5f, Rgb(170, 240, 255), Rgb(40, 140, 220));
+    ring.outline = Rgb(20, 60, 120, 0.9f);
+    ring.outlineWidth = size * 0.025f;
+    ring.bevelWidth = size * 0.03f;
+    ring.bevelStrength = 0.3f;
+    Shape dashes = Intersection(Difference(Disc(c, c, size * 0.46f), Disc(c, c, size * 0.36f)), Polygon({{c, c}, {size, c}, {size, size}, {c, size}}));
+    dashes = Union(dashes, Intersection(Difference(Disc(c, c, size * 0.46f), Disc(c, c, size * 0.36f)), Polygon({{c, c}, {0.0f, c}, {0.0f, 0.0f}, {c, 0.0f}})));
+    canvas.Draw(dashes, ring);
+    return canvas;
+}
+
 Canvas CardPlatePicture(float width, float height)
 {
     Canvas canvas(int(width * 40.0f), int(height * 40.0f), width, height);
@@ -158,6 +176,17 @@ void MakeTutorialContent(Cobblecart::LevelCatalog& catalog, Material& spriteLook
     auto& hints = AttachContentScript<Cobblecart::GestureHints>(hintsObject, MakeContentScript(*Cobblecart::GestureHints::StaticClass(), content), content);
     hints.handPrefab = ContentWrap(hand);
     hints.markerPrefab = ContentWrap(marker);
+    // The part hint shares the hand and its marker, and stands its turning ring below the hand.
+    GameObject& indicator = MakeContentObject(Tutorial::kPartHintIndicator, nullptr, Vector3f(0, -30, 0.1f), content);
+    const Canvas hintRing = HintRingPicture(Tutorial::kPartHintIndicatorSize);
+    AttachContentPicture(indicator, Tutorial::kPartHintIndicator, hintRing, float(hintRing.Width()) / Tutorial::kPartHintIndicatorSize, spriteLook, content);
+    indicator.SetActive(false);
+    GameObject& partHintObject = MakeContentObject(Tutorial::kPartHintObject, nullptr, Vector3f(0, 0, 0), content);
+    auto& partHint = AttachContentScript<Cobblecart::TutorialHint>(partHintObject, MakeContentScript(*Cobblecart::TutorialHint::StaticClass(), content), content);
+    partHint.handPrefab = ContentWrap(hand);
+    partHint.pressEffectPrefab = ContentWrap(marker);
+    partHint.indicatorPrefab = ContentWrap(indicator);
+    partHint.expectedOrientation = Tutorial::kPartHintOrientation;
 
     // The introduction card, in the middle of the build view.
     GameObject& intro = MakeContentObject(Tutorial::kIntro, nullptr, Vector3f(0, -30, 0), content);

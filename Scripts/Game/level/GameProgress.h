@@ -169,6 +169,12 @@ public:
     static std::int32_t GetCounterE() { return GetCounter(4); }
     // The collected-item counters the progress plates show (G, and H below), out of their fixed
     // total.
+    // The page book's reached spreads: the highest and the lowest ever shown.
+    static std::int32_t GetHighestPage();
+    static void SetHighestPage(std::int32_t spread);
+    static std::int32_t GetLowestPage();
+    static void SetLowestPage(std::int32_t spread);
+    static constexpr std::int32_t kNoLowestPage = 1000000;
     static std::int32_t GetCounterG();
     static void AddToCounterG(std::int32_t amount);
     static constexpr std::int32_t kCounterTotal = 45;

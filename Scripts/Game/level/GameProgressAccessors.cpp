@@ -1,3 +1,4 @@
+#include "Content/Manifest/PageBook.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Content/Manifest/Rewards.h"
@@ -104,6 +105,10 @@ bool GameProgress::SpendCurrencyA(std::int32_t amount)
     return true;
 }
 
+std::int32_t GameProgress::GetHighestPage() { return GetInt(Manifest::PageBook::kHighestKey, 0); }
+void GameProgress::SetHighestPage(std::int32_t spread) { SetInt(Manifest::PageBook::kHighestKey, spread); }
+std::int32_t GameProgress::GetLowestPage() { return GetInt(Manifest::PageBook::kLowestKey, kNoLowestPage); }
+void GameProgress::SetLowestPage(std::int32_t spread) { SetInt(Manifest::PageBook::kLowestKey, spread); }
 std::int32_t GameProgress::GetCounterG() { return GetInt(Keys::kCounterGKey, 0); }
 void GameProgress::AddToCounterG(std::int32_t amount) { SetInt(Keys::kCounterGKey, GetCounterG() + amount); }
 std::int32_t GameProgress::GetCounterH() { return GetInt(Keys::kCounterHKey, 0); }

@@ -6,12 +6,16 @@
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -167,6 +171,21 @@ void PanelShortcuts::PopPanel(ZizavEngine::Transform* panel)
 {
     if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
         gui->PopPanel(panel);
+}
+
+void LevelOverlay::Create()
+{
+    LevelCatalog* holder = get_sceneRef4();
+    if (!IsAlive(holder) || !IsAlive(holder->overlayPrefab))
+        return;
+    LevelManager* level = get_sceneRef3();
+    if (!IsAlive(level))
+        return;
+    auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder->overlayPrefab, level->get_OverlayPosition(), ZizavEngine::QuaternionMath::Identity()));
+    plat::do2rur::Ref(overlay)->set_name(System::String::New(Manifest::LevelOverlay::kOverlayObject));
+    overlay->get_transform()->set_parent(level->get_transform());
+    if (IsAlive(level->overlayTexture))
+        plat::do2rur::Ref(GetComponentOf<ZizavEngine::GUITexture>(overlay))->set_texture(level->overlayTexture);
 }
 
 std::int32_t GameStateScreens::ScreenForState(std::int32_t state)

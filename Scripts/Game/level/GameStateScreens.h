@@ -120,6 +120,17 @@ public:
     DO2RUR_END
 };
 
+// Makes the level's overlay from the asset holder's prefab at the level's overlay place, under
+// the level, showing the level's overlay texture when it has one.
+class LevelOverlay : public CachedBehaviour
+{
+    DO2RUR_CLASS(LevelOverlay, CachedBehaviour)
+public:
+    static void Create();
+    DO2RUR_METHOD(Create)
+    DO2RUR_END
+};
+
 class GameStateScreens : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GameStateScreens, ZizavEngine::NuboBehaviour)

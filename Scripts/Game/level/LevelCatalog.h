@@ -182,6 +182,10 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, revealWhooshSounds)
     // Played when the prize wheel's dialog opens.
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wheelDialogOpenSound)
+    // Played as a book's page turns.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pageTurnSound)
+    // The level's overlay, made by the level as it needs one.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

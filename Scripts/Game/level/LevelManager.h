@@ -16,6 +16,11 @@
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/level/VariantSet.h"
 
+namespace ZizavEngine
+{
+class Texture;
+}
+
 // The level object: it carries the level's data (its own, or the level flow's current level
 // record over it), builds the level from it when it starts (ground, goal zone, the scenery of
 // the level-data file, the machine from its stored layout, the build screen with its tray),
@@ -364,6 +369,17 @@ public:
     // The level loads the alternative-view extension as it starts, and the controller it holds.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
     DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
+    // How a page book opens in this level: a special book, or at the page object the level
+    // code set (cleared by the book once read), else at the episode's page object.
+    DO2RUR_FIELD(Public, bool, specialBook)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openAtPage)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, episodeObject)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, defaultEpisodeObject)
+    ZizavEngine::GameObject* GetCurrentEpisodeObject() { return episodeObject != nullptr && episodeObject->GetCachedPtr() != nullptr ? episodeObject : defaultEpisodeObject; }
+    // Where the level's overlay stands, and the texture it shows (none keeps the prefab's).
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, overlayPosition)
+    DO2RUR_FIELD(Public, ZizavEngine::Texture*, overlayTexture)
+    ZizavEngine::Vector3 get_OverlayPosition() const { return overlayPosition; }
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
     static constexpr float kRigTime = 0.7f;

@@ -18,12 +18,13 @@ DO2RUR_DEFINE(Cobblecart::LevelResultPanel, "Cobblecart.dll", "Cobblecart", "Lev
 DO2RUR_DEFINE(Cobblecart::CounterLabel, "Cobblecart.dll", "Cobblecart", "CounterLabel")
 DO2RUR_DEFINE(Cobblecart::ProgressCounterPanel, "Cobblecart.dll", "Cobblecart", "ProgressCounterPanel")
 DO2RUR_DEFINE(Cobblecart::PanelShortcuts, "Cobblecart.dll", "Cobblecart", "PanelShortcuts")
+DO2RUR_DEFINE(Cobblecart::LevelOverlay, "Cobblecart.dll", "Cobblecart", "LevelOverlay")
 DO2RUR_DEFINE(Cobblecart::GameStateScreens, "Cobblecart.dll", "Cobblecart", "GameStateScreens")
 
 void RegisterLevelScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>();
+    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>().Reg<LevelOverlay>();
     a.Reg<ChildGridLayout>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
     a.Reg<CounterLabel>().Reg<ProgressCounterPanel>().Reg<LevelResultPanel>();
 }

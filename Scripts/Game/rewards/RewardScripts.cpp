@@ -25,6 +25,7 @@
 #include "Scripts/Game/ui/SimplePopup.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/SiblingAppReward.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/ItemPreview.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
@@ -54,6 +55,8 @@ DO2RUR_DEFINE(Cobblecart::HouseAdPopup, "Cobblecart.dll", "Cobblecart", "HouseAd
 DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
 DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel")
 DO2RUR_DEFINE(Cobblecart::SkeletonAnimation, "Cobblecart.dll", "Cobblecart", "SkeletonAnimation")
+DO2RUR_DEFINE(Cobblecart::GameTimeSkeletonAnimation, "Cobblecart.dll", "Cobblecart", "GameTimeSkeletonAnimation")
+DO2RUR_DEFINE(Cobblecart::SiblingAppReward, "Cobblecart.dll", "Cobblecart", "SiblingAppReward")
 DO2RUR_DEFINE(Cobblecart::AdPlacement, "Cobblecart.dll", "Cobblecart", "AdPlacement")
 DO2RUR_DEFINE(Cobblecart::TextPrompt, "Cobblecart.dll", "Cobblecart", "TextPrompt")
 DO2RUR_DEFINE(Cobblecart::RewardItemView, "Cobblecart.dll", "Cobblecart", "RewardItemView")
@@ -102,7 +105,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
-    a.Reg<SkeletonAnimation>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
+    a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,25 @@ namespace Cobblecart
 {
 void SkeletonAnimation::Update()
 {
+    UpdateStep(ZizavEngine::Time::get_deltaTime());
+}
+
+void SkeletonAnimation::UpdateStep(float seconds)
+{
     if (startPending)
     {
         startPending = false;
         RaiseStart();
     }
     // The largest scale runs any animation out in one frame, without an infinite elapsed time.
-    const float step = ZizavEngine::Time::get_deltaTime() * timeScale;
+    const float step = seconds * timeScale;
     Advance(std::isfinite(step) ? step : std::numeric_limits<float>::max());
+}
+
+void GameTimeSkeletonAnimation::Update()
+{
+    // The clock's real frame step: the scaled one stands still while the game is paused.
+    UpdateStep(GameTime::get_RealDeltaTime());
 }
 
 void SkeletonAnimation::BecameCurrent()

@@ -56,6 +56,8 @@ public:
     DO2RUR_METHOD(Ctor)
     void Update();
     DO2RUR_METHOD(Update)
+    // One frame's step of `seconds` of the animation's own time before its time scale.
+    virtual void UpdateStep(float seconds);
 
     void SetAnimation(std::int32_t track, System::String* name, bool loop);
     void AddAnimation(std::int32_t track, System::String* name, bool loop, float delay);
@@ -96,6 +98,17 @@ private:
     // The animation just made current: its start is raised next frame, and the object's legacy
     // animation of that name, when it has one, plays it.
     void BecameCurrent();
+};
+
+// A skeleton clocked by the game clock's frame step instead of the scaled frame time, so that it
+// keeps playing while the game is paused.
+class GameTimeSkeletonAnimation : public SkeletonAnimation
+{
+    DO2RUR_CLASS(GameTimeSkeletonAnimation, SkeletonAnimation)
+public:
+    void Update();
+    DO2RUR_METHOD(Update)
+    DO2RUR_END
 };
 
 // The first skeleton of the object or its children, inactive ones included; null when none.

@@ -10,6 +10,7 @@
 #include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/BobbingMotion.h"
+#include "Scripts/Game/screens/PresentationBehaviours.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
@@ -95,6 +96,10 @@ DO2RUR_DEFINE(Cobblecart::DeactivateSelf, "Cobblecart.dll", "Cobblecart", "Deact
 DO2RUR_DEFINE(Cobblecart::SimplePanel, "Cobblecart.dll", "Cobblecart", "SimplePanel")
 DO2RUR_DEFINE(Cobblecart::ExclusivePart, "Cobblecart.dll", "Cobblecart", "ExclusivePart")
 DO2RUR_DEFINE(Cobblecart::BobbingMotion, "Cobblecart.dll", "Cobblecart", "BobbingMotion")
+DO2RUR_DEFINE(Cobblecart::PausedParticleEmitter, "Cobblecart.dll", "Cobblecart", "PausedParticleEmitter")
+DO2RUR_DEFINE(Cobblecart::SharedRenderQueue, "Cobblecart.dll", "Cobblecart", "SharedRenderQueue")
+DO2RUR_DEFINE(Cobblecart::RenderQueueSetter, "Cobblecart.dll", "Cobblecart", "RenderQueueSetter")
+DO2RUR_DEFINE(Cobblecart::PrefabReplacer, "Cobblecart.dll", "Cobblecart", "PrefabReplacer")
 DO2RUR_DEFINE(Cobblecart::DataDrivenActivation, "Cobblecart.dll", "Cobblecart", "DataDrivenActivation")
 DO2RUR_DEFINE(Cobblecart::RealtimeDeadline, "Cobblecart.dll", "Cobblecart", "RealtimeDeadline")
 DO2RUR_DEFINE(Cobblecart::ColorKey, "Cobblecart.dll", "Cobblecart", "ColorKey")
@@ -198,6 +203,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimation>().Reg<RandomVariantSelector>().Reg<RandomSpinner>();
     a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<SimplePanel>().Reg<ExclusivePart>();
     a.Reg<BobbingMotion>().Reg<DataDrivenActivation>().Reg<RealtimeDeadline>();
+    a.Reg<PausedParticleEmitter>().Reg<SharedRenderQueue>().Reg<RenderQueueSetter>().Reg<PrefabReplacer>();
     a.Reg<ColorKey>().Reg<ColorSequencePlayer>().Reg<NamedPanel>();
     a.Reg<Cooldown>().Reg<CooldownIndicator>();
     a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();

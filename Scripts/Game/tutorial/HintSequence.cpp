@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -14,14 +15,14 @@ using ZizavEngine::Vector3;
 
 namespace
 {
-ZizavEngine::GameObject* RequireHintHand(PointerHand* owner)
+ZizavEngine::GameObject* RequireHintHand(TutorialHand* owner)
 {
     if (owner == nullptr || !IsAlive(owner->hand))
         plat::do2rur::RaiseNullReference();
     return owner->hand;
 }
 
-void ScaleHintHand(PointerHand* owner, float factor)
+void ScaleHintHand(TutorialHand* owner, float factor)
 {
     RequireHintHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
 }
@@ -32,7 +33,7 @@ float HintFrameTime()
 }
 }
 
-void PointerHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
+void TutorialHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
 {
     hand = handObject;
     tapMarker = marker;
@@ -40,20 +41,30 @@ void PointerHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObj
         hand->get_transform()->set_localScale(Vector3 {0.0f, 0.0f, 0.0f} * kReleasedScale);
 }
 
-void PointerHand::SetPosition(Vector3 position)
+void TutorialHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker, ZizavEngine::GameObject* ring)
 {
-    RequireHintHand(this)->get_transform()->set_position(position);
+    Ctor(handObject, marker);
+    indicator = ring;
 }
 
-void PointerHand::SetVisible(bool visible)
+void TutorialHand::SetPosition(Vector3 position)
+{
+    RequireHintHand(this)->get_transform()->set_position(position);
+    if (IsAlive(indicator))
+        indicator->get_transform()->set_position(position - Vector3 {0.0f, kIndicatorDown, 0.0f} + Vector3 {kIndicatorRight, 0.0f, 0.0f});
+}
+
+void TutorialHand::SetVisible(bool visible)
 {
     if (IsAlive(hand))
         hand->SetActive(visible);
+    if (IsAlive(indicator))
+        indicator->SetActive(visible);
     if (!visible && IsAlive(tapMarker))
         tapMarker->SetActive(false);
 }
 
-void PointerHand::Press()
+void TutorialHand::Press()
 {
     markerShown = true;
     markerTime = 0.0f;
@@ -67,12 +78,12 @@ void PointerHand::Press()
         pressed->Invoke();
 }
 
-void PointerHand::Release()
+void TutorialHand::Release()
 {
     ScaleHintHand(this, kReleasedScale);
 }
 
-void PointerHand::Tick()
+void TutorialHand::Tick()
 {
     markerTime += HintFrameTime();
     if (markerTime >= kMarkerSeconds && markerShown)
@@ -80,6 +91,12 @@ void PointerHand::Tick()
         markerShown = false;
         if (IsAlive(tapMarker))
             tapMarker->SetActive(false);
+    }
+    // A turn about its own forward axis: its local rotation, then the turn.
+    if (IsAlive(indicator))
+    {
+        ZizavEngine::Transform* ring = indicator->get_transform();
+        ring->set_localRotation(ring->get_localRotation() * ZizavEngine::QuaternionMath::AngleAxis(-HintFrameTime(), Vector3 {0.0f, 0.0f, 1.0f}));
     }
 }
 
@@ -143,13 +160,13 @@ void HideStep::Start()
     done = true;
 }
 
-void TimedQueue::Ctor(PointerHand* owner)
+void HintSequence::Ctor(TutorialHand* owner)
 {
     hand = owner;
     steps = plat::do2rur::New<System::Collections::Generic::List<HintStep*>>();
 }
 
-void TimedQueue::Add(HintStep* step)
+void HintSequence::Add(HintStep* step)
 {
     if (step == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -157,7 +174,7 @@ void TimedQueue::Add(HintStep* step)
     steps->Add(step);
 }
 
-void TimedQueue::Reset()
+void HintSequence::Restart()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -168,7 +185,7 @@ void TimedQueue::Reset()
         (*steps)[0]->Start();
 }
 
-void TimedQueue::Update()
+void HintSequence::Update()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -203,9 +220,9 @@ Vector3 PathSpline::Evaluate(plat::do2rur::Array<Vector3>* points, float t)
     return Vector3 {CameraPath::CatmullRom(p0.x, p1.x, p2.x, p3.x, u), CameraPath::CatmullRom(p0.y, p1.y, p2.y, p3.y, u), CameraPath::CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
 }
 
-TimedQueue* BuildTapGesture(PointerHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
+HintSequence* BuildTapGesture(TutorialHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
 {
-    auto* list = plat::do2rur::New<TimedQueue>(hand);
+    auto* list = plat::do2rur::New<HintSequence>(hand);
     list->Add(plat::do2rur::New<WaitStep>(firstWait));
     list->Add(plat::do2rur::New<PathStep>(path, glide));
     list->Add(plat::do2rur::New<PressStep>());

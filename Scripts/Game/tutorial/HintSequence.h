@@ -17,29 +17,35 @@ class GameObject;
 
 namespace Cobblecart
 {
-class PointerHand : public System::Object
+class TutorialHand : public System::Object
 {
-    DO2RUR_CLASS(PointerHand, System::Object)
+    DO2RUR_CLASS(TutorialHand, System::Object)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hand)
     // Where the hand pressed; may be absent.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tapMarker)
+    // A ring that stands below the hand and slowly turns; may be absent.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, indicator)
     DO2RUR_FIELD(Public, float, markerTime)
     DO2RUR_FIELD(Public, bool, markerShown)
     DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, pressed)
 
     // The hand starts scaled to nothing: it shows from its first release on.
     void Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker);
+    void Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker, ZizavEngine::GameObject* ring);
     void SetPressedCallback(ZizavEngine::Events::ZizavAction<>* handler) { pressed = handler; }
     void SetPosition(ZizavEngine::Vector3 position);
     void SetVisible(bool visible);
     void Press();
     void Release();
-    // Hides the tap marker half a second after the last press.
+    // Hides the tap marker half a second after the last press, and turns the indicator.
     void Tick();
     static constexpr float kPressedScale = 0.85f;
     static constexpr float kReleasedScale = 1.05f;
     static constexpr float kMarkerSeconds = 0.5f;
+    // The indicator's place from the hand's, along the world's up and right.
+    static constexpr float kIndicatorDown = 2.75f;
+    static constexpr float kIndicatorRight = 0.25f;
     DO2RUR_END
 };
 
@@ -47,13 +53,13 @@ class HintStep : public System::Object
 {
     DO2RUR_CLASS(HintStep, System::Object)
 public:
-    DO2RUR_FIELD(Public, PointerHand*, hand)
+    DO2RUR_FIELD(Public, TutorialHand*, hand)
     DO2RUR_FIELD(Public, bool, done)
 
     virtual void Start() {}
     virtual void Update() {}
     virtual bool get_IsDone() { return done; }
-    void set_Hand(PointerHand* value) { hand = value; }
+    void set_Hand(TutorialHand* value) { hand = value; }
     DO2RUR_END
 };
 
@@ -108,19 +114,19 @@ public:
 };
 
 // The steps of one gesture, played in order on one hand.
-class TimedQueue : public System::Object
+class HintSequence : public System::Object
 {
-    DO2RUR_CLASS(TimedQueue, System::Object)
+    DO2RUR_CLASS(HintSequence, System::Object)
 public:
-    DO2RUR_FIELD(Public, PointerHand*, hand)
+    DO2RUR_FIELD(Public, TutorialHand*, hand)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<HintStep*>*, steps)
     DO2RUR_FIELD(Public, std::int32_t, current)
     DO2RUR_FIELD(Public, bool, finished)
 
-    void Ctor(PointerHand* owner);
+    void Ctor(TutorialHand* owner);
     // A missing step is a null reference; nothing is appended then.
     void Add(HintStep* step);
-    void Reset();
+    void Restart();
     // Once a frame: the current step, the next one started when it is done; the hand's tick.
     void Update();
     bool get_IsFinished() { return finished; }
@@ -137,5 +143,5 @@ public:
 
 // The gesture the tutorials and the menu play toward a target: a path of the given points, a
 // wait, the glide, a press, a wait, a release, a wait and the hand hidden.
-TimedQueue* BuildTapGesture(PointerHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
+HintSequence* BuildTapGesture(TutorialHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
 }

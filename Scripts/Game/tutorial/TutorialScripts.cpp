@@ -11,6 +11,10 @@
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/tutorial/TutorialHint.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
@@ -18,16 +22,17 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
 
-DO2RUR_DEFINE(Cobblecart::PointerHand, "Cobblecart.dll", "Cobblecart", "PointerHand")
+DO2RUR_DEFINE(Cobblecart::TutorialHand, "Cobblecart.dll", "Cobblecart", "TutorialHand")
 DO2RUR_DEFINE(Cobblecart::HintStep, "Cobblecart.dll", "Cobblecart", "HintStep")
 DO2RUR_DEFINE(Cobblecart::WaitStep, "Cobblecart.dll", "Cobblecart", "WaitStep")
 DO2RUR_DEFINE(Cobblecart::PathStep, "Cobblecart.dll", "Cobblecart", "PathStep")
 DO2RUR_DEFINE(Cobblecart::PressStep, "Cobblecart.dll", "Cobblecart", "PressStep")
 DO2RUR_DEFINE(Cobblecart::ReleaseStep, "Cobblecart.dll", "Cobblecart", "ReleaseStep")
 DO2RUR_DEFINE(Cobblecart::HideStep, "Cobblecart.dll", "Cobblecart", "HideStep")
-DO2RUR_DEFINE(Cobblecart::TimedQueue, "Cobblecart.dll", "Cobblecart", "TimedQueue")
+DO2RUR_DEFINE(Cobblecart::HintSequence, "Cobblecart.dll", "Cobblecart", "HintSequence")
 DO2RUR_DEFINE(Cobblecart::PointerHints, "Cobblecart.dll", "Cobblecart", "PointerHints")
 DO2RUR_DEFINE(Cobblecart::GestureHints, "Cobblecart.dll", "Cobblecart", "GestureHints")
+DO2RUR_DEFINE(Cobblecart::TutorialHint, "Cobblecart.dll", "Cobblecart", "TutorialHint")
 DO2RUR_DEFINE(Cobblecart::GuidedTutorial, "Cobblecart.dll", "Cobblecart", "GuidedTutorial")
 DO2RUR_DEFINE(Cobblecart::TutorialPointer, "Cobblecart.dll", "Cobblecart", "TutorialPointer")
 DO2RUR_DEFINE(Cobblecart::TutorialIntro, "Cobblecart.dll", "Cobblecart", "TutorialIntro")
@@ -54,8 +59,8 @@ DO2RUR_DEFINE(Cobblecart::AtlasQuad, "Cobblecart.dll", "Cobblecart", "AtlasQuad"
 void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<PointerHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<TimedQueue>().Reg<PointerHints>();
-    a.Reg<GuidedTutorial>().Reg<TutorialPointer>().Reg<GestureHints>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
+    a.Reg<TutorialHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<HintSequence>().Reg<PointerHints>();
+    a.Reg<GuidedTutorial>().Reg<TutorialPointer>().Reg<GestureHints>().Reg<TutorialHint>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
     a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
     a.Reg<VisibilityContext>().Reg<VisibilityCondition>().Reg<VisibilityListener>().Reg<VisibilityConditions>().Reg<ConditionalVisibility>().Reg<VisibilityEntry>();
     a.Reg<ConditionalVisibilityAll>().Reg<WindArea>().Reg<CanopyPart>().Reg<StickyProjectile>().Reg<AtlasQuad>();

@@ -1,13 +1,17 @@
 #include "Scripts/Game/widgets/WidgetScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/ModeWidgets.h"
+#include "Scripts/Game/widgets/PageBook.h"
 #include "Scripts/Game/widgets/PageCarousel.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/widgets/SceneBehaviours.h"
@@ -45,6 +49,7 @@ DO2RUR_DEFINE(Cobblecart::CarouselItem, "Cobblecart.dll", "Cobblecart", "Carouse
 DO2RUR_DEFINE(Cobblecart::CarouselItemBlocker, "Cobblecart.dll", "Cobblecart", "CarouselItemBlocker")
 DO2RUR_DEFINE(Cobblecart::PageCarousel, "Cobblecart.dll", "Cobblecart", "PageCarousel")
 DO2RUR_DEFINE(Cobblecart::PageCarouselButton, "Cobblecart.dll", "Cobblecart", "PageCarouselButton")
+DO2RUR_DEFINE(Cobblecart::PageBook, "Cobblecart.dll", "Cobblecart", "PageBook")
 
 void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -53,5 +58,5 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<LayerMember>().Reg<LayerRegistry>().Reg<RandomSpawner>().Reg<WrappingMover>().Reg<ShownStateNotifier>();
     a.Reg<RandomChildSelector>().Reg<AspectScaler>().Reg<TransformSnapshot>().Reg<CameraFacing>();
     a.Reg<PagerBehaviour>().Reg<GameModeIndicator>().Reg<LevelPanel>().Reg<FilteredPager>().Reg<ChoiceDialog>();
-    a.Reg<CarouselItem>().Reg<CarouselItemBlocker>().Reg<PageCarousel>().Reg<PageCarouselButton>();
+    a.Reg<CarouselItem>().Reg<CarouselItemBlocker>().Reg<PageCarousel>().Reg<PageCarouselButton>().Reg<PageBook>();
 }
