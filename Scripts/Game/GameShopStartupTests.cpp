@@ -674,6 +674,43 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetBool(ownedKey, false); }));
 }
 
+TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    // A coin item's card and a store product's card, their anchors moved off their middles,
+    // laid out afresh.
+    ZizavEngine::GameObject* coinCard = Product(panel, 1, 3);
+    ZizavEngine::GameObject* storeCard = Product(panel, 0, 36);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::GameObject* card : {coinCard, storeCard})
+        {
+            ZizavEngine::Transform* anchor = ChildOf(card, Shop::kPriceAnchor)->get_transform();
+            while (anchor->get_childCount() > 0)
+                ZizavEngine::Object::DestroyImmediate(anchor->GetChild(0)->get_gameObject());
+            ZizavEngine::Vector3 local = anchor->get_localPosition();
+            local.x = 0.8f;
+            anchor->set_localPosition(local);
+        }
+        panel->RefreshProducts(0, true);
+    }));
+    for (ZizavEngine::GameObject* card : {coinCard, storeCard})
+    {
+        ZizavEngine::GameObject* anchor = ChildOf(card, Shop::kPriceAnchor);
+        for (const char* name : {Shop::kPriceLabel, Shop::kUnavailableLabel, Shop::kOwnedLabel})
+            ASSERT_TRUE(IsAlive(ChildOf(anchor, name))) << name;
+        const float shift = card == coinCard ? 0.8f : 0.0f;
+        EXPECT_NEAR(anchor->get_transform()->get_position().x - shift, ChildOf(anchor, Shop::kPriceLabel)->get_transform()->get_position().x, 1e-4f);
+    }
+    EXPECT_EQ("price:120 coins", PriceShown(coinCard));
+    EXPECT_EQ("price:$0.99", PriceShown(storeCard));
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+}
+
 TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNotifications)
 {
     constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC

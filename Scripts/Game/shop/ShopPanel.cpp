@@ -536,12 +536,24 @@ void ShopPanel::SetupProductButton(ShopProductButton* button, const std::string&
     if (IsAlive(marker))
         marker->SetActive(false);
     ZizavEngine::Vector3 at = anchor->get_position();
+    // A coin cost stands where the button's middle is, across from the anchor.
+    if (PanelHost::IsSilentInput(button->itemCode))
+        at.x -= anchor->get_localPosition().x;
     ZizavEngine::GameObject* priceLabel = ShopCloneUnder(priceLabelPrefab, anchor, Shop::kPriceLabel, at);
     ZizavEngine::GameObject* unavailable = ShopCloneUnder(unavailableLabelPrefab, anchor, Shop::kUnavailableLabel, at);
     ZizavEngine::GameObject* owned = ShopCloneUnder(ownedLabelPrefab, anchor, Shop::kOwnedLabel, at);
+    ZizavEngine::Renderer* own = GetComponentOf<ZizavEngine::Renderer>(button->get_gameObject());
     for (ZizavEngine::GameObject* clone : {priceLabel, unavailable, owned})
-        if (IsAlive(clone))
-            clone->SetActive(false);
+    {
+        if (!IsAlive(clone))
+            continue;
+        // The labels draw in the button's own sorting layer.
+        plat::do2rur::Array<ZizavEngine::Component*>* renderers = IsAlive(own) ? clone->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), true) : nullptr;
+        for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+            if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]))
+                renderer->set_sortingLayerID(own->get_sortingLayerID());
+        clone->SetActive(false);
+    }
     const bool isOwned = PanelHost::IsOwned(button->itemCode);
     PanelHost* host = PanelHost::get_Instance();
     if (host != nullptr && host->get_RequestState() == PanelHost::kRequestLoading)
