@@ -630,6 +630,13 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     ASSERT_TRUE(IsAlive(pack));
     EXPECT_EQ("Starter pack", LabelOf(pack));
     EXPECT_EQ("price:$1.99", PriceShown(pack));
+    // Its price draws over its card, though the stage's cards draw late.
+    for (const char* card : {"Deal36", "Deal23", "Deal42"})
+    {
+        ZizavEngine::GameObject* label = ChildOf(ChildOf(ChildOf(stage, card), Shop::kPriceAnchor), Shop::kPriceLabel);
+        ASSERT_TRUE(IsAlive(label)) << card;
+        EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(label)->get_sortingOrder(), Cobblecart::GetComponentOf<ZizavEngine::Renderer>(ChildOf(stage, card))->get_sortingOrder()) << card;
+    }
 
     static std::vector<std::int32_t> codes;
     codes.clear();
@@ -645,6 +652,17 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     EXPECT_EQ("1000 coins, once only!", LabelOf(special->get_gameObject(), Shop::kSpecialTextChild));
     EXPECT_EQ("$1.99", LabelOf(special->get_gameObject(), Shop::kSpecialPriceChild));
     EXPECT_EQ(purchases, billing.get_PurchaseCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    {
+        // On screen over the stage: the dialog's pale blue plate where the pink stage was.
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 centre = special->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x + 2.5f, centre.y + 1.2f, centre.z});
+        const std::uint32_t plate = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        EXPECT_GT(int((plate >> 8) & 0xff), int(plate >> 24) + 15) << std::hex << plate;
+    }
     // Declined, nothing is bought; asked again, the same dialog comes back.
     ASSERT_TRUE(TapObject(ChildOf(special->get_gameObject(), "No")));
     EXPECT_FALSE(special->get_IsOpen());
@@ -708,6 +726,7 @@ TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnI
     }
     EXPECT_EQ("price:120 coins", PriceShown(coinCard));
     EXPECT_EQ("price:$0.99", PriceShown(storeCard));
+
     ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
 }
 

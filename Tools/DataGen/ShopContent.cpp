@@ -271,17 +271,16 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     confirm.SetActive(false);
     panel.confirmDialogPrefab = ShopWrap(confirm);
 
-    // The special product's own dialog: what it brings, its price, and buy or not.
+    // The special product's own dialog: what it brings, its price, and buy or not; over the
+    // deals stage, whose card opens it.
+    a.SetOrderBase(50);
     GameObject& special = a.Make(Shop::kSpecialObject, Vector3f(0, 0, 0), &root);
     ShopAttach<Cobblecart::Dialog>(a, special);
     GameObject& specialPlate = a.Make("Plate", Vector3f(0, 0, -0.5f), &special);
     a.Picture(specialPlate, ShopPlate(a, "ShopSpecialPlate", 8.0f, 5.0f, Rgb(236, 250, 255), Rgb(170, 210, 235), Rgb(40, 80, 120), 12.0f), 0);
     a.Label(Menus::kTitle, Shop::kSpecialTitle, Vector3f(0, 1.7f, -0.6f), &special, Menus::kLabelCharacterSize * 1.1f, kShopDark);
     a.Label(Shop::kSpecialTextChild, "", Vector3f(0, 0.7f, -0.6f), &special, Menus::kLabelCharacterSize * 0.9f, kShopDark);
-    GameObject& specialIcon = a.Make("CoinIcon", Vector3f(-1.6f, -0.3f, -0.6f), &special);
-    a.Picture(specialIcon, coin, 2);
-    specialIcon.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
-    a.Label(Shop::kSpecialPriceChild, "", Vector3f(0.2f, -0.3f, -0.6f), &special, Menus::kLabelCharacterSize, kShopGold);
+    a.Label(Shop::kSpecialPriceChild, "", Vector3f(0, -0.3f, -0.6f), &special, Menus::kLabelCharacterSize, kShopGold);
     const struct
     {
         const char* name;

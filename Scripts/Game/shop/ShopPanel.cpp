@@ -547,11 +547,16 @@ void ShopPanel::SetupProductButton(ShopProductButton* button, const std::string&
     {
         if (!IsAlive(clone))
             continue;
-        // The labels draw in the button's own sorting layer.
+        // The labels draw in the button's own sorting layer, and over the button: a card drawn
+        // late in its layer would hide a label of the templates' order.
         plat::do2rur::Array<ZizavEngine::Component*>* renderers = IsAlive(own) ? clone->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), true) : nullptr;
         for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
             if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]))
+            {
                 renderer->set_sortingLayerID(own->get_sortingLayerID());
+                if (renderer->get_sortingOrder() <= own->get_sortingOrder())
+                    renderer->set_sortingOrder(own->get_sortingOrder() + 1);
+            }
         clone->SetActive(false);
     }
     const bool isOwned = PanelHost::IsOwned(button->itemCode);
