@@ -107,6 +107,7 @@
 #include "Content/Manifest/PulseThruster.h"
 #include "Content/Manifest/RatePrompt.h"
 #include "Content/Manifest/RegionBar.h"
+#include "Content/Manifest/Shelf.h"
 #include "Content/Manifest/Resources.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Riders.h"

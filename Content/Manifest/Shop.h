@@ -62,11 +62,19 @@ struct StoreProduct
     int coins;
     const char* title;
 };
-inline constexpr StoreProduct kStoreProducts[3] = {
+inline constexpr StoreProduct kStoreProducts[4] = {
     {"coins_small", "cobblecart.coins.small", "$0.99", 990000, false, 36, 500, "A pouch of coins"},
     {"coins_large", "cobblecart.coins.large", "$4.99", 4990000, false, 37, 3000, "A chest of coins"},
     {"no_ads", "cobblecart.noads", "$2.99", 2990000, true, 23, 0, "No adverts"},
+    {"starter_pack", "cobblecart.starter", "$1.99", 1990000, true, 42, 1000, "Starter pack"},
 };
+// The special product: bought once through a dialog of its own, which names what it brings.
+inline constexpr int kSpecialItemCode = 42;
+inline constexpr const char* kSpecialObject = "SpecialOffer";
+inline constexpr const char* kSpecialTextChild = "Offer";
+inline constexpr const char* kSpecialTextFormat = "{0} coins, once only!";
+inline constexpr const char* kSpecialPriceChild = "Price";
+inline constexpr const char* kSpecialTitle = "Starter pack";
 // Items bought with coins: the cost and what they add to which counter.
 struct CoinItem
 {
@@ -109,7 +117,7 @@ struct ContentDeal
     int itemCode;
     int secondItemCode;
 };
-inline constexpr ContentDeal kContentDeals[2] = {{36, 37}, {23, 0}};
+inline constexpr ContentDeal kContentDeals[3] = {{36, 37}, {23, 0}, {42, 0}};
 inline constexpr const char* kProductButtonFormat = "Product{0}";
 inline constexpr const char* kKeepOwnedProperty = "keep_owned";
 inline constexpr const char* kUnknownProductMessage = "The store does not sell this product";

@@ -608,6 +608,128 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     Cobblecart::GameDataTable::Clear();
 }
 
+TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetBool(ownedKey, false);
+        Cobblecart::GameProgress::AddToCounter(4, 50 - Cobblecart::GameProgress::GetCounterE());
+    }));
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+    ASSERT_TRUE(stage->get_activeInHierarchy());
+    ASSERT_FALSE(panel->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* pack = ChildOf(stage, "Deal42");
+    ASSERT_TRUE(IsAlive(pack));
+    EXPECT_EQ("Starter pack", LabelOf(pack));
+    EXPECT_EQ("price:$1.99", PriceShown(pack));
+    // Its price draws over its card, though the stage's cards draw late.
+    for (const char* card : {"Deal36", "Deal23", "Deal42"})
+    {
+        ZizavEngine::GameObject* label = ChildOf(ChildOf(ChildOf(stage, card), Shop::kPriceAnchor), Shop::kPriceLabel);
+        ASSERT_TRUE(IsAlive(label)) << card;
+        EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(label)->get_sortingOrder(), Cobblecart::GetComponentOf<ZizavEngine::Renderer>(ChildOf(stage, card))->get_sortingOrder()) << card;
+    }
+
+    static std::vector<std::int32_t> codes;
+    codes.clear();
+    const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    // Its card asks in the special dialog, made beside the panel: what it brings and its price.
+    const int purchases = billing.get_PurchaseCount();
+    ASSERT_TRUE(TapObject(pack));
+    Cobblecart::Dialog* special = panel->specialDialog;
+    ASSERT_TRUE(IsAlive(special));
+    EXPECT_TRUE(special->get_IsOpen());
+    EXPECT_EQ(panel->get_transform()->get_parent(), special->get_transform()->get_parent());
+    EXPECT_EQ("1000 coins, once only!", LabelOf(special->get_gameObject(), Shop::kSpecialTextChild));
+    EXPECT_EQ("$1.99", LabelOf(special->get_gameObject(), Shop::kSpecialPriceChild));
+    EXPECT_EQ(purchases, billing.get_PurchaseCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    {
+        // On screen over the stage: the dialog's pale blue plate where the pink stage was.
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 centre = special->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x + 2.5f, centre.y + 1.2f, centre.z});
+        const std::uint32_t plate = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        EXPECT_GT(int((plate >> 8) & 0xff), int(plate >> 24) + 15) << std::hex << plate;
+    }
+    // Declined, nothing is bought; asked again, the same dialog comes back.
+    ASSERT_TRUE(TapObject(ChildOf(special->get_gameObject(), "No")));
+    EXPECT_FALSE(special->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { panel->BuyByIndex(Shop::kSpecialItemCode); }));
+    EXPECT_EQ(special, panel->specialDialog);
+    EXPECT_TRUE(special->get_IsOpen());
+    EXPECT_EQ(purchases, billing.get_PurchaseCount());
+    EXPECT_TRUE(codes.empty());
+
+    // Bought: the overlay shows beside the hidden panel while the store works, then hides; the
+    // pack is owned, pays its coins once and its card says so.
+    ASSERT_TRUE(TapObject(ChildOf(special->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(special->get_IsOpen());
+    EXPECT_EQ(purchases + 1, billing.get_PurchaseCount());
+    EXPECT_EQ((std::vector<std::int32_t> {58, 59}), codes);
+    EXPECT_EQ(panel->get_transform()->get_parent(), panel->purchaseOverlay->get_transform()->get_parent());
+    EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(Shop::kSpecialItemCode));
+    EXPECT_EQ(1050, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ("owned", PriceShown(pack));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetBool(ownedKey, false); }));
+}
+
+TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    // A coin item's card and a store product's card, their anchors moved off their middles,
+    // laid out afresh.
+    ZizavEngine::GameObject* coinCard = Product(panel, 1, 3);
+    ZizavEngine::GameObject* storeCard = Product(panel, 0, 36);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::GameObject* card : {coinCard, storeCard})
+        {
+            ZizavEngine::Transform* anchor = ChildOf(card, Shop::kPriceAnchor)->get_transform();
+            while (anchor->get_childCount() > 0)
+                ZizavEngine::Object::DestroyImmediate(anchor->GetChild(0)->get_gameObject());
+            ZizavEngine::Vector3 local = anchor->get_localPosition();
+            local.x = 0.8f;
+            anchor->set_localPosition(local);
+        }
+        panel->RefreshProducts(0, true);
+    }));
+    for (ZizavEngine::GameObject* card : {coinCard, storeCard})
+    {
+        ZizavEngine::GameObject* anchor = ChildOf(card, Shop::kPriceAnchor);
+        for (const char* name : {Shop::kPriceLabel, Shop::kUnavailableLabel, Shop::kOwnedLabel})
+            ASSERT_TRUE(IsAlive(ChildOf(anchor, name))) << name;
+        const float shift = card == coinCard ? 0.8f : 0.0f;
+        EXPECT_NEAR(anchor->get_transform()->get_position().x - shift, ChildOf(anchor, Shop::kPriceLabel)->get_transform()->get_position().x, 1e-4f);
+    }
+    EXPECT_EQ("price:120 coins", PriceShown(coinCard));
+    EXPECT_EQ("price:$0.99", PriceShown(storeCard));
+
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+}
+
 TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNotifications)
 {
     constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC

@@ -35,6 +35,7 @@
 #include "Tools/DataGen/MenuSpawnContent.h"
 #include "Tools/DataGen/TiledPanelContent.h"
 #include "Tools/DataGen/RegionBarContent.h"
+#include "Tools/DataGen/ShelfContent.h"
 #include "Tools/DataGen/ViewModeContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 
@@ -943,6 +944,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeMenuSpawnContent(content, makeMaterial);
     MakeTiledPanelContent(content, makeMaterial);
     MakeRegionButtonContent(content, makeMaterial);
+    MakeShelfContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
 
     const SpringBodies springBodies = MakeSpringBodies(spriteLook, content);

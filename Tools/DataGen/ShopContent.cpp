@@ -270,6 +270,37 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     }
     confirm.SetActive(false);
     panel.confirmDialogPrefab = ShopWrap(confirm);
+
+    // The special product's own dialog: what it brings, its price, and buy or not; over the
+    // deals stage, whose card opens it.
+    a.SetOrderBase(50);
+    GameObject& special = a.Make(Shop::kSpecialObject, Vector3f(0, 0, 0), &root);
+    ShopAttach<Cobblecart::Dialog>(a, special);
+    GameObject& specialPlate = a.Make("Plate", Vector3f(0, 0, -0.5f), &special);
+    a.Picture(specialPlate, ShopPlate(a, "ShopSpecialPlate", 8.0f, 5.0f, Rgb(236, 250, 255), Rgb(170, 210, 235), Rgb(40, 80, 120), 12.0f), 0);
+    a.Label(Menus::kTitle, Shop::kSpecialTitle, Vector3f(0, 1.7f, -0.6f), &special, Menus::kLabelCharacterSize * 1.1f, kShopDark);
+    a.Label(Shop::kSpecialTextChild, "", Vector3f(0, 0.7f, -0.6f), &special, Menus::kLabelCharacterSize * 0.9f, kShopDark);
+    a.Label(Shop::kSpecialPriceChild, "", Vector3f(0, -0.3f, -0.6f), &special, Menus::kLabelCharacterSize, kShopGold);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        float x;
+        std::int32_t action;
+    } specialButtons[] = {{"Yes", Shop::kConfirmYes, -1.8f, Cobblecart::ShopPanel::kConfirmSpecial}, {"No", Shop::kConfirmNo, 1.8f, Cobblecart::ShopPanel::kCancelSpecial}};
+    for (const auto& entry : specialButtons)
+    {
+        GameObject& button = a.Make(entry.name, Vector3f(entry.x, -1.7f, -0.7f), &special);
+        a.Picture(button, tabLook, 1);
+        a.Collider(button, 3.2f, 1.0f);
+        button.GetTransform().SetLocalScale(Vector3f(0.75f, 0.85f, 1.0f));
+        auto& press = ShopAttach<Cobblecart::MenuButton>(a, button);
+        press.screen = &panel;
+        press.action = entry.action;
+        a.Label(Menus::kButtonLabel, entry.text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kShopLight);
+    }
+    special.SetActive(false);
+    panel.specialDialogPrefab = ShopWrap(special);
     a.SetOrderBase(0);
 
     GameObject& close = a.Make(Menus::kCloseButton, Vector3f(0, -4.6f, -0.05f), &root);

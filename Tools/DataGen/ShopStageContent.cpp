@@ -20,6 +20,7 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -135,14 +136,15 @@ void MakeShopStageContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameOb
     a.Label(Menus::kTitle, Shop::kContentTitle, Vector3f(0, 4.3f, -0.1f), &stage, Menus::kTitleCharacterSize * 0.7f, kStageDark);
     content.hiddenOnOpenA = StageWrap(a.Label(Shop::kContentHint, Shop::kContentHintText, Vector3f(0, 3.3f, -0.1f), &stage, Menus::kLabelCharacterSize, kStageDark));
 
-    Sprite& card = StagePlate(a, "ShopStageCard", 4.4f, 4.0f, Rgb(255, 250, 235), Rgb(232, 215, 180), Rgb(120, 95, 60), 10.0f);
-    for (int i = 0; i < 2; ++i)
+    Sprite& card = StagePlate(a, "ShopStageCard", 4.25f, 4.0f, Rgb(255, 250, 235), Rgb(232, 215, 180), Rgb(120, 95, 60), 10.0f);
+    constexpr int kDealCount = int(std::size(Shop::kContentDeals));
+    for (int i = 0; i < kDealCount; ++i)
     {
         const Shop::ContentDeal& deal = Shop::kContentDeals[i];
         const std::string name = "Deal" + std::to_string(deal.itemCode);
-        GameObject& product = a.Make(name.c_str(), Vector3f(-3.0f + 6.0f * float(i), 1.1f, -0.05f), &stage);
+        GameObject& product = a.Make(name.c_str(), Vector3f(4.45f * (float(i) - 0.5f * float(kDealCount - 1)), 1.1f, -0.05f), &stage);
         a.Picture(product, card, 1);
-        a.Collider(product, 4.4f, 4.0f);
+        a.Collider(product, 4.25f, 4.0f);
         auto& button = StageAttach<Cobblecart::ShopProductButton>(a, product);
         button.itemCode = deal.itemCode;
         button.secondItemCode = deal.secondItemCode;

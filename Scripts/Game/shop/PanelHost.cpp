@@ -119,6 +119,12 @@ bool PanelHost::IsOwned(std::int32_t itemCode)
     }
 }
 
+std::int32_t PanelHost::AmountOf(std::int32_t itemCode)
+{
+    const Shop::StoreProduct* entry = HostStoreEntryOf(itemCode);
+    return entry != nullptr ? entry->coins : 0;
+}
+
 bool PanelHost::IsDefinedItem(std::int32_t itemCode)
 {
     return itemCode >= 0 && itemCode <= Shop::kLastItemCode;

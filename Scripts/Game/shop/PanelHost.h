@@ -46,6 +46,8 @@ public:
     static bool IsDefinedItem(std::int32_t itemCode);
     // The coin cost of an item bought with coins; int max when it has none.
     static std::int32_t CostOf(std::int32_t itemCode);
+    // The coins a store product brings; 0 for anything else.
+    static std::int32_t AmountOf(std::int32_t itemCode);
     // The store's product name of the item code; empty for none.
     static std::string ProductNameOf(std::int32_t itemCode);
     bool get_IsReady() { return s_Store != nullptr && s_Store->IsAvailable(); }

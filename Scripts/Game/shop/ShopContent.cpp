@@ -10,6 +10,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -59,6 +60,8 @@ void ShopContent::OnEnable()
             hidden->SetActive(false);
     SetBadge(false);
     Attach(nullptr);
+    EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &ShopContent::OnProductsChanged);
+    EventChannel<ShopProductsChangedEvent>::AddListener(this, &ShopContent::OnProductsChanged);
     s_IsOpen = true;
     EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {47});
     // Hiding ended the idle clock; each later opening starts it again (the first one does so
@@ -69,6 +72,7 @@ void ShopContent::OnEnable()
 
 void ShopContent::OnDisable()
 {
+    EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &ShopContent::OnProductsChanged);
     s_IsOpen = false;
     EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {48});
 }
@@ -142,6 +146,12 @@ void ShopContent::Attach(ShopPanel* owner)
         panel->SetupProductButton(button, price, second);
     }
     SetBadge(anySecond);
+}
+
+void ShopContent::OnProductsChanged(System::Object* target, const ShopProductsChangedEvent&)
+{
+    if (auto* content = plat::do2rur::As<ShopContent>(target); IsAlive(content))
+        content->Attach(nullptr);
 }
 
 ZizavEngine::GameObject* ShopContent::CreateBadge(ShopBadgeEntry* item)

@@ -71,6 +71,8 @@ public:
 private:
     static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
     static void OnCharacterEnd(System::Object* target, SkeletonAnimation* skeleton);
+    // The panel waits hidden while the content shows: the content follows the store itself.
+    static void OnProductsChanged(System::Object* target, const struct ShopProductsChangedEvent& event);
     static inline bool s_IsOpen = false;
 };
 }

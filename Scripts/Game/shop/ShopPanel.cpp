@@ -135,16 +135,20 @@ void ShopPanel::OnEnable()
 {
     if (pendingShow)
         SubscribeStore();
-    if (!inputListenersAdded)
-    {
-        EventChannel<ShopPurchaseEndedEvent>::AddListener(this, &ShopPanel::OnPurchaseEnded);
-        ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&ShopPanel::OnScreenInput>(this));
-        inputListenersAdded = true;
-    }
+    SubscribeInput();
     InputBlocker::add_OnBlockChanged(this, &ShopPanel::OnBlockCode);
     InputBlocker::Register(this);
     SetCurrentPage(GameProgress::GetInt(Shop::kPageKey, 0));
     BuildBadges();
+}
+
+void ShopPanel::SubscribeInput()
+{
+    if (inputListenersAdded)
+        return;
+    EventChannel<ShopPurchaseEndedEvent>::AddListener(this, &ShopPanel::OnPurchaseEnded);
+    ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&ShopPanel::OnScreenInput>(this));
+    inputListenersAdded = true;
 }
 
 void ShopPanel::OnDisable()
@@ -173,6 +177,9 @@ void ShopPanel::OnDestroy()
     }
     if (IsAlive(purchaseOverlay))
         ZizavEngine::Object::Destroy(purchaseOverlay);
+    if (IsAlive(specialDialog))
+        ZizavEngine::Object::Destroy(specialDialog->get_gameObject());
+    specialDialog = nullptr;
     // The content hangs under the persistent purchase manager: it goes with its panel, or every
     // visit to the panel's scene would leave one more behind.
     if (IsAlive(content))
@@ -297,6 +304,14 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kCancelPurchase:
         if (IsAlive(confirmDialog))
             confirmDialog->Close();
+        break;
+    case kConfirmSpecial:
+        if (IsAlive(specialDialog))
+            specialDialog->RaiseConfirm();
+        break;
+    case kCancelSpecial:
+        if (IsAlive(specialDialog))
+            specialDialog->Close();
         break;
     default: break;
     }
@@ -521,12 +536,29 @@ void ShopPanel::SetupProductButton(ShopProductButton* button, const std::string&
     if (IsAlive(marker))
         marker->SetActive(false);
     ZizavEngine::Vector3 at = anchor->get_position();
+    // A coin cost stands where the button's middle is, across from the anchor.
+    if (PanelHost::IsSilentInput(button->itemCode))
+        at.x -= anchor->get_localPosition().x;
     ZizavEngine::GameObject* priceLabel = ShopCloneUnder(priceLabelPrefab, anchor, Shop::kPriceLabel, at);
     ZizavEngine::GameObject* unavailable = ShopCloneUnder(unavailableLabelPrefab, anchor, Shop::kUnavailableLabel, at);
     ZizavEngine::GameObject* owned = ShopCloneUnder(ownedLabelPrefab, anchor, Shop::kOwnedLabel, at);
+    ZizavEngine::Renderer* own = GetComponentOf<ZizavEngine::Renderer>(button->get_gameObject());
     for (ZizavEngine::GameObject* clone : {priceLabel, unavailable, owned})
-        if (IsAlive(clone))
-            clone->SetActive(false);
+    {
+        if (!IsAlive(clone))
+            continue;
+        // The labels draw in the button's own sorting layer, and over the button: a card drawn
+        // late in its layer would hide a label of the templates' order.
+        plat::do2rur::Array<ZizavEngine::Component*>* renderers = IsAlive(own) ? clone->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), true) : nullptr;
+        for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+            if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]))
+            {
+                renderer->set_sortingLayerID(own->get_sortingLayerID());
+                if (renderer->get_sortingOrder() <= own->get_sortingOrder())
+                    renderer->set_sortingOrder(own->get_sortingOrder() + 1);
+            }
+        clone->SetActive(false);
+    }
     const bool isOwned = PanelHost::IsOwned(button->itemCode);
     PanelHost* host = PanelHost::get_Instance();
     if (host != nullptr && host->get_RequestState() == PanelHost::kRequestLoading)
@@ -565,6 +597,8 @@ void ShopPanel::ShowPurchaseOverlay()
 {
     if (!IsAlive(purchaseOverlay))
         return;
+    // Beside the panel, so that it shows while the content hides the panel.
+    purchaseOverlay->get_transform()->SetParent(get_transform()->get_parent());
     purchaseOverlay->SetActive(true);
     EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {58});
 }
@@ -579,8 +613,14 @@ void ShopPanel::HidePurchaseOverlay()
 
 void ShopPanel::Buy(std::int32_t itemCode)
 {
+    SubscribeInput();
     if (!PanelHost::IsDefinedItem(itemCode))
         return;
+    if (itemCode == Shop::kSpecialItemCode)
+    {
+        OpenSpecialDialog();
+        return;
+    }
     PanelHost* host = PanelHost::get_Instance();
     if (host == nullptr)
         return;
@@ -592,6 +632,48 @@ void ShopPanel::Buy(std::int32_t itemCode)
     }
     ShowPurchaseOverlay();
     host->Buy(itemCode);
+}
+
+void ShopPanel::OpenSpecialDialog()
+{
+    if (IsAlive(specialDialog))
+    {
+        specialDialog->Open();
+        return;
+    }
+    specialDialog = nullptr;
+    if (!IsAlive(specialDialogPrefab))
+        return;
+    auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(specialDialogPrefab));
+    if (!IsAlive(made))
+        return;
+    made->get_transform()->SetParent(get_transform()->get_parent());
+    made->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -kSpecialDistance});
+    made->set_name(specialDialogPrefab->get_name());
+    made->SetActive(true);
+    specialDialog = GetComponentOf<Dialog>(made);
+    if (specialDialog == nullptr)
+        return;
+    const std::int32_t amount = PanelHost::AmountOf(Shop::kSpecialItemCode);
+    std::string offer = Shop::kSpecialTextFormat;
+    if (const std::size_t at = offer.find("{0}"); at != std::string::npos)
+        offer.replace(at, 3, std::to_string(amount));
+    ShopSetText(ShopChildNamed(made, Shop::kSpecialTextChild), offer);
+    ShopSetText(ShopChildNamed(made, Shop::kSpecialPriceChild), PriceText(Shop::kSpecialItemCode));
+    specialDialog->SetConfirmAction(this, &ShopPanel::OnSpecialConfirmed);
+    specialDialog->Open();
+}
+
+void ShopPanel::OnSpecialConfirmed(System::Object* target, Dialog* dialog)
+{
+    auto* panel = plat::do2rur::As<ShopPanel>(target);
+    if (!IsAlive(panel))
+        return;
+    panel->ShowPurchaseOverlay();
+    if (PanelHost* host = PanelHost::get_Instance())
+        host->Buy(Shop::kSpecialItemCode);
+    if (IsAlive(dialog))
+        dialog->Close();
 }
 
 void ShopPanel::ShowPurchaseConfirmation(std::int32_t itemCode, System::Object* target, ConfirmDone done)

@@ -65,6 +65,11 @@ public:
     // event, or close the reminder.
     static constexpr std::int32_t kReminderAction = 8;
     static constexpr std::int32_t kReminderClose = 9;
+    // The special product dialog's buttons.
+    static constexpr std::int32_t kConfirmSpecial = 10;
+    static constexpr std::int32_t kCancelSpecial = 11;
+    // The special dialog stands this far in front of the panel's parent.
+    static constexpr float kSpecialDistance = 8.0f;
     // The confirmation's labels, by child name, and where it stands before the GUI camera.
     static constexpr const char* kConfirmTitleChild = "Title";
     static constexpr const char* kConfirmCostChild = "Cost";
@@ -86,6 +91,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, startHidden)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extraPagesObject)
     DO2RUR_FIELD(Public, ShopContent*, content)
+    DO2RUR_FIELD(Public, Dialog*, specialDialog)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ShopBadgeEntry*>*, badges)
     DO2RUR_FIELD(Public, std::int32_t, badgeCount)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pages)
@@ -109,6 +115,8 @@ public:
     // The item whose confirmation comes back when the currency page it led to closes; -1 none.
     DO2RUR_FIELD(Private, std::int32_t, reopenItem)
     DO2RUR_FIELD(Private, bool, reopenWasActive)
+    // The special product's dialog, made under the panel's parent on first use.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, specialDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -140,6 +148,8 @@ public:
     void ShowPurchaseOverlay();
     void HidePurchaseOverlay();
     void Buy(std::int32_t itemCode);
+    void BuyByIndex(std::int32_t index) { Buy(index); }
+    DO2RUR_METHOD(BuyByIndex)
     // Asks the player to confirm a purchase with coins; the completion runs when the dialog closes.
     using ConfirmDone = void (*)(System::Object* target);
     void ShowPurchaseConfirmation(std::int32_t itemCode, System::Object* target = nullptr, ConfirmDone done = nullptr);
@@ -177,6 +187,9 @@ private:
     static void OnReminderClosed(System::Object* target, Dialog* dialog);
     static void OnReminderAction(System::Object* target, Dialog* dialog);
     static void OnPurchaseConfirmed(System::Object* target, Dialog* dialog);
+    static void OnSpecialConfirmed(System::Object* target, Dialog* dialog);
+    void SubscribeInput();
+    void OpenSpecialDialog();
     static void OnConfirmationClosed(System::Object* target, Dialog* dialog);
     void OnCurrencyPageClosed();
     // The events the two shown reminders are for: each logs its own.
