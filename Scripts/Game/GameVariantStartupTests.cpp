@@ -48,6 +48,12 @@ std::string SpriteOf(ZizavEngine::GameObject* object)
     return IsAlive(drawn) && IsAlive(drawn->get_sprite()) ? Text(drawn->get_sprite()->get_name()) : std::string();
 }
 
+int s_Chosen = 0;
+void HeardChosen(System::Object*, const Cobblecart::VariantChosenEvent&)
+{
+    ++s_Chosen;
+}
+
 int s_Closed = 0;
 void CountClosed()
 {
@@ -315,6 +321,9 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
         GTEST_SKIP() << "not a restart phase";
     Cobblecart::PartVariantPanel* panel = OpenPanel();
     ASSERT_NE(nullptr, panel);
+    // No drag below ends in a tap: nothing is chosen.
+    s_Chosen = 0;
+    Cobblecart::EventChannel<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
     // The view is the screen's half width at the camera's half height, less the margin.
     const float hw = panel->GetHalfViewWidth();
     EXPECT_FLOAT_EQ(6.0f * ZizavEngine::Screen::get_width() / ZizavEngine::Screen::get_height() - Variants::kViewMargin, hw);
@@ -332,7 +341,8 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
 
     // The row follows the finger one for one, in world units.
     const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / PointerTesting::kScreenHeight;
-    ASSERT_TRUE(Press(ScreenOfRow(6.0f)));
+    // The drag starts on the frame box's own slot, which a tap would choose.
+    ASSERT_TRUE(Press(ScreenOfRow(Variants::kBoardAt[0] + hi)));
     EXPECT_TRUE(panel->get_IsDragging());
     ASSERT_TRUE(MoveBy(-0.3f / unitsPerPixel, 4));
     EXPECT_NEAR(hi - 1.2f, panel->get_ContentX(), 1e-3f);
@@ -388,6 +398,8 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
     Lift();
     ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::EventChannel<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_EQ(0, s_Chosen);
 }
 
 // The bar's knob dragged along its track scrolls the row to the same fraction; let go, it waits
@@ -545,6 +557,18 @@ TEST_F(GameVariantStartup, EscapeClosesThePanelAndItsCallbackRunsOnce)
     ZizavEngine::GameObject* wing = panel->GetView(PartTypes::kWing, 0);
     ASSERT_TRUE(IsAlive(wing));
     EXPECT_NEAR(panel->GetSnapTarget(-wing->get_transform()->get_localPosition().x), panel->get_ContentX(), 1e-4f);
+    // The two groups fit the view: the row stands at its start, half way on the bar, and every
+    // snap target is its start.
+    const float hw = panel->GetHalfViewWidth();
+    ASSERT_LT(panel->get_ContentWidth(), 2.0f * hw);
+    EXPECT_FLOAT_EQ(-hw, panel->GetScrollMinX());
+    EXPECT_FLOAT_EQ(-hw, panel->GetScrollMaxX());
+    EXPECT_FLOAT_EQ(-hw, panel->get_ContentX());
+    for (float x : {-20.0f, -hw, 0.0f, 5.0f})
+    {
+        EXPECT_FLOAT_EQ(0.5f, panel->GetScrollFraction(x)) << x;
+        EXPECT_FLOAT_EQ(-hw, panel->GetSnapTarget(x)) << x;
+    }
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     EXPECT_FALSE(panel->get_IsOpen());
     EXPECT_EQ(1, s_Closed);
