@@ -110,7 +110,7 @@ Canvas CloseButtonPicture()
 // The scroll bar's groove, `length` units long.
 Canvas TrackPicture(float length)
 {
-    Canvas c(256, 16, length, 0.4f);
+    Canvas c(512, static_cast<int>(512.0f * 0.4f / length + 0.5f), length, 0.4f);
     c.Draw(Capsule(0.2f, 0.2f, length - 0.2f, 0.2f, 0.14f), Style {VerticalGradient(Rgb(150, 130, 100), 1.0f, Rgb(110, 92, 70), 0.0f), Shade(Rgb(110, 92, 70), 0.6f), 0.03f});
     return c;
 }
