@@ -29,11 +29,36 @@ inline constexpr const char* kNewBadgePrefab = "VariantNew";
 inline constexpr const char* kSelectionPrefab = "VariantChosen";
 inline constexpr float kOpenButtonAt[3] = {-3.0f, 4.5f, -3.0f};
 inline constexpr float kBoardAt[3] = {4.0f, 3.0f, -4.0f};
-inline constexpr float kBoardSize[2] = {12.0f, 6.0f};
-// The first slot and the close button, from the board's centre.
+inline constexpr float kBoardSize[2] = {16.0f, 6.0f};
+// The slot row and the close button, from the board's centre.
 inline constexpr float kSlotsAt[2] = {-4.0f, 0.5f};
-inline constexpr float kCloseAt[2] = {5.2f, 2.3f};
-inline constexpr float kColumnSpacing = 1.5f;
+inline constexpr float kCloseAt[2] = {7.2f, 2.3f};
+// The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
+// less the margin on each side; a glide loses a tenth of its speed a frame.
+inline constexpr const char* kView = "VariantView";
+inline constexpr float kViewMargin = 3.5f;
+inline constexpr float kCellExtent = 3.5f;
+inline constexpr float kOverscroll = 1.0f;
+inline constexpr int kInertiaDivisor = 10;
+// The scroll bar below the row, from the board's centre: its track, its knob and the marker it
+// puts where a slot has a new badge.
+inline constexpr const char* kScrollBar = "VariantScrollBar";
+inline constexpr const char* kTrack = "VariantTrack";
+inline constexpr const char* kKnobAnchor = "VariantKnobAnchor";
+inline constexpr const char* kKnob = "VariantKnob";
+inline constexpr const char* kMarkerPrefab = "VariantMarker";
+inline constexpr float kScrollBarAt[2] = {0.0f, -1.7f};
+inline constexpr float kTrackLength = 10.0f;
+// Variants of three more part types, all of the last category, offered while locked.
+// The dimming backdrop behind an open modal panel, in world units.
+inline constexpr const char* kBackdrop = "ModalBackdrop";
+inline constexpr float kBackdropSize[2] = {48.0f, 24.0f};
+// Two variants per part type, by the type's place among the level's part prefabs.
+inline constexpr int kMoreVariantPrefabs[3] = {4, 6, 17};
+inline constexpr const char* kMoreVariants[6] = {"BalloonPart_Green", "BalloonPart_Violet", "WingPart_Orange", "WingPart_Teal", "PropellerPart_Red", "PropellerPart_Blue"};
+inline constexpr float kMoreVariantColors[6][4] = {{0.3f, 0.8f, 0.35f, 1.0f}, {0.6f, 0.35f, 0.85f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f}, {0.15f, 0.7f, 0.7f, 1.0f}, {0.85f, 0.2f, 0.18f, 1.0f},
+    {0.2f, 0.4f, 0.9f, 1.0f}};
+inline constexpr float kColumnSpacing = 2.0f;
 inline constexpr float kGroupSpacing = 0.75f;
 inline constexpr float kSlotLookScale = 0.8f;
 // A part type's name, as its prefab is named; empty for a type without a prefab.

@@ -1080,9 +1080,9 @@ TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCrea
     // Everything found: a fresh creature waits for the unlock, which a false value does not give.
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(creature->get_gameObject());
-        Cobblecart::VariantSet* set = (*level->variantSets)[0];
-        for (std::int32_t i = 0; i < set->get_Count(); ++i)
-            Cobblecart::ObjectNameFlags::Set(set->GetVariant(i)->get_gameObject(), "test");
+        for (std::int32_t k = 0; k < level->variantSets->Length(); ++k)
+            for (std::int32_t i = 0; i < (*level->variantSets)[k]->get_Count(); ++i)
+                Cobblecart::ObjectNameFlags::Set((*level->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] { creature = makeCreature(); }));
@@ -1190,9 +1190,9 @@ TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundT
     Cobblecart::LevelManager* level = LoadLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::VariantSet* set = (*level->variantSets)[0];
-        for (std::int32_t i = 0; i < set->get_Count(); ++i)
-            Cobblecart::ObjectNameFlags::Set(set->GetVariant(i)->get_gameObject(), "test");
+        for (std::int32_t k = 0; k < level->variantSets->Length(); ++k)
+            for (std::int32_t i = 0; i < (*level->variantSets)[k]->get_Count(); ++i)
+                Cobblecart::ObjectNameFlags::Set((*level->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
         Cobblecart::HintCreature::SetSeen(false);
     }));
     ASSERT_NE(nullptr, LoadLevel());

@@ -7,7 +7,9 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
@@ -16,12 +18,16 @@
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/ui/ScrollThumb.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -40,6 +46,18 @@ std::string SpriteOf(ZizavEngine::GameObject* object)
 {
     auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object);
     return IsAlive(drawn) && IsAlive(drawn->get_sprite()) ? Text(drawn->get_sprite()->get_name()) : std::string();
+}
+
+int s_Chosen = 0;
+void HeardChosen(System::Object*, const Cobblecart::VariantChosenEvent&)
+{
+    ++s_Chosen;
+}
+
+int s_Closed = 0;
+void CountClosed()
+{
+    ++s_Closed;
 }
 
 int s_Collected = 0;
@@ -124,6 +142,65 @@ protected:
         Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
         index = tray->FindEntry(PartTypes::kFrameBox);
         return index >= 0 ? tray->GetEntry(index) : nullptr;
+    }
+    // The panel opened by its button, on a machine built anew unless `build` is false.
+    Cobblecart::PartVariantPanel* OpenPanel(bool build = true)
+    {
+        if (build && Open() == nullptr)
+            return nullptr;
+        Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+        if (panel == nullptr || !Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])) || !panel->get_IsOpen())
+            return nullptr;
+        return panel;
+    }
+    // The screen point of a point of the row, at the row's height.
+    ZizavEngine::Vector3 ScreenOfRow(float worldX) { return ScreenOf(worldX, Variants::kBoardAt[1] + Variants::kSlotsAt[1]); }
+    float KnobX(Cobblecart::PartVariantPanel* panel) { return panel->edgeIndicators->knob->get_localPosition().x; }
+    // The finger goes down, then moves by the steps, a frame each; it stays down.
+    bool Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        return s_Harness->Frames(1);
+    }
+    bool MoveBy(float dx, int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            s_Pointer.position.x += dx;
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return true;
+    }
+    void Lift()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+    }
+    // Frames until the row stands still on its snap target.
+    bool Settle(Cobblecart::PartVariantPanel* panel)
+    {
+        for (int i = 0; i < 600; ++i)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            if (std::fabs(panel->get_Velocity()) <= 0.1f && std::fabs(panel->get_ContentX() - panel->get_SnapTargetX()) < 1e-3f)
+                return true;
+        }
+        return false;
+    }
+    void TearDown() override
+    {
+        if (Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance(); panel != nullptr && panel->get_IsOpen())
+        {
+            s_Harness->Step([&] { panel->Close(); });
+            s_Harness->Frames(1);
+        }
+        MachineStartup::TearDown();
     }
 };
 
@@ -233,6 +310,277 @@ TEST_F(GameVariantStartup, ChoosingTheOwnLookAgainPlacesThePlainFrameBox)
     ASSERT_NE(nullptr, placed);
     EXPECT_EQ(0, placed->customPartIndex);
     EXPECT_EQ(std::string(Level::kPrefabNames[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// A drag moves the row with the finger; let go, it glides on, each frame a tenth slower, and
+// then settles with a column at the view's left edge. Dragged past its end it stops and comes
+// back inside its bounds.
+TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    // No drag below ends in a tap: nothing is chosen.
+    s_Chosen = 0;
+    Cobblecart::EventChannel<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    // The view is the screen's half width at the camera's half height, less the margin.
+    const float hw = panel->GetHalfViewWidth();
+    EXPECT_FLOAT_EQ(6.0f * ZizavEngine::Screen::get_width() / ZizavEngine::Screen::get_height() - Variants::kViewMargin, hw);
+    ASSERT_GE(panel->get_ColumnCount(), 10);
+    const float lo = panel->GetScrollMinX();
+    const float hi = panel->GetScrollMaxX();
+    EXPECT_FLOAT_EQ(-hw, hi);
+    EXPECT_FLOAT_EQ(-(panel->get_ContentWidth() - hw), lo);
+    ASSERT_LT(lo, hi);
+    EXPECT_FLOAT_EQ(hi, panel->get_ContentX());
+    EXPECT_FLOAT_EQ(0.0f, panel->GetScrollFraction(panel->get_ContentX()));
+    EXPECT_FLOAT_EQ(1.0f, panel->GetScrollFraction(lo));
+    // The bar's knob stands at the track's left end.
+    EXPECT_FLOAT_EQ(-Variants::kTrackLength * 0.5f, KnobX(panel));
+
+    // The row follows the finger one for one, in world units.
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / PointerTesting::kScreenHeight;
+    // The drag starts on the frame box's own slot, which a tap would choose.
+    ASSERT_TRUE(Press(ScreenOfRow(Variants::kBoardAt[0] + hi)));
+    EXPECT_TRUE(panel->get_IsDragging());
+    ASSERT_TRUE(MoveBy(-0.3f / unitsPerPixel, 4));
+    EXPECT_NEAR(hi - 1.2f, panel->get_ContentX(), 1e-3f);
+    EXPECT_NEAR(1.2f, panel->get_DragDistance(), 1e-3f);
+    EXPECT_NEAR(-0.3f, panel->get_Velocity(), 1e-4f);
+    // A held finger that stops holds the row: nothing glides while it is down.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_NEAR(hi - 1.2f, panel->get_ContentX(), 1e-3f);
+    EXPECT_FLOAT_EQ(0.0f, panel->get_Velocity());
+
+    // Let go at speed: 0.5, then 0.45, 0.405, ... a frame, until the speed is 0.1 or less.
+    ASSERT_TRUE(MoveBy(-0.5f / unitsPerPixel, 1));
+    float x = panel->get_ContentX();
+    Lift();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(panel->get_IsDragging());
+    EXPECT_FLOAT_EQ(0.0f, panel->get_DragDistance());
+    float v = -0.5f;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        EXPECT_NEAR(x + v, panel->get_ContentX(), 1e-3f) << frame;
+        x += v;
+        v -= v / static_cast<float>(Variants::kInertiaDivisor);
+        EXPECT_NEAR(v, panel->get_Velocity(), 1e-4f) << frame;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    // Then it settles where the nearest column stands at the view's left edge.
+    ASSERT_TRUE(Settle(panel));
+    const float settled = panel->get_ContentX();
+    EXPECT_GE(settled, lo - 1e-4f);
+    EXPECT_LE(settled, hi + 1e-4f);
+    bool onColumn = std::fabs(settled - lo) < 1e-3f;
+    for (int i = 0; i < panel->get_ColumnCount(); ++i)
+        onColumn = onColumn || std::fabs(settled + hw + panel->GetColumnPosition(i)) < 1e-3f;
+    EXPECT_TRUE(onColumn) << settled;
+    EXPECT_NEAR(panel->GetScrollFraction(settled), (KnobX(panel) / Variants::kTrackLength) + 0.5f, 1e-4f);
+
+    // Dragged far past the row's end, it stops a little beyond it and loses its speed; let go,
+    // it comes back to its end.
+    ASSERT_TRUE(Press(ScreenOfRow(6.0f)));
+    ASSERT_TRUE(MoveBy(-1.0f / unitsPerPixel, 12));
+    EXPECT_GE(panel->get_ContentX(), lo - Variants::kOverscroll - 1.0f - 1e-3f);
+    EXPECT_LT(panel->get_ContentX(), lo - Variants::kOverscroll);
+    Lift();
+    ASSERT_TRUE(Settle(panel));
+    EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
+    EXPECT_NEAR(Variants::kTrackLength * 0.5f, KnobX(panel), 1e-3f);
+
+    // A drag that starts above the panel's height does not move the row.
+    ASSERT_TRUE(Press(ScreenOf(6.0f, 6.5f + 0.2f)));
+    EXPECT_FALSE(panel->get_IsDragging());
+    ASSERT_TRUE(MoveBy(0.5f / unitsPerPixel, 3));
+    EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
+    Lift();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::EventChannel<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_EQ(0, s_Chosen);
+}
+
+// The bar's knob dragged along its track scrolls the row to the same fraction; let go, it waits
+// for the row to come to rest before it follows the row again. A finger that leaves the screen
+// without a release ends the knob's drag in the next frame.
+TEST_F(GameVariantStartup, TheScrollBarsKnobScrollsTheRowAndThenFollowsIt)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::ScrollThumb* thumb = panel->edgeIndicators;
+    ASSERT_TRUE(IsAlive(thumb));
+    Cobblecart::DragHandle* knob = thumb->handle;
+    ASSERT_TRUE(IsAlive(knob));
+    const float lo = panel->GetScrollMinX();
+    const float barY = Variants::kBoardAt[1] + Variants::kScrollBarAt[1];
+    const float barX = Variants::kBoardAt[0] + Variants::kScrollBarAt[0];
+    const float half = Variants::kTrackLength * 0.5f;
+    // At rest the knob stands a unit in front of its anchor.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(thumb->knob->get_position().z - 1.0f, knob->get_transform()->get_position().z, 1e-4f);
+    EXPECT_NEAR(thumb->knob->get_position().x, knob->get_transform()->get_position().x, 1e-4f);
+
+    // Held and pulled past the track's right end: the knob stops at the end, the row goes to its
+    // far end, and the knob's own picture follows the finger.
+    ASSERT_TRUE(Press(ScreenOf(barX - half, barY)));
+    EXPECT_TRUE(thumb->isHeld);
+    EXPECT_FALSE(panel->get_IsDragging());
+    ASSERT_TRUE(Press(ScreenOf(barX + half + 2.0f, barY)));
+    EXPECT_NEAR(half, KnobX(panel), 1e-3f);
+    EXPECT_NEAR(half + 2.0f, knob->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_NEAR(panel->GetSnapTarget(lo), panel->get_SnapTargetX(), 1e-4f);
+    // Back to a quarter of the track: the row heads for a quarter of its way, at a column.
+    ASSERT_TRUE(Press(ScreenOf(barX - half * 0.5f, barY)));
+    EXPECT_NEAR(-half * 0.5f, KnobX(panel), 1e-3f);
+    const float hw = panel->GetHalfViewWidth();
+    EXPECT_NEAR(panel->GetSnapTarget(-hw - std::fabs(lo + hw) * 0.25f), panel->get_SnapTargetX(), 1e-4f);
+    Lift();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(thumb->isHeld);
+    EXPECT_TRUE(thumb->isSettling);
+    // While the row moves the knob stays; once it stands still the knob follows it again.
+    const float knobAtRelease = KnobX(panel);
+    ASSERT_TRUE(Settle(panel));
+    EXPECT_NEAR(knobAtRelease, KnobX(panel), 1e-4f);
+    for (int i = 0; i < 600 && thumb->isSettling; ++i)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(thumb->isSettling);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(panel->GetScrollFraction(panel->get_ContentX()), KnobX(panel) / Variants::kTrackLength + 0.5f, 1e-4f);
+    // The knob's picture is back in front of its anchor.
+    EXPECT_NEAR(thumb->knob->get_position().x, knob->get_transform()->get_position().x, 1e-4f);
+    ASSERT_TRUE(Press(ScreenOfRow(6.0f)));
+    ASSERT_TRUE(MoveBy(40.0f, 2));
+    EXPECT_NEAR(panel->GetScrollFraction(panel->get_ContentX()), KnobX(panel) / Variants::kTrackLength + 0.5f, 1e-4f);
+    Lift();
+    ASSERT_TRUE(Settle(panel));
+
+    // A drag whose finger vanishes: no release reaches the knob, and the next frame ends it.
+    int events = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(knob->HandlePointerEvent(Cobblecart::kPointerDrag, ScreenOf(barX, barY)));
+        events = knob->isDragging ? 1 : 0;
+    }));
+    EXPECT_EQ(1, events);
+    EXPECT_TRUE(thumb->isHeld);
+    // The event belongs to the frame that follows; the frame after it hears nothing.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(knob->isDragging);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(knob->isDragging);
+    EXPECT_FALSE(thumb->isHeld);
+    EXPECT_TRUE(thumb->isSettling);
+}
+
+// A new variant's slot has a marker on the scroll bar, where the row shows that slot; a tap on
+// the marker scrolls there, and choosing the variant takes its badge and its marker away.
+TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    ASSERT_NE(nullptr, blue);
+    EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(blue, "test"); }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kPropeller, 2);
+    ASSERT_TRUE(IsAlive(slot));
+    EXPECT_EQ(1, panel->get_BadgeCount());
+    ZizavEngine::GameObject* marker = panel->GetIndicator(slot);
+    ASSERT_TRUE(IsAlive(marker));
+    EXPECT_EQ(1, panel->edgeIndicators->get_MarkerCount());
+    const float hw = panel->GetHalfViewWidth();
+    const float fraction = panel->GetScrollFraction(-hw - slot->get_transform()->get_localPosition().x);
+    EXPECT_NEAR((fraction - 0.5f) * Variants::kTrackLength, marker->get_transform()->get_localPosition().x, 1e-4f);
+    // The slot, last in the row, is off the screen until the marker is tapped.
+    const float screenRight = Level::kViewCenter[0] + hw + Variants::kViewMargin;
+    EXPECT_GT(slot->get_transform()->get_position().x, screenRight);
+    const ZizavEngine::Vector3 at = marker->get_transform()->get_position();
+    ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+    EXPECT_NEAR(panel->GetSnapTarget(-hw - std::fabs(panel->GetScrollMinX() + hw) * fraction), panel->get_SnapTargetX(), 1e-4f);
+    ASSERT_TRUE(Settle(panel));
+    EXPECT_LT(slot->get_transform()->get_position().x, screenRight - Variants::kColumnSpacing * 0.5f);
+
+    // Chosen, the variant loses its badge and the bar its marker.
+    ASSERT_TRUE(Tap(ScreenOfObject(slot)));
+    EXPECT_EQ(2, ObjectNameFlags::GetKindCount(PartTypes::kPropeller));
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(blue));
+    EXPECT_EQ(0, panel->get_BadgeCount());
+    EXPECT_EQ(nullptr, panel->GetIndicator(slot));
+    EXPECT_EQ(0, panel->edgeIndicators->get_MarkerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kPropeller, 0)); }));
+}
+
+// Escape closes the open panel, and the callback it was opened with runs once; the focus part
+// type is taken only from the filter.
+TEST_F(GameVariantStartup, EscapeClosesThePanelAndItsCallbackRunsOnce)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    s_Closed = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(panel->SetFocusPartType(PartTypes::kWing));
+        auto* only = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        only->Add(PartTypes::kFrameBox);
+        only->Add(PartTypes::kWing);
+        panel->SetFilter(only);
+        EXPECT_FALSE(panel->SetFocusPartType(PartTypes::kPropeller));
+        EXPECT_TRUE(panel->SetFocusPartType(PartTypes::kWing));
+        panel->Open(ZizavEngine::Events::ZizavAction<>::Bind<&CountClosed>());
+    }));
+    ASSERT_TRUE(panel->get_IsOpen());
+    // The build view dims behind the board: a drawn veil just behind it, over the screen.
+    ZizavEngine::GameObject* veil = Cobblecart::ModalBackdrop::get_Backdrop();
+    ASSERT_TRUE(IsAlive(veil));
+    EXPECT_EQ(panel, Cobblecart::ModalBackdrop::get_Owner());
+    EXPECT_EQ(panel->board->get_transform(), veil->get_transform()->get_parent());
+    EXPECT_EQ(std::string(Variants::kBackdrop), SpriteOf(veil));
+    const ZizavEngine::Vector3 veilAt = veil->get_transform()->get_position();
+    EXPECT_NEAR(Variants::kBoardAt[2] + 0.1f, veilAt.z, 1e-4f);
+    EXPECT_LT(veilAt.z, Level::kTrayOrigin[2]);
+    const ZizavEngine::Vector3 veilSize = veil->get_transform()->get_localScale();
+    const ZizavEngine::Vector3 boardSize = panel->board->get_transform()->get_localScale();
+    EXPECT_NEAR(Variants::kBackdropSize[0], veilSize.x * boardSize.x, 1e-3f);
+    EXPECT_NEAR(Variants::kBackdropSize[1], veilSize.y * boardSize.y, 1e-3f);
+    // Only the filtered groups are shown, and the wing's group stands at the view's left edge.
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    ZizavEngine::GameObject* wing = panel->GetView(PartTypes::kWing, 0);
+    ASSERT_TRUE(IsAlive(wing));
+    EXPECT_NEAR(panel->GetSnapTarget(-wing->get_transform()->get_localPosition().x), panel->get_ContentX(), 1e-4f);
+    // The two groups fit the view: the row stands at its start, half way on the bar, and every
+    // snap target is its start.
+    const float hw = panel->GetHalfViewWidth();
+    ASSERT_LT(panel->get_ContentWidth(), 2.0f * hw);
+    EXPECT_FLOAT_EQ(-hw, panel->GetScrollMinX());
+    EXPECT_FLOAT_EQ(-hw, panel->GetScrollMaxX());
+    EXPECT_FLOAT_EQ(-hw, panel->get_ContentX());
+    for (float x : {-20.0f, -hw, 0.0f, 5.0f})
+    {
+        EXPECT_FLOAT_EQ(0.5f, panel->GetScrollFraction(x)) << x;
+        EXPECT_FLOAT_EQ(-hw, panel->GetSnapTarget(x)) << x;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(1, s_Closed);
+    EXPECT_FALSE(Cobblecart::ModalBackdrop::get_IsShown());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->Close();
+        EXPECT_TRUE(panel->SetFocusPartType(0));
+        panel->Show();
+    }));
+    EXPECT_EQ(1, s_Closed);
+    EXPECT_TRUE(IsAlive(panel->GetView(PartTypes::kPropeller, 0)));
+    EXPECT_FLOAT_EQ(panel->GetScrollMaxX(), panel->get_ContentX());
 }
 
 // The second start on the first start's home.

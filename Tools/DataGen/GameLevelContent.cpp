@@ -983,6 +983,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
     MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
+    VariantContent::AddPanelVariants(level, scripts, spriteLook, *tyre, content);
     SwitchableEffectContent::MakeLoopSounds(level, content);
 
     MakeLevelSounds(level, content);

@@ -4,10 +4,18 @@
 #include "Content/Manifest/Variants.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/ui/ScrollThumb.h"
+#include "Tools/DataGen/PartPrefabContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace VariantContent
@@ -51,7 +59,7 @@ Canvas ButtonPicture()
 // The board behind the slots, `width` by `height` units.
 Canvas BoardPicture(float width, float height)
 {
-    Canvas c(256, 128, width, height);
+    Canvas c(256, static_cast<int>(256.0f * height / width), width, height);
     c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.48f, height * 0.46f, 0.4f), Plate(Rgb(236, 222, 190), 0.08f));
     c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.44f, height * 0.38f, 0.3f), Style {Flat(Rgb(214, 196, 160)), Shade(Rgb(214, 196, 160), 0.7f), 0.04f});
     return c;
@@ -99,10 +107,45 @@ Canvas CloseButtonPicture()
     return c;
 }
 
+// The scroll bar's groove, `length` units long.
+Canvas TrackPicture(float length)
+{
+    Canvas c(512, static_cast<int>(512.0f * 0.4f / length + 0.5f), length, 0.4f);
+    c.Draw(Capsule(0.2f, 0.2f, length - 0.2f, 0.2f, 0.14f), Style {VerticalGradient(Rgb(150, 130, 100), 1.0f, Rgb(110, 92, 70), 0.0f), Shade(Rgb(110, 92, 70), 0.6f), 0.03f});
+    return c;
+}
+
+// The knob: a round, raised button with a grip.
+Canvas KnobPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(Disc(0.5f, 0.5f, 0.44f), Plate(Rgb(90, 140, 200), 0.05f));
+    for (float x : {0.38f, 0.5f, 0.62f})
+        c.Draw(Capsule(x, 0.36f, x, 0.64f, 0.025f), Flat(Shade(Rgb(90, 140, 200), 0.55f)));
+    return c;
+}
+
+// A slot with a new variant: a small red diamond on the track.
+Canvas MarkerPicture()
+{
+    Canvas c(32, 1.0f);
+    c.Draw(Polygon({{0.5f, 0.95f}, {0.92f, 0.5f}, {0.5f, 0.05f}, {0.08f, 0.5f}}), Plate(Rgb(240, 60, 50), 0.06f));
+    return c;
+}
+
+// The dimming veil: dark, a little lighter towards its middle.
+Canvas BackdropPicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(Polygon({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}), Style {VerticalGradient(WithAlpha(Rgb(20, 16, 30), 0.55f), 1.0f, WithAlpha(Rgb(10, 8, 16), 0.7f), 0.0f)});
+    return c;
+}
+
 GameObject& Pictured(const char* name, GameObject* parent, const float (&at)[3], float size, const Canvas& canvas, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& object = MakeContentObject(name, parent, Vector3f(at[0], at[1], at[2]), content);
-    object.GetTransform().SetLocalScale(Vector3f(size, size * float(canvas.Height()) / float(canvas.Width()), 1.0f));
+    // The picture is one unit wide and keeps its canvas's shape.
+    object.GetTransform().SetLocalScale(Vector3f(size, size, 1.0f));
     object.SetLayer(Manifest::Level::kPartLayer);
     AttachContentPicture(object, name, canvas, float(canvas.Width()), spriteLook, content);
     return object;
@@ -115,19 +158,30 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     GameObject& root = MakeContentObject(V::kPanelObject, nullptr, Vector3f(origin[0], origin[1], origin[2]), content);
     GameObject& button = Pictured(V::kOpenButton, &root, V::kOpenButtonAt, 1.0f, ButtonPicture(), spriteLook, content);
     GameObject& board = Pictured(V::kBoard, &root, V::kBoardAt, V::kBoardSize[0], BoardPicture(V::kBoardSize[0], V::kBoardSize[1]), spriteLook, content);
-    // The board's children keep their own sizes: the board's scale is undone on them.
-    const float slotsAt[3] = {V::kSlotsAt[0] / V::kBoardSize[0], V::kSlotsAt[1] / V::kBoardSize[1], -0.5f};
-    GameObject& slots = MakeContentObject(V::kContent, &board, Vector3f(slotsAt[0], slotsAt[1], slotsAt[2]), content);
-    slots.GetTransform().SetLocalScale(Vector3f(1.0f / V::kBoardSize[0], 1.0f / V::kBoardSize[1], 1.0f));
-    const float closeAt[3] = {V::kCloseAt[0] / V::kBoardSize[0], V::kCloseAt[1] / V::kBoardSize[1], -0.5f};
-    GameObject& close = Pictured(V::kCloseButton, &board, closeAt, 0.9f, CloseButtonPicture(), spriteLook, content);
-    close.GetTransform().SetLocalScale(Vector3f(0.9f / V::kBoardSize[0], 0.9f / V::kBoardSize[1], 1.0f));
+    // The board's children keep their own sizes: the board's scale is undone on them. The view
+    // is centred on the board, and the row scrolls in it.
+    const float boardScale = V::kBoardSize[0];
+    const Vector3f unscaled(1.0f / boardScale, 1.0f / boardScale, 1.0f);
+    GameObject& view = MakeContentObject(V::kView, &board, Vector3f(0.0f, V::kSlotsAt[1] / boardScale, -0.5f), content);
+    view.GetTransform().SetLocalScale(unscaled);
+    GameObject& slots = MakeContentObject(V::kContent, &view, Vector3f(V::kSlotsAt[0], 0.0f, 0.0f), content);
+    GameObject& bar = MakeContentObject(V::kScrollBar, &board, Vector3f(V::kScrollBarAt[0] / boardScale, V::kScrollBarAt[1] / boardScale, -0.5f), content);
+    bar.GetTransform().SetLocalScale(unscaled);
+    const float trackAt[3] = {0.0f, 0.0f, 0.0f};
+    Pictured(V::kTrack, &bar, trackAt, V::kTrackLength + 0.4f, TrackPicture(V::kTrackLength + 0.4f), spriteLook, content);
+    GameObject& anchor = MakeContentObject(V::kKnobAnchor, &bar, Vector3f(0.0f, 0.0f, -1.0f), content);
+    const float knobAt[3] = {0.0f, 0.0f, -1.0f};
+    GameObject& knob = Pictured(V::kKnob, &bar, knobAt, 0.7f, KnobPicture(), spriteLook, content);
+    const float closeAt[3] = {V::kCloseAt[0] / boardScale, V::kCloseAt[1] / boardScale, -0.5f};
+    GameObject& close = Pictured(V::kCloseButton, &board, closeAt, 0.9f / boardScale, CloseButtonPicture(), spriteLook, content);
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
     GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
     GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
     GameObject& badge = Pictured(V::kNewBadgePrefab, &root, hidden, 0.4f, NewBadgePicture(), spriteLook, content);
     GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
-    for (GameObject* waiting : {&slot, &lock, &badge, &selection})
+    GameObject& marker = Pictured(V::kMarkerPrefab, &root, hidden, 0.35f, MarkerPicture(), spriteLook, content);
+    AttachContentScript<Cobblecart::CallbackHolder>(marker, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
+    for (GameObject* waiting : {&slot, &lock, &badge, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
     panel.columnSpacing = V::kColumnSpacing;
@@ -143,6 +197,54 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     panel.content = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&slots.GetTransform()));
     panel.selectSound = selectSound;
     panel.refuseSound = refuseSound;
+    panel.inertiaDivisor = V::kInertiaDivisor;
+    panel.overscroll = V::kOverscroll;
+    panel.viewMargin = V::kViewMargin;
+    panel.cellExtent = V::kCellExtent;
+    auto& handle = AttachContentScript<Cobblecart::DragHandle>(knob, MakeContentScript(*Cobblecart::DragHandle::StaticClass(), content), content);
+    handle.anchor = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&anchor.GetTransform()));
+    auto& thumb = AttachContentScript<Cobblecart::ScrollThumb>(bar, MakeContentScript(*Cobblecart::ScrollThumb::StaticClass(), content), content);
+    thumb.markerPrefab = ContentWrap(marker);
+    thumb.knob = handle.anchor;
+    thumb.list = &panel;
+    thumb.handle = &handle;
+    thumb.trackLength = V::kTrackLength;
+    panel.edgeIndicators = &thumb;
     board.SetActive(false);
+
+    // The look of the dimming backdrop, waiting inactive for the first panel that shows it.
+    GameObject& backdrop = Pictured(V::kBackdrop, &root, hidden, 1.0f, BackdropPicture(), spriteLook, content);
+    backdrop.GetTransform().SetLocalScale(Vector3f(V::kBackdropSize[0], V::kBackdropSize[1], 1.0f));
+    backdrop.SetActive(false);
+    panel.backdropPrefab = ContentWrap(backdrop);
+}
+
+void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+{
+    const std::int32_t before = level.variantSets != nullptr ? level.variantSets->Length() : 0;
+    auto* sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(before + static_cast<std::int32_t>(std::size(V::kMoreVariantPrefabs)));
+    for (std::int32_t i = 0; i < before; ++i)
+        (*sets)[i] = (*level.variantSets)[i];
+    for (size_t t = 0; t < std::size(V::kMoreVariantPrefabs); ++t)
+    {
+        auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
+        set->partType = Manifest::Level::kPrefabTypes[V::kMoreVariantPrefabs[t]];
+        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const size_t n = 2 * t + k;
+            GameObject& variant = PartPrefabContent::MakePrefab(static_cast<size_t>(V::kMoreVariantPrefabs[t]), scripts, spriteLook, tyre, content, V::kMoreVariants[n], V::kMoreVariantColors[n]);
+            Cobblecart::BasePart* part = nullptr;
+            for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
+                if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
+                    part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
+            part->customPartIndex = static_cast<std::int32_t>(k + 1);
+            part->variantCategory = 3;
+            part->flagA = part->flagB = true;
+            (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
+        }
+        (*sets)[before + static_cast<std::int32_t>(t)] = set;
+    }
+    level.variantSets = sets;
 }
 }

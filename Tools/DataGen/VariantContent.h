@@ -6,6 +6,12 @@ namespace ZizavEngine
 {
 class AudioSource;
 }
+namespace Cobblecart
+{
+class LevelManager;
+}
+struct PartScripts;
+class PhysicMaterial;
 
 // The level scene's part-variant panel: its open button over the build view, its board with
 // the close button and the slots' parent, and the waiting slot, lock, badge and selection
@@ -13,4 +19,6 @@ class AudioSource;
 namespace VariantContent
 {
 void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound);
+// Variants of more part types, each offered while locked, so that the panel's row scrolls.
+void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content);
 }

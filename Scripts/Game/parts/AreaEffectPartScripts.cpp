@@ -16,7 +16,9 @@
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/ui/ScrollThumb.h"
 
 DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
 DO2RUR_DEFINE(Cobblecart::CurveEffect, "Cobblecart.dll", "Cobblecart", "CurveEffect")
@@ -37,6 +39,9 @@ DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "Charac
 DO2RUR_DEFINE(Cobblecart::VariantSet, "Cobblecart.dll", "Cobblecart", "VariantSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartVariantPanelEntry, "Cobblecart.dll", "Cobblecart", "PartVariantPanelEntry")
 DO2RUR_DEFINE(Cobblecart::PartVariantPanel, "Cobblecart.dll", "Cobblecart", "PartVariantPanel")
+DO2RUR_DEFINE(Cobblecart::ScrollMarker, "Cobblecart.dll", "Cobblecart", "ScrollMarker")
+DO2RUR_DEFINE(Cobblecart::ScrollThumb, "Cobblecart.dll", "Cobblecart", "ScrollThumb")
+DO2RUR_DEFINE(Cobblecart::DragHandle, "Cobblecart.dll", "Cobblecart", "DragHandle")
 DO2RUR_DEFINE(Cobblecart::ParameterSlot, "Cobblecart.dll", "Cobblecart", "ParameterSlot")
 DO2RUR_DEFINE(Cobblecart::MethodInvocation, "Cobblecart.dll", "Cobblecart", "MethodInvocation")
 
@@ -47,6 +52,6 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>();
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
-    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>();
+    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
     a.Reg<ParameterSlot>().Reg<MethodInvocation>();
 }

@@ -1,18 +1,29 @@
 #include "Scripts/Game/ui/PartVariantPanel.h"
 
 #include "Content/Manifest/PartTypes.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/ModalBackdrop.h"
+#include "Scripts/Game/ui/ScrollThumb.h"
 #include "Scripts/Game/ui/TrayView.h"
 
 #include <cmath>
@@ -50,6 +61,42 @@ void PlayPanelSound(ZizavEngine::AudioSource* sound)
 {
     if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
         GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
+}
+
+template<class T>
+System::Collections::Generic::List<T>* NewList()
+{
+    return plat::do2rur::New<System::Collections::Generic::List<T>>();
+}
+
+template<class T>
+void RemoveAt(System::Collections::Generic::List<T>* list, std::int32_t index)
+{
+    for (std::int32_t i = index; i + 1 < list->Count(); ++i)
+        (*list)[i] = (*list)[i + 1];
+    (*list->_items)[list->_size - 1] = T {};
+    --list->_size;
+    ++list->_version;
+}
+
+bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32_t value)
+{
+    for (std::int32_t i = 0; list != nullptr && i < list->Count(); ++i)
+        if ((*list)[i] == value)
+            return true;
+    return false;
+}
+
+// Half the height of the world the panel is drawn in.
+float ViewHalfHeight()
+{
+    if (LevelCamera* levelCamera = LevelCamera::Current())
+        if (auto* camera = GetComponentOf<ZizavEngine::Camera>(levelCamera->get_gameObject()); camera != nullptr)
+            return camera->get_orthographicSize();
+    if (LevelManager* level = LevelManager::Current(); IsAlive(level))
+        return level->viewHalfHeight;
+    ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera();
+    return IsAlive(tagged) ? tagged->get_orthographicSize() : 0.0f;
 }
 }
 
@@ -92,12 +139,22 @@ bool PartVariantPanelEntry::HasNewVariant()
 void PartVariantPanel::Awake()
 {
     s_Instance = this;
+    if (IsAlive(backdropPrefab))
+        ModalBackdrop::SetPrefab(backdropPrefab);
     if (IsAlive(board))
         board->SetActive(false);
 }
 
 void PartVariantPanel::OnDestroy()
 {
+    if (opened)
+    {
+        InputBlocker::Unregister(this);
+        InputBlocker::remove_OnBlockChanged(this, &PartVariantPanel::HeardKey);
+        if (ModalBackdrop::get_Owner() == this)
+            ModalBackdrop::SetShown(false, nullptr, nullptr, nullptr, Vector3 {0, 0, 0});
+    }
+    Clear();
     if (opened || closing)
         GuiManager::get_Instance()->UnregisterDialog(this);
     opened = false;
@@ -142,10 +199,37 @@ Vector3 PartVariantPanel::SlotPosition(std::int32_t entryIndex, std::int32_t slo
     return Vector3 {origin.x + x, origin.y, origin.z};
 }
 
-void PartVariantPanel::Open()
+void PartVariantPanel::Show()
+{
+    SetFilter(nullptr);
+    Open(nullptr);
+}
+
+bool PartVariantPanel::SetFocusPartType(std::int32_t partType)
+{
+    if (partType != 0 && (filter == nullptr || !Contains(filter, partType)))
+        return false;
+    focusPartType = partType;
+    return true;
+}
+
+void PartVariantPanel::HeardKey(System::Object* target, const KeyPressedEvent& key)
+{
+    if (auto* panel = plat::do2rur::As<PartVariantPanel>(target); IsAlive(panel))
+        panel->OnBlockerEvent(key.keyCode);
+}
+
+void PartVariantPanel::OnBlockerEvent(std::int32_t code)
+{
+    if (code == kCloseKeyCode)
+        Close();
+}
+
+void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
 {
     if (opened)
         return;
+    closeCallback = onClose;
     Initialize();
     opened = true;
     if (IsAlive(board))
@@ -157,7 +241,21 @@ void PartVariantPanel::Open()
         closing = false;
     else
         GuiManager::get_Instance()->RegisterDialog(this);
+    // The build view dims behind the board.
+    ModalBackdrop::SetShown(true, this, sortingLayerName, IsAlive(board) ? board->get_transform() : get_transform(), Vector3 {0.0f, 0.0f, 0.1f});
+    InputBlocker::Register(this);
+    InputBlocker::add_OnBlockChanged(this, &PartVariantPanel::HeardKey);
     BuildViews();
+    if (PartVariantPanelEntry* focus = FindEntry(focusPartType); focus != nullptr && focus->count > 0)
+        ScrollToColumn(IsAlive((*focus->views)[0]) ? (*focus->views)[0]->get_transform() : nullptr);
+    if (indicatorSlots != nullptr)
+    {
+        indicatorSlots->Clear();
+        indicatorMarkers->Clear();
+    }
+    if (IsAlive(edgeIndicators))
+        edgeIndicators->ClearMarkers();
+    UpdateIndicators();
 }
 
 void PartVariantPanel::Close()
@@ -165,6 +263,14 @@ void PartVariantPanel::Close()
     if (!opened)
         return;
     opened = false;
+    if (ModalBackdrop::get_IsShown())
+        ModalBackdrop::SetShown(false, nullptr, nullptr, nullptr, Vector3 {0, 0, 0});
+    InputBlocker::Unregister(this);
+    InputBlocker::remove_OnBlockChanged(this, &PartVariantPanel::HeardKey);
+    dragging = false;
+    knobHeld = false;
+    velocity = 0.0f;
+    ClearBadges();
     ClearViews();
     if (IsAlive(board))
         board->SetActive(false);
@@ -173,19 +279,38 @@ void PartVariantPanel::Close()
     // The build screen gets the pointer back from the next frame: the closing tap is not also
     // a tap on the cell under the close button.
     closing = true;
+    if (ZizavEngine::Events::ZizavAction<>* callback = closeCallback; callback != nullptr)
+    {
+        closeCallback = nullptr;
+        callback->Invoke();
+    }
 }
 
 void PartVariantPanel::BuildViews()
 {
+    if (columnPositions == nullptr)
+        columnPositions = NewList<float>();
+    if (badges == nullptr)
+        badges = NewList<GameObject*>();
+    columnPositions->Clear();
+    badges->Clear();
+    // Groups left to right, a group's columns one slot each; a filter leaves groups out.
+    float x0 = 0.0f;
+    std::int32_t shown = 0;
+    contentWidth = 0.0f;
     for (std::int32_t e = 0; e < entryCount; ++e)
     {
         PartVariantPanelEntry* entry = (*entries)[e];
+        if (filter != nullptr && !Contains(filter, entry->partType))
+            continue;
+        if (shown++ > 0)
+            x0 += groupSpacing;
         for (std::int32_t slot = 0; slot < entry->count; ++slot)
         {
+            const float x = x0 + columnSpacing * static_cast<float>(slot);
+            columnPositions->Add(x);
             BasePart* variant = (*entry->variants)[slot];
-            const Vector3 at = SlotPosition(e, slot);
-            const Vector3 origin = content->get_position();
-            GameObject* view = PanelChild(slotPrefab, content, Vector3 {at.x - origin.x, at.y - origin.y, 0.0f});
+            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x, 0.0f, 0.0f});
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());
@@ -199,11 +324,30 @@ void PartVariantPanel::BuildViews()
             if (!unlocked)
                 PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
             else if (slot > 0 && ObjectNameFlags::IsMarkedNew(variant))
-                PanelChild(newBadgePrefab, view->get_transform(), Vector3 {0.35f, 0.35f, -0.3f});
+                if (GameObject* badge = PanelChild(newBadgePrefab, view->get_transform(), Vector3 {0.35f, 0.35f, -0.3f}); badge != nullptr)
+                    badges->Add(badge);
             (*entry->views)[slot] = view;
         }
+        contentWidth = x0 + columnSpacing * static_cast<float>(entry->count - 1);
+        x0 += columnSpacing * static_cast<float>(entry->count);
     }
+    // The row starts at the left edge of the view.
+    velocity = 0.0f;
+    snapVelocity = 0.0f;
+    dragDistance = 0.0f;
+    snapTargetX = GetScrollMaxX();
+    ScrollBy(snapTargetX - get_ContentX(), false);
     RefreshSelections();
+}
+
+void PartVariantPanel::Clear()
+{
+    if (IsAlive(content))
+        ZizavEngine::Object::Destroy(content->get_gameObject());
+    if (columnPositions != nullptr)
+        columnPositions->Clear();
+    if (entries != nullptr && selections != nullptr)
+        ClearViews();
 }
 
 void PartVariantPanel::ClearViews()
@@ -276,7 +420,20 @@ bool PartVariantPanel::SelectVariant(std::int32_t partType, std::int32_t variant
         ObjectNameFlags::SetNewMark(variant, false);
     if (GameObject* view = (*entry->views)[slot]; IsAlive(view))
         if (ZizavEngine::Transform* badge = view->get_transform()->Find(newBadgePrefab->get_name()); IsAlive(badge))
+        {
+            for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
+                if ((*badges)[i] == badge->get_gameObject())
+                    RemoveAt(badges, i--);
             ZizavEngine::Object::Destroy(badge->get_gameObject());
+            if (IsAlive(edgeIndicators))
+                edgeIndicators->ClearMarkers();
+            if (indicatorSlots != nullptr)
+            {
+                indicatorSlots->Clear();
+                indicatorMarkers->Clear();
+            }
+            UpdateIndicators();
+        }
     PlayPanelSound(selectSound);
     EventChannel<VariantChosenEvent>::Send(VariantChosenEvent {partType, variantIndex});
     if (opened)
@@ -308,33 +465,261 @@ void PartVariantPanel::Update()
 void PartVariantPanel::HandlePointer()
 {
     const PointerRecord& pointer = GetPointerInput();
-    if (!pointer.pressed)
-        return;
-    // Another dialog over the build screen takes the pointer first.
-    if (!opened && GuiManager::get_OpenDialogCount() > 0)
-        return;
-    LevelManager* level = LevelManager::Current();
-    const Vector3 world = level->ScreenToWorld(pointer);
     if (!opened)
     {
-        if (PanelHit(world, openButton))
+        // Another dialog over the build screen takes the pointer first.
+        if (!pointer.pressed || GuiManager::get_OpenDialogCount() > 0)
+            return;
+        if (PanelHit(LevelManager::Current()->ScreenToWorld(pointer), openButton))
             Open();
         return;
     }
-    if (PanelHit(world, closeButton))
+    const Vector3 world = LevelManager::Current()->ScreenToWorld(pointer);
+    if (pointer.pressed && PanelHit(world, closeButton))
     {
         Close();
         return;
     }
-    for (std::int32_t e = 0; e < entryCount; ++e)
+    // The scroll bar's knob hears the pointer it was pressed with, as its own pointer events.
+    DragHandle* knob = IsAlive(edgeIndicators) ? edgeIndicators->handle : nullptr;
+    if (pointer.pressed && IsAlive(knob) && PanelHit(world, knob->get_gameObject()))
+        knobHeld = true;
+    if (knobHeld)
     {
-        PartVariantPanelEntry* entry = (*entries)[e];
-        for (std::int32_t slot = 0; slot < entry->count; ++slot)
-            if (PanelHit(world, (*entry->views)[slot]))
-            {
-                SelectVariant(entry->partType, (*entry->variantIndices)[slot]);
-                return;
-            }
+        if (IsAlive(knob) && pointer.held)
+            knob->HandlePointerEvent(kPointerDrag, pointer.position);
+        if (!pointer.held)
+        {
+            knobHeld = false;
+            if (IsAlive(knob))
+                knob->HandlePointerEvent(kPointerClick, pointer.position);
+        }
+        ScrollFrame(pointer, false);
+        return;
     }
+    // A release that ends no drag is a tap: on a track marker, or on a slot.
+    if (pointer.released && dragDistance <= kTapDragLimit && !TapMarker(world))
+        for (std::int32_t e = 0; e < entryCount; ++e)
+        {
+            PartVariantPanelEntry* entry = (*entries)[e];
+            for (std::int32_t slot = 0; slot < entry->count; ++slot)
+                if (PanelHit(world, (*entry->views)[slot]))
+                {
+                    SelectVariant(entry->partType, (*entry->variantIndices)[slot]);
+                    e = entryCount;
+                    break;
+                }
+        }
+    if (opened)
+        ScrollFrame(pointer, true);
+}
+
+bool PartVariantPanel::TapMarker(const Vector3& world)
+{
+    if (!IsAlive(edgeIndicators))
+        return false;
+    for (std::int32_t i = 0; i < edgeIndicators->get_MarkerCount(); ++i)
+    {
+        GameObject* marker = edgeIndicators->GetMarker(i)->marker;
+        if (!PanelHit(world, marker))
+            continue;
+        if (CallbackHolder* holder = GetComponentOf<CallbackHolder>(marker); holder != nullptr)
+            holder->Activate();
+        return true;
+    }
+    return false;
+}
+
+void PartVariantPanel::ScrollFrame(const PointerRecord& pointer, bool mayDrag)
+{
+    if (mayDrag && pointer.held)
+    {
+        if (!dragging && IsPointerInPanel(pointer.position))
+        {
+            lastPointer = ZizavEngine::Vector2 {pointer.position.x, pointer.position.y};
+            dragging = true;
+            if (dragStarted != nullptr)
+                dragStarted->Invoke();
+        }
+        if (dragging)
+        {
+            const float before = WorldOf(Vector3 {lastPointer.x, lastPointer.y, 0.0f}).x;
+            const float now = WorldOf(pointer.position).x;
+            lastPointer = ZizavEngine::Vector2 {pointer.position.x, pointer.position.y};
+            velocity = now - before;
+            dragDistance += std::fabs(velocity);
+            if (velocity != 0.0f && !std::isnan(velocity))
+                ScrollBy(velocity, true);
+        }
+    }
+    if (!pointer.held)
+    {
+        if (dragging)
+        {
+            dragDistance = 0.0f;
+            dragging = false;
+        }
+    }
+    else if (dragging)
+        return;
+    if (std::fabs(velocity) > 0.1f)
+    {
+        ScrollBy(velocity, true);
+        // A divisor below one would not slow the row down: it stops.
+        velocity -= inertiaDivisor > 0 ? velocity / static_cast<float>(inertiaDivisor) : velocity;
+        return;
+    }
+    const float d = get_ContentX() - snapTargetX;
+    const float s = ZizavEngine::Mathf::SmoothDamp(d, 0.0f, snapVelocity, 0.2f);
+    ScrollBy(s - d, false);
+}
+
+Vector3 PartVariantPanel::WorldOf(Vector3 screenPosition)
+{
+    return DragHandle::ScreenToWorld(screenPosition);
+}
+
+float PartVariantPanel::GetHalfViewWidth()
+{
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    return (height > 0.0f ? ViewHalfHeight() * width / height : 0.0f) - viewMargin;
+}
+
+float PartVariantPanel::GetScrollMinX()
+{
+    const float hw = GetHalfViewWidth();
+    return hw <= contentWidth - hw ? -(contentWidth - hw) : -hw;
+}
+
+float PartVariantPanel::GetScrollFraction(float x)
+{
+    const float hw = GetHalfViewWidth();
+    const float span = GetScrollMinX() + hw;
+    if (span == 0.0f)
+        return 0.5f;
+    return ZizavEngine::Mathf::Clamp01((-hw - x) / std::fabs(span));
+}
+
+float PartVariantPanel::get_ContentX()
+{
+    return IsAlive(content) ? content->get_localPosition().x : 0.0f;
+}
+
+bool PartVariantPanel::IsPointerInPanel(Vector3 screenPosition)
+{
+    const Vector3 local = ZizavEngine::Matrix4x4Math::MultiplyPoint3x4(get_transform()->get_worldToLocalMatrix(), WorldOf(screenPosition));
+    return local.y > -6.0f && local.y < 6.5f;
+}
+
+void PartVariantPanel::ScrollBy(float dx, bool bounded)
+{
+    if (!IsAlive(content))
+        return;
+    const Vector3 at = content->get_localPosition();
+    if (bounded && ((dx < 0.0f && at.x < GetScrollMinX() - overscroll) || (dx > 0.0f && at.x > overscroll - GetHalfViewWidth())))
+    {
+        velocity = 0.0f;
+        snapTargetX = GetSnapTargetForContent();
+        return;
+    }
+    content->set_localPosition(Vector3 {at.x + dx, at.y, at.z});
+    if (scrollChanged != nullptr)
+        scrollChanged->Invoke(GetScrollFraction(at.x + dx));
+    if (bounded)
+        snapTargetX = GetSnapTargetForContent();
+}
+
+float PartVariantPanel::GetSnapTarget(float x)
+{
+    const float hw = GetHalfViewWidth();
+    const float lo = GetScrollMinX();
+    const float hi = -hw;
+    const std::int32_t count = get_ColumnCount();
+    if (count == 0)
+        return ZizavEngine::Mathf::Clamp(lo, lo, hi);
+    // The nearest column to the left edge, scanning until the distance stops falling.
+    std::int32_t chosen = 0;
+    float best = std::fabs((*columnPositions)[0] + x + hw);
+    for (std::int32_t i = 1; i < count; ++i)
+    {
+        const float distance = std::fabs((*columnPositions)[i] + x + hw);
+        if (!(distance < best))
+            break;
+        best = distance;
+        chosen = i;
+    }
+    float target = -hw - (*columnPositions)[chosen];
+    if (chosen > 0)
+        target += -viewMargin + cellExtent;
+    return ZizavEngine::Mathf::Clamp(target, lo, hi);
+}
+
+void PartVariantPanel::ScrollToColumn(ZizavEngine::Transform* column)
+{
+    if (!IsAlive(column))
+        return;
+    snapTargetX = GetSnapTarget(-column->get_localPosition().x);
+    velocity = 0.0f;
+    ScrollBy(snapTargetX - get_ContentX(), false);
+}
+
+void PartVariantPanel::ScrollToFraction(float fraction)
+{
+    velocity = 0.0f;
+    const float hw = GetHalfViewWidth();
+    snapTargetX = GetSnapTarget(-hw - std::fabs(GetScrollMinX() + hw) * fraction);
+}
+
+void PartVariantPanel::UpdateIndicators()
+{
+    if (badges == nullptr || !IsAlive(edgeIndicators))
+        return;
+    if (indicatorSlots == nullptr)
+    {
+        indicatorSlots = NewList<GameObject*>();
+        indicatorMarkers = NewList<GameObject*>();
+    }
+    for (std::int32_t i = 0; i < badges->Count(); ++i)
+    {
+        GameObject* badge = (*badges)[i];
+        if (!IsAlive(badge))
+        {
+            RemoveAt(badges, i--);
+            continue;
+        }
+        // The badge stands on its slot.
+        ZizavEngine::Transform* slot = badge->get_transform()->get_parent();
+        if (!badge->get_activeInHierarchy() || !IsAlive(slot))
+            continue;
+        const float fraction = GetScrollFraction(-GetHalfViewWidth() - slot->get_localPosition().x);
+        indicatorSlots->Add(slot->get_gameObject());
+        indicatorMarkers->Add(edgeIndicators->AddMarker(fraction));
+    }
+}
+
+void PartVariantPanel::ClearBadges()
+{
+    while (badges != nullptr && badges->Count() > 0)
+    {
+        if (IsAlive((*badges)[0]))
+            ZizavEngine::Object::Destroy((*badges)[0]);
+        RemoveAt(badges, 0);
+    }
+    if (indicatorSlots != nullptr)
+    {
+        indicatorSlots->Clear();
+        indicatorMarkers->Clear();
+    }
+    if (IsAlive(edgeIndicators))
+        edgeIndicators->ClearMarkers();
+}
+
+GameObject* PartVariantPanel::GetIndicator(GameObject* slot)
+{
+    for (std::int32_t i = 0; indicatorSlots != nullptr && i < indicatorSlots->Count(); ++i)
+        if ((*indicatorSlots)[i] == slot)
+            return (*indicatorMarkers)[i];
+    return nullptr;
 }
 }

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The build screen's panel of part variants: a button opens it over the build view; each part
@@ -13,10 +14,16 @@
 // an unlocked slot chooses that variant for the part type (saved, and announced, so that the
 // tray's next part of the type is that variant); the close button closes it.
 // While it is open the build screen takes no pointer input.
+// The slots stand in one row that the player drags left and right; let go, it glides on, slows
+// down and settles with a column at the left edge of the view. A scroll bar follows it, and its
+// markers show where slots with a new badge are.
 namespace Cobblecart
 {
 class BasePart;
 class LevelManager;
+class ScrollThumb;
+struct KeyPressedEvent;
+struct PointerRecord;
 
 // One part type's group of the panel: its variants in slot order with their variant indices,
 // and the slot shown for each while the panel is open.
@@ -56,6 +63,34 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, content)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, selectSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, refuseSound)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<float>*, scrollChanged)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, dragStarted)
+    DO2RUR_FIELD(Public, ScrollThumb*, edgeIndicators)
+    DO2RUR_FIELD(Public, std::int32_t, inertiaDivisor)
+    DO2RUR_FIELD(Public, float, overscroll)
+    DO2RUR_FIELD(Public, float, viewMargin)
+    DO2RUR_FIELD(Public, float, cellExtent)
+    // The look of the backdrop shown behind the open panel, and its sorting layer.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, backdropPrefab)
+    DO2RUR_FIELD(Public, System::String*, sortingLayerName)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector2, lastPointer)
+    DO2RUR_FIELD(Private, float, velocity)
+    DO2RUR_FIELD(Private, float, contentWidth)
+    DO2RUR_FIELD(Private, float, snapTargetX)
+    DO2RUR_FIELD(Private, float, dragDistance)
+    DO2RUR_FIELD(Private, bool, dragging)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<float>*, columnPositions)
+    DO2RUR_FIELD(Private, float, snapVelocity)
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, closeCallback)
+    // The track marker of each slot with a new badge: slots and markers pairwise.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, indicatorSlots)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, indicatorMarkers)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, badges)
+    // Part types shown while filtered, or null for all.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, filter)
+    DO2RUR_FIELD(Private, std::int32_t, focusPartType)
+    // The knob of the scroll bar is held: the pointer drags it, not the slots.
+    DO2RUR_FIELD(Private, bool, knobHeld)
     DO2RUR_FIELD(Private, bool, initialized)
     DO2RUR_FIELD(Private, bool, opened)
     // Closed this frame; the dialog registration ends in the next.
@@ -70,14 +105,51 @@ public:
     DO2RUR_METHOD(OnDestroy)
     void Update();
     DO2RUR_METHOD(Update)
+    // On destruction: the slots go.
+    void Clear();
 
     // The live panel, or null.
     static PartVariantPanel* get_Instance();
     void EnsureInitialized() { Initialize(); }
     void Initialize();
     bool get_IsOpen() { return opened; }
-    void Open();
+    // Opens the panel; the callback (or null) runs once when it closes.
+    void Open(ZizavEngine::Events::ZizavAction<>* onClose);
+    void Open() { Open(nullptr); }
+    void Show();
     void Close();
+    // Key code 27 (escape) closes the open panel.
+    void OnBlockerEvent(std::int32_t code);
+    // The part type to scroll to when opened: any while no filter is set is refused, as is one
+    // the filter leaves out; 0 is always taken.
+    bool SetFocusPartType(std::int32_t partType);
+    void SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes) { filter = partTypes; }
+
+    // Scrolling, in the content's local x.
+    float GetHalfViewWidth();
+    float GetScrollMaxX() { return -GetHalfViewWidth(); }
+    float GetScrollMinX();
+    float GetScrollFraction(float x);
+    float get_ContentX();
+    float get_ContentWidth() { return contentWidth; }
+    float get_SnapTargetX() { return snapTargetX; }
+    float get_Velocity() { return velocity; }
+    bool get_IsDragging() { return dragging; }
+    float get_DragDistance() { return dragDistance; }
+    std::int32_t get_ColumnCount() { return columnPositions != nullptr ? columnPositions->Count() : 0; }
+    float GetColumnPosition(std::int32_t index) { return (*columnPositions)[index]; }
+    bool IsPointerInPanel(ZizavEngine::Vector3 screenPosition);
+    void ScrollBy(float dx, bool bounded);
+    float GetSnapTarget(float x);
+    float GetSnapTargetForContent() { return GetSnapTarget(get_ContentX()); }
+    void ScrollToColumn(ZizavEngine::Transform* column);
+    void ScrollToFraction(float fraction);
+    // Markers on the scroll bar for the slots with a new badge.
+    void UpdateIndicators();
+    void ClearBadges();
+    std::int32_t get_BadgeCount() { return badges != nullptr ? badges->Count() : 0; }
+    // The track marker of the slot, or null.
+    ZizavEngine::GameObject* GetIndicator(ZizavEngine::GameObject* slot);
     // Chooses the variant of the part type when it is unlocked: false (and the refusal sound)
     // for a locked or unknown one.
     bool SelectVariant(std::int32_t partType, std::int32_t variantIndex);
@@ -92,6 +164,9 @@ public:
     static bool IsPartTypeListed(std::int32_t partType);
     // Half the side of the square a tap must fall in to hit a slot or a button.
     static constexpr float kHitHalfSize = 0.6f;
+    // A release after a longer drag is the end of a scroll, not a tap.
+    static constexpr float kTapDragLimit = 1.5f;
+    static constexpr std::int32_t kCloseKeyCode = 27;
     DO2RUR_END
 
 private:
@@ -99,6 +174,11 @@ private:
     void ClearViews();
     void RefreshSelections();
     void HandlePointer();
+    // The drag, glide and settle of one frame.
+    void ScrollFrame(const PointerRecord& pointer, bool mayDrag);
+    bool TapMarker(const ZizavEngine::Vector3& world);
+    ZizavEngine::Vector3 WorldOf(ZizavEngine::Vector3 screenPosition);
+    static void HeardKey(System::Object* target, const KeyPressedEvent& key);
     static inline PartVariantPanel* s_Instance = nullptr;
 };
 }
