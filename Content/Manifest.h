@@ -23,6 +23,7 @@
 #include "Content/Manifest/Character.h"
 #include "Content/Manifest/CollectionDisplay.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/ContentBundles.h"
 #include "Content/Manifest/Contraption.h"
 #include "Content/Manifest/ContraptionFiles.h"
 #include "Content/Manifest/Counters.h"

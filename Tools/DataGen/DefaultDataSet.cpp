@@ -73,6 +73,7 @@
 #include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/PartsBundle.h"
+#include "Tools/DataGen/ContentBundleContent.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
@@ -973,6 +974,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeLevelPanelContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeObjectivesContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeCostDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeContentBundleDialogs(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)
@@ -1243,6 +1245,8 @@ bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char*
         succeeded = WriteVideoResource(EngineString(folder), error);
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
+    if (succeeded)
+        succeeded = WriteContentBundles(writer, EngineString(folder), error);
     return succeeded;
 }
 
