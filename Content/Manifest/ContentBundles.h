@@ -27,7 +27,7 @@ inline constexpr const char* kRetryText = "Some content could not be loaded.\nCh
 inline constexpr const char* kSkipText = "Some extra content is missing.\nYou can play on without it.";
 inline constexpr const char* kRetryButtonText = "Retry";
 inline constexpr const char* kSkipButtonText = "Play";
-inline constexpr int kDialogLineWidth = 34;
+inline constexpr int kDialogLineWidth = 32;
 // Loading either of these scenes releases the bundles whose names start with the prefix.
 inline constexpr const char* kReleaseScenes[2] = {"MainMenu", "EpisodeSelect"};
 inline constexpr const char* kReleasePrefix = "level";

@@ -6,6 +6,8 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
@@ -522,6 +524,19 @@ TEST_F(GameContentBundlesStartup, AMissingLaterBundleOffersToPlayOnAndThePlayBut
     EXPECT_NE(std::string::npos, Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(message->get_gameObject())->get_text()).find("play on"));
     EXPECT_TRUE(ContentBundleManager::get_IsChecking());
     EXPECT_FALSE(ContentBundleManager::HasBundleFile(Name(level)));
+    // The menu loaded again while the dialog is up leaves the dialog there.
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Menus::kMainMenuScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(IsAlive(dialog));
+    EXPECT_TRUE(manager->DialogShown);
     auto* button = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(dialog->get_transform()->Find(System::String::New(Names::kDialogButton))->get_gameObject());
     ASSERT_NE(nullptr, button);
     ASSERT_TRUE(s_Harness->Step([&] { button->Activate(); }));

@@ -32,7 +32,7 @@ namespace Names = Manifest::ContentBundles;
 using namespace SpriteArt;
 
 constexpr float kDialogPixelsPerUnit = 100.0f;
-constexpr float kPlateSize[2] = {8.0f, 4.4f};
+constexpr float kPlateSize[2] = {10.0f, 5.0f};
 constexpr float kButtonSize[2] = {3.0f, 1.1f};
 // In front of the menu camera, over every screen's plates and labels.
 constexpr float kDialogDepth = -3.0f;
@@ -100,7 +100,7 @@ GameObject& MakeDialog(bool retry, Material& look, const FontContent& fonts, Gam
     const uint8_t dark[4] = {22, 34, 70, 255};
     const uint8_t light[4] = {255, 255, 255, 255};
     GameObject& message = MakeContentObject(Names::kDialogMessage, &root, Vector3f(0, kPlateSize[1] * 0.12f, -0.05f), made);
-    DialogLabel(message, retry ? Names::kRetryText : Names::kSkipText, 0.16f, dark, fonts, made);
+    DialogLabel(message, retry ? Names::kRetryText : Names::kSkipText, 0.12f, dark, fonts, made);
 
     GameObject& button = MakeContentObject(Names::kDialogButton, &root, Vector3f(0, -kPlateSize[1] * 0.3f, -0.05f), made);
     const Colour plate = retry ? Rgb(230, 140, 40) : Rgb(84, 176, 92);

@@ -590,6 +590,9 @@ plat::do2rur::Iterator ContentBundleManager::ShowMissingContentDialog(bool flag)
         co_return;
     }
     Dialog = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    // The dialog is the kept manager's: a scene load before the player answers must not take
+    // it away and leave the start-up content waiting for ever.
+    ZizavEngine::Object::DontDestroyOnLoad(Dialog);
     plat::do2rur::Array<ZizavEngine::Component*>* buttons = ComponentsBelow<CallbackHolder>(Dialog);
     if (buttons != nullptr && buttons->Length() > 0)
         if (auto* button = plat::do2rur::As<CallbackHolder>((*buttons)[0]))
