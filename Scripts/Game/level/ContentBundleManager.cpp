@@ -30,7 +30,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::ContentBundles;
+namespace BundleNames = Manifest::ContentBundles;
 using StringArray = plat::do2rur::Array<System::String*>;
 
 std::string Utf8(System::String* text)
@@ -262,7 +262,7 @@ void ContentBundleManager::OnServicesReady()
 {
     StopListening(this);
     const bool offline = !(ZizavEngine::Application::get_internetReachability() != 0 && HasAssetsService());
-    if (ActiveSceneName() == Names::kStartScene)
+    if (ActiveSceneName() == BundleNames::kStartScene)
         StartCoroutine(BuildCatalog(offline));
     else
         StartCoroutine(WaitForStartScene(true));
@@ -272,7 +272,7 @@ void ContentBundleManager::OnSignInEnded()
 {
     StopListening(this);
     const bool offline = !ZizavEngine::Application::get_isEditor();
-    if (ActiveSceneName() == Names::kStartScene)
+    if (ActiveSceneName() == BundleNames::kStartScene)
         StartCoroutine(BuildCatalog(offline));
     else
         StartCoroutine(WaitForStartScene(false));
@@ -280,7 +280,7 @@ void ContentBundleManager::OnSignInEnded()
 
 plat::do2rur::Iterator ContentBundleManager::WaitForStartScene(bool flag)
 {
-    while (ActiveSceneName() != Names::kStartScene)
+    while (ActiveSceneName() != BundleNames::kStartScene)
         co_yield nullptr;
     StartCoroutine(BuildCatalog(flag ? false : !ZizavEngine::Application::get_isEditor()));
 }
@@ -300,16 +300,16 @@ plat::do2rur::Iterator ContentBundleManager::BuildCatalog(bool offline)
         if (record == nullptr)
         {
             record = plat::do2rur::New<ContentBundle>();
-            record->Ctor(entry->Name, System::String::New(Names::kVariant), entry->LoadAtStart, System::String::New(""));
+            record->Ctor(entry->Name, System::String::New(BundleNames::kVariant), entry->LoadAtStart, System::String::New(""));
         }
         record->State = ContentBundle::kChecking;
         const std::string name = Utf8(entry->Name);
-        const std::string stored = GameProgress::GetString(name + Names::kPathKeySuffix, "");
+        const std::string stored = GameProgress::GetString(name + BundleNames::kPathKeySuffix, "");
         checkList = Append(checkList, checkCount, record->get_Key());
         if (!FileExists(stored))
         {
-            GameProgress::DeleteKey(name + Names::kPathKeySuffix);
-            const std::string shippedHash = GameProgress::GetString(name + Names::kShippedHashKeySuffix, "");
+            GameProgress::DeleteKey(name + BundleNames::kPathKeySuffix);
+            const std::string shippedHash = GameProgress::GetString(name + BundleNames::kShippedHashKeySuffix, "");
             System::String* shipped = nullptr;
             TryGetStreamingAssetPath(record->get_Key(), shipped, true);
             bool known = false;
@@ -333,7 +333,7 @@ plat::do2rur::Iterator ContentBundleManager::BuildCatalog(bool offline)
         }
         else
         {
-            record->Hash = Text(GameProgress::GetString(name + Names::kDownloadedHashKeySuffix, ""));
+            record->Hash = Text(GameProgress::GetString(name + BundleNames::kDownloadedHashKeySuffix, ""));
             record->Path = Text(stored);
         }
         AddRecord(record);
@@ -433,8 +433,8 @@ void ContentBundleManager::OnBundlesDownloaded(StringArray* keys, StringArray* p
         const std::string name = Utf8(record->Name);
         const std::string path = i < Length(paths) ? Utf8((*paths)[i]) : std::string();
         LogLine("Content bundle " + name + " downloaded to " + path);
-        GameProgress::SetString(name + Names::kPathKeySuffix, path);
-        GameProgress::SetString(name + Names::kDownloadedHashKeySuffix, ComputeFileMd5(path));
+        GameProgress::SetString(name + BundleNames::kPathKeySuffix, path);
+        GameProgress::SetString(name + BundleNames::kDownloadedHashKeySuffix, ComputeFileMd5(path));
         record->Path = Text(path);
         record->State = ContentBundle::kReady;
     }
@@ -554,8 +554,8 @@ plat::do2rur::Iterator ContentBundleManager::LoadBundleRoutine(System::String* n
     }
     record->State = ContentBundle::kLoading;
     std::string url = Utf8(record->Path);
-    if (!url.starts_with(Names::kFileScheme) && !url.starts_with(Names::kRemoteScheme))
-        url = Names::kFileScheme + url;
+    if (!url.starts_with(BundleNames::kFileScheme) && !url.starts_with(BundleNames::kRemoteScheme))
+        url = BundleNames::kFileScheme + url;
     auto* request = plat::do2rur::New<ZizavEngine::WWW>(Text(url));
     co_yield request;
     ZizavEngine::AssetBundle* bundle = nullptr;
@@ -581,11 +581,11 @@ plat::do2rur::Iterator ContentBundleManager::ShowMissingContentDialog(bool flag)
     if (DialogShown)
         co_return;
     auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Resources::Load(System::String::New(flag ? Names::kRetryDialogResource : Names::kSkipDialogResource)));
+        ZizavEngine::Resources::Load(System::String::New(flag ? BundleNames::kRetryDialogResource : BundleNames::kSkipDialogResource)));
     if (!IsAlive(prefab))
     {
         // With no dialog to ask, the game goes on without the content.
-        ZizavEngine::Debug::LogWarning(Text(std::string("Missing-content dialog not found: ") + (flag ? Names::kRetryDialogResource : Names::kSkipDialogResource)));
+        ZizavEngine::Debug::LogWarning(Text(std::string("Missing-content dialog not found: ") + (flag ? BundleNames::kRetryDialogResource : BundleNames::kSkipDialogResource)));
         OnSkipMissingContent();
         co_return;
     }
@@ -606,7 +606,7 @@ plat::do2rur::Iterator ContentBundleManager::ShowMissingContentDialog(bool flag)
     SetRenderersEnabled(Dialog, true);
     plat::do2rur::Array<ZizavEngine::Component*>* texts = ComponentsBelow<ZizavEngine::TextMesh>(Dialog);
     for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
-        Localization::FormatTextMesh(plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]), Names::kDialogLineWidth, !Localization::IsAsianLanguage());
+        Localization::FormatTextMesh(plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]), BundleNames::kDialogLineWidth, !Localization::IsAsianLanguage());
     DialogShown = true;
 }
 
@@ -639,7 +639,7 @@ void ContentBundleManager::RevalidateStoredBundles()
             continue;
         const std::string name = Utf8(entry->Name);
         LogLine("Revalidating content bundle <" + name + ">");
-        const std::string stored = GameProgress::GetString(name + Names::kPathKeySuffix, "");
+        const std::string stored = GameProgress::GetString(name + BundleNames::kPathKeySuffix, "");
         const std::filesystem::path file = base / stored;
         if (stored.empty() || !FileExists(file.string()))
         {
@@ -649,13 +649,13 @@ void ContentBundleManager::RevalidateStoredBundles()
         std::error_code error;
         std::filesystem::remove(file, error);
         LogLine("Removed the stored download " + file.string());
-        for (const char* suffix : {Names::kPathKeySuffix, Names::kDownloadedHashKeySuffix, Names::kShippedHashKeySuffix})
+        for (const char* suffix : {BundleNames::kPathKeySuffix, BundleNames::kDownloadedHashKeySuffix, BundleNames::kShippedHashKeySuffix})
             GameProgress::DeleteKey(name + suffix);
         ContentBundle* record = Find(entry->Name);
         if (record == nullptr)
         {
             record = plat::do2rur::New<ContentBundle>();
-            record->Ctor(entry->Name, System::String::New(Names::kVariant), entry->LoadAtStart, System::String::New(""));
+            record->Ctor(entry->Name, System::String::New(BundleNames::kVariant), entry->LoadAtStart, System::String::New(""));
             AddRecord(record);
         }
         System::String* shipped = nullptr;
@@ -669,9 +669,9 @@ void ContentBundleManager::RevalidateStoredBundles()
         record->Path = shipped;
         record->Hash = Text(hash);
         record->State = ContentBundle::kReady;
-        GameProgress::SetString(name + Names::kPathKeySuffix, Utf8(shipped));
-        GameProgress::SetString(name + Names::kDownloadedHashKeySuffix, hash);
-        GameProgress::SetString(name + Names::kShippedHashKeySuffix, hash);
+        GameProgress::SetString(name + BundleNames::kPathKeySuffix, Utf8(shipped));
+        GameProgress::SetString(name + BundleNames::kDownloadedHashKeySuffix, hash);
+        GameProgress::SetString(name + BundleNames::kShippedHashKeySuffix, hash);
         LogLine("Content bundle " + name + " is the shipped copy again, " + hash);
     }
 }
@@ -679,13 +679,13 @@ void ContentBundleManager::RevalidateStoredBundles()
 void ContentBundleManager::OnGameEvent(System::Object*, const SceneLoadingEvent& event)
 {
     const std::string scene = Utf8(event.sceneName);
-    if (scene != Names::kReleaseScenes[0] && scene != Names::kReleaseScenes[1])
+    if (scene != BundleNames::kReleaseScenes[0] && scene != BundleNames::kReleaseScenes[1])
         return;
     ContentBundleManager* manager = s_Instance;
     if (!IsAlive(manager) || manager->Entries == nullptr)
         return;
     for (std::int32_t i = 0; i < manager->Entries->Length(); ++i)
-        if (ContentEntry* entry = (*manager->Entries)[i]; entry != nullptr && Utf8(entry->Name).starts_with(Names::kReleasePrefix))
+        if (ContentEntry* entry = (*manager->Entries)[i]; entry != nullptr && Utf8(entry->Name).starts_with(BundleNames::kReleasePrefix))
             UnloadBundle(entry->Name, true);
 }
 
@@ -802,8 +802,8 @@ bool ContentBundleManager::TryGetStreamingAssetPath(System::String* key, System:
         path = System::String::New("");
         return false;
     }
-    const std::string file = Utf8(ZizavEngine::Application::get_streamingAssetsPath()) + "/" + Names::kStreamingPrefix + Utf8(key);
-    path = Text(filePath ? file : Names::kFileScheme + file);
+    const std::string file = Utf8(ZizavEngine::Application::get_streamingAssetsPath()) + "/" + BundleNames::kStreamingPrefix + Utf8(key);
+    path = Text(filePath ? file : BundleNames::kFileScheme + file);
     return true;
 }
 
@@ -817,8 +817,8 @@ ZizavEngine::AssetBundle* ContentBundleManager::Get(System::String* sourceName)
     if (record != nullptr && record->State == ContentBundle::kLoading)
         return nullptr;
     std::string file = record != nullptr ? Utf8(record->Path) : std::string();
-    if (file.starts_with(Names::kFileScheme))
-        file = file.substr(std::char_traits<char>::length(Names::kFileScheme));
+    if (file.starts_with(BundleNames::kFileScheme))
+        file = file.substr(std::char_traits<char>::length(BundleNames::kFileScheme));
     if (file.empty())
         file = DataFolderFile(sourceName);
     if (!FileExists(file))
@@ -829,7 +829,7 @@ ZizavEngine::AssetBundle* ContentBundleManager::Get(System::String* sourceName)
     if (record == nullptr)
     {
         record = plat::do2rur::New<ContentBundle>();
-        record->Ctor(sourceName, System::String::New(Names::kVariant), false, Text(file));
+        record->Ctor(sourceName, System::String::New(BundleNames::kVariant), false, Text(file));
         AddRecord(record);
     }
     record->Bundle = bundle;
