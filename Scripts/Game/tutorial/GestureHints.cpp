@@ -51,7 +51,7 @@ void GestureHints::Start()
     GameObject* marker = HintInstanceOf(markerPrefab);
     if (marker != nullptr)
         marker->SetActive(false);
-    hand = plat::do2rur::New<PointerHand>(HintInstanceOf(handPrefab), marker);
+    hand = plat::do2rur::New<HintHand>(HintInstanceOf(handPrefab), marker);
     hand->SetVisible(false);
     EventChannel<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
     EventChannel<PartCellEvent>::AddListener(this, &GestureHints::OnPartPlaced);
@@ -118,7 +118,7 @@ void GestureHints::Update()
         if (idleTime >= kIdleSeconds)
         {
             running = partHint;
-            running->Reset();
+            running->Restart();
             hintState = kHintPart;
             hintShowing = true;
         }
@@ -130,7 +130,7 @@ void GestureHints::Update()
     if (running->get_IsFinished())
     {
         if (hintState == kHintPart || hintState == kHintTarget)
-            running->Reset();
+            running->Restart();
         else
         {
             hintShowing = false;
@@ -149,14 +149,14 @@ void GestureHints::StartHintAt(ZizavEngine::Transform* target)
         if (marker != nullptr)
             marker->SetActive(false);
         GameObject* pointer = IsAlive(handPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(handPrefab)) : nullptr;
-        hand = plat::do2rur::New<PointerHand>(pointer, marker);
+        hand = plat::do2rur::New<HintHand>(pointer, marker);
     }
     const ZizavEngine::Vector3 at = target->get_position();
     auto* path = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
     (*path)[0] = ZizavEngine::Vector3 {at.x, at.y - 6.0f, at.z - 1.0f};
     (*path)[1] = ZizavEngine::Vector3 {at.x, at.y, at.z - 1.0f};
     running = BuildTapGesture(hand, path, 0.1f, 1.0f);
-    running->Reset();
+    running->Restart();
     hintState = kHintTarget;
     hintShowing = true;
 }
@@ -197,7 +197,7 @@ plat::do2rur::Iterator GestureHints::ShowPlayHint()
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
     if (LevelGameState() != kStateRunning)
         co_return;
-    playHint = plat::do2rur::New<TimedQueue>(hand);
+    playHint = plat::do2rur::New<ChildList>(hand);
     GameObject* target = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
     if (!IsAlive(target))
         co_return;
@@ -214,7 +214,7 @@ plat::do2rur::Iterator GestureHints::ShowPlayHint()
     playHint->Add(plat::do2rur::New<WaitStep>(0.75f));
     playHint->Add(plat::do2rur::New<HideStep>());
     running = playHint;
-    running->Reset();
+    running->Restart();
     hintState = kHintPlay;
     hintShowing = true;
 }

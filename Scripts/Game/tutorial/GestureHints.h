@@ -11,8 +11,8 @@
 // event hides the hand; some keep a hint from showing again.
 namespace Cobblecart
 {
-class TimedQueue;
-class PointerHand;
+class ChildList;
+class HintHand;
 struct GameStateChangedEvent;
 struct PartCellEvent;
 
@@ -35,10 +35,10 @@ class GestureHints : public CachedBehaviour
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, PointerHand*, hand)
-    DO2RUR_FIELD(Public, TimedQueue*, playHint)
-    DO2RUR_FIELD(Public, TimedQueue*, partHint)
-    DO2RUR_FIELD(Public, TimedQueue*, running)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, playHint)
+    DO2RUR_FIELD(Public, ChildList*, partHint)
+    DO2RUR_FIELD(Public, ChildList*, running)
     DO2RUR_FIELD(Public, std::int32_t, hintState)
     DO2RUR_FIELD(Public, bool, hintShowing)
     // The first level's guided tutorial has the hand to itself.

@@ -54,7 +54,7 @@ void GuidedTutorial::Start()
     GameObject* marker = TutorialInstanceOf(markerPrefab);
     if (marker != nullptr)
         marker->SetActive(false);
-    hand = plat::do2rur::New<PointerHand>(TutorialInstanceOf(handPrefab), marker);
+    hand = plat::do2rur::New<HintHand>(TutorialInstanceOf(handPrefab), marker);
     s_Current = this;
     EventChannel<TutorialEvent>::AddListener(this, &GuidedTutorial::OnTutorialEvent);
     EventChannel<GameStateChangedEvent>::AddListener(this, &GuidedTutorial::OnGameStateChanged);
@@ -83,7 +83,7 @@ void GuidedTutorial::OnDestroy()
     }
 }
 
-TimedQueue* GuidedTutorial::BuildSequence(const char* targetName)
+ChildList* GuidedTutorial::BuildSequence(const char* targetName)
 {
     GameObject* target = GameObject::Find(System::String::New(targetName));
     if (!IsAlive(target))
@@ -160,7 +160,7 @@ void GuidedTutorial::SetStage(std::int32_t value)
     if (value == 2 || value == 3)
     {
         current = value == 3 ? secondSequence : firstSequence;
-        current->Reset();
+        current->Restart();
         playing = true;
     }
 }
@@ -203,7 +203,7 @@ void GuidedTutorial::Update()
     if (stopWhenFinished && current != nullptr && current->get_IsFinished())
         playing = false;
     else if (playing && current != nullptr && current->get_IsFinished())
-        current->Reset();
+        current->Restart();
     if (!playing && hand != nullptr)
         hand->SetVisible(false);
 }

@@ -11,8 +11,8 @@
 // An introduction card comes first on the very first start.
 namespace Cobblecart
 {
-class TimedQueue;
-class PointerHand;
+class ChildList;
+class HintHand;
 struct GameStateChangedEvent;
 struct PartCellEvent;
 struct PartPositionEvent;
@@ -34,10 +34,10 @@ class GuidedTutorial : public CachedBehaviour
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, PointerHand*, hand)
-    DO2RUR_FIELD(Public, TimedQueue*, firstSequence)
-    DO2RUR_FIELD(Public, TimedQueue*, secondSequence)
-    DO2RUR_FIELD(Public, TimedQueue*, current)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, firstSequence)
+    DO2RUR_FIELD(Public, ChildList*, secondSequence)
+    DO2RUR_FIELD(Public, ChildList*, current)
     // 0 not started, 2 first sequence, 3 second sequence, 4 finished.
     DO2RUR_FIELD(Public, std::int32_t, stage)
     DO2RUR_FIELD(Public, bool, playing)
@@ -70,7 +70,7 @@ public:
     DO2RUR_END
 
 private:
-    TimedQueue* BuildSequence(const char* targetName);
+    ChildList* BuildSequence(const char* targetName);
     void BuildSequences();
     bool IsPlayEntered() { return enteredPlay; }
     bool IsReadyToStart() { return enteredPlay && introSeen; }

@@ -14,14 +14,14 @@ using ZizavEngine::Vector3;
 
 namespace
 {
-ZizavEngine::GameObject* RequireHintHand(PointerHand* owner)
+ZizavEngine::GameObject* RequireHintHand(HintHand* owner)
 {
     if (owner == nullptr || !IsAlive(owner->hand))
         plat::do2rur::RaiseNullReference();
     return owner->hand;
 }
 
-void ScaleHintHand(PointerHand* owner, float factor)
+void ScaleHintHand(HintHand* owner, float factor)
 {
     RequireHintHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
 }
@@ -32,7 +32,7 @@ float HintFrameTime()
 }
 }
 
-void PointerHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
+void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
 {
     hand = handObject;
     tapMarker = marker;
@@ -40,12 +40,12 @@ void PointerHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObj
         hand->get_transform()->set_localScale(Vector3 {0.0f, 0.0f, 0.0f} * kReleasedScale);
 }
 
-void PointerHand::SetPosition(Vector3 position)
+void HintHand::SetPosition(Vector3 position)
 {
     RequireHintHand(this)->get_transform()->set_position(position);
 }
 
-void PointerHand::SetVisible(bool visible)
+void HintHand::SetVisible(bool visible)
 {
     if (IsAlive(hand))
         hand->SetActive(visible);
@@ -53,7 +53,7 @@ void PointerHand::SetVisible(bool visible)
         tapMarker->SetActive(false);
 }
 
-void PointerHand::Press()
+void HintHand::Press()
 {
     markerShown = true;
     markerTime = 0.0f;
@@ -67,12 +67,12 @@ void PointerHand::Press()
         pressed->Invoke();
 }
 
-void PointerHand::Release()
+void HintHand::Release()
 {
     ScaleHintHand(this, kReleasedScale);
 }
 
-void PointerHand::Tick()
+void HintHand::Tick()
 {
     markerTime += HintFrameTime();
     if (markerTime >= kMarkerSeconds && markerShown)
@@ -143,13 +143,13 @@ void HideStep::Start()
     done = true;
 }
 
-void TimedQueue::Ctor(PointerHand* owner)
+void ChildList::Ctor(HintHand* owner)
 {
     hand = owner;
     steps = plat::do2rur::New<System::Collections::Generic::List<HintStep*>>();
 }
 
-void TimedQueue::Add(HintStep* step)
+void ChildList::Add(HintStep* step)
 {
     if (step == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -157,7 +157,7 @@ void TimedQueue::Add(HintStep* step)
     steps->Add(step);
 }
 
-void TimedQueue::Reset()
+void ChildList::Restart()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -168,7 +168,7 @@ void TimedQueue::Reset()
         (*steps)[0]->Start();
 }
 
-void TimedQueue::Update()
+void ChildList::Update()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -203,9 +203,9 @@ Vector3 PathSpline::Evaluate(plat::do2rur::Array<Vector3>* points, float t)
     return Vector3 {CameraPath::CatmullRom(p0.x, p1.x, p2.x, p3.x, u), CameraPath::CatmullRom(p0.y, p1.y, p2.y, p3.y, u), CameraPath::CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
 }
 
-TimedQueue* BuildTapGesture(PointerHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
+ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
 {
-    auto* list = plat::do2rur::New<TimedQueue>(hand);
+    auto* list = plat::do2rur::New<ChildList>(hand);
     list->Add(plat::do2rur::New<WaitStep>(firstWait));
     list->Add(plat::do2rur::New<PathStep>(path, glide));
     list->Add(plat::do2rur::New<PressStep>());

@@ -17,20 +17,22 @@ class GameObject;
 
 namespace Cobblecart
 {
-class PointerHand : public System::Object
+class HintHand : public System::Object
 {
-    DO2RUR_CLASS(PointerHand, System::Object)
+    DO2RUR_CLASS(HintHand, System::Object)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hand)
     // Where the hand pressed; may be absent.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tapMarker)
     DO2RUR_FIELD(Public, float, markerTime)
     DO2RUR_FIELD(Public, bool, markerShown)
-    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, pressed)
+    // Raised on every press.
+    using PressedHandler = ZizavEngine::Events::ZizavAction<>;
+    DO2RUR_FIELD(Public, PressedHandler*, pressed)
 
     // The hand starts scaled to nothing: it shows from its first release on.
     void Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker);
-    void SetPressedCallback(ZizavEngine::Events::ZizavAction<>* handler) { pressed = handler; }
+    void SetPressedCallback(PressedHandler* handler) { pressed = handler; }
     void SetPosition(ZizavEngine::Vector3 position);
     void SetVisible(bool visible);
     void Press();
@@ -47,13 +49,13 @@ class HintStep : public System::Object
 {
     DO2RUR_CLASS(HintStep, System::Object)
 public:
-    DO2RUR_FIELD(Public, PointerHand*, hand)
+    DO2RUR_FIELD(Public, HintHand*, hand)
     DO2RUR_FIELD(Public, bool, done)
 
     virtual void Start() {}
     virtual void Update() {}
     virtual bool get_IsDone() { return done; }
-    void set_Hand(PointerHand* value) { hand = value; }
+    void set_Hand(HintHand* value) { hand = value; }
     DO2RUR_END
 };
 
@@ -108,19 +110,19 @@ public:
 };
 
 // The steps of one gesture, played in order on one hand.
-class TimedQueue : public System::Object
+class ChildList : public System::Object
 {
-    DO2RUR_CLASS(TimedQueue, System::Object)
+    DO2RUR_CLASS(ChildList, System::Object)
 public:
-    DO2RUR_FIELD(Public, PointerHand*, hand)
+    DO2RUR_FIELD(Public, HintHand*, hand)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<HintStep*>*, steps)
     DO2RUR_FIELD(Public, std::int32_t, current)
     DO2RUR_FIELD(Public, bool, finished)
 
-    void Ctor(PointerHand* owner);
+    void Ctor(HintHand* owner);
     // A missing step is a null reference; nothing is appended then.
     void Add(HintStep* step);
-    void Reset();
+    void Restart();
     // Once a frame: the current step, the next one started when it is done; the hand's tick.
     void Update();
     bool get_IsFinished() { return finished; }
@@ -137,5 +139,5 @@ public:
 
 // The gesture the tutorials and the menu play toward a target: a path of the given points, a
 // wait, the glide, a press, a wait, a release, a wait and the hand hidden.
-TimedQueue* BuildTapGesture(PointerHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
+ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
 }

@@ -60,7 +60,7 @@ void MenuHint::Show()
         if (marker != nullptr)
             marker->SetActive(false);
         GameObject* pointer = IsAlive(handPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(handPrefab)) : nullptr;
-        hand = plat::do2rur::New<PointerHand>(pointer, marker);
+        hand = plat::do2rur::New<HintHand>(pointer, marker);
         const Vector3 at = target->get_position();
         auto* path = plat::do2rur::NewArray<Vector3>(2);
         (*path)[0] = Vector3 {at.x, at.y - 21.0f, at.z - 1.0f};
@@ -73,7 +73,7 @@ void MenuHint::Show()
 
 plat::do2rur::Iterator MenuHint::Repeat(std::int32_t run)
 {
-    sequence->Reset();
+    sequence->Restart();
     while (showing && run == runNumber)
     {
         co_yield nullptr;
@@ -81,7 +81,7 @@ plat::do2rur::Iterator MenuHint::Repeat(std::int32_t run)
             break;
         sequence->Update();
         if (sequence->get_IsFinished())
-            sequence->Reset();
+            sequence->Restart();
     }
 }
 }

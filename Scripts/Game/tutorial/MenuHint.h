@@ -9,8 +9,8 @@
 // glides up to the play button and taps it, over and over, with the button's glow behind it.
 namespace Cobblecart
 {
-class TimedQueue;
-class PointerHand;
+class ChildList;
+class HintHand;
 
 class MenuHint : public ZizavEngine::NuboBehaviour
 {
@@ -21,8 +21,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintTarget)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, PointerHand*, hand)
-    DO2RUR_FIELD(Public, TimedQueue*, sequence)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, sequence)
     DO2RUR_FIELD(Public, bool, targetMarked)
     DO2RUR_FIELD(Public, bool, showing)
     // Each show's run has its number; an older run still waiting ends.

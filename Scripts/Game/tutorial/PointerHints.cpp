@@ -63,7 +63,7 @@ void PointerHints::Start()
     ZizavEngine::GameObject* mark = HintInstance(markPrefab);
     if (IsAlive(mark))
         mark->SetActive(false);
-    hand = plat::do2rur::New<PointerHand>(handObject, mark);
+    hand = plat::do2rur::New<HintHand>(handObject, mark);
     SetVisible(false);
 }
 
@@ -77,7 +77,7 @@ void PointerHints::SetVisible(bool value)
 void PointerHints::Begin(ZizavEngine::Vector3 target, float depth)
 {
     steps = BuildSteps(target, depth);
-    steps->Reset();
+    steps->Restart();
     SetVisible(true);
 }
 
@@ -125,10 +125,10 @@ void PointerHints::Update()
         return;
     steps->Update();
     if (steps->get_IsFinished())
-        steps->Reset();
+        steps->Restart();
 }
 
-TimedQueue* PointerHints::BuildSteps(ZizavEngine::Vector3 target, float depth)
+ChildList* PointerHints::BuildSteps(ZizavEngine::Vector3 target, float depth)
 {
     auto* path = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
     (*path)[0] = ZizavEngine::Vector3 {target.x, target.y - depth, target.z - 1.0f};
