@@ -1,6 +1,8 @@
 #include "Scripts/Game/tutorial/TutorialScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/air/CanopyPart.h"
 #include "Scripts/Game/air/WindArea.h"
 #include "Scripts/Game/common/AtlasQuad.h"
