@@ -19,6 +19,8 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 
@@ -235,5 +237,38 @@ TEST_F(GameAdRewardStartup, APanelGivesOnlyARewardTheLevelOffersAndNothingWithou
     for (ZizavEngine::GameObject* marker : {panel->rewardAMarker, panel->rewardBMarker, panel->rewardCMarker})
         EXPECT_TRUE(marker->get_activeSelf());
     Remove(panel);
+}
+
+// In one language the title is set smaller as the panel wakes; in the others it keeps its size.
+TEST_F(GameAdRewardStartup, TheTitleIsSmallerInItsOneLanguage)
+{
+    ASSERT_NE(nullptr, Build({}));
+    for (const char* language : {Manifest::AdReward::kSmallTitleLanguage, "en"})
+    {
+        SCOPED_TRACE(language);
+        ZizavEngine::TextMesh* title = nullptr;
+        ZizavEngine::GameObject* holder = nullptr;
+        System::String* before = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+            ASSERT_NE(nullptr, localization);
+            before = localization->get_CurrentLanguage();
+            localization->SetLanguage(System::String::New(language));
+            holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AdRewardByHand"));
+            holder->SetActive(false);
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::AdReward::kTitle));
+            child->get_transform()->SetParent(holder->get_transform(), false);
+            title = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(child);
+            title->set_characterSize(1.0f);
+            Cobblecart::AddComponentTo<AdRewardPanel>(holder);
+            holder->SetActive(true);
+        }));
+        EXPECT_FLOAT_EQ(std::string(language) == Manifest::AdReward::kSmallTitleLanguage ? Manifest::AdReward::kSmallTitleSize : 1.0f, title->get_characterSize());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::Localization::get_Instance()->SetLanguage(before);
+            ZizavEngine::Object::Destroy(holder);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
 }
 }
