@@ -28,8 +28,6 @@
 #include <string>
 #include <vector>
 
-using namespace MachineTesting;
-
 namespace
 {
 using Cobblecart::AdPlacements;
@@ -50,7 +48,7 @@ std::array<int, 3> Counters()
     return {GameProgress::GetCounterA(), GameProgress::GetCounterB(), GameProgress::GetCounterC()};
 }
 
-class GameAdRewardStartup : public MachineStartup
+class GameAdRewardStartup : public MachineTesting::MachineStartup
 {
 protected:
     void SetUp() override

@@ -20,15 +20,15 @@
 namespace
 {
 namespace AdNames = Manifest::AdReward;
-using namespace SpriteArt;
 
 constexpr float kMarkerPixelsPerUnit = 100.0f;
 constexpr float kMarkerSize = 1.2f;
 constexpr int kRewardOrder = 40;
 
 // The three rewards on a shaded disc: a gear (A), a lightning bolt (B) and a star (C).
-Canvas MarkerPicture(int reward)
+SpriteArt::Canvas MarkerPicture(int reward)
 {
+    using namespace SpriteArt;
     const float size = kMarkerSize;
     Canvas c(int(size * kMarkerPixelsPerUnit), size);
     const float m = size * 0.5f;

@@ -29,7 +29,6 @@
 namespace
 {
 namespace Names = Manifest::ContentBundles;
-using namespace SpriteArt;
 
 constexpr float kDialogPixelsPerUnit = 100.0f;
 constexpr float kPlateSize[2] = {10.0f, 5.0f};
@@ -40,8 +39,9 @@ constexpr int kDialogOrder = 60;
 constexpr uint32_t kBundleBlockSize = 64 * 1024;
 
 // A deep blue plate with a bevelled gold rim and a lighter panel for the message.
-Canvas DialogPlatePicture()
+SpriteArt::Canvas DialogPlatePicture()
 {
+    using namespace SpriteArt;
     const float w = kPlateSize[0], h = kPlateSize[1];
     Canvas c(int(w * kDialogPixelsPerUnit), int(h * kDialogPixelsPerUnit), w, h);
     Style plate;
@@ -63,8 +63,9 @@ Canvas DialogPlatePicture()
 }
 
 // The retry button's mark, a circling arrow; the play button's, a triangle.
-Shape ButtonMark(bool retry)
+SpriteArt::Shape ButtonMark(bool retry)
 {
+    using namespace SpriteArt;
     const float w = kButtonSize[0], h = kButtonSize[1];
     const float x = w * 0.2f, y = h * 0.5f;
     if (!retry)
@@ -94,6 +95,7 @@ void DialogLabel(GameObject& holder, const char* text, float size, const uint8_t
 
 GameObject& MakeDialog(bool retry, Material& look, const FontContent& fonts, GameLevelContent& made)
 {
+    using namespace SpriteArt;
     const char* name = retry ? "RetryContentDialog" : "SkipContentDialog";
     GameObject& root = MakeContentObject(name, nullptr, Vector3f(0, 0, kDialogDepth), made);
     AttachContentPicture(root, name, DialogPlatePicture(), kDialogPixelsPerUnit, look, made).SetSortingOrder(kDialogOrder);
@@ -118,8 +120,9 @@ GameObject& MakeDialog(bool retry, Material& look, const FontContent& fonts, Gam
 }
 
 // The menu art: a red ribbon banner with gold stars; the level art: a wooden signpost.
-Canvas BundlePicture(int index)
+SpriteArt::Canvas BundlePicture(int index)
 {
+    using namespace SpriteArt;
     const int pw = Names::kPictureSizes[index][0], ph = Names::kPictureSizes[index][1];
     const float w = float(pw) / 64.0f, h = float(ph) / 64.0f;
     Canvas c(pw, ph, w, h);
@@ -155,6 +158,7 @@ Canvas BundlePicture(int index)
 
 bool WriteBundle(PersistentManager& writer, int index, const EngineString& folder, EngineString* error)
 {
+    using namespace SpriteArt;
     const std::string name = Names::kEntryNames[index];
     const std::string node = "CAB-" + name;
     // The player opens the bundle's file under this path.
