@@ -5,6 +5,7 @@
 // (Content/Manifest/<Area>.h, namespace Manifest::<Area>), so that code includes only the areas
 // it names and a new name rebuilds only their users.
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/AdReward.h"
 #include "Content/Manifest/Air.h"
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/AnalyticsEvents.h"
@@ -23,6 +24,7 @@
 #include "Content/Manifest/Character.h"
 #include "Content/Manifest/CollectionDisplay.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/ContentBundles.h"
 #include "Content/Manifest/Contraption.h"
 #include "Content/Manifest/ContraptionFiles.h"
 #include "Content/Manifest/Counters.h"

@@ -16,7 +16,8 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
-#include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/level/ContentBundleManager.h"
+#include "Scripts/Game/level/AdRewardPanel.h"
 #include "Scripts/Game/level/ContentTextureSetter.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
@@ -135,7 +136,18 @@ DO2RUR_DEFINE(Cobblecart::TypeTenPart, "Cobblecart.dll", "Cobblecart", "TypeTenP
 DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9")
 DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
 DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
-DO2RUR_DEFINE(Cobblecart::AssetBundleCache, "Cobblecart.dll", "Cobblecart", "AssetBundleCache")
+DO2RUR_DEFINE(Cobblecart::ContentBundleManager, "Cobblecart.dll", "Cobblecart", "ContentBundleManager")
+DO2RUR_DEFINE(Cobblecart::AdRewardPanel, "Cobblecart.dll", "Cobblecart", "AdRewardPanel")
+DO2RUR_DEFINE(Cobblecart::ContentEntry, "Cobblecart.dll", "Cobblecart", "ContentEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::ContentBundle, "Cobblecart.dll", "Cobblecart", "ContentBundle")
+DO2RUR_DEFINE(Cobblecart::ContentProgress, "Cobblecart.dll", "Cobblecart", "ContentProgress")
+// The progress listeners' callback type.
+template<>
+void Cobblecart::ContentBundleManager::ProgressCallback::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::ContentBundleManager::ProgressCallback> b(builder, "Cobblecart.dll", "Cobblecart", "ContentBundleManager/ProgressChanged");
+    b.Finish();
+}
 DO2RUR_DEFINE(Cobblecart::ContentTextureSetter, "Cobblecart.dll", "Cobblecart", "ContentTextureSetter")
 DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
 DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
@@ -256,7 +268,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
-    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetBundleCache>().Reg<ContentTextureSetter>();
+    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);

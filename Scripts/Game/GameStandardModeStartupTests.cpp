@@ -163,6 +163,8 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
         Cobblecart::AdPlacements::set_Service(&service);
         // The hint stays out of the way of the offer.
         mode->suppressHints = true;
+        // The ad-reward screen the offer opens stays up while it has a reward to give.
+        m_Level->rewardOfferedA = true;
     }));
     // Without a picture of the first content placement the fifth return offers nothing.
     ASSERT_TRUE(ReturnToBuilding(5));
@@ -176,6 +178,7 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
         EXPECT_EQ(nullptr, Cobblecart::AdPlacements::Content1());
         EXPECT_TRUE(placement->onContent(Cobblecart::AdPlacements::kContent[0], "image/png", picture));
         EXPECT_NE(nullptr, Cobblecart::AdPlacements::Content1());
+        Cobblecart::AdPlacements::SetImageAd(Cobblecart::AdPlacements::kContent[0], Cobblecart::AdPlacements::Content1());
     }));
     // The tenth and fifteenth returns: two offers by default, the third refused.
     const int expectedShown[] = {1, 2, 2};
@@ -206,6 +209,7 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_EQ(3, GameProgress::GetInt(Keys::kOfferShownKey, 0));
         Cobblecart::GameDataTable::Clear();
+        Cobblecart::AdPlacements::SetImageAd("", nullptr);
         Cobblecart::AdPlacements::set_Service(nullptr);
         m_Level->SetGameState(Cobblecart::kStateBuilding);
     }));

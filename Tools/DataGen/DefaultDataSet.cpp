@@ -73,6 +73,8 @@
 #include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/PartsBundle.h"
+#include "Tools/DataGen/ContentBundleContent.h"
+#include "Tools/DataGen/AdRewardContent.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
@@ -981,6 +983,8 @@ void AddGameLevel(DataSetWriting& d)
     MakeItemButtonContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakePageBookContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeSiblingRewardContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeContentBundleDialogs(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeAdRewardContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)
@@ -1251,6 +1255,8 @@ bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char*
         succeeded = WriteVideoResource(EngineString(folder), error);
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
+    if (succeeded)
+        succeeded = WriteContentBundles(writer, EngineString(folder), error);
     return succeeded;
 }
 

@@ -47,6 +47,9 @@
 #include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/level/RatePrompt.h"
 #include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/level/ContentBundleManager.h"
+#include "Tools/DataGen/ContentBundleContent.h"
+#include "Content/Manifest/ContentBundles.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -701,6 +704,7 @@ void MenuMakeBoot(MenuBuilder& b)
     emblem.SetActive(false);
     b.Attach<Cobblecart::BootLoader>(b.Make(Manifest::Boot::kLoaderObject, Vector3f(0, 0, 0), nullptr)).firstPrefab = MenuWrap(emblem);
     b.Attach<Cobblecart::RatePrompt>(b.Make(Manifest::RatePrompt::kObject, Vector3f(0, 0, 0), nullptr));
+    FillContentBundleManager(b.Attach<Cobblecart::ContentBundleManager>(b.Make(Manifest::ContentBundles::kManagerObject, Vector3f(0, 0, 0), nullptr)));
     MenuShopAuthoring shop(b);
     MakeShopBootContent(shop);
 }

@@ -94,6 +94,24 @@ public:
             if (failed != nullptr)
                 failed(target);
         }
+        // The same download telling which names failed (two lists, a code and a message) and how
+        // far it got (the files in so far, the names asked for, two progress values); and the
+        // service's hash of each named asset (lower-case hex MD5). A loader without them fails.
+        using AssetsFailed = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* moreNames,
+            std::int32_t code, System::String* message);
+        using AssetsProgress = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* resultNames, plat::do2rur::Array<System::String*>* resultPaths,
+            plat::do2rur::Array<System::String*>* names, double progress, double progress2);
+        using MetadataLoaded = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* hashes);
+        virtual void LoadAssets(plat::do2rur::Array<System::String*>* names, System::Object* target, FilesLoaded, AssetsFailed failed, AssetsProgress)
+        {
+            if (failed != nullptr)
+                failed(target, names, nullptr, -1, nullptr);
+        }
+        virtual void LoadMetadata(plat::do2rur::Array<System::String*>* names, System::Object* target, MetadataLoaded, AssetsFailed failed)
+        {
+            if (failed != nullptr)
+                failed(target, names, nullptr, -1, nullptr);
+        }
     };
     using ReadyHandler = void (*)(System::Object* target);
 
