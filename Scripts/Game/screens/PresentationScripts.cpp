@@ -68,6 +68,7 @@
 #include "Scripts/Game/ui/CountdownLabel.h"
 #include "Scripts/Game/ui/InventoryItemButton.h"
 #include "Scripts/Game/ui/ItemInfoDialog.h"
+#include "Scripts/Game/screens/SceneTools.h"
 
 DO2RUR_DEFINE(Cobblecart::WebViewChangedHandler, "Cobblecart.dll", "Cobblecart", "WebViewBridge/ChangedHandler")
 DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebViewBridge")
@@ -186,6 +187,13 @@ DO2RUR_DEFINE(Cobblecart::AdBanner, "Cobblecart.dll", "Cobblecart", "AdBanner")
 DO2RUR_DEFINE(Cobblecart::CountdownLabel, "Cobblecart.dll", "Cobblecart", "CountdownLabel")
 DO2RUR_DEFINE(Cobblecart::InventoryItemButton, "Cobblecart.dll", "Cobblecart", "InventoryItemButton")
 DO2RUR_DEFINE(Cobblecart::ItemInfoDialog, "Cobblecart.dll", "Cobblecart", "ItemInfoDialog")
+DO2RUR_DEFINE(Cobblecart::FeedbackPlayer, "Cobblecart.dll", "Cobblecart", "FeedbackPlayer")
+DO2RUR_DEFINE(Cobblecart::SequenceItem, "Cobblecart.dll", "Cobblecart", "SequenceItem")
+DO2RUR_DEFINE(Cobblecart::SequenceFrame, "Cobblecart.dll", "Cobblecart", "SequenceFrame")
+DO2RUR_DEFINE(Cobblecart::FrameSequencer, "Cobblecart.dll", "Cobblecart", "FrameSequencer")
+DO2RUR_DEFINE(Cobblecart::ChildTemplateCloner, "Cobblecart.dll", "Cobblecart", "ChildTemplateCloner")
+DO2RUR_DEFINE(Cobblecart::MultiTextLabel, "Cobblecart.dll", "Cobblecart", "MultiTextLabel")
+DO2RUR_DEFINE(Cobblecart::AnalyticsBootstrap, "Cobblecart.dll", "Cobblecart", "AnalyticsBootstrap")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -219,4 +227,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
     a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
+    a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<AnalyticsBootstrap>();
 }
