@@ -118,6 +118,7 @@
 #include "Content/Manifest/RunButton.h"
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/SceneTools.h"
 #include "Content/Manifest/ScrollingPanel.h"
 #include "Content/Manifest/Sections.h"
 #include "Content/Manifest/Settings.h"

@@ -36,7 +36,8 @@
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -572,15 +573,15 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
     Cobblecart::GameServices::set_IsReady(true);
     s_BoostUtc = 1700100000.0;
-    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[0], "3");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[1], "5");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[2], "7");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[0], "3");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[1], "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[2], "7");
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
     if (!Cobblecart::GameDataTable::get_IsLoaded())
         Cobblecart::GameDataTable::MarkLoaded();
     ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
     Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
-    auto* offer = plat::do2rur::As<Cobblecart::RewardVideoButton>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::RewardVideoButton>()));
+    auto* offer = plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
     ASSERT_NE(nullptr, boost);
     ASSERT_NE(nullptr, offer);
     const auto shown = [&](int part) {
@@ -595,7 +596,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
     net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc));
     // As the button's host asks once the boost is known to be over.
-    ASSERT_TRUE(s_Harness->Step([&] { offer->Refresh(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { offer->OnServiceReady(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(offer->get_CollidersOn());
@@ -608,6 +609,16 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     std::string amount;
     ASSERT_TRUE(s_Harness->Step([&] { amount = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
     EXPECT_EQ("+" + std::to_string(boost->get_RewardAmount()), amount);
+    // The time part's localized text is a format filled with the boost's remaining time.
+    std::string time;
+    bool localizing = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* label = offer->GetPart(2)->get_transform()->GetChild(0)->get_gameObject();
+        time = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label)->get_text());
+        localizing = Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(label)->get_enabled();
+    }));
+    EXPECT_EQ("Boost " + boost->get_CooldownText(), time);
+    EXPECT_FALSE(localizing);
 
     // Two taps while the video runs start one video.
     Cobblecart::BonusFlags* flags = nullptr;
@@ -634,7 +645,8 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_TRUE(offer->get_Busy());
     EXPECT_EQ(videos + 1, boost->get_Placement()->get_ShowCount());
 
-    // Watched to its end: the amount with bonuses A and C, the offer hidden, the closing dialog.
+    // Watched to its end: the amount with bonuses A and C, the offer hidden, no failure dialog;
+    // the video's closing after its reward changes nothing more.
     int coins = 0;
     ASSERT_TRUE(s_Harness->Step([&] { coins = Cobblecart::GameProgress::GetCurrencyB(); }));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
@@ -642,22 +654,59 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_FALSE(offer->get_Busy());
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(offer->get_CollidersOn());
-    ASSERT_NE(nullptr, offer->get_ClosedDialog());
-    EXPECT_TRUE(offer->get_ClosedDialog()->get_IsOpen());
+    EXPECT_TRUE(offer->get_FailureDialog() == nullptr || !offer->get_FailureDialog()->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
+    EXPECT_FALSE(shown(0));
     ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc)));
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
 
-    // With no video ready a press opens the not-available dialog, and a later close does not
-    // open the closing one over it.
+    // With no video ready a press opens the no-video dialog, and a failure does not open the
+    // failure dialog over it; without it, a failure does, with its counter reset.
     ASSERT_TRUE(s_Harness->Step([&] {
-        offer->get_ClosedDialog()->Close();
         Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 4);
-        offer->Press();
+        offer->OnPressed();
     }));
-    ASSERT_NE(nullptr, offer->get_NotAvailableDialog());
-    EXPECT_TRUE(offer->get_NotAvailableDialog()->get_IsOpen());
-    ASSERT_TRUE(s_Harness->Step([&] { offer->OnAdClosed(); }));
-    EXPECT_FALSE(offer->get_ClosedDialog()->get_IsOpen());
+    ASSERT_NE(nullptr, offer->get_NoVideoDialog());
+    EXPECT_TRUE(offer->get_NoVideoDialog()->get_IsOpen());
+    EXPECT_FALSE(offer->get_Busy());
+    ASSERT_TRUE(s_Harness->Step([&] { offer->OnVideoFailed(); }));
+    ASSERT_NE(nullptr, offer->get_FailureDialog()) << "made once, closed";
+    EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
+    Cobblecart::Dialog* failure = offer->get_FailureDialog();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        offer->get_NoVideoDialog()->Close();
+        offer->OnVideoFailed();
+    }));
+    EXPECT_EQ(failure, offer->get_FailureDialog());
+    EXPECT_TRUE(offer->get_FailureDialog()->get_IsOpen());
+    EXPECT_EQ(0, offer->get_FailureCount());
+    ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
+
+    // A video that fails or closes early after a press leaves the panel free again; with the
+    // boost running, the panel stays hidden with its colliders off.
+    for (bool fails : {true, false})
+    {
+        SCOPED_TRACE(fails ? "failed" : "closed early");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3);
+            offer->OnPressed();
+        }));
+        ASSERT_TRUE(offer->get_Busy());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            // The service checks for the next video as one closes, which can fail first: the
+            // panel's own closing step alone here.
+            if (fails)
+                boost->OnAdFailed();
+            else
+                offer->OnVideoClosed();
+        }));
+        EXPECT_FALSE(offer->get_Busy());
+        EXPECT_EQ(fails, offer->get_FailureDialog()->get_IsOpen());
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_FALSE(shown(0));
+        EXPECT_FALSE(offer->get_CollidersOn());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
+    }
 
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
     Cobblecart::GameDataTable::Clear();

@@ -33,7 +33,7 @@
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/screens/CreditsSection.h"
@@ -69,6 +69,7 @@
 #include "Scripts/Game/ui/CountdownLabel.h"
 #include "Scripts/Game/ui/InventoryItemButton.h"
 #include "Scripts/Game/ui/ItemInfoDialog.h"
+#include "Scripts/Game/screens/SceneTools.h"
 
 DO2RUR_DEFINE(Cobblecart::WebViewChangedHandler, "Cobblecart.dll", "Cobblecart", "WebViewBridge/ChangedHandler")
 DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebViewBridge")
@@ -124,7 +125,7 @@ DO2RUR_DEFINE(Cobblecart::SlotStateBinder, "Cobblecart.dll", "Cobblecart", "Slot
 DO2RUR_DEFINE(Cobblecart::ConditionRegistry, "Cobblecart.dll", "Cobblecart", "ConditionRegistry")
 DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "ExperienceBar")
 DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
-DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
+DO2RUR_DEFINE(Cobblecart::BoostOfferPanel, "Cobblecart.dll", "Cobblecart", "BoostOfferPanel")
 DO2RUR_DEFINE(Cobblecart::FrameLayout, "Cobblecart.dll", "Cobblecart", "FrameLayout")
 DO2RUR_DEFINE(Cobblecart::RandomIdleAnimator, "Cobblecart.dll", "Cobblecart", "RandomIdleAnimator")
 DO2RUR_DEFINE(Cobblecart::AudioSourceBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSourceBehaviour")
@@ -191,6 +192,13 @@ DO2RUR_DEFINE(Cobblecart::AdBanner, "Cobblecart.dll", "Cobblecart", "AdBanner")
 DO2RUR_DEFINE(Cobblecart::CountdownLabel, "Cobblecart.dll", "Cobblecart", "CountdownLabel")
 DO2RUR_DEFINE(Cobblecart::InventoryItemButton, "Cobblecart.dll", "Cobblecart", "InventoryItemButton")
 DO2RUR_DEFINE(Cobblecart::ItemInfoDialog, "Cobblecart.dll", "Cobblecart", "ItemInfoDialog")
+DO2RUR_DEFINE(Cobblecart::FeedbackPlayer, "Cobblecart.dll", "Cobblecart", "FeedbackPlayer")
+DO2RUR_DEFINE(Cobblecart::SequenceItem, "Cobblecart.dll", "Cobblecart", "SequenceItem")
+DO2RUR_DEFINE(Cobblecart::SequenceFrame, "Cobblecart.dll", "Cobblecart", "SequenceFrame")
+DO2RUR_DEFINE(Cobblecart::FrameSequencer, "Cobblecart.dll", "Cobblecart", "FrameSequencer")
+DO2RUR_DEFINE(Cobblecart::ChildTemplateCloner, "Cobblecart.dll", "Cobblecart", "ChildTemplateCloner")
+DO2RUR_DEFINE(Cobblecart::MultiTextLabel, "Cobblecart.dll", "Cobblecart", "MultiTextLabel")
+DO2RUR_DEFINE(Cobblecart::AnalyticsBootstrap, "Cobblecart.dll", "Cobblecart", "AnalyticsBootstrap")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -209,7 +217,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();
     a.Reg<RewardEntry>().Reg<FeedingSoundSet>().Reg<CreatureFeedingGame>();
     a.Reg<SlotState>().Reg<SlotPanel>().Reg<SlotEntry>().Reg<ConditionChannel>().Reg<SlotStateBinder>().Reg<ConditionRegistry>().Reg<ExperienceBar>();
-    a.Reg<BonusFlags>().Reg<RewardVideoButton>();
+    a.Reg<BonusFlags>().Reg<BoostOfferPanel>();
     a.Reg<FrameLayout>();
     a.Reg<InputParticleBurst>().Reg<ContainerBehaviour>().Reg<MenuPrefabSpawner>().Reg<ClosePanelButton>().Reg<FlyOffRider>().Reg<FlyOffRiderTimed>();
     a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>().Reg<LevelAdPlacement>().Reg<AdContentSlot>().Reg<AdBanner>();
@@ -225,4 +233,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
     a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
+    a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<AnalyticsBootstrap>();
 }

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
 
 #include <cstdio>
 #include <string>
@@ -16,6 +16,8 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart
@@ -31,7 +33,12 @@ plat::do2rur::Array<ZizavEngine::Component*>* OfferComponentsBelow(ZizavEngine::
 }
 }
 
-void RewardVideoButton::Awake()
+bool BoostOfferPanel::IsOfferEnabled()
+{
+    return !GameConfig::get_Text2IsFixedValue();
+}
+
+void BoostOfferPanel::SetUp()
 {
     ZizavEngine::GameObject** parts[5] = {&partA, &partB, &partC, &partD, &partE};
     for (std::int32_t i = 0; i < 5; ++i)
@@ -40,12 +47,12 @@ void RewardVideoButton::Awake()
         *parts[i] = child != nullptr ? child->get_gameObject() : nullptr;
     }
     colliders = OfferComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::Collider>());
-    notAvailableDialog = MakeDialog(notAvailablePrefab);
-    SetAmountText(IsAlive(partE) ? partE->get_transform() : nullptr);
-    HideAll();
+    noVideoDialog = MakeDialog(noVideoPrefab);
+    FormatAmountTexts(IsAlive(partE) ? partE->get_transform() : nullptr);
+    HideVisuals();
 }
 
-Dialog* RewardVideoButton::MakeDialog(ZizavEngine::GameObject* prefab)
+Dialog* BoostOfferPanel::MakeDialog(ZizavEngine::GameObject* prefab)
 {
     if (!IsAlive(prefab))
         return nullptr;
@@ -64,70 +71,84 @@ Dialog* RewardVideoButton::MakeDialog(ZizavEngine::GameObject* prefab)
     return dialog;
 }
 
-void RewardVideoButton::Start()
+void BoostOfferPanel::Start()
 {
-    // The texts of the time part are formats of the boost's length.
+    LocalizeTimeTexts(partC);
+    // No host behaviour asks for the state in the scenes that carry the panel: it asks itself.
+    OnServiceReady();
+}
+
+void BoostOfferPanel::FitText(ZizavEngine::TextMesh* label)
+{
+    Localization::FormatTextMesh(label, static_cast<std::int32_t>(Localization::IsAsianLanguage() ? asianTextWidth : textWidth), false);
+}
+
+// Each localized text of the time part is a format of the boost's remaining time.
+void BoostOfferPanel::LocalizeTimeTexts(ZizavEngine::GameObject* root)
+{
     Cooldown* cooldown = Cooldown::get_Instance();
-    plat::do2rur::Array<ZizavEngine::Component*>* texts = OfferComponentsBelow(partC, TypeOfClass<ZizavEngine::TextMesh>());
+    plat::do2rur::Array<ZizavEngine::Component*>* texts = OfferComponentsBelow(root, TypeOfClass<ZizavEngine::TextMesh>());
     for (std::int32_t i = 0; cooldown != nullptr && i < texts->Length(); ++i)
     {
         auto* text = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
-        const std::string format = text->get_text() != nullptr ? text->get_text()->ToUtf8() : std::string();
-        std::string shown = format;
+        LocalizedText* processing = GetComponentOf<LocalizedText>(text->get_gameObject());
+        if (processing == nullptr)
+            continue;
+        TextMeshHelper::RefreshText(processing, nullptr);
+        processing->set_enabled(false);
+        std::string shown = text->get_text() != nullptr ? text->get_text()->ToUtf8() : std::string();
         if (const std::size_t at = shown.find("{0}"); at != std::string::npos)
             shown.replace(at, 3, cooldown->get_CooldownText());
         text->set_text(System::String::New(shown.c_str()));
-        Localization::FormatTextMesh(text, static_cast<std::int32_t>(Localization::IsAsianLanguage() ? asianTextWidth : textWidth), false);
+        FitText(text);
     }
-    // No host behaviour asks for the state in the scenes that carry the button: it asks itself.
-    Refresh();
 }
 
-void RewardVideoButton::OnDestroy()
+void BoostOfferPanel::Teardown()
 {
     Cooldown* cooldown = Cooldown::get_Instance();
     if (cooldown == nullptr)
         return;
-    cooldown->remove_TimeKnown(OfferAction::Bind<&RewardVideoButton::OnCooldownKnown>(this));
-    cooldown->remove_RewardEarned(OfferAction::Bind<&RewardVideoButton::OnReward>(this));
-    cooldown->remove_AdReady(OfferReadyAction::Bind<&RewardVideoButton::OnAdReady>(this));
-    cooldown->remove_AdFailed(OfferAction::Bind<&RewardVideoButton::ShowNotAvailable>(this));
-    cooldown->remove_AdClosed(OfferAction::Bind<&RewardVideoButton::OnAdClosed>(this));
+    cooldown->remove_TimeKnown(OfferAction::Bind<&BoostOfferPanel::OnServiceReadyEvent>(this));
+    cooldown->remove_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+    cooldown->remove_AdReady(OfferReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
+    cooldown->remove_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
+    cooldown->remove_AdClosed(OfferAction::Bind<&BoostOfferPanel::OnVideoClosed>(this));
 }
 
-void RewardVideoButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
+void BoostOfferPanel::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
 {
     if (kind == kPointerClick)
-        Press();
+        OnPressed();
 }
 
-void RewardVideoButton::SetAmountText(ZizavEngine::Transform* root)
+void BoostOfferPanel::FormatAmountTexts(ZizavEngine::Transform* root)
 {
     Cooldown* cooldown = Cooldown::get_Instance();
     if (!IsAlive(root) || cooldown == nullptr)
         return;
     char text[32];
-    std::snprintf(text, sizeof text, kAmountFormat, cooldown->get_RewardAmount());
+    std::snprintf(text, sizeof text, kBoostAmountFormat, cooldown->get_RewardAmount());
     plat::do2rur::Array<ZizavEngine::Component*>* texts = OfferComponentsBelow(root->get_gameObject(), TypeOfClass<ZizavEngine::TextMesh>());
     for (std::int32_t i = 0; i < texts->Length(); ++i)
         plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i])->set_text(System::String::New(text));
 }
 
-void RewardVideoButton::SetRenderersEnabled(ZizavEngine::GameObject* object, bool enabled)
+void BoostOfferPanel::SetRenderersEnabled(ZizavEngine::GameObject* object, bool enabled)
 {
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = OfferComponentsBelow(object, TypeOfClass<ZizavEngine::Renderer>());
     for (std::int32_t i = 0; i < renderers->Length(); ++i)
         plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i])->set_enabled(enabled);
 }
 
-void RewardVideoButton::SetCollidersEnabled(bool enabled)
+void BoostOfferPanel::SetCollidersEnabled(bool enabled)
 {
     for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
         if (auto* collider = plat::do2rur::As<ZizavEngine::Collider>((*colliders)[i]); IsAlive(collider))
             collider->set_enabled(enabled);
 }
 
-bool RewardVideoButton::get_CollidersOn()
+bool BoostOfferPanel::get_CollidersOn()
 {
     for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
         if (auto* collider = plat::do2rur::As<ZizavEngine::Collider>((*colliders)[i]); IsAlive(collider) && collider->get_enabled())
@@ -135,31 +156,31 @@ bool RewardVideoButton::get_CollidersOn()
     return false;
 }
 
-ZizavEngine::GameObject* RewardVideoButton::GetPart(std::int32_t index)
+ZizavEngine::GameObject* BoostOfferPanel::GetPart(std::int32_t index)
 {
     ZizavEngine::GameObject* parts[5] = {partA, partB, partC, partD, partE};
     return index >= 0 && index < 5 ? parts[index] : nullptr;
 }
 
-void RewardVideoButton::HideAll()
+void BoostOfferPanel::HideVisuals()
 {
     for (ZizavEngine::GameObject* part : {partC, partA, partE, partB, partD})
         SetRenderersEnabled(part, false);
     SetCollidersEnabled(false);
 }
 
-void RewardVideoButton::Refresh()
+void BoostOfferPanel::OnServiceReady()
 {
     Cooldown* cooldown = Cooldown::get_Instance();
     if (cooldown == nullptr)
         return;
     if (cooldown->get_IsTimeKnown() == 1)
-        UpdateState();
+        Activate();
     else
-        cooldown->add_TimeKnown(OfferAction::Bind<&RewardVideoButton::OnCooldownKnown>(this));
+        cooldown->add_TimeKnown(OfferAction::Bind<&BoostOfferPanel::OnServiceReadyEvent>(this));
 }
 
-void RewardVideoButton::UpdateState()
+void BoostOfferPanel::Activate()
 {
     SetCollidersEnabled(false);
     Cooldown* cooldown = Cooldown::get_Instance();
@@ -167,82 +188,79 @@ void RewardVideoButton::UpdateState()
         return;
     if (cooldown->get_IsReady())
     {
-        InternetCheck::Request(this, &RewardVideoButton::OnInternetThunk);
+        InternetCheck::Request(this, &BoostOfferPanel::OnReachableThunk);
         return;
     }
     const bool showing = cooldown->get_IsShowing();
     for (ZizavEngine::GameObject* part : {partA, partB, partC, partD, partE})
         SetRenderersEnabled(part, false);
-    cooldown->add_AdReady(OfferReadyAction::Bind<&RewardVideoButton::OnAdReady>(this));
+    cooldown->add_AdReady(OfferReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
     if (!showing)
         cooldown->RequestIfIdle();
 }
 
-void RewardVideoButton::OnAdReady(bool)
+void BoostOfferPanel::OnAvailabilityChanged(bool)
 {
     if (Cooldown* cooldown = Cooldown::get_Instance())
-        cooldown->remove_AdReady(OfferReadyAction::Bind<&RewardVideoButton::OnAdReady>(this));
-    UpdateState();
+        cooldown->remove_AdReady(OfferReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
+    Activate();
 }
 
-void RewardVideoButton::OnInternetThunk(System::Object* target, bool online)
+void BoostOfferPanel::OnReachableThunk(System::Object* target, bool online)
 {
-    if (auto* button = plat::do2rur::As<RewardVideoButton>(target))
-        button->OnInternetChecked(online);
+    if (auto* button = plat::do2rur::As<BoostOfferPanel>(target))
+        button->OnReachable(online);
 }
 
-void RewardVideoButton::OnInternetChecked(bool reachable)
+void BoostOfferPanel::OnReachable(bool reachable)
 {
     if (reachable && GameServices::get_IsReady() && IsAlive(this))
-        StartCoroutine(Appear());
+        StartCoroutine(ShowOffer());
 }
 
-plat::do2rur::Iterator RewardVideoButton::Appear()
+plat::do2rur::Iterator BoostOfferPanel::ShowOffer()
 {
     if (IsAlive(appearAnimation))
-    {
-        appearAnimation->Play();
-        co_yield nullptr;
-    }
+        appearAnimation->Play(System::String::New(kOfferAnimation));
+    co_yield nullptr;
     // The amount as it is now: the manager may have woken, or read its table, after this button.
-    SetAmountText(IsAlive(partE) ? partE->get_transform() : nullptr);
+    FormatAmountTexts(IsAlive(partE) ? partE->get_transform() : nullptr);
     for (ZizavEngine::GameObject* part : {partC, partA, partE, partD})
         SetRenderersEnabled(part, true);
     SetRenderersEnabled(partB, false);
     SetCollidersEnabled(true);
 }
 
-void RewardVideoButton::Press()
+void BoostOfferPanel::OnPressed()
 {
     if (busy)
         return;
     Cooldown* cooldown = Cooldown::get_Instance();
     if (cooldown == nullptr || !cooldown->get_IsReady())
     {
-        ShowNotAvailable();
+        ShowNoVideo();
         return;
     }
     busy = true;
-    cooldown->add_RewardEarned(OfferAction::Bind<&RewardVideoButton::OnReward>(this));
-    cooldown->add_AdFailed(OfferAction::Bind<&RewardVideoButton::ShowNotAvailable>(this));
-    cooldown->add_AdClosed(OfferAction::Bind<&RewardVideoButton::OnAdClosed>(this));
+    cooldown->add_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+    cooldown->add_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
+    cooldown->add_AdClosed(OfferAction::Bind<&BoostOfferPanel::OnVideoClosed>(this));
     cooldown->ShowIfReady();
     if (IsAlive(busyIndicator))
         busyIndicator->SetActive(true);
 }
 
-void RewardVideoButton::ShowNotAvailable()
+void BoostOfferPanel::ShowNoVideo()
 {
-    if (!(IsAlive(closedDialog) && closedDialog->get_IsOpen()) && IsAlive(notAvailableDialog))
-        notAvailableDialog->Open();
+    if (!(IsAlive(failureDialog) && failureDialog->get_IsOpen()) && IsAlive(noVideoDialog))
+        noVideoDialog->Open();
     for (ZizavEngine::GameObject* part : {partA, partB, partC, partD, partE})
-        if (IsAlive(part))
-            part->SetActive(false);
+        SetRenderersEnabled(part, false);
     SetCollidersEnabled(false);
-    Resume();
+    EndBusy();
 }
 
-void RewardVideoButton::Resume()
+void BoostOfferPanel::EndBusy()
 {
     GameTime::SetPaused(false);
     if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
@@ -252,22 +270,40 @@ void RewardVideoButton::Resume()
         busyIndicator->SetActive(false);
 }
 
-void RewardVideoButton::OnAdClosed()
+void BoostOfferPanel::OnVideoFailed()
 {
-    busy = false;
-    if (!IsAlive(closedDialog))
-        closedDialog = MakeDialog(closedPrefab);
-    if (IsAlive(notAvailableDialog) && notAvailableDialog->get_IsOpen())
+    failureCount = 0;
+    // A failed video must not leave the game paused and the panel refusing presses.
+    if (busy)
+        EndBusy();
+    if (!IsAlive(failureDialog))
+        failureDialog = MakeDialog(failurePrefab);
+    if (IsAlive(noVideoDialog) && noVideoDialog->get_IsOpen())
     {
-        UpdateState();
+        Activate();
         return;
     }
-    if (IsAlive(closedDialog))
-        closedDialog->Open();
-    UpdateState();
+    if (IsAlive(failureDialog))
+        failureDialog->Open();
+    Activate();
 }
 
-void RewardVideoButton::OnReward()
+void BoostOfferPanel::OnVideoClosed()
+{
+    // After a reward the panel is no longer busy; a video closed early must not leave the game
+    // paused, its GUI off and the panel refusing presses.
+    if (!busy)
+        return;
+    if (Cooldown* cooldown = Cooldown::get_Instance())
+    {
+        cooldown->remove_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+        cooldown->remove_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
+    }
+    EndBusy();
+    Activate();
+}
+
+void BoostOfferPanel::OnRewarded()
 {
     const std::int32_t bonus[3] = {GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[0]),
         GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[1]), GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[2])};
@@ -289,22 +325,22 @@ void RewardVideoButton::OnReward()
     }
     GameProgress::AddToCounterF(total);
     AnalyticsReporter::LogSceneEvent(kRewardEvent, std::to_string(total));
-    Resume();
-    HideAll();
+    EndBusy();
+    HideVisuals();
     if (cooldown != nullptr)
     {
-        cooldown->remove_RewardEarned(OfferAction::Bind<&RewardVideoButton::OnReward>(this));
-        cooldown->remove_AdFailed(OfferAction::Bind<&RewardVideoButton::ShowNotAvailable>(this));
+        cooldown->remove_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+        cooldown->remove_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
     }
     busy = false;
 }
 
-plat::do2rur::Iterator RewardVideoButton::ShowValueDelayed(ZizavEngine::TextMesh* text, std::int32_t value)
+plat::do2rur::Iterator BoostOfferPanel::SetTextLater(ZizavEngine::TextMesh* label, ZizavEngine::TextMesh* source)
 {
-    if (IsAlive(text))
+    if (IsAlive(label) && IsAlive(source))
     {
-        text->set_text(System::String::New(std::to_string(value).c_str()));
-        Localization::FormatTextMesh(text, static_cast<std::int32_t>(Localization::IsAsianLanguage() ? asianTextWidth : textWidth), false);
+        label->set_text(source->get_text());
+        FitText(label);
     }
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.1f);
 }

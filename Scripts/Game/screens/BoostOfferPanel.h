@@ -10,10 +10,10 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
-// The boost's offer button: hidden until a video can be shown, the boost is over and the
+// The boost's offer panel: hidden until a video can be shown, the boost is over and the
 // internet answers; then it appears and takes a press, which starts the video. A video watched
-// to its end pays the boost's amount and the bonuses its host enables; when nothing can be
-// shown, a dialog says so.
+// to its end pays the boost's amount and the bonuses its host enables; when no video can be
+// shown, or one fails, a dialog says so.
 namespace Cobblecart
 {
 // The flag word of the behaviour that hosts the button: bits 1, 2 and 4 enable the bonuses.
@@ -25,15 +25,16 @@ public:
     DO2RUR_END
 };
 
-class RewardVideoButton : public HierarchyNotifier
+class BoostOfferPanel : public HierarchyNotifier
 {
-    DO2RUR_CLASS(RewardVideoButton, HierarchyNotifier)
+    DO2RUR_CLASS(BoostOfferPanel, HierarchyNotifier)
 public:
     static constexpr const char* kPartNames[5] = {"OfferBack", "OfferBadge", "OfferTime", "OfferGlow", "OfferAmount"};
-    static constexpr const char* kAmountFormat = "+%d";
+    static constexpr const char* kBoostAmountFormat = "+%d";
     static constexpr const char* kBonusTable = "boostBonus";
     static constexpr const char* kBonusKeys[3] = {"bonusA", "bonusB", "bonusC"};
     static constexpr const char* kRewardEvent = "BoostReward";
+    static constexpr const char* kOfferAnimation = "BoostOfferShow";
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, bonusSourceA)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, bonusSourceB)
@@ -48,42 +49,52 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, partC)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, partD)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, partE)
-    DO2RUR_FIELD(Private, Dialog*, notAvailableDialog)
-    DO2RUR_FIELD(Private, Dialog*, closedDialog)
+    DO2RUR_FIELD(Private, Dialog*, noVideoDialog)
+    DO2RUR_FIELD(Private, Dialog*, failureDialog)
     DO2RUR_FIELD(Private, BonusFlags*, bonusFlags)
+    DO2RUR_FIELD(Private, std::int32_t, failureCount)
     DO2RUR_FIELD(Private, bool, busy)
     // The two dialogs' prefabs (the scene's prefab holder).
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notAvailablePrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, closedPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, noVideoPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, failurePrefab)
 
-    void Awake();
+    void Awake() { SetUp(); }
     DO2RUR_METHOD(Awake)
     void Start();
     DO2RUR_METHOD(Start)
-    void OnDestroy();
+    void OnDestroy() { Teardown(); }
     DO2RUR_METHOD(OnDestroy)
     void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
-
     void set_BonusFlags(BonusFlags* value) { bonusFlags = value; }
-    void Refresh();
-    void Press();
-    void UpdateState();
-    static void SetAmountText(ZizavEngine::Transform* root);
+
+    // The offer is not made in the build whose second text is fixed.
+    static bool IsOfferEnabled();
+    void SetUp();
+    static void FormatAmountTexts(ZizavEngine::Transform* root);
+    void LocalizeTimeTexts(ZizavEngine::GameObject* root);
+    void FitText(ZizavEngine::TextMesh* label);
+    void HideVisuals();
     static void SetRenderersEnabled(ZizavEngine::GameObject* object, bool enabled);
-    void HideAll();
-    void Resume();
-    void ShowNotAvailable();
-    void OnCooldownKnown() { UpdateState(); }
-    void OnAdReady(bool ready);
-    void OnReward();
-    void OnAdClosed();
-    void OnInternetChecked(bool reachable);
-    plat::do2rur::Iterator Appear();
-    plat::do2rur::Iterator ShowValueDelayed(ZizavEngine::TextMesh* text, std::int32_t value);
+    void OnServiceReady();
+    void OnServiceReadyEvent() { Activate(); }
+    void Activate();
+    void OnReachable(bool reachable);
+    void OnAvailabilityChanged(bool available);
+    plat::do2rur::Iterator ShowOffer();
+    void OnPressed();
+    void ShowNoVideo();
+    void EndBusy();
+    void OnVideoFailed();
+    // A video closed without its reward leaves the game running again.
+    void OnVideoClosed();
+    void OnRewarded();
+    plat::do2rur::Iterator SetTextLater(ZizavEngine::TextMesh* label, ZizavEngine::TextMesh* source);
+    void Teardown();
 
     bool get_Busy() { return busy; }
-    Dialog* get_NotAvailableDialog() { return notAvailableDialog; }
-    Dialog* get_ClosedDialog() { return closedDialog; }
+    std::int32_t get_FailureCount() { return failureCount; }
+    Dialog* get_NoVideoDialog() { return noVideoDialog; }
+    Dialog* get_FailureDialog() { return failureDialog; }
     ZizavEngine::GameObject* GetPart(std::int32_t index);
     bool get_CollidersOn();
     DO2RUR_END
@@ -91,6 +102,6 @@ public:
 private:
     Dialog* MakeDialog(ZizavEngine::GameObject* prefab);
     void SetCollidersEnabled(bool enabled);
-    static void OnInternetThunk(System::Object* target, bool online);
+    static void OnReachableThunk(System::Object* target, bool online);
 };
 }
