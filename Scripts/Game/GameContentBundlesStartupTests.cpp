@@ -417,7 +417,9 @@ TEST_F(GameContentBundlesStartup, TheUpdateCheckDownloadsOnlyTheBundlesWhoseHash
         EXPECT_EQ((std::vector<std::vector<std::string>> {{Key(Names::kEntryNames[0])}, {Key(level)}}), service.metadataRequests);
         EXPECT_EQ(c.downloads ? 1u : 0u, service.downloadRequests.size());
         if (c.downloads)
+        {
             EXPECT_EQ((std::vector<std::string> {Key(level)}), service.downloadRequests[0]);
+        }
         // Each bundle's check tells its count and place before and after it.
         // A download tells its progress too.
         std::vector<std::pair<int, int>> told = {{2, 1}, {2, 1}, {2, 2}, {2, 2}};

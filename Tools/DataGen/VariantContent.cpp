@@ -137,7 +137,7 @@ Canvas MarkerPicture()
 Canvas BackdropPicture()
 {
     Canvas c(64, 1.0f);
-    c.Draw(Polygon({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}), Style {VerticalGradient(WithAlpha(Rgb(20, 16, 30), 0.55f), 1.0f, WithAlpha(Rgb(10, 8, 16), 0.7f), 0.0f)});
+    c.Draw(Polygon({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}), VerticalGradient(WithAlpha(Rgb(20, 16, 30), 0.55f), 1.0f, WithAlpha(Rgb(10, 8, 16), 0.7f), 0.0f));
     return c;
 }
 

@@ -38,7 +38,7 @@ std::string Utf8(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-bool IsEmpty(System::String* text)
+bool IsEmptyText(System::String* text)
 {
     return text == nullptr || text->get_Length() == 0;
 }
@@ -405,7 +405,7 @@ void ContentBundleManager::OnMetadataLoaded(StringArray* keys, StringArray* hash
             if (Utf8((*keys)[k]) != key)
                 continue;
             const std::string hash = k < Length(hashes) ? Utf8((*hashes)[k]) : std::string();
-            if (!IsEmpty(record->Hash) && !hash.empty() && Utf8(record->Hash) == hash)
+            if (!IsEmptyText(record->Hash) && !hash.empty() && Utf8(record->Hash) == hash)
                 record->State = ContentBundle::kReady;
             else
             {
@@ -486,7 +486,7 @@ void ContentBundleManager::LoadStartupBundles(bool argument)
             continue;
         if (!argument && (record->State == ContentBundle::kDownloadRequested || record->State == ContentBundle::kChecking))
             pending = true;
-        else if (IsEmpty(record->Path))
+        else if (IsEmptyText(record->Path))
             ++missing;
         else
             record->State = ContentBundle::kReady;
@@ -547,7 +547,7 @@ plat::do2rur::Iterator ContentBundleManager::LoadBundleRoutine(System::String* n
             callback->Invoke();
         co_return;
     }
-    if (IsEmpty(record->Path))
+    if (IsEmptyText(record->Path))
     {
         record->State = ContentBundle::kNoFile;
         co_return;
@@ -729,7 +729,7 @@ bool ContentBundleManager::IsBundleLoaded(System::String* name)
 bool ContentBundleManager::HasBundleFile(System::String* name)
 {
     ContentBundle* record = Find(name);
-    return record != nullptr && !IsEmpty(record->Path);
+    return record != nullptr && !IsEmptyText(record->Path);
 }
 
 bool ContentBundleManager::IsBundleDownloading(System::String* name)
@@ -797,7 +797,7 @@ std::string ContentBundleManager::ComputeMd5(plat::do2rur::Array<std::uint8_t>* 
 
 bool ContentBundleManager::TryGetStreamingAssetPath(System::String* key, System::String*& path, bool filePath)
 {
-    if (IsEmpty(key))
+    if (IsEmptyText(key))
     {
         path = System::String::New("");
         return false;
@@ -846,7 +846,7 @@ bool ContentBundleManager::HasSource(System::String* sourceName)
 
 ZizavEngine::Object* ContentBundleManager::LoadAssetOfType(System::String* sourceName, System::String* assetName, System::Type* type)
 {
-    if (IsEmpty(assetName) || sourceName == nullptr || !IsPlainName(sourceName->ToUtf8()))
+    if (IsEmptyText(assetName) || sourceName == nullptr || !IsPlainName(sourceName->ToUtf8()))
         return nullptr;
     ContentBundle* record = Find(sourceName);
     if (record == nullptr || !record->get_IsLoaded())
