@@ -50,6 +50,7 @@
 #include "Content/Manifest/HouseAd.h"
 #include "Content/Manifest/IdleCharacter.h"
 #include "Content/Manifest/Indicators.h"
+#include "Content/Manifest/Desserts.h"
 #include "Content/Manifest/ItemBurst.h"
 #include "Content/Manifest/ItemButtons.h"
 #include "Content/Manifest/ItemGroups.h"

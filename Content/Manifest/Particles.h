@@ -42,6 +42,8 @@ inline constexpr Effect kEffects[] = {
     // The sparkler's sparks and smoke while it is on.
     {"SparklerSparks", 1.0f, 0, 30.0f, 0.2f, 0.4f, 1.5f, 3.0f, 0.06f, 0.4f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, true},
     {"SparklerSmoke", 1.0f, 0, 6.0f, 0.6f, 1.0f, 0.4f, 0.8f, 0.2f, -0.05f, {0.7f, 0.7f, 0.72f, 0.5f}, 0.0f, true},
+    // The pink and cream crumbs of a tapped pickup's burst.
+    {"TapBurstEffect", 0.4f, 28, 0.0f, 0.4f, 0.8f, 2.5f, 4.5f, 0.12f, 0.5f, {1.0f, 0.6f, 0.8f, 1.0f}, 0.0f, false},
 };
 // Every effect's seed is fixed, so that runs of the game are repeatable.
 inline constexpr int kRandomSeed = 1337;

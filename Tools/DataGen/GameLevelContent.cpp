@@ -8,6 +8,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Content/Manifest/Desserts.h"
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Particles.h"
 #include "Content/Manifest/PartTypes.h"
@@ -111,6 +112,7 @@
 #include "Tools/DataGen/BreakableLevelContent.h"
 #include "Tools/DataGen/BridgeLevelContent.h"
 #include "Tools/DataGen/TutorialContent.h"
+#include "Tools/DataGen/DessertContent.h"
 #include "Tools/DataGen/AirContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -517,6 +519,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
     MakeLevelCollectibleContent(level, spriteLook, content);
     MakeConeCollectibleContent(level, spriteLook, content);
+    MakeDessertContent(level, *catalog, flowObject, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;
@@ -634,8 +637,9 @@ void MakeSoundLibrary(Cobblecart::LevelManager& level, GameLevelContent& content
     }
     const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound},
         {Cobblecart::SoundLibrary::kZoneEnterSound, Manifest::TriggerZones::kEnterSound}, {Cobblecart::SoundLibrary::kZoneLeaveSound, Manifest::TriggerZones::kLeaveSound},
-        {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}, {Cobblecart::SoundLibrary::kBurstSound, Manifest::ItemBurst::kBurstSound}};
-    const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f, 1980.0f};
+        {Cobblecart::SoundLibrary::kDebrisSound, Manifest::TriggerZones::kDebrisSound}, {Cobblecart::SoundLibrary::kBurstSound, Manifest::ItemBurst::kBurstSound},
+        {Cobblecart::SoundLibrary::kDessertSound, Manifest::Desserts::kDessertSound}};
+    const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f, 1980.0f, 1760.0f};
     for (size_t i = 0; i < std::size(named); ++i)
     {
         const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;

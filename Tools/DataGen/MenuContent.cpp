@@ -1,4 +1,7 @@
 #include "Tools/DataGen/MenuContent.h"
+
+#include "Content/Manifest/Desserts.h"
+#include "Tools/DataGen/ParticleContent.h"
 #include "Scripts/Engine/Transform.h"
 
 #include "Content/Manifest/Flow.h"
@@ -611,6 +614,11 @@ void MenuMakeFlow(MenuBuilder& b)
     AddTutorialIntro(b, flow, *catalog);
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
+    // The tapped pickup's crumbs, as the level scene's catalogue has them.
+    GameObject& crumbs = b.Make(Manifest::Desserts::kBurstEffect, Vector3f(0, -30, -0.3f), &flow);
+    AddEffectParticles(crumbs, b.scene->objects);
+    crumbs.SetActive(false);
+    catalog->burstEffectPrefab = MenuWrap(crumbs);
     AddFlowPrompt(b, flow, *catalog);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;

@@ -32,6 +32,8 @@ public:
     static constexpr std::int32_t kDebrisSound = 4;
     // A purchased item's particle burst.
     static constexpr std::int32_t kBurstSound = 5;
+    // A dessert's collect.
+    static constexpr std::int32_t kDessertSound = 6;
     // The single whose asset source LoadAll releases once everything is loaded (the fifth of
     // the fourth run of singles), keeping what was loaded from it.
     static constexpr std::int32_t kReleasedSourceSingle = 57;

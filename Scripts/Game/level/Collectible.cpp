@@ -6,6 +6,8 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -53,6 +55,61 @@ void IntermediateBehaviour::SetVisible(bool visible)
         renderer->set_enabled(visible);
     if (auto* collider = GetComponentOf<ZizavEngine::Collider>(get_gameObject()))
         collider->set_enabled(visible);
+}
+
+namespace
+{
+void HideChildren(ZizavEngine::Transform* parent, bool hide)
+{
+    const std::int32_t count = parent->get_childCount();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        ZizavEngine::Transform* child = parent->GetChild(i);
+        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(child->get_gameObject()))
+            renderer->set_enabled(!hide);
+        child->get_gameObject()->SetActive(!hide);
+        HideChildren(child, hide);
+    }
+}
+}
+
+void IntermediateBehaviour::SetHidden(bool state)
+{
+    HideChildren(get_transform(), state);
+    inactive = state;
+    hidden = state;
+    SetVisible(!state);
+}
+
+std::string IntermediateBehaviour::Id()
+{
+    if (id == nullptr || id->get_Length() == 0)
+        id = System::String::New(GetDefaultId().c_str());
+    return id->ToUtf8();
+}
+
+void IntermediateBehaviour::Collect()
+{
+    CollectWithSound(SoundLibrary::kPickupSound);
+}
+
+void IntermediateBehaviour::CollectWithSound(std::int32_t sound)
+{
+    if (inactive)
+        return;
+    if (IsAlive(collectEffectPrefab))
+        ZizavEngine::Object::Instantiate(collectEffectPrefab, get_transform()->get_position(), get_transform()->get_rotation());
+    // The level's sound table: outside a level the collect is silent.
+    LevelManager* level = get_sceneRef3();
+    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    ZizavEngine::AudioSource* clip = sounds != nullptr ? sounds->GetSound(sound) : nullptr;
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(clip) && IsAlive(manager))
+        manager->PlaySoundEffect(clip);
+    inactive = true;
+    SetHidden(true);
+    EventChannel<CollectedEvent>::Send(CollectedEvent {0});
+    OnCollected();
 }
 
 void Collectible::Register(Collectible* collectible)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 
 // Level items the machine collects by touching them. A collectible pays its reward (from the
 // game data, doubled under the power boost) into the coins each time it is taken until its
@@ -32,21 +32,41 @@ struct CollectibleCollectedEvent
 // marker, its own name inside the collectibles' group; none elsewhere.
 std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item);
 
-// The collectibles' base: the effect shown where an item is collected, the consumed switch
-// (a consumed item hides and stops its trigger), the collect request and its follow-up.
-class IntermediateBehaviour : public ZizavEngine::NuboBehaviour
+// Sent (value 0) whenever a level object is collected.
+struct CollectedEvent
 {
-    DO2RUR_CLASS(IntermediateBehaviour, ZizavEngine::NuboBehaviour)
+    std::int32_t value;
+};
+
+// The collectibles' base: the effect shown where an item is collected, the consumed switch
+// (a consumed item hides and stops its trigger), the hidden switch that also hides the item's
+// children, the collect request and its follow-up.
+class IntermediateBehaviour : public CachedBehaviour
+{
+    DO2RUR_CLASS(IntermediateBehaviour, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectEffectPrefab)
     DO2RUR_FIELD(Private, bool, consumed)
+    DO2RUR_FIELD(Public, bool, inactive)
+    DO2RUR_FIELD(Public, bool, hidden)
+    DO2RUR_FIELD(Private, System::String*, id)
     virtual void SetConsumed(bool state)
     {
         consumed = state;
         SetVisible(!state);
     }
-    virtual void Collect() {}
+    // The object's renderer and collider, and every child (its renderer and itself, depth
+    // first), shown or hidden; the item is inactive while hidden.
+    virtual void SetHidden(bool state);
+    // Nothing when inactive; otherwise the collect effect, the level's pickup sound, hidden,
+    // the collected event, then the follow-up.
+    virtual void Collect();
     virtual void OnCollected() {}
+    // Computed once from the kind's default when empty.
+    virtual std::string GetDefaultId() { return std::string(); }
+    std::string Id();
+    bool IsHidden() { return hidden; }
+    bool IsCollectedOrHidden() { return hidden; }
     // The start-up step the kinds run first in their Start.
     void StartUp() {}
     void SetVisible(bool visible);
@@ -55,6 +75,10 @@ public:
     static constexpr float kCollectEffectSeconds = 1.0f;
     void SpawnCollectEffect();
     DO2RUR_END
+
+protected:
+    // The collect steps with the sound of the level's sound table at that index.
+    void CollectWithSound(std::int32_t sound);
 };
 
 class Collectible : public IntermediateBehaviour

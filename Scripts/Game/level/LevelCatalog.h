@@ -186,6 +186,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pageTurnSound)
     // The level's overlay, made by the level as it needs one.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
+    // The particles left where a tapped pickup bursts.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, burstEffectPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -179,6 +179,12 @@ public:
     // The hidden collectible of the first kind the level places copies of.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectiblePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coneCollectiblePrefab)
+    // The level's dessert and its pickup that bursts at a tap, for the level to place copies of.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dessertPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tapBurstPickupPrefab)
+    // Whether the level shows its counter display, and the count it shows.
+    DO2RUR_FIELD(Public, bool, counterDisplayEnabled)
+    DO2RUR_FIELD(Public, std::int32_t, levelCounter)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)

@@ -78,8 +78,8 @@ public:
     void Collect() override;
     void OnCollected() override;
     void OnGameStateChanged(std::int32_t state);
-    std::string GetDefaultId();
-    void SetHidden(bool hidden) { SetVisible(!hidden); }
+    std::string GetDefaultId() override;
+    void SetHidden(bool state) override { SetVisible(!state); }
     void SpawnEffect();
     bool AnswersFalse() { return false; }
     DO2RUR_END

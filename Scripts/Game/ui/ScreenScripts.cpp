@@ -1,7 +1,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/AnchoredMotion.h"
 #include "Scripts/Game/level/ConeCollectible.h"
+#include "Scripts/Game/level/Dessert.h"
 #include "Scripts/Game/level/LevelCollectible.h"
 #include "Scripts/Game/level/PartCollectible.h"
 #include "Scripts/Game/level/ServerClock.h"
@@ -88,6 +90,10 @@ DO2RUR_DEFINE(Cobblecart::CollectedHandlers, "Cobblecart.dll", "Cobblecart", "Co
 DO2RUR_DEFINE(Cobblecart::PartCollectible, "Cobblecart.dll", "Cobblecart", "PartCollectible")
 DO2RUR_DEFINE(Cobblecart::LevelCollectible, "Cobblecart.dll", "Cobblecart", "LevelCollectible")
 DO2RUR_DEFINE(Cobblecart::ConeCollectible, "Cobblecart.dll", "Cobblecart", "ConeCollectible")
+DO2RUR_DEFINE(Cobblecart::Dessert, "Cobblecart.dll", "Cobblecart", "Dessert")
+DO2RUR_DEFINE(Cobblecart::TapBurstPickup, "Cobblecart.dll", "Cobblecart", "TapBurstPickup")
+DO2RUR_DEFINE(Cobblecart::LevelCounterDisplay, "Cobblecart.dll", "Cobblecart", "LevelCounterDisplay")
+DO2RUR_DEFINE(Cobblecart::AnchoredMotion, "Cobblecart.dll", "Cobblecart", "AnchoredMotion")
 DO2RUR_DEFINE(Cobblecart::PendingRewardEffect, "Cobblecart.dll", "Cobblecart", "PendingRewardEffect")
 DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
 DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
@@ -106,6 +112,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
     a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>().Reg<PendingRewardEffect>();
+    a.Reg<Dessert>().Reg<TapBurstPickup>().Reg<LevelCounterDisplay>().Reg<AnchoredMotion>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
     a.Reg<TextureSetManager>().Reg<MaterialInstance>().Reg<TextureBinding>().Reg<DeferredTextureBinder>();
