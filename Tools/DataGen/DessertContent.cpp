@@ -15,12 +15,12 @@
 namespace
 {
 namespace Names = Manifest::Desserts;
-constexpr float kPixelsPerUnit = 128.0f;
+constexpr float kDessertPixelsPerUnit = 128.0f;
 
 // A cupcake: a ribbed paper cup under a swirl of pink icing with a cherry on top.
 SpriteArt::Canvas CupcakePicture(float size)
 {
-    SpriteArt::Canvas c(int(size * kPixelsPerUnit), size);
+    SpriteArt::Canvas c(int(size * kDessertPixelsPerUnit), size);
     const float m = size * 0.5f;
     SpriteArt::Style cup;
     cup.fill = SpriteArt::VerticalGradient(SpriteArt::Rgb(120, 200, 240), m - size * 0.05f, SpriteArt::Rgb(40, 110, 190), m - size * 0.42f);
@@ -56,7 +56,7 @@ SpriteArt::Canvas CupcakePicture(float size)
 // The sparkle where a dessert is taken: a soft sugary star.
 SpriteArt::Canvas SparklePicture(float size)
 {
-    SpriteArt::Canvas c(int(size * kPixelsPerUnit), size);
+    SpriteArt::Canvas c(int(size * kDessertPixelsPerUnit), size);
     const float m = size * 0.5f;
     SpriteArt::Style spark;
     spark.fill = SpriteArt::RadialGradient(m, m, size * 0.5f, SpriteArt::Rgb(255, 250, 250), SpriteArt::Rgb(255, 120, 190, 0.2f));
@@ -67,7 +67,7 @@ SpriteArt::Canvas SparklePicture(float size)
 // A sweet in twisted wrapping: a striped round body between two fanned ends.
 SpriteArt::Canvas WrappedSweetPicture(float size)
 {
-    SpriteArt::Canvas c(int(size * kPixelsPerUnit), size);
+    SpriteArt::Canvas c(int(size * kDessertPixelsPerUnit), size);
     const float m = size * 0.5f;
     SpriteArt::Style wrap;
     wrap.fill = SpriteArt::VerticalGradient(SpriteArt::Rgb(255, 240, 150), m + size * 0.15f, SpriteArt::Rgb(230, 160, 30), m - size * 0.15f);
@@ -97,10 +97,10 @@ SpriteArt::Canvas WrappedSweetPicture(float size)
 void MakeDessertContent(Cobblecart::LevelManager& level, Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& visual = MakeContentObject(Names::kDessertVisual, nullptr, Vector3f(0, 0, -0.2f), content);
-    AttachContentPicture(visual, Names::kDessertVisual, CupcakePicture(Names::kDessertSize), kPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(visual, Names::kDessertVisual, CupcakePicture(Names::kDessertSize), kDessertPixelsPerUnit, spriteLook, content);
     visual.SetActive(false);
     GameObject& sparkle = MakeContentObject(Names::kDessertSparkle, nullptr, Vector3f(0, -30, -0.3f), content);
-    AttachContentPicture(sparkle, Names::kDessertSparkle, SparklePicture(Names::kDessertSize), kPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(sparkle, Names::kDessertSparkle, SparklePicture(Names::kDessertSize), kDessertPixelsPerUnit, spriteLook, content);
     sparkle.SetActive(false);
 
     GameObject& dessertObject = MakeContentObject(Names::kDessertPrefab, nullptr, Vector3f(0, -30, 0), content);
@@ -115,7 +115,7 @@ void MakeDessertContent(Cobblecart::LevelManager& level, Cobblecart::LevelCatalo
     level.dessertPrefab = ContentWrap(dessertObject);
 
     GameObject& pickupObject = MakeContentObject(Names::kPickupPrefab, nullptr, Vector3f(0, -30, -0.2f), content);
-    AttachContentPicture(pickupObject, Names::kPickupPrefab, WrappedSweetPicture(Names::kPickupSize), kPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(pickupObject, Names::kPickupPrefab, WrappedSweetPicture(Names::kPickupSize), kDessertPixelsPerUnit, spriteLook, content);
     SphereCollider* body = static_cast<SphereCollider*>(AddComponent(pickupObject, TypeOf<SphereCollider>()));
     body->SetRadius(Names::kPickupSize * 0.3f);
     content.objects.push_back(body);

@@ -32,7 +32,7 @@ namespace Items = Manifest::ItemButtons;
 
 constexpr float kShelfWidth = 3.2f;
 constexpr float kShelfHeight = 2.6f;
-constexpr float kPixelsPerUnit = 80.0f;
+constexpr float kItemPixelsPerUnit = 80.0f;
 // A sheet cell is 128 pixels of the 768-pixel reference, 10/3 units: this makes it 1.2 units.
 constexpr float kSpriteScale = 0.36f;
 constexpr std::uint8_t kCream[4] = {255, 246, 220, 255};
@@ -43,7 +43,7 @@ constexpr float kDialogHeight = 4.4f;
 // A parchment card with a wooden rim and a darker band across its top for the item's name.
 Canvas DialogPicture()
 {
-    Canvas c(int(kDialogWidth * kPixelsPerUnit), int(kDialogHeight * kPixelsPerUnit), kDialogWidth, kDialogHeight);
+    Canvas c(int(kDialogWidth * kItemPixelsPerUnit), int(kDialogHeight * kItemPixelsPerUnit), kDialogWidth, kDialogHeight);
     Style rim;
     rim.fill = VerticalGradient(Rgb(170, 112, 58), kDialogHeight, Rgb(112, 70, 34), 0.0f);
     rim.outline = Rgb(64, 38, 14);
@@ -69,7 +69,7 @@ Canvas DialogPicture()
 // stands.
 Canvas ShelfPicture()
 {
-    Canvas c(int(kShelfWidth * kPixelsPerUnit), int(kShelfHeight * kPixelsPerUnit), kShelfWidth, kShelfHeight);
+    Canvas c(int(kShelfWidth * kItemPixelsPerUnit), int(kShelfHeight * kItemPixelsPerUnit), kShelfWidth, kShelfHeight);
     Style board;
     board.fill = VerticalGradient(Rgb(214, 164, 102), kShelfHeight, Rgb(150, 100, 54), 0.0f);
     board.outline = Rgb(82, 50, 22);
@@ -131,7 +131,7 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     made.assets.push_back(&look);
 
     GameObject& shelf = MakeContentObject(Items::kShelfObject, nullptr, Vector3f(0, 0, 0), made);
-    AttachContentPicture(shelf, Items::kShelfObject, ShelfPicture(), kPixelsPerUnit, look, made);
+    AttachContentPicture(shelf, Items::kShelfObject, ShelfPicture(), kItemPixelsPerUnit, look, made);
     AddLabel(shelf, Items::kOfferLabel, "", Vector3f(0, 0.95f, -0.05f), 0.1f, fonts, made);
     GameObject& row = MakeContentObject(Items::kRowObject, &shelf, Vector3f(0, 0.05f, -0.05f), made);
     GameObject& button = MakeContentObject(Items::kButtonObject, &row, Vector3f(0, 0, 0), made);
@@ -151,7 +151,7 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     // The item information dialog, waiting closed.
     namespace Info = Manifest::ItemInfo;
     GameObject& dialogObject = MakeContentObject(Info::kObject, nullptr, Vector3f(0, 0, 0), made);
-    AttachContentPicture(dialogObject, Info::kObject, DialogPicture(), kPixelsPerUnit, look, made);
+    AttachContentPicture(dialogObject, Info::kObject, DialogPicture(), kItemPixelsPerUnit, look, made);
     auto& dialog = AttachContentScript<Cobblecart::ItemInfoDialog>(dialogObject, MakeContentScript(*Cobblecart::ItemInfoDialog::StaticClass(), made), made);
     Cobblecart::MeshSprite& icon = AddSheetSprite(dialogObject, Info::kIcon, Items::kIconSprite, Vector3f(-1.75f, -0.1f, -0.05f), made);
     GameObject& name = AddLabel(dialogObject, Info::kNameRoot, "", Vector3f(0, kDialogHeight * 0.3f, -0.05f), 0.16f, fonts, made);
@@ -160,7 +160,7 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     GameObject& price = AddLabel(dialogObject, Info::kPriceRoot, "", Vector3f(0.55f, -0.8f, -0.05f), 0.11f, fonts, made, kInk);
     GameObject& option = MakeContentObject(Info::kOption, &dialogObject, Vector3f(0, -1.55f, -0.05f), made);
     GameObject& buy = MakeContentObject(Info::kConfirmButton, &option, Vector3f(0, 0, 0), made);
-    AttachContentPicture(buy, Info::kConfirmButton, ButtonPlatePicture(1.8f, 0.7f, Rgb(96, 180, 72), Star(0.28f, 0.35f, 0.16f, 0.07f, 5), 0.4f), kPixelsPerUnit, look, made);
+    AttachContentPicture(buy, Info::kConfirmButton, ButtonPlatePicture(1.8f, 0.7f, Rgb(96, 180, 72), Star(0.28f, 0.35f, 0.16f, 0.07f, 5), 0.4f), kItemPixelsPerUnit, look, made);
     BoxCollider* buyArea = static_cast<BoxCollider*>(AddComponent(buy, TypeOf<BoxCollider>()));
     buyArea->SetSize(Vector3f(1.8f, 0.7f, 0.2f));
     made.objects.push_back(buyArea);
