@@ -143,22 +143,6 @@ Canvas ConnectBadgePicture()
     return c;
 }
 
-GameObject& CostLabel(const char* name, GameObject& parent, const Vector3f& at, const unsigned char (&colour)[4], const char* text, float size, const FontContent& fonts,
-    GameLevelContent& content)
-{
-    GameObject& holder = MakeContentObject(name, &parent, at, content);
-    TextLabelSettings settings;
-    settings.text = text;
-    settings.characterSize = size;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        content.objects.push_back(object);
-    return holder;
-}
-
 ZizavEngine::TextMesh* CostTextOf(GameObject& holder)
 {
     return static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(holder.QueryComponent<TextRenderingPrivate::TextMesh>()));
@@ -171,12 +155,12 @@ void MakeCostDialog(GameObject& camera, Material& look, const FontContent& fonts
     AttachContentPicture(root, Cost::kObject,
         CostPlatePicture(width, height, Rgb(196, 142, 86), Rgb(132, 84, 44), Rgb(70, 42, 20), Rgb(236, 206, 150), Rgb(210, 170, 110)), kCostPixelsPerUnit, look, content);
 
-    GameObject& title = CostLabel(Cost::kTitle, root, Vector3f(0, height * 0.5f - 0.45f, -0.06f), kCostLight, Cost::kTitleText, 0.16f, fonts, content);
+    GameObject& title = AddContentLabel(root, Cost::kTitle, Vector3f(0, height * 0.5f - 0.45f, -0.06f), Cost::kTitleText, 0.16f, kCostLight, fonts, content);
     GameObject& price = MakeContentObject(Cost::kPriceRoot, &root, Vector3f(0.9f, 0.45f, -0.06f), content);
-    CostLabel(Cost::kPriceShadow, price, Vector3f(0.04f, -0.04f, 0.01f), kCostShadow, "0", 0.2f, fonts, content);
-    CostLabel(Cost::kPriceText, price, Vector3f(0, 0, 0), kCostLight, "0", 0.2f, fonts, content);
+    AddContentLabel(price, Cost::kPriceShadow, Vector3f(0.04f, -0.04f, 0.01f), "0", 0.2f, kCostShadow, fonts, content);
+    AddContentLabel(price, Cost::kPriceText, Vector3f(0, 0, 0), "0", 0.2f, kCostLight, fonts, content);
     GameObject& name = MakeContentObject(Cost::kNameRoot, &root, Vector3f(0.9f, -0.05f, -0.06f), content);
-    CostLabel(Cost::kNameText, name, Vector3f(0, 0, 0), kCostDark, "", 0.14f, fonts, content);
+    AddContentLabel(name, Cost::kNameText, Vector3f(0, 0, 0), "", 0.14f, kCostDark, fonts, content);
     GameObject& icons = MakeContentObject(Cost::kIconRoot, &root, Vector3f(0, -0.75f, -0.07f), content);
 
     auto& dialog = AttachContentScript<Cobblecart::CostDialog>(root, MakeContentScript(*Cobblecart::CostDialog::StaticClass(), content), content);
@@ -201,7 +185,7 @@ void MakeCostDialog(GameObject& camera, Material& look, const FontContent& fonts
         page.SetActive(i == 0);
         (*dialog.pages)[i] = ContentWrap(page);
     }
-    GameObject& single = CostLabel(Cost::kSinglePage, root, Vector3f(0, -height * 0.5f + 0.7f, -0.06f), kCostDark, "Tap for more", 0.1f, fonts, content);
+    GameObject& single = AddContentLabel(root, Cost::kSinglePage, Vector3f(0, -height * 0.5f + 0.7f, -0.06f), "Tap for more", 0.1f, kCostDark, fonts, content);
     dialog.singlePageObject = ContentWrap(single);
 
     const float bw = 2.0f, bh = 0.9f;
@@ -212,7 +196,7 @@ void MakeCostDialog(GameObject& camera, Material& look, const FontContent& fonts
     box->SetSize(Vector3f(bw, bh, 0.2f));
     content.objects.push_back(box);
     AttachContentScript<Cobblecart::CallbackHolder>(confirm, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
-    CostLabel(Cost::kConfirmName, confirm, Vector3f(0.2f, 0, -0.03f), kCostLight, "", 0.12f, fonts, content);
+    AddContentLabel(confirm, Cost::kConfirmName, Vector3f(0.2f, 0, -0.03f), "", 0.12f, kCostLight, fonts, content);
     confirm.SetActive(false);
     dialog.confirmButton = ContentWrap(confirm);
 
@@ -287,7 +271,7 @@ void MakeConnectOfferDialog(GameObject& camera, Material& look, const FontConten
     AttachContentPicture(root, Connect::kObject,
         CostPlatePicture(width, height, Rgb(92, 146, 214), Rgb(44, 82, 150), Rgb(20, 36, 74), Rgb(214, 232, 250), Rgb(170, 198, 232)), kCostPixelsPerUnit, look, content);
     const unsigned char dark[4] = {24, 40, 80, 255};
-    GameObject& label = CostLabel(Connect::kLabel, root, Vector3f(0, height * 0.05f, -0.06f), dark, "", 0.14f, fonts, content);
+    GameObject& label = AddContentLabel(root, Connect::kLabel, Vector3f(0, height * 0.05f, -0.06f), "", 0.14f, dark, fonts, content);
     GameObject& badge = MakeContentObject(Connect::kBadge, &root, Vector3f(width * 0.5f - 0.3f, height * 0.5f - 0.3f, -0.08f), content);
     AttachContentPicture(badge, Connect::kBadge, ConnectBadgePicture(), kCostPixelsPerUnit, look, content);
     auto& dialog = AttachContentScript<Cobblecart::ConnectOfferDialog>(root, MakeContentScript(*Cobblecart::ConnectOfferDialog::StaticClass(), content), content);

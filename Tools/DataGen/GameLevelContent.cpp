@@ -1,4 +1,6 @@
 #include "Tools/DataGen/GameLevelContent.h"
+
+#include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/LevelCollectibleContent.h"
 #include "Tools/DataGen/ConeCollectibleContent.h"
@@ -1089,6 +1091,22 @@ GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector
     content.objects.push_back(&object);
     content.objects.push_back(&object.GetTransform());
     return object;
+}
+
+GameObject& AddContentLabel(GameObject& parent, const char* name, const Vector3f& at, const char* text, float size, const uint8_t (&colour)[4],
+    const FontContent& fonts, GameLevelContent& content)
+{
+    GameObject& holder = MakeContentObject(name, &parent, at, content);
+    TextLabelSettings settings;
+    settings.text = text;
+    settings.characterSize = size;
+    settings.anchor = 4;
+    settings.alignment = 1;
+    for (int i = 0; i < 4; ++i)
+        settings.color[i] = colour[i];
+    for (Object* object : AttachTextLabel(holder, settings, fonts))
+        content.objects.push_back(object);
+    return holder;
 }
 
 NuboScript& MakeContentScript(const plat::do2rur::Class& klass, GameLevelContent& content)

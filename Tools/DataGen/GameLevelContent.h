@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+struct FontContent;
+
 class GameObject;
 class Material;
 class NuboScript;
@@ -69,6 +71,10 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
 // class, a script component whose instance exists (so its field values are written with it), and
 // an object's script wrapper.
 GameObject& MakeContentObject(const char* name, GameObject* parent, const Vector3f& position, GameLevelContent& content);
+// A label centred on a new child of the parent at the local place: the text at the character
+// size and colour in the data tool's font; its text mesh and renderer are the content's.
+GameObject& AddContentLabel(GameObject& parent, const char* name, const Vector3f& at, const char* text, float size, const uint8_t (&colour)[4],
+    const FontContent& fonts, GameLevelContent& content);
 // The last of the content's roots of the name, or null.
 GameObject* FindContentRoot(const GameLevelContent& content, const char* name);
 // A sprite of the canvas at `pixelsPerUnit` on the object, about its pivot (the centre unless

@@ -104,21 +104,6 @@ Cobblecart::MeshSprite& AddSheetSprite(GameObject& parent, const char* name, con
     return sprite;
 }
 
-GameObject& AddLabel(GameObject& parent, const char* name, const char* text, const Vector3f& at, float size, const FontContent& fonts, GameLevelContent& made,
-    const std::uint8_t (&colour)[4] = kCream)
-{
-    GameObject& holder = MakeContentObject(name, &parent, at, made);
-    TextLabelSettings settings;
-    settings.text = text;
-    settings.characterSize = size;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        made.objects.push_back(object);
-    return holder;
-}
 }
 
 void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
@@ -132,7 +117,7 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
 
     GameObject& shelf = MakeContentObject(Items::kShelfObject, nullptr, Vector3f(0, 0, 0), made);
     AttachContentPicture(shelf, Items::kShelfObject, ShelfPicture(), kItemPixelsPerUnit, look, made);
-    AddLabel(shelf, Items::kOfferLabel, "", Vector3f(0, 0.95f, -0.05f), 0.1f, fonts, made);
+    AddContentLabel(shelf, Items::kOfferLabel, Vector3f(0, 0.95f, -0.05f), "", 0.1f, kCream, fonts, made);
     GameObject& row = MakeContentObject(Items::kRowObject, &shelf, Vector3f(0, 0.05f, -0.05f), made);
     GameObject& button = MakeContentObject(Items::kButtonObject, &row, Vector3f(0, 0, 0), made);
     BoxCollider* area = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
@@ -140,7 +125,7 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     made.objects.push_back(area);
     AddSheetSprite(button, Items::kFrameChild, Items::kFrameSprite, Vector3f(0, 0, 0), made);
     AddSheetSprite(button, Items::kIconChild, Items::kIconSprite, Vector3f(0, 0, -0.02f), made);
-    AddLabel(button, Items::kCountLabel, "", Vector3f(0.4f, -0.45f, -0.04f), 0.14f, fonts, made);
+    AddContentLabel(button, Items::kCountLabel, Vector3f(0.4f, -0.45f, -0.04f), "", 0.14f, kCream, fonts, made);
     auto& item = AttachContentScript<Cobblecart::InventoryItemButton>(button, MakeContentScript(*Cobblecart::InventoryItemButton::StaticClass(), made), made);
     item.itemKind = Cobblecart::kItemRockets;
     item.offerItemKind = Cobblecart::kItemRockets;
@@ -154,17 +139,17 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
     AttachContentPicture(dialogObject, Info::kObject, DialogPicture(), kItemPixelsPerUnit, look, made);
     auto& dialog = AttachContentScript<Cobblecart::ItemInfoDialog>(dialogObject, MakeContentScript(*Cobblecart::ItemInfoDialog::StaticClass(), made), made);
     Cobblecart::MeshSprite& icon = AddSheetSprite(dialogObject, Info::kIcon, Items::kIconSprite, Vector3f(-1.75f, -0.1f, -0.05f), made);
-    GameObject& name = AddLabel(dialogObject, Info::kNameRoot, "", Vector3f(0, kDialogHeight * 0.3f, -0.05f), 0.16f, fonts, made);
-    GameObject& description = AddLabel(dialogObject, Info::kDescriptionRoot, "", Vector3f(0.55f, 0.35f, -0.05f), 0.065f, fonts, made, kInk);
-    GameObject& count = AddLabel(dialogObject, Info::kCountRoot, "", Vector3f(0.55f, -0.25f, -0.05f), 0.1f, fonts, made, kInk);
-    GameObject& price = AddLabel(dialogObject, Info::kPriceRoot, "", Vector3f(0.55f, -0.8f, -0.05f), 0.11f, fonts, made, kInk);
+    GameObject& name = AddContentLabel(dialogObject, Info::kNameRoot, Vector3f(0, kDialogHeight * 0.3f, -0.05f), "", 0.16f, kCream, fonts, made);
+    GameObject& description = AddContentLabel(dialogObject, Info::kDescriptionRoot, Vector3f(0.55f, 0.35f, -0.05f), "", 0.065f, kInk, fonts, made);
+    GameObject& count = AddContentLabel(dialogObject, Info::kCountRoot, Vector3f(0.55f, -0.25f, -0.05f), "", 0.1f, kInk, fonts, made);
+    GameObject& price = AddContentLabel(dialogObject, Info::kPriceRoot, Vector3f(0.55f, -0.8f, -0.05f), "", 0.11f, kInk, fonts, made);
     GameObject& option = MakeContentObject(Info::kOption, &dialogObject, Vector3f(0, -1.55f, -0.05f), made);
     GameObject& buy = MakeContentObject(Info::kConfirmButton, &option, Vector3f(0, 0, 0), made);
     AttachContentPicture(buy, Info::kConfirmButton, ButtonPlatePicture(1.8f, 0.7f, Rgb(96, 180, 72), Star(0.28f, 0.35f, 0.16f, 0.07f, 5), 0.4f), kItemPixelsPerUnit, look, made);
     BoxCollider* buyArea = static_cast<BoxCollider*>(AddComponent(buy, TypeOf<BoxCollider>()));
     buyArea->SetSize(Vector3f(1.8f, 0.7f, 0.2f));
     made.objects.push_back(buyArea);
-    AddLabel(buy, "Label", Info::kConfirmText, Vector3f(0, 0, -0.03f), 0.12f, fonts, made);
+    AddContentLabel(buy, "Label", Vector3f(0, 0, -0.03f), Info::kConfirmText, 0.12f, kCream, fonts, made);
     auto& buyButton = AttachContentScript<Cobblecart::CallbackHolder>(buy, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), made), made);
     auto* confirm = plat::do2rur::New<Cobblecart::ActionRecord>();
     confirm->Set(&dialog, System::String::New("OnConfirm"));

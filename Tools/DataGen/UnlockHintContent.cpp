@@ -166,21 +166,6 @@ SpriteArt::Canvas HintStoreButtonPicture()
     return c;
 }
 
-GameObject& HintLabel(const char* name, GameObject& parent, const Vector3f& at, const char* text, float size, const uint8_t (&colour)[4], const FontContent& fonts,
-    GameLevelContent& made)
-{
-    GameObject& holder = MakeContentObject(name, &parent, at, made);
-    TextLabelSettings settings;
-    settings.text = text;
-    settings.characterSize = size;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        made.objects.push_back(object);
-    return holder;
-}
 }
 
 void MakeUnlockHintContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
@@ -197,9 +182,9 @@ void MakeUnlockHintContent(GameLevelContent& content, const FontContent& fonts, 
     AttachContentPicture(plate, "UnlockHintPlate", HintPlatePicture(), kHintPixelsPerUnit, look, made);
     const uint8_t dark[4] = {60, 34, 12, 255};
     const uint8_t light[4] = {255, 255, 255, 255};
-    HintLabel(UnlockHintNames::kMessageChild, root, Vector3f(0, 1.45f, 0), UnlockHintNames::kMessageText, 0.3f, dark, fonts, made);
+    AddContentLabel(root, UnlockHintNames::kMessageChild, Vector3f(0, 1.45f, 0), UnlockHintNames::kMessageText, 0.3f, dark, fonts, made);
     // The note only lends its text to a locked popup's message.
-    HintLabel(UnlockHintNames::kLockedNoteChild, root, Vector3f(0, 0, 0), UnlockHintNames::kLockedNoteText, 0.3f, dark, fonts, made).SetActive(false);
+    AddContentLabel(root, UnlockHintNames::kLockedNoteChild, Vector3f(0, 0, 0), UnlockHintNames::kLockedNoteText, 0.3f, dark, fonts, made).SetActive(false);
 
     // The further batch's row: three padlocks, the arrow, the clock and the badge.
     const struct
@@ -229,7 +214,7 @@ void MakeUnlockHintContent(GameLevelContent& content, const FontContent& fonts, 
 
     GameObject& store = MakeContentObject(UnlockHintNames::kStoreButtonChild, &root, Vector3f(0, -5.0f, -0.2f), made);
     AttachContentPicture(store, "UnlockHintStoreButton", HintStoreButtonPicture(), kHintPixelsPerUnit, look, made);
-    HintLabel("StoreLabel", store, Vector3f(0.6f, 0.05f, -0.1f), "Store", 0.3f, light, fonts, made);
+    AddContentLabel(store, "StoreLabel", Vector3f(0.6f, 0.05f, -0.1f), "Store", 0.3f, light, fonts, made);
     store.SetActive(false);
 
     AttachContentScript<Cobblecart::UnlockHintPopup>(root, MakeContentScript(*Cobblecart::UnlockHintPopup::StaticClass(), made), made);
