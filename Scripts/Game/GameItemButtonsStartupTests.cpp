@@ -171,30 +171,12 @@ protected:
     // The data set's level, opened by itself as a player's first level, past its intro, building.
     static Cobblecart::LevelManager* EnterLevel()
     {
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
-            return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        Cobblecart::LevelManager* level = nullptr;
-        for (int frame = 0; frame < 300 && level == nullptr; ++frame)
-        {
-            Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
-            if (current != nullptr && current->get_Contraption() != nullptr)
-                level = current;
-            else
-                EXPECT_TRUE(s_Harness->Frames(1));
-        }
-        if (level == nullptr || !PointerTesting::SkipIntro(*s_Harness, level))
+        Cobblecart::LevelManager* level = PointerTesting::OpenLevelPastIntro(*s_Harness);
+        if (level == nullptr)
             return nullptr;
         for (int frame = 0; frame < 600 && level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
             EXPECT_TRUE(s_Harness->Frames(1));
-        return level->get_GameState() == Cobblecart::kStateBuilding && Camera() != nullptr ? level : nullptr;
+        return level;
     }
     static ZizavEngine::Camera* Camera() { return Cobblecart::CachedBehaviour::get_mainCamera(); }
 

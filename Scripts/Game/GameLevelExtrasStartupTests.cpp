@@ -172,25 +172,8 @@ protected:
     {
         if (s_Level != nullptr && IsAlive(s_Level))
             return s_Level;
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
-            return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 300 && s_Level == nullptr; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level->get_Contraption() != nullptr)
-                s_Level = level;
-            else
-                EXPECT_TRUE(s_Harness->Frames(1));
-        }
-        if (s_Level == nullptr || !SkipIntro(*s_Harness, s_Level))
+        s_Level = PointerTesting::OpenLevelPastIntro(*s_Harness);
+        if (s_Level == nullptr)
             return nullptr;
         for (int frame = 0; frame < 600 && s_Level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
             EXPECT_TRUE(s_Harness->Frames(1));

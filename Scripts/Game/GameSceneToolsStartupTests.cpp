@@ -95,28 +95,7 @@ protected:
     // The data set's level, opened by itself as a player's first level, past its intro.
     static Cobblecart::LevelManager* EnterLevel()
     {
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
-            return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        Cobblecart::LevelManager* level = nullptr;
-        for (int frame = 0; frame < 300 && level == nullptr; ++frame)
-        {
-            Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
-            if (current != nullptr && current->get_Contraption() != nullptr)
-                level = current;
-            else
-                EXPECT_TRUE(s_Harness->Frames(1));
-        }
-        if (level == nullptr || !PointerTesting::SkipIntro(*s_Harness, level))
-            return nullptr;
-        return level;
+        return PointerTesting::OpenLevelPastIntro(*s_Harness);
     }
 
     // A new object, a child of `parent` when given, removed after the test.

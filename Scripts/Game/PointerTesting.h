@@ -4,12 +4,17 @@
 // build view under it.
 
 #include "Content/Manifest/Level.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
+
+#include <gtest/gtest.h>
 
 namespace PointerTesting
 {
@@ -84,5 +89,34 @@ inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
     s_Pointer = kept;
     Cobblecart::SetPointerProvider(before);
     return ran && level->get_GameState() == Cobblecart::kStateBuilding;
+}
+
+// Opens the data set's level by itself, as a player's first level, and skips its intro: its
+// level manager once its machine exists, else null.
+template<class Harness>
+inline Cobblecart::LevelManager* OpenLevelPastIntro(Harness& harness)
+{
+    LoadSceneOperation* load = nullptr;
+    EXPECT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    if (load == nullptr)
+        return nullptr;
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        EXPECT_TRUE(harness.Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    EXPECT_TRUE(harness.Step([&] { load->Release(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 300 && level == nullptr; ++frame)
+    {
+        Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
+        if (current != nullptr && current->get_Contraption() != nullptr)
+            level = current;
+        else
+            EXPECT_TRUE(harness.Frames(1));
+    }
+    if (level == nullptr || !SkipIntro(harness, level))
+        return nullptr;
+    return level;
 }
 }
