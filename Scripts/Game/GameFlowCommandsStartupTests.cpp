@@ -20,6 +20,8 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 
+#include <functional>
+
 namespace
 {
 using namespace flow_testing;
@@ -520,6 +522,94 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
         catalog->milestoneGroups = savedGroups;
         flow->placeTable = savedPlaces;
         Cobblecart::GameProgress::SetPrefixedBoolB(groupKey, false);
+    }));
+}
+
+// The button row's cutscene entry where the episode plays a cutscene after the level (the data
+// set's episode names none: the test gives it an outro and the row its entry): hidden in a short
+// episode and, while the eighth setting holds, until the level has three stars; otherwise it plays
+// the outro, marks the cutscene offered and stands back once.
+TEST_F(GameFlowCommandsStartup, TheCutsceneEntryOfTheButtonRowPlaysTheOutroOnlyInALongEpisodeAndWithTheStarsTheSettingAsks)
+{
+    namespace Episode = Manifest::Episode;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeData* episode = flow->get_LevelData()->GetEpisode(0);
+    const int count = episode->get_LevelCount();
+    ASSERT_GE(count, 16);
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* allLevels = episode->levels;
+    System::String* savedOutro = episode->outroSceneName;
+    const bool savedFlag8 = Cobblecart::GameConfig::get_Settings()->Flag8;
+    const char* outro = "FinaleScene";
+    const std::string offered = std::string(outro) + Episode::kCutsceneSeenSuffix;
+    // The screen's row with its cutscene entry, checked and gone within one frame.
+    const auto showRow = [&](const std::function<void(Cobblecart::LevelCompleteScreen*, ZizavEngine::GameObject*)>& check) {
+        return s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Row Screen"));
+            Cobblecart::LevelCompleteScreen* screen = Cobblecart::AddComponentTo<Cobblecart::LevelCompleteScreen>(holder);
+            screen->buttonsPanel = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Row"));
+            auto* entry = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Episode::kNextEntries[1]));
+            entry->get_transform()->SetParent(screen->buttonsPanel->get_transform(), false);
+            Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(entry);
+            check(screen, entry);
+            ZizavEngine::Object::Destroy(screen->buttonsPanel);
+            ZizavEngine::Object::Destroy(holder);
+        });
+    };
+
+    // The last regular level of a ten-level episode: the cutscene follows, yet the entry hides.
+    ASSERT_NE(nullptr, LoadLevel(8));
+    ASSERT_TRUE(showRow([&](Cobblecart::LevelCompleteScreen* screen, ZizavEngine::GameObject* entry) {
+        episode->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(10);
+        for (int i = 0; i < 10; ++i)
+            (*episode->levels)[i] = (*allLevels)[i];
+        episode->outroSceneName = System::String::New(outro);
+        flow->EnterEpisode(0);
+        screen->SetupNextButtons();
+        EXPECT_EQ(1, screen->get_NextMode());
+        EXPECT_FALSE(entry->get_activeSelf());
+        episode->levels = allLevels;
+        flow->EnterEpisode(0);
+    }));
+
+    Cobblecart::LevelManager* level = LoadLevel(count - 2);
+    ASSERT_NE(nullptr, level);
+    const std::string name = Text(level->GetLevelName());
+    const struct
+    {
+        bool flag8;
+        int stars;
+        bool shown;
+    } cases[] = {{false, 1, true}, {true, 2, false}, {true, 3, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.flag8) + " " + std::to_string(c.stars));
+        ASSERT_TRUE(showRow([&](Cobblecart::LevelCompleteScreen* screen, ZizavEngine::GameObject* entry) {
+            Cobblecart::GameConfig::get_Settings()->Flag8 = c.flag8;
+            Cobblecart::GameProgress::SetStars(name, c.stars);
+            Cobblecart::GameProgress::SetInt(offered, 0);
+            episode->outroSceneName = System::String::New(outro);
+            flow->EnterEpisode(0);
+            ASSERT_TRUE(flow->get_HasCutsceneAfterLevel());
+            const float restZ = entry->get_transform()->get_position().z;
+            // Shown twice, as the flow shows a finished screen again.
+            screen->SetupNextButtons();
+            screen->SetupNextButtons();
+            EXPECT_EQ(1, screen->get_NextMode());
+            EXPECT_EQ(c.shown, entry->get_activeSelf());
+            EXPECT_EQ(c.shown ? 1 : 0, Cobblecart::GameProgress::GetInt(offered, 0));
+            auto* button = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(entry);
+            ASSERT_NE(nullptr, button->Invocation);
+            EXPECT_EQ(Episode::kOutroHandler, Text(button->Invocation->methodName));
+            EXPECT_TRUE(button->Invocation->get_IsResolved());
+            EXPECT_NEAR(c.shown ? restZ - 8.0f : restZ, entry->get_transform()->get_position().z, 1e-4f);
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Flag8 = savedFlag8;
+        Cobblecart::GameProgress::SetStars(name, 3);
+        episode->outroSceneName = savedOutro;
+        flow->EnterEpisode(0);
     }));
 }
 

@@ -450,6 +450,8 @@ void LevelCompleteScreen::SetupNextButtons()
         if (position == 0 && IsAlive(nextLabel))
             nextLabel->get_gameObject()->SetActive(position == nextMode);
     }
+    if (nextMode == 1)
+        SetupCutsceneEntry(flow, row->Find(System::String::New(Manifest::Episode::kNextEntries[1])));
 }
 
 bool LevelCompleteScreen::Hit(GameObject* button, Vector3 at)
@@ -482,15 +484,19 @@ void LevelCompleteScreen::Update()
 
 void LevelCompleteScreen::PressFollowUpButton(Vector3 at)
 {
-    // The buttons of the follow-up panel that shows: only those in active cards are found.
+    // The buttons of the follow-up panel that shows and the row's cutscene entry: only active ones
+    // are found.
     ZizavEngine::Transform* root = get_transform()->Find(System::String::New(Manifest::FollowUp::kRoot));
-    auto* buttons = IsAlive(root) ? root->get_gameObject()->GetComponentsInChildren(TypeOfClass<CallbackHolder>(), false) : nullptr;
-    for (std::int32_t i = 0; buttons != nullptr && i < buttons->Length(); ++i)
-        if (auto* button = plat::do2rur::As<CallbackHolder>((*buttons)[i]); IsAlive(button) && Hit(button->get_gameObject(), at))
-        {
-            button->Activate();
-            return;
-        }
+    for (ZizavEngine::Transform* holder : {root, IsAlive(buttonsPanel) ? buttonsPanel->get_transform() : nullptr})
+    {
+        auto* buttons = IsAlive(holder) ? holder->get_gameObject()->GetComponentsInChildren(TypeOfClass<CallbackHolder>(), false) : nullptr;
+        for (std::int32_t i = 0; buttons != nullptr && i < buttons->Length(); ++i)
+            if (auto* button = plat::do2rur::As<CallbackHolder>((*buttons)[i]); IsAlive(button) && Hit(button->get_gameObject(), at))
+            {
+                button->Activate();
+                return;
+            }
+    }
 }
 
 void LevelCompleteScreen::OnAdvanceCode(std::int32_t code)
@@ -893,5 +899,42 @@ plat::do2rur::Iterator LevelCompleteScreen::ShowMilestonePanel(float delay)
 plat::do2rur::Iterator LevelCompleteScreen::ShowPartPanel(float delay)
 {
     return OpenRewardView(delay, FollowUp::kPartView, unlockedPartKey, nullptr);
+}
+
+void LevelCompleteScreen::SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine::Transform* entry)
+{
+    if (!IsAlive(entry))
+        return;
+    // A short episode plays no cutscene from here.
+    if (flow->get_LevelCount() < 16)
+    {
+        entry->get_gameObject()->SetActive(false);
+        return;
+    }
+    const char* handler = flow->get_IsLastLevel() ? Manifest::Episode::kOutroHandler : flow->get_IsMidCutsceneLevel() ? Manifest::Episode::kMidSceneHandler
+                                                                                                                      : nullptr;
+    if (handler != nullptr)
+    {
+        PointButton(this, entry, handler, nullptr);
+        const std::string scene = ScreenText(flow->GetCurrentSceneName());
+        if (GameConfig::get_Flag8() && GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0) != 3)
+        {
+            entry->get_gameObject()->SetActive(false);
+            return;
+        }
+        System::String* cutscene = flow->get_IsLastLevel() ? flow->get_OutroSceneName() : flow->get_MidSceneName();
+        GameProgress::SetInt(ScreenText(cutscene) + Manifest::Episode::kCutsceneSeenSuffix, 1);
+    }
+    // Back along its own forward axis, once for the screen.
+    if (cutsceneEntryMoved)
+        return;
+    cutsceneEntryMoved = true;
+    const ZizavEngine::Quaternion q = entry->get_rotation();
+    const Vector3 axis {q.x, q.y, q.z};
+    const auto cross = [](Vector3 a, Vector3 b) { return Vector3 {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+    const Vector3 back {0.0f, 0.0f, -8.0f};
+    const Vector3 t = cross(axis, back) * 2.0f;
+    const Vector3 turned = back + t * q.w + cross(axis, t);
+    entry->Translate(turned);
 }
 }

@@ -18,6 +18,7 @@
 // plays the level again, the menu button returns to the level selection.
 namespace Cobblecart
 {
+class LevelFlowManager;
 class LevelManager;
 class LevelText;
 class MilestoneGroup;
@@ -83,6 +84,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, unlockedPartKey)
     DO2RUR_FIELD(Private, bool, hasPlacePanel)
     DO2RUR_FIELD(Private, bool, hasUnlockPanel)
+    DO2RUR_FIELD(Private, bool, cutsceneEntryMoved)
     // The episode's reward, shown once when all its levels hold three stars: the root it appears
     // under, the model per episode, and the final episode's own model.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardRevealRoot)
@@ -141,7 +143,9 @@ public:
     DO2RUR_METHOD(GoToLevel)
     bool GoToSequenceLevel(System::String* name);
     bool PlayOutro();
+    DO2RUR_METHOD(PlayOutro)
     bool PlayMidScene();
+    DO2RUR_METHOD(PlayMidScene)
     // The flow shows a finished screen again: the button row, the challenge stars held, and the
     // rating unless a follow-up panel has the stage.
     void ShowAgain();
@@ -205,6 +209,8 @@ private:
     plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
     void PressFollowUpButton(ZizavEngine::Vector3 at);
+    // The cutscene entry of the button row: its handler, the cutscene's seen flag, its place.
+    void SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine::Transform* entry);
     static void OnKey(System::Object* target, const KeyPressedEvent& event);
 };
 }
