@@ -312,13 +312,24 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
             saved.emplace_back(name, Cobblecart::GameProgress::GetStars(name));
             const int stars = index < 3 ? std::min(3, left) : 0;
             left -= stars;
-            Cobblecart::GameProgress::SetSuffixFlagA(name);
+            if (index < 3)
+                Cobblecart::GameProgress::SetSuffixFlagA(name);
+            else
+                Cobblecart::GameProgress::SetInt(name + Manifest::Progress::kCompletedSuffix, 0);
             Cobblecart::GameProgress::SetStars(name, stars);
         }
     }));
     Cobblecart::LevelManager* level = LoadLevel(3);
     ASSERT_NE(nullptr, level);
     ASSERT_FALSE(flow->get_IsBonusLevelUnlocked());
+    // The first completion also gives a part: the bonus level's page still has the stage.
+    constexpr int kPartType = 9;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->partRewards = plat::do2rur::NewArray<Cobblecart::PartReward*>(1);
+        (*level->partRewards)[0] = plat::do2rur::New<Cobblecart::PartReward>();
+        (*level->partRewards)[0]->partType = kPartType;
+        (*level->partRewards)[0]->count = 1;
+    }));
     const size_t followUpsBefore = NativeEvents(FollowUp::kFollowUpEvent).size();
     Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
     ASSERT_NE(nullptr, screen);
@@ -343,6 +354,8 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
     }
     ASSERT_TRUE(Shows(page));
     EXPECT_TRUE(lockedFirst);
+    EXPECT_EQ(kPartType, screen->get_UnlockedPartKey());
+    EXPECT_FALSE(Shows(FollowUpView(screen, FollowUp::kPartView)));
     EXPECT_FALSE(page->alternateObject->get_activeSelf());
     // The page's label is the bonus level's, its title popped in, its decorations sway on.
     auto* label = Cobblecart::GetComponentOf<Cobblecart::LevelText>(
