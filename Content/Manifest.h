@@ -44,6 +44,7 @@
 #include "Content/Manifest/Feeding.h"
 #include "Content/Manifest/Flash.h"
 #include "Content/Manifest/Flow.h"
+#include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/GameAnimation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/GoalItems.h"
