@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 
@@ -86,10 +87,6 @@ void ParticleFlipCorners(uint32_t seed, float flipU, float flipV, int cornerInde
 // The (u, v) of texture corners 0-3 of the frame (first set) and the next frame (second set).
 void ComputeSheetUVs(const ParticleRenderConstants& constants, float framePosition, uint32_t mask, const UVModule& uv, bool secondSetNotNeeded,
     float uv0[4][2], float uv1[4][2]);
-
-// The inverse of a 3x3 matrix (columns), a pseudo-inverse when nearly singular, zero when
-// practically zero.
-void SafeInverse3x3(const Vector3f columns[3], Vector3f out[3]);
 
 // Settings and matrices of one job, on the main thread.
 void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera,
