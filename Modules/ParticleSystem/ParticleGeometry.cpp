@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 
+#include "Modules/ParticleSystem/ColorModules.h"
+
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -220,7 +222,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
 }
 
 void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& p, ParticleRenderConstants& c,
-    const ParticleRendererSettings& settings)
+    const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules)
 {
     c.cameraVelocity = c.cameraMatrix.MultiplyVector3(c.cameraVelocity);
     if (settings.m_SortMode != 0 && scratch.sortedEntries != nullptr)
@@ -229,7 +231,10 @@ void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& s
     const size_t padded = RoundUp4(count);
     if (scratch.colors != nullptr && count != 0)
     {
-        std::memcpy(scratch.colors, p.color.data(), count * 4);
+        if (modules != nullptr)
+            ComputeParticleColors(*modules, p, scratch.colors);
+        else
+            std::memcpy(scratch.colors, p.color.data(), count * 4);
         for (size_t i = count; i < padded; ++i)
             scratch.colors[i] = scratch.colors[count - 1];
     }

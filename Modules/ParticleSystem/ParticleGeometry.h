@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+struct ParticleSystemModuleBlock;
+
 class ParticleData;
 class ParticleSystem;
 struct UVModule;
@@ -92,8 +94,10 @@ void ComputeSheetUVs(const ParticleRenderConstants& constants, float framePositi
 void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera,
     const Matrix4x4f& viewMatrix, ParticleRenderConstants& constants, ParticleRendererSettings& settings);
 // The part that needs the particles: sort, colours, frames, sheet and normal constants.
+// The colours are the particles' own, tinted by the colour-over-lifetime and colour-by-speed
+// modules of the given block when they are enabled.
 void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& particles,
-    ParticleRenderConstants& constants, const ParticleRendererSettings& settings);
+    ParticleRenderConstants& constants, const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules = nullptr);
 
 // Whether the render mode and alignment have a billboard writer here.
 bool HasParticleBillboardWriter(const ParticleRendererSettings& settings);

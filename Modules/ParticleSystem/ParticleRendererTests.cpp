@@ -1,4 +1,5 @@
 #include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -242,12 +243,12 @@ struct OneParticle
         settings.m_MaxParticleSize = 100.0f;
     }
 
-    std::vector<uint8_t> Write()
+    std::vector<uint8_t> Write(const ParticleSystemModuleBlock* modules = nullptr)
     {
         BuildParticleVertexFormat(settings);
         ParticleScratchArrays scratch;
         AllocateParticleScratch(scratch, 1, uv.AnimationInUse(), settings.m_SortMode != 0);
-        ComputeParticleRenderConstants(uv, scratch, particles, constants, settings);
+        ComputeParticleRenderConstants(uv, scratch, particles, constants, settings, modules);
         std::vector<uint8_t> bytes(16 * size_t(settings.vertexStride));
         EXPECT_TRUE(WriteParticleBillboards(bytes.data(), constants, settings, uv, particles, scratch));
         FreeParticleScratch(scratch);
@@ -282,6 +283,40 @@ TEST(ParticleBillboards, ViewAlignedCornersAroundTheCentre)
     }
     // Normal direction 1: the normals are the camera's backward axis.
     EXPECT_NEAR(1.0f, FloatAt(v, 20), 1e-5f);
+}
+
+// The vertices take the colours the particles are drawn with: their own, tinted by the colour
+// over lifetime and the colour by speed when those are on.
+TEST(ParticleBillboards, TheColourModulesTintTheVertexColours)
+{
+    struct Case
+    {
+        const char* name;
+        bool overLifetime, bySpeed;
+    } const cases[] = {{"no module", false, false}, {"over lifetime", true, false}, {"by speed", false, true}, {"both", true, true}};
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.particles.velocity[1][0] = 0.5f;
+        ParticleSystemModuleBlock modules(kMemParticles);
+        modules.color.enabled = c.overLifetime;
+        modules.colorBySpeed.enabled = c.bySpeed;
+        const GradientColorKey lifetimeKeys[2] = {{ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f), 0.0f}, {ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f), 1.0f}};
+        const GradientColorKey speedKeys[2] = {{ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f), 1.0f}};
+        modules.color.gradient.AcquireMaxGradient().SetColorKeys(lifetimeKeys, 2);
+        modules.colorBySpeed.gradient.AcquireMaxGradient().SetColorKeys(speedKeys, 2);
+        uint32_t expected[4] = {};
+        ComputeParticleColors(modules, one.particles, expected);
+        if (c.overLifetime || c.bySpeed)
+            ASSERT_NE(0x80402010u, expected[0]) << c.name;
+        const std::vector<uint8_t> v = one.Write(&modules);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            uint32_t colour;
+            std::memcpy(&colour, v.data() + 36 * corner + 24, 4);
+            EXPECT_EQ(expected[0], colour) << c.name << " corner " << corner;
+        }
+    }
 }
 
 TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
