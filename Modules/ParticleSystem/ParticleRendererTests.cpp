@@ -403,6 +403,97 @@ TEST(ParticleBillboards, EachKindPlacesItsCorners)
     }
 }
 
+// Several particles of size 1 in one write (a group of four and a padded one) before the same
+// camera: the quad axes X = corner 1 - corner 0 and Y = corner 0 - corner 3 of each, per kind,
+// against axes worked out by hand for its place, travel and turn.
+TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxes)
+{
+    constexpr float kHalfTurn = 1.5707964f;
+    struct Particle
+    {
+        Vector3f position, velocity, angles, x, y;
+    };
+    struct Case
+    {
+        const char* name;
+        int alignment;
+        bool rotation3D;
+        Vector3f axisScale;
+        std::vector<Particle> particles;
+    };
+    const Case cases[] = {
+        {"facing", 3, false, {1, 1, 1},
+            {{{0, 0, 5}, {}, {}, {1, 0, 0}, {0, 1, 0}}, {{5, 0, 0}, {}, {}, {0, 0, -1}, {0, 1, 0}}, {{0, 0, -5}, {}, {}, {-1, 0, 0}, {0, 1, 0}},
+                {{0, 5, 0}, {}, {}, {1, 0, 0}, {0, 0, -1}}, {{0, -5, 0}, {}, {}, {1, 0, 0}, {0, 0, 1}},
+                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
+        {"facing, turned in three axes", 3, true, {1, 1, 1},
+            {{{0, 0, 5}, {}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 5}, {}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}},
+                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
+        {"facing, scaled axes", 3, false, {2, 3, 4}, {{{0, 0, 5}, {}, {}, {2, 0, 0}, {0, 3, 0}}, {{5, 0, 0}, {}, {}, {0, 0, -2}, {0, 3, 0}}}},
+        {"velocity", 4, false, {1, 1, 1},
+            {{{1, 2, -5}, {0, 0, 0}, {}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, -5}, {0, 0, 3}, {}, {1, 0, 0}, {0, 1, 0}},
+                {{1, 2, -5}, {0, 0, -2}, {}, {1, 0, 0}, {0, -1, 0}}, {{1, 2, -5}, {4, 0, 0}, {}, {0, 1, 0}, {0, 0, 1}},
+                {{1, 2, -5}, {0, 2, 0}, {}, {-1, 0, 0}, {0, 0, 1}}, {{1, 2, -5}, {0, 0, 1e-16f}, {}, {1, 0, 0}, {0, 1, 0}}}},
+        {"velocity, turned in three axes", 4, true, {1, 1, 1},
+            {{{1, 2, -5}, {0, 0, 1}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{1, 2, -5}, {0, 0, 1}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}}}},
+        {"velocity, scaled axes", 4, false, {2, 3, 4}, {{{1, 2, -5}, {4, 0, 0}, {}, {0, 2, 0}, {0, 0, 3}}}},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t n = c.particles.size();
+        ParticleData particles;
+        particles.SetUsesRotation3D(c.rotation3D);
+        particles.Resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            for (int a = 0; a < 3; ++a)
+            {
+                particles.position[a][i] = c.particles[i].position[a];
+                particles.velocity[a][i] = c.particles[i].velocity[a];
+                if (c.rotation3D || a == 2)
+                    particles.rotation[a][i] = c.particles[i].angles[a];
+            }
+            particles.startSize[0][i] = 1.0f;
+            particles.aliveTimePercent[i] = 10.0f;
+            particles.invStartLifetime[i] = 0.5f;
+            particles.randomSeed[i] = uint32_t(i + 1);
+        }
+        particles.PadToFour();
+        OneParticle one;
+        one.settings.m_RenderMode = 0;
+        one.settings.m_RenderAlignment = c.alignment;
+        one.constants.axisScale = c.axisScale;
+        BuildParticleVertexFormat(one.settings);
+        ParticleScratchArrays scratch;
+        AllocateParticleScratch(scratch, uint32_t(n), false, false);
+        ComputeParticleRenderConstants(one.uv, scratch, particles, one.constants, one.settings);
+        const size_t written = (n + 3) / 4 * 4;
+        std::vector<uint8_t> v(4 * written * size_t(one.settings.vertexStride));
+        ASSERT_TRUE(WriteParticleBillboards(v.data(), one.constants, one.settings, one.uv, particles, scratch)) << c.name;
+        FreeParticleScratch(scratch);
+        const auto corner = [&](size_t i, int k) {
+            const size_t at = (4 * i + size_t(k)) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Particle& p = c.particles[i];
+            const Vector3f x = corner(i, 1) - corner(i, 0), y = corner(i, 0) - corner(i, 3);
+            const Vector3f middle = (corner(i, 0) + corner(i, 2)) * 0.5f;
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(p.x[a], x[a], 2e-5f) << c.name << " particle " << i << " X axis " << a;
+                EXPECT_NEAR(p.y[a], y[a], 2e-5f) << c.name << " particle " << i << " Y axis " << a;
+                EXPECT_NEAR(p.position[a], middle[a], 2e-5f) << c.name << " particle " << i << " centre axis " << a;
+            }
+        }
+        // The padding repeats the last particle.
+        for (size_t i = n; i < written; ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(0.0f, Magnitude(corner(i, k) - corner(n - 1, k)), 1e-6f) << c.name << " padding " << i;
+    }
+}
+
 TEST(ParticleBillboards, SheetCellsAndFlips)
 {
     OneParticle one;
