@@ -11,6 +11,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/PropertyBinding/GenericPropertyBinding.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -174,6 +176,31 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
                 << frameprobe::PixelHex(scene.PixelAt(left + scene.Right() * 0.05f));
             EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(right - scene.Right() * 0.05f), 12))
                 << frameprobe::PixelHex(scene.PixelAt(right - scene.Right() * 0.05f));
+            scene.Clear();
+        }
+
+        // An animation curve on "m_Parameters.widthMultiplier" reaches the line through its own
+        // binding: at half the width the rows a quarter unit off the line keep the level's colours.
+        {
+            GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+            ASSERT_NE(nullptr, cache);
+            ASSERT_NE(nullptr, GetLineRendererAnimationBinding());
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
+            GenericBinding generic;
+            cache->GenerateBinding("", TypeOf<LineRenderer>(), 0, "m_Parameters.widthMultiplier", false, generic);
+            ASSERT_EQ(kBindLineRendererProperties, int(generic.customType));
+            BoundCurve bound;
+            ASSERT_EQ(&PlainTypes::Float, cache->BindGeneric(generic, line.GetGameObject().GetTransform(), bound));
+            ASSERT_NE(nullptr, bound.customBinding);
+            EXPECT_EQ(1.0f, bound.customBinding->ReadFloatValue(bound));
+            bound.customBinding->WriteFloatValue(bound, 0.5f);
+            EXPECT_EQ(0.5f, line.GetParameters().widthMultiplier);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f middle = (left + right) * 0.5f;
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+            for (const float off : {0.35f, -0.35f})
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle + scene.Up() * off), scene.PixelAt(middle + scene.Up() * off)) << off;
             scene.Clear();
         }
 
