@@ -204,6 +204,39 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
             scene.Clear();
         }
 
+        // Aligned to its transform's z axis, a line faces along that axis: turned towards the
+        // camera it covers the rows within half a unit, turned edge-on (z along the camera's up)
+        // it draws nothing; aligned to the view it faces the camera however the transform turns.
+        {
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            const Vector3f middle = (left + right) * 0.5f;
+            const Quaternionf facing = camera.GetGameObject().GetTransform().GetRotation();
+            const Quaternionf edgeOn = facing * Quaternionf(-std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f));
+            const struct
+            {
+                const char* name;
+                int alignment;
+                bool edgeOn, drawn;
+            } cases[] = {{"transform, facing", 1, false, true}, {"transform, edge-on", 1, true, false}, {"view, edge-on transform", 0, true, true}};
+            for (const auto& c : cases)
+            {
+                LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
+                line.GetParametersWritable().alignment = c.alignment;
+                line.GetGameObject().GetTransform().SetPosition(middle);
+                line.GetGameObject().GetTransform().SetRotation(c.edgeOn ? edgeOn : facing);
+                ASSERT_TRUE(scene.Frame());
+                for (const float off : {0.0f, 0.3f, -0.3f})
+                {
+                    const Vector3f at = middle + scene.Up() * off;
+                    if (c.drawn)
+                        EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(at), 3)) << c.name << " " << off;
+                    else
+                        EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at)) << c.name << " " << off;
+                }
+                scene.Clear();
+            }
+        }
+
         // A local-space line goes where its transform takes it.
         {
             LineRenderer& line = scene.Line({Vector3f(-1, 0, 0), Vector3f(1, 0, 0)}, 0.5f, green, green);
