@@ -554,6 +554,7 @@ void LineRenderer::UpdateTransformInfo()
     info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
     info.hasPrevious = true;
     info.worldMatrix = world;
+    info.transformType = transform->GetWorldScaleType();
     const dynamic_array<Vector3f>& points = m_Positions->points;
     if (points.empty())
     {
