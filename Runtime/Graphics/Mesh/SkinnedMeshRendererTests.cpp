@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <cmath>
 #include <cstring>
@@ -765,4 +766,71 @@ TEST_F(SkinnedBoneCacheTests, ThePreviousMatrixIsTakenOncePerPass)
     RunPass({&own}, 3);
     EXPECT_NEAR(30.0f, info.worldMatrix.GetPosition().x, 1e-5f);
     EXPECT_NEAR(20.0f, info.previousWorldMatrix.GetPosition().x, 1e-5f);
+}
+
+// Two renderers whose bones hang under one parent are cached under that parent: it stays watched
+// while either cache is left and is let go with the last; the slot freed last is handed out
+// first, dirty and without a cache; and a change above the parent drops both caches at once.
+TEST_F(SkinnedBoneCacheTests, CachesUnderOneRootShareItsWatchAndFreedSlotsComeBackClean)
+{
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    int rootSystem = -1;
+    for (int system = 0; system < TransformHierarchyChangeDispatch::kMaxSystems; ++system)
+        if (dispatch.GetSystemName(system) == EngineString("SkinnedMeshRendererManager::kHierarchySystemInvalidationRoot"))
+            rootSystem = system;
+    ASSERT_NE(-1, rootSystem);
+    Mesh& mesh = TwoBoneMesh(true);
+    GameObject& parent = MakeObject("Parent");
+    Transform& top = parent.GetTransform();
+    SkinnedMeshRenderer& first = SkinnedObject(mesh);
+    SkinnedMeshRenderer& second = SkinnedObject(mesh);
+    const Transform* bones[] = {first.GetBone(0), first.GetBone(1)};
+    second.SetBones(bones, 2);
+    first.GetBone(0)->SetParent(&top, Transform::kKeepLocalValues);
+    first.GetGameObject().GetTransform().SetParent(&top, Transform::kKeepLocalValues);
+    second.GetGameObject().GetTransform().SetParent(&top, Transform::kKeepLocalValues);
+    const auto watched = [&] { return dispatch.IsSystemInterested(*top.GetHierarchyInternal(), top.GetHierarchyIndexInternal(), rootSystem); };
+    const auto cacheBoth = [&] {
+        for (SkinnedMeshRenderer* renderer : {&first, &second})
+        {
+            manager.AddRenderer(*renderer);
+            renderer->UpdateTransformInfo();
+        }
+        manager.PreparePass();
+        ASSERT_TRUE(manager.HasCache(first));
+        ASSERT_TRUE(manager.HasCache(second));
+    };
+    const int32_t key = parent.GetInstanceID();
+    cacheBoth();
+    EXPECT_EQ(2, manager.CountCachesUnderRoot(key));
+    EXPECT_TRUE(watched());
+    const int firstSlot = first.GetManagerSlot(), secondSlot = second.GetManagerSlot();
+    manager.RemoveRenderer(first);
+    EXPECT_EQ(1, manager.CountCachesUnderRoot(key));
+    EXPECT_TRUE(watched());
+    manager.RemoveRenderer(second);
+    EXPECT_EQ(0, manager.CountCachesUnderRoot(key));
+    EXPECT_FALSE(watched());
+
+    // The slot freed last comes back first.
+    manager.AddRenderer(first);
+    EXPECT_EQ(secondSlot, first.GetManagerSlot());
+    EXPECT_TRUE(manager.IsDirty(first));
+    EXPECT_FALSE(manager.HasCache(first));
+    manager.AddRenderer(second);
+    EXPECT_EQ(firstSlot, second.GetManagerSlot());
+
+    // Moved under a new parent, the shared root drops every cache built under it.
+    cacheBoth();
+    EXPECT_EQ(2, manager.CountCachesUnderRoot(key));
+    GameObject& above = MakeObject("Above");
+    top.SetParent(&above.GetTransform(), Transform::kKeepLocalValues);
+    EXPECT_FALSE(manager.HasCache(first));
+    EXPECT_FALSE(manager.HasCache(second));
+    EXPECT_TRUE(manager.IsDirty(first));
+    EXPECT_TRUE(manager.IsDirty(second));
+    EXPECT_EQ(0, manager.CountCachesUnderRoot(key));
+    EXPECT_FALSE(watched());
+    manager.RemoveRenderer(first);
+    manager.RemoveRenderer(second);
 }
