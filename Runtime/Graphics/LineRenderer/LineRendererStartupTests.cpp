@@ -106,6 +106,18 @@ Texture2D& WhiteTexture()
     return texture;
 }
 
+// Two texels side by side, red then blue, sampled without filtering.
+Texture2D& RedBlueTexture()
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(2, 1, 4, 0, 1, 1, nullptr, 0));
+    const ColorRGBA32 pixels[2] = {ColorRGBA32(230, 40, 20, 255), ColorRGBA32(20, 60, 230, 255)};
+    texture.SetPixels32(0, pixels, 2);
+    texture.GetSettings().m_FilterMode = 0;
+    texture.Apply(false, false);
+    return texture;
+}
+
 TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
 {
     char folder[] = "/tmp/cobble-lines-XXXXXX";
@@ -232,6 +244,39 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
                         EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(at), 3)) << c.name << " " << off;
                     else
                         EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at)) << c.name << " " << off;
+                }
+                scene.Clear();
+            }
+        }
+
+        // The texture runs along a six-unit line: stretched once over it (red on the left half,
+        // blue on the right), or repeated once per unit of length (red, then blue, each half unit).
+        {
+            Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
+            sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), RedBlueTexture().GetInstanceID());
+            const float white[4] = {1, 1, 1, 1};
+            const float texelRed[4] = {230 / 255.0f, 40 / 255.0f, 20 / 255.0f, 1};
+            const float texelBlue[4] = {20 / 255.0f, 60 / 255.0f, 230 / 255.0f, 1};
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            const struct
+            {
+                const char* name;
+                int mode;
+                float along[4];
+                bool red[4];
+            } cases[] = {{"stretched", 0, {1.5f, 2.25f, 3.75f, 4.5f}, {true, true, false, false}},
+                {"tiled", 1, {0.25f, 0.75f, 3.25f, 3.75f}, {true, false, true, false}}};
+            for (const auto& c : cases)
+            {
+                LineRenderer& line = scene.Line({left, right}, 1.0f, white, white);
+                line.SetMaterial(sheet->GetInstanceID(), 0);
+                line.GetParametersWritable().textureMode = c.mode;
+                ASSERT_TRUE(scene.Frame());
+                for (int k = 0; k < 4; ++k)
+                {
+                    const Vector3f at = left + scene.Right() * c.along[k];
+                    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(c.red[k] ? texelRed : texelBlue), scene.PixelAt(at), 3))
+                        << c.name << " at " << c.along[k] << ": " << frameprobe::PixelHex(scene.PixelAt(at));
                 }
                 scene.Clear();
             }
