@@ -308,7 +308,9 @@ TEST(ParticleBillboards, TheColourModulesTintTheVertexColours)
         uint32_t expected[4] = {};
         ComputeParticleColors(modules, one.particles, expected);
         if (c.overLifetime || c.bySpeed)
+        {
             ASSERT_NE(0x80402010u, expected[0]) << c.name;
+        }
         const std::vector<uint8_t> v = one.Write(&modules);
         for (int corner = 0; corner < 4; ++corner)
         {
