@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationMixer.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -18,9 +19,14 @@ AnimationMixerPlayable::~AnimationMixerPlayable()
     DeallocateBindings();
 }
 
-bool AnimationMixerPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationMixerPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animationMixerPlayable;
+}
+
+bool AnimationMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 void AnimationMixerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
@@ -145,9 +151,14 @@ AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
     FreeSkeletonMasks();
 }
 
-bool AnimationLayerMixerPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationLayerMixerPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animationLayerMixerPlayable;
+}
+
+bool AnimationLayerMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 void AnimationLayerMixerPlayable::SyncLayerCount()
@@ -468,9 +479,10 @@ AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable()
 {
 }
 
-bool AnimationStateMachineMixerPlayable::IsOfScriptType(const char* name) const
+bool AnimationStateMachineMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
 {
-    return (name != nullptr && std::strcmp(name, "AnimationStateMachineMixerPlayable") == 0) || AnimationMixerPlayable::IsOfScriptType(name);
+    // Scripts see a state machine's mixer as a plain mixer.
+    return AnimationMixerPlayable::IsOfScriptType(klass);
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -249,9 +250,14 @@ AnimationPlayableOutput::~AnimationPlayableOutput()
     Detach();
 }
 
-bool AnimationPlayableOutput::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationPlayableOutput::GetScriptType() const
 {
-    return name != nullptr && std::strcmp(name, GetScriptType()) == 0;
+    return GetAnimationScriptingClasses().animationPlayableOutput;
+}
+
+bool AnimationPlayableOutput::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return klass != nullptr && klass == GetScriptType();
 }
 
 void AnimationPlayableOutput::Cleanup()

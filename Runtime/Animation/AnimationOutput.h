@@ -90,8 +90,8 @@ public:
     AnimationPlayableOutput(PlayableGraph& graph, const char* name);
     ~AnimationPlayableOutput() override;
 
-    const char* GetScriptType() const { return "AnimationPlayableOutput"; }
-    bool IsOfScriptType(const char* name) const;
+    ScriptingClassPtr GetScriptType() const;
+    bool IsOfScriptType(ScriptingClassPtr klass) const;
 
     void Cleanup() override;
     void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;

@@ -4,9 +4,11 @@
 #include "Runtime/Animation/MotionOutput.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,19 +126,9 @@ AnimationPlayable* AnimationPlayable::FromPlayable(Playable* playable)
     return dynamic_cast<AnimationPlayable*>(playable);
 }
 
-bool AnimationPlayable::IsOfScriptType(const char* name) const
+bool AnimationPlayable::IsOfScriptType(ScriptingClassPtr klass) const
 {
-    return name != nullptr && std::strcmp(name, "Playable") == 0;
-}
-
-bool AnimationPlayable::GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
-{
-    name = GetScriptType();
-    if (name == nullptr)
-        return false;
-    assembly = "ZizavEngine.AnimationModule.dll";
-    nameSpace = "ZizavEngine.Animations";
-    return true;
+    return klass != nullptr && klass == FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "Playable");
 }
 
 int AnimationPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
@@ -292,9 +284,14 @@ AnimationClipPlayable::~AnimationClipPlayable()
     DeallocateBindings();
 }
 
-bool AnimationClipPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationClipPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animationClipPlayable;
+}
+
+bool AnimationClipPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 void AnimationClipPlayable::SetTime(double time)

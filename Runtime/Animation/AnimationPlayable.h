@@ -134,10 +134,11 @@ public:
     int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
-    // The script class the node answers with, null for none.
-    virtual const char* GetScriptType() const { return nullptr; }
-    virtual bool IsOfScriptType(const char* name) const;
-    bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const override;
+    // The script class the node answers with, from the module's class table; null for none.
+    virtual ScriptingClassPtr GetScriptType() const { return nullptr; }
+    // Its own class, else whether `klass` is the playable class every node is.
+    virtual bool IsOfScriptType(ScriptingClassPtr klass) const;
+    ScriptingClassPtr GetScriptClass() const override { return GetScriptType(); }
 
     virtual void PrepareBindings(const AnimationEvaluationConstant& constant);
     virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
@@ -170,6 +171,9 @@ public:
     static AnimationPlayable* FromPlayable(Playable* playable);
 
 protected:
+    // A class of the table (null while the table lacks it) never matches a null class.
+    static bool IsOwnScriptType(ScriptingClassPtr own, ScriptingClassPtr klass) { return klass != nullptr && klass == own; }
+
     vuzuriz::memory::VuzurizAllocator m_Allocator;
     bool m_InputsChanged = false;
     bool m_StateChanged = false;
@@ -184,8 +188,8 @@ public:
     explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
     ~AnimationClipPlayable() override;
 
-    const char* GetScriptType() const override { return "AnimationClipPlayable"; }
-    bool IsOfScriptType(const char* name) const override;
+    ScriptingClassPtr GetScriptType() const override;
+    bool IsOfScriptType(ScriptingClassPtr klass) const override;
     void SetTime(double time) override;
     void UpdateTime(double delta) override;
 

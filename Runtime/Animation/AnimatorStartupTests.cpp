@@ -11,6 +11,7 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Signalman.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
@@ -29,7 +30,9 @@
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/SignalmanDriver.h"
+#include "Scripts/Engine/AnimationPlayables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +43,54 @@
 #include <string>
 #include <tuple>
 
+// Behaviours whose messages take the parameters the animator passes, or others.
+namespace behaviourchecks
+{
+using ZizavEngine::AnimatorStateInfo;
+using ZizavEngine::Animations::AnimatorControllerPlayable;
+using Animator = ZizavEngine::Animator;
+class Fitting : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(Fitting, ZizavEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(Animator*, AnimatorStateInfo, std::int32_t) {}
+    DO2RUR_METHOD(OnStateEnter)
+    void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t, AnimatorControllerPlayable) {}
+    DO2RUR_METHOD(OnStateUpdate)
+    void OnStateExit(float) {}
+    DO2RUR_METHOD(OnStateExit)
+    void OnStateMachineEnter(Animator*, std::int32_t) {}
+    DO2RUR_METHOD(OnStateMachineEnter)
+    void OnStateMachineExit(Animator*, std::int32_t, AnimatorControllerPlayable) {}
+    DO2RUR_METHOD(OnStateMachineExit)
+    DO2RUR_END
+};
+class Misfitting : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(Misfitting, ZizavEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(Animator*, float, std::int32_t) {}
+    DO2RUR_METHOD(OnStateEnter)
+    void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t, float) {}
+    DO2RUR_METHOD(OnStateUpdate)
+    void OnStateMove(std::int32_t, AnimatorStateInfo, std::int32_t) {}
+    DO2RUR_METHOD(OnStateMove)
+    void OnStateMachineEnter(Animator*, float) {}
+    DO2RUR_METHOD(OnStateMachineEnter)
+    void OnStateMachineExit(Animator*, std::int32_t, std::int32_t) {}
+    DO2RUR_METHOD(OnStateMachineExit)
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
+DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
+
 namespace
 {
+DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
+{
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>();
+}
 namespace S = Manifest::Signalman;
 
 int32_t PathHash(const char* machine, const char* state)
@@ -117,11 +166,33 @@ LayerState Layer(const Animator& animator, int layer)
     return state;
 }
 
-TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
+// The engine starts once per process: the cases share one boot of the data set.
+class AnimatorStartup : public ::testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness, RegisterScriptModules);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Booted = false;
+};
+
+TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
     // The scene is in after the first frame; the script sets nothing before its eighth update.
     ASSERT_TRUE(harness.Frames(1));
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -565,5 +636,55 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(PathHash("Cut", "Up"), Layer(*cutAnimator, 0).current);
         ExpectAt(raised, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure back in Up");
     }
+}
+
+// A behaviour's message methods are resolved and checked once for its class, against the
+// animator's script classes: a method taking other parameters is refused with the expected
+// types and never called; a count the animator does not pass is kept unchecked.
+TEST_F(AnimatorStartup, BehaviourMessageMethodsAreCheckedOncePerScriptClass)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    struct Case
+    {
+        const char* className;
+        int message;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Fitting", 0, true},
+        {"Fitting", 1, true}, // one parameter: not a count the animator passes, kept unchecked
+        {"Fitting", 2, true},
+        {"Fitting", 3, false},
+        {"Fitting", 5, true},
+        {"Fitting", 6, true},
+        {"Misfitting", 0, false},
+        {"Misfitting", 2, false},
+        {"Misfitting", 3, false},
+        {"Misfitting", 5, false},
+        {"Misfitting", 6, false},
+    };
+    std::map<std::string, std::vector<std::string>> refusals;
+    std::map<std::string, NuboScriptCache*> caches;
+    for (const char* name : {"Fitting", "Misfitting"})
+    {
+        ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", name);
+        ASSERT_NE(nullptr, klass) << name;
+        ScopedLogCapture logs;
+        caches[name] = CreateScriptCache(klass, nullptr, 0);
+        refusals[name] = logs.Messages();
+    }
+    for (const Case& c : cases)
+    {
+        const int slot = StateMachineBehaviourSlot(1u << c.message);
+        ASSERT_EQ(kFirstStateMachineBehaviourSlot + c.message, slot);
+        EXPECT_EQ(c.kept, caches[c.className]->methods[slot] != nullptr) << c.className << " message " << c.message;
+    }
+    EXPECT_EQ(std::vector<std::string> {}, refusals["Fitting"]);
+    ASSERT_EQ(5u, refusals["Misfitting"].size());
+    EXPECT_NE(std::string::npos, refusals["Misfitting"][0].find("The function parameters have to be of type: Animator and AnimatorStateInfo and Int32."))
+        << refusals["Misfitting"][0];
+    for (auto& [name, cache] : caches)
+        cache->Release();
 }
 }
