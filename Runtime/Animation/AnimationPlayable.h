@@ -26,6 +26,7 @@ struct MotionOutput;
 namespace vuzuriz::human
 {
 struct HumanPose;
+struct HumanPoseMask;
 }
 
 // One clip of the binding's clip table: its curves and where each of its curves lands in the
@@ -74,6 +75,8 @@ struct AnimationEvaluationInput
     bool additive = false;
     const vuzuriz::animation::ValueArray* defaults = nullptr;
     const vuzuriz::animation::ValueArray* reference = nullptr;
+    // Which human body parts the node drives; null: all of them.
+    const vuzuriz::human::HumanPoseMask* bodyMask = nullptr;
 };
 
 struct AnimationEvaluationResult

@@ -12,6 +12,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -358,6 +359,171 @@ TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTh
     EXPECT_EQ(0.0f, layers->GetLayerWeight(3));
     EXPECT_EQ(1, layers->GetLayerCount());
     graph.Destroy();
+}
+
+namespace
+{
+// A node with a fixed root motion and human pose: its root speed, gravity weight and root
+// offset, and one muscle.
+class FixedMotionNode : public AnimationPlayable
+{
+public:
+    FixedMotionNode(float speed, float gravity, float muscle)
+        : m_Speed(speed)
+        , m_Gravity(gravity)
+        , m_Muscle(muscle)
+    {
+    }
+    void EvaluateRootMotion(const AnimationEvaluationConstant&, const AnimationEvaluationInput&, AnimationEvaluationOutput& output) override
+    {
+        AnimationEvaluationResult& result = *output.result;
+        vuzuriz::animation::SetValueMask(*result.mask, 0);
+        vuzuriz::animation::MotionOutputReset(*result.motion);
+        result.motion->velocity = {m_Speed, 0, 0, 0};
+        result.motion->rootX.t = {m_Speed, 0, 0, 0};
+        result.motion->gravityWeight = m_Gravity;
+        result.rootMotionFlag = true;
+    }
+    void EvaluatePose(const AnimationEvaluationConstant&, const AnimationEvaluationInput&, AnimationEvaluationOutput& output) override
+    {
+        AnimationEvaluationResult& result = *output.result;
+        vuzuriz::animation::SetValueMask(*result.mask, 0);
+        vuzuriz::human::HumanPoseReset(*result.humanPose);
+        result.humanPose->m_DoFArray[kMuscle] = m_Muscle;
+        result.extraPoseFlag = true;
+    }
+
+    static constexpr int kMuscle = 3;
+
+private:
+    float m_Speed, m_Gravity, m_Muscle;
+};
+
+struct MotionReading
+{
+    float speed, gravity, muscle, rootW;
+    bool moved, posed;
+};
+
+// Evaluates `root` the way an output does: root motion, then the pose, into a humanoid result
+// that wants root motion.
+MotionReading EvaluateHumanoid(AnimationPlayable& root)
+{
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArrayConstant* values = vuzuriz::animation::CreateValueArrayConstant(1, vuzuriz::animation::kFloatType, allocator);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(values, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = values;
+    constant.defaults = defaults;
+    constant.rootMotionWanted = true;
+    constant.humanoid = true;
+    root.PrepareBindings(constant);
+    AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
+    AnimationEvaluationInput input;
+    AnimationEvaluationOutput output {result, 0};
+    root.EvaluateRootMotion(constant, input, output);
+    root.EvaluatePose(constant, input, output);
+    const MotionReading reading {result->motion->velocity.x, result->motion->gravityWeight, result->humanPose->m_DoFArray[FixedMotionNode::kMuscle],
+        result->motion->rootX.q.w, result->rootMotionFlag, result->extraPoseFlag};
+    root.DeallocateBindings();
+    DestroyEvaluationResult(result, allocator);
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
+    vuzuriz::animation::DestroyValueArrayConstant(values, allocator);
+    return reading;
+}
+
+void ExpectReading(const MotionReading& expected, const MotionReading& actual, const std::string& what)
+{
+    EXPECT_NEAR(expected.speed, actual.speed, 1e-5f) << what;
+    EXPECT_NEAR(expected.gravity, actual.gravity, 1e-5f) << what;
+    EXPECT_NEAR(expected.muscle, actual.muscle, 1e-5f) << what;
+    EXPECT_NEAR(expected.rootW, actual.rootW, 1e-5f) << what;
+    EXPECT_EQ(expected.moved, actual.moved) << what;
+    EXPECT_EQ(expected.posed, actual.posed) << what;
+}
+}
+
+// The mixer sums its inputs' root motion and human poses by weight and normalises the sum:
+// the gravity weight by the weight sum, the rotations topped up with the identity by the
+// weights' shortfall; a single input of weight 1 passes as it is, no input leaves the reset.
+TEST_F(AnimationPlayableTest, AMixerBlendsRootMotionAndHumanPosesByWeight)
+{
+    struct Case
+    {
+        float a, b;
+        MotionReading expected;
+    };
+    // Input a: speed 2, gravity 1, muscle 0.4; input b: speed 6, gravity 3, muscle -0.2.
+    const Case cases[] = {
+        {1.0f, 0.0f, {2, 1, 0.4f, 1, true, true}},
+        {0.5f, 0.5f, {4, 2, 0.1f, 1, true, true}},
+        {0.25f, 0.25f, {2, 2, 0.05f, 1, true, true}},
+        {0.25f, 0.0f, {0.5f, 1, 0.1f, 1, true, true}},
+        {0.75f, 0.75f, {6, 2, 0.15f, 1, true, true}},
+        {0.0f, 0.0f, {0, 0, 0, 1, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
+        auto* b = graph.CreatePlayable<FixedMotionNode>(6.0f, 3.0f, -0.2f);
+        a->SetOutputCount(1);
+        b->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(a, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(b, mixer, 0, 1));
+        mixer->SetInputWeight(0, c.a);
+        mixer->SetInputWeight(1, c.b);
+        ExpectReading(c.expected, EvaluateHumanoid(*mixer), std::to_string(c.a) + "/" + std::to_string(c.b));
+        graph.Destroy();
+    }
+}
+
+// Over layer 0 (speed 2, gravity 1, muscle 0.4) a second layer (speed 6, gravity 3, muscle
+// -0.2) moves the motion toward its own by its weight unless it is additive, and adds or
+// overrides its pose within its body mask; without its root bit the root motion of a layer
+// with a skeleton mask stays that of the layers before it.
+TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyMasks)
+{
+    struct Case
+    {
+        const char* what;
+        float weight;
+        bool additive;
+        bool rootBit, muscleBit, skeletonMask;
+        MotionReading expected;
+    };
+    const Case cases[] = {
+        {"override half", 0.5f, false, true, true, false, {4, 2, 0.1f, 1, true, true}},
+        {"additive half", 0.5f, true, true, true, false, {2, 1, 0.3f, 1, true, true}},
+        {"override, muscle masked out", 1.0f, false, true, false, false, {6, 3, 0.4f, 1, true, true}},
+        {"override, root bit off", 1.0f, false, false, true, false, {6, 3, -0.2f, 1, true, true}},
+        {"override, root bit off, skeleton mask", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}},
+        {"weight 0", 0.0f, false, true, true, false, {2, 1, 0.4f, 1, true, true}},
+    };
+    AnimationSkeletonMask::Element element {0x1234u, 1.0f};
+    AnimationSkeletonMask skeleton {1, &element};
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+        auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
+        auto* b = graph.CreatePlayable<FixedMotionNode>(6.0f, 3.0f, -0.2f);
+        a->SetOutputCount(1);
+        b->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(a, layers, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(b, layers, 0, 1));
+        layers->SetInputWeight(0, 1.0f);
+        layers->SetInputWeight(1, c.weight);
+        layers->SetLayerAdditive(1, c.additive);
+        vuzuriz::human::HumanPoseMask body;
+        body.Set(vuzuriz::human::kMaskRootBit, c.rootBit);
+        body.Set(vuzuriz::human::kMaskFirstMuscleBit + FixedMotionNode::kMuscle, c.muscleBit);
+        const uint32_t words[3] = {body.word0, body.word1, body.word2};
+        layers->SetLayerMask(1, words, c.skeletonMask ? &skeleton : nullptr);
+        ExpectReading(c.expected, EvaluateHumanoid(*layers), c.what);
+        graph.Destroy();
+    }
 }
 
 TEST_F(AnimationPlayableTest, APoseNodeReplaysTheResultItCapturedOnRequest)
