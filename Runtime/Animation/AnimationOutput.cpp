@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 using namespace vuzuriz::animation;
 using vuzuriz::math::float4;
@@ -29,9 +30,17 @@ constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
 
-Transform* TransformAt(Transform& root, const EngineString& path)
+// Every transform below the root (the root first, then depth first) by the CRC-32 of its path;
+// the first of equal paths keeps it.
+void CollectTransformPaths(Transform& transform, const std::string& path, std::unordered_map<uint32_t, Transform*>& byPath)
 {
-    return path.empty() ? &root : root.FindRelativeForPath(path.c_str(), std::strlen(path.c_str()));
+    byPath.emplace(AnimationBindingHash(path.c_str()), &transform);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+    {
+        Transform& child = transform.GetChild(i);
+        const char* name = child.GetGameObject().GetName();
+        CollectTransformPaths(child, path.empty() ? std::string(name) : path + "/" + name, byPath);
+    }
 }
 
 float4 ToFloat4(const Vector3f& v, float w)
@@ -81,11 +90,14 @@ void AnimationOutputBinding::Bind(GameObject& target)
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
+    std::unordered_map<uint32_t, Transform*> byPath;
+    CollectTransformPaths(root, std::string(), byPath);
     for (const AnimationSetValue& value : set.values)
     {
-        Transform* transform = TransformAt(root, value.path);
-        if (transform == nullptr)
+        const auto found = byPath.find(value.pathHash);
+        if (found == byPath.end())
             continue;
+        Transform* transform = found->second;
         switch (value.type)
         {
         case kPositionType:
@@ -108,8 +120,9 @@ void AnimationOutputBinding::Bind(GameObject& target)
             const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
             if (cache == nullptr || type == nullptr)
                 break;
-            GenericBinding binding {0, false};
-            cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), false, binding);
+            GenericBinding binding = value.binding;
+            if (!value.stored)
+                cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), false, binding);
             FloatTarget& floatTarget = m_FloatTargets[value.index];
             if (cache->BindGeneric(binding, *transform, floatTarget.bound) == nullptr || floatTarget.bound.targetObject == nullptr)
             {

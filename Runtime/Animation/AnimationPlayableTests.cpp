@@ -3,12 +3,14 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
@@ -186,6 +188,72 @@ TEST_F(AnimationPlayableTest, AMixerBlendsItsClipsByWeightAndTopsUpShortWeightsW
         ExpectNear(c.position, target.GetTransform().GetLocalPosition(), what.c_str());
         ExpectNear(c.scale, target.GetTransform().GetLocalScale(), what.c_str());
         ExpectNear(c.arm, target.GetTransform().GetChild(0).GetLocalPosition(), what.c_str());
+        graph.Destroy();
+    }
+}
+
+// A clip stored with its compiled constant and bindings plays from them: curve lists edited
+// after the compilation change nothing, and bindings a damaged clip stores past its curves
+// are refused with an error while the earlier ones play.
+TEST_F(AnimationPlayableTest, StoredClipsPlayFromTheirCompiledConstantAndBindings)
+{
+    struct Case
+    {
+        const char* what;
+        bool compiled;
+        int extraBindings;
+        Vector3f position, arm;
+        size_t errors;
+    };
+    // Halfway: the slide is at x = 1 and the arm (moved by a second clip of the same set,
+    // also compiled) at z = 3; the edited curve lists would put the root at y = 4 instead.
+    const Case cases[] = {
+        {"from the curve lists", false, 0, Vector3f(0, 4, 0), Vector3f(0, 0, 3), 0},
+        {"from the compiled constant", true, 0, Vector3f(1, 0, 0), Vector3f(0, 0, 3), 0},
+        {"bindings past the curves", true, 2, Vector3f(1, 0, 0), Vector3f(0, 0, 3), 1},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        AnimationClip& slide = Slide(1);
+        AnimationClip& arm = *CreateObjectOfType<AnimationClip>();
+        arm.GetPositionCurves().push_back(Line("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 6), 1.0f));
+        arm.MarkRangeStale();
+        if (c.compiled)
+        {
+            vuzuriz::animation::StoreCompiledClip(slide);
+            vuzuriz::animation::StoreCompiledClip(arm);
+            ASSERT_EQ(1u, slide.GetBindingConstant().genericBindings.size()) << c.what;
+        }
+        for (int i = 0; i < c.extraBindings; ++i)
+            slide.GetBindingConstant().genericBindings.push_back(arm.GetBindingConstant().genericBindings[0]);
+        slide.GetPositionCurves()[0] = Line("", Vector3f(0, 0, 0), Vector3f(0, 8, 0), 1.0f);
+        slide.MarkRangeStale();
+
+        ScopedLogCapture logs;
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* slideNode = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+        auto* armNode = graph.CreatePlayable<AnimationClipPlayable>(&arm);
+        slideNode->SetOutputCount(1);
+        armNode->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(slideNode, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(armNode, mixer, 0, 1));
+        mixer->SetInputWeight(0, 1.0f);
+        mixer->SetInputWeight(1, 1.0f);
+        slideNode->SetTime(0.5);
+        armNode->SetTime(0.5);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&target);
+        output->EvaluateAndWrite();
+        ExpectNear(c.position, target.GetTransform().GetLocalPosition(), c.what);
+        ExpectNear(c.arm, target.GetTransform().GetChild(0).GetLocalPosition(), c.what);
+        EXPECT_EQ(c.errors, logs.Errors().size()) << c.what;
+        if (c.errors > 0)
+        {
+            EXPECT_NE(std::string::npos, logs.Errors()[0].find("stores 3 bindings for 3 curves; bindings past curve 3 are ignored")) << logs.Errors()[0];
+        }
         graph.Destroy();
     }
 }

@@ -16,17 +16,14 @@ namespace
 {
 // Two curve groups animate the same value when this key is equal; rotations are one value
 // whether a clip gives them as quaternions or as Euler angles.
-std::string SetValueKey(const ClipCurveGroup& group)
+using SetValueKey = std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t>;
+
+template<class T>
+SetValueKey KeyOf(const T& value)
 {
-    std::string key(1, static_cast<char>('0' + group.type));
-    key += group.path.c_str();
-    if (group.type == kFloatType)
-    {
-        key += '\n';
-        key += group.attribute.c_str();
-        key += '\n' + std::to_string(group.classID) + '\n' + std::to_string(group.script);
-    }
-    return key;
+    if (value.type != kFloatType)
+        return SetValueKey {value.type, value.pathHash, 0, 0, 0};
+    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, value.script};
 }
 
 int TransformAttributeOrder(uint32_t type)
@@ -42,8 +39,7 @@ bool SetValueBefore(const AnimationSetValue& a, const AnimationSetValue& b)
         return transformA;
     if (transformA)
         return std::make_tuple(TransformAttributeOrder(a.type), a.pathHash) < std::make_tuple(TransformAttributeOrder(b.type), b.pathHash);
-    const uint32_t attributeA = AnimationBindingHash(a.attribute.c_str()), attributeB = AnimationBindingHash(b.attribute.c_str());
-    return std::make_tuple(a.classID, a.pathHash, a.script, attributeA) < std::make_tuple(b.classID, b.pathHash, b.script, attributeB);
+    return std::make_tuple(a.classID, a.pathHash, a.script, a.attributeHash) < std::make_tuple(b.classID, b.pathHash, b.script, b.attributeHash);
 }
 }
 
@@ -65,37 +61,34 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         set->clipData.push_back(clip != nullptr ? std::make_unique<ClipCurveData>(*clip) : nullptr);
 
     // The unique values across the clips, then sorted; each type counts its own indices.
-    std::map<std::string, size_t> byKey;
+    std::map<SetValueKey, size_t> byKey;
     for (const auto& data : set->clipData)
         if (data != nullptr)
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                if (!byKey.emplace(SetValueKey(group), 0).second)
+                if (!byKey.emplace(KeyOf(group), 0).second)
                     continue;
                 AnimationSetValue value;
                 value.type = group.type;
                 value.path = group.path;
-                value.pathHash = AnimationBindingHash(group.path.c_str());
+                value.pathHash = group.pathHash;
                 value.attribute = group.attribute;
+                value.attributeHash = group.attributeHash;
                 value.classID = group.classID;
                 value.script = group.script;
-                set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.path.empty());
+                value.stored = group.stored;
+                value.binding = group.binding;
+                set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.pathHash == 0);
                 set->values.push_back(value);
             }
     std::stable_sort(set->values.begin(), set->values.end(), SetValueBefore);
     uint32_t counts[16] = {};
-    std::map<std::string, size_t> position;
+    std::map<SetValueKey, size_t> position;
     for (size_t i = 0; i < set->values.size(); ++i)
     {
         AnimationSetValue& value = set->values[i];
         value.index = counts[value.type]++;
-        ClipCurveGroup key;
-        key.type = value.type;
-        key.path = value.path;
-        key.attribute = value.attribute;
-        key.classID = value.classID;
-        key.script = value.script;
-        position[SetValueKey(key)] = i;
+        position[KeyOf(value)] = i;
     }
 
     set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(set->values.size()), kFloatType, set->alloc);
@@ -105,7 +98,7 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         const AnimationSetValue& value = set->values[i];
         uint32_t id = value.pathHash;
         if (value.type == kFloatType)
-            id ^= AnimationBindingHash(value.attribute.c_str());
+            id ^= value.attributeHash;
         set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
         set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index});
         if (id == gravityWeight)
@@ -125,7 +118,7 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         if (entry.data != nullptr)
             for (const ClipCurveGroup& group : entry.data->GetGroups())
             {
-                const AnimationSetValue& value = set->values[position[SetValueKey(group)]];
+                const AnimationSetValue& value = set->values[position[KeyOf(group)]];
                 switch (group.type)
                 {
                 case kPositionType: positionMap[value.index] = group.firstCurve; break;

@@ -20,6 +20,9 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -255,6 +258,21 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(0.0f, constant.m_StartTime) << clip->GetName();
         EXPECT_FLOAT_EQ(clip->ClipLength(), clip->QueryDuration()) << clip->GetName();
         EXPECT_TRUE(clip->QueryLooping()) << clip->GetName();
+        // With the binding of each sampled curve group: one position curve.
+        ASSERT_EQ(1u, clip->GetBindingConstant().genericBindings.size()) << clip->GetName();
+        const GenericBinding& binding = clip->GetBindingConstant().genericBindings[0];
+        EXPECT_EQ(vuzuriz::animation::kBindingPosition, binding.attribute) << clip->GetName();
+        EXPECT_EQ(AnimationBindingHash(clip->GetPositionCurves()[0].path.c_str()), binding.path) << clip->GetName();
+    }
+    // The animator samples those, not the curve lists.
+    AnimationSetBindings* set = animator->GetRuntimeAnimatorController()->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(set->clips.size(), set->clipData.size());
+    for (size_t i = 0; i < set->clipData.size(); ++i)
+    {
+        ASSERT_NE(nullptr, set->clipData[i]) << i;
+        EXPECT_TRUE(set->clipData[i]->IsStored()) << set->clips[i]->GetName();
+        EXPECT_EQ(set->clips[i]->MuscleConstant(), &set->clipData[i]->GetConstant()) << set->clips[i]->GetName();
     }
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);

@@ -1,12 +1,15 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/CurveValue.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -75,6 +78,9 @@ size_t AlignTo(size_t at, size_t alignment)
     return (at + alignment - 1) & ~(alignment - 1);
 }
 
+// Curves of muscles and other humanoid values are the humanoid evaluation's.
+constexpr int32_t kAnimatorClassID = 95;
+
 uint32_t FloatWord(float f)
 {
     uint32_t w;
@@ -96,6 +102,8 @@ float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayabl
 ClipCurveData::ClipCurveData(AnimationClip& clip)
     : m_Alloc(kMemAnimation)
 {
+    if (ReadStored(clip))
+        return;
     const std::pair<float, float> range = clip.ComputeRange();
     std::vector<PendingGroup> pending;
     auto add = [&](uint32_t type, const EngineString& path, auto& curve, int components) {
@@ -104,6 +112,7 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         PendingGroup p;
         p.group.type = type;
         p.group.path = path;
+        p.group.pathHash = AnimationBindingHash(path.c_str());
         p.curves.resize(components);
         SplitCurve(curve, range.first, range.second, p.curves.data());
         pending.push_back(std::move(p));
@@ -130,6 +139,7 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
             continue;
         add(kFloatType, c.path, c.curve, 1);
         pending.back().group.attribute = c.attribute;
+        pending.back().group.attributeHash = AnimationBindingHash(c.attribute.c_str());
         pending.back().group.classID = c.classID.classID;
         pending.back().group.script = c.script.GetInstanceID();
     }
@@ -225,9 +235,117 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
     m_Constant->m_ValueArrayDeltaCount = static_cast<uint32_t>(deltas.size());
 }
 
+bool ClipCurveData::ReadStored(AnimationClip& clip)
+{
+    const ClipMuscleConstant* constant = clip.MuscleConstant();
+    const dynamic_array<GenericBinding>& bindings = clip.GetBindingConstant().genericBindings;
+    if (constant == nullptr || constant->m_Clip.IsNull() || bindings.empty())
+        return false;
+    const uint32_t curveCount = ClipCurveCount(*constant->m_Clip.Get());
+    const int32_t transformID = TypeOf<Transform>()->classID;
+    uint32_t next = 0;
+    for (const GenericBinding& binding : bindings)
+    {
+        ClipCurveGroup group;
+        group.type = 0;
+        uint32_t curves = 1;
+        if (binding.classID == transformID && !binding.isPPtrCurve)
+        {
+            switch (binding.attribute)
+            {
+            case kBindingPosition: group.type = kPositionType, curves = 3; break;
+            case kBindingRotation: group.type = kQuaternionType, curves = 4; break;
+            case kBindingScale: group.type = kScaleType, curves = 3; break;
+            case kBindingEuler:
+                group.type = kQuaternionType, curves = 3;
+                group.euler = true;
+                group.rotationOrder = static_cast<int8_t>(binding.customType);
+                break;
+            default: break;
+            }
+        }
+        else if (!binding.isPPtrCurve && binding.classID != kAnimatorClassID)
+            group.type = kFloatType;
+        // The sampled curves run out before the bindings do: the rest would read past them.
+        if (next + curves > curveCount || next + curves > uint32_t(std::numeric_limits<int16_t>::max()))
+        {
+            char message[160];
+            std::snprintf(message, sizeof(message), "The clip '%s' stores %u bindings for %u curves; bindings past curve %u are ignored.", clip.GetName(),
+                uint32_t(bindings.size()), curveCount, next);
+            LogString(message, 0, __FILE__, __LINE__, kLogModeError, clip.GetInstanceID());
+            break;
+        }
+        if (group.type != 0)
+        {
+            group.firstCurve = static_cast<int16_t>(next);
+            group.pathHash = binding.path;
+            group.attributeHash = group.type == kFloatType ? binding.attribute : 0;
+            group.classID = binding.classID;
+            group.script = binding.script;
+            group.stored = true;
+            group.binding = binding;
+            m_Groups.push_back(group);
+        }
+        next += curves;
+    }
+    m_Stored = true;
+    m_Constant = const_cast<ClipMuscleConstant*>(constant);
+    m_CurveCount = curveCount;
+    return true;
+}
+
+dynamic_array<GenericBinding> ClipCurveData::MakeGenericBindings() const
+{
+    const int32_t transformID = TypeOf<Transform>()->classID;
+    const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    dynamic_array<GenericBinding> bindings;
+    for (const ClipCurveGroup& group : m_Groups)
+    {
+        if (group.stored)
+        {
+            bindings.push_back(group.binding);
+            continue;
+        }
+        GenericBinding binding {0, false};
+        binding.path = group.pathHash;
+        if (group.type == kFloatType)
+        {
+            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(group.classID);
+            if (cache != nullptr && type != nullptr)
+                cache->GenerateBinding(group.path.c_str(), type, group.script, group.attribute.c_str(), false, binding);
+            else
+            {
+                binding.attribute = group.attributeHash;
+                binding.classID = group.classID;
+                binding.script = group.script;
+            }
+            binding.isIntCurve = 0;
+        }
+        else
+        {
+            binding.classID = transformID;
+            binding.attribute = group.type == kPositionType ? kBindingPosition : group.type == kScaleType ? kBindingScale
+                                                                             : group.euler                ? kBindingEuler
+                                                                                                          : kBindingRotation;
+            binding.customType = group.euler ? uint8_t(group.rotationOrder) : 0;
+        }
+        bindings.push_back(binding);
+    }
+    return bindings;
+}
+
+void StoreCompiledClip(AnimationClip& clip)
+{
+    // Compiled from the curve lists, never from a constant stored before.
+    clip.ReleaseCompiledData();
+    ClipCurveData data(clip);
+    clip.SetMuscleConstant(data.GetConstant());
+    clip.GetBindingConstant().genericBindings = data.MakeGenericBindings();
+}
+
 ClipCurveData::~ClipCurveData()
 {
-    if (m_Constant != nullptr)
+    if (m_Constant != nullptr && !m_Stored)
     {
         m_Constant->~ClipMuscleConstant();
         m_Alloc.Deallocate(m_Constant);

@@ -94,7 +94,7 @@ std::vector<AnimationClip*> SignalmanClips()
     clips[4]->InsertEvent(pose);
     // Stored with their compiled constants, as the Animator's clips ship.
     for (AnimationClip* clip : clips)
-        clip->SetMuscleConstant(vuzuriz::animation::ClipCurveData(*clip).GetConstant());
+        vuzuriz::animation::StoreCompiledClip(*clip);
     return clips;
 }
 
