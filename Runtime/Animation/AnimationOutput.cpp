@@ -90,6 +90,7 @@ void AnimationOutputBinding::Bind(GameObject& target)
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
+    m_IntTargets.resize(m_Defaults->m_IntCount);
     std::unordered_map<uint32_t, Transform*> byPath;
     CollectTransformPaths(root, std::string(), byPath);
     for (const AnimationSetValue& value : set.values)
@@ -116,21 +117,27 @@ void AnimationOutputBinding::Bind(GameObject& target)
             m_Defaults->m_ScaleValues[value.index] = ToFloat4(transform->GetLocalScale(), 0);
             break;
         case kFloatType:
+        case kIntType:
         {
             const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
             if (cache == nullptr || type == nullptr)
                 break;
             GenericBinding binding = value.binding;
             if (!value.stored)
-                cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), false, binding);
-            FloatTarget& floatTarget = m_FloatTargets[value.index];
+                cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), value.object, binding);
+            FloatTarget& floatTarget = (value.type == kFloatType ? m_FloatTargets : m_IntTargets)[value.index];
             if (cache->BindGeneric(binding, *transform, floatTarget.bound) == nullptr || floatTarget.bound.targetObject == nullptr)
             {
                 floatTarget.bound = BoundCurve {};
                 break;
             }
             floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
-            m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetFloatValue(floatTarget.bound);
+            floatTarget.object = value.object;
+            if (value.type == kFloatType)
+                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetFloatValue(floatTarget.bound);
+            else
+                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetIntValue(floatTarget.bound)
+                                                                    : int32_t(GenericAnimationBindingCache::GetFloatValue(floatTarget.bound));
             break;
         }
         default: break;
@@ -249,6 +256,17 @@ void AnimationOutputBinding::Write(const Transform* keepPlace)
         if (mask.m_FloatValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
             continue;
         if (GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]))
+            GenericAnimationBindingCache::NotifyAnimatedObject(*target.bound.targetObject);
+    }
+    for (uint32_t i = 0; i < values.m_IntCount; ++i)
+    {
+        const FloatTarget& target = m_IntTargets[i];
+        if (mask.m_IntValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+            continue;
+        const int32_t value = values.m_IntValues[i];
+        const bool changed = target.object ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
+                                           : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value));
+        if (changed)
             GenericAnimationBindingCache::NotifyAnimatedObject(*target.bound.targetObject);
     }
 }

@@ -27,7 +27,9 @@ struct AnimationSetValue
     EngineString attribute;
     int32_t classID = -1;
     int32_t script = 0;
-    // Floats of a clip's stored bindings: the binding as stored.
+    // Integers: an object reference.
+    bool object = false;
+    // Floats and integers of a clip's stored bindings: the binding as stored.
     bool stored = false;
     GenericBinding binding {0, false};
 };
@@ -45,6 +47,7 @@ struct AnimationSetBindings
     std::vector<AnimationClipBindingEntry> clipTable;
     std::vector<std::vector<int16_t>> indexStorage;
     std::vector<std::vector<int8_t>> orderStorage;
+    std::vector<std::vector<uint8_t>> objectFlagStorage;
     std::vector<AnimationSetValue> values;
     std::vector<AnimationGenericBindingEntry> genericBindings;
     vuzuriz::animation::ValueArrayConstant* valueConstant = nullptr;

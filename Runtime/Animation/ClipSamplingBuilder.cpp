@@ -142,6 +142,57 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         pending.back().group.attributeHash = AnimationBindingHash(c.attribute.c_str());
         pending.back().group.classID = c.classID.classID;
         pending.back().group.script = c.script.GetInstanceID();
+        // An enumeration field of a script takes whole numbers.
+        const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+        const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(c.classID.classID);
+        if (cache != nullptr && type != nullptr)
+        {
+            GenericBinding binding {0, false};
+            cache->GenerateBinding(c.path.c_str(), type, c.script.GetInstanceID(), c.attribute.c_str(), false, binding);
+            if (binding.isIntCurve != 0)
+                pending.back().group.type = kIntType;
+        }
+    }
+    // Object curves step from key to key; their value is a position in the clip's objects.
+    for (PPtrCurve& c : clip.GetPPtrCurves())
+    {
+        if (c.curve.empty())
+            continue;
+        auto objectAt = [&](size_t k) {
+            const int32_t id = c.curve[k].value.GetInstanceID();
+            auto at = std::find(m_Objects.begin(), m_Objects.end(), id);
+            if (at == m_Objects.end())
+                at = m_Objects.insert(m_Objects.end(), id);
+            return float(at - m_Objects.begin());
+        };
+        auto valueAt = [&](float time) {
+            size_t k = 0;
+            while (k + 1 < c.curve.size() && c.curve[k + 1].time <= time)
+                ++k;
+            return objectAt(k);
+        };
+        PendingGroup p;
+        p.group.type = kIntType;
+        p.group.object = true;
+        p.group.path = c.path;
+        p.group.pathHash = AnimationBindingHash(c.path.c_str());
+        p.group.attribute = c.attribute;
+        p.group.attributeHash = AnimationBindingHash(c.attribute.c_str());
+        p.group.classID = c.classID.classID;
+        p.group.script = c.script.GetInstanceID();
+        p.curves.resize(1);
+        ScalarCurve& s = p.curves[0];
+        s.first = objectAt(0);
+        s.start = valueAt(range.first);
+        s.stop = valueAt(range.second);
+        s.streamed = c.curve.size() > 1;
+        if (s.streamed)
+        {
+            s.keys.push_back(StreamKey {-std::numeric_limits<float>::max(), 0, {0, 0, 0, s.first}});
+            for (size_t k = 1; k < c.curve.size(); ++k)
+                s.keys.push_back(StreamKey {c.curve[k].time, 0, {0, 0, 0, objectAt(k)}});
+        }
+        pending.push_back(std::move(p));
     }
 
     // Streamed groups first, then constant ones; a group's curves stay consecutive.
@@ -264,7 +315,12 @@ bool ClipCurveData::ReadStored(AnimationClip& clip)
             default: break;
             }
         }
-        else if (!binding.isPPtrCurve && binding.classID != kAnimatorClassID)
+        else if (binding.isPPtrCurve || binding.isIntCurve != 0)
+        {
+            group.type = kIntType;
+            group.object = binding.isPPtrCurve;
+        }
+        else if (binding.classID != kAnimatorClassID)
             group.type = kFloatType;
         // The sampled curves run out before the bindings do: the rest would read past them.
         if (next + curves > curveCount || next + curves > uint32_t(std::numeric_limits<int16_t>::max()))
@@ -279,7 +335,7 @@ bool ClipCurveData::ReadStored(AnimationClip& clip)
         {
             group.firstCurve = static_cast<int16_t>(next);
             group.pathHash = binding.path;
-            group.attributeHash = group.type == kFloatType ? binding.attribute : 0;
+            group.attributeHash = group.type == kFloatType || group.type == kIntType ? binding.attribute : 0;
             group.classID = binding.classID;
             group.script = binding.script;
             group.stored = true;
@@ -288,6 +344,8 @@ bool ClipCurveData::ReadStored(AnimationClip& clip)
         }
         next += curves;
     }
+    for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
+        m_Objects.push_back(object.GetInstanceID());
     m_Stored = true;
     m_Constant = const_cast<ClipMuscleConstant*>(constant);
     m_CurveCount = curveCount;
@@ -308,17 +366,19 @@ dynamic_array<GenericBinding> ClipCurveData::MakeGenericBindings() const
         }
         GenericBinding binding {0, false};
         binding.path = group.pathHash;
-        if (group.type == kFloatType)
+        if (group.type == kFloatType || group.type == kIntType)
         {
             const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(group.classID);
             if (cache != nullptr && type != nullptr)
-                cache->GenerateBinding(group.path.c_str(), type, group.script, group.attribute.c_str(), false, binding);
+                cache->GenerateBinding(group.path.c_str(), type, group.script, group.attribute.c_str(), group.object, binding);
             else
             {
                 binding.attribute = group.attributeHash;
                 binding.classID = group.classID;
                 binding.script = group.script;
+                binding.isPPtrCurve = group.object;
             }
+            // Found again by the binding cache when the clip is bound; never stored.
             binding.isIntCurve = 0;
         }
         else
@@ -341,6 +401,9 @@ void StoreCompiledClip(AnimationClip& clip)
     ClipCurveData data(clip);
     clip.SetMuscleConstant(data.GetConstant());
     clip.GetBindingConstant().genericBindings = data.MakeGenericBindings();
+    dynamic_array<PPtr<Object>>& objects = clip.GetBindingConstant().pptrCurveMapping;
+    for (int32_t id : data.GetObjects())
+        objects.push_back(PPtr<Object>::FromInstanceID(id));
 }
 
 ClipCurveData::~ClipCurveData()

@@ -21,7 +21,9 @@ namespace vuzuriz::animation
 // quaternions, 1 for floats.
 struct ClipCurveGroup
 {
-    uint32_t type; // kPositionType, kQuaternionType, kScaleType or kFloatType
+    uint32_t type; // kPositionType, kQuaternionType, kScaleType, kFloatType or kIntType
+    // Integers: the curve animates an object reference.
+    bool object = false;
     bool euler = false;
     int8_t rotationOrder = 0;
     int16_t firstCurve = 0;
@@ -78,6 +80,8 @@ public:
     float GetLength() const { return m_Constant->m_StopTime - m_Constant->m_StartTime; }
     // Read from the clip's stored constant and bindings.
     bool IsStored() const { return m_Stored; }
+    // The instance IDs the object curves' values are positions in.
+    const std::vector<int32_t>& GetObjects() const { return m_Objects; }
     // One binding per group, in curve order: what a clip stores beside this constant.
     dynamic_array<GenericBinding> MakeGenericBindings() const;
 
@@ -88,6 +92,7 @@ private:
     bool m_Stored = false;
     ClipMuscleConstant* m_Constant = nullptr;
     std::vector<ClipCurveGroup> m_Groups;
+    std::vector<int32_t> m_Objects;
     uint32_t m_CurveCount = 0;
 };
 
