@@ -246,7 +246,9 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
             EXPECT_NE(nullptr, klass);
         EXPECT_EQ(FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animator"), classes.animator);
     }
-    // The clips ship with their compiled constants: the sampled curves, the range and the loop.
+    // The clips ship with their compiled constants: the sampled curves, the range and the loop,
+    // in the streamed, dense and constant forms between them.
+    uint32_t formCurves[3] = {};
     for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())
     {
         AnimationClip* clip = stored;
@@ -254,7 +256,11 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         ASSERT_TRUE(clip->HasMuscleConstant()) << clip->GetName();
         const vuzuriz::animation::ClipMuscleConstant& constant = *clip->MuscleConstant();
         ASSERT_NE(nullptr, constant.m_Clip.Get()) << clip->GetName();
-        EXPECT_GT(constant.m_Clip->m_StreamedClip.curveCount + constant.m_Clip->m_ConstantClip.dataSize, 0u) << clip->GetName();
+        const vuzuriz::animation::Clip& curves = *constant.m_Clip;
+        EXPECT_GT(curves.m_StreamedClip.curveCount + curves.m_DenseClip.m_CurveCount + curves.m_ConstantClip.dataSize, 0u) << clip->GetName();
+        formCurves[0] += curves.m_StreamedClip.curveCount;
+        formCurves[1] += curves.m_DenseClip.m_CurveCount;
+        formCurves[2] += curves.m_ConstantClip.dataSize;
         EXPECT_EQ(0.0f, constant.m_StartTime) << clip->GetName();
         EXPECT_FLOAT_EQ(clip->ClipLength(), clip->QueryDuration()) << clip->GetName();
         EXPECT_TRUE(clip->QueryLooping()) << clip->GetName();
@@ -264,6 +270,8 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(vuzuriz::animation::kBindingPosition, binding.attribute) << clip->GetName();
         EXPECT_EQ(AnimationBindingHash(clip->GetPositionCurves()[0].path.c_str()), binding.path) << clip->GetName();
     }
+    for (uint32_t count : formCurves)
+        EXPECT_GT(count, 0u);
     // The animator samples those, not the curve lists.
     AnimationSetBindings* set = animator->GetRuntimeAnimatorController()->GetAnimationSetBindings();
     ASSERT_NE(nullptr, set);

@@ -9,6 +9,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -49,7 +50,14 @@ void SplitCurve(const AnimationCurveTpl<T>& curve, float startTime, float stopTi
         s.first = curve::At(curve.GetKey(0).value, i);
         s.start = curve::At(startValue, i);
         s.stop = curve::At(stopValue, i);
-        s.streamed = count > 1;
+        // Keys that all hold the first value with flat slopes: the curve is that value.
+        bool flat = true;
+        for (int k = 0; k < count && flat; ++k)
+        {
+            const auto& key = curve.GetKey(k);
+            flat = curve::At(key.value, i) == s.first && curve::At(key.inSlope, i) == 0 && curve::At(key.outSlope, i) == 0;
+        }
+        s.streamed = count > 1 && !flat;
     }
     if (count < 2)
         return;
@@ -65,6 +73,19 @@ void SplitCurve(const AnimationCurveTpl<T>& curve, float startTime, float stopTi
     }
     for (int i = 0; i < curve::kComponents<T>; ++i)
         out[i].keys.push_back(StreamKey {curve.GetKey(count - 1).time, 0, {0, 0, 0, curve::At(curve.GetKey(count - 1).value, i)}});
+}
+
+// The curve's value at t from its cubic segments.
+float EvaluateScalar(const ScalarCurve& curve, float t)
+{
+    const StreamKey* at = nullptr;
+    for (const StreamKey& key : curve.keys)
+        if (key.time <= t)
+            at = &key;
+    if (at == nullptr)
+        return curve.first;
+    const float d = t - at->time;
+    return ((at->c[0] * d + at->c[1]) * d + at->c[2]) * d + at->c[3];
 }
 
 struct PendingGroup
@@ -99,7 +120,7 @@ float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayabl
     return normalized;
 }
 
-ClipCurveData::ClipCurveData(AnimationClip& clip)
+ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
     : m_Alloc(kMemAnimation)
 {
     if (ReadStored(clip))
@@ -115,6 +136,12 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         p.group.pathHash = AnimationBindingHash(path.c_str());
         p.curves.resize(components);
         SplitCurve(curve, range.first, range.second, p.curves.data());
+        // A group is streamed or constant as a whole.
+        bool streamed = false;
+        for (const ScalarCurve& s : p.curves)
+            streamed = streamed || s.streamed;
+        for (ScalarCurve& s : p.curves)
+            s.streamed = streamed;
         pending.push_back(std::move(p));
         return;
     };
@@ -199,8 +226,10 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
     uint32_t streamedCurves = 0, constantCurves = 0;
     for (const PendingGroup& p : pending)
         (p.curves[0].streamed ? streamedCurves : constantCurves) += static_cast<uint32_t>(p.curves.size());
+    const bool dense = form == Form::kDense && streamedCurves > 0;
     std::vector<StreamKey> stream;
     std::vector<float> constants;
+    std::vector<const ScalarCurve*> denseCurves;
     std::vector<ValueDelta> deltas(streamedCurves + constantCurves);
     uint32_t nextStreamed = 0, nextConstant = streamedCurves;
     for (int pass = 0; pass < 2; ++pass)
@@ -214,7 +243,9 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
             for (ScalarCurve& s : p.curves)
             {
                 deltas[next] = ValueDelta {s.start, s.stop};
-                if (streamed)
+                if (streamed && dense)
+                    denseCurves.push_back(&s);
+                else if (streamed)
                     for (StreamKey key : s.keys)
                     {
                         key.curve = next;
@@ -248,11 +279,21 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         words.push_back(0);
     }
     m_CurveCount = streamedCurves + constantCurves;
+    // Dense: every varying curve sampled at the clip's rate over its range, the last frame
+    // at the range's end or just past it.
+    const float rate = clip.GetSampleRate() > 0 ? clip.GetSampleRate() : 30.0f;
+    const int32_t frames = dense ? int32_t(std::ceil((range.second - range.first) * rate - 1e-3f)) + 1 : 0;
+    std::vector<float> samples;
+    samples.reserve(size_t(frames) * denseCurves.size());
+    for (int32_t f = 0; f < frames; ++f)
+        for (const ScalarCurve* s : denseCurves)
+            samples.push_back(EvaluateScalar(*s, range.first + float(f) / rate));
 
     // One block, so that its offset pointers stay inside it.
     const size_t clipAt = AlignTo(sizeof(ClipMuscleConstant), 16);
     const size_t wordsAt = AlignTo(clipAt + sizeof(Clip), 4);
-    const size_t constantsAt = wordsAt + sizeof(uint32_t) * words.size();
+    const size_t samplesAt = wordsAt + sizeof(uint32_t) * words.size();
+    const size_t constantsAt = samplesAt + sizeof(float) * samples.size();
     const size_t deltasAt = AlignTo(constantsAt + sizeof(float) * constants.size(), 4);
     const size_t size = deltasAt + sizeof(ValueDelta) * deltas.size();
     uint8_t* block = static_cast<uint8_t*>(m_Alloc.Allocate(size, 16));
@@ -271,7 +312,17 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         sampled->m_StreamedClip.data.Set(reinterpret_cast<uint32_t*>(block + wordsAt));
     }
     sampled->m_StreamedClip.dataSize = static_cast<uint32_t>(words.size());
-    sampled->m_StreamedClip.curveCount = streamedCurves;
+    sampled->m_StreamedClip.curveCount = dense ? 0 : streamedCurves;
+    if (dense)
+    {
+        std::memcpy(block + samplesAt, samples.data(), sizeof(float) * samples.size());
+        sampled->m_DenseClip.m_SampleArray.Set(reinterpret_cast<float*>(block + samplesAt));
+        sampled->m_DenseClip.m_SampleArraySize = static_cast<uint32_t>(samples.size());
+        sampled->m_DenseClip.m_FrameCount = frames;
+        sampled->m_DenseClip.m_CurveCount = streamedCurves;
+        sampled->m_DenseClip.m_SampleRate = rate;
+        sampled->m_DenseClip.m_BeginTime = range.first;
+    }
     if (!constants.empty())
     {
         std::memcpy(block + constantsAt, constants.data(), sizeof(float) * constants.size());
@@ -394,11 +445,11 @@ dynamic_array<GenericBinding> ClipCurveData::MakeGenericBindings() const
     return bindings;
 }
 
-void StoreCompiledClip(AnimationClip& clip)
+void StoreCompiledClip(AnimationClip& clip, ClipCurveData::Form form)
 {
     // Compiled from the curve lists, never from a constant stored before.
     clip.ReleaseCompiledData();
-    ClipCurveData data(clip);
+    ClipCurveData data(clip, form);
     clip.SetMuscleConstant(data.GetConstant());
     clip.GetBindingConstant().genericBindings = data.MakeGenericBindings();
     dynamic_array<PPtr<Object>>& objects = clip.GetBindingConstant().pptrCurveMapping;

@@ -68,7 +68,14 @@ float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayabl
 class ClipCurveData
 {
 public:
-    explicit ClipCurveData(AnimationClip& clip);
+    // How a clip without a stored constant keeps its varying curves: as streamed cubic
+    // segments, or sampled densely at the clip's rate.
+    enum class Form
+    {
+        kStreamed,
+        kDense,
+    };
+    explicit ClipCurveData(AnimationClip& clip, Form form = Form::kStreamed);
     ~ClipCurveData();
     ClipCurveData(const ClipCurveData&) = delete;
     ClipCurveData& operator=(const ClipCurveData&) = delete;
@@ -97,5 +104,5 @@ private:
 };
 
 // Compiles the clip's curve lists into the constant and bindings the clip is stored with.
-void StoreCompiledClip(AnimationClip& clip);
+void StoreCompiledClip(AnimationClip& clip, ClipCurveData::Form form = ClipCurveData::Form::kStreamed);
 }
