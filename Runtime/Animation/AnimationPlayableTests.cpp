@@ -254,6 +254,15 @@ TEST_F(AnimationPlayableTest, StoredClipsPlayFromTheirCompiledConstantAndBinding
         {
             EXPECT_NE(std::string::npos, logs.Errors()[0].find("stores 3 bindings for 3 curves; bindings past curve 3 are ignored")) << logs.Errors()[0];
         }
+        // Compiled again (its old constant's memory goes), the clip leaves the bound output
+        // playing what it bound.
+        if (c.compiled)
+        {
+            vuzuriz::animation::StoreCompiledClip(slide);
+            target.GetTransform().SetLocalPosition(Vector3f(10, 10, 10));
+            output->EvaluateAndWrite();
+            ExpectNear(c.position, target.GetTransform().GetLocalPosition(), c.what);
+        }
         graph.Destroy();
     }
 }

@@ -280,7 +280,12 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     {
         ASSERT_NE(nullptr, set->clipData[i]) << i;
         EXPECT_TRUE(set->clipData[i]->IsStored()) << set->clips[i]->GetName();
-        EXPECT_EQ(set->clips[i]->MuscleConstant(), &set->clipData[i]->GetConstant()) << set->clips[i]->GetName();
+        // A copy of the clip's own constant.
+        const vuzuriz::animation::ClipMuscleConstant& own = *set->clips[i]->MuscleConstant();
+        EXPECT_NE(&own, &set->clipData[i]->GetConstant());
+        EXPECT_EQ(vuzuriz::animation::ClipCurveCount(*own.m_Clip), set->clipData[i]->GetCurveCount()) << set->clips[i]->GetName();
+        EXPECT_EQ(own.m_Clip->m_DenseClip.m_FrameCount, set->clipData[i]->GetClip().m_DenseClip.m_FrameCount) << set->clips[i]->GetName();
+        EXPECT_EQ(own.m_StopTime, set->clipData[i]->GetConstant().m_StopTime) << set->clips[i]->GetName();
     }
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);

@@ -1,10 +1,15 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipMuscleConstantTransfer.h"
+#include "Runtime/Animation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Math/CurveValue.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -397,8 +402,31 @@ bool ClipCurveData::ReadStored(AnimationClip& clip)
     }
     for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
         m_Objects.push_back(object.GetInstanceID());
+    // A copy in blocks of our own: the clip may be given a new constant while we play.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(const_cast<ClipMuscleConstant&>(*constant), "m_MuscleClip");
+    }
+    m_StoredBlocks = std::make_unique<memory::ChainedAllocator>(kMemAnimation, 4096);
+    void* block = m_StoredBlocks->Allocate(sizeof(ClipMuscleConstant), 16);
+    std::memset(block, 0, sizeof(ClipMuscleConstant));
+    ClipMuscleConstant* copy = new (block) ClipMuscleConstant();
+    {
+        ScopedBlobTransferAllocator scope(m_StoredBlocks.get());
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        read.Transfer(*copy, "m_MuscleClip");
+    }
+    RepairLoadedClipConstant(*copy);
+    if (copy->m_Clip.IsNull() || ClipCurveCount(*copy->m_Clip.Get()) != curveCount)
+    {
+        m_Groups.clear();
+        m_Objects.clear();
+        m_StoredBlocks.reset();
+        return false;
+    }
     m_Stored = true;
-    m_Constant = const_cast<ClipMuscleConstant*>(constant);
+    m_Constant = copy;
     m_CurveCount = curveCount;
     return true;
 }

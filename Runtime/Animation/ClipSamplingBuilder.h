@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class AnimationClip;
@@ -96,6 +97,8 @@ private:
     bool ReadStored(AnimationClip& clip);
 
     memory::VuzurizAllocator m_Alloc;
+    // The copy of a clip's stored constant.
+    std::unique_ptr<memory::ChainedAllocator> m_StoredBlocks;
     bool m_Stored = false;
     ClipMuscleConstant* m_Constant = nullptr;
     std::vector<ClipCurveGroup> m_Groups;
