@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/HumanPose.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -265,6 +267,73 @@ TEST_F(AnimationPlayableTest, StoredClipsPlayFromTheirCompiledConstantAndBinding
         }
         graph.Destroy();
     }
+}
+
+// A clip whose root curves drive the root slots reports the step from its previous time to
+// now as its root motion, across the loop too; a mixer sums the steps by weight.
+TEST_F(AnimationPlayableTest, ClipNodesReportTheirRootMotionOverTheStep)
+{
+    // The slide moves the root 2 along x per second and loops.
+    AnimationClip& slide = Slide(2);
+    {
+        vuzuriz::animation::ClipCurveData data(slide);
+        auto& constant = const_cast<vuzuriz::animation::ClipMuscleConstant&>(data.GetConstant());
+        const int16_t first = data.GetGroups()[0].firstCurve;
+        for (int k = 0; k < 3; ++k)
+            constant.m_IndexArray[vuzuriz::animation::kRootSlot + k] = first + k;
+        slide.SetMuscleConstant(constant);
+        slide.GetBindingConstant().genericBindings = data.MakeGenericBindings();
+    }
+    std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&slide});
+    ASSERT_TRUE(set->clipData[0]->IsStored());
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = set->valueConstant;
+    constant.defaults = defaults;
+    constant.clipBindings = set->clipTable.data();
+    constant.clipBindingCount = uint32_t(set->clipTable.size());
+    constant.rootMotionWanted = true;
+    struct Case
+    {
+        const char* what;
+        double from[2], to[2];
+        float weights[2];
+        float step;
+    };
+    const Case cases[] = {
+        {"a quarter second", {0.25, 0}, {0.5, 0}, {1, 0}, 0.5f},
+        {"across the loop", {0.75, 0}, {1.25, 0}, {1, 0}, 1.0f},
+        {"standing still", {0.5, 0}, {0.5, 0}, {1, 0}, 0.0f},
+        {"two halves", {0.25, 0.5}, {0.5, 1.0}, {0.5f, 0.5f}, 0.75f},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* node = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+            node->SetOutputCount(1);
+            ASSERT_EQ(1, ConnectPlayables(node, mixer, 0, i));
+            mixer->SetInputWeight(i, c.weights[i]);
+            node->SetTime(c.from[i]);
+            node->SetTime(c.to[i]);
+            node->PrepareBindings(constant);
+        }
+        mixer->PrepareBindings(constant);
+        AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
+        ASSERT_NE(nullptr, result->motion);
+        AnimationEvaluationInput input;
+        AnimationEvaluationOutput output {result, 0};
+        mixer->EvaluateRootMotion(constant, input, output);
+        EXPECT_NEAR(c.step, result->motion->velocity.x, 1e-4f) << c.what;
+        EXPECT_NEAR(0.0f, result->motion->velocity.y, 1e-5f) << c.what;
+        mixer->DeallocateBindings();
+        DestroyEvaluationResult(result, allocator);
+        graph.Destroy();
+    }
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
 }
 
 TEST_F(AnimationPlayableTest, ClipNodesLoopOrClampTheirLocalTime)
