@@ -488,7 +488,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     const bool values = input.valuesWanted || constant.hasGenericBindings;
     if (m_ClipConstant == nullptr)
     {
-        result.rootMotionFlag = false;
+        ResetMotionOutput(result);
         if (values)
         {
             SetValueMask(*result.mask, 0);
