@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -56,6 +57,7 @@ void InitializeAnimatorClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController, &OnAnimatorControllerModified, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
     RegisterVuzurizFieldRenames();
+    RegisterStateMachineBehaviourMethods();
 }
 }
 
