@@ -1,5 +1,5 @@
 #include "Content/Manifest/Shop.h"
-#include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/shop/StoreService.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace
 {
 using Cobblecart::BillingProduct;
 using Cobblecart::SimulatedBilling;
-using Cobblecart::StoreManager;
+using Cobblecart::StoreService;
 
 struct StoreRecord
 {
@@ -21,7 +21,7 @@ struct StoreRecord
     int loaded = 0;
 };
 
-class StoreManagerTest : public ::testing::Test
+class StoreServiceTest : public ::testing::Test
 {
 public:
     void SetUp() override
@@ -49,11 +49,11 @@ public:
     }
 
     SimulatedBilling billing;
-    StoreManager store {&billing};
+    StoreService store {&billing};
     StoreRecord record;
 };
 
-TEST_F(StoreManagerTest, AvailabilityIsAnnouncedOnceButEveryConfirmationDelivers)
+TEST_F(StoreServiceTest, AvailabilityIsAnnouncedOnceButEveryConfirmationDelivers)
 {
     store.Start();
     store.LoadProducts();
@@ -67,7 +67,7 @@ TEST_F(StoreManagerTest, AvailabilityIsAnnouncedOnceButEveryConfirmationDelivers
     EXPECT_EQ((std::vector<bool> {true, false}), record.availability);
 }
 
-TEST_F(StoreManagerTest, ConsumablesAreConsumedOnceUnlessTheirProductKeepsThemOwned)
+TEST_F(StoreServiceTest, ConsumablesAreConsumedOnceUnlessTheirProductKeepsThemOwned)
 {
     store.Start();
     store.LoadProducts();
@@ -86,7 +86,30 @@ TEST_F(StoreManagerTest, ConsumablesAreConsumedOnceUnlessTheirProductKeepsThemOw
     EXPECT_EQ(3u, record.delivered.size());
 }
 
-TEST_F(StoreManagerTest, FailuresCarryTheirMessages)
+TEST_F(StoreServiceTest, AConsumableTheFilterRejectsIsLeftInTheStoreForTheLayerItBelongsTo)
+{
+    store.DeliveryFilter = [](const std::string& name) { return name != "coins"; };
+    store.Start();
+    store.LoadProducts();
+    std::vector<std::string> completed;
+    store.PurchaseCompleted.Add([&](const std::string& name) { completed.push_back(name); });
+    store.Purchase("coins");
+    EXPECT_TRUE(record.delivered.empty());
+    EXPECT_EQ(0, billing.get_ConsumeCount());
+    EXPECT_EQ(std::vector<std::string> {"coins"}, billing.GetConsumables());
+    EXPECT_EQ(std::vector<std::string> {"coins"}, completed);
+    // The layer whose product it is consumes and delivers it once.
+    StoreService other {&billing};
+    std::vector<std::string> delivered;
+    other.ItemDelivered.Add([&](const std::string& name) { delivered.push_back(name); });
+    other.DeliveryFilter = [](const std::string& name) { return name == "coins"; };
+    other.DeliverOwnedItems();
+    other.DeliverOwnedItems();
+    EXPECT_EQ(std::vector<std::string> {"coins"}, delivered);
+    EXPECT_EQ(1, billing.get_ConsumeCount());
+}
+
+TEST_F(StoreServiceTest, FailuresCarryTheirMessages)
 {
     store.Start();
     // Unknown before the product list arrives.
@@ -103,9 +126,9 @@ TEST_F(StoreManagerTest, FailuresCarryTheirMessages)
         record.restoreFailures);
 }
 
-TEST_F(StoreManagerTest, TheProductRecordTakesWholeUnitsOfThePriceAndHasATextForm)
+TEST_F(StoreServiceTest, TheProductRecordTakesWholeUnitsOfThePriceAndHasATextForm)
 {
-    const Cobblecart::StoreProduct record = StoreManager::ToStoreProduct(Product("coins", false, true));
+    const Cobblecart::StoreProduct record = StoreService::ToStoreProduct(Product("coins", false, true));
     EXPECT_EQ("1", record.priceUnits);
     EXPECT_EQ("$1.99", record.priceText);
     EXPECT_EQ("store.coins", record.storeProductId);
@@ -164,7 +187,7 @@ private:
 // The purchase's answer and the store's own update both report the bought consumable before
 // its consumption is answered: it is consumed and delivered once, and the store stays open;
 // two purchases of it are two deliveries, also two the store held at start and answers at once.
-TEST(StoreManagerAnswers, AConsumableReportedTwiceBeforeItsConsumptionIsDeliveredOnce)
+TEST(StoreServiceAnswers, AConsumableReportedTwiceBeforeItsConsumptionIsDeliveredOnce)
 {
     const struct
     {
@@ -184,11 +207,11 @@ TEST(StoreManagerAnswers, AConsumableReportedTwiceBeforeItsConsumptionIsDelivere
     for (const auto& c : cases)
     {
         DeferredConsumeBilling billing;
-        billing.SetProduct(StoreManagerTest::Product("coins", false, false));
+        billing.SetProduct(StoreServiceTest::Product("coins", false, false));
         billing.answerAtOnce = c.answerAtOnce;
         for (int i = 0; i < c.heldAtStart; ++i)
-            billing.Purchase(StoreManagerTest::Product("coins", false, false), nullptr, nullptr);
-        StoreManager store {&billing};
+            billing.Purchase(StoreServiceTest::Product("coins", false, false), nullptr, nullptr);
+        StoreService store {&billing};
         StoreRecord record;
         store.AvailabilityChanged.Add([&](bool value) { record.availability.push_back(value); });
         store.ItemDelivered.Add([&](const std::string& name) { record.delivered.push_back(name); });
