@@ -58,6 +58,7 @@
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/shop/ProductButton.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -1764,6 +1765,146 @@ TEST_F(GameShopStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOn
         StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&RecordStoreSucceeded>());
         StoreManager::remove_OnPurchaseFailed(StoreManager::PurchaseHandler::Bind<&RecordStoreFailed>());
         StoreManager::remove_OnProductsLoaded(StoreManager::ProductsHandler::Bind<&RecordStoreLoaded>());
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+namespace
+{
+// A store whose product lists and purchase answers the test hands over.
+class HeldStore : public Cobblecart::IStoreService
+{
+public:
+    std::int32_t GetStatus() const override { return 1; }
+    void Initialize() override { AvailabilityChanged.Raise(false); }
+    void Shutdown() override {}
+    bool CanMakePayments() const override { return true; }
+    void Purchase(const std::string& name) override { purchases.push_back(name); }
+    void RestorePurchases() override {}
+    void RequestProducts(const std::vector<std::string>&) override { ++requests; }
+    std::int32_t GetPendingCount() const override { return 0; }
+    static inline std::vector<std::string> purchases;
+    static inline int requests = 0;
+};
+}
+
+TEST_F(GameShopStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndBlocksInputWhileItsPurchaseRuns)
+{
+    using Cobblecart::ProductButton;
+    using Cobblecart::StoreManager;
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu());
+    bool savedFlag7 = false;
+    ZizavEngine::GameObject* storeObject = nullptr;
+    ZizavEngine::GameObject* buttonObject = nullptr;
+    ProductButton* button = nullptr;
+    ZizavEngine::MeshRenderer* priceRenderer = nullptr;
+    ZizavEngine::TextMesh* priceText = nullptr;
+    // The state the button shows: loading, unavailable, price (with its text).
+    const auto shown = [&]() -> std::string {
+        std::string state;
+        if (button->loadingIndicator->get_activeSelf())
+            state += "loading";
+        if (button->unavailableMarker->get_activeSelf())
+            state += "unavailable";
+        if (priceRenderer->get_enabled())
+            state += "price " + Text(priceText->get_text());
+        return state;
+    };
+    const auto record = [](const char* id, const char* price) {
+        Cobblecart::StoreProduct product;
+        product.productId = id;
+        product.priceText = price;
+        return product;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        buttonObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestProductButton"));
+        buttonObject->SetActive(false);
+        button = Cobblecart::AddComponentTo<ProductButton>(buttonObject);
+        // A coin pack: paid through the store.
+        button->productType = 36;
+        const auto child = [&](const char* name) {
+            auto* made = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            made->get_transform()->SetParent(buttonObject->get_transform());
+            return made;
+        };
+        button->loadingIndicator = child("Loading");
+        button->unavailableMarker = child("Unavailable");
+        button->inputBlocker = child("Blocker");
+        button->inputBlocker->SetActive(false);
+        button->priceLabel = child("Price");
+        priceRenderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(button->priceLabel);
+        priceText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(button->priceLabel);
+        // Without a store manager the product is unavailable.
+        buttonObject->SetActive(true);
+        EXPECT_EQ("unavailable", shown());
+        buttonObject->SetActive(false);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        HeldStore::purchases.clear();
+        HeldStore::requests = 0;
+        StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+        storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
+        Cobblecart::AddComponentTo<StoreManager>(storeObject);
+        StoreManager::SetServiceFactory(nullptr);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        StoreManager* store = StoreManager::get_Instance();
+        ASSERT_NE(nullptr, store);
+        Cobblecart::IStoreService* service = StoreManager::get_Service();
+        const std::string id = store->GetIdForType(36);
+        // No list yet: it asks for one and shows loading; a button disabled meanwhile no longer
+        // hears the late list.
+        buttonObject->SetActive(true);
+        EXPECT_EQ("loading", shown());
+        EXPECT_TRUE(button->get_ListeningForProducts());
+        EXPECT_EQ(1, HeldStore::requests);
+        EXPECT_EQ(Cobblecart::kStoreLoading, store->get_State());
+        buttonObject->SetActive(false);
+        EXPECT_FALSE(button->get_ListeningForProducts());
+        service->ProductsLoaded.Raise({record(id.c_str(), "$0.99")});
+        EXPECT_EQ("loading", shown());
+        // Enabled with the list there: the price at once.
+        buttonObject->SetActive(true);
+        EXPECT_EQ("price $0.99", shown());
+        EXPECT_EQ(1, HeldStore::requests);
+
+        // A press blocks the input and starts the purchase; the end of any purchase lifts the
+        // block, here another product's, refused while this one runs.
+        Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+        ASSERT_NE(nullptr, gui);
+        button->OnPress();
+        EXPECT_TRUE(button->inputBlocker->get_activeSelf());
+        EXPECT_FALSE(gui->get_InputEnabled());
+        EXPECT_EQ(std::vector<std::string> {id}, HeldStore::purchases);
+        store->Purchase(37);
+        EXPECT_FALSE(button->inputBlocker->get_activeSelf());
+        EXPECT_TRUE(gui->get_InputEnabled());
+        button->BlockInput();
+        service->PurchaseFailed.Raise("declined");
+        EXPECT_FALSE(button->inputBlocker->get_activeSelf());
+        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+
+        // A list without this product, or with it unpriced, shows unavailable; a press then asks
+        // for the list again and buys nothing.
+        for (const auto& list : std::vector<std::vector<Cobblecart::StoreProduct>> {
+                 {record("com.other.gears", "$1.99")}, {record(id.c_str(), "")}})
+        {
+            button->RequestProducts();
+            EXPECT_EQ("loading", shown());
+            service->ProductsLoaded.Raise(list);
+            EXPECT_EQ("unavailable", shown());
+        }
+        const int requests = HeldStore::requests;
+        button->OnPress();
+        EXPECT_EQ(requests + 1, HeldStore::requests);
+        EXPECT_EQ("loading", shown());
+        EXPECT_EQ(1u, HeldStore::purchases.size());
+        EXPECT_FALSE(button->inputBlocker->get_activeSelf());
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(buttonObject);
+        ZizavEngine::Object::DestroyImmediate(storeObject);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }

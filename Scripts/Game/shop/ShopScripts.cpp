@@ -14,6 +14,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Game/shop/ProductButton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
@@ -57,6 +58,7 @@ DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
 DO2RUR_DEFINE(Cobblecart::StoreManager, "Cobblecart.dll", "Cobblecart", "StoreManager")
 DO2RUR_DEFINE(Cobblecart::ShopScreenView, "Cobblecart.dll", "Cobblecart", "ShopScreenView")
+DO2RUR_DEFINE(Cobblecart::ProductButton, "Cobblecart.dll", "Cobblecart", "ProductButton")
 
 // The store manager's handler type of its own.
 template<>
@@ -89,5 +91,5 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RegionButtonBar>().Reg<RaisableItemGroup>();
     a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
-    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>();
+    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>();
 }
