@@ -1,8 +1,8 @@
 #pragma once
 
 // The texts of the store manager: its product identifiers (prefix, platform part, one suffix
-// per product type), the message dialog's texts, the property keys of a product's amount, the
-// price pattern and its analytics names.
+// per product type), the message dialog's texts, the property keys of a product's amount and
+// its analytics names.
 namespace Manifest
 {
 namespace StoreCatalogue
@@ -87,8 +87,6 @@ inline constexpr const char* kFailedMessage = "The purchase did not go through."
 inline constexpr const char* kTimedOutMessage = "The store did not answer in time.";
 inline constexpr const char* kNoticeMessage = "The store has a message for you.";
 inline constexpr const char* kCannotLoadMessage = "The store cannot list its products.";
-// Two fields: whole units and hundredths.
-inline constexpr const char* kPriceFormat = "{0}.{1:00}";
 
 // The place event's kind of a currency pack.
 inline constexpr const char* kCurrencyPlaceKind = "store_coins";
@@ -111,5 +109,17 @@ inline constexpr const char* kItemKindTexts[] = {"", "gears", "bolts", "springs"
 // The currency purchase's event: three fixed pairs, then the price, the product and the level.
 inline constexpr const char* kCurrencyPairs[3][2] = {{"source", "store"}, {"currency", "coins"}, {"kind", "spend"}};
 inline constexpr const char* kPriceKey = "price";
+
+// The offers: each type's keyed entry holding its number, and the popup it shows.
+struct Offer
+{
+    int type;
+    const char* entry;
+    int style;
+    int mode;
+};
+inline constexpr Offer kOffers[] = {{48, "offer_daily_reward", 0, 1}, {51, "offer_weekly_reward", 0, 1}, {49, "offer_coins_reward", 1, 1},
+    {52, "offer_coins2_reward", 1, 1}, {50, "offer_chest_reward", 2, 1}, {53, "offer_chest2_reward", 2, 1}, {54, "offer_special_reward", 2, 3}};
+inline constexpr const char* kRewardPopupTitle = "Your reward";
 }
 }

@@ -58,6 +58,8 @@
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/rewards/RewardPopup.h"
 #include "Scripts/Game/shop/ProductButton.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
@@ -1705,7 +1707,10 @@ TEST_F(GameShopStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOn
         Cobblecart::GameServices::ReportLogin(System::String::New(R"({"entries": {"entries": [
             {"name": "gears_small", "kind": "Product", "number": "30", "table": {"Coins": "4"}},
             {"name": "gears_medium", "kind": "Product", "number": "0", "table": {"Coins": "9"}},
-            {"name": "bundle_starter", "kind": "Bundle", "number": "10", "table": {"Coins": "2", "Hints": "3"}}]}})"));
+            {"name": "bundle_starter", "kind": "Bundle", "number": "10", "table": {"Coins": "2", "Hints": "3"}},
+            {"name": "offer_daily_reward", "kind": "Offer", "number": "25", "table": {}},
+            {"name": "offer_chest_reward", "kind": "Offer", "number": "1250", "table": {}},
+            {"name": "offer_special_reward", "kind": "Offer", "number": "990", "table": {}}]}})"));
         Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStoreCatalogue")));
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -1731,6 +1736,46 @@ TEST_F(GameShopStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOn
         EXPECT_EQ((std::vector<std::int32_t> {3, 24}), s_StoreSucceeded);
         EXPECT_EQ(std::vector<std::int32_t> {3}, s_StoreFailed);
         EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+    }));
+
+    // An offer shows the reward popup with its entry's number, as it is or as a price, in its
+    // style and mode, records it and sets the growth meter's second switch.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* popupObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRewardPopup"));
+        auto* popup = Cobblecart::AddComponentTo<Cobblecart::RewardPopup>(popupObject);
+        const auto label = [&](const char* name) {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(popupObject->get_transform());
+            return Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(child);
+        };
+        popup->titleText = label("Title");
+        popup->valueText = label("Value");
+        popupObject->SetActive(false);
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        struct Case
+        {
+            std::int32_t type;
+            const char* text;
+            std::int32_t style;
+            std::int32_t mode;
+        };
+        for (const Case& c : {Case {48, "25", 0, 1}, Case {50, "12.50", 2, 1}, Case {54, "9.90", 2, 3}, Case {49, "0.00", 1, 1}})
+        {
+            popupObject->SetActive(false);
+            EXPECT_TRUE(store->Grant(c.type));
+            EXPECT_TRUE(popupObject->get_activeSelf()) << c.type;
+            EXPECT_EQ(c.text, Text(popup->valueText->get_text())) << c.type;
+            EXPECT_EQ(Texts::kRewardPopupTitle, Text(popup->titleText->get_text()));
+            EXPECT_EQ(c.style, popup->style) << c.type;
+            EXPECT_EQ(c.mode, popup->mode) << c.type;
+            EXPECT_EQ(c.style, GameProgress::GetLastRewardPopupStyle());
+            EXPECT_EQ(c.mode, GameProgress::GetLastRewardPopupMode());
+        }
+        EXPECT_TRUE(Cobblecart::GrowthMeter::GetSwitchB());
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        // Type 0 grants nothing and counts as not granted.
+        EXPECT_FALSE(store->Grant(0));
+        ZizavEngine::Object::DestroyImmediate(popupObject);
     }));
 
     // A purchase the store never answers ends after 10 s, not before.

@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/rewards/RewardPopup.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
@@ -59,6 +60,7 @@ DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::StoreManager, "Cobblecart.dll", "Cobblecart", "StoreManager")
 DO2RUR_DEFINE(Cobblecart::ShopScreenView, "Cobblecart.dll", "Cobblecart", "ShopScreenView")
 DO2RUR_DEFINE(Cobblecart::ProductButton, "Cobblecart.dll", "Cobblecart", "ProductButton")
+DO2RUR_DEFINE(Cobblecart::RewardPopup, "Cobblecart.dll", "Cobblecart", "RewardPopup")
 
 // The store manager's handler type of its own.
 template<>
@@ -91,5 +93,5 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RegionButtonBar>().Reg<RaisableItemGroup>();
     a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
-    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>();
+    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>().Reg<RewardPopup>();
 }

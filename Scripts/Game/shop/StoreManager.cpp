@@ -16,11 +16,14 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/rewards/RewardPopup.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -302,7 +305,9 @@ std::map<std::int32_t, std::int32_t> StoreManager::ParseAmountTable(const std::s
         if (entry == nullptr)
             continue;
         auto* kind = plat::do2rur::As<System::String>(entry->get_Item(System::String::New(Texts::kItemKindKey)));
-        auto* amountText = plat::do2rur::As<System::String>(entry->get_Item(System::String::New(Texts::kAmountParameter)));
+        // A text or a number, as long as it reads as a whole number.
+        System::Object* amountValue = entry->get_Item(System::String::New(Texts::kAmountParameter));
+        System::String* amountText = amountValue != nullptr ? JsonDecoder::TextOf(amountValue) : nullptr;
         std::int32_t kindValue = 0;
         for (std::int32_t k = 1; kind != nullptr && k < static_cast<std::int32_t>(std::size(Texts::kItemKindTexts)); ++k)
             if (kind->ToUtf8() == Texts::kItemKindTexts[k])
@@ -593,8 +598,25 @@ bool StoreManager::Grant(std::int32_t type)
                 LogItemEvent(42 + kind, pair.amount, std::string());
             }
     }
+    else
+        for (const Texts::Offer& offer : Texts::kOffers)
+            if (offer.type == type)
+            {
+                KeyedEntries* entries = StoreEntries();
+                // A missing entry shows nothing owed, not its -1.
+                const std::int32_t number = std::max(0, entries != nullptr ? entries->GetNumber(System::String::New(offer.entry)) : 0);
+                // Style 0 shows the number itself, the others as a price.
+                ShowRewardPopup(offer.style, offer.mode, offer.style == 0 ? std::to_string(number) : FormatPrice(number));
+            }
     LogStoreEvent(Texts::kPurchaseCompleteEvent, type);
     return true;
+}
+
+void StoreManager::ShowRewardPopup(std::int32_t style, std::int32_t mode, const std::string& text)
+{
+    GameProgress::SetLastRewardPopup(style, mode);
+    GrowthMeter::SetSwitchB(true);
+    RewardPopup::Show(style, mode, GuiManager::FindTaggedComponent(), System::String::New(Texts::kRewardPopupTitle), System::String::New(text.c_str()));
 }
 
 void StoreManager::LogStoreEvent(const char* eventName, std::int32_t type)

@@ -125,6 +125,8 @@ public:
     // The identifiers' platform part for this configuration.
     static std::string PlatformPart();
     static void LogItemEvent(std::int32_t type, std::int32_t amount, const std::string& detail);
+    // Records the popup, sets the growth meter's second switch and shows the reward popup.
+    static void ShowRewardPopup(std::int32_t style, std::int32_t mode, const std::string& text);
 
     static void add_OnPurchaseSucceeded(PurchaseHandler* handler);
     static void remove_OnPurchaseSucceeded(PurchaseHandler* handler);
