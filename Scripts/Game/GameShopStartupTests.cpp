@@ -1662,7 +1662,9 @@ TEST_F(GameShopStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOn
         {
             EXPECT_EQ(id, store->GetIdForType(type)) << type;
             if (!id.empty())
+            {
                 EXPECT_EQ(type, store->GetTypeForId(id));
+            }
         }
         EXPECT_EQ(0, store->GetTypeForId(""));
         EXPECT_EQ(0, store->GetTypeForId("com.other.coins"));
