@@ -55,6 +55,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace MachineTesting;
@@ -464,6 +465,36 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(1, CountRecorder::s_Heard);
         Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
+}
+
+namespace
+{
+struct CountLog
+{
+    static void OnCount(System::Object*, const Cobblecart::IntPairEvent& event) { s_Heard.emplace_back(event.first, event.second); }
+    static inline std::vector<std::pair<int, int>> s_Heard;
+};
+}
+
+TEST_F(GameBuildStartup, TheModeAnnouncesEveryTrayEntrysTypeAndRemainingCountOnceTheLevelsTrayIsThere)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    ASSERT_GT(tray->GetEntryCount(), 1);
+    CountLog::s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountLog::OnCount);
+        m_Level->get_GameMode()->OnLevelUiReady();
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountLog::OnCount);
+    }));
+    ASSERT_EQ(static_cast<size_t>(tray->GetEntryCount()), CountLog::s_Heard.size());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        EXPECT_EQ(tray->GetEntryType(i), CountLog::s_Heard[i].first) << i;
+        EXPECT_EQ(tray->GetRemaining(i), CountLog::s_Heard[i].second) << i;
+    }
 }
 
 namespace

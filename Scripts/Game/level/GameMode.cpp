@@ -41,6 +41,15 @@ namespace
 constexpr float kUnloadAfterSeconds = 600.0f;
 // The offer the level opens for a power-up without stock: its item of the shop's list.
 constexpr std::int32_t kPowerUpOfferChoices[4] = {44, 45, 46, 47};
+
+void AnnounceEntryCounts(LevelManager* level)
+{
+    PartTrayController* tray = level != nullptr ? level->GetBuildScreen() : nullptr;
+    if (!IsAlive(tray))
+        return;
+    for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
+        EventChannel<IntPairEvent>::Send(IntPairEvent(tray->GetEntryType(i), tray->GetRemaining(i)));
+}
 }
 
 ContraptionController* GameMode::Init(LevelManager* owner)
@@ -284,7 +293,13 @@ ContraptionController* PlayGameMode::Init(LevelManager* owner)
     SetUpGrid();
     contraption = levelManager->get_Contraption();
     BuildFromLayout(ContraptionDataset());
+    AnnounceEntryCounts(levelManager);
     return contraption;
+}
+
+void PlayGameMode::OnLevelUiReady()
+{
+    AnnounceEntryCounts(levelManager);
 }
 
 void PlayGameMode::SetUpGrid()

@@ -93,6 +93,9 @@ public:
     ContraptionController* Init(LevelManager* owner) override;
     // Takes the level's row masks and sets its grid up from them.
     void SetUpGrid();
+    // Announces each tray entry's part type and remaining count; the level's tray is made after
+    // the mode's set-up, so it is announced here too.
+    void OnLevelUiReady() override;
     // The grid's width and rows for the masks (each at least 1).
     static std::int32_t GridWidthOf(plat::do2rur::Array<std::int32_t>* masks);
     static std::int32_t GridRowsOf(plat::do2rur::Array<std::int32_t>* masks);
