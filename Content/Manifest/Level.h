@@ -232,9 +232,17 @@ inline constexpr float kGoalCenter[] = {14.0f, 2.0f, 0.0f};
 inline constexpr float kGoalSize[] = {2.0f, 6.0f, 4.0f};
 // Cell (0, 0) of the machine; the wheels of row 0 stand just above the ground.
 inline constexpr float kContraptionOrigin[] = {0.0f, 0.5f, 0.0f};
+// The buildable cells: columns 0 to 4 of rows 0 to 2.
 inline constexpr int kBuildFirstColumn = 0;
 inline constexpr int kBuildLastColumn = 4;
 inline constexpr int kBuildHeight = 3;
+// The grid is centred on column 0 (its first column is (1 - width) / 2), so a width of 9 spans
+// columns -4 to 4 and the buildable columns are bits 4 to 8 of each row's mask.
+inline constexpr int kGridWidth = 9;
+inline constexpr int kGridRowMask = ((1 << (kBuildLastColumn - kBuildFirstColumn + 1)) - 1) << (kBuildFirstColumn - (1 - kGridWidth) / 2);
+static_assert((kGridRowMask >> (kGridWidth - 1)) == 1, "the highest buildable column sets the grid's width");
+// One mask per row, top row first.
+inline constexpr int kGridRowMasks[kBuildHeight] = {kGridRowMask, kGridRowMask, kGridRowMask};
 // The orthographic view the build screen maps the pointer through.
 inline constexpr float kViewCenter[] = {4.0f, 2.0f, -10.0f};
 inline constexpr float kViewHalfHeight = 6.0f;

@@ -50,10 +50,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace MachineTesting;
@@ -273,6 +275,148 @@ TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     EXPECT_TRUE(ArrowShown(tray, -1, 0));
 }
 
+plat::do2rur::Array<std::int32_t>* MasksOf(std::initializer_list<std::int32_t> rows)
+{
+    auto* masks = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(rows.size()));
+    std::int32_t i = 0;
+    for (std::int32_t row : rows)
+        (*masks)[i++] = row;
+    return masks;
+}
+
+TEST_F(GameBuildStartup, TheLevelsRowMasksMakeAGridCentredOnColumnZeroWhoseBuildableCellsAreTheWrittenOnes)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::GameMode* mode = m_Level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    EXPECT_EQ(m_Level->gridRowMasks, mode->referenceA);
+    EXPECT_EQ(Level::kGridWidth, m_Level->get_GridParameter());
+    EXPECT_EQ(Level::kBuildHeight, m_Level->get_GridRows());
+    EXPECT_EQ(-4, m_Level->get_GridMinColumn());
+    EXPECT_EQ(4, m_Level->get_GridMaxColumn());
+    // The mode's grid set-up made the machine at the grid's origin.
+    const ZizavEngine::Vector3 at = machine->get_transform()->get_position();
+    const ZizavEngine::Vector3 origin = m_Level->get_GridOrigin();
+    EXPECT_FLOAT_EQ(origin.x, at.x);
+    EXPECT_FLOAT_EQ(origin.y, at.y);
+    // Every cell of the grid and around it: buildable, with its marker, exactly where the level
+    // was written to be built on.
+    for (int y = -1; y <= Level::kBuildHeight; ++y)
+        for (int x = -5; x <= 5; ++x)
+        {
+            const bool written = x >= Level::kBuildFirstColumn && x <= Level::kBuildLastColumn && y >= 0 && y < Level::kBuildHeight;
+            EXPECT_EQ(written, m_Level->IsCellBuildable(x, y)) << x << "," << y;
+            EXPECT_EQ(written, tray->GetCellMarker(x, y) != nullptr) << x << "," << y;
+        }
+    const Cobblecart::BuildArea area = m_Level->GetBuildArea();
+    EXPECT_EQ(Level::kBuildFirstColumn, area.firstColumn);
+    EXPECT_EQ(Level::kBuildLastColumn, area.lastColumn);
+    EXPECT_EQ(Level::kBuildHeight, area.height);
+}
+
+TEST_F(GameBuildStartup, TheGridIsAsWideAsTheHighestBuildableColumnAndAsHighAsTheLastRowWithACell)
+{
+    ASSERT_NE(nullptr, Build({}));
+    const struct
+    {
+        std::initializer_list<std::int32_t> masks;
+        int width, rows, minColumn, maxColumn;
+    } cases[] = {
+        {{}, 1, 1, 0, 0},
+        {{0, 0}, 1, 1, 0, 0},
+        {{5}, 3, 1, -1, 1},
+        {{0, 8, 0}, 4, 2, -1, 2},
+        {{16, 1}, 5, 2, -2, 2},
+        {{1 << 30}, 31, 1, -15, 15},
+        // Bit 31 is not looked at.
+        {{static_cast<std::int32_t>(0x80000000u)}, 1, 1, 0, 0},
+    };
+    auto* mode = plat::do2rur::As<Cobblecart::PlayGameMode>(m_Level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    for (const auto& c : cases)
+    {
+        int width = 0, rows = 0, minColumn = 0, maxColumn = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            m_Level->gridRowMasks = MasksOf(c.masks);
+            mode->SetUpGrid();
+            width = m_Level->get_GridParameter();
+            rows = m_Level->get_GridRows();
+            minColumn = m_Level->get_GridMinColumn();
+            maxColumn = m_Level->get_GridMaxColumn();
+        }));
+        EXPECT_EQ(c.width, width) << c.width;
+        EXPECT_EQ(c.rows, rows) << c.width;
+        EXPECT_EQ(c.minColumn, minColumn) << c.width;
+        EXPECT_EQ(c.maxColumn, maxColumn) << c.width;
+    }
+}
+
+TEST_F(GameBuildStartup, ACellIsBuildableWhenItsBitOfItsRowsMaskIsSetCountedFromTheFirstColumnAndTheTopRow)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::GameMode* mode = m_Level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    // Mask 5 (bits 0 and 2) from column 2; a second grid set-up keeps the level's machine.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        mode->referenceA = MasksOf({5});
+        m_Level->SetUpGrid(3, 1, 2, 4, m_Level->get_GridOrigin());
+    }));
+    EXPECT_EQ(machine, m_Level->get_Contraption());
+    const struct
+    {
+        int column, row;
+        bool buildable;
+    } cells[] = {{2, 0, true}, {3, 0, false}, {4, 0, true}, {1, 0, false}, {5, 0, false}, {2, 1, false}, {2, -1, false}};
+    for (const auto& cell : cells)
+        EXPECT_EQ(cell.buildable, m_Level->IsCellBuildable(cell.column, cell.row)) << cell.column << "," << cell.row;
+    // Two rows, the top one first: only the lower row's mask reaches row 0.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        mode->referenceA = MasksOf({1, 2});
+        m_Level->SetUpGrid(2, 2, 0, 1, m_Level->get_GridOrigin());
+    }));
+    EXPECT_FALSE(m_Level->IsCellBuildable(0, 0));
+    EXPECT_TRUE(m_Level->IsCellBuildable(1, 0));
+    EXPECT_TRUE(m_Level->IsCellBuildable(0, 1));
+    EXPECT_FALSE(m_Level->IsCellBuildable(1, 1));
+    // Rows the mode has no mask for are not buildable.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetUpGrid(2, 3, 0, 1, m_Level->get_GridOrigin()); }));
+    EXPECT_FALSE(m_Level->IsCellBuildable(1, 0));
+    EXPECT_TRUE(m_Level->IsCellBuildable(1, 1));
+}
+
+TEST_F(GameBuildStartup, AShiftOfTheMachineStopsAtACellItsRowsMaskLeavesOutAndTheSideWidgetsStandBesideTheBuildableCells)
+{
+    Cobblecart::ContraptionController* machine = Build({{4, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(4, 1);
+    ASSERT_NE(nullptr, box);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    EXPECT_TRUE(machine->CanShift(0, 1));
+    // The top row loses its last column (bit 8 of a grid from column -4).
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->get_GameMode()->referenceA = MasksOf({Level::kGridRowMask & ~(1 << 8), Level::kGridRowMask, Level::kGridRowMask}); }));
+    EXPECT_FALSE(m_Level->IsCellBuildable(4, 2));
+    EXPECT_TRUE(m_Level->IsCellBuildable(3, 2));
+    const Cobblecart::BuildArea area = m_Level->GetBuildArea();
+    EXPECT_EQ(Level::kBuildFirstColumn, area.firstColumn);
+    EXPECT_EQ(Level::kBuildLastColumn, area.lastColumn);
+    EXPECT_EQ(Level::kBuildHeight, area.height);
+    EXPECT_FALSE(area.Contains(4, 2));
+    EXPECT_FALSE(machine->CanShift(0, 1));
+    EXPECT_TRUE(machine->CanShift(-1, 1));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand}); }));
+    EXPECT_EQ(box, machine->FindPartAt(4, 1));
+    // The side widgets stay one cell and their offset outside the buildable columns.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 origin = machine->get_transform()->get_position();
+    EXPECT_NEAR(origin.x + Level::kBuildFirstColumn - 1 - Cobblecart::PartTrayController::kSideWidgetOffset, tray->GetSideWidget(-1)->get_transform()->get_position().x, 1e-4f);
+    EXPECT_NEAR(origin.x + Level::kBuildLastColumn + 1 + Cobblecart::PartTrayController::kSideWidgetOffset, tray->GetSideWidget(1)->get_transform()->get_position().x, 1e-4f);
+}
+
 namespace
 {
 struct CountRecorder
@@ -321,6 +465,36 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(1, CountRecorder::s_Heard);
         Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
+}
+
+namespace
+{
+struct CountLog
+{
+    static void OnCount(System::Object*, const Cobblecart::IntPairEvent& event) { s_Heard.emplace_back(event.first, event.second); }
+    static inline std::vector<std::pair<int, int>> s_Heard;
+};
+}
+
+TEST_F(GameBuildStartup, TheModeAnnouncesEveryTrayEntrysTypeAndRemainingCountOnceTheLevelsTrayIsThere)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    ASSERT_GT(tray->GetEntryCount(), 1);
+    CountLog::s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountLog::OnCount);
+        m_Level->get_GameMode()->OnLevelUiReady();
+        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountLog::OnCount);
+    }));
+    ASSERT_EQ(static_cast<size_t>(tray->GetEntryCount()), CountLog::s_Heard.size());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        EXPECT_EQ(tray->GetEntryType(i), CountLog::s_Heard[i].first) << i;
+        EXPECT_EQ(tray->GetRemaining(i), CountLog::s_Heard[i].second) << i;
+    }
 }
 
 namespace

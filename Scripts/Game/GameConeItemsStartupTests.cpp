@@ -88,7 +88,7 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
         GameProgress::AddToCounterH(GameProgress::get_CounterTotalH() - 1 - counter);
     }));
     ASSERT_NE(nullptr, meter);
-    const Vector3 at {m_Level->contraptionOrigin.x + 3.0f, m_Level->contraptionOrigin.y + 4.0f, 0.0f};
+    const Vector3 at {m_Level->gridOrigin.x + 3.0f, m_Level->gridOrigin.y + 4.0f, 0.0f};
     ConeCollectible* item = Place(at);
     ASSERT_NE(nullptr, item);
     const std::string key = item->ProgressKey();
@@ -149,7 +149,7 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
 TEST_F(GameConeItemsStartup, AConeCollectsNearItsTipOrWithinItsOpeningAngle)
 {
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
-    const Vector3 origin {m_Level->contraptionOrigin.x, m_Level->contraptionOrigin.y + 4.0f, 0.0f};
+    const Vector3 origin {m_Level->gridOrigin.x, m_Level->gridOrigin.y + 4.0f, 0.0f};
     struct Case
     {
         const char* what;

@@ -64,7 +64,7 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     }));
     ASSERT_NE(nullptr, meter);
 
-    const ZizavEngine::Vector3 at {m_Level->contraptionOrigin.x + 3.0f, m_Level->contraptionOrigin.y + 2.0f, 0.0f};
+    const ZizavEngine::Vector3 at {m_Level->gridOrigin.x + 3.0f, m_Level->gridOrigin.y + 2.0f, 0.0f};
     LevelCollectible* item = Place(at);
     ASSERT_NE(nullptr, item);
     key = item->ProgressKey();

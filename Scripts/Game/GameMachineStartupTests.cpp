@@ -783,7 +783,7 @@ TEST_F(GameMachineStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFoll
     ZizavEngine::GameObject* right = tray->GetSideWidget(1);
     ASSERT_NE(nullptr, left);
     ASSERT_NE(nullptr, right);
-    const float middle = (m_Level->buildHeight - 1) * 0.5f;
+    const float middle = (Level::kBuildHeight - 1) * 0.5f;
     const float depth = left->get_transform()->get_position().z;
     for (const float shift : {0.0f, 2.5f})
     {
@@ -796,8 +796,8 @@ TEST_F(GameMachineStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFoll
         const ZizavEngine::Vector3 origin = machine->get_transform()->get_position();
         const ZizavEngine::Vector3 l = left->get_transform()->get_position();
         const ZizavEngine::Vector3 r = right->get_transform()->get_position();
-        EXPECT_NEAR(origin.x + m_Level->buildFirstColumn - 1 - Cobblecart::PartTrayController::kSideWidgetOffset, l.x, 1e-4f) << shift;
-        EXPECT_NEAR(origin.x + m_Level->buildLastColumn + 1 + Cobblecart::PartTrayController::kSideWidgetOffset, r.x, 1e-4f) << shift;
+        EXPECT_NEAR(origin.x + Level::kBuildFirstColumn - 1 - Cobblecart::PartTrayController::kSideWidgetOffset, l.x, 1e-4f) << shift;
+        EXPECT_NEAR(origin.x + Level::kBuildLastColumn + 1 + Cobblecart::PartTrayController::kSideWidgetOffset, r.x, 1e-4f) << shift;
         EXPECT_NEAR(origin.y + middle, l.y, 1e-4f) << shift;
         EXPECT_NEAR(origin.y + middle, r.y, 1e-4f) << shift;
         // Each keeps its own depth.

@@ -112,8 +112,8 @@ TEST_F(GameViewModeStartup, ALevelWithTheExtensionStartsWithItsViewSetUpAroundTh
     EXPECT_FLOAT_EQ(1.0f + float(std::max(width, area.height)) * 0.5f, frame->size);
     EXPECT_FALSE(frame->pulsing);
     const ZizavEngine::Vector3 middle = frame->get_transform()->get_position();
-    EXPECT_FLOAT_EQ(m_Level->contraptionOrigin.x + float(area.firstColumn + area.lastColumn) * 0.5f, middle.x);
-    EXPECT_FLOAT_EQ(m_Level->contraptionOrigin.y + float(area.height - 1) * 0.5f, middle.y);
+    EXPECT_FLOAT_EQ(m_Level->gridOrigin.x + float(area.firstColumn + area.lastColumn) * 0.5f, middle.x);
+    EXPECT_FLOAT_EQ(m_Level->gridOrigin.y + float(area.height - 1) * 0.5f, middle.y);
 }
 
 TEST_F(GameViewModeStartup, TheSwitchShowsTheOverlaySwapsTheLooksAndReportsTheAchievement)

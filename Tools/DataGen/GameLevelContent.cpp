@@ -741,10 +741,8 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level)
     level.groundSize = ScriptVector(Level::kGroundSize);
     level.goalCenter = ScriptVector(Level::kGoalCenter);
     level.goalSize = ScriptVector(Level::kGoalSize);
-    level.contraptionOrigin = ScriptVector(Level::kContraptionOrigin);
-    level.buildFirstColumn = Level::kBuildFirstColumn;
-    level.buildLastColumn = Level::kBuildLastColumn;
-    level.buildHeight = Level::kBuildHeight;
+    level.gridOrigin = ScriptVector(Level::kContraptionOrigin);
+    level.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
     level.viewCenter = ScriptVector(Level::kViewCenter);
     level.viewHalfHeight = Level::kViewHalfHeight;
     level.trayOrigin = ScriptVector(Level::kTrayOrigin);

@@ -8,7 +8,12 @@ namespace Cobblecart
 {
 bool BuildArea::Contains(std::int32_t x, std::int32_t y) const
 {
-    return x >= firstColumn && x <= lastColumn && y >= 0 && y < height;
+    if (x < firstColumn || x > lastColumn || y < 0 || y >= height)
+        return false;
+    if (!masked)
+        return true;
+    const std::int32_t bit = x - maskColumn;
+    return y < kMaxMaskedRows && bit >= 0 && bit < 32 && ((rowBits[y] >> bit) & 1u) != 0;
 }
 
 void ContraptionGrid::AddPart(GridPart* part)

@@ -11,12 +11,18 @@
 // belong to their behaviours; the grid holds them by address and tests their liveness.
 namespace Cobblecart
 {
-// The cells a level lets the player build on.
+// The cells a level lets the player build on: the box around them and, where not every cell of
+// the box is buildable, each row's cells as bits (bit x - maskColumn of row y, bottom row first).
 struct BuildArea
 {
+    static constexpr std::int32_t kMaxMaskedRows = 32;
+
     std::int32_t firstColumn = 0;
     std::int32_t lastColumn = 0;
     std::int32_t height = 0;
+    bool masked = false;
+    std::int32_t maskColumn = 0;
+    std::uint32_t rowBits[kMaxMaskedRows] = {};
 
     bool Contains(std::int32_t x, std::int32_t y) const;
 };

@@ -241,6 +241,29 @@ TEST_F(ContraptionGridTests, ShiftStaysInsideTheBuildArea)
     EXPECT_FALSE(m_Grid.CanShift(1, 0, area)); // a part stands in the last column
 }
 
+TEST_F(ContraptionGridTests, AMaskedAreaHoldsOnlyTheCellsItsRowBitsSetAndAShiftOntoAHoleIsRefused)
+{
+    // Columns 0 to 2 of two rows, the middle of the top row left out; the bits count from -1.
+    BuildArea area {0, 2, 2};
+    area.masked = true;
+    area.maskColumn = -1;
+    area.rowBits[0] = 0b1110;
+    area.rowBits[1] = 0b1010;
+    const struct
+    {
+        int x, y;
+        bool inside;
+    } cells[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {0, 1, true}, {1, 1, false}, {2, 1, true}, {-1, 0, false}, {3, 0, false}, {0, 2, false}, {0, -1, false}};
+    for (const auto& cell : cells)
+        EXPECT_EQ(cell.inside, area.Contains(cell.x, cell.y)) << cell.x << "," << cell.y;
+    GridPart* a = Make(7);
+    m_Grid.PlacePart(1, 0, a);
+    EXPECT_FALSE(m_Grid.CanShift(0, 1, area));
+    EXPECT_TRUE(m_Grid.CanShift(1, 1, area));
+    m_Grid.ShiftParts(1, 1, area);
+    EXPECT_EQ(a, m_Grid.FindPartAt(2, 1));
+}
+
 TEST_F(ContraptionGridTests, TypeQueriesSkipDestroyedParts)
 {
     GridPart* core = Make(10);

@@ -383,15 +383,15 @@ void PartTrayController::BuildMarkers()
     markerRoot->get_transform()->SetParent(get_transform(), false);
     markerRoot->get_transform()->set_localPosition(Vector3 {0, 0, 0});
     std::int32_t cells = 0;
-    for (std::int32_t y = 0; y < level->buildHeight; ++y)
-        for (std::int32_t x = level->buildFirstColumn; x <= level->buildLastColumn; ++x)
-            cells += level->IsBuildable(x, y) ? 1 : 0;
+    for (std::int32_t y = 0; y < level->get_GridRows(); ++y)
+        for (std::int32_t x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn(); ++x)
+            cells += level->IsCellBuildable(x, y) ? 1 : 0;
     markerKeys = plat::do2rur::NewArray<std::int32_t>(cells);
     markers = plat::do2rur::NewArray<GameObject*>(cells);
-    for (std::int32_t y = 0; y < level->buildHeight; ++y)
-        for (std::int32_t x = level->buildFirstColumn; x <= level->buildLastColumn; ++x)
+    for (std::int32_t y = 0; y < level->get_GridRows(); ++y)
+        for (std::int32_t x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn(); ++x)
         {
-            if (!level->IsBuildable(x, y) || markerCount >= cells)
+            if (!level->IsCellBuildable(x, y) || markerCount >= cells)
                 continue;
             auto* marker = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
             if (!IsAlive(marker))
@@ -461,13 +461,15 @@ void PartTrayController::PlaceSideWidgets()
         if (!runButtonVisual->get_activeSelf())
             runButtonVisual->SetActive(true);
     }
-    const float middle = static_cast<float>(level->buildHeight - 1) * 0.5f;
+    // Beside the buildable cells, which may lie anywhere on the grid.
+    const BuildArea area = level->GetBuildArea();
+    const float middle = static_cast<float>(area.height - 1) * 0.5f;
     const struct
     {
         GameObject* widget;
         float column, offset;
-    } sides[] = {{leftWidget, static_cast<float>(level->buildFirstColumn - 1), -kSideWidgetOffset},
-        {rightWidget, static_cast<float>(level->buildLastColumn + 1), kSideWidgetOffset}};
+    } sides[] = {{leftWidget, static_cast<float>(area.firstColumn - 1), -kSideWidgetOffset},
+        {rightWidget, static_cast<float>(area.lastColumn + 1), kSideWidgetOffset}};
     for (const auto& side : sides)
     {
         if (!IsAlive(side.widget))
@@ -515,13 +517,14 @@ void PartTrayController::RefreshArrowsAfter(std::int32_t x, std::int32_t y)
         RefreshArrow(1, 0);
         return;
     }
-    if (x == level->buildFirstColumn)
+    const BuildArea area = level->GetBuildArea();
+    if (x == area.firstColumn)
         RefreshArrow(-1, 0);
-    if (x == level->buildLastColumn)
+    if (x == area.lastColumn)
         RefreshArrow(1, 0);
     if (y == 0)
         RefreshArrow(0, -1);
-    if (y == level->buildHeight - 1)
+    if (y == area.height - 1)
         RefreshArrow(0, 1);
 }
 
@@ -914,7 +917,7 @@ bool PartTrayController::FollowDrag(const PointerRecord& pointer, const Vector3&
             return true;
         }
         CountAction();
-        if (level->IsBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
+        if (level->IsCellBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
         {
             ++GetEntry(index)->used;
             SendCount(index);
@@ -1055,7 +1058,7 @@ bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::i
 {
     if (index < 0 || index >= entryCount || GetEntry(index)->used >= GetEntry(index)->count)
         return false;
-    if (!level->IsBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor(GetEntryType(index))))
+    if (!level->IsCellBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor(GetEntryType(index))))
         return false;
     ++GetEntry(index)->used;
     SendCount(index);

@@ -31,6 +31,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Cobblecart
@@ -40,6 +41,15 @@ namespace
 constexpr float kUnloadAfterSeconds = 600.0f;
 // The offer the level opens for a power-up without stock: its item of the shop's list.
 constexpr std::int32_t kPowerUpOfferChoices[4] = {44, 45, 46, 47};
+
+void AnnounceEntryCounts(LevelManager* level)
+{
+    PartTrayController* tray = level != nullptr ? level->GetBuildScreen() : nullptr;
+    if (!IsAlive(tray))
+        return;
+    for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
+        EventChannel<IntPairEvent>::Send(IntPairEvent(tray->GetEntryType(i), tray->GetRemaining(i)));
+}
 }
 
 ContraptionController* GameMode::Init(LevelManager* owner)
@@ -254,6 +264,52 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         part->Grid().flipped = unit.flipped;
         contraption->PlacePart(unit.x, unit.y, part, false);
     }
+}
+
+std::int32_t PlayGameMode::GridWidthOf(plat::do2rur::Array<std::int32_t>* masks)
+{
+    std::int32_t width = 1;
+    for (std::int32_t i = 0; masks != nullptr && i < masks->Length(); ++i)
+        for (std::int32_t bit = 0; bit <= 30; ++bit)
+            if (((*masks)[i] >> bit) & 1)
+                width = std::max(width, bit + 1);
+    return width;
+}
+
+std::int32_t PlayGameMode::GridRowsOf(plat::do2rur::Array<std::int32_t>* masks)
+{
+    std::int32_t rows = 1;
+    for (std::int32_t i = 0; masks != nullptr && i < masks->Length(); ++i)
+        if ((*masks)[i] != 0)
+            rows = i + 1;
+    return rows;
+}
+
+ContraptionController* PlayGameMode::Init(LevelManager* owner)
+{
+    GameMode::Init(owner);
+    if (levelManager == nullptr)
+        return contraption;
+    SetUpGrid();
+    contraption = levelManager->get_Contraption();
+    BuildFromLayout(ContraptionDataset());
+    AnnounceEntryCounts(levelManager);
+    return contraption;
+}
+
+void PlayGameMode::OnLevelUiReady()
+{
+    AnnounceEntryCounts(levelManager);
+}
+
+void PlayGameMode::SetUpGrid()
+{
+    if (levelManager == nullptr)
+        return;
+    referenceA = levelManager->gridRowMasks;
+    const std::int32_t width = GridWidthOf(referenceA);
+    // Both halves truncate toward zero: width 4 spans columns -1 to 2, width 5 -2 to 2.
+    levelManager->SetUpGrid(width, GridRowsOf(referenceA), (1 - width) / 2, width / 2, levelManager->get_GridOrigin());
 }
 
 void PlayGameMode::Update()

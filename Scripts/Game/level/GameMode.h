@@ -38,10 +38,12 @@ public:
     DO2RUR_FIELD(Public, bool, suppressHints)
     // How many commands it took, for the game's observers.
     DO2RUR_FIELD(Private, std::int32_t, commandCount)
+    // The play modes keep the level's grid row masks here (top row first).
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, referenceA)
 
     void Ctor(LevelManager* owner) { levelManager = owner; }
     // The set-up at level start: commands reach the mode from here on.
-    ContraptionController* Init(LevelManager* owner);
+    virtual ContraptionController* Init(LevelManager* owner);
     void Shutdown();
     void AccumulateTime();
     std::int32_t get_CommandCount() { return commandCount; }
@@ -85,6 +87,18 @@ class PlayGameMode : public GameMode
 {
     DO2RUR_CLASS(PlayGameMode, GameMode)
 public:
+    // The grid from the level's row masks: as wide as the highest buildable column of any row,
+    // as high as the last row with a buildable cell, its columns centred on 0; the level makes
+    // the machine on it.
+    ContraptionController* Init(LevelManager* owner) override;
+    // Takes the level's row masks and sets its grid up from them.
+    void SetUpGrid();
+    // Announces each tray entry's part type and remaining count; the level's tray is made after
+    // the mode's set-up, so it is announced here too.
+    void OnLevelUiReady() override;
+    // The grid's width and rows for the masks (each at least 1).
+    static std::int32_t GridWidthOf(plat::do2rur::Array<std::int32_t>* masks);
+    static std::int32_t GridRowsOf(plat::do2rur::Array<std::int32_t>* masks);
     void Update() override;
     std::int32_t ResolveState(std::int32_t current, std::int32_t requested) override;
     bool HandleModeCommand(std::int32_t command) override;

@@ -109,7 +109,7 @@ void PlayClip(GameObject* object, const char* clip)
 
 Vector3 LevelManager::CellToWorld(float x, float y)
 {
-    const Vector3 origin = IsAlive(contraption) ? contraption->get_transform()->get_position() : contraptionOrigin;
+    const Vector3 origin = IsAlive(contraption) ? contraption->get_transform()->get_position() : gridOrigin;
     return Vector3 {origin.x + x, origin.y + y, origin.z};
 }
 

@@ -109,7 +109,7 @@ void LevelCamera::SetUp(LevelManager* level)
         // The level's offsets lead from the machine's start and from the goal to the building
         // view: the path begins and ends there.
         path = AddComponentTo<CameraPath>(get_gameObject());
-        const Vector3 start = level->contraptionOrigin, goal = level->goalCenter, view = level->viewCenter;
+        const Vector3 start = level->gridOrigin, goal = level->goalCenter, view = level->viewCenter;
         const Vector3 fromStart {view.x - start.x, view.y - start.y, 2.0f * level->viewHalfHeight};
         const Vector3 fromGoal {view.x - goal.x, view.y - goal.y, level->viewHalfHeight};
         if (IsAlive(path))

@@ -42,6 +42,7 @@
 #include "Scripts/Game/parts/CharacterEvents.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -114,20 +115,23 @@ void LevelManager::Start()
     if (gameMode == nullptr)
         gameMode = CreateGameMode();
     deliveryIndex = -1;
-    // The resettable objects wait hidden as templates; each return to building copies them.
-    HideResettableObjects();
     BuildLevel();
     PlaceSceneObjects();
     BuildObjectives();
     if (LevelLoader* loader = GetComponentOf<LevelLoader>(get_gameObject()); loader != nullptr && levelRecord != nullptr)
         loader->Build(levelRecord->levelData, scenery);
+    // The mode sets the grid up from the level's row masks and makes the machine; the build
+    // screen's cell markers follow the grid, so it comes after.
     gameMode->Init(this);
     gameMode->OnInitialized();
-    LoadDefaultLayout();
+    BuildScreen();
     gameMode->OnLevelUiReady();
-    EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    LoadDefaultLayout();
+    // The resettable objects wait hidden as templates; each return to building copies them.
+    HideResettableObjects();
     SetGameState(kStateIntro);
     ShowInterstitial();
+    EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -458,14 +462,28 @@ void LevelManager::BuildLevel()
         if (auto* capture = AddComponentTo<CaptureZone>(zone))
             capture->effectPrefab = captureEffect;
     }
+}
 
-    GameObject* machine = MakeObject(Manifest::Level::kContraption, contraptionOrigin, 0);
+void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, Vector3 origin)
+{
+    gridParameter = width;
+    gridRows = rows;
+    gridMinColumn = minColumn;
+    gridMaxColumn = maxColumn;
+    gridOrigin = origin;
+    // A mode set on a level already built keeps the machine the player built.
+    if (IsAlive(contraption))
+        return;
+    GameObject* machine = MakeObject(Manifest::Level::kContraption, gridOrigin, 0);
     contraption = AddComponentTo<ContraptionController>(machine);
     if (contraption != nullptr)
         contraption->SetJointStrengths(jointStrengths);
+}
 
-    GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, contraptionOrigin, 0);
-    GameObject* view = MakeObject(Manifest::Level::kTrayView, contraptionOrigin, 0);
+void LevelManager::BuildScreen()
+{
+    GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, gridOrigin, 0);
+    GameObject* view = MakeObject(Manifest::Level::kTrayView, gridOrigin, 0);
     view->get_transform()->SetParent(screen->get_transform(), true);
     if (TrayView* tray = AddComponentTo<TrayView>(view))
         tray->slotBack = traySlotBack;
@@ -590,9 +608,37 @@ BasePart* LevelManager::GetSelectedVariant(std::int32_t partType, std::int32_t v
     return PrefabFor(partType);
 }
 
-bool LevelManager::IsBuildable(std::int32_t x, std::int32_t y)
+bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)
 {
-    return x >= buildFirstColumn && x <= buildLastColumn && y >= 0 && y < buildHeight;
+    if (column < gridMinColumn || row < 0 || column > gridMaxColumn || row >= gridRows)
+        return false;
+    plat::do2rur::Array<std::int32_t>* masks = gameMode != nullptr ? gameMode->referenceA : nullptr;
+    // The masks list the rows top first.
+    const std::int32_t index = gridRows - row - 1;
+    const std::int32_t bit = column - gridMinColumn;
+    if (masks == nullptr || index >= masks->Length() || bit > 30)
+        return false;
+    return ((static_cast<std::uint32_t>((*masks)[index]) >> bit) & 1u) != 0;
+}
+
+BuildArea LevelManager::GetBuildArea()
+{
+    BuildArea area;
+    area.masked = true;
+    area.maskColumn = gridMinColumn;
+    bool any = false;
+    for (std::int32_t row = 0; row < gridRows && row < BuildArea::kMaxMaskedRows; ++row)
+        for (std::int32_t column = gridMinColumn; column <= gridMaxColumn; ++column)
+        {
+            if (!IsCellBuildable(column, row))
+                continue;
+            area.firstColumn = any ? std::min(area.firstColumn, column) : column;
+            area.lastColumn = any ? std::max(area.lastColumn, column) : column;
+            any = true;
+            area.height = row + 1;
+            area.rowBits[row] |= 1u << (column - gridMinColumn);
+        }
+    return area;
 }
 
 Vector3 LevelManager::ScreenToWorld(const PointerRecord& pointer)

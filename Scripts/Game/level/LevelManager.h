@@ -159,13 +159,17 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalSize)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, contraptionOrigin)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, gridOrigin)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureSize)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, captureEffect)
-    DO2RUR_FIELD(Public, std::int32_t, buildFirstColumn)
-    DO2RUR_FIELD(Public, std::int32_t, buildLastColumn)
-    DO2RUR_FIELD(Public, std::int32_t, buildHeight)
+    // The building grid's row masks, top row first: bit n of a row marks its n-th column
+    // buildable. The game mode takes them and sets the grid up from them.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, gridRowMasks)
+    DO2RUR_FIELD(Private, std::int32_t, gridRows)
+    DO2RUR_FIELD(Private, std::int32_t, gridParameter)
+    DO2RUR_FIELD(Private, std::int32_t, gridMinColumn)
+    DO2RUR_FIELD(Private, std::int32_t, gridMaxColumn)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, viewCenter)
     DO2RUR_FIELD(Public, float, viewHalfHeight)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, trayOrigin)
@@ -651,8 +655,18 @@ public:
     BasePart* SpawnPartObject(std::int32_t partType, std::int32_t variantIndex);
     VariantSet* GetVariantSet(std::int32_t partType);
     BasePart* GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex);
-    bool IsBuildable(std::int32_t x, std::int32_t y);
-    BuildArea GetBuildArea() { return BuildArea {buildFirstColumn, buildLastColumn, buildHeight}; }
+    // The grid: its width, rows, first and last column, and where its cell (0, 0) lies; makes
+    // the machine there.
+    void SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, ZizavEngine::Vector3 origin);
+    std::int32_t get_GridRows() { return gridRows; }
+    std::int32_t get_GridParameter() { return gridParameter; }
+    std::int32_t get_GridMinColumn() { return gridMinColumn; }
+    std::int32_t get_GridMaxColumn() { return gridMaxColumn; }
+    ZizavEngine::Vector3 get_GridOrigin() { return gridOrigin; }
+    // Whether the game mode's row mask marks the cell buildable; false outside the grid.
+    bool IsCellBuildable(std::int32_t column, std::int32_t row);
+    // The buildable cells: the box around them, and each row's cells.
+    BuildArea GetBuildArea();
     ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
     // The world position of a cell of the machine's grid.
     ZizavEngine::Vector3 CellToWorld(float x, float y);
@@ -682,6 +696,8 @@ private:
     void ShowInterstitial();
     static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
     void BuildLevel();
+    // The build screen with its tray and cell markers.
+    void BuildScreen();
     void LoadDefaultLayout();
     void BuildObjectives();
     void StoreHiddenItemLayout();

@@ -180,7 +180,7 @@ void ViewModeController::Setup(LevelManager* levelManager)
     gridFrame->pulsing = false;
     gridFrame->Apply();
     // The middle of the buildable cells, each cell a unit square about its grid point.
-    const Vector3 origin = level->contraptionOrigin;
+    const Vector3 origin = level->gridOrigin;
     const float middleColumn = static_cast<float>(area.firstColumn + area.lastColumn) * 0.5f;
     const float middleRow = static_cast<float>(height - 1) * 0.5f;
     frameObject->get_transform()->set_position(Vector3 {origin.x + middleColumn, origin.y + middleRow, origin.z});
