@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationMixer.h"
 
+#include "Runtime/Animation/HumanClipPose.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -98,6 +99,9 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
     ValueWeights* weights = CreateValueWeights(constant.values, temp);
     AnimationEvaluationResult* scratch = CreateEvaluationResult(constant, temp);
+    const bool humanPoses = pass == Pass::kPose && constant.humanoid && result.humanPose != nullptr && scratch->humanPose != nullptr;
+    if (humanPoses)
+        HumanPoseMixBegin(*result.humanPose);
     float sum = 0;
     for (int i = 0; i < GetInputCount(); ++i)
     {
@@ -116,6 +120,8 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
             output.flags |= into.flags;
             result.extraPoseFlag = result.extraPoseFlag || scratch->extraPoseFlag;
         }
+        if (humanPoses)
+            HumanPoseMixAdd(*result.humanPose, *scratch->humanPose, weight);
         sum += weight;
     }
     // Finish: the weights' shortfall from the defaults, none for an additive input.
@@ -126,7 +132,8 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     }
     if (keepFloatMask)
         OrFloatMask(*result.mask, *m_Mask);
-    (void)sum;
+    if (humanPoses)
+        HumanPoseMixEnd(*result.humanPose, sum);
     DestroyEvaluationResult(scratch, temp);
     DestroyValueWeights(weights, temp);
 }
@@ -350,6 +357,8 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
     result.rootMotionFlag = false;
     if (values)
         SetValueMask(*result.mask, 0);
+    if (pose && constant.humanoid && result.humanPose != nullptr)
+        vuzuriz::human::HumanPoseReset(*result.humanPose);
     if (count == 0)
         return;
     const ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
@@ -381,6 +390,8 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         result.rootMotionFlag = result.rootMotionFlag || layer.rootMotionFlag;
         if (pose)
             result.extraPoseFlag = result.extraPoseFlag || layer.extraPoseFlag;
+        if (pose && constant.humanoid && result.humanPose != nullptr && layer.humanPose != nullptr)
+            HumanPoseMixLayer(*result.humanPose, *layer.humanPose, weight, m_Layers[i].additive);
     }
     DestroyValueArray(sofar, temp);
 }

@@ -5,7 +5,9 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/HumanClipPose.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 
 #include <algorithm>
@@ -544,8 +546,27 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     {
         output.flags |= m_OutputFlag ? 1 : 0;
         result.extraPoseFlag = result.extraPoseFlag || m_HumanFlag;
+        if (result.humanPose != nullptr)
+            EvaluateHumanPose(*result.humanPose, input.additive);
     }
     m_Evaluated = false;
+}
+
+// A clip without human curves leaves the neutral pose; an additive one gives its change from
+// its start.
+void AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const
+{
+    if (m_ClipConstant == nullptr || m_ClipOutput == nullptr || !HasHumanCurves(*m_ClipConstant))
+    {
+        vuzuriz::human::HumanPoseReset(pose);
+        return;
+    }
+    ClipNodeTime time;
+    time.normalizedTime = BuildTimeRecord(AnimationEvaluationConstant {}).normalizedTime;
+    time.speed = m_SpeedFactor;
+    time.mirror = m_Mirror;
+    time.cycleOffset = m_CycleOffset;
+    HumanPoseAtClipInstant(*m_ClipConstant, m_ClipOutput->m_Values, time, relative, pose);
 }
 
 void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -38,6 +39,11 @@ void OnAnimatorControllerModified(Object* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+void OnAnimatorAvatarModified(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
 }
 
 extern MessageIdentifier kOnDidChangeMotionEvents;
@@ -55,6 +61,7 @@ void InitializeAnimatorClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController, &OnAnimatorControllerModified, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &OnAnimatorAvatarModified, nullptr);
     RegisterVuzurizFieldRenames();
 }
 }
@@ -87,6 +94,8 @@ public:
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
         m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
     }
+
+    const AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
 
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
@@ -147,6 +156,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Speed(1.0f)
     , m_FireEvents(true)
     , m_ControllerLink(this)
+    , m_AvatarLink(this)
     , m_ClipUsers(this)
     , m_HasAnimationEvents(false)
     , m_Graph(nullptr)
@@ -164,6 +174,7 @@ void Animator::PreDestroyCleanup()
 {
     DestroyGraph();
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     Super::PreDestroyCleanup();
 }
@@ -261,12 +272,40 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     ClearBindings();
 }
 
+Avatar* Animator::GetAvatar() const
+{
+    return m_Avatar;
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    if (m_Avatar == PPtr<Avatar>(avatar))
+        return;
+    m_Avatar = PPtr<Avatar>(avatar);
+    ClearBindings();
+}
+
+const AvatarConstant* Animator::GetAvatarConstant() const
+{
+    // Only while linked: an avatar changed or destroyed since has told us, and is read again
+    // at the next binding.
+    const Avatar* avatar = m_AvatarLink.GetList() != nullptr ? static_cast<Avatar*>(m_Avatar) : nullptr;
+    return avatar != nullptr ? avatar->GetAsset() : nullptr;
+}
+
+bool Animator::IsHuman() const
+{
+    const AvatarConstant* constant = GetAvatarConstant();
+    return constant != nullptr && constant->IsHuman();
+}
+
 void Animator::ClearBindings()
 {
     // The controller's constant may already be gone (its asset tells its users after freeing
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     m_HasAnimationEvents = false;
 }
@@ -304,6 +343,9 @@ bool Animator::Bind()
     m_ControllerPlayable->SetDrivenByOwner(true);
     m_ControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerPlayable->SetController(controller);
+    // The avatar is taken as it is now; a change to it drops these bindings.
+    if (Avatar* avatar = m_Avatar)
+        avatar->GetUsers().AddUser(m_AvatarLink);
     m_Output->SetTarget(GetGameObjectPtr());
     m_Output->SetSourcePlayable(m_ControllerPlayable);
     controller->GetUsers().AddUser(m_ControllerLink);
@@ -546,6 +588,7 @@ void Animator::Transfer(TransferFunction& transfer)
     transfer.SetVersion(3);
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
     {
+        transfer.Transfer(m_Avatar, "m_Avatar");
         transfer.Transfer(m_Controller, "m_Controller");
         return;
     }

@@ -1,9 +1,11 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Math/CurveValue.h"
+#include "Runtime/Misc/CRC32.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -68,11 +70,28 @@ struct PendingGroup
 {
     ClipCurveGroup group;
     std::vector<ScalarCurve> curves;
+    // The humanoid value a curve of the animator's own object drives; -1 for none.
+    int humanSlot = -1;
 };
 
 size_t AlignTo(size_t at, size_t alignment)
 {
     return (at + alignment - 1) & ~(alignment - 1);
+}
+
+// Float curves on the animator's own object named after a humanoid value (muscles, body root,
+// goals) feed the human pose.
+int HumanCurveSlot(const FloatCurve& curve)
+{
+    constexpr int32_t kAnimatorClassID = 95;
+    if (!curve.path.empty() || curve.classID.classID != kAnimatorClassID || !curve.script.IsNull())
+        return -1;
+    if (GetHumanCurveNameIndex() == nullptr)
+        BuildHumanCurveNames();
+    const char* name = curve.attribute.c_str();
+    const uint32_t hash = CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+    const int slot = FindHumanCurveIndex(hash);
+    return slot >= 0 && slot < kHumanCurveSlotCount ? slot : -1;
 }
 
 uint32_t FloatWord(float f)
@@ -129,6 +148,7 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         if (c.curve.GetKeyCount() == 0)
             continue;
         add(kFloatType, c.path, c.curve, 1);
+        pending.back().humanSlot = HumanCurveSlot(c);
         pending.back().group.attribute = c.attribute;
         pending.back().group.classID = c.classID.classID;
         pending.back().group.script = c.script.GetInstanceID();
@@ -142,6 +162,7 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
     std::vector<float> constants;
     std::vector<ValueDelta> deltas(streamedCurves + constantCurves);
     uint32_t nextStreamed = 0, nextConstant = streamedCurves;
+    std::vector<std::pair<int, int32_t>> humanSlots;
     for (int pass = 0; pass < 2; ++pass)
         for (PendingGroup& p : pending)
         {
@@ -163,6 +184,8 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
                     constants.push_back(s.first);
                 ++next;
             }
+            if (p.humanSlot >= 0)
+                humanSlots.emplace_back(p.humanSlot, p.group.firstCurve);
             m_Groups.push_back(p.group);
         }
     std::stable_sort(stream.begin(), stream.end(), [](const StreamKey& a, const StreamKey& b) { return a.time < b.time; });
@@ -202,8 +225,12 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
     m_Constant->m_StartTime = range.first;
     m_Constant->m_StopTime = range.second;
     m_Constant->m_LoopTime = clip.GetWrapMode() == 2;
-    // Generic clips keep no root height of their own.
-    m_Constant->m_KeepOriginalPositionY = false;
+    for (const auto& [slot, curve] : humanSlots)
+        m_Constant->m_IndexArray[slot] = curve;
+    // Generic clips keep no root height of their own; a humanoid clip's body height stays in
+    // its pose rather than becoming root motion.
+    m_Constant->m_KeepOriginalPositionY = !humanSlots.empty();
+    m_Constant->m_LoopBlendPositionY = !humanSlots.empty();
     if (!words.empty())
     {
         std::memcpy(block + wordsAt, words.data(), sizeof(uint32_t) * words.size());

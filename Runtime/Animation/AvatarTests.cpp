@@ -1,0 +1,393 @@
+#include "Runtime/Animation/Avatar.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace
+{
+namespace H = vuzuriz::human;
+
+constexpr float kLimit = 0.8f;
+
+// Fifteen bones in a standing pose, no rotations; node i + 1 is bone i.
+const std::vector<AvatarBoneDesc>& RigBones()
+{
+    static const std::vector<AvatarBoneDesc> bones = {
+        {"Hips", -1, H::kHips, {0, 1, 0}, 0.3f},
+        {"Spine", 0, H::kSpine, {0, 0.2f, 0}, 0.2f},
+        {"Head", 1, H::kHead, {0, 0.5f, 0}, 0.1f},
+        {"LeftUpperArm", 1, H::kLeftUpperArm, {-0.2f, 0.3f, 0}},
+        {"LeftLowerArm", 3, H::kLeftLowerArm, {-0.3f, 0, 0}},
+        {"LeftHand", 4, H::kLeftHand, {-0.25f, 0, 0}},
+        {"RightUpperArm", 1, H::kRightUpperArm, {0.2f, 0.3f, 0}},
+        {"RightLowerArm", 6, H::kRightLowerArm, {0.3f, 0, 0}},
+        {"RightHand", 7, H::kRightHand, {0.25f, 0, 0}},
+        {"LeftUpperLeg", 0, H::kLeftUpperLeg, {-0.1f, 0, 0}},
+        {"LeftLowerLeg", 9, H::kLeftLowerLeg, {0, -0.45f, 0}},
+        {"LeftFoot", 10, H::kLeftFoot, {0, -0.45f, 0}},
+        {"RightUpperLeg", 0, H::kRightUpperLeg, {0.1f, 0, 0}},
+        {"RightLowerLeg", 12, H::kRightLowerLeg, {0, -0.45f, 0}},
+        {"RightFoot", 13, H::kRightFoot, {0, -0.45f, 0}},
+        // Not a human bone: generic curves keep moving it.
+        {"Prop", 1, -1, {0, 0.1f, 0.2f}},
+    };
+    return bones;
+}
+constexpr int kLowerLegNode = 11;
+
+class AvatarTest : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Avatar::RegisterClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        CreateDirectorManager();
+    }
+    void TearDown() override
+    {
+        DestroyDirectorManager();
+        GameObjectTest::TearDown();
+    }
+
+    Avatar& MakeAvatar(const AvatarConstantData& data)
+    {
+        Avatar* avatar = CreateObjectOfType<Avatar>();
+        avatar->SetName("Rig");
+        avatar->SetData(data);
+        return *avatar;
+    }
+
+    static dynamic_array<uint8_t> Write(Avatar& avatar)
+    {
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        avatar.TransferWrite(write);
+        return bytes;
+    }
+
+    // The rig's hierarchy below a "Rig" object, every bone at its default place.
+    GameObject& MakeRig()
+    {
+        GameObject& rig = MakeObject("Rig");
+        std::vector<Transform*> made;
+        for (const AvatarBoneDesc& bone : RigBones())
+        {
+            Transform* parent = bone.parent < 0 ? &rig.GetTransform() : made[static_cast<size_t>(bone.parent)];
+            GameObject& object = MakeObject(bone.name, parent);
+            object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
+            made.push_back(&object.GetTransform());
+        }
+        return rig;
+    }
+
+    static FloatCurve Muscle(const char* name, float from, float to)
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(name);
+        curve.classID.classID = 95;
+        KeyframeTpl<float> keys[2] = {KeyframeTpl<float>(0.0f, from), KeyframeTpl<float>(1.0f, to)};
+        keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+
+    static Vector3Curve Line(const char* path, const Vector3f& from, const Vector3f& to)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(1.0f, to)};
+        keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+};
+
+// Reports an avatar to the binding, as an animator's own output does.
+class AvatarTestOutput : public AnimationPlayableOutput
+{
+public:
+    AvatarTestOutput(PlayableGraph& graph, const vuzuriz::animation::AvatarConstant* avatar)
+        : AnimationPlayableOutput(graph, "Anim")
+        , m_Avatar(avatar) {}
+    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Avatar; }
+
+private:
+    const vuzuriz::animation::AvatarConstant* m_Avatar;
+};
+}
+
+TEST_F(AvatarTest, AHumanoidAvatarReadsBackAndMapsItsHumanBonesToItsNodes)
+{
+    AvatarBuildResult built = BuildAvatarFromBones(RigBones(), true, kLimit);
+    Avatar& source = MakeAvatar(built.data);
+    source.AddString(AvatarPathID(built.paths[kLowerLegNode]), built.paths[kLowerLegNode].c_str());
+    ASSERT_TRUE(source.IsHuman());
+    const dynamic_array<uint8_t> bytes = Write(source);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    source.TransferGenerateTypeTree(build);
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        Avatar* copy = CreateObjectOfType<Avatar>();
+        if (kind == 0)
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            copy->TransferRead(read);
+            EXPECT_EQ(bytes.size(), read.GetPosition());
+        }
+        else
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            copy->TransferSafeRead(read);
+        }
+        ASSERT_TRUE(copy->IsHuman()) << kind;
+        const vuzuriz::animation::AvatarConstant& constant = *copy->GetAsset();
+        ASSERT_EQ(17u, constant.m_AvatarSkeleton->nodeCount);
+        EXPECT_EQ(AvatarPathID("Hips/LeftUpperLeg/LeftLowerLeg"), constant.m_AvatarSkeleton->nodeIds[kLowerLegNode]);
+        EXPECT_EQ(kLowerLegNode, constant.m_Human->m_HumanBoneIndex[H::kLeftLowerLeg]);
+        EXPECT_EQ(-1, constant.m_Human->m_HumanBoneIndex[H::kChest]);
+        EXPECT_EQ(0.3f, constant.m_Human->m_HumanBoneMass[H::kHips]);
+        EXPECT_EQ(kLimit, constant.m_AvatarSkeleton->axes[static_cast<size_t>(constant.m_AvatarSkeleton->nodes[kLowerLegNode].axesIndex)].limitMax.z);
+        // The human skeleton holds the avatar's own nodes, so the maps are the identity.
+        for (uint32_t node = 0; node < constant.m_HumanSkeletonIndexCount; ++node)
+            EXPECT_EQ(static_cast<int32_t>(node), constant.m_HumanSkeletonIndexArray[node]);
+        EXPECT_EQ(-0.45f, constant.m_DefaultPose->values[kLowerLegNode].t.y);
+        EXPECT_EQ("Hips/LeftUpperLeg/LeftLowerLeg", std::string(copy->StringFromID(AvatarPathID(built.paths[kLowerLegNode])).c_str()));
+    }
+    // A generic avatar has its skeleton and no human part.
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    ASSERT_TRUE(generic.IsValid());
+    EXPECT_FALSE(generic.IsHuman());
+}
+
+TEST_F(AvatarTest, DamagedAvatarsAreRefusedWithTheirFault)
+{
+    struct Damage
+    {
+        const char* fault;
+        std::function<void(AvatarConstantData&)> apply;
+    };
+    const Damage damages[] = {
+        {"the skeleton has 17 nodes but 16 node IDs", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_ID.pop_back(); }},
+        {"the skeleton node 3 has parent 7", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_Node[3].m_ParentId = 7; }},
+        {"the skeleton node 5 has parent -1", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_Node[5].m_ParentId = -1; }},
+        {"the skeleton node 2 names axes 40 of 14", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_Node[2].m_AxesId = 40; }},
+        {"the default pose has 16 transforms for 17 nodes", [](AvatarConstantData& d) { d.m_DefaultPose.m_X.pop_back(); }},
+        {"the skeleton pose holds a value that is not a number", [](AvatarConstantData& d) { d.m_AvatarSkeletonPose.m_X[4].t.y = std::nanf(""); }},
+        {"the root motion bone 99 is not a node of 17", [](AvatarConstantData& d) { d.m_RootMotionBoneIndex = 99; }},
+        {"the human bone list entry 3 names node 20 of 17", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex[3] = 20; }},
+        {"the human bone list has 24 entries, not 25", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex.pop_back(); }},
+        {"the human description has no LeftHand", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex[H::kLeftHand] = -1; }},
+        {"the human description has no hips below its root", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex[H::kHips] = 0; }},
+        {"human bone 3 has no joint axes", [](AvatarConstantData& d) { d.m_Human.m_Skeleton.m_Node[kLowerLegNode].m_AxesId = -1; }},
+        {"finger bone 0 of the left hand has no joint axes",
+            [](AvatarConstantData& d) {
+                d.m_Human.m_HasLeftHand = true;
+                d.m_Human.m_LeftHand[0] = 16;
+            }},
+        {"human node 4 (ID 12345) is not in the skeleton", [](AvatarConstantData& d) { d.m_Human.m_Skeleton.m_ID[4] = 12345; }},
+        {"the human scale 0 is not above 0", [](AvatarConstantData& d) { d.m_Human.m_Scale = 0; }},
+    };
+    for (const Damage& damage : damages)
+    {
+        AvatarConstantData data = BuildAvatarFromBones(RigBones(), true, kLimit).data;
+        damage.apply(data);
+        ScopedLogCapture logs;
+        // Refused when given and again when read back from its stored form.
+        Avatar& source = MakeAvatar(data);
+        EXPECT_EQ(nullptr, source.GetAsset()) << damage.fault;
+        const dynamic_array<uint8_t> bytes = Write(source);
+        Avatar* copy = CreateObjectOfType<Avatar>();
+        copy->SetName("Rig");
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy->TransferRead(read);
+        EXPECT_EQ(nullptr, copy->GetAsset()) << damage.fault;
+        ASSERT_EQ(2u, logs.Errors().size()) << damage.fault;
+        for (const std::string& error : logs.Errors())
+            EXPECT_EQ(std::string("The avatar 'Rig' is damaged (") + damage.fault + "); it is not used.", error);
+    }
+}
+
+TEST_F(AvatarTest, AHumanoidClipPosesTheRigsBonesThroughTheAvatarAndGenericCurvesKeepToOtherTransforms)
+{
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    ASSERT_TRUE(avatar.IsHuman());
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 1.0f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    // A generic curve on a human bone is the human pose's to write; on the prop it is written.
+    clip->GetPositionCurves().push_back(Line("Hips/LeftUpperLeg/LeftLowerLeg", Vector3f(0, 5, 0), Vector3f(0, 5, 0)));
+    clip->GetPositionCurves().push_back(Line("Hips/Spine/Prop", Vector3f(0, 0, 1), Vector3f(0, 0, 3)));
+    clip->MarkRangeStale();
+
+    struct Case
+    {
+        double time;
+        bool withAvatar;
+        float angle;
+        float propZ;
+    };
+    const Case cases[] = {
+        {0.0, true, 0.0f, 1.0f},
+        {0.25, true, 0.25f * kLimit, 1.5f},
+        {0.5, true, 0.5f * kLimit, 2.0f},
+        {1.0, true, kLimit, 3.0f},
+        // Without an avatar the muscle curve has nowhere to go and the leg takes the generic curve.
+        {0.5, false, 0.0f, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeRig();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+        node->SetOutputCount(1);
+        node->SetTime(c.time);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(c.withAvatar ? avatar.GetAsset() : nullptr);
+        output->SetSourcePlayable(node);
+        output->SetTarget(&rig);
+        output->EvaluateAndWrite();
+        const std::string what = std::to_string(c.time) + (c.withAvatar ? " avatar" : " none");
+        Transform& leg = *rig.GetTransform().FindRelativeForPath("Hips/LeftUpperLeg/LeftLowerLeg", std::strlen("Hips/LeftUpperLeg/LeftLowerLeg"));
+        const Quaternionf q = leg.GetLocalRotation();
+        EXPECT_NEAR(std::sin(c.angle * 0.5f), q.z, 1e-4f) << what;
+        EXPECT_NEAR(std::cos(c.angle * 0.5f), q.w, 1e-4f) << what;
+        EXPECT_NEAR(0.0f, q.x, 1e-4f) << what;
+        EXPECT_NEAR(c.withAvatar ? -0.45f : 5.0f, leg.GetLocalPosition().y, 1e-4f) << what;
+        Transform& prop = *rig.GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
+        EXPECT_NEAR(c.propZ, prop.GetLocalPosition().z, 1e-4f) << what;
+        graph.Destroy();
+    }
+}
+
+TEST_F(AvatarTest, TheBodyHeightOfTheClipMovesTheHipsOneForOne)
+{
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.8f, 1.0f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 0.4f));
+    clip->MarkRangeStale();
+    Vector3f hips[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& rig = MakeRig();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+        node->SetOutputCount(1);
+        node->SetTime(i == 0 ? 0.25 : 0.75);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(avatar.GetAsset());
+        output->SetSourcePlayable(node);
+        output->SetTarget(&rig);
+        output->EvaluateAndWrite();
+        hips[i] = rig.GetTransform().GetChild(0).GetLocalPosition();
+        graph.Destroy();
+    }
+    // Half a second of the curves: the body 0.1 higher, the pose otherwise the same; its move
+    // along the ground is root motion, not the pose's.
+    EXPECT_NEAR(0.0f, hips[1].x - hips[0].x, 1e-4f);
+    EXPECT_NEAR(0.1f, hips[1].y - hips[0].y, 1e-4f);
+    EXPECT_NEAR(0.0f, hips[1].z - hips[0].z, 1e-4f);
+}
+
+TEST_F(AvatarTest, TheAvatarRootIsTheTransformWhoseChildrenMatchMostNodePaths)
+{
+    const AvatarBuildResult built = BuildAvatarFromBones(RigBones(), true, kLimit);
+    Avatar& avatar = MakeAvatar(built.data);
+    GameObject& top = MakeObject("Top");
+    GameObject& decoy = MakeObject("Decoy", &top.GetTransform());
+    MakeObject("Hips", &decoy.GetTransform());
+    GameObject& rig = MakeRig();
+    rig.GetTransform().SetParent(&top.GetTransform(), Transform::kKeepLocalValues);
+    EXPECT_EQ(&rig.GetTransform(), &FindAvatarRoot(top.GetTransform(), avatar.GetAsset()->m_AvatarSkeleton));
+    // Nothing to match: the top stays the root.
+    EXPECT_EQ(&decoy.GetTransform(), &FindAvatarRoot(decoy.GetTransform(), nullptr));
+}
+
+TEST_F(AvatarTest, MixersAndLayersBlendTheHumanPosesOfTheirInputs)
+{
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    // At half time the first clip holds the knee muscle at 0.2, the second has it at 0.5
+    // (starting from 0).
+    AnimationClip* hold = CreateObjectOfType<AnimationClip>();
+    hold->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.2f, 0.2f));
+    hold->MarkRangeStale();
+    AnimationClip* ramp = CreateObjectOfType<AnimationClip>();
+    ramp->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 1.0f));
+    ramp->MarkRangeStale();
+    struct Case
+    {
+        bool layers;
+        float first, second;
+        bool additive;
+        float muscle;
+    };
+    const Case cases[] = {
+        {false, 0.5f, 0.5f, false, 0.35f},
+        // Short weights are not made up to 1.
+        {false, 0.25f, 0.25f, false, 0.175f},
+        {false, 0.0f, 1.0f, false, 0.5f},
+        {true, 1.0f, 0.5f, false, 0.35f},
+        {true, 1.0f, 1.0f, false, 0.5f},
+        {true, 1.0f, 0.0f, false, 0.2f},
+        // An additive layer adds its change since its start.
+        {true, 1.0f, 0.5f, true, 0.45f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeRig();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        AnimationPlayable* mixer = nullptr;
+        if (c.layers)
+        {
+            auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+            layers->SetLayerAdditive(1, c.additive);
+            mixer = layers;
+        }
+        else
+            mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* first = graph.CreatePlayable<AnimationClipPlayable>(hold);
+        auto* second = graph.CreatePlayable<AnimationClipPlayable>(ramp);
+        for (AnimationClipPlayable* node : {first, second})
+        {
+            node->SetOutputCount(1);
+            node->SetTime(0.5);
+        }
+        ASSERT_EQ(1, ConnectPlayables(first, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(second, mixer, 0, 1));
+        mixer->SetInputWeight(0, c.first);
+        mixer->SetInputWeight(1, c.second);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(avatar.GetAsset());
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&rig);
+        output->EvaluateAndWrite();
+        const std::string what = std::string(c.layers ? "layers " : "mixer ") + std::to_string(c.first) + "/" + std::to_string(c.second) + (c.additive ? " additive" : "");
+        const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
+        const Quaternionf q = rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation();
+        EXPECT_NEAR(std::sin(c.muscle * kLimit * 0.5f), q.z, 1e-4f) << what;
+        graph.Destroy();
+    }
+}
