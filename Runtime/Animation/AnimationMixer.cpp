@@ -391,7 +391,7 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         if (pose)
             result.extraPoseFlag = result.extraPoseFlag || layer.extraPoseFlag;
         if (pose && constant.humanoid && result.humanPose != nullptr && layer.humanPose != nullptr)
-            HumanPoseMixLayer(*result.humanPose, *layer.humanPose, weight, m_Layers[i].additive);
+            HumanPoseMixLayer(*result.humanPose, *layer.humanPose, weight, m_Layers[i].additive, m_Layers[i].bodyMask);
     }
     DestroyValueArray(sofar, temp);
 }

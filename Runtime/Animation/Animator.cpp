@@ -494,6 +494,36 @@ void Animator::EvaluatePass()
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
+    if (IsHuman())
+    {
+        RuntimeAnimatorController* controller = m_Controller;
+        const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+        for (uint32_t layer = 0; constant != nullptr && layer < constant->m_LayerCount && IsBound(); ++layer)
+            if (constant->m_LayerArray[layer]->m_IKPass)
+                SendAnimatorIK(int(layer));
+    }
+}
+
+void Animator::SendAnimatorIK(int layer)
+{
+    if ((m_StateFlags & kInIKPass) != 0)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    m_StateFlags |= kInIKPass;
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    if (gameObject->WillHandleMessage(kAnimatorIK))
+    {
+        MessageData data;
+        data.SetData(layer, &PlainTypes::Int);
+        gameObject->SendMessage(kAnimatorIK, data);
+    }
+    if (m_ControllerPlayable != nullptr && IsBound() && m_ControllerPlayable->HasBehaviours())
+        m_ControllerPlayable->SendPendingStateMessages(kOnStateIK);
+    SetExecutionRestrictions(previous);
+    m_StateFlags &= ~kInIKPass;
 }
 
 int32_t Animator::StringToHash(const char* name)

@@ -154,11 +154,14 @@ private:
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     void RootMotionStage();
     void ApplyBuiltinRootMotion();
+    // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
+    void SendAnimatorIK(int layer);
 
     // State flags: guards against scripts re-entering a pass.
     enum : uint32_t
     {
         kInRootMotionStage = 0x02,
+        kInIKPass = 0x04,
         kFiringEvents = 0x08,
     };
 

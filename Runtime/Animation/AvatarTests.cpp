@@ -4,8 +4,14 @@
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
@@ -68,8 +74,9 @@ protected:
     }
     void TearDown() override
     {
-        DestroyDirectorManager();
+        // Animators let go of their graphs first.
         GameObjectTest::TearDown();
+        DestroyDirectorManager();
     }
 
     Avatar& MakeAvatar(const AvatarConstantData& data)
@@ -344,6 +351,8 @@ TEST_F(AvatarTest, MixersAndLayersBlendTheHumanPosesOfTheirInputs)
         float first, second;
         bool additive;
         float muscle;
+        // The second layer's body mask leaves the knee muscle out.
+        bool maskKnee = false;
     };
     const Case cases[] = {
         {false, 0.5f, 0.5f, false, 0.35f},
@@ -355,6 +364,7 @@ TEST_F(AvatarTest, MixersAndLayersBlendTheHumanPosesOfTheirInputs)
         {true, 1.0f, 0.0f, false, 0.2f},
         // An additive layer adds its change since its start.
         {true, 1.0f, 0.5f, true, 0.45f},
+        {true, 1.0f, 1.0f, false, 0.2f, true},
     };
     for (const Case& c : cases)
     {
@@ -365,6 +375,9 @@ TEST_F(AvatarTest, MixersAndLayersBlendTheHumanPosesOfTheirInputs)
         {
             auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
             layers->SetLayerAdditive(1, c.additive);
+            // Bit 1 + n is muscle n; the knee's is muscle 24.
+            const uint32_t body[3] = {c.maskKnee ? ~(1u << 25) : ~0u, ~0u, ~0u};
+            layers->SetLayerMask(1, body, nullptr);
             mixer = layers;
         }
         else
@@ -389,5 +402,92 @@ TEST_F(AvatarTest, MixersAndLayersBlendTheHumanPosesOfTheirInputs)
         const Quaternionf q = rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation();
         EXPECT_NEAR(std::sin(c.muscle * kLimit * 0.5f), q.z, 1e-4f) << what;
         graph.Destroy();
+    }
+}
+
+namespace
+{
+std::vector<int>& IKLayers()
+{
+    static std::vector<int> layers;
+    return layers;
+}
+
+void RecordAnimatorIK(Object*, int, MessageData& data)
+{
+    IKLayers().push_back(static_cast<int>(data.data));
+}
+
+class AvatarAnimatorTest : public AvatarTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AvatarTest::RegisterTestClasses();
+        Behaviour::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+        Animator::RegisterClass();
+    }
+    void RegisterMessageCallbacks() override
+    {
+        AvatarTest::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorIK, &RecordAnimatorIK, nullptr);
+    }
+};
+}
+
+TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCallbackInLayerOrder)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    struct Case
+    {
+        Avatar* avatar;
+        bool secondIK;
+        std::vector<int> layers;
+    };
+    const Case cases[] = {{&human, true, {0, 1}}, {&human, false, {0}}, {&generic, true, {}}, {nullptr, true, {}}};
+    for (const Case& c : cases)
+    {
+        A::ControllerDesc desc;
+        for (const char* name : {"Base", "Upper"})
+        {
+            A::StateMachineDesc machine;
+            machine.name = name;
+            A::StateDesc state;
+            state.name = "Pose";
+            A::BlendNodeDesc leaf;
+            leaf.clip = 0;
+            state.motions = {{leaf}};
+            machine.states = {state};
+            desc.stateMachines.push_back(machine);
+        }
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}, A::LayerDesc {1, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAsset()->m_LayerArray[1]->m_IKPass = c.secondIK;
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        AddComponentOf<RecordingComponent>(rig);
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(c.avatar);
+        IKLayers().clear();
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass();
+        EXPECT_EQ(c.layers, IKLayers()) << (c.avatar == nullptr ? "none" : c.avatar == &human ? "human"
+                                                                                              : "generic")
+                                        << " " << c.secondIK;
+        // The pose came through the avatar before the callbacks.
+        if (c.avatar == &human)
+        {
+            const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
+            EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
+        }
     }
 }

@@ -33,12 +33,15 @@ void HumanPoseMixEnd(human::HumanPose& mix, float weightSum)
     human::HumanPoseBlendEnd(mix, &weightSum);
 }
 
-void HumanPoseMixLayer(human::HumanPose& result, const human::HumanPose& layer, float weight, bool additive)
+void HumanPoseMixLayer(human::HumanPose& result, const human::HumanPose& layer, float weight, bool additive, const uint32_t bodyMask[3])
 {
-    const human::HumanPoseMask all;
+    human::HumanPoseMask mask;
+    mask.word0 = bodyMask[0];
+    mask.word1 = bodyMask[1];
+    mask.word2 = bodyMask[2];
     if (additive)
-        human::HumanPoseAdditive(result, layer, weight, all);
+        human::HumanPoseAdditive(result, layer, weight, mask);
     else
-        human::HumanPoseLerp(result, layer, weight, all);
+        human::HumanPoseLerp(result, layer, weight, mask);
 }
 }

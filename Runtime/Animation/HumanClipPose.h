@@ -25,6 +25,7 @@ void HumanPoseAtClipInstant(const ClipMuscleConstant& clip, const float* values,
 void HumanPoseMixBegin(human::HumanPose& mix);
 void HumanPoseMixAdd(human::HumanPose& mix, const human::HumanPose& input, float weight);
 void HumanPoseMixEnd(human::HumanPose& mix, float weightSum);
-// A layer over the layers below it: blended toward by its weight, or added when additive.
-void HumanPoseMixLayer(human::HumanPose& result, const human::HumanPose& layer, float weight, bool additive);
+// A layer over the layers below it, on the parts its body mask keeps (three words of bits, as
+// `HumanPoseMask`): blended toward by its weight, or added when additive.
+void HumanPoseMixLayer(human::HumanPose& result, const human::HumanPose& layer, float weight, bool additive, const uint32_t bodyMask[3]);
 }
