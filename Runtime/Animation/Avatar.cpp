@@ -297,6 +297,79 @@ bool CheckAvatarData(const AvatarConstantData& data, char* reason, size_t size)
     return true;
 }
 
+AvatarCompiled CompileAvatarData(const AvatarConstantData& data, vuzuriz::memory::Allocator& allocator)
+{
+    AvatarCompiled c;
+    c.avatarSkeleton = BuildSkeleton(data.m_AvatarSkeleton, allocator);
+    c.avatarSkeletonPose = BuildPose(*c.avatarSkeleton, data.m_AvatarSkeletonPose, allocator);
+    c.defaultPose = BuildPose(*c.avatarSkeleton, data.m_DefaultPose, allocator);
+    const AvatarHumanData& human = data.m_Human;
+    if (!human.m_Skeleton.m_Node.empty())
+    {
+        c.humanSkeleton = BuildSkeleton(human.m_Skeleton, allocator);
+        c.humanSkeletonPose = BuildPose(*c.humanSkeleton, human.m_SkeletonPose, allocator);
+        c.human = new (allocator.Allocate(sizeof(vuzuriz::human::HumanRig), 16)) vuzuriz::human::HumanRig();
+        vuzuriz::human::HumanRig& rig = *c.human;
+        rig.m_RootX = human.m_RootX;
+        rig.m_Skeleton = c.humanSkeleton;
+        rig.m_SkeletonPose = c.humanSkeletonPose;
+        for (int bone = 0; bone < kBoneCount; ++bone)
+        {
+            rig.m_HumanBoneIndex[bone] = human.m_HumanBoneIndex[static_cast<size_t>(bone)];
+            rig.m_HumanBoneMass[bone] = human.m_HumanBoneMass[static_cast<size_t>(bone)];
+        }
+        for (uint32_t i = 0; i < kHandNodeCount; ++i)
+        {
+            rig.m_LeftHand.m_HandBoneIndex[i] = human.m_LeftHand[i];
+            rig.m_RightHand.m_HandBoneIndex[i] = human.m_RightHand[i];
+        }
+        rig.m_Scale = human.m_Scale;
+        rig.m_ArmTwist = human.m_ArmTwist;
+        rig.m_ForeArmTwist = human.m_ForeArmTwist;
+        rig.m_UpperLegTwist = human.m_UpperLegTwist;
+        rig.m_LegTwist = human.m_LegTwist;
+        rig.m_ArmStretch = human.m_ArmStretch;
+        rig.m_LegStretch = human.m_LegStretch;
+        rig.m_HasLeftHand = human.m_HasLeftHand;
+        rig.m_HasRightHand = human.m_HasRightHand;
+        rig.m_HasTDoF = human.m_HasTDoF;
+    }
+    c.constant = vuzuriz::animation::CreateAvatarConstant(c.avatarSkeleton, c.avatarSkeletonPose, c.defaultPose, c.human, nullptr,
+        data.m_RootMotionBoneIndex, data.m_RootMotionBoneX, allocator);
+    return c;
+}
+
+void ReleaseCompiledAvatar(AvatarCompiled& c, vuzuriz::memory::Allocator& allocator)
+{
+    vuzuriz::animation::DestroyAvatarConstant(c.constant, allocator);
+    if (c.human != nullptr)
+    {
+        c.human->~HumanRig();
+        allocator.Deallocate(c.human);
+    }
+    vuzuriz::skeleton::DestroySkeletonPose(c.humanSkeletonPose, allocator);
+    vuzuriz::skeleton::DestroySkeleton(c.humanSkeleton, allocator);
+    vuzuriz::skeleton::DestroySkeletonPose(c.defaultPose, allocator);
+    vuzuriz::skeleton::DestroySkeletonPose(c.avatarSkeletonPose, allocator);
+    vuzuriz::skeleton::DestroySkeleton(c.avatarSkeleton, allocator);
+    c = AvatarCompiled {};
+}
+
+bool ReadAvatarData(const void* bytes, size_t size, AvatarConstantData& data)
+{
+    BinaryReadTransfer read(bytes, size, 0);
+    read.Transfer(data, "m_Avatar");
+    return !read.HasOverrun();
+}
+
+dynamic_array<uint8_t> WriteAvatarData(const AvatarConstantData& data)
+{
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(const_cast<AvatarConstantData&>(data), "m_Avatar");
+    return bytes;
+}
+
 void Avatar::RegisterClass()
 {
     RegisterObjectClass<Avatar>(90, "Avatar");
@@ -337,21 +410,8 @@ EngineString Avatar::StringFromID(uint32_t id) const
 
 void Avatar::ReleaseConstant()
 {
-    vuzuriz::animation::DestroyAvatarConstant(m_Constant, m_Allocator);
+    ReleaseCompiledAvatar(m_Compiled, m_Allocator);
     m_Constant = nullptr;
-    if (m_Human != nullptr)
-    {
-        m_Human->~HumanRig();
-        m_Allocator.Deallocate(m_Human);
-        m_Human = nullptr;
-    }
-    vuzuriz::skeleton::DestroySkeletonPose(m_HumanSkeletonPose, m_Allocator);
-    vuzuriz::skeleton::DestroySkeleton(m_HumanSkeleton, m_Allocator);
-    vuzuriz::skeleton::DestroySkeletonPose(m_DefaultPose, m_Allocator);
-    vuzuriz::skeleton::DestroySkeletonPose(m_AvatarSkeletonPose, m_Allocator);
-    vuzuriz::skeleton::DestroySkeleton(m_AvatarSkeleton, m_Allocator);
-    m_HumanSkeletonPose = m_DefaultPose = m_AvatarSkeletonPose = nullptr;
-    m_HumanSkeleton = m_AvatarSkeleton = nullptr;
 }
 
 void Avatar::Refuse(const char* reason)
@@ -373,42 +433,8 @@ void Avatar::Compile()
         Refuse(reason);
         return;
     }
-    m_AvatarSkeleton = BuildSkeleton(m_Data.m_AvatarSkeleton, m_Allocator);
-    m_AvatarSkeletonPose = BuildPose(*m_AvatarSkeleton, m_Data.m_AvatarSkeletonPose, m_Allocator);
-    m_DefaultPose = BuildPose(*m_AvatarSkeleton, m_Data.m_DefaultPose, m_Allocator);
-    const AvatarHumanData& human = m_Data.m_Human;
-    if (!human.m_Skeleton.m_Node.empty())
-    {
-        m_HumanSkeleton = BuildSkeleton(human.m_Skeleton, m_Allocator);
-        m_HumanSkeletonPose = BuildPose(*m_HumanSkeleton, human.m_SkeletonPose, m_Allocator);
-        m_Human = new (m_Allocator.Allocate(sizeof(vuzuriz::human::HumanRig), 16)) vuzuriz::human::HumanRig();
-        vuzuriz::human::HumanRig& rig = *m_Human;
-        rig.m_RootX = human.m_RootX;
-        rig.m_Skeleton = m_HumanSkeleton;
-        rig.m_SkeletonPose = m_HumanSkeletonPose;
-        for (int bone = 0; bone < kBoneCount; ++bone)
-        {
-            rig.m_HumanBoneIndex[bone] = human.m_HumanBoneIndex[static_cast<size_t>(bone)];
-            rig.m_HumanBoneMass[bone] = human.m_HumanBoneMass[static_cast<size_t>(bone)];
-        }
-        for (uint32_t i = 0; i < kHandNodeCount; ++i)
-        {
-            rig.m_LeftHand.m_HandBoneIndex[i] = human.m_LeftHand[i];
-            rig.m_RightHand.m_HandBoneIndex[i] = human.m_RightHand[i];
-        }
-        rig.m_Scale = human.m_Scale;
-        rig.m_ArmTwist = human.m_ArmTwist;
-        rig.m_ForeArmTwist = human.m_ForeArmTwist;
-        rig.m_UpperLegTwist = human.m_UpperLegTwist;
-        rig.m_LegTwist = human.m_LegTwist;
-        rig.m_ArmStretch = human.m_ArmStretch;
-        rig.m_LegStretch = human.m_LegStretch;
-        rig.m_HasLeftHand = human.m_HasLeftHand;
-        rig.m_HasRightHand = human.m_HasRightHand;
-        rig.m_HasTDoF = human.m_HasTDoF;
-    }
-    m_Constant = vuzuriz::animation::CreateAvatarConstant(m_AvatarSkeleton, m_AvatarSkeletonPose, m_DefaultPose, m_Human, nullptr,
-        m_Data.m_RootMotionBoneIndex, m_Data.m_RootMotionBoneX, m_Allocator);
+    m_Compiled = CompileAvatarData(m_Data, m_Allocator);
+    m_Constant = m_Compiled.constant;
 }
 
 template<class TransferFunction>
@@ -432,7 +458,18 @@ void Avatar::Transfer(TransferFunction& transfer)
             m_TOS.clear();
             for (const AvatarStringEntry& entry : table.entries)
                 m_TOS.emplace(entry.first, entry.second);
-            Compile();
+            bool cut = false;
+            if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead)
+                cut = transfer.HasOverrun();
+            if (cut)
+            {
+                // Whatever was read before the end is not trusted.
+                ReleaseConstant();
+                m_Data = AvatarConstantData();
+                Refuse("its stored data ends early");
+            }
+            else
+                Compile();
         }
     }
 }

@@ -113,6 +113,25 @@ struct AvatarConstantData
     void Transfer(TransferFunction& transfer);
 };
 
+// The runtime records of stored avatar data, all from one allocator.
+struct AvatarCompiled
+{
+    vuzuriz::skeleton::Skeleton* avatarSkeleton = nullptr;
+    vuzuriz::skeleton::SkeletonPose* avatarSkeletonPose = nullptr;
+    vuzuriz::skeleton::SkeletonPose* defaultPose = nullptr;
+    vuzuriz::skeleton::Skeleton* humanSkeleton = nullptr;
+    vuzuriz::skeleton::SkeletonPose* humanSkeletonPose = nullptr;
+    vuzuriz::human::HumanRig* human = nullptr;
+    vuzuriz::animation::AvatarConstant* constant = nullptr;
+};
+// The stored form of the data alone, as it sits inside an avatar asset; the read answers false
+// when the bytes end before the data does.
+bool ReadAvatarData(const void* bytes, size_t size, AvatarConstantData& data);
+dynamic_array<uint8_t> WriteAvatarData(const AvatarConstantData& data);
+// Only for data that passed CheckAvatarData.
+AvatarCompiled CompileAvatarData(const AvatarConstantData& data, vuzuriz::memory::Allocator& allocator);
+void ReleaseCompiledAvatar(AvatarCompiled& compiled, vuzuriz::memory::Allocator& allocator);
+
 class Avatar : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Avatar, NamedObject)
@@ -145,12 +164,7 @@ private:
     std::map<uint32_t, EngineString> m_TOS;
     DependentList m_Users;
     vuzuriz::memory::VuzurizAllocator m_Allocator;
-    vuzuriz::skeleton::Skeleton* m_AvatarSkeleton = nullptr;
-    vuzuriz::skeleton::SkeletonPose* m_AvatarSkeletonPose = nullptr;
-    vuzuriz::skeleton::SkeletonPose* m_DefaultPose = nullptr;
-    vuzuriz::skeleton::Skeleton* m_HumanSkeleton = nullptr;
-    vuzuriz::skeleton::SkeletonPose* m_HumanSkeletonPose = nullptr;
-    vuzuriz::human::HumanRig* m_Human = nullptr;
+    AvatarCompiled m_Compiled;
     vuzuriz::animation::AvatarConstant* m_Constant = nullptr;
 };
 

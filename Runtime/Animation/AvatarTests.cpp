@@ -239,6 +239,25 @@ TEST_F(AvatarTest, DamagedAvatarsAreRefusedWithTheirFault)
     }
 }
 
+TEST_F(AvatarTest, AStoredAvatarCutShortIsRefusedWhereverItEnds)
+{
+    Avatar& source = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    const dynamic_array<uint8_t> bytes = Write(source);
+    for (const size_t length : {size_t(0), size_t(3), size_t(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 40, bytes.size() - 1})
+    {
+        ScopedLogCapture logs;
+        Avatar* copy = CreateObjectOfType<Avatar>();
+        copy->SetName("Rig");
+        BinaryReadTransfer read(bytes.data(), length, 0);
+        copy->TransferRead(read);
+        EXPECT_EQ(nullptr, copy->GetAsset()) << length;
+        ASSERT_EQ(1u, logs.Errors().size()) << length;
+        // Cut inside the name, the name is whatever was read of it.
+        const std::string name = length < 12 ? "" : "Rig";
+        EXPECT_EQ("The avatar '" + name + "' is damaged (its stored data ends early); it is not used.", logs.Errors()[0]) << length;
+    }
+}
+
 TEST_F(AvatarTest, AHumanoidClipPosesTheRigsBonesThroughTheAvatarAndGenericCurvesKeepToOtherTransforms)
 {
     Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
