@@ -510,3 +510,54 @@ TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCal
         }
     }
 }
+
+TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRateAndItsBodyStaysOverTheRoot)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    // The body goes 1 forward along x each one-second loop.
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetWrapMode(2);
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 1.0f));
+    clip->MarkRangeStale();
+    for (const int rate : {10, 30, 60})
+    {
+        A::ControllerDesc desc;
+        A::StateMachineDesc machine;
+        machine.name = "Base";
+        A::StateDesc state;
+        state.name = "Walk";
+        A::BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        desc.stateMachines = {machine};
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(&human);
+        animator.SetApplyRootMotion(true);
+        // A second and a half of frames: the first enters the state at its start, each one
+        // after moves the root by its step, across the loop's seam.
+        const int frames = rate * 3 / 2;
+        float hipsAtStart = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            animator.UpdatePass(1.0f / static_cast<float>(rate));
+            animator.EvaluatePass();
+            if (frame == 0)
+                hipsAtStart = rig.GetTransform().GetChild(0).GetLocalPosition().x;
+        }
+        const std::string what = std::to_string(rate) + " Hz";
+        EXPECT_NEAR(static_cast<float>(frames - 1) / static_cast<float>(rate), rig.GetTransform().GetPosition().x, 1e-3f) << what;
+        EXPECT_NEAR(0.0f, rig.GetTransform().GetPosition().z, 1e-4f) << what;
+        // The pose keeps the body over the moving root: the hips do not drift.
+        EXPECT_NEAR(hipsAtStart, rig.GetTransform().GetChild(0).GetLocalPosition().x, 1e-4f) << what;
+    }
+}
