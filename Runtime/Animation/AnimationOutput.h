@@ -48,6 +48,7 @@ public:
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
     // Null unless the binding poses a humanoid avatar.
     const AvatarPoseBinding* GetAvatarPose() const { return m_AvatarPose.get(); }
+    AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }
 
 private:
     struct FloatTarget
@@ -121,6 +122,7 @@ public:
     void FireFrameEvents();
     const std::vector<AnimationEventRecord>& GetFrameEvents() const { return m_FrameEvents; }
     const AnimationOutputBinding* GetBinding() const { return m_Binding.get(); }
+    AnimationOutputBinding* GetBinding() { return m_Binding.get(); }
 
     static void EvaluateOutputs(PlayableOutput* const* outputs, size_t count);
     static void CollectOutputEvents(PlayableOutput* const* outputs, size_t count);

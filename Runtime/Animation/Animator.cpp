@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -293,6 +294,24 @@ const AvatarConstant* Animator::GetAvatarConstant() const
     return avatar != nullptr ? avatar->GetAsset() : nullptr;
 }
 
+void Animator::SetHasTransformHierarchy(bool value)
+{
+    if (value == m_HasTransformHierarchy)
+        return;
+    m_HasTransformHierarchy = value;
+    ClearBindings();
+}
+
+bool Animator::GetSkinningSource(AnimatorSkinningSource& source) const
+{
+    const AnimationOutputBinding* binding = m_Output != nullptr ? static_cast<const AnimationPlayableOutput*>(m_Output)->GetBinding() : nullptr;
+    const AvatarPoseBinding* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
+    if (pose == nullptr)
+        return false;
+    source = pose->GetSkinningSource();
+    return true;
+}
+
 bool Animator::IsHuman() const
 {
     const AvatarConstant* constant = GetAvatarConstant();
@@ -389,6 +408,10 @@ void Animator::UpdatePass(float deltaTime)
 {
     if (!Bind())
         return;
+    // Last frame's pose is no longer this frame's.
+    if (AnimationOutputBinding* binding = m_Output->GetBinding())
+        if (AvatarPoseBinding* pose = binding->GetAvatarPose())
+            pose->ClearPoseReady();
     const bool visible = m_CullingMode == kAlwaysAnimate || IsVisible();
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!visible && m_CullingMode == kCullCompletely && !m_Pending)

@@ -90,6 +90,12 @@ public:
     // The avatar's compiled constant while the animator is linked to a valid avatar.
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const;
     bool IsHuman() const;
+    // False when the hierarchy's transforms were optimized away: skinned meshes then take their
+    // bones from the animator's pose.
+    bool HasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool value);
+    // What skinning reads of the pose the avatar gave this animator; false without one.
+    bool GetSkinningSource(struct AnimatorSkinningSource& source) const;
     // Drops the state built from the controller; the next update builds it again.
     void ClearBindings();
     // Binds the curves again against the hierarchy as it is now (children renamed, added or

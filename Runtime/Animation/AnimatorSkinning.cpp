@@ -1,9 +1,18 @@
 #include "Runtime/Animation/AnimatorSkinning.h"
 
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+
+#include <cstdio>
+#include <vector>
 
 using namespace vuzuriz;
 using skeleton::AffineX;
@@ -94,4 +103,49 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
         }
     }
     skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
+}
+
+bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count)
+{
+    const Mesh* mesh = renderer.GetCachedMesh();
+    if (mesh == nullptr || count == 0)
+        return false;
+    Animator* animator = nullptr;
+    for (Transform* at = &renderer.GetGameObject().GetTransform(); at != nullptr && animator == nullptr; at = at->GetParent())
+        animator = at->GetGameObject().QueryComponent<Animator>();
+    AnimatorSkinningSource source;
+    if (animator == nullptr || animator->HasTransformHierarchy() || !animator->GetSkinningSource(source) || source.skeleton == nullptr)
+        return false;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    std::vector<uint16_t> nodes(count, 0);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int32_t node = i < hashes.size() ? skeleton::SkeletonFindNode(*source.skeleton, hashes[i]) : -1;
+        if (node < 0 || node > 0xFFFF)
+        {
+            const Avatar* avatar = animator->GetAvatar();
+            char message[512];
+            std::snprintf(message, sizeof(message),
+                "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+                "valid for the attached SkinnedMeshRenderer.",
+                avatar != nullptr ? avatar->GetName() : "NULL");
+            LogString(message, 0, __FILE__, __LINE__, kLogModeError, renderer.GetInstanceID());
+            return false;
+        }
+        nodes[i] = static_cast<uint16_t>(node);
+    }
+    AnimatorSkinningRequest request;
+    request.animator = animator;
+    request.boneNodes = nodes.data();
+    request.boneCount = static_cast<int32_t>(count);
+    // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
+    if (&renderer.GetGameObject() != &animator->GetGameObject())
+        request.rootNode = std::max(0, skeleton::SkeletonFindNode(*source.skeleton, mesh->GetRootBoneNameHash()));
+    request.bindPoses = mesh->GetBindPoses();
+    const TransformRef ref = animator->GetGameObject().GetTransform().GetTransformRef();
+    request.hierarchy = ref.hierarchy;
+    request.index = ref.index;
+    request.outputMatrices = palette;
+    SkinFromAnimatorPose(request, &source);
+    return true;
 }

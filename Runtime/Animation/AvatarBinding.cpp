@@ -106,6 +106,8 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     binding->m_Input = vuzuriz::animation::CreateAvatarEvaluationInput(binding->m_Allocator);
     binding->m_Workspace = vuzuriz::animation::CreateAvatarWorkspace(avatar, binding->m_Allocator);
     binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, true, binding->m_Allocator);
+    binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
+    binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
 
     // The nodes the human pose drives: every human bone's node, and the hips' node with all its
     // ancestors.
@@ -143,6 +145,8 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
 
 AvatarPoseBinding::~AvatarPoseBinding()
 {
+    vuzuriz::skeleton::DestroySkeletonAffinePose(m_GlobalAffine, m_Allocator);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(m_LocalAffine, m_Allocator);
     vuzuriz::animation::DestroyAvatarOutput(m_Output, m_Allocator);
     vuzuriz::animation::DestroyAvatarWorkspace(m_Workspace, m_Allocator);
     vuzuriz::animation::DestroyAvatarEvaluationInput(m_Input, m_Allocator);
@@ -169,7 +173,20 @@ void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
         return;
     vuzuriz::human::HumanPoseCopy(*m_Output->m_HumanPose, pose, false);
     vuzuriz::animation::RetargetHumanToSkeleton(m_Avatar, *m_Input, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
     m_Retargeted = true;
+    m_PoseReady = true;
+}
+
+AnimatorSkinningSource AvatarPoseBinding::GetSkinningSource() const
+{
+    AnimatorSkinningSource source;
+    source.skeleton = m_Avatar.m_AvatarSkeleton;
+    source.defaultPose = m_Avatar.m_DefaultPose;
+    source.globalPose = m_GlobalAffine;
+    source.poseReady = m_PoseReady;
+    return source;
 }
 
 void AvatarPoseBinding::Write()

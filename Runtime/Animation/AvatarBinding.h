@@ -4,6 +4,7 @@
 // avatar root, the transforms of the skeleton nodes the human pose drives, and the evaluation
 // records the pose is retargeted through before it is written to them.
 
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AvatarRecords.h"
 #include "Runtime/Animation/VuzurizMemory.h"
 
@@ -35,6 +36,10 @@ public:
     // Every driven transform but the root takes its node's local position and rotation.
     void Write();
     const vuzuriz::skeleton::SkeletonPose* GetSkeletonPose() const;
+    // The avatar skeleton, its default pose and the global pose of the last retarget, this
+    // frame's until the pose-ready flag is cleared.
+    AnimatorSkinningSource GetSkinningSource() const;
+    void ClearPoseReady() { m_PoseReady = false; }
 
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
@@ -52,5 +57,8 @@ private:
     vuzuriz::animation::AvatarOutput* m_Output = nullptr;
     // One per avatar skeleton node; empty where the human pose does not reach.
     std::vector<Target> m_Targets;
+    vuzuriz::skeleton::SkeletonAffinePose* m_LocalAffine = nullptr;
+    vuzuriz::skeleton::SkeletonAffinePose* m_GlobalAffine = nullptr;
     bool m_Retargeted = false;
+    bool m_PoseReady = false;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/ControllerConstant.h"
@@ -14,6 +15,9 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Math/SkinningKernels.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -60,6 +64,9 @@ constexpr int kLowerLegNode = 11;
 
 class AvatarTest : public GameObjectTest
 {
+public:
+    static FloatCurve Muscle(const char* name, float from, float to);
+
 protected:
     void RegisterTestClasses() override
     {
@@ -110,17 +117,6 @@ protected:
         return rig;
     }
 
-    static FloatCurve Muscle(const char* name, float from, float to)
-    {
-        FloatCurve curve;
-        curve.attribute = EngineString(name);
-        curve.classID.classID = 95;
-        KeyframeTpl<float> keys[2] = {KeyframeTpl<float>(0.0f, from), KeyframeTpl<float>(1.0f, to)};
-        keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = to - from;
-        curve.curve.Assign(keys, keys + 2);
-        return curve;
-    }
-
     static Vector3Curve Line(const char* path, const Vector3f& from, const Vector3f& to)
     {
         Vector3Curve curve;
@@ -131,6 +127,17 @@ protected:
         return curve;
     }
 };
+
+FloatCurve AvatarTest::Muscle(const char* name, float from, float to)
+{
+    FloatCurve curve;
+    curve.attribute = EngineString(name);
+    curve.classID.classID = 95;
+    KeyframeTpl<float> keys[2] = {KeyframeTpl<float>(0.0f, from), KeyframeTpl<float>(1.0f, to)};
+    keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+    curve.curve.Assign(keys, keys + 2);
+    return curve;
+}
 
 // Reports an avatar to the binding, as an animator's own output does.
 class AvatarTestOutput : public AnimationPlayableOutput
@@ -559,5 +566,136 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
         EXPECT_NEAR(0.0f, rig.GetTransform().GetPosition().z, 1e-4f) << what;
         // The pose keeps the body over the moving root: the hips do not drift.
         EXPECT_NEAR(hipsAtStart, rig.GetTransform().GetChild(0).GetLocalPosition().x, 1e-4f) << what;
+    }
+}
+
+namespace
+{
+class AvatarSkinTest : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        SkinnedMeshRenderer::RegisterClass();
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Avatar::RegisterClass();
+        Behaviour::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+        Animator::RegisterClass();
+    }
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        CreateDirectorManager();
+        gAnimatorSkinPalette = &AnimatorSkinPalette;
+    }
+    void TearDown() override
+    {
+        gAnimatorSkinPalette = nullptr;
+        MeshTests::TearDown();
+        DestroyDirectorManager();
+    }
+};
+}
+
+TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFromTheAvatarPose)
+{
+    namespace A = vuzuriz::animation;
+    Avatar* avatar = CreateObjectOfType<Avatar>();
+    avatar->SetName("Rig");
+    avatar->SetData(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
+    clip->MarkRangeStale();
+    const char* shinPath = "Hips/LeftUpperLeg/LeftLowerLeg";
+    // The shin's rest place below the rig, and a vertex 0.1 out in x and 0.3 down from it.
+    const Vector3f shinRest(-0.1f, 0.55f, 0);
+    const Vector3f offset(0.1f, -0.3f, 0);
+    struct Case
+    {
+        bool optimized;
+        uint32_t boneHash;
+        bool skinned;
+        const char* error;
+    };
+    const Case cases[] = {
+        {true, AvatarPathID(shinPath), true, nullptr},
+        // Transforms of its own: the renderer without bones is not the animator's to skin.
+        {false, AvatarPathID(shinPath), false, nullptr},
+        {true, 12345u, false,
+            "The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+            "valid for the attached SkinnedMeshRenderer."},
+    };
+    for (const Case& c : cases)
+    {
+        A::ControllerDesc desc;
+        A::StateMachineDesc machine;
+        machine.name = "Base";
+        A::StateDesc state;
+        state.name = "Bend";
+        A::BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        desc.stateMachines = {machine};
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+
+        GameObject& rig = MakeObject("Rig");
+        std::vector<Transform*> made;
+        for (const AvatarBoneDesc& bone : RigBones())
+        {
+            Transform* parent = bone.parent < 0 ? &rig.GetTransform() : made[static_cast<size_t>(bone.parent)];
+            GameObject& object = MakeObject(bone.name, parent);
+            object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
+            made.push_back(&object.GetTransform());
+        }
+        Mesh& mesh = NewMesh();
+        const Vector3f positions[3] = {shinRest + offset, shinRest + offset + Vector3f(0, 0, 0.1f), shinRest};
+        BoneWeights4 weights[3];
+        for (BoneWeights4& weight : weights)
+            weight.weight[0] = 1.0f;
+        const uint32_t triangle[3] = {0, 1, 2};
+        mesh.SetVertices(positions, 3);
+        mesh.SetBoneWeights(weights, 3);
+        mesh.SetTriangles(triangle, 3, 0, true);
+        Matrix4x4f bind;
+        bind.SetTranslate(-shinRest);
+        mesh.SetBindposes(&bind, 1);
+        mesh.SetBoneNameHashes(&c.boneHash, 1);
+        auto& renderer = AddComponentOf<SkinnedMeshRenderer>(rig);
+        renderer.SetMesh(&mesh);
+        renderer.SetQuality(1);
+
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(avatar);
+        animator.SetHasTransformHierarchy(!c.optimized);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass();
+        ScopedLogCapture logs;
+        ASSERT_TRUE(renderer.SkinNow());
+        const std::string what = std::string(c.optimized ? "optimized" : "with transforms") + (c.error != nullptr ? " bad bone" : "");
+        Transform& shin = *rig.GetTransform().FindRelativeForPath(shinPath, std::strlen(shinPath));
+        const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset)) : positions[0];
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], p[k], 1e-4f) << what << " [" << k << "]";
+        if (c.skinned)
+        {
+            EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what;
+        }
+        ASSERT_EQ(c.error != nullptr ? 1u : 0u, logs.Errors().size()) << what;
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(c.error, logs.Errors()[0]);
+        }
     }
 }

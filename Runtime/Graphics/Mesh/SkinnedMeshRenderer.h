@@ -14,6 +14,11 @@ struct SkinJobBlock;
 // The quality level's bones per vertex, set by whoever owns the quality settings; null means
 // four.
 extern int (*gQualityBonesPerVertex)();
+class SkinnedMeshRenderer;
+class Matrix4x4f;
+// The skin palette of a renderer without bones of its own, from the animator that animates it
+// (its bones optimized away); set when the animation module starts. False: nothing to skin with.
+extern bool (*gAnimatorSkinPalette)(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count);
 
 // Grows the box by the bone-space boxes of the mesh's bones through their matrices; false when
 // the mesh has fewer boxes than bones.
