@@ -27,8 +27,6 @@
 IMPLEMENT_OBJECT_CLASS(Animator)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
-using namespace vuzuriz::animation;
-
 namespace
 {
 // The director stages of the update modes: inside the fixed step for physics, else per frame.
@@ -63,7 +61,7 @@ void InitializeAnimatorClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController, &OnAnimatorControllerModified, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &OnAnimatorAvatarModified, nullptr);
-    RegisterVuzurizFieldRenames();
+    vuzuriz::animation::RegisterVuzurizFieldRenames();
 }
 }
 
@@ -96,7 +94,7 @@ public:
         m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
     }
 
-    const AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
+    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
 
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
@@ -286,7 +284,7 @@ void Animator::SetAvatar(Avatar* avatar)
     ClearBindings();
 }
 
-const AvatarConstant* Animator::GetAvatarConstant() const
+const vuzuriz::animation::AvatarConstant* Animator::GetAvatarConstant() const
 {
     // Only while linked: an avatar changed or destroyed since has told us, and is read again
     // at the next binding.
@@ -314,7 +312,7 @@ bool Animator::GetSkinningSource(AnimatorSkinningSource& source) const
 
 bool Animator::IsHuman() const
 {
-    const AvatarConstant* constant = GetAvatarConstant();
+    const vuzuriz::animation::AvatarConstant* constant = GetAvatarConstant();
     return constant != nullptr && constant->IsHuman();
 }
 
@@ -521,7 +519,7 @@ void Animator::EvaluatePass()
     if (IsHuman())
     {
         RuntimeAnimatorController* controller = m_Controller;
-        const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+        const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
         for (uint32_t layer = 0; constant != nullptr && layer < constant->m_LayerCount && IsBound(); ++layer)
             if (constant->m_LayerArray[layer]->m_IKPass)
                 SendAnimatorIK(int(layer));
@@ -551,7 +549,7 @@ void Animator::SendAnimatorIK(int layer)
 
 int32_t Animator::StringToHash(const char* name)
 {
-    return int32_t(ValueNameID(name));
+    return int32_t(vuzuriz::animation::ValueNameID(name));
 }
 
 int Animator::SetFloat(int32_t id, float value)
@@ -602,7 +600,7 @@ int Animator::GetLayerCount() const
     if (m_ControllerPlayable != nullptr)
         return m_ControllerPlayable->GetLayerCount();
     RuntimeAnimatorController* controller = m_Controller;
-    const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
     return constant == nullptr ? 0 : int(constant->m_LayerCount);
 }
 

@@ -14,13 +14,9 @@
 #include <cstdio>
 #include <vector>
 
-using namespace vuzuriz;
-using skeleton::AffineX;
-using skeleton::SkeletonAffinePose;
-
 namespace
 {
-Matrix4x4f ToMatrix(const AffineX& x)
+Matrix4x4f ToMatrix(const vuzuriz::skeleton::AffineX& x)
 {
     Matrix4x4f m(Matrix4x4f::identity);
     for (int c = 0; c < 4; ++c)
@@ -30,8 +26,8 @@ Matrix4x4f ToMatrix(const AffineX& x)
 }
 }
 
-const SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, int32_t rootNode, TransformHierarchy* hierarchy, int32_t index,
-    AffineX& rootX, SkeletonAffinePose*& temporary, memory::Allocator& temporaryAllocator)
+const vuzuriz::skeleton::SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, int32_t rootNode, TransformHierarchy* hierarchy, int32_t index,
+    vuzuriz::skeleton::AffineX& rootX, vuzuriz::skeleton::SkeletonAffinePose*& temporary, vuzuriz::memory::Allocator& temporaryAllocator)
 {
     temporary = nullptr;
     if (source.globalPose == nullptr || source.skeleton == nullptr || source.skeleton->nodeCount == 0)
@@ -43,36 +39,36 @@ const SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, 
         return source.globalPose;
     }
     // Culled or not evaluated this frame: the default pose, placed where the animator is now.
-    const skeleton::Skeleton& skeleton = *source.skeleton;
-    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(skeleton, temporaryAllocator);
+    const vuzuriz::skeleton::Skeleton& skeleton = *source.skeleton;
+    vuzuriz::skeleton::SkeletonPose* pose = vuzuriz::skeleton::CreateSkeletonPose(skeleton, temporaryAllocator);
     if (source.defaultPose != nullptr)
-        skeleton::SkeletonPoseCopy(*source.defaultPose, *pose);
+        vuzuriz::skeleton::SkeletonPoseCopy(*source.defaultPose, *pose);
     if (hierarchy != nullptr && index >= 0)
     {
         const TransformRef ref(hierarchy, index);
         const Vector3f t = GetPosition(ref);
         const Quaternionf q = GetRotation(ref);
         const Vector3f s = GetWorldScaleLossy(ref);
-        pose->values[0].t = math::float4(t.x, t.y, t.z, 0);
-        pose->values[0].q = math::float4(q.x, q.y, q.z, q.w);
-        pose->values[0].s = math::float4(s.x, s.y, s.z, 1);
+        pose->values[0].t = vuzuriz::math::float4(t.x, t.y, t.z, 0);
+        pose->values[0].q = vuzuriz::math::float4(q.x, q.y, q.z, q.w);
+        pose->values[0].s = vuzuriz::math::float4(s.x, s.y, s.z, 1);
     }
-    SkeletonAffinePose* local = skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
-    temporary = skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
-    skeleton::SkeletonPoseToAffine(*pose, *local);
-    skeleton::SkeletonAffinePoseComputeGlobal(skeleton, *local, *temporary);
-    skeleton::DestroySkeletonAffinePose(local, temporaryAllocator);
-    skeleton::DestroySkeletonPose(pose, temporaryAllocator);
+    vuzuriz::skeleton::SkeletonAffinePose* local = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
+    temporary = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
+    vuzuriz::skeleton::SkeletonPoseToAffine(*pose, *local);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(skeleton, *local, *temporary);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(local, temporaryAllocator);
+    vuzuriz::skeleton::DestroySkeletonPose(pose, temporaryAllocator);
     rootX = temporary->values[root];
     return temporary;
 }
 
 void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const AnimatorSkinningSource* source)
 {
-    memory::VuzurizAllocator temporaryAllocator(kMemTempJobAlloc);
-    AffineX rootX;
-    SkeletonAffinePose* temporary = nullptr;
-    const SkeletonAffinePose* pose =
+    vuzuriz::memory::VuzurizAllocator temporaryAllocator(kMemTempJobAlloc);
+    vuzuriz::skeleton::AffineX rootX;
+    vuzuriz::skeleton::SkeletonAffinePose* temporary = nullptr;
+    const vuzuriz::skeleton::SkeletonAffinePose* pose =
         source != nullptr ? GetSkinningPose(*source, request.rootNode, request.hierarchy, request.index, rootX, temporary, temporaryAllocator) : nullptr;
     if (pose == nullptr)
     {
@@ -102,7 +98,7 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
             MultiplyMatrices3x4(inRoot, request.bindPoses[i], out);
         }
     }
-    skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
 }
 
 bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count)
@@ -120,7 +116,7 @@ bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uin
     std::vector<uint16_t> nodes(count, 0);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int32_t node = i < hashes.size() ? skeleton::SkeletonFindNode(*source.skeleton, hashes[i]) : -1;
+        const int32_t node = i < hashes.size() ? vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, hashes[i]) : -1;
         if (node < 0 || node > 0xFFFF)
         {
             const Avatar* avatar = animator->GetAvatar();
@@ -140,7 +136,7 @@ bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uin
     request.boneCount = static_cast<int32_t>(count);
     // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
     if (&renderer.GetGameObject() != &animator->GetGameObject())
-        request.rootNode = std::max(0, skeleton::SkeletonFindNode(*source.skeleton, mesh->GetRootBoneNameHash()));
+        request.rootNode = std::max(0, vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, mesh->GetRootBoneNameHash()));
     request.bindPoses = mesh->GetBindPoses();
     const TransformRef ref = animator->GetGameObject().GetTransform().GetTransformRef();
     request.hierarchy = ref.hierarchy;
