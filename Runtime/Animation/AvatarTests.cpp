@@ -699,3 +699,34 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         }
     }
 }
+
+TEST_F(AvatarTest, AnArmsTwistIsSpreadBetweenTheUpperAndLowerArmByTheRigsFactor)
+{
+    // The upper arm's twist is about its bone axis (x); with the factor 0.5 each keeps half.
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Arm Twist In-Out", 0.6f, 0.6f));
+    clip->MarkRangeStale();
+    GameObject& rig = MakeRig();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+    node->SetOutputCount(1);
+    auto* output = graph.CreateOutput<AvatarTestOutput>(avatar.GetAsset());
+    output->SetSourcePlayable(node);
+    output->SetTarget(&rig);
+    output->EvaluateAndWrite();
+    const float half = 0.5f * 0.6f * kLimit;
+    for (const char* path : {"Hips/Spine/LeftUpperArm", "Hips/Spine/LeftUpperArm/LeftLowerArm"})
+    {
+        const Quaternionf q = rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation();
+        EXPECT_NEAR(std::sin(half * 0.5f), std::fabs(q.x), 1e-4f) << path;
+        EXPECT_NEAR(std::cos(half * 0.5f), std::fabs(q.w), 1e-4f) << path;
+        EXPECT_NEAR(0.0f, q.y, 1e-4f) << path;
+        EXPECT_NEAR(0.0f, q.z, 1e-4f) << path;
+    }
+    // The hand keeps its place: the twist only moved along the arm.
+    const char* hand = "Hips/Spine/LeftUpperArm/LeftLowerArm/LeftHand";
+    const Quaternionf world = rig.GetTransform().FindRelativeForPath(hand, std::strlen(hand))->GetRotation();
+    EXPECT_NEAR(std::sin(2 * half * 0.5f), std::fabs(world.x), 1e-4f);
+    graph.Destroy();
+}
