@@ -101,6 +101,28 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
     vuzuriz::skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
 }
 
+bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int32_t* indices)
+{
+    AnimatorSkinningSource source;
+    if (animator.HasTransformHierarchy() || !animator.GetSkinningSource(source) || source.skeleton == nullptr)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        indices[i] = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, hashes[i]);
+        if (indices[i] != -1)
+            continue;
+        const Avatar* avatar = animator.GetAvatar();
+        char message[512];
+        std::snprintf(message, sizeof(message),
+            "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+            "valid for the attached SkinnedMeshRenderer.",
+            avatar != nullptr ? avatar->GetName() : "NULL");
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError, avatar != nullptr ? avatar->GetInstanceID() : 0);
+        return false;
+    }
+    return true;
+}
+
 bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count)
 {
     const Mesh* mesh = renderer.GetCachedMesh();
@@ -113,30 +135,27 @@ bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uin
     if (animator == nullptr || animator->HasTransformHierarchy() || !animator->GetSkinningSource(source) || source.skeleton == nullptr)
         return false;
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() < count)
+        return false;
+    // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
+    int32_t rootNode = 0;
+    if (&renderer.GetGameObject() != &animator->GetGameObject())
+    {
+        const uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (!GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &rootNode))
+            return false;
+    }
+    std::vector<int32_t> found(count, -1);
+    if (!GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), count, found.data()))
+        return false;
     std::vector<uint16_t> nodes(count, 0);
     for (uint32_t i = 0; i < count; ++i)
-    {
-        const int32_t node = i < hashes.size() ? vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, hashes[i]) : -1;
-        if (node < 0 || node > 0xFFFF)
-        {
-            const Avatar* avatar = animator->GetAvatar();
-            char message[512];
-            std::snprintf(message, sizeof(message),
-                "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
-                "valid for the attached SkinnedMeshRenderer.",
-                avatar != nullptr ? avatar->GetName() : "NULL");
-            LogString(message, 0, __FILE__, __LINE__, kLogModeError, renderer.GetInstanceID());
-            return false;
-        }
-        nodes[i] = static_cast<uint16_t>(node);
-    }
+        nodes[i] = static_cast<uint16_t>(found[i]);
     AnimatorSkinningRequest request;
     request.animator = animator;
     request.boneNodes = nodes.data();
     request.boneCount = static_cast<int32_t>(count);
-    // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
-    if (&renderer.GetGameObject() != &animator->GetGameObject())
-        request.rootNode = std::max(0, vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, mesh->GetRootBoneNameHash()));
+    request.rootNode = rootNode;
     request.bindPoses = mesh->GetBindPoses();
     const TransformRef ref = animator->GetGameObject().GetTransform().GetTransformRef();
     request.hierarchy = ref.hierarchy;
