@@ -173,7 +173,7 @@ endfunction()
 # cobble_test_code(<target>): <target> is test code. In the sanitizer build it compiles at -O0:
 # a test unit is mostly GoogleTest's macros and calls into the engine, and at -O0 it compiles in
 # half the CPU time it takes at -O1 (a booted suite's unit 13 s instead of 27 s), while the engine
-# it calls stays at -O1. Later options win, so this overrides the build type's -O1.
+# it calls is built at -Og. Later options win, so this overrides the build type's -Og.
 # Test code keeps AddressSanitizer but not UndefinedBehaviorSanitizer, whose checks on every
 # access and call doubled a test unit's compile time (a booted suite's unit 18 s, 9 s without);
 # the engine the tests drive keeps both. Nor does it guard its own stack frames: the redzones

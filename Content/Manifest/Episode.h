@@ -50,6 +50,10 @@ inline constexpr const char* kMenuButton = "MenuButton";
 // The button row's follow-up entries by position: the next level, a cutscene, the next sequence
 // level, the episode's end; only the next level's is drawn in this game.
 inline constexpr const char* kNextEntries[4] = {"NextButton", "CutsceneButton", "SequenceButton", "EpisodeEndButton"};
+// The cutscene entry's handlers on the screen, and the flag a cutscene offered there sets.
+inline constexpr const char* kOutroHandler = "PlayOutro";
+inline constexpr const char* kMidSceneHandler = "PlayMidScene";
+inline constexpr const char* kCutsceneSeenSuffix = ".offered";
 inline constexpr float kMenuButtonOffset[] = {-2.4f, 0.0f};
 inline constexpr const char* kResultPlate = "ResultPlate";
 inline constexpr const char* kRecordPlate = "RecordPlate";

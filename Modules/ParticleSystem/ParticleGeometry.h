@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <cmath>
 #include <cstdint>
+
+struct ParticleSystemModuleBlock;
 
 class ParticleData;
 class ParticleSystem;
@@ -87,16 +90,14 @@ void ParticleFlipCorners(uint32_t seed, float flipU, float flipV, int cornerInde
 void ComputeSheetUVs(const ParticleRenderConstants& constants, float framePosition, uint32_t mask, const UVModule& uv, bool secondSetNotNeeded,
     float uv0[4][2], float uv1[4][2]);
 
-// The inverse of a 3x3 matrix (columns), a pseudo-inverse when nearly singular, zero when
-// practically zero.
-void SafeInverse3x3(const Vector3f columns[3], Vector3f out[3]);
-
 // Settings and matrices of one job, on the main thread.
 void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera,
     const Matrix4x4f& viewMatrix, ParticleRenderConstants& constants, ParticleRendererSettings& settings);
 // The part that needs the particles: sort, colours, frames, sheet and normal constants.
+// The colours are the particles' own, tinted by the colour-over-lifetime and colour-by-speed
+// modules of the given block when they are enabled.
 void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& particles,
-    ParticleRenderConstants& constants, const ParticleRendererSettings& settings);
+    ParticleRenderConstants& constants, const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules = nullptr);
 
 // Whether the render mode and alignment have a billboard writer here.
 bool HasParticleBillboardWriter(const ParticleRendererSettings& settings);

@@ -8,6 +8,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/ParticleRendering.h"
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
@@ -360,6 +361,50 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             trail.enabled = false;
             ASSERT_TRUE(scene.Frame());
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // A per-particle trail runs along the path its particle took: once the particle has moved
+        // on, the places it passed keep the trail's colour within the trail's width; ahead of the
+        // particle and beyond the width, the level. The colour over lifetime tints the particle
+        // and, inherited, its trail.
+        {
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            const Vector3f start = scene.At(-2.5f, 1.0f, 5.0f);
+            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+            ParticleSystem& system = scene.Emitter(start, 0, 0.2f, *plain);
+            TrailModule& trail = system.GetModules().trail;
+            trail.enabled = true;
+            trail.mode = kTrailPerParticle;
+            trail.sizeAffectsWidth = false;
+            trail.inheritParticleColor = true;
+            trail.minVertexDistance = 0.05f;
+            trail.widthOverTrail.ResetToMode(kMMCScalar, 0.4f);
+            ColorModule& tint = system.GetModules().color;
+            tint.enabled = true;
+            const GradientColorKey keys[2] = {{ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 1.0f}};
+            tint.gradient.AcquireMaxGradient().SetColorKeys(keys, 2);
+            Scene::RendererOf(system).SetMaterial(plain->GetInstanceID(), 1);
+            system.Emit(1);
+            Scene::Place(system, 0, start, red);
+            ParticleData& p = system.GetParticles();
+            for (int a = 0; a < 3; ++a)
+                p.velocity[a][0] = right[a] * 2.0f;
+            // A second of motion in fixed steps, without frames: the level's camera stays put.
+            system.Simulate(1.0f, false, false, true);
+            ASSERT_TRUE(scene.Frame());
+            ASSERT_EQ(1u, system.GetParticles().Count());
+            const Vector3f at(p.position[0][0], p.position[1][0], p.position[2][0]);
+            ASSERT_NEAR(2.0f, Dot(at - start, right), 0.05f);
+            ASSERT_GT(system.GetParticles().trails.count[0], 2u);
+            const float tinted[4] = {red[0] * 0.5f, red[1], red[2], 1.0f};
+            const Vector3f passed = start + right * 1.0f;
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(tinted), scene.PixelAt(passed), 4)) << frameprobe::PixelHex(scene.PixelAt(passed));
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(tinted), scene.PixelAt(at), 4)) << frameprobe::PixelHex(scene.PixelAt(at));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, passed + up * 0.4f), scene.PixelAt(passed + up * 0.4f));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at + right * 0.8f), scene.PixelAt(at + right * 0.8f));
             scene.Clear();
             ASSERT_TRUE(scene.Frame());
         }

@@ -1,4 +1,5 @@
 #include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -242,12 +243,12 @@ struct OneParticle
         settings.m_MaxParticleSize = 100.0f;
     }
 
-    std::vector<uint8_t> Write()
+    std::vector<uint8_t> Write(const ParticleSystemModuleBlock* modules = nullptr)
     {
         BuildParticleVertexFormat(settings);
         ParticleScratchArrays scratch;
         AllocateParticleScratch(scratch, 1, uv.AnimationInUse(), settings.m_SortMode != 0);
-        ComputeParticleRenderConstants(uv, scratch, particles, constants, settings);
+        ComputeParticleRenderConstants(uv, scratch, particles, constants, settings, modules);
         std::vector<uint8_t> bytes(16 * size_t(settings.vertexStride));
         EXPECT_TRUE(WriteParticleBillboards(bytes.data(), constants, settings, uv, particles, scratch));
         FreeParticleScratch(scratch);
@@ -282,6 +283,42 @@ TEST(ParticleBillboards, ViewAlignedCornersAroundTheCentre)
     }
     // Normal direction 1: the normals are the camera's backward axis.
     EXPECT_NEAR(1.0f, FloatAt(v, 20), 1e-5f);
+}
+
+// The vertices take the colours the particles are drawn with: their own, tinted by the colour
+// over lifetime and the colour by speed when those are on.
+TEST(ParticleBillboards, TheColourModulesTintTheVertexColours)
+{
+    struct Case
+    {
+        const char* name;
+        bool overLifetime, bySpeed;
+    } const cases[] = {{"no module", false, false}, {"over lifetime", true, false}, {"by speed", false, true}, {"both", true, true}};
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.particles.velocity[1][0] = 0.5f;
+        ParticleSystemModuleBlock modules(kMemParticles);
+        modules.color.enabled = c.overLifetime;
+        modules.colorBySpeed.enabled = c.bySpeed;
+        const GradientColorKey lifetimeKeys[2] = {{ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f), 0.0f}, {ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f), 1.0f}};
+        const GradientColorKey speedKeys[2] = {{ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f), 1.0f}};
+        modules.color.gradient.AcquireMaxGradient().SetColorKeys(lifetimeKeys, 2);
+        modules.colorBySpeed.gradient.AcquireMaxGradient().SetColorKeys(speedKeys, 2);
+        uint32_t expected[4] = {};
+        ComputeParticleColors(modules, one.particles, expected);
+        if (c.overLifetime || c.bySpeed)
+        {
+            ASSERT_NE(0x80402010u, expected[0]) << c.name;
+        }
+        const std::vector<uint8_t> v = one.Write(&modules);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            uint32_t colour;
+            std::memcpy(&colour, v.data() + 36 * corner + 24, 4);
+            EXPECT_EQ(expected[0], colour) << c.name << " corner " << corner;
+        }
+    }
 }
 
 TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
@@ -365,6 +402,97 @@ TEST(ParticleBillboards, EachKindPlacesItsCorners)
         for (int k = 0; k < 4; ++k)
             for (int a = 0; a < 3; ++a)
                 EXPECT_NEAR(c.corners[k][a], FloatAt(v, 36 * size_t(k) + 4 * size_t(a)), 2e-5f) << c.name << " corner " << k << " axis " << a;
+    }
+}
+
+// Several particles of size 1 in one write (a group of four and a padded one) before the same
+// camera: the quad axes X = corner 1 - corner 0 and Y = corner 0 - corner 3 of each, per kind,
+// against axes worked out by hand for its place, travel and turn.
+TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxes)
+{
+    constexpr float kHalfTurn = 1.5707964f;
+    struct Particle
+    {
+        Vector3f position, velocity, angles, x, y;
+    };
+    struct Case
+    {
+        const char* name;
+        int alignment;
+        bool rotation3D;
+        Vector3f axisScale;
+        std::vector<Particle> particles;
+    };
+    const Case cases[] = {
+        {"facing", 3, false, {1, 1, 1},
+            {{{0, 0, 5}, {}, {}, {1, 0, 0}, {0, 1, 0}}, {{5, 0, 0}, {}, {}, {0, 0, -1}, {0, 1, 0}}, {{0, 0, -5}, {}, {}, {-1, 0, 0}, {0, 1, 0}},
+                {{0, 5, 0}, {}, {}, {1, 0, 0}, {0, 0, -1}}, {{0, -5, 0}, {}, {}, {1, 0, 0}, {0, 0, 1}},
+                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
+        {"facing, turned in three axes", 3, true, {1, 1, 1},
+            {{{0, 0, 5}, {}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 5}, {}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}},
+                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
+        {"facing, scaled axes", 3, false, {2, 3, 4}, {{{0, 0, 5}, {}, {}, {2, 0, 0}, {0, 3, 0}}, {{5, 0, 0}, {}, {}, {0, 0, -2}, {0, 3, 0}}}},
+        {"velocity", 4, false, {1, 1, 1},
+            {{{1, 2, -5}, {0, 0, 0}, {}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, -5}, {0, 0, 3}, {}, {1, 0, 0}, {0, 1, 0}},
+                {{1, 2, -5}, {0, 0, -2}, {}, {1, 0, 0}, {0, -1, 0}}, {{1, 2, -5}, {4, 0, 0}, {}, {0, 1, 0}, {0, 0, 1}},
+                {{1, 2, -5}, {0, 2, 0}, {}, {-1, 0, 0}, {0, 0, 1}}, {{1, 2, -5}, {0, 0, 1e-16f}, {}, {1, 0, 0}, {0, 1, 0}}}},
+        {"velocity, turned in three axes", 4, true, {1, 1, 1},
+            {{{1, 2, -5}, {0, 0, 1}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{1, 2, -5}, {0, 0, 1}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}}}},
+        {"velocity, scaled axes", 4, false, {2, 3, 4}, {{{1, 2, -5}, {4, 0, 0}, {}, {0, 2, 0}, {0, 0, 3}}}},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t n = c.particles.size();
+        ParticleData particles;
+        particles.SetUsesRotation3D(c.rotation3D);
+        particles.Resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            for (int a = 0; a < 3; ++a)
+            {
+                particles.position[a][i] = c.particles[i].position[a];
+                particles.velocity[a][i] = c.particles[i].velocity[a];
+                if (c.rotation3D || a == 2)
+                    particles.rotation[a][i] = c.particles[i].angles[a];
+            }
+            particles.startSize[0][i] = 1.0f;
+            particles.aliveTimePercent[i] = 10.0f;
+            particles.invStartLifetime[i] = 0.5f;
+            particles.randomSeed[i] = uint32_t(i + 1);
+        }
+        particles.PadToFour();
+        OneParticle one;
+        one.settings.m_RenderMode = 0;
+        one.settings.m_RenderAlignment = c.alignment;
+        one.constants.axisScale = c.axisScale;
+        BuildParticleVertexFormat(one.settings);
+        ParticleScratchArrays scratch;
+        AllocateParticleScratch(scratch, uint32_t(n), false, false);
+        ComputeParticleRenderConstants(one.uv, scratch, particles, one.constants, one.settings);
+        const size_t written = (n + 3) / 4 * 4;
+        std::vector<uint8_t> v(4 * written * size_t(one.settings.vertexStride));
+        ASSERT_TRUE(WriteParticleBillboards(v.data(), one.constants, one.settings, one.uv, particles, scratch)) << c.name;
+        FreeParticleScratch(scratch);
+        const auto corner = [&](size_t i, int k) {
+            const size_t at = (4 * i + size_t(k)) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Particle& p = c.particles[i];
+            const Vector3f x = corner(i, 1) - corner(i, 0), y = corner(i, 0) - corner(i, 3);
+            const Vector3f middle = (corner(i, 0) + corner(i, 2)) * 0.5f;
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(p.x[a], x[a], 2e-5f) << c.name << " particle " << i << " X axis " << a;
+                EXPECT_NEAR(p.y[a], y[a], 2e-5f) << c.name << " particle " << i << " Y axis " << a;
+                EXPECT_NEAR(p.position[a], middle[a], 2e-5f) << c.name << " particle " << i << " centre axis " << a;
+            }
+        }
+        // The padding repeats the last particle.
+        for (size_t i = n; i < written; ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(0.0f, Magnitude(corner(i, k) - corner(n - 1, k)), 1e-6f) << c.name << " padding " << i;
     }
 }
 

@@ -61,6 +61,7 @@ struct ParticleJobRecord
     ParticleRendererSettings settings;
     const ParticleData* particles = nullptr;
     const UVModule* uv = nullptr;
+    const ParticleSystemModuleBlock* modules = nullptr;
     // Render mode 4: the meshes and what the particles take of them.
     bool isMesh = false;
     ParticleMeshDrawInfo mesh;
@@ -90,7 +91,7 @@ void ParticleGeometryJob(void*, unsigned index)
     const ParticleData& particles = *record.particles;
     ParticleScratchArrays scratch;
     AllocateParticleScratch(scratch, uint32_t(particles.Count()), record.uv->AnimationInUse(), record.settings.m_SortMode != 0);
-    ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings);
+    ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings, record.modules);
     if (record.isMesh)
     {
         if (instruction.indices != nullptr)
@@ -163,6 +164,7 @@ void PrepareParticleTrails(ParticleSystemRenderer* const* renderers, int count, 
         TrailJobRecord record;
         record.particles = &particles;
         record.trail = &trail;
+        record.modules = &system->GetModules();
         record.pointsNeedTransform = trail.worldSpace && trail.mode == kTrailPerParticle && !worldSimulation;
         const Matrix4x4f simulationToWorld = worldSimulation ? Matrix4x4f::identity : system->GetPlayback().simulationMatrix;
         record.trailToCamera = record.pointsNeedTransform ? viewMatrix : viewMatrix * simulationToWorld;
@@ -426,6 +428,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
             ParticleData& particles = system->GetParticles();
             record.particles = &particles;
             record.uv = &system->GetModules().uv;
+            record.modules = &system->GetModules();
             record.isMesh = true;
             GeometryBatchDescriptor instruction;
             instruction.vertexCount = record.mesh.vertexTotal;
@@ -453,6 +456,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         particles.PadToFour();
         record.particles = &particles;
         record.uv = &system->GetModules().uv;
+        record.modules = &system->GetModules();
         const uint32_t padded = uint32_t(RoundUp4(particleCount));
         GeometryBatchDescriptor instruction;
         instruction.vertexCount = 4 * padded;

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
@@ -40,7 +41,7 @@ struct TrailParameters
     uint32_t trailColor = kTrailWhite;
 };
 
-TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale)
+TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
@@ -56,7 +57,7 @@ TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const Tr
     out.widthFactor = widthScale * f;
     const uint32_t seed = p.randomSeed[i];
     out.widthRandom = ParticleRandomHash(seed + 0xFEDC345Bu);
-    const uint32_t particleColor = trail.inheritParticleColor ? p.color[i] : kTrailWhite;
+    const uint32_t particleColor = trail.inheritParticleColor ? colors[i] : kTrailWhite;
     const float start = p.StartLifetime(i);
     const float age = start > 0.0f && std::isfinite(start) ? (start - p.RemainingLifetime(i)) / start : 0.0f;
     const uint32_t q = TrailGradientColor(trail.colorOverLifetime, age, ParticleRandomHash(seed + 0x591BC05Cu));
@@ -69,8 +70,8 @@ TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const Tr
 class TrailStripWriter
 {
 public:
-    TrailStripWriter(const TrailJobRecord& record, uint8_t* cursor)
-        : m_Record(record), m_Cursor(cursor), m_Lit(record.trail->generateLightingData)
+    TrailStripWriter(const TrailJobRecord& record, uint8_t* cursor, const uint32_t* colors)
+        : m_Record(record), m_Cursor(cursor), m_Lit(record.trail->generateLightingData), m_Colors(colors)
     {
     }
 
@@ -90,7 +91,7 @@ public:
             if (particleOfPoint[size_t(k)] != parametersOf)
             {
                 parametersOf = particleOfPoint[size_t(k)];
-                parameters = ComputeTrailParameters(*m_Record.particles, parametersOf, m_Record, widthScale);
+                parameters = ComputeTrailParameters(*m_Record.particles, parametersOf, m_Record, widthScale, m_Colors);
             }
             travelled += m_Scratch.segmentLengths[size_t(k)];
             const float s = trail.textureMode <= 1 ? travelled / total : float(k) / float(n - 1);
@@ -162,6 +163,7 @@ private:
     const TrailJobRecord& m_Record;
     uint8_t* m_Cursor;
     bool m_Lit;
+    const uint32_t* m_Colors;
     LineBuildScratch m_Scratch;
 };
 
@@ -204,7 +206,16 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     const size_t n = p.Count();
     const Vector3f& s = record.emitterScale;
     const float widthScale = std::pow(std::fabs(s.x * s.y * s.z), 0.33333334f);
-    TrailStripWriter writer(record, dest);
+    // The colours a trail inherits are the ones the particles are drawn with.
+    std::vector<uint32_t> tinted;
+    const uint32_t* colors = p.color.data();
+    if (trail.inheritParticleColor && record.modules != nullptr && n != 0)
+    {
+        tinted.resize((n + 3) / 4 * 4);
+        ComputeParticleColors(*record.modules, p, tinted.data());
+        colors = tinted.data();
+    }
+    TrailStripWriter writer(record, dest, colors);
     std::vector<Vector3f> points;
     std::vector<size_t> owners;
     if (trail.mode == kTrailPerParticle)
@@ -225,7 +236,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
             if (record.pointsNeedTransform)
                 points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
             owners.assign(points.size(), i);
-            const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale);
+            const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale, colors);
             writer.Strip(points, parameters.widthFactor, owners, widthScale);
         }
         return;

@@ -7,6 +7,7 @@
 
 class ParticleData;
 class TrailModule;
+struct ParticleSystemModuleBlock;
 
 // What one renderer's trail job reads: the particles, the trail module and the matrices of the
 // camera pass.
@@ -14,6 +15,8 @@ struct TrailJobRecord
 {
     const ParticleData* particles = nullptr;
     const TrailModule* trail = nullptr;
+    // The colour modules that tint the particles' colours a trail inherits; none leaves them.
+    const ParticleSystemModuleBlock* modules = nullptr;
     // Takes the trail points into camera space (world points when they were stored in world
     // space, else simulation points).
     Matrix4x4f trailToCamera = Matrix4x4f::identity;

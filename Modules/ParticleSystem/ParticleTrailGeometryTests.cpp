@@ -1,4 +1,6 @@
+#include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineBuilder.h"
@@ -164,5 +166,29 @@ TEST(ParticleTrailGeometry, PerParticleTrailsRunFromTheParticleThroughItsPointsN
     const float x[10] = {0, 0, 0, -1, -1, -2, -2, -3, -3, -3};
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(x[i], v[size_t(i)].x, 1e-4f) << i;
+}
+
+// A trail that inherits the particles' colour takes it as the particles are drawn: through the
+// colour over lifetime when that is on; without inheriting, the module does not reach it.
+TEST(ParticleTrailGeometry, AnInheritedColourIsTheTintedOne)
+{
+    for (const bool inherit : {true, false})
+    {
+        TrailScene scene(3, kTrailRibbon);
+        ParticleSystemModuleBlock modules(kMemParticles);
+        modules.color.enabled = true;
+        const GradientColorKey keys[2] = {{ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f), 1.0f}};
+        modules.color.gradient.AcquireMaxGradient().SetColorKeys(keys, 2);
+        scene.record.modules = &modules;
+        scene.trail.inheritParticleColor = inherit;
+        uint32_t tinted[4] = {};
+        ComputeParticleColors(modules, scene.particles, tinted);
+        ASSERT_NE(0xFF0000FFu, tinted[0]);
+        const std::vector<LineVertex> v = scene.Write(8);
+        // Oldest first: particle 0's three vertices, then particle 1's two, then particle 2's.
+        const int particleOf[8] = {0, 0, 0, 1, 1, 2, 2, 2};
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_EQ(inherit ? tinted[particleOf[i]] : 0xFFFFFFFFu, v[i].color) << inherit << " vertex " << i;
+    }
 }
 }

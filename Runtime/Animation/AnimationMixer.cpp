@@ -1,12 +1,46 @@
 #include "Runtime/Animation/AnimationMixer.h"
 
-#include "Runtime/Animation/HumanClipPose.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <cstring>
 
 using namespace vuzuriz::animation;
+using vuzuriz::human::HumanPose;
+using vuzuriz::human::HumanPoseMask;
+
+namespace
+{
+const HumanPoseMask& BodyMaskOf(const AnimationEvaluationInput& input)
+{
+    static const HumanPoseMask kAllParts;
+    return input.bodyMask != nullptr ? *input.bodyMask : kAllParts;
+}
+
+bool TracksMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& result)
+{
+    return (constant.rootMotionWanted || constant.humanoid) && result.motion != nullptr;
+}
+
+HumanPoseMask BodyMaskOfLayer(const AnimationLayerMixerPlayable::Layer& layer)
+{
+    HumanPoseMask mask;
+    mask.word0 = layer.bodyMask[0];
+    mask.word1 = layer.bodyMask[1];
+    mask.word2 = layer.bodyMask[2];
+    return mask;
+}
+
+void ClearPosesForBlend(AnimationEvaluationResult& result)
+{
+    for (HumanPose* pose : {result.humanPose, result.humanPoseBase})
+        if (pose != nullptr)
+            vuzuriz::human::HumanPoseClearForBlend(*pose);
+}
+}
 
 AnimationMixerPlayable::AnimationMixerPlayable(int inputCount)
 {
@@ -19,9 +53,14 @@ AnimationMixerPlayable::~AnimationMixerPlayable()
     DeallocateBindings();
 }
 
-bool AnimationMixerPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationMixerPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animationMixerPlayable;
+}
+
+bool AnimationMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 void AnimationMixerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
@@ -75,13 +114,19 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     };
     AnimationEvaluationResult& result = *output.result;
     const bool values = pass == Pass::kPose || input.valuesWanted;
+    const bool motion = pass == Pass::kRootMotion && TracksMotion(constant, result);
+    const bool poses = pass == Pass::kPose && constant.humanoid;
+    const HumanPoseMask& bodyMask = BodyMaskOf(input);
+    const int humanoid = constant.humanoid ? 1 : 0;
     if (mixedCount == 0)
     {
         if (values)
             SetValueMask(*result.mask, 0);
+        if (pass == Pass::kRootMotion)
+            ResetMotionOutput(result);
+        else
+            ResetHumanPoses(result);
         result.rootMotionFlag = false;
-        if (pass == Pass::kPose)
-            result.extraPoseFlag = false;
         return;
     }
     if (mixedCount == 1 && GetInput(single).weight == 1.0f)
@@ -96,12 +141,13 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
         CopyFloatMask(*m_Mask, *result.mask);
     if (values)
         SetValueMask(*result.mask, 0);
+    if (motion)
+        MotionOutputClearForBlend(*result.motion);
+    if (poses)
+        ClearPosesForBlend(result);
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
     ValueWeights* weights = CreateValueWeights(constant.values, temp);
     AnimationEvaluationResult* scratch = CreateEvaluationResult(constant, temp);
-    const bool humanPoses = pass == Pass::kPose && constant.humanoid && result.humanPose != nullptr && scratch->humanPose != nullptr;
-    if (humanPoses)
-        HumanPoseMixBegin(*result.humanPose);
     float sum = 0;
     for (int i = 0; i < GetInputCount(); ++i)
     {
@@ -113,15 +159,19 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
         child(*node, into);
         // Blend.
         result.rootMotionFlag = result.rootMotionFlag || scratch->rootMotionFlag;
+        if (motion && scratch->motion != nullptr)
+            MotionOutputBlendAdd(*result.motion, *scratch->motion, weight, constant.rootMotionWanted, humanoid, bodyMask);
         if (values)
             AccumulateWeighted(*scratch->values, *scratch->mask, weight, *result.values, *result.mask, *weights);
-        if (pass == Pass::kPose && constant.humanoid)
+        if (poses)
         {
             output.flags |= into.flags;
             result.extraPoseFlag = result.extraPoseFlag || scratch->extraPoseFlag;
+            if (result.humanPose != nullptr && scratch->humanPose != nullptr)
+                vuzuriz::human::HumanPoseBlendAdd(*result.humanPose, *scratch->humanPose, weight);
+            if (result.humanPoseBase != nullptr && scratch->humanPoseBase != nullptr)
+                vuzuriz::human::HumanPoseBlendAdd(*result.humanPoseBase, *scratch->humanPoseBase, weight);
         }
-        if (humanPoses)
-            HumanPoseMixAdd(*result.humanPose, *scratch->humanPose, weight);
         sum += weight;
     }
     // Finish: the weights' shortfall from the defaults, none for an additive input.
@@ -132,8 +182,12 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     }
     if (keepFloatMask)
         OrFloatMask(*result.mask, *m_Mask);
-    if (humanPoses)
-        HumanPoseMixEnd(*result.humanPose, sum);
+    if (motion)
+        MotionOutputBlendEnd(*result.motion, constant.rootMotionWanted, humanoid, bodyMask, sum);
+    if (poses)
+        for (HumanPose* pose : {result.humanPose, result.humanPoseBase})
+            if (pose != nullptr)
+                vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
     DestroyEvaluationResult(scratch, temp);
     DestroyValueWeights(weights, temp);
 }
@@ -152,9 +206,14 @@ AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
     FreeSkeletonMasks();
 }
 
-bool AnimationLayerMixerPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationLayerMixerPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animationLayerMixerPlayable;
+}
+
+bool AnimationLayerMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 void AnimationLayerMixerPlayable::SyncLayerCount()
@@ -336,29 +395,44 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         else
             node.EvaluateRootMotion(constant, in, into);
     };
+    const int humanoid = constant.humanoid ? 1 : 0;
     if (count == 1 && !m_Layers[0].additive)
     {
         AnimationPlayable* node = ResolveInput(0);
         if (node == nullptr)
             return;
+        const HumanPoseMask bodyMask = BodyMaskOfLayer(m_Layers[0]);
         AnimationEvaluationInput in = input;
         in.additive = false;
+        in.bodyMask = &bodyMask;
         in.reference = m_LayerOutputs[0]->values;
         child(*node, in, output);
+        AnimationEvaluationResult& layer = *m_LayerOutputs[0];
+        if (!pose)
+            CopyMotionOutput(result, layer);
         if (values)
         {
             AndValueMask(*result.mask, *m_LayerMasks[0]);
-            CopyValuesMasked(*result.values, *m_LayerOutputs[0]->values, *result.mask);
-            OrValueMask(*m_LayerOutputs[0]->mask, *result.mask);
+            CopyValuesMasked(*result.values, *layer.values, *result.mask);
+            OrValueMask(*layer.mask, *result.mask);
+        }
+        if (pose && constant.humanoid)
+        {
+            for (HumanPose* part : {result.humanPose, result.humanPoseBase})
+                if (part != nullptr)
+                    vuzuriz::human::HumanPoseResetMasked(*part, bodyMask);
+            CopyHumanPoses(result, layer);
         }
         return;
     }
     // Prepare.
+    if (!pose)
+        ResetMotionOutput(result);
+    else
+        ResetHumanPoses(result);
     result.rootMotionFlag = false;
     if (values)
         SetValueMask(*result.mask, 0);
-    if (pose && constant.humanoid && result.humanPose != nullptr)
-        vuzuriz::human::HumanPoseReset(*result.humanPose);
     if (count == 0)
         return;
     const ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
@@ -375,8 +449,11 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
             continue;
         // A layer's reference values are the result of the layers before it.
         CopyValuesMasked(*result.values, *sofar, *result.mask);
+        const bool additive = m_Layers[i].additive;
+        const HumanPoseMask bodyMask = BodyMaskOfLayer(m_Layers[i]);
         AnimationEvaluationInput in = input;
-        in.additive = m_Layers[i].additive;
+        in.additive = additive;
+        in.bodyMask = &bodyMask;
         in.reference = sofar;
         AnimationEvaluationOutput into {m_LayerOutputs[i], 0};
         child(*node, in, into);
@@ -385,13 +462,23 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         if (values)
         {
             AndValueMask(*layer.mask, *m_LayerMasks[i]);
-            BlendLayer(*layer.values, *layer.mask, weight, m_Layers[i].additive, *defaults, *result.values, *result.mask);
+            BlendLayer(*layer.values, *layer.mask, weight, additive, *defaults, *result.values, *result.mask);
         }
+        // An overriding layer moves the motion toward its own, the root part only where the
+        // layer carries root motion.
+        if (!pose && layer.rootMotionFlag && !additive && result.motion != nullptr && layer.motion != nullptr)
+            MotionOutputLerp(*result.motion, *layer.motion, weight, m_LayerRootMotion[i] != 0, humanoid, bodyMask);
         result.rootMotionFlag = result.rootMotionFlag || layer.rootMotionFlag;
+        if (pose && constant.humanoid && layer.extraPoseFlag)
+        {
+            auto blend = additive ? &vuzuriz::human::HumanPoseAdditive : &vuzuriz::human::HumanPoseLerp;
+            if (result.humanPose != nullptr && layer.humanPose != nullptr)
+                blend(*result.humanPose, *layer.humanPose, weight, bodyMask);
+            if ((bodyMask.word0 & 1u) != 0 && result.humanPoseBase != nullptr && layer.humanPoseBase != nullptr)
+                blend(*result.humanPoseBase, *layer.humanPoseBase, weight, bodyMask);
+        }
         if (pose)
             result.extraPoseFlag = result.extraPoseFlag || layer.extraPoseFlag;
-        if (pose && constant.humanoid && result.humanPose != nullptr && layer.humanPose != nullptr)
-            HumanPoseMixLayer(*result.humanPose, *layer.humanPose, weight, m_Layers[i].additive, m_Layers[i].bodyMask);
     }
     DestroyValueArray(sofar, temp);
 }
@@ -479,9 +566,10 @@ AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable()
 {
 }
 
-bool AnimationStateMachineMixerPlayable::IsOfScriptType(const char* name) const
+bool AnimationStateMachineMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
 {
-    return (name != nullptr && std::strcmp(name, "AnimationStateMachineMixerPlayable") == 0) || AnimationMixerPlayable::IsOfScriptType(name);
+    // Scripts see a state machine's mixer as a plain mixer.
+    return AnimationMixerPlayable::IsOfScriptType(klass);
 }
 
 namespace

@@ -13,8 +13,8 @@ public:
     explicit AnimationMixerPlayable(int inputCount = 0);
     ~AnimationMixerPlayable() override;
 
-    const char* GetScriptType() const override { return "AnimationMixerPlayable"; }
-    bool IsOfScriptType(const char* name) const override;
+    ScriptingClassPtr GetScriptType() const override;
+    bool IsOfScriptType(ScriptingClassPtr klass) const override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
@@ -59,8 +59,8 @@ public:
     explicit AnimationLayerMixerPlayable(int inputCount = 0);
     ~AnimationLayerMixerPlayable() override;
 
-    const char* GetScriptType() const override { return "AnimationLayerMixerPlayable"; }
-    bool IsOfScriptType(const char* name) const override;
+    ScriptingClassPtr GetScriptType() const override;
+    bool IsOfScriptType(ScriptingClassPtr klass) const override;
     bool SetInputCount(int count) override;
     void SetInputWeight(int index, float weight) override;
     int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
@@ -127,7 +127,7 @@ class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
 public:
     AnimationStateMachineMixerPlayable();
 
-    bool IsOfScriptType(const char* name) const override;
+    bool IsOfScriptType(ScriptingClassPtr klass) const override;
 
     // The current state's mixer (input 0) or the next one's (input 1).
     AnimationMixerPlayable* GetStateMixer(bool current) const;

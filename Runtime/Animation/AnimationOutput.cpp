@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 using namespace vuzuriz::animation;
 using vuzuriz::math::float4;
@@ -29,9 +31,17 @@ constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
 
-Transform* TransformAt(Transform& root, const EngineString& path)
+// Every transform below the root (the root first, then depth first) by the CRC-32 of its path;
+// the first of equal paths keeps it.
+void CollectTransformPaths(Transform& transform, const std::string& path, std::unordered_map<uint32_t, Transform*>& byPath)
 {
-    return path.empty() ? &root : root.FindRelativeForPath(path.c_str(), std::strlen(path.c_str()));
+    byPath.emplace(AnimationBindingHash(path.c_str()), &transform);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+    {
+        Transform& child = transform.GetChild(i);
+        const char* name = child.GetGameObject().GetName();
+        CollectTransformPaths(child, path.empty() ? std::string(name) : path + "/" + name, byPath);
+    }
 }
 
 float4 ToFloat4(const Vector3f& v, float w)
@@ -87,11 +97,15 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
+    m_IntTargets.resize(m_Defaults->m_IntCount);
+    std::unordered_map<uint32_t, Transform*> byPath;
+    CollectTransformPaths(root, std::string(), byPath);
     for (const AnimationSetValue& value : set.values)
     {
-        Transform* transform = TransformAt(root, value.path);
-        if (transform == nullptr)
+        const auto found = byPath.find(value.pathHash);
+        if (found == byPath.end())
             continue;
+        Transform* transform = found->second;
         if (value.type != kFloatType && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
             continue;
         switch (value.type)
@@ -112,20 +126,27 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             m_Defaults->m_ScaleValues[value.index] = ToFloat4(transform->GetLocalScale(), 0);
             break;
         case kFloatType:
+        case kIntType:
         {
             const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
             if (cache == nullptr || type == nullptr)
                 break;
-            GenericBinding binding {0, false};
-            cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), false, binding);
-            FloatTarget& floatTarget = m_FloatTargets[value.index];
+            GenericBinding binding = value.binding;
+            if (!value.stored)
+                cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), value.object, binding);
+            FloatTarget& floatTarget = (value.type == kFloatType ? m_FloatTargets : m_IntTargets)[value.index];
             if (cache->BindGeneric(binding, *transform, floatTarget.bound) == nullptr || floatTarget.bound.targetObject == nullptr)
             {
                 floatTarget.bound = BoundCurve {};
                 break;
             }
             floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
-            m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetFloatValue(floatTarget.bound);
+            floatTarget.object = value.object;
+            if (value.type == kFloatType)
+                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetFloatValue(floatTarget.bound);
+            else
+                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetIntValue(floatTarget.bound)
+                                                                    : int32_t(GenericAnimationBindingCache::GetFloatValue(floatTarget.bound));
             break;
         }
         default: break;
@@ -250,6 +271,17 @@ void AnimationOutputBinding::Write(const Transform* keepPlace)
         if (GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]))
             GenericAnimationBindingCache::NotifyAnimatedObject(*target.bound.targetObject);
     }
+    for (uint32_t i = 0; i < values.m_IntCount; ++i)
+    {
+        const FloatTarget& target = m_IntTargets[i];
+        if (mask.m_IntValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+            continue;
+        const int32_t value = values.m_IntValues[i];
+        const bool changed = target.object ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
+                                           : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value));
+        if (changed)
+            GenericAnimationBindingCache::NotifyAnimatedObject(*target.bound.targetObject);
+    }
 }
 
 AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph& graph, const char* name)
@@ -262,9 +294,14 @@ AnimationPlayableOutput::~AnimationPlayableOutput()
     Detach();
 }
 
-bool AnimationPlayableOutput::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationPlayableOutput::GetScriptType() const
 {
-    return name != nullptr && std::strcmp(name, GetScriptType()) == 0;
+    return GetAnimationScriptingClasses().animationPlayableOutput;
+}
+
+bool AnimationPlayableOutput::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return klass != nullptr && klass == GetScriptType();
 }
 
 void AnimationPlayableOutput::Cleanup()

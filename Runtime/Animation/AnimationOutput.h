@@ -51,10 +51,12 @@ public:
     AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }
 
 private:
+    // A bound float, integer or object-reference property.
     struct FloatTarget
     {
         BoundCurve bound;
         int32_t instanceID = 0;
+        bool object = false;
     };
 
     void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar);
@@ -88,6 +90,7 @@ private:
     std::vector<TransformWrite> m_TransformWrites;
     uint64_t m_ValidatedErasures = 0;
     std::vector<FloatTarget> m_FloatTargets;
+    std::vector<FloatTarget> m_IntTargets;
     AnimationEvaluationConstant m_Constant;
 };
 
@@ -97,8 +100,8 @@ public:
     AnimationPlayableOutput(PlayableGraph& graph, const char* name);
     ~AnimationPlayableOutput() override;
 
-    const char* GetScriptType() const { return "AnimationPlayableOutput"; }
-    bool IsOfScriptType(const char* name) const;
+    ScriptingClassPtr GetScriptType() const;
+    bool IsOfScriptType(ScriptingClassPtr klass) const;
 
     void Cleanup() override;
     void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;

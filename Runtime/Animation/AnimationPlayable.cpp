@@ -4,11 +4,14 @@
 #include "Runtime/Animation/MotionOutput.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/HumanClipPose.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,19 +129,9 @@ AnimationPlayable* AnimationPlayable::FromPlayable(Playable* playable)
     return dynamic_cast<AnimationPlayable*>(playable);
 }
 
-bool AnimationPlayable::IsOfScriptType(const char* name) const
+bool AnimationPlayable::IsOfScriptType(ScriptingClassPtr klass) const
 {
-    return name != nullptr && std::strcmp(name, "Playable") == 0;
-}
-
-bool AnimationPlayable::GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
-{
-    name = GetScriptType();
-    if (name == nullptr)
-        return false;
-    assembly = "ZizavEngine.AnimationModule.dll";
-    nameSpace = "ZizavEngine.Animations";
-    return true;
+    return klass != nullptr && klass == FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "Playable");
 }
 
 int AnimationPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
@@ -294,9 +287,14 @@ AnimationClipPlayable::~AnimationClipPlayable()
     DeallocateBindings();
 }
 
-bool AnimationClipPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimationClipPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animationClipPlayable;
+}
+
+bool AnimationClipPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 void AnimationClipPlayable::SetTime(double time)
@@ -504,7 +502,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     const bool values = input.valuesWanted || constant.hasGenericBindings;
     if (m_ClipConstant == nullptr)
     {
-        result.rootMotionFlag = false;
+        ResetMotionOutput(result);
         if (values)
         {
             SetValueMask(*result.mask, 0);
@@ -522,6 +520,17 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     time.cycleOffset = record.cycleOffset;
     time.speed = record.speed;
     time.timeIsNegative = GetTime() < 0;
+    // Root motion is the step from the clip at the previous time to the clip now.
+    const bool motion = (constant.rootMotionWanted || constant.humanoid) && result.motion != nullptr && !m_ClipConstant->m_Clip.IsNull();
+    VuzurizAllocator temp(kMemAnimation);
+    ClipOutput* previous = nullptr;
+    if (motion)
+    {
+        previous = CreateClipOutput(*m_ClipConstant->m_Clip.Get(), temp);
+        ClipPlayableTime before = time;
+        before.normalizedTime = record.normalizedPreviousTime;
+        SampleClipAtPlayableTime(*m_ClipConstant, before, *m_ClipMemory, *previous, nullptr);
+    }
     float cycle = 0;
     SampleClipAtPlayableTime(*m_ClipConstant, time, *m_ClipMemory, *m_ClipOutput, &cycle);
     m_LoopCount = static_cast<int32_t>(cycle);
@@ -530,6 +539,30 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         SetValueMask(*result.mask, 0);
         if (input.valuesWanted)
             SampleValues(constant, input, output);
+    }
+    if (motion)
+    {
+        ClipMotionInput step;
+        step.time = record.normalizedTime;
+        step.previousTime = record.normalizedPreviousTime;
+        step.speed = record.speed;
+        step.mirror = record.mirror;
+        step.cycleOffset = record.cycleOffset;
+        MotionOutput& out = *result.motion;
+        EvaluateClipMotion(*m_ClipConstant, step, previous->m_Values, m_ClipOutput->m_Values, out, constant.humanoid ? 1 : 0);
+        DestroyClipOutput(previous, temp);
+        // The step's velocities as displacements over the step.
+        out.velocity = out.velocity * out.deltaTime;
+        out.angularVelocity = out.angularVelocity * out.deltaTime;
+        // The weight: the evaluation's own weight value when this clip wrote it.
+        out.gravityWeight = 1.0f;
+        const int32_t at = constant.weightValueIndex;
+        if (at >= 0 && input.valuesWanted && constant.values != nullptr && uint32_t(at) < constant.values->m_Count)
+        {
+            const uint32_t index = constant.values->m_ValueArray[at].m_Index;
+            if (index < result.values->m_FloatCount && result.mask->m_FloatValues[index] != 0)
+                out.gravityWeight = result.values->m_FloatValues[index];
+        }
     }
     m_Evaluated = true;
 }
@@ -558,20 +591,20 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     {
         output.flags |= m_OutputFlag ? 1 : 0;
         result.extraPoseFlag = result.extraPoseFlag || m_HumanFlag;
-        if (result.humanPose != nullptr)
-            EvaluateHumanPose(*result.humanPose, input.additive);
+        if (result.humanPose != nullptr && EvaluateHumanPose(*result.humanPose, input.additive))
+            result.extraPoseFlag = true;
     }
     m_Evaluated = false;
 }
 
-// A clip without human curves leaves the neutral pose; an additive one gives its change from
-// its start.
-void AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const
+// A clip without human curves leaves the neutral pose (false: nothing posed); an additive one
+// gives its change from its start.
+bool AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const
 {
     if (m_ClipConstant == nullptr || m_ClipOutput == nullptr || !HasHumanCurves(*m_ClipConstant))
     {
         vuzuriz::human::HumanPoseReset(pose);
-        return;
+        return false;
     }
     ClipNodeTime time;
     time.normalizedTime = BuildTimeRecord(AnimationEvaluationConstant {}).normalizedTime;
@@ -579,6 +612,7 @@ void AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, b
     time.mirror = m_Mirror;
     time.cycleOffset = m_CycleOffset;
     HumanPoseAtClipInstant(*m_ClipConstant, m_ClipOutput->m_Values, time, relative, pose);
+    return true;
 }
 
 void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)

@@ -26,6 +26,7 @@ struct MotionOutput;
 namespace vuzuriz::human
 {
 struct HumanPose;
+struct HumanPoseMask;
 }
 
 // One clip of the binding's clip table: its curves and where each of its curves lands in the
@@ -74,6 +75,8 @@ struct AnimationEvaluationInput
     bool additive = false;
     const vuzuriz::animation::ValueArray* defaults = nullptr;
     const vuzuriz::animation::ValueArray* reference = nullptr;
+    // Which human body parts the node drives; null: all of them.
+    const vuzuriz::human::HumanPoseMask* bodyMask = nullptr;
 };
 
 struct AnimationEvaluationResult
@@ -134,10 +137,11 @@ public:
     int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
-    // The script class the node answers with, null for none.
-    virtual const char* GetScriptType() const { return nullptr; }
-    virtual bool IsOfScriptType(const char* name) const;
-    bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const override;
+    // The script class the node answers with, from the module's class table; null for none.
+    virtual ScriptingClassPtr GetScriptType() const { return nullptr; }
+    // Its own class, else whether `klass` is the playable class every node is.
+    virtual bool IsOfScriptType(ScriptingClassPtr klass) const;
+    ScriptingClassPtr GetScriptClass() const override { return GetScriptType(); }
 
     virtual void PrepareBindings(const AnimationEvaluationConstant& constant);
     virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
@@ -170,6 +174,9 @@ public:
     static AnimationPlayable* FromPlayable(Playable* playable);
 
 protected:
+    // A class of the table (null while the table lacks it) never matches a null class.
+    static bool IsOwnScriptType(ScriptingClassPtr own, ScriptingClassPtr klass) { return klass != nullptr && klass == own; }
+
     vuzuriz::memory::VuzurizAllocator m_Allocator;
     bool m_InputsChanged = false;
     bool m_StateChanged = false;
@@ -184,8 +191,8 @@ public:
     explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
     ~AnimationClipPlayable() override;
 
-    const char* GetScriptType() const override { return "AnimationClipPlayable"; }
-    bool IsOfScriptType(const char* name) const override;
+    ScriptingClassPtr GetScriptType() const override;
+    bool IsOfScriptType(ScriptingClassPtr klass) const override;
     void SetTime(double time) override;
     void UpdateTime(double delta) override;
 
@@ -245,7 +252,7 @@ private:
     // Local time to clip time by the clip's range and loop flag; returns the clip time.
     float ClipTimeAt(float normalized, float* cycle) const;
     void SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
-    void EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const;
+    bool EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const;
 
     const vuzuriz::animation::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationClipBindingEntry* m_ClipBindings = nullptr;

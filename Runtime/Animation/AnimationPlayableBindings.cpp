@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/PlayableBindings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -17,19 +18,26 @@
 
 namespace
 {
+// The handle's node must answer to the script class of the table entry scripts called through.
 template<class T>
-T& PlayableOfKind(const ScriptPlayableHandle* handle, const char* kind)
+T& PlayableOfKind(const ScriptPlayableHandle* handle, ScriptingClassPtr AnimationScriptingClasses::*entry, const char* kind)
 {
-    T* typed = dynamic_cast<T*>(&PlayableFromScriptHandle(handle));
+    AnimationPlayable* node = AnimationPlayable::FromPlayable(&PlayableFromScriptHandle(handle));
+    T* typed = node != nullptr && node->IsOfScriptType(GetAnimationScriptingClasses().*entry) ? dynamic_cast<T*>(node) : nullptr;
     if (typed == nullptr)
         Scripting::RaiseInvalidOperationException("The playable passed as an argument is not an %s.", kind);
     return *typed;
 }
 
+AnimationClipPlayable& ClipPlayableOf(const ScriptPlayableHandle* handle)
+{
+    return PlayableOfKind<AnimationClipPlayable>(handle, &AnimationScriptingClasses::animationClipPlayable, "AnimationClipPlayable");
+}
+
 AnimationPlayableOutput& AnimationOutputOf(const ScriptPlayableOutputHandle* handle)
 {
     AnimationPlayableOutput* output = dynamic_cast<AnimationPlayableOutput*>(&OutputFromScriptHandle(handle));
-    if (output == nullptr)
+    if (output == nullptr || !output->IsOfScriptType(GetAnimationScriptingClasses().animationPlayableOutput))
         Scripting::RaiseInvalidOperationException("The PlayableOutput passed as an argument is not an AnimationPlayableOutput.");
     return *output;
 }
@@ -47,12 +55,12 @@ bool AnimationClipPlayable_CreateHandleInternal(const ScriptPlayableGraphHandle*
 
 ScriptingObjectPtr AnimationClipPlayable_GetAnimationClipInternal(const ScriptPlayableHandle* handle)
 {
-    return Scripting::ScriptingWrapperFor(PlayableOfKind<AnimationClipPlayable>(handle, "AnimationClipPlayable").GetClip());
+    return Scripting::ScriptingWrapperFor(ClipPlayableOf(handle).GetClip());
 }
 
 void AnimationClipPlayable_SetSpeedInternal(const ScriptPlayableHandle* handle, float speed)
 {
-    PlayableOfKind<AnimationClipPlayable>(handle, "AnimationClipPlayable").SetSpeedFactor(speed);
+    ClipPlayableOf(handle).SetSpeedFactor(speed);
 }
 
 // ZizavEngine.Animations.AnimationMixerPlayable

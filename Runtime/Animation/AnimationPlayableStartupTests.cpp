@@ -15,6 +15,8 @@
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -159,6 +161,61 @@ TEST(AnimationPlayableStartup, AClipPlayedThroughAGraphMovesTheMarkerAtItsWeight
     EXPECT_NEAR(1.0f, panel->GetTransform().GetLocalScale().x, kPlayableTolerance);
     ASSERT_TRUE(harness.Step([&] { panelGraph->Destroy(); }));
     ASSERT_TRUE(harness.Frames(1));
+
+    // The signal's sprite swap through a graph, from its curve lists and then compiled: the
+    // object curve's key at or before the clip's time names the sprite drawn.
+    GameObject* signal = FindSceneRoot(A::kSignal);
+    ASSERT_NE(nullptr, signal);
+    SpriteRenderer* signalRenderer = signal->QueryComponent<SpriteRenderer>();
+    Animation* signalAnimation = signal->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, signalRenderer);
+    ASSERT_NE(nullptr, signalAnimation);
+    AnimationClip* swap = signalAnimation->GetState(A::kSignalSwap)->GetClip();
+    ASSERT_NE(nullptr, swap);
+    ASSERT_EQ(1u, swap->GetPPtrCurves().size());
+    const PPtrCurve& swapCurve = swap->GetPPtrCurves()[0];
+    ASSERT_EQ(3u, swapCurve.curve.size());
+    ASSERT_TRUE(harness.Step([&] { signalAnimation->Stop(); }));
+    for (const bool compiled : {false, true})
+    {
+        PlayableGraph* swapGraph = nullptr;
+        AnimationClipPlayable* swapNode = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            if (compiled)
+                vuzuriz::animation::StoreCompiledClip(*swap);
+            swapGraph = GetDirectorManager().CreateGraph();
+            swapNode = swapGraph->CreatePlayable<AnimationClipPlayable>(swap);
+            auto* swapOutput = swapGraph->CreateOutput<AnimationPlayableOutput>("Signal");
+            swapOutput->SetSourcePlayable(swapNode);
+            swapOutput->SetTarget(signal);
+            swapGraph->Play();
+        }));
+        if (compiled)
+        {
+            ASSERT_EQ(1u, swap->GetBindingConstant().genericBindings.size());
+            EXPECT_TRUE(swap->GetBindingConstant().genericBindings[0].isPPtrCurve);
+            EXPECT_EQ(3u, swap->GetBindingConstant().pptrCurveMapping.size());
+        }
+        int seen[3] = {};
+        const float length = swap->ClipLength();
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            const float t = static_cast<float>(std::fmod(swapNode->GetTime(), double(length)));
+            // Frames land on the keys' times; there the clip's own rounding decides.
+            if (std::fabs(t - A::kSignalKeyTimes[1]) < 1e-4f || std::fabs(t - A::kSignalKeyTimes[2]) < 1e-4f)
+                continue;
+            const int expected = t >= A::kSignalKeyTimes[2] ? 2 : t >= A::kSignalKeyTimes[1] ? 1
+                                                                                             : 0;
+            ASSERT_EQ(swapCurve.curve[size_t(expected)].value.GetInstanceID(), signalRenderer->GetSpriteInstanceID())
+                << (compiled ? "compiled" : "curve lists") << " at " << t;
+            ++seen[expected];
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(seen[i], 0) << (compiled ? "compiled " : "curve lists ") << i;
+        ASSERT_TRUE(harness.Step([&] { swapGraph->Destroy(); }));
+        ASSERT_TRUE(harness.Frames(1));
+    }
 
     // The same graph from the marker's rig script.
     const Vector3f scriptRest = transform.GetLocalPosition();

@@ -3,15 +3,20 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -189,6 +194,148 @@ TEST_F(AnimationPlayableTest, AMixerBlendsItsClipsByWeightAndTopsUpShortWeightsW
     }
 }
 
+// A clip stored with its compiled constant and bindings plays from them: curve lists edited
+// after the compilation change nothing, and bindings a damaged clip stores past its curves
+// are refused with an error while the earlier ones play.
+TEST_F(AnimationPlayableTest, StoredClipsPlayFromTheirCompiledConstantAndBindings)
+{
+    struct Case
+    {
+        const char* what;
+        bool compiled;
+        int extraBindings;
+        Vector3f position, arm;
+        size_t errors;
+    };
+    // Halfway: the slide is at x = 1 and the arm (moved by a second clip of the same set,
+    // also compiled) at z = 3; the edited curve lists would put the root at y = 4 instead.
+    const Case cases[] = {
+        {"from the curve lists", false, 0, Vector3f(0, 4, 0), Vector3f(0, 0, 3), 0},
+        {"from the compiled constant", true, 0, Vector3f(1, 0, 0), Vector3f(0, 0, 3), 0},
+        {"bindings past the curves", true, 2, Vector3f(1, 0, 0), Vector3f(0, 0, 3), 1},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        AnimationClip& slide = Slide(1);
+        AnimationClip& arm = *CreateObjectOfType<AnimationClip>();
+        arm.GetPositionCurves().push_back(Line("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 6), 1.0f));
+        arm.MarkRangeStale();
+        if (c.compiled)
+        {
+            vuzuriz::animation::StoreCompiledClip(slide);
+            vuzuriz::animation::StoreCompiledClip(arm);
+            ASSERT_EQ(1u, slide.GetBindingConstant().genericBindings.size()) << c.what;
+        }
+        for (int i = 0; i < c.extraBindings; ++i)
+            slide.GetBindingConstant().genericBindings.push_back(arm.GetBindingConstant().genericBindings[0]);
+        slide.GetPositionCurves()[0] = Line("", Vector3f(0, 0, 0), Vector3f(0, 8, 0), 1.0f);
+        slide.MarkRangeStale();
+
+        ScopedLogCapture logs;
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* slideNode = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+        auto* armNode = graph.CreatePlayable<AnimationClipPlayable>(&arm);
+        slideNode->SetOutputCount(1);
+        armNode->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(slideNode, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(armNode, mixer, 0, 1));
+        mixer->SetInputWeight(0, 1.0f);
+        mixer->SetInputWeight(1, 1.0f);
+        slideNode->SetTime(0.5);
+        armNode->SetTime(0.5);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&target);
+        output->EvaluateAndWrite();
+        ExpectNear(c.position, target.GetTransform().GetLocalPosition(), c.what);
+        ExpectNear(c.arm, target.GetTransform().GetChild(0).GetLocalPosition(), c.what);
+        EXPECT_EQ(c.errors, logs.Errors().size()) << c.what;
+        if (c.errors > 0)
+        {
+            EXPECT_NE(std::string::npos, logs.Errors()[0].find("stores 3 bindings for 3 curves; bindings past curve 3 are ignored")) << logs.Errors()[0];
+        }
+        // Compiled again (its old constant's memory goes), the clip leaves the bound output
+        // playing what it bound.
+        if (c.compiled)
+        {
+            vuzuriz::animation::StoreCompiledClip(slide);
+            target.GetTransform().SetLocalPosition(Vector3f(10, 10, 10));
+            output->EvaluateAndWrite();
+            ExpectNear(c.position, target.GetTransform().GetLocalPosition(), c.what);
+        }
+        graph.Destroy();
+    }
+}
+
+// A clip whose root curves drive the root slots reports the step from its previous time to
+// now as its root motion, across the loop too; a mixer sums the steps by weight.
+TEST_F(AnimationPlayableTest, ClipNodesReportTheirRootMotionOverTheStep)
+{
+    // The slide moves the root 2 along x per second and loops.
+    AnimationClip& slide = Slide(2);
+    {
+        vuzuriz::animation::ClipCurveData data(slide);
+        auto& constant = const_cast<vuzuriz::animation::ClipMuscleConstant&>(data.GetConstant());
+        const int16_t first = data.GetGroups()[0].firstCurve;
+        for (int k = 0; k < 3; ++k)
+            constant.m_IndexArray[vuzuriz::animation::kRootSlot + k] = first + k;
+        slide.SetMuscleConstant(constant);
+        slide.GetBindingConstant().genericBindings = data.MakeGenericBindings();
+    }
+    std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&slide});
+    ASSERT_TRUE(set->clipData[0]->IsStored());
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = set->valueConstant;
+    constant.defaults = defaults;
+    constant.clipBindings = set->clipTable.data();
+    constant.clipBindingCount = uint32_t(set->clipTable.size());
+    constant.rootMotionWanted = true;
+    struct Case
+    {
+        const char* what;
+        double from[2], to[2];
+        float weights[2];
+        float step;
+    };
+    const Case cases[] = {
+        {"a quarter second", {0.25, 0}, {0.5, 0}, {1, 0}, 0.5f},
+        {"across the loop", {0.75, 0}, {1.25, 0}, {1, 0}, 1.0f},
+        {"standing still", {0.5, 0}, {0.5, 0}, {1, 0}, 0.0f},
+        {"two halves", {0.25, 0.5}, {0.5, 1.0}, {0.5f, 0.5f}, 0.75f},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* node = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+            node->SetOutputCount(1);
+            ASSERT_EQ(1, ConnectPlayables(node, mixer, 0, i));
+            mixer->SetInputWeight(i, c.weights[i]);
+            node->SetTime(c.from[i]);
+            node->SetTime(c.to[i]);
+            node->PrepareBindings(constant);
+        }
+        mixer->PrepareBindings(constant);
+        AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
+        ASSERT_NE(nullptr, result->motion);
+        AnimationEvaluationInput input;
+        AnimationEvaluationOutput output {result, 0};
+        mixer->EvaluateRootMotion(constant, input, output);
+        EXPECT_NEAR(c.step, result->motion->velocity.x, 1e-4f) << c.what;
+        EXPECT_NEAR(0.0f, result->motion->velocity.y, 1e-5f) << c.what;
+        mixer->DeallocateBindings();
+        DestroyEvaluationResult(result, allocator);
+        graph.Destroy();
+    }
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
+}
+
 TEST_F(AnimationPlayableTest, ClipNodesLoopOrClampTheirLocalTime)
 {
     struct Case
@@ -358,6 +505,171 @@ TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTh
     EXPECT_EQ(0.0f, layers->GetLayerWeight(3));
     EXPECT_EQ(1, layers->GetLayerCount());
     graph.Destroy();
+}
+
+namespace
+{
+// A node with a fixed root motion and human pose: its root speed, gravity weight and root
+// offset, and one muscle.
+class FixedMotionNode : public AnimationPlayable
+{
+public:
+    FixedMotionNode(float speed, float gravity, float muscle)
+        : m_Speed(speed)
+        , m_Gravity(gravity)
+        , m_Muscle(muscle)
+    {
+    }
+    void EvaluateRootMotion(const AnimationEvaluationConstant&, const AnimationEvaluationInput&, AnimationEvaluationOutput& output) override
+    {
+        AnimationEvaluationResult& result = *output.result;
+        vuzuriz::animation::SetValueMask(*result.mask, 0);
+        vuzuriz::animation::MotionOutputReset(*result.motion);
+        result.motion->velocity = {m_Speed, 0, 0, 0};
+        result.motion->rootX.t = {m_Speed, 0, 0, 0};
+        result.motion->gravityWeight = m_Gravity;
+        result.rootMotionFlag = true;
+    }
+    void EvaluatePose(const AnimationEvaluationConstant&, const AnimationEvaluationInput&, AnimationEvaluationOutput& output) override
+    {
+        AnimationEvaluationResult& result = *output.result;
+        vuzuriz::animation::SetValueMask(*result.mask, 0);
+        vuzuriz::human::HumanPoseReset(*result.humanPose);
+        result.humanPose->m_DoFArray[kMuscle] = m_Muscle;
+        result.extraPoseFlag = true;
+    }
+
+    static constexpr int kMuscle = 3;
+
+private:
+    float m_Speed, m_Gravity, m_Muscle;
+};
+
+struct MotionReading
+{
+    float speed, gravity, muscle, rootW;
+    bool moved, posed;
+};
+
+// Evaluates `root` the way an output does: root motion, then the pose, into a humanoid result
+// that wants root motion.
+MotionReading EvaluateHumanoid(AnimationPlayable& root)
+{
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArrayConstant* values = vuzuriz::animation::CreateValueArrayConstant(1, vuzuriz::animation::kFloatType, allocator);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(values, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = values;
+    constant.defaults = defaults;
+    constant.rootMotionWanted = true;
+    constant.humanoid = true;
+    root.PrepareBindings(constant);
+    AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
+    AnimationEvaluationInput input;
+    AnimationEvaluationOutput output {result, 0};
+    root.EvaluateRootMotion(constant, input, output);
+    root.EvaluatePose(constant, input, output);
+    const MotionReading reading {result->motion->velocity.x, result->motion->gravityWeight, result->humanPose->m_DoFArray[FixedMotionNode::kMuscle],
+        result->motion->rootX.q.w, result->rootMotionFlag, result->extraPoseFlag};
+    root.DeallocateBindings();
+    DestroyEvaluationResult(result, allocator);
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
+    vuzuriz::animation::DestroyValueArrayConstant(values, allocator);
+    return reading;
+}
+
+void ExpectReading(const MotionReading& expected, const MotionReading& actual, const std::string& what)
+{
+    EXPECT_NEAR(expected.speed, actual.speed, 1e-5f) << what;
+    EXPECT_NEAR(expected.gravity, actual.gravity, 1e-5f) << what;
+    EXPECT_NEAR(expected.muscle, actual.muscle, 1e-5f) << what;
+    EXPECT_NEAR(expected.rootW, actual.rootW, 1e-5f) << what;
+    EXPECT_EQ(expected.moved, actual.moved) << what;
+    EXPECT_EQ(expected.posed, actual.posed) << what;
+}
+}
+
+// The mixer sums its inputs' root motion and human poses by weight and normalises the sum:
+// the gravity weight by the weight sum, the rotations topped up with the identity by the
+// weights' shortfall; a single input of weight 1 passes as it is, no input leaves the reset.
+TEST_F(AnimationPlayableTest, AMixerBlendsRootMotionAndHumanPosesByWeight)
+{
+    struct Case
+    {
+        float a, b;
+        MotionReading expected;
+    };
+    // Input a: speed 2, gravity 1, muscle 0.4; input b: speed 6, gravity 3, muscle -0.2.
+    const Case cases[] = {
+        {1.0f, 0.0f, {2, 1, 0.4f, 1, true, true}},
+        {0.5f, 0.5f, {4, 2, 0.1f, 1, true, true}},
+        {0.25f, 0.25f, {2, 2, 0.05f, 1, true, true}},
+        {0.25f, 0.0f, {0.5f, 1, 0.1f, 1, true, true}},
+        {0.75f, 0.75f, {6, 2, 0.15f, 1, true, true}},
+        {0.0f, 0.0f, {0, 0, 0, 1, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
+        auto* b = graph.CreatePlayable<FixedMotionNode>(6.0f, 3.0f, -0.2f);
+        a->SetOutputCount(1);
+        b->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(a, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(b, mixer, 0, 1));
+        mixer->SetInputWeight(0, c.a);
+        mixer->SetInputWeight(1, c.b);
+        ExpectReading(c.expected, EvaluateHumanoid(*mixer), std::to_string(c.a) + "/" + std::to_string(c.b));
+        graph.Destroy();
+    }
+}
+
+// Over layer 0 (speed 2, gravity 1, muscle 0.4) a second layer (speed 6, gravity 3, muscle
+// -0.2) moves the motion toward its own by its weight unless it is additive, and adds or
+// overrides its pose within its body mask; without its root bit the root motion of a layer
+// with a skeleton mask stays that of the layers before it.
+TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyMasks)
+{
+    struct Case
+    {
+        const char* what;
+        float weight;
+        bool additive;
+        bool rootBit, muscleBit, skeletonMask;
+        MotionReading expected;
+    };
+    const Case cases[] = {
+        {"override half", 0.5f, false, true, true, false, {4, 2, 0.1f, 1, true, true}},
+        {"additive half", 0.5f, true, true, true, false, {2, 1, 0.3f, 1, true, true}},
+        {"override, muscle masked out", 1.0f, false, true, false, false, {6, 3, 0.4f, 1, true, true}},
+        {"override, root bit off", 1.0f, false, false, true, false, {6, 3, -0.2f, 1, true, true}},
+        {"override, root bit off, skeleton mask", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}},
+        {"weight 0", 0.0f, false, true, true, false, {2, 1, 0.4f, 1, true, true}},
+    };
+    AnimationSkeletonMask::Element element {0x1234u, 1.0f};
+    AnimationSkeletonMask skeleton {1, &element};
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+        auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
+        auto* b = graph.CreatePlayable<FixedMotionNode>(6.0f, 3.0f, -0.2f);
+        a->SetOutputCount(1);
+        b->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(a, layers, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(b, layers, 0, 1));
+        layers->SetInputWeight(0, 1.0f);
+        layers->SetInputWeight(1, c.weight);
+        layers->SetLayerAdditive(1, c.additive);
+        vuzuriz::human::HumanPoseMask body;
+        body.Set(vuzuriz::human::kMaskRootBit, c.rootBit);
+        body.Set(vuzuriz::human::kMaskFirstMuscleBit + FixedMotionNode::kMuscle, c.muscleBit);
+        const uint32_t words[3] = {body.word0, body.word1, body.word2};
+        layers->SetLayerMask(1, words, c.skeletonMask ? &skeleton : nullptr);
+        ExpectReading(c.expected, EvaluateHumanoid(*layers), c.what);
+        graph.Destroy();
+    }
 }
 
 TEST_F(AnimationPlayableTest, APoseNodeReplaysTheResultItCapturedOnRequest)

@@ -1,5 +1,12 @@
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -145,6 +152,49 @@ TEST(AnimationScriptingClasses, TheTableIsBuiltOnFirstUseAndAgainAfterItsClear)
     RunScriptingClassCacheClears();
     RunScriptingClassCacheBuilds();
     EXPECT_EQ(28u, logs.Errors().size());
+    ClearAnimationScriptingClasses();
+}
+
+// The nodes answer with the table's classes: each its own, the state machine's mixer the plain
+// mixer's, the pose node none; a null class (a table entry the assembly lacks) never matches.
+TEST(AnimationScriptingClasses, PlayablesAnswerWithTheTablesClasses)
+{
+    RegisterAnimationTableTests();
+    ClearAnimationScriptingClasses();
+    AnimationScriptingClasses& table = GetAnimationScriptingClasses();
+    FillAnimationScriptingClasses(table, "AnimationTableTests.dll");
+    CreateDirectorManager();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    struct Case
+    {
+        const char* node;
+        const AnimationPlayable* playable;
+        ScriptingClassPtr own;
+    };
+    const Case cases[] = {
+        {"clip", graph.CreatePlayable<AnimationClipPlayable>(), table.animationClipPlayable},
+        {"mixer", graph.CreatePlayable<AnimationMixerPlayable>(1), table.animationMixerPlayable},
+        {"state machine mixer", graph.CreatePlayable<AnimationStateMachineMixerPlayable>(), table.animationMixerPlayable},
+        {"layer mixer", graph.CreatePlayable<AnimationLayerMixerPlayable>(1), table.animationLayerMixerPlayable},
+        {"pose", graph.CreatePlayable<AnimationPosePlayable>(), nullptr},
+        {"controller", graph.CreatePlayable<AnimatorControllerPlayable>(), table.animatorControllerPlayable},
+    };
+    AnimationPlayableOutput& output = *graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    EXPECT_EQ(table.animationPlayableOutput, output.GetScriptType());
+    EXPECT_TRUE(output.IsOfScriptType(table.animationPlayableOutput));
+    EXPECT_FALSE(output.IsOfScriptType(table.animationClipPlayable));
+    EXPECT_FALSE(output.IsOfScriptType(nullptr));
+    const ScriptingClassPtr all[] = {table.animationClipPlayable, table.animationMixerPlayable, table.animationLayerMixerPlayable,
+        table.animatorControllerPlayable, table.animationPlayableOutput, table.animationOffsetPlayable, nullptr};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.own, c.playable->GetScriptType()) << c.node;
+        EXPECT_EQ(c.own, c.playable->GetScriptClass()) << c.node;
+        for (ScriptingClassPtr klass : all)
+            EXPECT_EQ(klass != nullptr && klass == c.own, c.playable->IsOfScriptType(klass)) << c.node << " asked for " << (klass ? scripting_class_get_name(klass) : "null");
+    }
+    graph.Destroy();
+    DestroyDirectorManager();
     ClearAnimationScriptingClasses();
 }
 }

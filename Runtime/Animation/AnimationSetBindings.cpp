@@ -16,17 +16,19 @@ namespace
 {
 // Two curve groups animate the same value when this key is equal; rotations are one value
 // whether a clip gives them as quaternions or as Euler angles.
-std::string SetValueKey(const ClipCurveGroup& group)
+using SetValueKey = std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t, bool>;
+
+bool IsTransformValue(uint32_t type)
 {
-    std::string key(1, static_cast<char>('0' + group.type));
-    key += group.path.c_str();
-    if (group.type == kFloatType)
-    {
-        key += '\n';
-        key += group.attribute.c_str();
-        key += '\n' + std::to_string(group.classID) + '\n' + std::to_string(group.script);
-    }
-    return key;
+    return type == kPositionType || type == kQuaternionType || type == kScaleType;
+}
+
+template<class T>
+SetValueKey KeyOf(const T& value)
+{
+    if (IsTransformValue(value.type))
+        return SetValueKey {value.type, value.pathHash, 0, 0, 0, false};
+    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, value.script, value.object};
 }
 
 int TransformAttributeOrder(uint32_t type)
@@ -37,13 +39,13 @@ int TransformAttributeOrder(uint32_t type)
 
 bool SetValueBefore(const AnimationSetValue& a, const AnimationSetValue& b)
 {
-    const bool transformA = a.type != kFloatType, transformB = b.type != kFloatType;
+    const bool transformA = IsTransformValue(a.type), transformB = IsTransformValue(b.type);
     if (transformA != transformB)
         return transformA;
     if (transformA)
         return std::make_tuple(TransformAttributeOrder(a.type), a.pathHash) < std::make_tuple(TransformAttributeOrder(b.type), b.pathHash);
-    const uint32_t attributeA = AnimationBindingHash(a.attribute.c_str()), attributeB = AnimationBindingHash(b.attribute.c_str());
-    return std::make_tuple(a.classID, a.pathHash, a.script, attributeA) < std::make_tuple(b.classID, b.pathHash, b.script, attributeB);
+    return std::make_tuple(a.classID, a.object, a.pathHash, a.script, a.attributeHash) <
+           std::make_tuple(b.classID, b.object, b.pathHash, b.script, b.attributeHash);
 }
 }
 
@@ -65,37 +67,35 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         set->clipData.push_back(clip != nullptr ? std::make_unique<ClipCurveData>(*clip) : nullptr);
 
     // The unique values across the clips, then sorted; each type counts its own indices.
-    std::map<std::string, size_t> byKey;
+    std::map<SetValueKey, size_t> byKey;
     for (const auto& data : set->clipData)
         if (data != nullptr)
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                if (!byKey.emplace(SetValueKey(group), 0).second)
+                if (!byKey.emplace(KeyOf(group), 0).second)
                     continue;
                 AnimationSetValue value;
                 value.type = group.type;
                 value.path = group.path;
-                value.pathHash = AnimationBindingHash(group.path.c_str());
+                value.pathHash = group.pathHash;
                 value.attribute = group.attribute;
+                value.attributeHash = group.attributeHash;
                 value.classID = group.classID;
                 value.script = group.script;
-                set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.path.empty());
+                value.object = group.object;
+                value.stored = group.stored;
+                value.binding = group.binding;
+                set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.pathHash == 0);
                 set->values.push_back(value);
             }
     std::stable_sort(set->values.begin(), set->values.end(), SetValueBefore);
     uint32_t counts[16] = {};
-    std::map<std::string, size_t> position;
+    std::map<SetValueKey, size_t> position;
     for (size_t i = 0; i < set->values.size(); ++i)
     {
         AnimationSetValue& value = set->values[i];
         value.index = counts[value.type]++;
-        ClipCurveGroup key;
-        key.type = value.type;
-        key.path = value.path;
-        key.attribute = value.attribute;
-        key.classID = value.classID;
-        key.script = value.script;
-        position[SetValueKey(key)] = i;
+        position[KeyOf(value)] = i;
     }
 
     set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(set->values.size()), kFloatType, set->alloc);
@@ -104,8 +104,8 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
     {
         const AnimationSetValue& value = set->values[i];
         uint32_t id = value.pathHash;
-        if (value.type == kFloatType)
-            id ^= AnimationBindingHash(value.attribute.c_str());
+        if (!IsTransformValue(value.type))
+            id ^= value.attributeHash;
         set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
         set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index});
         if (id == gravityWeight)
@@ -114,23 +114,30 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
 
     // Each clip's curves by value: the first curve of the value's group, -1 where the clip
     // does not animate it.
-    const uint32_t positions = counts[kPositionType], quaternions = counts[kQuaternionType], scales = counts[kScaleType], floats = counts[kFloatType];
+    const uint32_t positions = counts[kPositionType], quaternions = counts[kQuaternionType], scales = counts[kScaleType], floats = counts[kFloatType],
+                   ints = counts[kIntType];
     for (size_t c = 0; c < clips.size(); ++c)
     {
         AnimationClipBindingEntry entry;
         entry.clip = clips[c];
         entry.data = set->clipData[c].get();
-        std::vector<int16_t> positionMap(positions, -1), quaternionMap(quaternions, -1), eulerMap(quaternions, -1), scaleMap(scales, -1), floatMap(floats, -1);
+        std::vector<int16_t> positionMap(positions, -1), quaternionMap(quaternions, -1), eulerMap(quaternions, -1), scaleMap(scales, -1), floatMap(floats, -1),
+            intMap(ints, -1);
         std::vector<int8_t> orders(quaternions, 0);
+        std::vector<uint8_t> objectFlags(ints, 0);
         if (entry.data != nullptr)
             for (const ClipCurveGroup& group : entry.data->GetGroups())
             {
-                const AnimationSetValue& value = set->values[position[SetValueKey(group)]];
+                const AnimationSetValue& value = set->values[position[KeyOf(group)]];
                 switch (group.type)
                 {
                 case kPositionType: positionMap[value.index] = group.firstCurve; break;
                 case kScaleType: scaleMap[value.index] = group.firstCurve; break;
                 case kFloatType: floatMap[value.index] = group.firstCurve; break;
+                case kIntType:
+                    intMap[value.index] = group.firstCurve;
+                    objectFlags[value.index] = group.object ? 1 : 0;
+                    break;
                 case kQuaternionType:
                     (group.euler ? eulerMap : quaternionMap)[value.index] = group.firstCurve;
                     orders[value.index] = group.rotationOrder;
@@ -138,21 +145,29 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
                 default: break;
                 }
             }
-        for (std::vector<int16_t>* map : {&positionMap, &quaternionMap, &eulerMap, &scaleMap, &floatMap})
+        for (std::vector<int16_t>* map : {&positionMap, &quaternionMap, &eulerMap, &scaleMap, &floatMap, &intMap})
             set->indexStorage.push_back(std::move(*map));
         set->orderStorage.push_back(std::move(orders));
+        set->objectFlagStorage.push_back(std::move(objectFlags));
         set->clipTable.push_back(entry);
     }
     // The maps stay where they are from here on.
     for (size_t c = 0; c < set->clipTable.size(); ++c)
     {
         ClipBindings& bindings = set->clipTable[c].bindings;
-        bindings.positions = set->indexStorage[c * 5].data();
-        bindings.quaternions = set->indexStorage[c * 5 + 1].data();
-        bindings.eulers = set->indexStorage[c * 5 + 2].data();
-        bindings.scales = set->indexStorage[c * 5 + 3].data();
-        bindings.floats = set->indexStorage[c * 5 + 4].data();
+        bindings.positions = set->indexStorage[c * 6].data();
+        bindings.quaternions = set->indexStorage[c * 6 + 1].data();
+        bindings.eulers = set->indexStorage[c * 6 + 2].data();
+        bindings.scales = set->indexStorage[c * 6 + 3].data();
+        bindings.floats = set->indexStorage[c * 6 + 4].data();
+        bindings.ints = set->indexStorage[c * 6 + 5].data();
         bindings.rotationOrders = set->orderStorage[c].data();
+        bindings.intIsObject = set->objectFlagStorage[c].data();
+        if (const ClipCurveData* data = set->clipTable[c].data)
+        {
+            bindings.objects = data->GetObjects().data();
+            bindings.objectCount = static_cast<uint32_t>(data->GetObjects().size());
+        }
     }
     return set;
 }

@@ -7,6 +7,7 @@
 // other outputs build their own.
 
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -19,11 +20,18 @@ struct AnimationSetValue
     uint32_t type = 0;
     uint32_t index = 0;
     uint32_t pathHash = 0;
+    // Floats: the CRC-32 of the property below the path.
+    uint32_t attributeHash = 0;
+    // The names behind the hashes when the first clip to animate the value gave them.
     EngineString path;
-    // Floats: the property below the path.
     EngineString attribute;
     int32_t classID = -1;
     int32_t script = 0;
+    // Integers: an object reference.
+    bool object = false;
+    // Floats and integers of a clip's stored bindings: the binding as stored.
+    bool stored = false;
+    GenericBinding binding {0, false};
 };
 
 struct AnimationSetBindings
@@ -39,6 +47,7 @@ struct AnimationSetBindings
     std::vector<AnimationClipBindingEntry> clipTable;
     std::vector<std::vector<int16_t>> indexStorage;
     std::vector<std::vector<int8_t>> orderStorage;
+    std::vector<std::vector<uint8_t>> objectFlagStorage;
     std::vector<AnimationSetValue> values;
     std::vector<AnimationGenericBindingEntry> genericBindings;
     vuzuriz::animation::ValueArrayConstant* valueConstant = nullptr;

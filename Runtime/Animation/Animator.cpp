@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -62,6 +63,7 @@ void InitializeAnimatorClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &OnAnimatorAvatarModified, nullptr);
     vuzuriz::animation::RegisterVuzurizFieldRenames();
+    RegisterStateMachineBehaviourMethods();
 }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
@@ -48,9 +49,14 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
     ClearMemory();
 }
 
-bool AnimatorControllerPlayable::IsOfScriptType(const char* name) const
+ScriptingClassPtr AnimatorControllerPlayable::GetScriptType() const
 {
-    return (name != nullptr && std::strcmp(name, GetScriptType()) == 0) || AnimationPlayable::IsOfScriptType(name);
+    return GetAnimationScriptingClasses().animatorControllerPlayable;
+}
+
+bool AnimatorControllerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+{
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
 }
 
 RuntimeAnimatorController* AnimatorControllerPlayable::GetController() const

@@ -54,8 +54,8 @@ public:
     AnimatorControllerPlayable();
     ~AnimatorControllerPlayable() override;
 
-    const char* GetScriptType() const override { return "AnimatorControllerPlayable"; }
-    bool IsOfScriptType(const char* name) const override;
+    ScriptingClassPtr GetScriptType() const override;
+    bool IsOfScriptType(ScriptingClassPtr klass) const override;
     void PrepareFrame(const PlayableFrameData& frame) override;
     void OnDestroy() override;
 

@@ -11,6 +11,7 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Signalman.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
@@ -19,6 +20,9 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -29,7 +33,9 @@
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/SignalmanDriver.h"
+#include "Scripts/Engine/AnimationPlayables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +46,54 @@
 #include <string>
 #include <tuple>
 
+// Behaviours whose messages take the parameters the animator passes, or others.
+namespace behaviourchecks
+{
+using ZizavEngine::AnimatorStateInfo;
+using ZizavEngine::Animations::AnimatorControllerPlayable;
+using Animator = ZizavEngine::Animator;
+class Fitting : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(Fitting, ZizavEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(Animator*, AnimatorStateInfo, std::int32_t) {}
+    DO2RUR_METHOD(OnStateEnter)
+    void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t, AnimatorControllerPlayable) {}
+    DO2RUR_METHOD(OnStateUpdate)
+    void OnStateExit(float) {}
+    DO2RUR_METHOD(OnStateExit)
+    void OnStateMachineEnter(Animator*, std::int32_t) {}
+    DO2RUR_METHOD(OnStateMachineEnter)
+    void OnStateMachineExit(Animator*, std::int32_t, AnimatorControllerPlayable) {}
+    DO2RUR_METHOD(OnStateMachineExit)
+    DO2RUR_END
+};
+class Misfitting : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(Misfitting, ZizavEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(Animator*, float, std::int32_t) {}
+    DO2RUR_METHOD(OnStateEnter)
+    void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t, float) {}
+    DO2RUR_METHOD(OnStateUpdate)
+    void OnStateMove(std::int32_t, AnimatorStateInfo, std::int32_t) {}
+    DO2RUR_METHOD(OnStateMove)
+    void OnStateMachineEnter(Animator*, float) {}
+    DO2RUR_METHOD(OnStateMachineEnter)
+    void OnStateMachineExit(Animator*, std::int32_t, std::int32_t) {}
+    DO2RUR_METHOD(OnStateMachineExit)
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
+DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
+
 namespace
 {
+DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
+{
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>();
+}
 namespace S = Manifest::Signalman;
 
 int32_t PathHash(const char* machine, const char* state)
@@ -117,11 +169,33 @@ LayerState Layer(const Animator& animator, int layer)
     return state;
 }
 
-TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
+// The engine starts once per process: the cases share one boot of the data set.
+class AnimatorStartup : public ::testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness, RegisterScriptModules);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Booted = false;
+};
+
+TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
     // The scene is in after the first frame; the script sets nothing before its eighth update.
     ASSERT_TRUE(harness.Frames(1));
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -172,7 +246,9 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
             EXPECT_NE(nullptr, klass);
         EXPECT_EQ(FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animator"), classes.animator);
     }
-    // The clips ship with their compiled constants: the sampled curves, the range and the loop.
+    // The clips ship with their compiled constants: the sampled curves, the range and the loop,
+    // in the streamed, dense and constant forms between them.
+    uint32_t formCurves[3] = {};
     for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())
     {
         AnimationClip* clip = stored;
@@ -180,10 +256,36 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         ASSERT_TRUE(clip->HasMuscleConstant()) << clip->GetName();
         const vuzuriz::animation::ClipMuscleConstant& constant = *clip->MuscleConstant();
         ASSERT_NE(nullptr, constant.m_Clip.Get()) << clip->GetName();
-        EXPECT_GT(constant.m_Clip->m_StreamedClip.curveCount + constant.m_Clip->m_ConstantClip.dataSize, 0u) << clip->GetName();
+        const vuzuriz::animation::Clip& curves = *constant.m_Clip;
+        EXPECT_GT(curves.m_StreamedClip.curveCount + curves.m_DenseClip.m_CurveCount + curves.m_ConstantClip.dataSize, 0u) << clip->GetName();
+        formCurves[0] += curves.m_StreamedClip.curveCount;
+        formCurves[1] += curves.m_DenseClip.m_CurveCount;
+        formCurves[2] += curves.m_ConstantClip.dataSize;
         EXPECT_EQ(0.0f, constant.m_StartTime) << clip->GetName();
         EXPECT_FLOAT_EQ(clip->ClipLength(), clip->QueryDuration()) << clip->GetName();
         EXPECT_TRUE(clip->QueryLooping()) << clip->GetName();
+        // With the binding of each sampled curve group: one position curve.
+        ASSERT_EQ(1u, clip->GetBindingConstant().genericBindings.size()) << clip->GetName();
+        const GenericBinding& binding = clip->GetBindingConstant().genericBindings[0];
+        EXPECT_EQ(vuzuriz::animation::kBindingPosition, binding.attribute) << clip->GetName();
+        EXPECT_EQ(AnimationBindingHash(clip->GetPositionCurves()[0].path.c_str()), binding.path) << clip->GetName();
+    }
+    for (uint32_t count : formCurves)
+        EXPECT_GT(count, 0u);
+    // The animator samples those, not the curve lists.
+    AnimationSetBindings* set = animator->GetRuntimeAnimatorController()->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(set->clips.size(), set->clipData.size());
+    for (size_t i = 0; i < set->clipData.size(); ++i)
+    {
+        ASSERT_NE(nullptr, set->clipData[i]) << i;
+        EXPECT_TRUE(set->clipData[i]->IsStored()) << set->clips[i]->GetName();
+        // A copy of the clip's own constant.
+        const vuzuriz::animation::ClipMuscleConstant& own = *set->clips[i]->MuscleConstant();
+        EXPECT_NE(&own, &set->clipData[i]->GetConstant());
+        EXPECT_EQ(vuzuriz::animation::ClipCurveCount(*own.m_Clip), set->clipData[i]->GetCurveCount()) << set->clips[i]->GetName();
+        EXPECT_EQ(own.m_Clip->m_DenseClip.m_FrameCount, set->clipData[i]->GetClip().m_DenseClip.m_FrameCount) << set->clips[i]->GetName();
+        EXPECT_EQ(own.m_StopTime, set->clipData[i]->GetConstant().m_StopTime) << set->clips[i]->GetName();
     }
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);
@@ -565,5 +667,55 @@ TEST(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(PathHash("Cut", "Up"), Layer(*cutAnimator, 0).current);
         ExpectAt(raised, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure back in Up");
     }
+}
+
+// A behaviour's message methods are resolved and checked once for its class, against the
+// animator's script classes: a method taking other parameters is refused with the expected
+// types and never called; a count the animator does not pass is kept unchecked.
+TEST_F(AnimatorStartup, BehaviourMessageMethodsAreCheckedOncePerScriptClass)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    struct Case
+    {
+        const char* className;
+        int message;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Fitting", 0, true},
+        {"Fitting", 1, true}, // one parameter: not a count the animator passes, kept unchecked
+        {"Fitting", 2, true},
+        {"Fitting", 3, false},
+        {"Fitting", 5, true},
+        {"Fitting", 6, true},
+        {"Misfitting", 0, false},
+        {"Misfitting", 2, false},
+        {"Misfitting", 3, false},
+        {"Misfitting", 5, false},
+        {"Misfitting", 6, false},
+    };
+    std::map<std::string, std::vector<std::string>> refusals;
+    std::map<std::string, NuboScriptCache*> caches;
+    for (const char* name : {"Fitting", "Misfitting"})
+    {
+        ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", name);
+        ASSERT_NE(nullptr, klass) << name;
+        ScopedLogCapture logs;
+        caches[name] = CreateScriptCache(klass, nullptr, 0);
+        refusals[name] = logs.Messages();
+    }
+    for (const Case& c : cases)
+    {
+        const int slot = StateMachineBehaviourSlot(1u << c.message);
+        ASSERT_EQ(kFirstStateMachineBehaviourSlot + c.message, slot);
+        EXPECT_EQ(c.kept, caches[c.className]->methods[slot] != nullptr) << c.className << " message " << c.message;
+    }
+    EXPECT_EQ(std::vector<std::string> {}, refusals["Fitting"]);
+    ASSERT_EQ(5u, refusals["Misfitting"].size());
+    EXPECT_NE(std::string::npos, refusals["Misfitting"][0].find("The function parameters have to be of type: Animator and AnimatorStateInfo and Int32."))
+        << refusals["Misfitting"][0];
+    for (auto& [name, cache] : caches)
+        cache->Release();
 }
 }

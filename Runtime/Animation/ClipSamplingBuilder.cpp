@@ -2,13 +2,22 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationHumanoidNames.h"
+#include "Runtime/Animation/ClipMuscleConstantTransfer.h"
+#include "Runtime/Animation/ControllerConstantTransfer.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Math/CurveValue.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -48,7 +57,14 @@ void SplitCurve(const AnimationCurveTpl<T>& curve, float startTime, float stopTi
         s.first = curve::At(curve.GetKey(0).value, i);
         s.start = curve::At(startValue, i);
         s.stop = curve::At(stopValue, i);
-        s.streamed = count > 1;
+        // Keys that all hold the first value with flat slopes: the curve is that value.
+        bool flat = true;
+        for (int k = 0; k < count && flat; ++k)
+        {
+            const auto& key = curve.GetKey(k);
+            flat = curve::At(key.value, i) == s.first && curve::At(key.inSlope, i) == 0 && curve::At(key.outSlope, i) == 0;
+        }
+        s.streamed = count > 1 && !flat;
     }
     if (count < 2)
         return;
@@ -66,6 +82,19 @@ void SplitCurve(const AnimationCurveTpl<T>& curve, float startTime, float stopTi
         out[i].keys.push_back(StreamKey {curve.GetKey(count - 1).time, 0, {0, 0, 0, curve::At(curve.GetKey(count - 1).value, i)}});
 }
 
+// The curve's value at t from its cubic segments.
+float EvaluateScalar(const ScalarCurve& curve, float t)
+{
+    const StreamKey* at = nullptr;
+    for (const StreamKey& key : curve.keys)
+        if (key.time <= t)
+            at = &key;
+    if (at == nullptr)
+        return curve.first;
+    const float d = t - at->time;
+    return ((at->c[0] * d + at->c[1]) * d + at->c[2]) * d + at->c[3];
+}
+
 struct PendingGroup
 {
     ClipCurveGroup group;
@@ -79,11 +108,13 @@ size_t AlignTo(size_t at, size_t alignment)
     return (at + alignment - 1) & ~(alignment - 1);
 }
 
+// Curves of muscles and other humanoid values are the humanoid evaluation's.
+constexpr int32_t kAnimatorClassID = 95;
+
 // Float curves on the animator's own object named after a humanoid value (muscles, body root,
 // goals) feed the human pose.
 int HumanCurveSlot(const FloatCurve& curve)
 {
-    constexpr int32_t kAnimatorClassID = 95;
     if (!curve.path.empty() || curve.classID.classID != kAnimatorClassID || !curve.script.IsNull())
         return -1;
     if (GetHumanCurveNameIndex() == nullptr)
@@ -112,9 +143,11 @@ float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayabl
     return normalized;
 }
 
-ClipCurveData::ClipCurveData(AnimationClip& clip)
+ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
     : m_Alloc(kMemAnimation)
 {
+    if (ReadStored(clip))
+        return;
     const std::pair<float, float> range = clip.ComputeRange();
     std::vector<PendingGroup> pending;
     auto add = [&](uint32_t type, const EngineString& path, auto& curve, int components) {
@@ -123,8 +156,15 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         PendingGroup p;
         p.group.type = type;
         p.group.path = path;
+        p.group.pathHash = AnimationBindingHash(path.c_str());
         p.curves.resize(components);
         SplitCurve(curve, range.first, range.second, p.curves.data());
+        // A group is streamed or constant as a whole.
+        bool streamed = false;
+        for (const ScalarCurve& s : p.curves)
+            streamed = streamed || s.streamed;
+        for (ScalarCurve& s : p.curves)
+            s.streamed = streamed;
         pending.push_back(std::move(p));
         return;
     };
@@ -150,16 +190,70 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         add(kFloatType, c.path, c.curve, 1);
         pending.back().humanSlot = HumanCurveSlot(c);
         pending.back().group.attribute = c.attribute;
+        pending.back().group.attributeHash = AnimationBindingHash(c.attribute.c_str());
         pending.back().group.classID = c.classID.classID;
         pending.back().group.script = c.script.GetInstanceID();
+        // An enumeration field of a script takes whole numbers.
+        const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+        const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(c.classID.classID);
+        if (cache != nullptr && type != nullptr)
+        {
+            GenericBinding binding {0, false};
+            cache->GenerateBinding(c.path.c_str(), type, c.script.GetInstanceID(), c.attribute.c_str(), false, binding);
+            if (binding.isIntCurve != 0)
+                pending.back().group.type = kIntType;
+        }
+    }
+    // Object curves step from key to key; their value is a position in the clip's objects.
+    for (PPtrCurve& c : clip.GetPPtrCurves())
+    {
+        if (c.curve.empty())
+            continue;
+        auto objectAt = [&](size_t k) {
+            const int32_t id = c.curve[k].value.GetInstanceID();
+            auto at = std::find(m_Objects.begin(), m_Objects.end(), id);
+            if (at == m_Objects.end())
+                at = m_Objects.insert(m_Objects.end(), id);
+            return float(at - m_Objects.begin());
+        };
+        auto valueAt = [&](float time) {
+            size_t k = 0;
+            while (k + 1 < c.curve.size() && c.curve[k + 1].time <= time)
+                ++k;
+            return objectAt(k);
+        };
+        PendingGroup p;
+        p.group.type = kIntType;
+        p.group.object = true;
+        p.group.path = c.path;
+        p.group.pathHash = AnimationBindingHash(c.path.c_str());
+        p.group.attribute = c.attribute;
+        p.group.attributeHash = AnimationBindingHash(c.attribute.c_str());
+        p.group.classID = c.classID.classID;
+        p.group.script = c.script.GetInstanceID();
+        p.curves.resize(1);
+        ScalarCurve& s = p.curves[0];
+        s.first = objectAt(0);
+        s.start = valueAt(range.first);
+        s.stop = valueAt(range.second);
+        s.streamed = c.curve.size() > 1;
+        if (s.streamed)
+        {
+            s.keys.push_back(StreamKey {-std::numeric_limits<float>::max(), 0, {0, 0, 0, s.first}});
+            for (size_t k = 1; k < c.curve.size(); ++k)
+                s.keys.push_back(StreamKey {c.curve[k].time, 0, {0, 0, 0, objectAt(k)}});
+        }
+        pending.push_back(std::move(p));
     }
 
     // Streamed groups first, then constant ones; a group's curves stay consecutive.
     uint32_t streamedCurves = 0, constantCurves = 0;
     for (const PendingGroup& p : pending)
         (p.curves[0].streamed ? streamedCurves : constantCurves) += static_cast<uint32_t>(p.curves.size());
+    const bool dense = form == Form::kDense && streamedCurves > 0;
     std::vector<StreamKey> stream;
     std::vector<float> constants;
+    std::vector<const ScalarCurve*> denseCurves;
     std::vector<ValueDelta> deltas(streamedCurves + constantCurves);
     uint32_t nextStreamed = 0, nextConstant = streamedCurves;
     std::vector<std::pair<int, int32_t>> humanSlots;
@@ -174,7 +268,9 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
             for (ScalarCurve& s : p.curves)
             {
                 deltas[next] = ValueDelta {s.start, s.stop};
-                if (streamed)
+                if (streamed && dense)
+                    denseCurves.push_back(&s);
+                else if (streamed)
                     for (StreamKey key : s.keys)
                     {
                         key.curve = next;
@@ -210,11 +306,21 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         words.push_back(0);
     }
     m_CurveCount = streamedCurves + constantCurves;
+    // Dense: every varying curve sampled at the clip's rate over its range, the last frame
+    // at the range's end or just past it.
+    const float rate = clip.GetSampleRate() > 0 ? clip.GetSampleRate() : 30.0f;
+    const int32_t frames = dense ? int32_t(std::ceil((range.second - range.first) * rate - 1e-3f)) + 1 : 0;
+    std::vector<float> samples;
+    samples.reserve(size_t(frames) * denseCurves.size());
+    for (int32_t f = 0; f < frames; ++f)
+        for (const ScalarCurve* s : denseCurves)
+            samples.push_back(EvaluateScalar(*s, range.first + float(f) / rate));
 
     // One block, so that its offset pointers stay inside it.
     const size_t clipAt = AlignTo(sizeof(ClipMuscleConstant), 16);
     const size_t wordsAt = AlignTo(clipAt + sizeof(Clip), 4);
-    const size_t constantsAt = wordsAt + sizeof(uint32_t) * words.size();
+    const size_t samplesAt = wordsAt + sizeof(uint32_t) * words.size();
+    const size_t constantsAt = samplesAt + sizeof(float) * samples.size();
     const size_t deltasAt = AlignTo(constantsAt + sizeof(float) * constants.size(), 4);
     const size_t size = deltasAt + sizeof(ValueDelta) * deltas.size();
     uint8_t* block = static_cast<uint8_t*>(m_Alloc.Allocate(size, 16));
@@ -237,7 +343,17 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
         sampled->m_StreamedClip.data.Set(reinterpret_cast<uint32_t*>(block + wordsAt));
     }
     sampled->m_StreamedClip.dataSize = static_cast<uint32_t>(words.size());
-    sampled->m_StreamedClip.curveCount = streamedCurves;
+    sampled->m_StreamedClip.curveCount = dense ? 0 : streamedCurves;
+    if (dense)
+    {
+        std::memcpy(block + samplesAt, samples.data(), sizeof(float) * samples.size());
+        sampled->m_DenseClip.m_SampleArray.Set(reinterpret_cast<float*>(block + samplesAt));
+        sampled->m_DenseClip.m_SampleArraySize = static_cast<uint32_t>(samples.size());
+        sampled->m_DenseClip.m_FrameCount = frames;
+        sampled->m_DenseClip.m_CurveCount = streamedCurves;
+        sampled->m_DenseClip.m_SampleRate = rate;
+        sampled->m_DenseClip.m_BeginTime = range.first;
+    }
     if (!constants.empty())
     {
         std::memcpy(block + constantsAt, constants.data(), sizeof(float) * constants.size());
@@ -252,9 +368,152 @@ ClipCurveData::ClipCurveData(AnimationClip& clip)
     m_Constant->m_ValueArrayDeltaCount = static_cast<uint32_t>(deltas.size());
 }
 
+bool ClipCurveData::ReadStored(AnimationClip& clip)
+{
+    const ClipMuscleConstant* constant = clip.MuscleConstant();
+    const dynamic_array<GenericBinding>& bindings = clip.GetBindingConstant().genericBindings;
+    if (constant == nullptr || constant->m_Clip.IsNull() || bindings.empty())
+        return false;
+    const uint32_t curveCount = ClipCurveCount(*constant->m_Clip.Get());
+    const int32_t transformID = TypeOf<Transform>()->classID;
+    uint32_t next = 0;
+    for (const GenericBinding& binding : bindings)
+    {
+        ClipCurveGroup group;
+        group.type = 0;
+        uint32_t curves = 1;
+        if (binding.classID == transformID && !binding.isPPtrCurve)
+        {
+            switch (binding.attribute)
+            {
+            case kBindingPosition: group.type = kPositionType, curves = 3; break;
+            case kBindingRotation: group.type = kQuaternionType, curves = 4; break;
+            case kBindingScale: group.type = kScaleType, curves = 3; break;
+            case kBindingEuler:
+                group.type = kQuaternionType, curves = 3;
+                group.euler = true;
+                group.rotationOrder = static_cast<int8_t>(binding.customType);
+                break;
+            default: break;
+            }
+        }
+        else if (binding.isPPtrCurve || binding.isIntCurve != 0)
+        {
+            group.type = kIntType;
+            group.object = binding.isPPtrCurve;
+        }
+        else if (binding.classID != kAnimatorClassID)
+            group.type = kFloatType;
+        // The sampled curves run out before the bindings do: the rest would read past them.
+        if (next + curves > curveCount || next + curves > uint32_t(std::numeric_limits<int16_t>::max()))
+        {
+            char message[160];
+            std::snprintf(message, sizeof(message), "The clip '%s' stores %u bindings for %u curves; bindings past curve %u are ignored.", clip.GetName(),
+                uint32_t(bindings.size()), curveCount, next);
+            LogString(message, 0, __FILE__, __LINE__, kLogModeError, clip.GetInstanceID());
+            break;
+        }
+        if (group.type != 0)
+        {
+            group.firstCurve = static_cast<int16_t>(next);
+            group.pathHash = binding.path;
+            group.attributeHash = group.type == kFloatType || group.type == kIntType ? binding.attribute : 0;
+            group.classID = binding.classID;
+            group.script = binding.script;
+            group.stored = true;
+            group.binding = binding;
+            m_Groups.push_back(group);
+        }
+        next += curves;
+    }
+    for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
+        m_Objects.push_back(object.GetInstanceID());
+    // A copy in blocks of our own: the clip may be given a new constant while we play.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(const_cast<ClipMuscleConstant&>(*constant), "m_MuscleClip");
+    }
+    m_StoredBlocks = std::make_unique<memory::ChainedAllocator>(kMemAnimation, 4096);
+    void* block = m_StoredBlocks->Allocate(sizeof(ClipMuscleConstant), 16);
+    std::memset(block, 0, sizeof(ClipMuscleConstant));
+    ClipMuscleConstant* copy = new (block) ClipMuscleConstant();
+    {
+        ScopedBlobTransferAllocator scope(m_StoredBlocks.get());
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        read.Transfer(*copy, "m_MuscleClip");
+    }
+    RepairLoadedClipConstant(*copy);
+    if (copy->m_Clip.IsNull() || ClipCurveCount(*copy->m_Clip.Get()) != curveCount)
+    {
+        m_Groups.clear();
+        m_Objects.clear();
+        m_StoredBlocks.reset();
+        return false;
+    }
+    m_Stored = true;
+    m_Constant = copy;
+    m_CurveCount = curveCount;
+    return true;
+}
+
+dynamic_array<GenericBinding> ClipCurveData::MakeGenericBindings() const
+{
+    const int32_t transformID = TypeOf<Transform>()->classID;
+    const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    dynamic_array<GenericBinding> bindings;
+    for (const ClipCurveGroup& group : m_Groups)
+    {
+        if (group.stored)
+        {
+            bindings.push_back(group.binding);
+            continue;
+        }
+        GenericBinding binding {0, false};
+        binding.path = group.pathHash;
+        if (group.type == kFloatType || group.type == kIntType)
+        {
+            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(group.classID);
+            if (cache != nullptr && type != nullptr)
+                cache->GenerateBinding(group.path.c_str(), type, group.script, group.attribute.c_str(), group.object, binding);
+            else
+            {
+                binding.attribute = group.attributeHash;
+                binding.classID = group.classID;
+                binding.script = group.script;
+                binding.isPPtrCurve = group.object;
+            }
+            // Found again by the binding cache when the clip is bound; never stored.
+            binding.isIntCurve = 0;
+        }
+        else
+        {
+            binding.classID = transformID;
+            binding.attribute = group.type == kPositionType ? kBindingPosition : group.type == kScaleType ? kBindingScale
+                                                                             : group.euler                ? kBindingEuler
+                                                                                                          : kBindingRotation;
+            binding.customType = group.euler ? uint8_t(group.rotationOrder) : 0;
+        }
+        bindings.push_back(binding);
+    }
+    return bindings;
+}
+
+void StoreCompiledClip(AnimationClip& clip, ClipCurveData::Form form)
+{
+    // Compiled from the curve lists, never from a constant stored before.
+    clip.ReleaseCompiledData();
+    ClipCurveData data(clip, form);
+    clip.SetMuscleConstant(data.GetConstant());
+    clip.GetBindingConstant().genericBindings = data.MakeGenericBindings();
+    dynamic_array<PPtr<Object>>& objects = clip.GetBindingConstant().pptrCurveMapping;
+    for (int32_t id : data.GetObjects())
+        objects.push_back(PPtr<Object>::FromInstanceID(id));
+}
+
 ClipCurveData::~ClipCurveData()
 {
-    if (m_Constant != nullptr)
+    if (m_Constant != nullptr && !m_Stored)
     {
         m_Constant->~ClipMuscleConstant();
         m_Alloc.Deallocate(m_Constant);

@@ -110,6 +110,55 @@ TEST_F(ClipSamplingTest, SampledCurvesMatchTheClipsCurvesBeforeInsideAndAfterThe
     EXPECT_FLOAT_EQ(5.0f, data.GetConstant().m_ValueArrayDelta[position.firstCurve + 2].m_Stop);
 }
 
+// Compiled densely, the varying curves are frames at the clip's rate over its range, equal to
+// the curves at the frames' times and straight between them; constants stay constants, and a
+// compiled clip stored that way plays from those frames.
+TEST_F(ClipSamplingTest, DenseCompilationSamplesTheVaryingCurvesAtTheClipsRate)
+{
+    AnimationClip& clip = MakeSampledClip();
+    clip.SetSampleRate(10.0f);
+    ClipCurveData data(clip, ClipCurveData::Form::kDense);
+    const Clip& sampled = data.GetClip();
+    ASSERT_EQ(7u, data.GetCurveCount());
+    EXPECT_EQ(0u, sampled.m_StreamedClip.curveCount);
+    EXPECT_EQ(6u, sampled.m_DenseClip.m_CurveCount);
+    EXPECT_EQ(11, sampled.m_DenseClip.m_FrameCount);
+    EXPECT_EQ(66u, sampled.m_DenseClip.m_SampleArraySize);
+    EXPECT_EQ(10.0f, sampled.m_DenseClip.m_SampleRate);
+    EXPECT_EQ(0.0f, sampled.m_DenseClip.m_BeginTime);
+    EXPECT_EQ(1u, sampled.m_ConstantClip.dataSize);
+    const ClipCurveGroup& position = data.GetGroups()[0];
+    const ClipCurveGroup& constant = data.GetGroups()[2];
+    Sampler sampler(data);
+    auto curveAt = [&](float t) { return clip.GetPositionCurves()[0].curve.EvaluateClamp(t); };
+    // On frames, between frames, and clamped outside them.
+    struct Case
+    {
+        float time;
+        float frameA, frameB, fraction;
+    };
+    const Case cases[] = {{0.0f, 0, 0, 0}, {0.3f, 0.3f, 0.3f, 0}, {0.45f, 0.4f, 0.5f, 0.5f}, {0.97f, 0.9f, 1.0f, 0.7f}, {1.0f, 1, 1, 0},
+        {-0.5f, 0, 0, 0}, {1.6f, 1, 1, 0}};
+    for (const Case& c : cases)
+    {
+        const float* v = sampler.At(c.time);
+        const Vector3f a = curveAt(c.frameA), b = curveAt(c.frameB);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(a[k] + (b[k] - a[k]) * c.fraction, v[position.firstCurve + k], 1e-4f) << "t " << c.time << " [" << k << "]";
+        EXPECT_EQ(7.5f, v[constant.firstCurve]) << "t " << c.time;
+    }
+
+    StoreCompiledClip(clip, ClipCurveData::Form::kDense);
+    ClipCurveData stored(clip);
+    ASSERT_TRUE(stored.IsStored());
+    EXPECT_EQ(11, stored.GetClip().m_DenseClip.m_FrameCount);
+    ASSERT_EQ(3u, stored.GetGroups().size());
+    Sampler storedSampler(stored);
+    const float* v = storedSampler.At(0.45f);
+    const Vector3f a = curveAt(0.4f), b = curveAt(0.5f);
+    EXPECT_NEAR(0.5f * (a.x + b.x), v[stored.GetGroups()[0].firstCurve], 1e-4f);
+}
+
 TEST_F(ClipSamplingTest, TheStreamIsReadOnceForwardAndAgainFromItsStartBackwards)
 {
     AnimationClip& clip = MakeSampledClip();

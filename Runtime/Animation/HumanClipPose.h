@@ -20,12 +20,4 @@ struct ClipNodeTime
 // single instant (the one sample as both ends, cycles accumulated) and its root is the pose's;
 // `relative` (an additive layer's clip) takes the clip's start pose off.
 void HumanPoseAtClipInstant(const ClipMuscleConstant& clip, const float* values, const ClipNodeTime& time, bool relative, human::HumanPose& out);
-
-// Mixer inputs: cleared, each input added by its weight, then finished by the summed weight.
-void HumanPoseMixBegin(human::HumanPose& mix);
-void HumanPoseMixAdd(human::HumanPose& mix, const human::HumanPose& input, float weight);
-void HumanPoseMixEnd(human::HumanPose& mix, float weightSum);
-// A layer over the layers below it, on the parts its body mask keeps (three words of bits, as
-// `HumanPoseMask`): blended toward by its weight, or added when additive.
-void HumanPoseMixLayer(human::HumanPose& result, const human::HumanPose& layer, float weight, bool additive, const uint32_t bodyMask[3]);
 }

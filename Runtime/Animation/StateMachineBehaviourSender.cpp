@@ -1,33 +1,76 @@
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace
 {
-const char* MethodOf(uint32_t message)
+constexpr const char* kMethodNames[] = {
+    "OnStateEnter", "OnStateExit", "OnStateUpdate", "OnStateMove", "OnStateIK", "OnStateMachineEnter", "OnStateMachineExit"};
+constexpr int kStateMethodCount = 5;
+
+ScriptingClassPtr Int32Class()
 {
-    switch (message)
-    {
-    case kOnStateEnter: return "OnStateEnter";
-    case kOnStateExit: return "OnStateExit";
-    case kOnStateUpdate: return "OnStateUpdate";
-    case kOnStateMove: return "OnStateMove";
-    case kOnStateIK: return "OnStateIK";
-    case kOnStateMachineEnter: return "OnStateMachineEnter";
-    case kOnStateMachineExit: return "OnStateMachineExit";
-    default: return nullptr;
-    }
+    return FindClass("mscorlib.dll", "System", "Int32");
 }
+
+// A script world without the animation assembly has no behaviours to check, and its required
+// classes would each be reported missing.
+bool AnimationAssemblyOpen()
+{
+    return do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.AnimationModule.dll") != nullptr;
+}
+
+// State methods: (Animator, AnimatorStateInfo, int layer[, AnimatorControllerPlayable]).
+ScriptingMethodPtr CheckStateMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    const int count = scripting_method_get_param_count(method);
+    if ((count != 4 && count != 3) || !AnimationAssemblyOpen())
+        return method;
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    const char* names[] = {"Animator", "AnimatorStateInfo", "Int32", "AnimatorControllerPlayable"};
+    const ScriptingClassPtr expected[] = {classes.animator, classes.animatorStateInfo, Int32Class(), classes.animatorControllerPlayable};
+    return CheckScriptMethodParameters(method, klass, expected, names, count, context);
+}
+
+// State machine methods: (Animator, int path hash[, AnimatorControllerPlayable]).
+ScriptingMethodPtr CheckStateMachineMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    const int count = scripting_method_get_param_count(method);
+    if ((count != 3 && count != 2) || !AnimationAssemblyOpen())
+        return method;
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    const char* names[] = {"Animator", "Int32", "AnimatorControllerPlayable"};
+    const ScriptingClassPtr expected[] = {classes.animator, Int32Class(), classes.animatorControllerPlayable};
+    return CheckScriptMethodParameters(method, klass, expected, names, count, context);
+}
+}
+
+void RegisterStateMachineBehaviourMethods()
+{
+    for (int i = 0; i < int(std::size(kMethodNames)); ++i)
+        RegisterScriptMethodSlot(kFirstStateMachineBehaviourSlot + i, i < kStateMethodCount ? &CheckStateMethod : &CheckStateMachineMethod, kMethodNames[i]);
+}
+
+int StateMachineBehaviourSlot(uint32_t message)
+{
+    for (int i = 0; i < int(std::size(kMethodNames)); ++i)
+        if (message == (1u << i))
+            return kFirstStateMachineBehaviourSlot + i;
+    return -1;
 }
 
 bool StateMachineBehaviourSender::SendStateMessage(const AnimatorStateInfo& info, int layer, uint32_t message)
@@ -66,15 +109,16 @@ bool StateMachineBehaviourSender::Dispatch(uint32_t key, int layer, uint32_t mes
         ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
         if (instance == nullptr || !behaviour->GetEnabled())
             continue;
-        const char* name = MethodOf(message);
-        if (name == nullptr)
+        const int slot = StateMachineBehaviourSlot(message);
+        if (slot < 0)
         {
             char text[64];
             std::snprintf(text, sizeof(text), "Unknow Message ID: %x", message);
             LogString(text, 0, __FILE__, __LINE__, kLogModeWarning, context);
             continue;
         }
-        ScriptingMethodPtr method = FindMethodByName(behaviour->GetScriptClass(), name);
+        // Resolved and checked once per script class; a method the check refused is null.
+        ScriptingMethodPtr method = behaviour->GetMethod(slot);
         if (method == nullptr)
             continue;
         ScriptCall call(instance, method);

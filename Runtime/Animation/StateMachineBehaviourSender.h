@@ -25,6 +25,15 @@ enum StateMachineBehaviourMessage : uint32_t
     kOnStateMachineExit = 64,
 };
 
+// The script-method slots of the messages, in message order from "OnStateEnter" (22) to
+// "OnStateMachineExit" (28); script classes resolve and check them once.
+constexpr int kFirstStateMachineBehaviourSlot = 22;
+// Registers the seven methods with their parameter checks; run once before any script class
+// is resolved.
+void RegisterStateMachineBehaviourMethods();
+// The slot of a message, -1 for a value that names none.
+int StateMachineBehaviourSlot(uint32_t message);
+
 // What the sender asks of the node that holds the behaviours.
 class IStateMachineBehaviourSender
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -212,6 +213,28 @@ void FloatsFromClip(const ValueArray& defaults, const float* c, const ClipBindin
             dst.m_FloatValues[i] = defaults.m_FloatValues[i];
             dstMask.m_FloatValues[i] = flag ? 1 : 0;
         }
+    }
+    for (uint32_t i = 0; i < dst.m_IntCount; ++i)
+    {
+        if (filter != nullptr && !On(filter->m_IntValues.Get(), i))
+            continue;
+        const int16_t b = BindingAt(bindings.ints, i);
+        if (b < 0)
+        {
+            dst.m_IntValues[i] = defaults.m_IntValues[i];
+            dstMask.m_IntValues[i] = flag ? 1 : 0;
+            continue;
+        }
+        const float value = c[b];
+        if (bindings.intIsObject != nullptr && bindings.intIsObject[i] != 0)
+        {
+            // A position past the clip's objects (or none) names no object.
+            const bool inRange = value >= 0 && value < float(bindings.objectCount);
+            dst.m_IntValues[i] = inRange && bindings.objects != nullptr ? bindings.objects[uint32_t(value)] : 0;
+        }
+        else
+            dst.m_IntValues[i] = std::isfinite(value) ? int32_t(std::clamp(value, -2147483520.0f, 2147483520.0f)) : 0;
+        dstMask.m_IntValues[i] = 1;
     }
 }
 

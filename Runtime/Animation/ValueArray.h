@@ -123,6 +123,12 @@ struct ClipBindings
     const int16_t* floats = nullptr;
     // Per quaternion value bound to Euler curves: the rotation order (0-5).
     const int8_t* rotationOrders = nullptr;
+    // Integer values: the curve (its value taken toward zero) and, per value, 1 when the curve
+    // animates an object reference: its value is then a position in the clip's objects.
+    const int16_t* ints = nullptr;
+    const uint8_t* intIsObject = nullptr;
+    const int32_t* objects = nullptr;
+    uint32_t objectCount = 0;
 };
 
 // Which position, rotation and scale form one transform; -1 skips that part.

@@ -294,6 +294,58 @@ TEST_F(ValueLayout, ClipOutputFillsBoundValuesAndDefaultsTheRest)
     }
 }
 
+// An integer takes its curve's value toward zero; an object curve's value is a position in the
+// clip's objects, and a position outside them (or a value that is not a number) names none.
+TEST_F(ValueLayout, IntegerAndObjectCurvesTakeWholeValuesAndTheClipsObjects)
+{
+    struct Case
+    {
+        float curve;
+        bool object;
+        int32_t expected;
+    };
+    const int32_t objects[] = {501, 502, 503};
+    const Case cases[] = {
+        {2.7f, false, 2},
+        {-2.7f, false, -2},
+        {std::nanf(""), false, 0},
+        {3e10f, false, 2147483520},
+        {0.0f, true, 501},
+        {2.9f, true, 503},
+        {3.0f, true, 0},
+        {-0.5f, true, 0},
+        {std::nanf(""), true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const float clip[] = {0, c.curve};
+        const int16_t ints[] = {1};
+        const uint8_t isObject[] = {uint8_t(c.object ? 1 : 0)};
+        ClipBindings bindings;
+        bindings.ints = ints;
+        bindings.intIsObject = isObject;
+        bindings.objects = objects;
+        bindings.objectCount = 3;
+        ValueArray& defaults = Values();
+        ValueArray& dst = Values();
+        ValueMask& mask = Mask(0);
+        defaults.m_IntValues[0] = 77;
+        FloatValuesFromClip(defaults, clip, bindings, dst, mask, false);
+        EXPECT_EQ(c.expected, dst.m_IntValues[0]) << c.curve << (c.object ? " object" : "");
+        EXPECT_EQ(1, mask.m_IntValues[0]);
+    }
+    // Unbound: the default, flagged only when asked.
+    ClipBindings none;
+    ValueArray& defaults = Values();
+    ValueArray& dst = Values();
+    ValueMask& mask = Mask(0);
+    defaults.m_IntValues[0] = 77;
+    const float clip[] = {0};
+    FloatValuesFromClip(defaults, clip, none, dst, mask, true);
+    EXPECT_EQ(77, dst.m_IntValues[0]);
+    EXPECT_EQ(1, mask.m_IntValues[0]);
+}
+
 TEST(ValueArrayEuler, RotationOrdersComposeTheAxisRotations)
 {
     const float degrees[3] = {30, 45, 60};

@@ -59,3 +59,7 @@ static_assert(sizeof(Matrix3x3f) == 36);
 inline constexpr Matrix3x3f Matrix3x3f::identity {Matrix3x3f::IdentityTag {}};
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& out);
+
+// The inverse of a 3x3 matrix (columns), a pseudo-inverse when nearly singular, zero when
+// practically zero.
+void SafeInverse3x3(const Vector3f columns[3], Vector3f out[3]);

@@ -321,6 +321,12 @@ void NuboScriptCache::Release()
     }
 }
 
+ScriptingMethodPtr CheckScriptMethodParameters(ScriptingMethodPtr method, ScriptingClassPtr klass, const ScriptingClassPtr* expected,
+    const char* const* expectedNames, int count, Object* context)
+{
+    return CheckMethodParameters(method, klass, expected, expectedNames, count, context);
+}
+
 void RegisterScriptMethodSlot(int index, ScriptMethodChecker checker, const char* name)
 {
     if (index < 0 || index >= kFixedMethodCount)

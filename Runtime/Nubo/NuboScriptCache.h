@@ -58,6 +58,10 @@ using ScriptMethodChecker = ScriptingMethodPtr (*)(ScriptingMethodPtr method, Sc
 
 // Stores a name and a checker into one of the entries 22 to 28 (the animation module's).
 void RegisterScriptMethodSlot(int index, ScriptMethodChecker checker, const char* name);
+// The method when it takes exactly `count` parameters, each System.Object or a class the
+// expected one derives from; otherwise null after logging the expected types.
+ScriptingMethodPtr CheckScriptMethodParameters(ScriptingMethodPtr method, ScriptingClassPtr klass, const ScriptingClassPtr* expected,
+    const char* const* expectedNames, int count, Object* context);
 
 // The methods the engine calls by name on one script class, resolved and checked once and
 // shared by every script asset and behaviour of that class. Main thread, except the count.

@@ -51,6 +51,7 @@
 #include "Content/Manifest/CostDialogs.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/OfferBadge.h"
 #include "Content/Manifest/Flow.h"
 #include "Scripts/Game/level/AnalyticsEvents.h"
@@ -1363,6 +1364,30 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
     ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));
 }
 
+namespace
+{
+// A store that answers every purchase at once: completed, or refused when told to.
+class AnsweringStore : public Cobblecart::IStoreService
+{
+public:
+    std::int32_t GetStatus() const override { return 1; }
+    void Initialize() override { AvailabilityChanged.Raise(false); }
+    void Shutdown() override {}
+    bool CanMakePayments() const override { return true; }
+    void Purchase(const std::string& name) override
+    {
+        if (refuse)
+            PurchaseFailed.Raise("declined");
+        else
+            PurchaseCompleted.Raise(name);
+    }
+    void RestorePurchases() override {}
+    void RequestProducts(const std::vector<std::string>&) override {}
+    std::int32_t GetPendingCount() const override { return 0; }
+    static inline bool refuse = false;
+};
+}
+
 TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPurchaseRefreshesItAndMarksItOnce)
 {
     namespace B = Manifest::OfferBadge;
@@ -1373,7 +1398,16 @@ TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPu
         return count;
     };
     GameObject* badge = nullptr;
+    GameObject* storeObject = nullptr;
+    Cobblecart::StoreManager* store = nullptr;
+    bool savedFlag7 = false;
     ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        Cobblecart::StoreManager::SetServiceFactory([] { return std::make_unique<AnsweringStore>(); });
+        storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
+        store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
+        Cobblecart::StoreManager::SetServiceFactory(nullptr);
         Cobblecart::GrowthMeter::SetSwitchA(false);
         Cobblecart::GrowthMeter::SetSwitchB(false);
         Cobblecart::OfferBadge::set_Seen(false);
@@ -1383,15 +1417,17 @@ TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPu
         // Its awake hid it: neither switch is set.
         EXPECT_FALSE(badge->get_activeSelf());
         EXPECT_EQ(0, markers(badge));
-        // A purchase of another product, or one that did not deliver, changes nothing.
+        // A purchase of another product, or one that failed, changes nothing.
         Cobblecart::GrowthMeter::SetSwitchB(true);
-        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {12, true});
-        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, false});
+        store->Purchase(36);
+        AnsweringStore::refuse = true;
+        store->Purchase(50);
+        AnsweringStore::refuse = false;
         EXPECT_FALSE(badge->get_activeSelf());
         // An offer's purchase shows it with its marker, once however often it refreshes.
-        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, true});
+        store->Purchase(50);
         EXPECT_TRUE(badge->get_activeSelf());
-        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {48, true});
+        store->Purchase(52);
         EXPECT_EQ(1, markers(badge));
         ZizavEngine::Transform* marker = badge->get_transform()->GetChild(badge->get_transform()->get_childCount() - 1);
         EXPECT_NEAR(1.1f, marker->get_localPosition().x, 1e-4f);
@@ -1410,8 +1446,10 @@ TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPu
         EXPECT_EQ(0, markers(seen));
         // Destroyed, the waiting badge leaves the channel: a later purchase reaches nobody.
         ZizavEngine::Object::DestroyImmediate(badge);
-        Cobblecart::EventChannel<Cobblecart::ShopPurchaseEndedEvent>::Send(Cobblecart::ShopPurchaseEndedEvent {50, true});
+        store->Purchase(50);
         Cobblecart::GrowthMeter::SetSwitchB(false);
+        ZizavEngine::Object::DestroyImmediate(storeObject);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
         Cobblecart::OfferBadge::set_Seen(false);
     }));
 }

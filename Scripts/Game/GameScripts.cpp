@@ -112,6 +112,7 @@ DO2RUR_DEFINE(Cobblecart::GameSoundManager, "Cobblecart.dll", "Cobblecart", "Gam
 DO2RUR_DEFINE(Cobblecart::SoundTriggerZone, "Cobblecart.dll", "Cobblecart", "SoundTriggerZone")
 DO2RUR_DEFINE(Cobblecart::MuteToggleButton, "Cobblecart.dll", "Cobblecart", "MuteToggleButton")
 DO2RUR_DEFINE(Cobblecart::AudioSetupBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSetupBehaviour")
+DO2RUR_DEFINE(Cobblecart::PartReward, "Cobblecart.dll", "Cobblecart", "PartReward", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelManager, "Cobblecart.dll", "Cobblecart", "LevelManager")
 DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
 DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
@@ -249,7 +250,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
 {
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
-    a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<GameSoundManager>().Reg<PartReward>().Reg<LevelManager>().Reg<GoalZone>();
     a.Reg<SoundTriggerZone>().Reg<MuteToggleButton>().Reg<AudioSetupBehaviour>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();

@@ -92,9 +92,11 @@ std::vector<AnimationClip*> SignalmanClips()
     pose.intParameter = S::kPoseInt;
     pose.data = S::kPoseString;
     clips[4]->InsertEvent(pose);
-    // Stored with their compiled constants, as the Animator's clips ship.
+    // Stored with their compiled constants, as the Animator's clips ship; the wave's straight
+    // segments keep their shape in frames.
     for (AnimationClip* clip : clips)
-        clip->SetMuscleConstant(vuzuriz::animation::ClipCurveData(*clip).GetConstant());
+        vuzuriz::animation::StoreCompiledClip(*clip, clip == clips[4] ? vuzuriz::animation::ClipCurveData::Form::kDense
+                                                                      : vuzuriz::animation::ClipCurveData::Form::kStreamed);
     return clips;
 }
 

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/EpisodeRewardContent.h"
+#include "Tools/DataGen/FollowUpContent.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
@@ -216,6 +217,7 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.newRecordBadge = ContentWrap(badge);
     AddStarRating(complete, spriteLook, content);
     AddEpisodeReward(screen, complete, spriteLook, content);
+    AddFollowUpPanels(complete, spriteLook, content);
     screen.levelUiPanel = &AddProgressCounters(complete, spriteLook, content);
     screen.buttonHalfSize = 0.75f;
     // The title above the stars, the stars' count and the coins below them.

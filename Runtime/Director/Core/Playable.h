@@ -5,6 +5,7 @@
 #include "Runtime/Director/Core/PlayableHandles.h"
 #include "Runtime/Director/Core/PlayableMethodCache.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cfloat>
@@ -64,14 +65,8 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsNative() const { return m_ScriptEntry == 0; }
-    // The script class scripts see the playable as; false: the default behaviour class.
-    virtual bool GetScriptClassName(const char*& assembly, const char*& nameSpace, const char*& name) const
-    {
-        (void)assembly;
-        (void)nameSpace;
-        (void)name;
-        return false;
-    }
+    // The script class scripts see the playable as; null: the default behaviour class.
+    virtual ScriptingClassPtr GetScriptClass() const { return nullptr; }
     // Negative counts are refused with the argument message; false then.
     virtual bool SetInputCount(int count);
     virtual bool SetOutputCount(int count);

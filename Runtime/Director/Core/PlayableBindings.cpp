@@ -37,15 +37,10 @@ bool PlayableHandle_IsValid(const ScriptPlayableHandle* handle)
 ScriptingObjectPtr PlayableHandle_GetPlayableType(const ScriptPlayableHandle* handle)
 {
     Playable& playable = PlayableFromScriptHandle(handle);
-    const char* assembly = nullptr;
-    const char* nameSpace = nullptr;
-    const char* name = nullptr;
     ScriptingClassPtr klass = nullptr;
     if (ScriptingObjectPtr behaviour = playable.GetScriptBehaviour())
         klass = scripting_object_get_class(behaviour);
-    else if (playable.GetScriptClassName(assembly, nameSpace, name))
-        klass = FindClass(assembly, nameSpace, name);
-    else
+    else if ((klass = playable.GetScriptClass()) == nullptr)
         klass = FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "PlayableBehaviour");
     return klass != nullptr ? scripting_class_get_object(klass) : nullptr;
 }

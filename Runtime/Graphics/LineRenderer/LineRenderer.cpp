@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/PropertyBinding/GenericPropertyBinding.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -197,12 +199,31 @@ void UpdateLineTransform(Renderer& renderer)
     renderer.UpdateTransformInfo();
 }
 
+GenericPropertyBinding* s_LineAnimationBinding = nullptr;
+
+float GetLineWidthMultiplier(Object& target)
+{
+    return static_cast<LineRenderer&>(target).GetParameters().widthMultiplier;
+}
+
+void SetLineWidthMultiplier(Object& target, float value)
+{
+    // Made private first: a geometry job may hold the settings.
+    static_cast<LineRenderer&>(target).GetParametersWritable().widthMultiplier = value;
+}
+
 void InitializeLineRendererClass()
 {
     RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
     GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransform);
     RegisterRendererTypeCullCallback(kRendererLine, &PrepareVisibleLines);
     RegisterLineRendererInternalCalls();
+    if (IAnimation* animation = GetIAnimation(); animation != nullptr && s_LineAnimationBinding == nullptr)
+    {
+        s_LineAnimationBinding = new GenericPropertyBinding();
+        s_LineAnimationBinding->Register("m_Parameters.widthMultiplier", &PlainTypes::Float, &GetLineWidthMultiplier, &SetLineWidthMultiplier);
+        animation->RegisterCustomBinding(TypeOf<LineRenderer>(), kBindLineRendererProperties, s_LineAnimationBinding);
+    }
 }
 
 void CleanupLineRendererClass()
@@ -210,6 +231,8 @@ void CleanupLineRendererClass()
     if (GetRendererUpdateManagerPtr() != nullptr)
         GetRendererUpdateManager().UnregisterRendererType(kRendererLine);
     RegisterRendererTypeCullCallback(kRendererLine, nullptr);
+    delete s_LineAnimationBinding;
+    s_LineAnimationBinding = nullptr;
 }
 
 // Inverse of the 3x3 part given by its columns; a near-singular one is inverted through its
@@ -387,6 +410,11 @@ void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix
         line->SetPreparedGeometry(chunk, line->GetVertexByteOffset(), line->GetGeometryHasLightingData());
 }
 
+const GenericPropertyBinding* GetLineRendererAnimationBinding()
+{
+    return s_LineAnimationBinding;
+}
+
 void SetLineGeometryOnMainThread(bool mainThread)
 {
     s_LineGeometryOnMainThread = mainThread;
@@ -526,6 +554,7 @@ void LineRenderer::UpdateTransformInfo()
     info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
     info.hasPrevious = true;
     info.worldMatrix = world;
+    info.transformType = transform->GetWorldScaleType();
     const dynamic_array<Vector3f>& points = m_Positions->points;
     if (points.empty())
     {

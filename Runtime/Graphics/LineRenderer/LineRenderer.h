@@ -94,6 +94,13 @@ private:
     bool m_GeometryHasLightingData;
 };
 
+class GenericPropertyBinding;
+// The animation module's binding kind of the line's animated properties.
+constexpr int kBindLineRendererProperties = 28;
+// Exposes "m_Parameters.widthMultiplier" to animation clips; made when the line class starts with
+// the animation module present, else null.
+const GenericPropertyBinding* GetLineRendererAnimationBinding();
+
 // Back to the defaults: width 1, one width key (0, 1), a white opaque gradient, no corners or
 // caps, view alignment, stretched texture, no lighting data.
 void ResetLineParameters(LineParameters& parameters);

@@ -11,6 +11,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/PropertyBinding/GenericPropertyBinding.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -104,6 +106,18 @@ Texture2D& WhiteTexture()
     return texture;
 }
 
+// Two texels side by side, red then blue, sampled without filtering.
+Texture2D& RedBlueTexture()
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture.InitTexture(2, 1, 4, 0, 1, 1, nullptr, 0));
+    const ColorRGBA32 pixels[2] = {ColorRGBA32(230, 40, 20, 255), ColorRGBA32(20, 60, 230, 255)};
+    texture.SetPixels32(0, pixels, 2);
+    texture.GetSettings().m_FilterMode = 0;
+    texture.Apply(false, false);
+    return texture;
+}
+
 TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
 {
     char folder[] = "/tmp/cobble-lines-XXXXXX";
@@ -175,6 +189,97 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
             EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(right - scene.Right() * 0.05f), 12))
                 << frameprobe::PixelHex(scene.PixelAt(right - scene.Right() * 0.05f));
             scene.Clear();
+        }
+
+        // An animation curve on "m_Parameters.widthMultiplier" reaches the line through its own
+        // binding: at half the width the rows a quarter unit off the line keep the level's colours.
+        {
+            GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+            ASSERT_NE(nullptr, cache);
+            ASSERT_NE(nullptr, GetLineRendererAnimationBinding());
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
+            GenericBinding generic;
+            cache->GenerateBinding("", TypeOf<LineRenderer>(), 0, "m_Parameters.widthMultiplier", false, generic);
+            ASSERT_EQ(kBindLineRendererProperties, int(generic.customType));
+            BoundCurve bound;
+            ASSERT_EQ(&PlainTypes::Float, cache->BindGeneric(generic, line.GetGameObject().GetTransform(), bound));
+            ASSERT_NE(nullptr, bound.customBinding);
+            EXPECT_EQ(1.0f, bound.customBinding->ReadFloatValue(bound));
+            bound.customBinding->WriteFloatValue(bound, 0.5f);
+            EXPECT_EQ(0.5f, line.GetParameters().widthMultiplier);
+            ASSERT_TRUE(scene.Frame());
+            const Vector3f middle = (left + right) * 0.5f;
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+            for (const float off : {0.35f, -0.35f})
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle + scene.Up() * off), scene.PixelAt(middle + scene.Up() * off)) << off;
+            scene.Clear();
+        }
+
+        // Aligned to its transform's z axis, a line faces along that axis: turned towards the
+        // camera it covers the rows within half a unit, turned edge-on (z along the camera's up)
+        // it draws nothing; aligned to the view it faces the camera however the transform turns.
+        {
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            const Vector3f middle = (left + right) * 0.5f;
+            const Quaternionf facing = camera.GetGameObject().GetTransform().GetRotation();
+            const Quaternionf edgeOn = facing * Quaternionf(-std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f));
+            const struct
+            {
+                const char* name;
+                int alignment;
+                bool edgeOn, drawn;
+            } cases[] = {{"transform, facing", 1, false, true}, {"transform, edge-on", 1, true, false}, {"view, edge-on transform", 0, true, true}};
+            for (const auto& c : cases)
+            {
+                LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
+                line.GetParametersWritable().alignment = c.alignment;
+                line.GetGameObject().GetTransform().SetPosition(middle);
+                line.GetGameObject().GetTransform().SetRotation(c.edgeOn ? edgeOn : facing);
+                ASSERT_TRUE(scene.Frame());
+                for (const float off : {0.0f, 0.3f, -0.3f})
+                {
+                    const Vector3f at = middle + scene.Up() * off;
+                    if (c.drawn)
+                        EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(at), 3)) << c.name << " " << off;
+                    else
+                        EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at)) << c.name << " " << off;
+                }
+                scene.Clear();
+            }
+        }
+
+        // The texture runs along a six-unit line: stretched once over it (red on the left half,
+        // blue on the right), or repeated once per unit of length (red, then blue, each half unit).
+        {
+            Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
+            sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), RedBlueTexture().GetInstanceID());
+            const float white[4] = {1, 1, 1, 1};
+            const float texelRed[4] = {230 / 255.0f, 40 / 255.0f, 20 / 255.0f, 1};
+            const float texelBlue[4] = {20 / 255.0f, 60 / 255.0f, 230 / 255.0f, 1};
+            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+            const struct
+            {
+                const char* name;
+                int mode;
+                float along[4];
+                bool red[4];
+            } cases[] = {{"stretched", 0, {1.5f, 2.25f, 3.75f, 4.5f}, {true, true, false, false}},
+                {"tiled", 1, {0.25f, 0.75f, 3.25f, 3.75f}, {true, false, true, false}}};
+            for (const auto& c : cases)
+            {
+                LineRenderer& line = scene.Line({left, right}, 1.0f, white, white);
+                line.SetMaterial(sheet->GetInstanceID(), 0);
+                line.GetParametersWritable().textureMode = c.mode;
+                ASSERT_TRUE(scene.Frame());
+                for (int k = 0; k < 4; ++k)
+                {
+                    const Vector3f at = left + scene.Right() * c.along[k];
+                    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(c.red[k] ? texelRed : texelBlue), scene.PixelAt(at), 3))
+                        << c.name << " at " << c.along[k] << ": " << frameprobe::PixelHex(scene.PixelAt(at));
+                }
+                scene.Clear();
+            }
         }
 
         // A local-space line goes where its transform takes it.

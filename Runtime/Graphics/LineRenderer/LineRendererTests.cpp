@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -168,11 +169,14 @@ TEST_F(LineRendererTests, BoundsComeFromThePointsPaddedByHalfTheWidthMultiplier)
     line.UpdateTransformInfo();
     ExpectVector(Vector3f(-2, 1, 0), line.GetTransformInfo().worldAABB.m_Center, "mirrored centre");
     ExpectVector(Vector3f(4.5f, 1.25f, 0.25f), line.GetTransformInfo().worldAABB.m_Extent, "mirrored extent");
+    // The transform's scale type goes with the box: stretched and mirrored.
+    EXPECT_EQ(uint32_t(kNonUniformScaleTransform | kOddNegativeScaleTransform), line.GetTransformInfo().transformType);
     // In world space the points are the world box, wherever the transform is.
     transform.SetLocalScale(Vector3f(1, 1, 1));
     transform.SetPosition(Vector3f(10, 0, 0));
     line.SetUseWorldSpace(true);
     line.UpdateTransformInfo();
+    EXPECT_EQ(0u, line.GetTransformInfo().transformType);
     ExpectVector(Vector3f(1, 1, 0), line.GetTransformInfo().worldAABB.m_Center, "world centre");
     ExpectVector(Vector3f(-9, 1, 0), line.GetTransformInfo().localAABB.m_Center, "world line's local centre");
 }

@@ -549,6 +549,12 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
                 // So do particle systems, for their animatable properties.
                 if (std::string(r.type->className) == "ParticleSystem")
                     continue;
+                // And line renderers, for their width.
+                if (std::string(r.type->className) == "LineRenderer")
+                {
+                    EXPECT_EQ(28, r.kind);
+                    continue;
+                }
                 (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
                 if (r.kind == kBindRendererMaterials)
                     materials = r.binding;

@@ -324,8 +324,13 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
 
 void SkinnedMeshRenderer::UpdateTransformInfo()
 {
+    RendererTransformInfo& info = GetTransformInfoWritable();
+    const Matrix4x4f saved = info.worldMatrix;
     if (!GetSkinnedMeshRendererManager().UpdateTransformInfo(*this))
         UpdateTransformInfoFull();
+    // Outside a pass: the matrix before this update, none before the first.
+    info.previousWorldMatrix = info.hasPrevious ? saved : info.worldMatrix;
+    info.hasPrevious = true;
 }
 
 void SkinnedMeshRenderer::UpdateTransformInfoFull()
@@ -335,10 +340,13 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
     Transform& root = GetRootBoneTransform();
     const bool skinned = m_CachedMesh != nullptr && m_CachedMesh->HasBoneWeights();
     RendererTransformInfo& info = GetTransformInfoWritable();
-    const Matrix4x4f world = skinned ? root.GetLocalToWorldMatrixNoScale() : root.GetLocalToWorldMatrix();
-    info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
-    info.hasPrevious = true;
-    info.worldMatrix = world;
+    Vector3f position;
+    Quaternionf rotation;
+    root.GetPositionAndRotation(position, rotation);
+    const SkinnedRootFrame frame =
+        ComputeSkinnedRootFrame(root.GetWorldScaleType(), root.GetLocalToWorldMatrix(), position, rotation, skinned, GetBonesPerVertex() != 1);
+    info.worldMatrix = frame.world;
+    info.transformType = frame.transformType;
 
     bool done = false;
     if (skinned && m_UpdateWhenOffscreen != 0)
@@ -350,11 +358,7 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
             GetSkinnedMeshRendererManager().CalculateBoneMatrices(*this, matrices.data(), bones) &&
             AccumulateBoneBounds(*m_CachedMesh, matrices.data(), bones, worldBox))
         {
-            info.worldAABB = worldBox;
-            Vector3f position;
-            Quaternionf rotation;
-            root.GetPositionAndRotation(position, rotation);
-            InverseTransformAABB(worldBox, position, rotation, info.localAABB);
+            SkinnedBoxesFromWorldBox(frame, worldBox, info.worldAABB, info.localAABB);
             done = true;
         }
     }
@@ -372,18 +376,9 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
             m_DirtyAABB = 0;
             GetSkinnedMeshRendererManager().SetCachedLocalBounds(*this, m_AABB);
         }
-        // The stored box is in the root's full local space; the skinned renderer draws with
-        // its rotation and position only.
-        TransformAABB(m_AABB, root.GetLocalToWorldMatrix(), info.worldAABB);
-        if (skinned)
-        {
-            Vector3f position;
-            Quaternionf rotation;
-            root.GetPositionAndRotation(position, rotation);
-            InverseTransformAABB(info.worldAABB, position, rotation, info.localAABB);
-        }
-        else
-            info.localAABB = m_AABB;
+        // The stored box is in the root's full local space; a skinned renderer draws with its
+        // rotation and position only, its scale carried into the local box.
+        SkinnedBoxesFromRootBox(frame, m_AABB, info.worldAABB, info.localAABB);
     }
     if (GetSceneHandle() != -1)
         GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;

@@ -7,6 +7,8 @@
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Matrix3x3f.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -143,6 +145,82 @@ SkinnedMeshRenderer* FirstSkinnedRenderer(const TransformRef& ref)
     GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
     return object != nullptr ? object->QueryComponent<SkinnedMeshRenderer>() : nullptr;
 }
+}
+
+SkinnedRootFrame ComputeSkinnedRootFrame(TransformRef root, bool skinned, bool multiBoneWeights)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(root, position, rotation);
+    return ComputeSkinnedRootFrame(GetWorldScaleType(root), GetLocalToWorldMatrix(root), position, rotation, skinned, multiBoneWeights);
+}
+
+SkinnedRootFrame ComputeSkinnedRootFrame(uint32_t type, const Matrix4x4f& rootMatrix, const Vector3f& position, const Quaternionf& rotation,
+    bool skinned, bool multiBoneWeights)
+{
+    SkinnedRootFrame frame;
+    frame.rootMatrix = rootMatrix;
+    frame.rootToDrawing = Matrix4x4f::identity;
+    if (type != kNoScaleTransform && !skinned)
+    {
+        frame.world = frame.rootMatrix;
+        frame.transformType = type;
+    }
+    else
+    {
+        frame.world.SetTR(position, rotation);
+        frame.transformType = type & kOddNegativeScaleTransform;
+        if (type != kNoScaleTransform)
+        {
+            // X = [R^-1 M3 | R^-1 (t(M) - p)]: the root's scale, seen from the drawing matrix.
+            const Vector3f axes[3] = {frame.world.GetAxisX(), frame.world.GetAxisY(), frame.world.GetAxisZ()};
+            Vector3f inverse[3];
+            SafeInverse3x3(axes, inverse);
+            const auto apply = [&inverse](const Vector3f& v) { return inverse[0] * v.x + inverse[1] * v.y + inverse[2] * v.z; };
+            const Matrix4x4f& m = frame.rootMatrix;
+            const Vector3f columns[3] = {apply(m.GetAxisX()), apply(m.GetAxisY()), apply(m.GetAxisZ())};
+            const Vector3f translation = apply(m.GetPosition() - position);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    frame.rootToDrawing.Get(r, c) = columns[c][r];
+            frame.rootToDrawing.SetPosition(translation);
+        }
+    }
+    if (multiBoneWeights)
+        frame.transformType |= kNonUniformScaleTransform;
+    return frame;
+}
+
+void SkinnedBoxesFromRootBox(const SkinnedRootFrame& frame, const AABB& rootBox, AABB& world, AABB& local)
+{
+    TransformAABB(rootBox, frame.rootMatrix, world);
+    TransformAABB(rootBox, frame.rootToDrawing, local);
+}
+
+void SkinnedBoxesFromWorldBox(const SkinnedRootFrame& frame, const AABB& worldBox, AABB& world, AABB& local)
+{
+    world = worldBox;
+    // Into the space of the matrix the renderer draws with, so that the local box and the world
+    // matrix give the world box back.
+    const Vector3f axes[3] = {frame.world.GetAxisX(), frame.world.GetAxisY(), frame.world.GetAxisZ()};
+    Vector3f inverse[3];
+    SafeInverse3x3(axes, inverse);
+    Matrix4x4f toLocal = Matrix4x4f::identity;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            toLocal.Get(r, c) = inverse[c][r];
+    const Vector3f offset = worldBox.m_Center - frame.world.GetPosition();
+    const AABB relative(offset, worldBox.m_Extent);
+    TransformAABB(relative, toLocal, local);
+}
+
+void StampPreviousWorldMatrix(RendererTransformInfo& info, int32_t frameStamp, const Matrix4x4f& savedWorld)
+{
+    if (info.stamp == frameStamp)
+        return;
+    info.previousWorldMatrix = info.stamp == -1 ? info.worldMatrix : savedWorld;
+    info.hasPrevious = true;
+    info.stamp = frameStamp;
 }
 
 SkinnedMeshRendererManager& GetSkinnedMeshRendererManager()
@@ -448,6 +526,7 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
     cache->hierarchy = &h;
     cache->rootIndex = root.GetHierarchyIndexInternal();
     cache->skinned = skinned;
+    cache->multiBoneWeights = renderer.GetBonesPerVertex() != 1;
     cache->boundsFromBones = boundsFromBones;
     cache->localBounds = renderer.GetStoredAABB();
     // Slot 0 keeps the root's transform, which the cache checks before use.
@@ -600,6 +679,8 @@ void SkinnedMeshRendererManager::DispatchTransformChanges(RendererDispatchContex
         if (renderer == nullptr)
             continue;
         const int slot = renderer->GetManagerSlot();
+        RendererTransformInfo& info = renderer->GetTransformInfoWritable();
+        const Matrix4x4f saved = info.worldMatrix;
         if (slot < 0 || manager.m_DirtySet.Test(slot) || !manager.UpdateTransformInfo(*renderer))
         {
             const int32_t at = context.dirtyCount.fetch_add(1, std::memory_order_seq_cst);
@@ -608,11 +689,11 @@ void SkinnedMeshRendererManager::DispatchTransformChanges(RendererDispatchContex
             else
             {
                 renderer->UpdateTransformInfoFull();
-                renderer->GetTransformInfoWritable().stamp = context.frameStamp;
+                StampPreviousWorldMatrix(info, context.frameStamp, saved);
             }
         }
         else
-            renderer->GetTransformInfoWritable().stamp = context.frameStamp;
+            StampPreviousWorldMatrix(info, context.frameStamp, saved);
         if (visited != nullptr && slot >= 0)
             visited[1 + (slot >> 5)] |= 1u << (slot & 31);
     }
@@ -623,9 +704,10 @@ void SkinnedMeshRendererManager::UpdateTransformInfoFull(SkinnedMeshRenderer* co
     for (int i = 0; i < count; ++i)
     {
         SkinnedMeshRenderer& renderer = *renderers[i];
-        renderer.UpdateTransformInfoFull();
         RendererTransformInfo& info = renderer.GetTransformInfoWritable();
-        info.stamp = stamp;
+        const Matrix4x4f saved = info.worldMatrix;
+        renderer.UpdateTransformInfoFull();
+        StampPreviousWorldMatrix(info, stamp, saved);
         if (renderer.GetSceneHandle() != -1)
             GetGlobalIntermediateRenderers().GetBounds(renderer.GetSceneHandle()) = info.worldAABB;
     }
@@ -647,10 +729,12 @@ void UpdateTransformInfoJob(void* data)
     for (int i = 0; i < job.count; ++i)
     {
         SkinnedMeshRenderer& renderer = *job.renderers[i];
+        RendererTransformInfo& info = renderer.GetTransformInfoWritable();
+        const Matrix4x4f saved = info.worldMatrix;
         // A cache that no longer fits the tree falls back to the transforms here.
         if (!job.manager->UpdateTransformInfo(renderer))
             renderer.UpdateTransformInfoFull();
-        renderer.GetTransformInfoWritable().stamp = job.stamp;
+        StampPreviousWorldMatrix(info, job.stamp, saved);
     }
 }
 }
@@ -744,9 +828,8 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
     const BoneHierarchyCache* cache = UsableCache(renderer);
     if (cache == nullptr)
         return false;
-    const TransformRef root(cache->hierarchy, cache->rootIndex);
-    const Matrix4x4f rootMatrix = GetLocalToWorldMatrix(root);
-    AABB worldBox;
+    const SkinnedRootFrame frame = ComputeSkinnedRootFrame(TransformRef(cache->hierarchy, cache->rootIndex), cache->skinned, cache->multiBoneWeights);
+    AABB bonesBox;
     bool fromBones = false;
     if (cache->boundsFromBones)
     {
@@ -757,28 +840,18 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
         SlotMatrices matrices(bones);
         for (uint32_t b = 0; b < bones; ++b)
             matrices.Data()[b] = b < cache->boneSlots.size() ? slots.Data()[cache->boneSlots[b]] : Matrix4x4f::identity;
-        fromBones = AccumulateBoneBounds(mesh, matrices.Data(), bones, worldBox);
+        fromBones = AccumulateBoneBounds(mesh, matrices.Data(), bones, bonesBox);
     }
+    // No bone kept a box: the stored box stands in, once the component has made it.
     if (!fromBones && renderer.IsStoredAABBDirty())
         return false;
-    if (!fromBones)
-        TransformAABB(renderer.GetStoredAABB(), rootMatrix, worldBox);
     RendererTransformInfo& info = renderer.GetTransformInfoWritable();
-    const Matrix4x4f world = cache->skinned ? GetLocalToWorldMatrixNoScale(root) : rootMatrix;
-    info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
-    info.hasPrevious = true;
-    info.worldMatrix = world;
-    info.worldAABB = worldBox;
-    if (cache->skinned)
-    {
-        // The skinned renderer draws with the root's rotation and position only.
-        Vector3f position;
-        Quaternionf rotation;
-        GetPositionAndRotation(root, position, rotation);
-        InverseTransformAABB(info.worldAABB, position, rotation, info.localAABB);
-    }
+    if (fromBones)
+        SkinnedBoxesFromWorldBox(frame, bonesBox, info.worldAABB, info.localAABB);
     else
-        info.localAABB = renderer.GetStoredAABB();
+        SkinnedBoxesFromRootBox(frame, cache->localBounds, info.worldAABB, info.localAABB);
+    info.worldMatrix = frame.world;
+    info.transformType = frame.transformType;
     if (renderer.GetSceneHandle() != -1)
         GetGlobalIntermediateRenderers().GetBounds(renderer.GetSceneHandle()) = info.worldAABB;
     return true;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -31,6 +34,9 @@ struct BoneHierarchyCache
     int32_t rootIndex = -1;
     // Whether the renderer draws with the root's rotation and position only.
     bool skinned = false;
+    // More than one bone influences a vertex: the renderer's transform type carries the
+    // non-uniform bit, so that its normals are renormalised.
+    bool multiBoneWeights = false;
     bool hasResolvedBone = false;
     // The renderer's box comes from the bones' boxes.
     bool boundsFromBones = false;
@@ -51,6 +57,28 @@ struct BoneHierarchyCache
     // One matrix per slot: slot 0 the base, every other base x its local-to-world matrix.
     void Evaluate(const Matrix4x4f& base, Matrix4x4f* out) const;
 };
+
+// The matrices of a skinned renderer's root: a renderer treated as skinned, and any whose root
+// chain carries no scale, draws with the root's rotation and position only, the root's scale
+// going into the local box through rootToDrawing; any other draws with the root's full matrix.
+struct SkinnedRootFrame
+{
+    Matrix4x4f rootMatrix;
+    Matrix4x4f world;
+    Matrix4x4f rootToDrawing;
+    uint32_t transformType = 0;
+};
+// From the root's combined scale type, local-to-world matrix and world position and rotation.
+SkinnedRootFrame ComputeSkinnedRootFrame(uint32_t scaleType, const Matrix4x4f& rootMatrix, const Vector3f& position, const Quaternionf& rotation,
+    bool skinned, bool multiBoneWeights);
+SkinnedRootFrame ComputeSkinnedRootFrame(TransformRef root, bool skinned, bool multiBoneWeights);
+// The boxes from a box in the root's space, or from a world box (the bones' union).
+void SkinnedBoxesFromRootBox(const SkinnedRootFrame& frame, const AABB& rootBox, AABB& world, AABB& local);
+void SkinnedBoxesFromWorldBox(const SkinnedRootFrame& frame, const AABB& worldBox, AABB& world, AABB& local);
+// Once per pass: the previous world matrix is the one before the pass's first update (the
+// current one for a renderer that has just entered the scene, which shows no motion); a second
+// update in the same pass leaves it alone.
+void StampPreviousWorldMatrix(RendererTransformInfo& info, int32_t frameStamp, const Matrix4x4f& savedWorld);
 
 // One bit per slot and the number of bits set, so that a pass can skip an empty set unscanned.
 class CountedBitSet

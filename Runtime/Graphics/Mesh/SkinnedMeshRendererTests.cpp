@@ -9,10 +9,12 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -653,4 +655,182 @@ TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDo
     ASSERT_TRUE(manager.UpdateTransformInfo(renderer));
     const AABB& world = renderer.GetTransformInfo().worldAABB;
     EXPECT_GT(world.m_Center.y + world.m_Extent.y, bone1.GetPosition().y - 0.01f);
+}
+
+// The renderer's own transform, turned a quarter about z, is its root, under a parent at
+// (3, -1, 2) scaled per case; the stored box sits at (1, 0, 0) in the root's space. A skinned
+// renderer draws with the root's rotation and position only and carries the scale in its local
+// box; the cache and the full routine agree on the matrix, the transform type and both boxes.
+// Under the mirrored parent the root's world rotation is the quarter turn the other way.
+TEST_F(SkinnedBoneCacheTests, TheDrawingMatrixTypeAndBoxesFollowTheRootsScaleOnBothRoads)
+{
+    const Vector3f at(3, -1, 2);
+    struct Case
+    {
+        const char* name;
+        Vector3f parentScale;
+        bool weights;
+        int quality;
+        bool fullMatrix, mirrored;
+        uint32_t type;
+        Vector3f localCenter, localExtent, worldOffset, worldExtent;
+    } const cases[] = {
+        {"unscaled, one bone a vertex", {1, 1, 1}, true, 1, false, false, 0, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 1, 0}, {0.5f, 0.5f, 0.5f}},
+        {"unscaled, four bones a vertex", {1, 1, 1}, true, 4, false, false, 2, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 1, 0}, {0.5f, 0.5f, 0.5f}},
+        {"under a stretched parent", {2, 1, 1}, true, 1, false, false, 0, {1, 0, 0}, {0.5f, 1, 0.5f}, {0, 1, 0}, {1, 0.5f, 0.5f}},
+        {"under a mirrored parent", {-1, 1, 1}, true, 1, false, true, 4, {-1, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 1, 0}, {0.5f, 0.5f, 0.5f}},
+        {"unweighted under a scaled parent", {2, 2, 2}, false, 1, true, false, 1, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 2, 0}, {1, 1, 1}},
+        {"scaled to nothing", {0, 0, 0}, true, 1, false, false, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    };
+    const AABB stored(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = NewMesh();
+        mesh.SetVertices(kPositions, 4);
+        if (c.weights)
+            mesh.SetBoneWeights(kWeights, 4);
+        const uint32_t triangles[] = {0, 1, 2, 1, 3, 2};
+        mesh.SetTriangles(triangles, 6, 0, true);
+        Matrix4x4f bindPoses[2];
+        bindPoses[0].SetIdentity();
+        bindPoses[1].SetTranslate(Vector3f(0, -1, 0));
+        mesh.SetBindposes(bindPoses, 2);
+        SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+        GameObject& parent = CreateGameObjectWithComponents("Parent", "Transform", nullptr);
+        parent.GetTransform().SetPosition(at);
+        parent.GetTransform().SetLocalScale(c.parentScale);
+        Transform& own = renderer.GetGameObject().GetTransform();
+        own.SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+        own.SetLocalPosition(Vector3f(0, 0, 0));
+        own.SetLocalRotation(kQuarterTurnZ);
+        renderer.GetBone(0)->SetParent(&own, Transform::kKeepLocalValues);
+        renderer.SetQuality(c.quality);
+        renderer.SetStoredAABB(stored);
+        manager.AddRenderer(renderer);
+        manager.PreparePass();
+        ASSERT_TRUE(manager.HasCache(renderer)) << c.name;
+        Matrix4x4f expectedWorld;
+        if (c.fullMatrix)
+            expectedWorld = own.GetLocalToWorldMatrix();
+        else
+            expectedWorld.SetTR(at, c.mirrored ? Quaternionf(0.0f, 0.0f, -std::sqrt(0.5f), std::sqrt(0.5f)) : kQuarterTurnZ);
+        for (const bool cached : {true, false})
+        {
+            const std::string what = std::string(c.name) + (cached ? ", from the cache" : ", by the full routine");
+            if (cached)
+                ASSERT_TRUE(manager.UpdateTransformInfo(renderer)) << what;
+            else
+                renderer.UpdateTransformInfoFull();
+            const RendererTransformInfo& info = renderer.GetTransformInfo();
+            EXPECT_EQ(c.type, info.transformType) << what;
+            for (int e = 0; e < 16; ++e)
+                EXPECT_NEAR(expectedWorld.m_Data[e], info.worldMatrix.m_Data[e], 1e-5f) << what << " element " << e;
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(c.localCenter[a], info.localAABB.m_Center[a], 1e-5f) << what << " axis " << a;
+                EXPECT_NEAR(c.localExtent[a], info.localAABB.m_Extent[a], 1e-5f) << what << " axis " << a;
+                EXPECT_NEAR(at[a] + c.worldOffset[a], info.worldAABB.m_Center[a], 1e-5f) << what << " axis " << a;
+                EXPECT_NEAR(c.worldExtent[a], info.worldAABB.m_Extent[a], 1e-5f) << what << " axis " << a;
+            }
+        }
+        manager.RemoveRenderer(renderer);
+    }
+}
+
+// Reached twice in one pass (by its change job and again), a renderer keeps the matrix it had
+// before the pass as its previous one; the next pass takes the matrix the last pass left.
+TEST_F(SkinnedBoneCacheTests, ThePreviousMatrixIsTakenOncePerPass)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = CachedObject(mesh);
+    Transform& own = renderer.GetGameObject().GetTransform();
+    RunPass({&own}, 1);
+    const float start = renderer.GetTransformInfo().worldMatrix.GetPosition().x;
+    // Entering the scene it shows no motion.
+    EXPECT_NEAR(start, renderer.GetTransformInfo().previousWorldMatrix.GetPosition().x, 1e-5f);
+
+    SkinnedMeshRendererManager::MarkActivePending();
+    RendererDispatchContext* context = SkinnedMeshRendererManager::PrepareDispatch(GetGlobalIntermediateRenderers(), kMemTempJobAlloc);
+    context->frameStamp = 2;
+    const TransformRef ref(own.GetHierarchyInternal(), own.GetHierarchyIndexInternal());
+    own.SetPosition(Vector3f(10, 0, 0));
+    SkinnedMeshRendererManager::DispatchTransformChanges(context, 0, &ref, 1);
+    own.SetPosition(Vector3f(20, 0, 0));
+    SkinnedMeshRendererManager::DispatchTransformChanges(context, 1, &ref, 1);
+    SkinnedMeshRendererManager::FinishDispatch(context, kMemTempJobAlloc);
+    const RendererTransformInfo& info = renderer.GetTransformInfo();
+    EXPECT_NEAR(20.0f, info.worldMatrix.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(start, info.previousWorldMatrix.GetPosition().x, 1e-5f);
+
+    own.SetPosition(Vector3f(30, 0, 0));
+    RunPass({&own}, 3);
+    EXPECT_NEAR(30.0f, info.worldMatrix.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(20.0f, info.previousWorldMatrix.GetPosition().x, 1e-5f);
+}
+
+// Two renderers whose bones hang under one parent are cached under that parent: it stays watched
+// while either cache is left and is let go with the last; the slot freed last is handed out
+// first, dirty and without a cache; and a change above the parent drops both caches at once.
+TEST_F(SkinnedBoneCacheTests, CachesUnderOneRootShareItsWatchAndFreedSlotsComeBackClean)
+{
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    int rootSystem = -1;
+    for (int system = 0; system < TransformHierarchyChangeDispatch::kMaxSystems; ++system)
+        if (dispatch.GetSystemName(system) == EngineString("SkinnedMeshRendererManager::kHierarchySystemInvalidationRoot"))
+            rootSystem = system;
+    ASSERT_NE(-1, rootSystem);
+    Mesh& mesh = TwoBoneMesh(true);
+    GameObject& parent = MakeObject("Parent");
+    Transform& top = parent.GetTransform();
+    SkinnedMeshRenderer& first = SkinnedObject(mesh);
+    SkinnedMeshRenderer& second = SkinnedObject(mesh);
+    const Transform* bones[] = {first.GetBone(0), first.GetBone(1)};
+    second.SetBones(bones, 2);
+    first.GetBone(0)->SetParent(&top, Transform::kKeepLocalValues);
+    first.GetGameObject().GetTransform().SetParent(&top, Transform::kKeepLocalValues);
+    second.GetGameObject().GetTransform().SetParent(&top, Transform::kKeepLocalValues);
+    const auto watched = [&] { return dispatch.IsSystemInterested(*top.GetHierarchyInternal(), top.GetHierarchyIndexInternal(), rootSystem); };
+    const auto cacheBoth = [&] {
+        for (SkinnedMeshRenderer* renderer : {&first, &second})
+        {
+            manager.AddRenderer(*renderer);
+            renderer->UpdateTransformInfo();
+        }
+        manager.PreparePass();
+        ASSERT_TRUE(manager.HasCache(first));
+        ASSERT_TRUE(manager.HasCache(second));
+    };
+    const int32_t key = parent.GetInstanceID();
+    cacheBoth();
+    EXPECT_EQ(2, manager.CountCachesUnderRoot(key));
+    EXPECT_TRUE(watched());
+    const int firstSlot = first.GetManagerSlot(), secondSlot = second.GetManagerSlot();
+    manager.RemoveRenderer(first);
+    EXPECT_EQ(1, manager.CountCachesUnderRoot(key));
+    EXPECT_TRUE(watched());
+    manager.RemoveRenderer(second);
+    EXPECT_EQ(0, manager.CountCachesUnderRoot(key));
+    EXPECT_FALSE(watched());
+
+    // The slot freed last comes back first.
+    manager.AddRenderer(first);
+    EXPECT_EQ(secondSlot, first.GetManagerSlot());
+    EXPECT_TRUE(manager.IsDirty(first));
+    EXPECT_FALSE(manager.HasCache(first));
+    manager.AddRenderer(second);
+    EXPECT_EQ(firstSlot, second.GetManagerSlot());
+
+    // Moved under a new parent, the shared root drops every cache built under it.
+    cacheBoth();
+    EXPECT_EQ(2, manager.CountCachesUnderRoot(key));
+    GameObject& above = MakeObject("Above");
+    top.SetParent(&above.GetTransform(), Transform::kKeepLocalValues);
+    EXPECT_FALSE(manager.HasCache(first));
+    EXPECT_FALSE(manager.HasCache(second));
+    EXPECT_TRUE(manager.IsDirty(first));
+    EXPECT_TRUE(manager.IsDirty(second));
+    EXPECT_EQ(0, manager.CountCachesUnderRoot(key));
+    EXPECT_FALSE(watched());
+    manager.RemoveRenderer(first);
+    manager.RemoveRenderer(second);
 }

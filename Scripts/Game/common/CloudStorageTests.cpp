@@ -4,6 +4,7 @@
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -183,6 +184,76 @@ TEST_F(CloudStorageTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)
     CloudStorage::Get(System::String::New("k"), Read, Failed);
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(0, g_Heard.calls);
+}
+namespace
+{
+int g_Notices[GameServices::kNoticeCount] = {};
+template<int N>
+void CountNotice(System::Object*)
+{
+    ++g_Notices[N];
+}
+void ListenToNotices(bool listen)
+{
+    using Handler = GameServices::ReadyHandler;
+    const Handler handlers[] = {&CountNotice<0>, &CountNotice<1>, &CountNotice<2>, &CountNotice<3>, &CountNotice<4>};
+    for (int i = 0; i < GameServices::kNoticeCount; ++i)
+        listen ? GameServices::add_Notice(i, nullptr, handlers[i]) : GameServices::remove_Notice(i, nullptr, handlers[i]);
+}
+std::vector<int> Notices()
+{
+    return std::vector<int>(std::begin(g_Notices), std::end(g_Notices));
+}
+}
+
+TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEndTheIdentifierAndTheBackendLink)
+{
+    GameServices::set_BackendClient(nullptr);
+    std::fill(std::begin(g_Notices), std::end(g_Notices), 0);
+    ListenToNotices(true);
+    // Before a session there is no billing; the services of this build are looked up.
+    EXPECT_FALSE(GameServices::CreateBilling(false, nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, GameServices::get_Identity());
+    StartGame();
+    EXPECT_TRUE(GameServices::get_IsReady());
+    // Order: new session, sign-in ended, identifier set, identifier cleared, link changed.
+    EXPECT_EQ((std::vector<int> {1, 1, 0, 0, 0}), Notices());
+    EXPECT_NE(nullptr, GameServices::get_Identity());
+    GameServices::set_PlayerIdentifier(System::String::New("p1"));
+    GameServices::set_PlayerIdentifier(System::String::New(""));
+    GameServices::set_PlayerIdentifier(nullptr);
+    EXPECT_EQ((std::vector<int> {1, 1, 1, 2, 0}), Notices());
+    // The backend's login hands out the client once; its failure takes it back.
+    GameServices::ReportLogin(System::String::New("{}"));
+    GameServices::ReportLogin(System::String::New("{}"));
+    EXPECT_EQ(1, Notices()[GameServices::kBackendLinkChanged]);
+    GameServices::ReportLoginFailure();
+    EXPECT_EQ(nullptr, GameServices::get_BackendClient());
+    EXPECT_EQ(2, Notices()[GameServices::kBackendLinkChanged]);
+    // With a session, billing is the build's store, initialised with the handlers.
+    bool succeeded = false;
+    Billing* previous = Billing::get_Current();
+    EXPECT_TRUE(GameServices::CreateBilling(
+        true, [&] { succeeded = true; }, nullptr, nullptr));
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(3, GameServices::get_BillingKind());
+    EXPECT_EQ(Billing::get_Current(), GameServices::get_Billing());
+    Billing::set_Current(previous);
+    // A listener removed hears nothing more.
+    ListenToNotices(false);
+    GameServices::set_PlayerIdentifier(System::String::New("p2"));
+    EXPECT_EQ(1, Notices()[GameServices::kIdentifierSet]);
+}
+
+TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
+{
+    std::fill(std::begin(g_Notices), std::end(g_Notices), 0);
+    ListenToNotices(true);
+    backend.Override("POST", "sessions/register", 500, "{}", -1);
+    StartGame();
+    EXPECT_FALSE(GameServices::get_IsReady());
+    EXPECT_EQ(1, Notices()[GameServices::kSignInEnded]);
+    ListenToNotices(false);
 }
 }
 }

@@ -8,11 +8,15 @@
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/json/JsonDecoder.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/shop/Billing.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <memory>
@@ -53,6 +57,7 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
     MlnBinding::CloudApplication::Initialize(kApplicationName, kApplicationVariant);
     MlnBinding::CloudApplication::DisableInternalLogger();
     MlnBinding::CloudApplication::SetRequestTimeout(kRequestTimeoutMilliseconds);
+    RaiseNotice(kNewSession);
     s_Session = new MlnBinding::CloudSession(parameters);
     s_Initialized = true;
 }
@@ -189,6 +194,40 @@ System::String* GameServices::get_PlayerIdentifier()
 void GameServices::set_PlayerIdentifier(System::String* identifier)
 {
     s_PlayerIdentifier = identifier;
+    RaiseNotice(identifier != nullptr && identifier->get_Length() > 0 ? kIdentifierSet : kIdentifierCleared);
+}
+
+AdsService* GameServices::get_Ads()
+{
+    return AdPlacements::get_Service();
+}
+
+CloudAnalyticsProxy* GameServices::get_Analytics()
+{
+    return CloudAnalytics::GetProxy();
+}
+
+NetworkTimeService* GameServices::get_NetworkTime()
+{
+    return NetworkTimeService::get_Current();
+}
+
+std::shared_ptr<mln::IdentitySessionBase> GameServices::get_Identity()
+{
+    return s_Session != nullptr ? s_Session->Identity() : nullptr;
+}
+
+bool GameServices::CreateBilling(bool flag, std::function<void()> onSuccess, std::function<void()> onFailure, std::function<void(std::int32_t)> onPurchaseUpdate)
+{
+    if (s_Session == nullptr)
+        return false;
+    // The cloud SDK's billing is not in this build: the simulated store stands in for it.
+    if (Billing::get_Current() == nullptr)
+        Billing::set_Current(&SimulatedBilling::Default());
+    s_Billing = Billing::get_Current();
+    s_BillingKind = flag ? 3 : 0;
+    s_Billing->Initialize(flag, std::move(onSuccess), std::move(onFailure), std::move(onPurchaseUpdate));
+    return true;
 }
 
 bool GameServices::IsFixedEnvironment()
@@ -312,6 +351,7 @@ void GameServices::SignIn()
         s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
     s_SignInDone = true;
     set_IsReady(true);
+    RaiseNotice(kSignInEnded);
 }
 
 void GameServices::EndSignIn(std::int32_t code)
@@ -321,6 +361,7 @@ void GameServices::EndSignIn(std::int32_t code)
     s_SignInDone = true;
     ReportLoginFailure();
     MarkUnavailable();
+    RaiseNotice(kSignInEnded);
 }
 
 void GameServices::CreateServices()
@@ -338,6 +379,8 @@ void GameServices::DisposeServices()
     CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;
+    // The billing is the build's store, not owned here.
+    s_Billing = nullptr;
     s_ServicesCreated = false;
 }
 }

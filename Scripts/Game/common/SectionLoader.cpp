@@ -31,7 +31,7 @@ bool SectionListHas(plat::do2rur::Array<System::String*>* list, const std::strin
 void GameServices::ReportLogin(System::String* document)
 {
     s_LoginData = document;
-    s_BackendClient = &BackendClient::get_Instance();
+    set_BackendClient(&BackendClient::get_Instance());
     if (s_LoginSucceeded != nullptr)
         s_LoginSucceeded->Invoke();
 }
@@ -93,6 +93,32 @@ void GameServices::set_IsReady(bool ready)
         RaiseServiceHandlers(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount);
 }
 
+void GameServices::set_BackendClient(BackendClient* client)
+{
+    const bool changed = client != s_BackendClient;
+    s_BackendClient = client;
+    if (changed)
+        RaiseNotice(kBackendLinkChanged);
+}
+
+void GameServices::add_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler)
+{
+    if (notice >= 0 && notice < kNoticeCount)
+        AddServiceHandler(s_NoticeTargets[notice], s_NoticeHandlers[notice], s_NoticeCounts[notice], target, handler);
+}
+
+void GameServices::remove_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler)
+{
+    if (notice >= 0 && notice < kNoticeCount)
+        RemoveServiceHandler(s_NoticeTargets[notice], s_NoticeHandlers[notice], s_NoticeCounts[notice], target, handler);
+}
+
+void GameServices::RaiseNotice(std::int32_t notice)
+{
+    if (notice >= 0 && notice < kNoticeCount)
+        RaiseServiceHandlers(s_NoticeTargets[notice], s_NoticeHandlers[notice], s_NoticeCounts[notice]);
+}
+
 void GameServices::add_Ready(System::Object* target, ReadyHandler handler)
 {
     AddServiceHandler(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount, target, handler);
@@ -122,7 +148,7 @@ void GameServices::remove_Failed(System::Object* target, ReadyHandler handler)
 void GameServices::ReportLoginFailure()
 {
     s_LoginData = System::String::New("");
-    s_BackendClient = nullptr;
+    set_BackendClient(nullptr);
     if (s_LoginFailed != nullptr)
         s_LoginFailed->Invoke();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -19,11 +21,16 @@ class PushNotificationsProxy;
 namespace mln
 {
 struct IdentitySessionParameters;
+class IdentitySessionBase;
 }
 
 namespace Cobblecart
 {
+class AdsService;
 class BackendClient;
+class Billing;
+class CloudAnalyticsProxy;
+class NetworkTimeService;
 class PlatformServiceListener;
 class PrivacyWeb;
 
@@ -119,7 +126,8 @@ public:
     static bool get_IsReady() { return s_Ready; }
     // The backend client of the signed-in player: none before the backend's login.
     static BackendClient* get_BackendClient() { return s_BackendClient; }
-    static void set_BackendClient(BackendClient* client) { s_BackendClient = client; }
+    // A new client is a change of the backend's player link.
+    static void set_BackendClient(BackendClient* client);
     static ContentLoader* get_ContentLoader() { return s_ContentLoader; }
     // The cloud services' privacy page; null while no service holder offers one.
     static PrivacyWeb* get_PrivacyPage() { return s_PrivacyPage; }
@@ -145,6 +153,21 @@ public:
     static void MarkUnavailable();
     static void add_Failed(System::Object* target, ReadyHandler handler);
     static void remove_Failed(System::Object* target, ReadyHandler handler);
+    // The holder's notices beside ready (the backend session): the sign-in attempt ended, a new
+    // session is about to be made, the identifier was set or cleared, the backend's player link
+    // changed.
+    enum Notice : std::int32_t
+    {
+        kSignInEnded = 0,
+        kNewSession = 1,
+        kIdentifierSet = 2,
+        kIdentifierCleared = 3,
+        kBackendLinkChanged = 4,
+        kNoticeCount = 5,
+    };
+    static void add_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler);
+    static void remove_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler);
+    static void RaiseNotice(std::int32_t notice);
 
     // The cloud SDK: started once with the session parameters; its per-frame update delivers
     // every result. Sign-in restores the SDK's stored session or registers a new player; a
@@ -166,6 +189,18 @@ public:
     static MlnBinding::CloudSession* get_Session() { return s_Session; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
     static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
+    // The rest of the service table, over the layers this build has: null while a service is
+    // not up (the offline start has none of them).
+    static AdsService* get_Ads();
+    static CloudAnalyticsProxy* get_Analytics();
+    static ContentLoader* get_Assets() { return s_ContentLoader; }
+    static NetworkTimeService* get_NetworkTime();
+    static Billing* get_Billing() { return s_Billing; }
+    static std::shared_ptr<mln::IdentitySessionBase> get_Identity();
+    // The store's billing for this session: false without a session. The flag picks the store
+    // kind (3, else 0) and reaches billing's initialisation with the three handlers.
+    static bool CreateBilling(bool flag, std::function<void()> onSuccess, std::function<void()> onFailure, std::function<void(std::int32_t)> onPurchaseUpdate);
+    static std::int32_t get_BillingKind() { return s_BillingKind; }
     // The identifier published to listeners: empty when none.
     static System::String* get_PlayerIdentifier();
     static void set_PlayerIdentifier(System::String* identifier);
@@ -190,6 +225,8 @@ private:
     static inline MlnBinding::CloudSession* s_Session = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
     static inline MlnBinding::PushNotificationsProxy* s_PushNotifications = nullptr;
+    static inline Billing* s_Billing = nullptr;
+    static inline std::int32_t s_BillingKind = 0;
     static inline System::DateTime s_StartTime {};
     static inline System::String* s_PlayerIdentifier = nullptr;
     static inline bool s_Initialized = false;
@@ -211,6 +248,9 @@ private:
     static inline std::int32_t s_ReadyCount = 0;
     static inline bool s_HolderPresent = false;
     static inline bool s_MarkedUnavailable = false;
+    static inline System::Object* s_NoticeTargets[kNoticeCount][kReadyCapacity] = {};
+    static inline ReadyHandler s_NoticeHandlers[kNoticeCount][kReadyCapacity] = {};
+    static inline std::int32_t s_NoticeCounts[kNoticeCount] = {};
     static inline System::Object* s_FailedTargets[kReadyCapacity] = {};
     static inline ReadyHandler s_FailedHandlers[kReadyCapacity] = {};
     static inline std::int32_t s_FailedCount = 0;

@@ -158,6 +158,14 @@ public:
     // One-time markers: set for good once set.
     static bool GetMarkedFlag(const std::string& name);
     static void SetMarkedFlag(const std::string& name);
+    // The last reward popup the store showed: its style and display mode (-1 before any).
+    static void SetLastRewardPopup(std::int32_t style, std::int32_t mode)
+    {
+        SetInt(PrefixedKey("lastRewardPopupStyle"), style);
+        SetInt(PrefixedKey("lastRewardPopupMode"), mode);
+    }
+    static std::int32_t GetLastRewardPopupStyle() { return GetInt(PrefixedKey("lastRewardPopupStyle"), -1); }
+    static std::int32_t GetLastRewardPopupMode() { return GetInt(PrefixedKey("lastRewardPopupMode"), -1); }
     // The level's usage counters A to E the level reports send, by letter index 0 to 4.
     static std::int32_t GetCounter(std::int32_t letter);
     static void SetCounter(std::int32_t letter, std::int32_t value);

@@ -188,6 +188,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
     // The particles left where a tapped pickup bursts.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, burstEffectPrefab)
+    // Played as the results screen's follow-up panel of a bonus level or a new place comes in.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

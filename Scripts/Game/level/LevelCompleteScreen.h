@@ -18,6 +18,7 @@
 // plays the level again, the menu button returns to the level selection.
 namespace Cobblecart
 {
+class LevelFlowManager;
 class LevelManager;
 class LevelText;
 class MilestoneGroup;
@@ -77,6 +78,13 @@ public:
     // The star milestone this showing reached: its reward (0 for none) and its group.
     DO2RUR_FIELD(Private, std::int32_t, milestoneReward)
     DO2RUR_FIELD(Private, MilestoneGroup*, milestoneGroup)
+    // The part type of the last part the first completion gave (0 for none), a new place the
+    // level opened, and the group's bonus level this finish opened: each asks for its follow-up
+    // panel in the rating's place.
+    DO2RUR_FIELD(Private, std::int32_t, unlockedPartKey)
+    DO2RUR_FIELD(Private, bool, hasPlacePanel)
+    DO2RUR_FIELD(Private, bool, hasUnlockPanel)
+    DO2RUR_FIELD(Private, bool, cutsceneEntryMoved)
     // The episode's reward, shown once when all its levels hold three stars: the root it appears
     // under, the model per episode, and the final episode's own model.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardRevealRoot)
@@ -130,16 +138,34 @@ public:
     bool NextLevel();
     bool Retry();
     bool ReturnToMenu();
+    DO2RUR_METHOD(ReturnToMenu)
     bool GoToLevel(System::String* name);
+    DO2RUR_METHOD(GoToLevel)
     bool GoToSequenceLevel(System::String* name);
     bool PlayOutro();
+    DO2RUR_METHOD(PlayOutro)
     bool PlayMidScene();
+    DO2RUR_METHOD(PlayMidScene)
     // The flow shows a finished screen again: the button row, the challenge stars held, and the
     // rating unless a follow-up panel has the stage.
     void ShowAgain();
     // The reward of the highest milestone threshold the gained stars crossed; 0 for none.
     std::int32_t CheckMilestoneReward(std::int32_t gained);
     std::int32_t get_MilestoneReward() { return milestoneReward; }
+    std::int32_t get_UnlockedPartKey() { return unlockedPartKey; }
+    bool get_HasPlacePanel() { return hasPlacePanel; }
+    bool get_HasUnlockPanel() { return hasUnlockPanel; }
+    // What a first completion gives: the level's parts, its new place, the next sequence level.
+    void SetUnlocks(LevelManager* level, const std::string& levelName);
+    // Starts the one follow-up panel this showing asks for, the bonus level first, then the
+    // milestone, the part and the place; false when none is asked for. Moves `time` on where the
+    // panel takes its time.
+    bool ShowFollowUpPanel(float& time);
+    plat::do2rur::Iterator ShowUnlockPanel(float delay, System::String* pageName);
+    plat::do2rur::Iterator ShowPlacePanel(float delay);
+    plat::do2rur::Iterator ShowMilestonePanel(float delay);
+    plat::do2rur::Iterator ShowPartPanel(float delay);
+    static void LogFollowUp(const std::string& levelName, const std::string& text);
     MilestoneGroup* get_MilestoneGroup() { return milestoneGroup; }
     System::String* get_OldStarsText() { return oldStarsText; }
     System::String* get_NewStarsText() { return newStarsText; }
@@ -182,6 +208,9 @@ private:
     void PlayRatingSparkles(ZizavEngine::Transform* holder);
     plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
+    void PressFollowUpButton(ZizavEngine::Vector3 at);
+    // The cutscene entry of the button row: its handler, the cutscene's seen flag, its place.
+    void SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine::Transform* entry);
     static void OnKey(System::Object* target, const KeyPressedEvent& event);
 };
 }

@@ -133,6 +133,16 @@ struct LevelJournal
 };
 LevelJournal& GetLevelJournal();
 
+// A part the level gives on its first completion, and how many.
+class PartReward : public System::Object
+{
+    DO2RUR_CLASS(PartReward, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_END
+};
+
 class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
@@ -142,6 +152,7 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayPartTypes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
     DO2RUR_FIELD(Public, System::String*, defaultLayout)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)

@@ -57,7 +57,9 @@ void PanelHost::Awake()
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (Billing::get_Current() == nullptr)
         Billing::set_Current(&SimulatedBilling::Default());
-    s_Store = std::make_unique<StoreManager>(Billing::get_Current());
+    s_Store = std::make_unique<StoreService>(Billing::get_Current());
+    // The store manager's products share the billing service: they are its to consume.
+    s_Store->DeliveryFilter = [](const std::string& name) { return HostStoreEntryNamed(name) != nullptr; };
     // The store's callbacks reach the stored host: no managed pointer is kept in them.
     s_Store->ProductsLoaded.Add([](const std::vector<StoreProduct>&) {
         if (PanelHost* host = get_Instance())

@@ -7,7 +7,7 @@
 
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/shop/StoreService.h"
 
 // The purchase manager: a persistent manager that owns the store manager, knows which item
 // codes are store products and which are bought with coins, what each costs, what the player
@@ -60,14 +60,14 @@ public:
     void ContinuePending() {}
     // The store's localized price of the item's product; empty when unknown.
     std::string LocalizedPriceOf(std::int32_t itemCode);
-    StoreManager* get_Store() { return s_Store.get(); }
+    StoreService* get_Store() { return s_Store.get(); }
     // The message of the last failed purchase.
     static const std::string& get_LastFailure() { return s_LastFailure; }
     DO2RUR_END
 
 private:
     void Grant(const std::string& productName);
-    static inline std::unique_ptr<StoreManager> s_Store;
+    static inline std::unique_ptr<StoreService> s_Store;
     static inline std::vector<std::int32_t> s_StoreCallbacks;
     static inline std::string s_LastFailure;
 };

@@ -11,10 +11,14 @@
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/rewards/RewardPopup.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Game/shop/ProductButton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/shop/ShopScreenView.h"
+#include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/ItemShelf.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
@@ -53,6 +57,18 @@ DO2RUR_DEFINE(Cobblecart::CloudStorage, "Cobblecart.dll", "Cobblecart", "CloudSt
 DO2RUR_DEFINE(Cobblecart::GameServices, "Cobblecart.dll", "Cobblecart", "GameServices")
 DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
 DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
+DO2RUR_DEFINE(Cobblecart::StoreManager, "Cobblecart.dll", "Cobblecart", "StoreManager")
+DO2RUR_DEFINE(Cobblecart::ShopScreenView, "Cobblecart.dll", "Cobblecart", "ShopScreenView")
+DO2RUR_DEFINE(Cobblecart::ProductButton, "Cobblecart.dll", "Cobblecart", "ProductButton")
+DO2RUR_DEFINE(Cobblecart::RewardPopup, "Cobblecart.dll", "Cobblecart", "RewardPopup")
+
+// The store manager's handler type of its own.
+template<>
+void Cobblecart::StoreManager::StoreHandler::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::StoreManager::StoreHandler> b(builder, "Cobblecart.dll", "Cobblecart", "StoreManager/StoreHandler");
+    b.Finish();
+}
 
 // The bridge's two callback types of their own.
 template<>
@@ -77,4 +93,5 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RegionButtonBar>().Reg<RaisableItemGroup>();
     a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
+    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>().Reg<RewardPopup>();
 }

@@ -1,179 +1,801 @@
 #include "Scripts/Game/shop/StoreManager.h"
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/StoreCatalogue.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/json/JsonDecoder.h"
+#include "Scripts/Game/level/AnalyticsEvents.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/rewards/RewardPopup.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/shop/ShopScreenView.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 namespace Cobblecart
 {
 namespace
 {
-namespace Shop = Manifest::Shop;
+namespace Texts = Manifest::StoreCatalogue;
+
+std::string LowerText(System::String* text)
+{
+    std::string lowered = text != nullptr ? text->ToUtf8() : std::string();
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
 }
 
-void StoreManager::Start()
+bool ParseStoreInt(const std::string& text, std::int32_t& value)
 {
-    // The game services of this build are ready at once.
-    Initialise();
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && !text.empty();
 }
 
-void StoreManager::Initialise()
+bool InRange(std::int32_t type, std::int32_t low, std::int32_t high)
 {
-    if (m_Billing == nullptr)
+    return type >= low && type <= high;
+}
+
+KeyedEntries* StoreEntries()
+{
+    return GenericSingleton<KeyedEntries>::GetInstance();
+}
+
+System::String* StoreIdForType(std::int32_t type)
+{
+    StoreManager* store = StoreManager::get_Instance();
+    return store != nullptr ? System::String::New(store->GetIdForType(type).c_str()) : nullptr;
+}
+
+std::string CurrentLevelText()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    System::String* name = flow != nullptr ? flow->GetCurrentLevelName() : nullptr;
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
+void NoPurchase(std::int32_t) {}
+void NoProducts(StoreManager*, System::String*) {}
+}
+
+StoreManager::Data& StoreManager::D()
+{
+    std::unique_ptr<Data>& data = s_Data[this];
+    if (data == nullptr)
+        data = std::make_unique<Data>();
+    return *data;
+}
+
+void StoreManager::Ctor()
+{
+    D();
+    EnsureEvents();
+}
+
+void StoreManager::EnsureEvents()
+{
+    // Raising these three never finds them empty.
+    if (s_OnPurchaseSucceeded == nullptr)
+        s_OnPurchaseSucceeded = PurchaseHandler::Bind<&NoPurchase>();
+    if (s_OnPurchaseFailed == nullptr)
+        s_OnPurchaseFailed = PurchaseHandler::Bind<&NoPurchase>();
+    if (s_OnProductsLoaded == nullptr)
+        s_OnProductsLoaded = ProductsHandler::Bind<&NoProducts>();
+}
+
+StoreManager* StoreManager::get_Instance()
+{
+    return GenericSingleton<StoreManager>::GetStoredInstance();
+}
+
+void StoreManager::Awake()
+{
+    if (!GameConfig::get_Flag7())
+        return;
+    if (StoreManager* other = get_Instance(); other != nullptr && other != this)
     {
-        SetAvailable(false);
+        ZizavEngine::Object::Destroy(get_gameObject());
         return;
     }
-    const bool accepted = m_Billing->Initialize(
-        false, [this] { SetAvailable(true); }, [this] { SetAvailable(false); }, [this](std::int32_t status) { OnPurchaseUpdate(status); });
-    if (!accepted)
-        SetAvailable(false);
-}
-
-void StoreManager::SetAvailable(bool value)
-{
-    if (value != m_Available || !m_AvailabilityKnown)
+    GenericSingleton<StoreManager>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    BuildCatalogue();
+    s_Service = s_ServiceFactory ? s_ServiceFactory() : nullptr;
+    if (s_Service == nullptr)
     {
-        m_Available = value;
-        m_AvailabilityKnown = true;
-        AvailabilityChanged.Raise(value);
+        if (Billing::get_Current() == nullptr)
+            Billing::set_Current(&SimulatedBilling::Default());
+        auto service = std::make_unique<StoreService>(Billing::get_Current());
+        // Only this catalogue's products are the manager's to consume and grant.
+        service->DeliveryFilter = [](const std::string& name) {
+            StoreManager* store = get_Instance();
+            return store != nullptr && store->GetTypeForId(name) != 0;
+        };
+        s_Service = std::move(service);
     }
-    if (m_Available)
-        DeliverOwnedItems();
+    KeyedEntries::SetIdForType(&StoreIdForType);
+    // The service's answers reach the stored manager: no managed pointer is kept in them.
+    IStoreService& service = *s_Service;
+    service.AvailabilityChanged.Add([](bool available) {
+        if (StoreManager* store = get_Instance())
+            store->OnServiceReady(available);
+    });
+    service.ItemDelivered.Add([](const std::string& id) {
+        if (StoreManager* store = get_Instance())
+            store->GrantById(id);
+    });
+    service.PurchaseFailed.Add([](const std::string& message) {
+        if (StoreManager* store = get_Instance())
+            store->OnServiceFailure(message);
+    });
+    service.PurchaseEventC.Add([](const std::string& message) {
+        if (StoreManager* store = get_Instance())
+            store->OnServiceCancel(message);
+    });
+    service.RestoreCompleted.Add([] {});
+    service.RestoreFailed.Add([](const std::string&) {});
+    service.ProductsLoaded.Add([](const std::vector<StoreProduct>& list) {
+        if (StoreManager* store = get_Instance())
+            store->OnProductsReceived(list);
+    });
+    service.PurchaseEventH.Add([](const std::string& argument) {
+        StoreManager* store = get_Instance();
+        if (store == nullptr)
+            return;
+        store->ShowMessage(System::String::New(Texts::kNoticeMessage));
+        if (s_OnStoreNoticeA != nullptr)
+            s_OnStoreNoticeA->Invoke(store, System::String::New(argument.c_str()));
+    });
+    service.PurchaseEventI.Add([](std::int32_t, const std::string& message) {
+        if (StoreManager* store = get_Instance())
+            store->OnLoadingError(message);
+    });
+    service.PurchaseEventJ.Add([](bool value) {
+        StoreManager* store = get_Instance();
+        if (store != nullptr && s_OnStoreNoticeB != nullptr)
+            s_OnStoreNoticeB->Invoke(store, System::String::New(value ? "1" : "0"));
+    });
+    service.PurchaseCompleted.Add([](const std::string& id) {
+        if (StoreManager* store = get_Instance())
+            store->OnPurchaseCompleted(id);
+    });
+    state = kStoreNotStarted;
+    s_Service->Initialize();
+    EventChannel<GameCommandEvent>::AddListener(this, &StoreManager::OnGameCommand);
 }
 
-void StoreManager::OnPurchaseUpdate(std::int32_t status)
+void StoreManager::OnGameCommand(System::Object* target, const GameCommandEvent& event)
 {
-    if (status == 0 || status == 4)
-        DeliverOwnedItems();
+    // The screen's busy overlay hid: a purchase that is over leaves nothing to wait for.
+    auto* store = plat::do2rur::As<StoreManager>(target);
+    if (store != nullptr && event.command == ShopScreenView::kOverlayHiddenCode && store->state == kStorePurchasing && !store->CanPurchase())
+        store->state = kStoreReady;
 }
 
-void StoreManager::DeliverOwnedItems()
+void StoreManager::Shutdown()
 {
-    if (m_Billing == nullptr)
-        return;
-    const std::vector<BillingProduct> products = m_Billing->GetProducts();
-    const bool nested = m_Delivering;
-    m_Delivering = true;
-    for (const std::string& name : m_Billing->GetConsumables())
+    if (s_Service != nullptr && get_Instance() == this)
+        s_Service->Shutdown();
+    EventChannel<GameCommandEvent>::RemoveListener(this, &StoreManager::OnGameCommand);
+}
+
+void StoreManager::OnDestroy()
+{
+    Shutdown();
+    if (get_Instance() == this)
     {
-        const BillingProduct* product = nullptr;
-        for (const BillingProduct& candidate : products)
-            if (candidate.virtualName == name)
-            {
-                product = &candidate;
-                break;
-            }
-        if (product != nullptr && product->properties.count(Shop::kKeepOwnedProperty) != 0)
+        s_Service.reset();
+        KeyedEntries::SetIdForType(nullptr);
+    }
+    s_Data.erase(this);
+}
+
+void StoreManager::BuildCatalogue()
+{
+    Data& data = D();
+    const std::string platform = PlatformPart();
+    auto add = [&](const Texts::Product& product) {
+        const std::string id = std::string(Texts::kIdPrefix) + platform + "." + product.suffix;
+        data.productTypeById[id] = product.type;
+        data.productIdByType[product.type] = id;
+    };
+    for (const Texts::Product& product : Texts::kProducts)
+        add(product);
+    if (GameConfig::get_Flag8())
+        for (const Texts::Product& product : Texts::kFlag8Products)
+            add(product);
+}
+
+std::string StoreManager::PlatformPart()
+{
+    std::string part = Texts::kPlatformPart;
+    if (GameConfig::get_Flag10())
+        part += Texts::kPlatformSuffixHd;
+    if (GamePlatform::get_Current() == 1 && (LowerText(GameConfig::get_Text2()) == Texts::kText2Match || LowerText(GameConfig::get_Text1()) == Texts::kText1Match))
+    {
+        if (!GameConfig::get_Flag2() && !GameConfig::get_Flag10())
+            part += Texts::kSuffixPlain;
+        else if (GameConfig::get_Flag2() && GameConfig::get_Flag10())
+            part += Texts::kSuffixBoth;
+    }
+    return part;
+}
+
+bool StoreManager::IsPaidWithCurrency(std::int32_t type)
+{
+    const bool storePaid = InRange(type, 36, 40) || type == 49 || type == 50 || InRange(type, 52, 59);
+    return !storePaid;
+}
+
+bool StoreManager::IsItemProduct(std::int32_t type)
+{
+    return ItemKindOf(type) != 0;
+}
+
+std::int32_t StoreManager::ItemKindOf(std::int32_t type)
+{
+    if (InRange(type, 43, 47))
+        return type - 42;
+    if (InRange(type, 3, 6))
+        return 1;
+    if (InRange(type, 8, 11))
+        return 2;
+    if (InRange(type, 13, 16))
+        return 3;
+    if (InRange(type, 18, 21))
+        return 4;
+    if (InRange(type, 31, 34))
+        return 5;
+    return 0;
+}
+
+bool StoreManager::IsCurrencyPack(std::int32_t type)
+{
+    return InRange(type, 36, 40) || InRange(type, 55, 59);
+}
+
+bool StoreManager::IsPricedOffer(std::int32_t type)
+{
+    return type == 49 || type == 50 || InRange(type, 52, 54);
+}
+
+std::string StoreManager::GetItemKindText(std::int32_t type)
+{
+    return Texts::kItemKindTexts[ItemKindOf(type)];
+}
+
+std::string StoreManager::FormatPrice(std::int32_t n)
+{
+    // Towards minus infinity, with a remainder of the divisor's sign.
+    std::int64_t whole = n / 100;
+    std::int64_t rest = n % 100;
+    if (rest < 0)
+    {
+        rest += 100;
+        --whole;
+    }
+    const std::string cents = (rest < 10 ? "0" : "") + std::to_string(rest);
+    return std::to_string(whole) + "." + cents;
+}
+
+std::map<std::int32_t, std::int32_t> StoreManager::ParseAmountTable(const std::string& text)
+{
+    std::map<std::int32_t, std::int32_t> result;
+    auto* list = plat::do2rur::As<System::Collections::ArrayList>(JsonDecoder::Decode(System::String::New(text.c_str())));
+    for (std::int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+    {
+        auto* entry = plat::do2rur::As<System::Collections::Hashtable>(list->get_Item(i));
+        if (entry == nullptr)
+            continue;
+        auto* kind = plat::do2rur::As<System::String>(entry->get_Item(System::String::New(Texts::kItemKindKey)));
+        // A text or a number, as long as it reads as a whole number.
+        System::Object* amountValue = entry->get_Item(System::String::New(Texts::kAmountParameter));
+        System::String* amountText = amountValue != nullptr ? JsonDecoder::TextOf(amountValue) : nullptr;
+        std::int32_t kindValue = 0;
+        for (std::int32_t k = 1; kind != nullptr && k < static_cast<std::int32_t>(std::size(Texts::kItemKindTexts)); ++k)
+            if (kind->ToUtf8() == Texts::kItemKindTexts[k])
+                kindValue = k;
+        std::int32_t amount = 0;
+        if (kindValue != 0 && amountText != nullptr && ParseStoreInt(amountText->ToUtf8(), amount))
+            result[kindValue] = amount;
+    }
+    return result;
+}
+
+std::int32_t StoreManager::get_ServiceStatus()
+{
+    return s_Service != nullptr ? s_Service->GetStatus() : 0;
+}
+
+bool StoreManager::CanPurchase()
+{
+    return s_Service != nullptr && s_Service->CanMakePayments() && state == kStoreReady;
+}
+
+std::int32_t StoreManager::GetExtraAmount(std::int32_t type)
+{
+    const auto it = D().extraAmountByType.find(type);
+    return it != D().extraAmountByType.end() ? it->second : kMaxExtraAmount;
+}
+
+std::int32_t StoreManager::GetTypeForId(const std::string& productId)
+{
+    if (productId.empty())
+        return 0;
+    const auto it = D().productTypeById.find(productId);
+    return it != D().productTypeById.end() ? it->second : 0;
+}
+
+std::string StoreManager::GetIdForType(std::int32_t type)
+{
+    const auto it = D().productIdByType.find(type);
+    return it != D().productIdByType.end() ? it->second : std::string();
+}
+
+std::int32_t StoreManager::GetTypeEntry(std::int32_t type)
+{
+    const auto it = D().typeEntries.find(type);
+    return it != D().typeEntries.end() ? it->second : 0;
+}
+
+std::int32_t StoreManager::GetAmount(std::int32_t type)
+{
+    if (IsPaidWithCurrency(type))
+    {
+        KeyedEntries* entries = StoreEntries();
+        if (entries == nullptr)
+            return 0;
+        const std::vector<EntryPair> pairs = entries->GetPairsForId(type);
+        return pairs.empty() ? 0 : pairs.front().amount;
+    }
+    const auto it = D().storeAmountByType.find(type);
+    if (it != D().storeAmountByType.end())
+        return it->second;
+    if (HasTypeEntry(type) || IsPricedOffer(type))
+        return 1;
+    return 0;
+}
+
+const StoreProduct* StoreManager::FindProduct(std::int32_t type)
+{
+    StoreManager* store = get_Instance();
+    if (store == nullptr || !store->D().hasProducts)
+        return nullptr;
+    const std::string id = store->GetIdForType(type);
+    if (id.empty())
+        return nullptr;
+    for (const StoreProduct& product : store->D().products)
+        if (product.productId == id)
+            return &product;
+    return nullptr;
+}
+
+System::String* StoreManager::get_CatalogueText()
+{
+    StoreManager* store = get_Instance();
+    if (store == nullptr || !IsAlive(store->catalogueText))
+        return System::String::New("");
+    return store->catalogueText->get_text();
+}
+
+void StoreManager::Purchase(std::int32_t type)
+{
+    if (IsPaidWithCurrency(type))
+    {
+        KeyedEntries* entries = StoreEntries();
+        const std::int32_t price = entries != nullptr ? entries->GetNumberForId(type) : -1;
+        if (price < 1)
+            return;
+        // The failure names this product, not the last store purchase.
+        currentType = type;
+        if (!GameProgress::AddClampedToCounter(price))
         {
-            if (Accepts(name))
-                ItemDelivered.Raise(name);
-            continue;
+            Fail();
+            return;
         }
-        // A second report of the same purchase (its answer and the store's update) while its
-        // consumption is on its way would consume and deliver it twice.
-        if (!m_Consuming.insert(name).second)
-            continue;
-        m_Billing->Consume(
-            name,
-            [this, name] {
-                m_Consuming.erase(name);
-                DeliverConsumed(name);
-                // Another purchase of the same product waits for its own consumption; an answer
-                // given at once leaves it to the pass that asked.
-                const std::vector<std::string> owned = m_Billing->GetConsumables();
-                if (!m_Delivering && std::find(owned.begin(), owned.end(), name) != owned.end())
-                    DeliverOwnedItems();
-            },
-            [this, name](std::int32_t, const std::string&) {
-                m_Consuming.erase(name);
-                SetAvailable(false);
-            });
+        if (Grant(type))
+            Complete(GetIdForType(type));
+        else
+            Fail();
+        AnalyticsParameters* parameters = AnalyticsParameters::Make();
+        for (const auto& pair : Texts::kCurrencyPairs)
+            parameters->Set(pair[0], pair[1]);
+        parameters->Set(Texts::kPriceKey, std::to_string(price));
+        parameters->Set(Texts::kProductKey, StoreProduct::TypeName(type));
+        parameters->Set(Texts::kLevelKey, CurrentLevelText());
+        AnalyticsEvents::LogWithSummaryB(parameters);
+        return;
     }
-    m_Delivering = nested;
-    for (const std::string& name : m_Billing->GetNonConsumables())
-        if (Accepts(name))
-            ItemDelivered.Raise(name);
+    if (CanPurchase())
+    {
+        currentType = type;
+        state = kStorePurchasing;
+        StartCoroutine(PurchaseTimeout());
+        LogStoreEvent(Texts::kPurchaseStartEvent, type);
+        s_Service->Purchase(GetIdForType(type));
+        return;
+    }
+    // The refused product is the one that failed: the running purchase (if any) goes on.
+    RaiseFailed(type);
+    ShowMessage(System::String::New(Texts::kNotStartedMessage));
 }
 
-void StoreManager::DeliverConsumed(const std::string& name)
+void StoreManager::OnPurchaseCompleted(const std::string& productId)
 {
-    if (Accepts(name))
-        ItemDelivered.Raise(name);
+    Complete(productId);
+}
+
+void StoreManager::Complete(const std::string& productId)
+{
+    state = kStoreReady;
+    const std::int32_t type = GetTypeForId(productId);
+    if (type != 0)
+        RaiseSucceeded(type);
+    else
+        RaiseFailed(0);
+    if (IsAlive(shopScreenView))
+        CloseShopOverlay();
+}
+
+void StoreManager::Fail()
+{
+    RaiseFailed(currentType);
+}
+
+void StoreManager::OnServiceFailure(const std::string&)
+{
+    if (state == kStorePurchasing)
+    {
+        state = kStoreReady;
+        ShowMessage(System::String::New(Texts::kFailedMessage));
+    }
+    RaiseFailed(currentType);
+}
+
+void StoreManager::OnServiceCancel(const std::string&)
+{
+    state = kStoreReady;
+    RaiseFailed(currentType);
+}
+
+plat::do2rur::Iterator StoreManager::PurchaseTimeout()
+{
+    // The time is measured: each step's wait ends on a frame, a little after its half second.
+    const float start = ZizavEngine::Time::get_time();
+    while (state == kStorePurchasing && ZizavEngine::Time::get_time() - start < kPurchaseTimeout)
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kPurchaseTimeoutStep);
+    if (state == kStorePurchasing)
+    {
+        state = kStoreReady;
+        RaiseFailed(currentType);
+        ShowMessage(System::String::New(Texts::kTimedOutMessage));
+    }
+}
+
+void StoreManager::OnServiceReady(bool loadProducts)
+{
+    state = kStoreReady;
+    if (loadProducts)
+        LoadProducts();
 }
 
 void StoreManager::LoadProducts()
 {
-    if (m_Billing != nullptr)
-        m_Billing->RequestProducts([this](const std::vector<std::string>& names) { OnProductList(names); });
-}
-
-void StoreManager::OnProductList(const std::vector<std::string>&)
-{
-    const std::vector<BillingProduct> products = m_Billing != nullptr ? m_Billing->GetProducts() : std::vector<BillingProduct> {};
-    if (ProductsLoaded.Empty())
+    if (state == kStoreLoading)
         return;
-    std::vector<StoreProduct> infos;
-    infos.reserve(products.size());
-    for (const BillingProduct& product : products)
-        infos.push_back(ToStoreProduct(product));
-    m_ProductsByName.clear();
-    for (const BillingProduct& product : products)
-        m_ProductsByName[product.virtualName] = product;
-    ProductsLoaded.Raise(infos);
-}
-
-const BillingProduct* StoreManager::FindProduct(const std::string& virtualName) const
-{
-    const auto it = m_ProductsByName.find(virtualName);
-    return it != m_ProductsByName.end() ? &it->second : nullptr;
-}
-
-void StoreManager::Purchase(const std::string& productName)
-{
-    const BillingProduct* product = FindProduct(productName);
-    if (product == nullptr || m_Billing == nullptr)
+    if (!CanPurchase())
     {
-        PurchaseFailed.Raise(Shop::kUnknownProductMessage);
+        RaiseProductsLoaded(nullptr, System::String::New(Texts::kCannotLoadMessage));
         return;
     }
-    m_Billing->Purchase(
-        *product, [this] { DeliverOwnedItems(); }, [this](std::int32_t code, const std::string& message) { OnPurchaseFailed(code, message); });
+    state = kStoreLoading;
+    Data& data = D();
+    data.products.clear();
+    data.hasProducts = false;
+    std::vector<std::string> ids;
+    const bool marked = !ZizavEngine::Application::get_isEditor() && LowerText(GameConfig::get_Text2()) == Texts::kLoadText2Match;
+    for (const auto& [type, id] : data.productIdByType)
+    {
+        std::string requested = id;
+        if (marked && (type == 58 || (type == 56 && PlatformPart() == Texts::kLoadPlatformMatch)))
+            requested += Texts::kLoadSuffix;
+        ids.push_back(requested);
+    }
+    s_Service->RequestProducts(ids);
+    // A service that answers nothing at once leaves the request loading until it does.
 }
 
-void StoreManager::OnPurchaseFailed(std::int32_t, const std::string& message)
+void StoreManager::OnProductsReceived(const std::vector<StoreProduct>& list)
 {
-    m_PurchaseState = 1;
-    PurchaseFailed.Raise(message);
+    state = kStoreReady;
+    if (list.empty())
+    {
+        RaiseProductsLoaded(nullptr, nullptr);
+        return;
+    }
+    Data& data = D();
+    data.products = list;
+    data.hasProducts = true;
+    for (const StoreProduct& product : list)
+        RegisterProduct(product);
+    if (s_OnStoreAmountsReady != nullptr)
+        s_OnStoreAmountsReady->Invoke();
+    RaiseProductsLoaded(this, nullptr);
 }
 
-void StoreManager::RestorePurchases()
+void StoreManager::RegisterProduct(const StoreProduct& product)
 {
-    if (m_Billing != nullptr)
-        m_Billing->RestorePurchases([this] { OnRestored(); }, [this](std::int32_t code, const std::string& message) { OnRestoreFailed(code, message); });
+    Data& data = D();
+    const auto known = data.productTypeById.find(product.productId);
+    if (known == data.productTypeById.end())
+        return;
+    const std::int32_t type = known->second;
+    if (HasTypeEntry(type) || IsPaidWithCurrency(type))
+        return;
+    std::int32_t amount = 0;
+    const char* key = GameConfig::get_Flag8() ? Texts::kAmountKeyB : Texts::kAmountKey;
+    const auto found = product.properties.has_value() ? product.properties->find(key) : std::map<std::string, std::string>::const_iterator {};
+    if (product.properties.has_value() && found != product.properties->end())
+    {
+        if (!ParseStoreInt(found->second, amount))
+            return;
+    }
+    else if (product.productType == 1)
+        amount = 1;
+    else
+        return;
+    // The first record of a type keeps its amount.
+    data.storeAmountByType.emplace(type, amount);
 }
 
-void StoreManager::OnRestored()
+void StoreManager::OnLoadingError(const std::string& message)
 {
-    DeliverOwnedItems();
-    RestoreCompleted.Raise();
+    state = kStoreReady;
+    RaiseProductsLoaded(nullptr, System::String::New(message.c_str()));
 }
 
-void StoreManager::OnRestoreFailed(std::int32_t, const std::string& message)
+bool StoreManager::Grant(std::int32_t type)
 {
-    RestoreFailed.Raise(std::string(Shop::kRestoreFailedPrefix) + (message.empty() ? std::string(Shop::kRestoreFailedDefault) : message));
+    if (type == 0)
+        return false;
+    const std::int32_t amount = GetAmount(type);
+    if (const std::int32_t kind = ItemKindOf(type); kind != 0)
+    {
+        static constexpr std::int32_t kCounterOfKind[] = {0, 4, 0, 1, 2, 3};
+        GameProgress::AddToCounter(kCounterOfKind[kind], amount);
+        LogItemEvent(type, amount, std::string());
+    }
+    else if (IsCurrencyPack(type))
+    {
+        GameProgress::AddToCounterF(amount);
+        AnalyticsEvents::LogPlaceEvent(System::String::New(Texts::kCurrencyPlaceKind), amount);
+    }
+    else if (InRange(type, 24, 26) || type == 41)
+    {
+        if (KeyedEntries* entries = StoreEntries())
+            for (const EntryPair& pair : entries->GetPairsForId(type))
+            {
+                static constexpr std::int32_t kCounterOfKind[] = {0, 4, 0, 1, 2, 3};
+                const std::int32_t kind = static_cast<std::int32_t>(pair.kind);
+                GameProgress::AddToCounter(kCounterOfKind[kind], pair.amount);
+                LogItemEvent(42 + kind, pair.amount, std::string());
+            }
+    }
+    else
+        for (const Texts::Offer& offer : Texts::kOffers)
+            if (offer.type == type)
+            {
+                KeyedEntries* entries = StoreEntries();
+                // A missing entry shows nothing owed, not its -1.
+                const std::int32_t number = std::max(0, entries != nullptr ? entries->GetNumber(System::String::New(offer.entry)) : 0);
+                // Style 0 shows the number itself, the others as a price.
+                ShowRewardPopup(offer.style, offer.mode, offer.style == 0 ? std::to_string(number) : FormatPrice(number));
+            }
+    LogStoreEvent(Texts::kPurchaseCompleteEvent, type);
+    return true;
 }
 
-StoreProduct StoreManager::ToStoreProduct(const BillingProduct& product)
+void StoreManager::ShowRewardPopup(std::int32_t style, std::int32_t mode, const std::string& text)
 {
-    StoreProduct record;
-    record.productId = product.virtualName;
-    record.storeProductId = product.storeName;
-    record.priceText = product.localizedPrice;
-    // Whole units: the micros are divided, unsigned, before the conversion.
-    record.priceUnits = StoreProduct::UnitsOfMicros(static_cast<std::uint64_t>(product.priceMicros));
-    record.properties = product.properties;
-    record.productType = product.type;
-    return record;
+    GameProgress::SetLastRewardPopup(style, mode);
+    GrowthMeter::SetSwitchB(true);
+    RewardPopup::Show(style, mode, GuiManager::FindTaggedComponent(), System::String::New(Texts::kRewardPopupTitle), System::String::New(text.c_str()));
+}
+
+void StoreManager::LogStoreEvent(const char* eventName, std::int32_t type)
+{
+    if (!GameConfig::get_AnalyticsEnabled())
+        return;
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    const std::int32_t amount = GetAmount(type);
+    if (reporter == nullptr || amount < 1)
+        return;
+    AnalyticsParameters* parameters = AnalyticsParameters::Make();
+    parameters->Set(Texts::kLevelKey, CurrentLevelText());
+    System::String* config = GameConfig::get_Text2();
+    parameters->Set(Texts::kConfigKey, config != nullptr ? config->ToUtf8() : std::string());
+    parameters->Set(Texts::kAmountParameter, std::to_string(amount));
+    parameters->Set(Texts::kProductKey, StoreProduct::TypeName(type));
+    if (LevelManager* level = get_sceneRef3())
+        parameters->Set(Texts::kStatusKey, std::to_string(level->get_GameState()));
+    reporter->LogEvent(eventName, parameters);
+}
+
+void StoreManager::LogItemEvent(std::int32_t type, std::int32_t amount, const std::string& detail)
+{
+    if (!IsItemProduct(type))
+        return;
+    AnalyticsParameters* parameters = AnalyticsParameters::Make();
+    parameters->Set(Texts::kItemKindKey, GetItemKindText(type));
+    parameters->Set(Texts::kItemLabelKey, Texts::kItemLabel);
+    parameters->Set(Texts::kItemAmountKey, AnalyticsEvents::Formatted(amount));
+    parameters->Set(Texts::kItemDetailKey, detail.empty() ? std::string(Texts::kItemDetailDefault) : detail);
+    parameters->Set(Texts::kProductKey, StoreProduct::TypeName(type));
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    parameters->Set(Texts::kLevelKey, flow != nullptr && flow->get_State() == 4 ? CurrentLevelText() : std::string(Texts::kOutsideLevel));
+    AnalyticsEvents::LogWithSummary(parameters);
+}
+
+void StoreManager::CreateScreens()
+{
+    if (get_Instance() != this)
+        return;
+    ZizavEngine::GameObject* const prefabs[] = {shopPanelPrefab, messageDialogPrefab, shopScreenPrefab};
+    ZizavEngine::GameObject** const instances[] = {&shopPanel, &messageDialog, &shopScreen};
+    for (std::size_t i = 0; i < std::size(prefabs); ++i)
+    {
+        if (IsAlive(*instances[i]))
+            ZizavEngine::Object::Destroy(*instances[i]);
+        *instances[i] = nullptr;
+        if (!IsAlive(prefabs[i]))
+            continue;
+        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefabs[i]));
+        copy->get_transform()->SetParent(get_transform());
+        copy->SetActive(false);
+        *instances[i] = copy;
+    }
+    shopScreenView = nullptr;
+    if (IsAlive(shopScreen))
+    {
+        shopScreen->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        shopScreenView = GetComponentOf<ShopScreenView>(shopScreen);
+    }
+}
+
+namespace
+{
+ZizavEngine::Vector3 AnchorPosition(float distance)
+{
+    ZizavEngine::GameObject* anchor = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Menus::kGuiCameraTag));
+    ZizavEngine::Vector3 at = IsAlive(anchor) ? anchor->get_transform()->get_position() : ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
+    at.z += distance;
+    return at;
+}
+}
+
+void StoreManager::ShowShopPanel()
+{
+    if (!IsAlive(shopPanel))
+        return;
+    shopPanel->get_transform()->set_position(AnchorPosition(kPanelDistance));
+    if (get_enabled())
+        shopPanel->SetActive(true);
+    if (ShopPanel* panel = GetComponentOf<ShopPanel>(shopPanel))
+        panel->Open(nullptr, nullptr);
+}
+
+void StoreManager::ShowMessage(System::String* text)
+{
+    if (!IsAlive(messageDialog))
+        return;
+    messageDialog->get_transform()->set_position(AnchorPosition(kMessageDistance));
+    messageDialog->SetActive(true);
+    if (MessageDialog* dialog = GetComponentOf<MessageDialog>(messageDialog))
+    {
+        dialog->SetText(text);
+        dialog->Open();
+    }
+}
+
+void StoreManager::OpenShop(System::String* page, System::String* source)
+{
+    if (ShopScreenView* view = get_ShopView())
+        view->Open(page, source);
+}
+
+bool StoreManager::IsShopOpen()
+{
+    return IsAlive(shopScreen) && shopScreen->get_activeInHierarchy();
+}
+
+void StoreManager::CloseShopOverlay()
+{
+    if (ShopScreenView* view = get_ShopView())
+        view->HideBusyOverlay();
+}
+
+ShopScreenView* StoreManager::get_ShopView()
+{
+    if (!IsAlive(shopScreenView) && IsAlive(shopScreen))
+        shopScreenView = GetComponentOf<ShopScreenView>(shopScreen);
+    return IsAlive(shopScreenView) ? shopScreenView : nullptr;
+}
+
+void StoreManager::PlaceInFrontOfCamera(ZizavEngine::Component* component)
+{
+    ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+    if (!IsAlive(component) || !IsAlive(camera))
+        return;
+    ZizavEngine::Vector3 at = camera->get_transform()->get_position();
+    at.z += kCameraDistance;
+    component->get_transform()->set_position(at);
+}
+
+void StoreManager::add_OnPurchaseSucceeded(PurchaseHandler* handler)
+{
+    EnsureEvents();
+    ZizavEngine::Events::CombineInto(s_OnPurchaseSucceeded, handler);
+}
+
+void StoreManager::remove_OnPurchaseSucceeded(PurchaseHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(s_OnPurchaseSucceeded, handler);
+}
+
+void StoreManager::add_OnPurchaseFailed(PurchaseHandler* handler)
+{
+    EnsureEvents();
+    ZizavEngine::Events::CombineInto(s_OnPurchaseFailed, handler);
+}
+
+void StoreManager::remove_OnPurchaseFailed(PurchaseHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(s_OnPurchaseFailed, handler);
+}
+
+void StoreManager::add_OnProductsLoaded(ProductsHandler* handler)
+{
+    EnsureEvents();
+    ZizavEngine::Events::CombineInto(s_OnProductsLoaded, handler);
+}
+
+void StoreManager::remove_OnProductsLoaded(ProductsHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(s_OnProductsLoaded, handler);
+}
+
+void StoreManager::RaiseSucceeded(std::int32_t type)
+{
+    EnsureEvents();
+    s_OnPurchaseSucceeded->Invoke(type);
+}
+
+void StoreManager::RaiseFailed(std::int32_t type)
+{
+    EnsureEvents();
+    s_OnPurchaseFailed->Invoke(type);
+}
+
+void StoreManager::RaiseProductsLoaded(StoreManager* holder, System::String* error)
+{
+    EnsureEvents();
+    s_OnProductsLoaded->Invoke(holder, error);
 }
 }

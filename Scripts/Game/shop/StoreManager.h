@@ -3,105 +3,184 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/shop/StoreProduct.h"
+#include "Scripts/Game/shop/StoreService.h"
 
-// The game's layer over the billing service: it initialises billing, keeps the store's
-// products by virtual name, starts purchases and restores, delivers what the player owns
-// (consuming consumables unless their product keeps them) and reports through its callback
-// lists. A plain object of the purchase manager, on the main thread.
+// The game's persistent shop: the catalogue of products by type, the purchases (through the
+// store service, or paid with the game's coins), what each product grants, the static events
+// the game's screens listen to, and the shop's screen, panel and message dialog. It exists only
+// when the configuration turns the store on.
 namespace Cobblecart
 {
-// A list of callbacks of one form: added in order, removed by the id their add returned.
-template<class... A>
-class CallbackList
-{
-public:
-    using Callback = std::function<void(A...)>;
-    std::int32_t Add(Callback callback)
-    {
-        m_Entries.push_back({++m_NextId, std::move(callback)});
-        return m_NextId;
-    }
-    void Remove(std::int32_t id)
-    {
-        for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
-            if (it->first == id)
-            {
-                m_Entries.erase(it);
-                return;
-            }
-    }
-    bool Empty() const { return m_Entries.empty(); }
-    void Raise(A... args) const
-    {
-        // A callback may add or remove others while the list runs.
-        const auto snapshot = m_Entries;
-        for (const auto& entry : snapshot)
-            entry.second(args...);
-    }
+class ShopScreenView;
 
-private:
-    std::vector<std::pair<std::int32_t, Callback>> m_Entries;
-    std::int32_t m_NextId = 0;
+// The store manager's state.
+enum StoreState : std::int32_t
+{
+    kStoreNotStarted = 0,
+    kStoreReady = 1,
+    kStoreLoading = 2,
+    kStorePurchasing = 3,
 };
 
-class StoreManager
+class StoreManager : public CachedBehaviour
 {
+    DO2RUR_CLASS(StoreManager, CachedBehaviour)
 public:
-    explicit StoreManager(Billing* billing)
-        : m_Billing(billing)
-    {
-    }
+    using PurchaseHandler = ZizavEngine::Events::ZizavAction<std::int32_t>;
+    // The products arrive with the manager that holds them (`get_Products`), or with none and
+    // an error text; the notices with the manager and the service's argument.
+    using StoreHandler = ZizavEngine::Events::ZizavAction<StoreManager*, System::String*>;
+    using ProductsHandler = StoreHandler;
+    using NoticeHandler = StoreHandler;
+    using AmountsHandler = ZizavEngine::Events::ZizavAction<>;
+    using ServiceFactory = std::function<std::unique_ptr<IStoreService>()>;
 
-    CallbackList<bool> AvailabilityChanged;
-    CallbackList<const std::string&> ItemDelivered;
-    CallbackList<const std::string&> PurchaseFailed;
-    CallbackList<const std::string&> PurchaseEventC;
-    CallbackList<> RestoreCompleted;
-    CallbackList<const std::string&> RestoreFailed;
-    CallbackList<const std::vector<StoreProduct>&> ProductsLoaded;
-    CallbackList<const std::string&> PurchaseEventH;
-    CallbackList<std::int32_t, const std::string&> PurchaseEventI;
-    CallbackList<bool> PurchaseEventJ;
-    // When set, only names it accepts are delivered.
-    std::function<bool(const std::string&)> DeliveryFilter;
+    static constexpr float kPurchaseTimeout = 10.0f;
+    static constexpr float kPurchaseTimeoutStep = 0.5f;
+    static constexpr float kPanelDistance = 5.0f;
+    static constexpr float kMessageDistance = 1.5f;
+    static constexpr float kCameraDistance = 10.0f;
+    static constexpr std::int32_t kMaxExtraAmount = 2147483647;
 
-    void Start();
-    void Initialise();
-    void SetAvailable(bool value);
-    void OnPurchaseUpdate(std::int32_t status);
-    void DeliverOwnedItems();
-    void DeliverConsumed(const std::string& name);
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopPanelPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, messageDialogPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, messageDialog)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopScreenPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopScreen)
+    DO2RUR_FIELD(Public, ShopScreenView*, shopScreenView)
+    DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, catalogueText)
+    DO2RUR_FIELD(Private, std::int32_t, state)
+    DO2RUR_FIELD(Private, std::int32_t, currentType)
+
+    void Ctor();
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start() { CreateScreens(); }
+    DO2RUR_METHOD(Start)
+    void Shutdown();
+    DO2RUR_METHOD(Shutdown)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+
+    static StoreManager* get_Instance();
+    // Starts the purchase of a product type.
+    void Purchase(std::int32_t type);
     void LoadProducts();
-    void OnProductList(const std::vector<std::string>& names);
-    void Purchase(const std::string& productName);
-    void OnPurchaseFailed(std::int32_t code, const std::string& message);
-    void RestorePurchases();
-    void OnRestored();
-    void OnRestoreFailed(std::int32_t code, const std::string& message);
-    bool CanPurchase() const { return m_Available && m_Billing != nullptr && m_Billing->IsEnabled(); }
-    bool NeedsManualRestore() const { return m_Billing != nullptr && !m_Billing->PurchasesRestoredAutomatically(); }
-    bool IsPurchaseStateTwo() const { return m_PurchaseState == 2; }
-    bool IsAvailable() const { return m_Available; }
-    void ReportConsumable(const std::string& virtualName) { ItemDelivered.Raise(virtualName); }
-    const BillingProduct* FindProduct(const std::string& virtualName) const;
-    static StoreProduct ToStoreProduct(const BillingProduct& product);
+    // Grants what the type contains; false for type 0.
+    bool Grant(std::int32_t type);
+    void GrantById(const std::string& productId) { Grant(GetTypeForId(productId)); }
+    plat::do2rur::Iterator PurchaseTimeout();
+    DO2RUR_METHOD(PurchaseTimeout)
+
+    // The service's answers.
+    void OnServiceReady(bool loadProducts);
+    void OnProductsReceived(const std::vector<StoreProduct>& list);
+    void OnLoadingError(const std::string& message);
+    void OnPurchaseCompleted(const std::string& productId);
+    void OnServiceFailure(const std::string& message);
+    void OnServiceCancel(const std::string& message);
+
+    std::int32_t get_State() { return state; }
+    const std::vector<StoreProduct>* get_Products() { return D().hasProducts ? &D().products : nullptr; }
+    std::int32_t get_ServiceStatus();
+    bool CanPurchase();
+    bool HasStoreAmounts() { return !D().storeAmountByType.empty(); }
+    std::int32_t GetExtraAmount(std::int32_t type);
+    std::int32_t GetTypeForId(const std::string& productId);
+    std::string GetIdForType(std::int32_t type);
+    bool HasTypeEntry(std::int32_t type) { return D().typeEntries.count(type) != 0; }
+    std::int32_t GetTypeEntry(std::int32_t type);
+    bool GetTypeEntryFlag(std::int32_t type) { return GetTypeEntry(type) != 0; }
+    std::int32_t GetAmount(std::int32_t type);
+    static const StoreProduct* FindProduct(std::int32_t type);
+    static System::String* get_CatalogueText();
+
+    void CreateScreens();
+    void ShowShopPanel();
+    void ShowMessage(System::String* text);
+    void OpenShop(System::String* page, System::String* source);
+    bool IsShopOpen();
+    void CloseShopOverlay();
+    ShopScreenView* get_ShopView();
+    static void PlaceInFrontOfCamera(ZizavEngine::Component* component);
+
+    static bool IsPaidWithCurrency(std::int32_t type);
+    static bool IsItemProduct(std::int32_t type);
+    static bool IsCurrencyPack(std::int32_t type);
+    static bool IsPricedOffer(std::int32_t type);
+    // The item kind (1 to 5) of an item product; 0 for any other type.
+    static std::int32_t ItemKindOf(std::int32_t type);
+    static std::string GetItemKindText(std::int32_t type);
+    static std::string FormatPrice(std::int32_t n);
+    static std::map<std::int32_t, std::int32_t> ParseAmountTable(const std::string& text);
+    // The identifiers' platform part for this configuration.
+    static std::string PlatformPart();
+    static void LogItemEvent(std::int32_t type, std::int32_t amount, const std::string& detail);
+    // Records the popup, sets the growth meter's second switch and shows the reward popup.
+    static void ShowRewardPopup(std::int32_t style, std::int32_t mode, const std::string& text);
+
+    static void add_OnPurchaseSucceeded(PurchaseHandler* handler);
+    static void remove_OnPurchaseSucceeded(PurchaseHandler* handler);
+    static void add_OnPurchaseFailed(PurchaseHandler* handler);
+    static void remove_OnPurchaseFailed(PurchaseHandler* handler);
+    static void add_OnProductsLoaded(ProductsHandler* handler);
+    static void remove_OnProductsLoaded(ProductsHandler* handler);
+    static void add_OnStoreNoticeA(NoticeHandler* handler) { ZizavEngine::Events::CombineInto(s_OnStoreNoticeA, handler); }
+    static void remove_OnStoreNoticeA(NoticeHandler* handler) { ZizavEngine::Events::RemoveFrom(s_OnStoreNoticeA, handler); }
+    static void add_OnStoreNoticeB(NoticeHandler* handler) { ZizavEngine::Events::CombineInto(s_OnStoreNoticeB, handler); }
+    static void remove_OnStoreNoticeB(NoticeHandler* handler) { ZizavEngine::Events::RemoveFrom(s_OnStoreNoticeB, handler); }
+    static void add_OnStoreAmountsReady(AmountsHandler* handler) { ZizavEngine::Events::CombineInto(s_OnStoreAmountsReady, handler); }
+    static void remove_OnStoreAmountsReady(AmountsHandler* handler) { ZizavEngine::Events::RemoveFrom(s_OnStoreAmountsReady, handler); }
+
+    // The service a new manager creates; the default is the billing layer over the build's
+    // simulated store.
+    static void SetServiceFactory(ServiceFactory factory) { s_ServiceFactory = std::move(factory); }
+    static IStoreService* get_Service() { return s_Service.get(); }
+    DO2RUR_END
 
 private:
-    bool Accepts(const std::string& name) const { return !DeliveryFilter || DeliveryFilter(name); }
+    void BuildCatalogue();
+    void RegisterProduct(const StoreProduct& product);
+    void Complete(const std::string& productId);
+    void Fail();
+    void LogStoreEvent(const char* eventName, std::int32_t type);
+    static void EnsureEvents();
+    static void RaiseSucceeded(std::int32_t type);
+    static void RaiseFailed(std::int32_t type);
+    static void RaiseProductsLoaded(StoreManager* holder, System::String* error);
+    static void OnGameCommand(System::Object* target, const struct GameCommandEvent& event);
 
-    Billing* m_Billing;
-    std::map<std::string, BillingProduct> m_ProductsByName;
-    bool m_Available = false;
-    std::int32_t m_PurchaseState = 0;
-    bool m_AvailabilityKnown = false;
-    // Consumables whose consumption was asked for and not yet answered.
-    std::set<std::string> m_Consuming;
-    bool m_Delivering = false;
+    // The catalogue and what the store reported. Native data of the one instance, kept outside
+    // the collected object (made in the constructor, dropped with the instance).
+    struct Data
+    {
+        std::map<std::string, std::int32_t> productTypeById;
+        std::map<std::int32_t, std::string> productIdByType;
+        std::map<std::int32_t, std::int32_t> typeEntries;
+        std::map<std::int32_t, std::int32_t> storeAmountByType;
+        std::map<std::int32_t, std::int32_t> extraAmountByType;
+        std::vector<StoreProduct> products;
+        bool hasProducts = false;
+    };
+    Data& D();
+
+    static inline std::map<const StoreManager*, std::unique_ptr<Data>> s_Data;
+    static inline PurchaseHandler* s_OnPurchaseSucceeded = nullptr;
+    static inline PurchaseHandler* s_OnPurchaseFailed = nullptr;
+    static inline ProductsHandler* s_OnProductsLoaded = nullptr;
+    static inline NoticeHandler* s_OnStoreNoticeA = nullptr;
+    static inline NoticeHandler* s_OnStoreNoticeB = nullptr;
+    static inline AmountsHandler* s_OnStoreAmountsReady = nullptr;
+    static inline std::unique_ptr<IStoreService> s_Service;
+    static inline ServiceFactory s_ServiceFactory;
 };
 }

@@ -1,210 +1,73 @@
-#include "Content/Manifest/Shop.h"
 #include "Scripts/Game/shop/StoreManager.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Cobblecart::BillingProduct;
-using Cobblecart::SimulatedBilling;
 using Cobblecart::StoreManager;
 
-struct StoreRecord
+TEST(StoreManagerRules, EachTypeIsPaidItsWayAndBelongsToItsGroup)
 {
-    std::vector<bool> availability;
-    std::vector<std::string> delivered;
-    std::vector<std::string> failures;
-    std::vector<std::string> restoreFailures;
-    int loaded = 0;
-};
-
-class StoreManagerTest : public ::testing::Test
-{
-public:
-    void SetUp() override
+    struct Case
     {
-        billing.SetProduct(Product("coins", false, false));
-        billing.SetProduct(Product("season_pass", false, true));
-        billing.SetProduct(Product("no_ads", true, false));
-        store.AvailabilityChanged.Add([this](bool value) { record.availability.push_back(value); });
-        store.ItemDelivered.Add([this](const std::string& name) { record.delivered.push_back(name); });
-        store.PurchaseFailed.Add([this](const std::string& message) { record.failures.push_back(message); });
-        store.RestoreFailed.Add([this](const std::string& message) { record.restoreFailures.push_back(message); });
-        store.ProductsLoaded.Add([this](const std::vector<Cobblecart::StoreProduct>&) { ++record.loaded; });
-    }
-    static BillingProduct Product(const char* name, bool permanent, bool keepOwned)
-    {
-        BillingProduct product;
-        product.virtualName = name;
-        product.storeName = std::string("store.") + name;
-        product.localizedPrice = "$1.99";
-        product.priceMicros = 1990000;
-        product.type = permanent ? 1 : 0;
-        if (keepOwned)
-            product.properties[Manifest::Shop::kKeepOwnedProperty] = "1";
-        return product;
-    }
-
-    SimulatedBilling billing;
-    StoreManager store {&billing};
-    StoreRecord record;
-};
-
-TEST_F(StoreManagerTest, AvailabilityIsAnnouncedOnceButEveryConfirmationDelivers)
-{
-    store.Start();
-    store.LoadProducts();
-    store.Purchase("no_ads");
-    record.delivered.clear();
-    store.SetAvailable(true);
-    store.SetAvailable(true);
-    EXPECT_EQ(std::vector<bool> {true}, record.availability);
-    EXPECT_EQ((std::vector<std::string> {"no_ads", "no_ads"}), record.delivered);
-    store.SetAvailable(false);
-    EXPECT_EQ((std::vector<bool> {true, false}), record.availability);
-}
-
-TEST_F(StoreManagerTest, ConsumablesAreConsumedOnceUnlessTheirProductKeepsThemOwned)
-{
-    store.Start();
-    store.LoadProducts();
-    EXPECT_EQ(1, record.loaded);
-    store.Purchase("coins");
-    store.Purchase("season_pass");
-    EXPECT_EQ((std::vector<std::string> {"coins", "season_pass"}), record.delivered);
-    EXPECT_EQ(1, billing.get_ConsumeCount());
-    // The kept one is reported at every delivery and never consumed.
-    store.DeliverOwnedItems();
-    EXPECT_EQ((std::vector<std::string> {"coins", "season_pass", "season_pass"}), record.delivered);
-    EXPECT_EQ(1, billing.get_ConsumeCount());
-    // The filter holds back what it rejects.
-    store.DeliveryFilter = [](const std::string& name) { return name != "season_pass"; };
-    store.DeliverOwnedItems();
-    EXPECT_EQ(3u, record.delivered.size());
-}
-
-TEST_F(StoreManagerTest, FailuresCarryTheirMessages)
-{
-    store.Start();
-    // Unknown before the product list arrives.
-    store.Purchase("coins");
-    store.LoadProducts();
-    billing.FailNextPurchase("card declined");
-    store.Purchase("coins");
-    EXPECT_EQ((std::vector<std::string> {Manifest::Shop::kUnknownProductMessage, "card declined"}), record.failures);
-    EXPECT_TRUE(record.delivered.empty());
-    store.OnRestoreFailed(3, "");
-    store.OnRestoreFailed(3, "offline");
-    EXPECT_EQ((std::vector<std::string> {std::string(Manifest::Shop::kRestoreFailedPrefix) + Manifest::Shop::kRestoreFailedDefault,
-                  std::string(Manifest::Shop::kRestoreFailedPrefix) + "offline"}),
-        record.restoreFailures);
-}
-
-TEST_F(StoreManagerTest, TheProductRecordTakesWholeUnitsOfThePriceAndHasATextForm)
-{
-    const Cobblecart::StoreProduct record = StoreManager::ToStoreProduct(Product("coins", false, true));
-    EXPECT_EQ("1", record.priceUnits);
-    EXPECT_EQ("$1.99", record.priceText);
-    EXPECT_EQ("store.coins", record.storeProductId);
-    EXPECT_EQ("Product coins (store store.coins, Consumable) properties {" + std::string(Manifest::Shop::kKeepOwnedProperty) + "=1}", record.ToString());
-    const struct
-    {
-        std::uint64_t micros;
-        const char* units;
-    } prices[] = {{2990000, "2"}, {999999, "0"}, {0, "0"}, {18446744073709551615ULL, "18446744073709"}};
-    for (const auto& p : prices)
-        EXPECT_EQ(p.units, Cobblecart::StoreProduct::UnitsOfMicros(p.micros)) << p.micros;
-    Cobblecart::StoreProduct bare;
-    bare.productId = "no_ads";
-    bare.productType = Cobblecart::StoreProduct::kNonConsumable;
-    EXPECT_EQ("Product no_ads (store , NonConsumable) properties none", bare.ToString());
-    bare.properties.emplace();
-    EXPECT_EQ("{}", bare.PropertiesText());
-    bare.properties->insert({{"a", "1"}, {"b", "2"}});
-    EXPECT_EQ("{a=1, b=2}", bare.PropertiesText());
-}
-
-// A store whose consumptions are answered later, as a real store's are.
-class DeferredConsumeBilling : public SimulatedBilling
-{
-public:
-    void Consume(const std::string& virtualName, Done onSuccess, Failed onFailure) override
-    {
-        if (answerAtOnce)
-        {
-            SimulatedBilling::Consume(virtualName, std::move(onSuccess), std::move(onFailure));
-            return;
-        }
-        m_Waiting.push_back({virtualName, std::move(onSuccess), std::move(onFailure)});
-    }
-    std::size_t Waiting() const { return m_Waiting.size(); }
-    bool answerAtOnce = false;
-    // Answers every consumption asked for so far, in order.
-    void AnswerConsumptions()
-    {
-        std::vector<Request> waiting;
-        waiting.swap(m_Waiting);
-        for (Request& request : waiting)
-            SimulatedBilling::Consume(request.name, std::move(request.onSuccess), std::move(request.onFailure));
-    }
-
-private:
-    struct Request
-    {
-        std::string name;
-        Done onSuccess;
-        Failed onFailure;
+        std::int32_t type;
+        bool currency;
+        bool item;
+        bool pack;
+        bool pricedOffer;
+        const char* kindText;
     };
-    std::vector<Request> m_Waiting;
-};
-
-// The purchase's answer and the store's own update both report the bought consumable before
-// its consumption is answered: it is consumed and delivered once, and the store stays open;
-// two purchases of it are two deliveries, also two the store held at start and answers at once.
-TEST(StoreManagerAnswers, AConsumableReportedTwiceBeforeItsConsumptionIsDeliveredOnce)
-{
-    const struct
-    {
-        const char* name;
-        int heldAtStart;
-        bool answerAtOnce;
-        int purchases;
-        int duplicateAnswers;
-        std::size_t waiting;
-        std::size_t delivered;
-    } cases[] = {
-        {"one purchase, answer and update", 0, false, 1, 1, 1, 1},
-        {"one purchase, three updates", 0, false, 1, 3, 1, 1},
-        {"two purchases", 0, false, 2, 1, 1, 2},
-        {"two held at start, answered at once", 2, true, 0, 1, 0, 2},
+    const Case cases[] = {
+        {3, true, true, false, false, "gears"},
+        {43, true, true, false, false, "gears"},
+        {11, true, true, false, false, "bolts"},
+        {16, true, true, false, false, "springs"},
+        {46, true, true, false, false, "wheels"},
+        {34, true, true, false, false, "fans"},
+        {36, false, false, true, false, ""},
+        {40, false, false, true, false, ""},
+        {55, false, false, true, false, ""},
+        {24, true, false, false, false, ""},
+        {48, true, false, false, false, ""},
+        {49, false, false, false, true, ""},
+        {51, true, false, false, false, ""},
+        {54, false, false, false, true, ""},
+        {7, true, false, false, false, ""},
+        {35, true, false, false, false, ""},
+        {60, true, false, false, false, ""},
     };
-    for (const auto& c : cases)
+    for (const Case& c : cases)
     {
-        DeferredConsumeBilling billing;
-        billing.SetProduct(StoreManagerTest::Product("coins", false, false));
-        billing.answerAtOnce = c.answerAtOnce;
-        for (int i = 0; i < c.heldAtStart; ++i)
-            billing.Purchase(StoreManagerTest::Product("coins", false, false), nullptr, nullptr);
-        StoreManager store {&billing};
-        StoreRecord record;
-        store.AvailabilityChanged.Add([&](bool value) { record.availability.push_back(value); });
-        store.ItemDelivered.Add([&](const std::string& name) { record.delivered.push_back(name); });
-        store.ProductsLoaded.Add([&](const std::vector<Cobblecart::StoreProduct>&) { ++record.loaded; });
-        store.Start();
-        store.LoadProducts();
-        for (int i = 0; i < c.purchases; ++i)
-            store.Purchase("coins");
-        for (int i = 0; i < c.duplicateAnswers; ++i)
-            store.OnPurchaseUpdate(0);
-        EXPECT_EQ(c.waiting, billing.Waiting()) << c.name;
-        while (billing.Waiting() > 0)
-            billing.AnswerConsumptions();
-        EXPECT_EQ(c.delivered, record.delivered.size()) << c.name;
-        EXPECT_EQ(static_cast<std::int32_t>(c.delivered), billing.get_ConsumeCount()) << c.name;
-        EXPECT_EQ(std::vector<bool> {true}, record.availability) << c.name;
+        EXPECT_EQ(c.currency, StoreManager::IsPaidWithCurrency(c.type)) << c.type;
+        EXPECT_EQ(c.item, StoreManager::IsItemProduct(c.type)) << c.type;
+        EXPECT_EQ(c.pack, StoreManager::IsCurrencyPack(c.type)) << c.type;
+        EXPECT_EQ(c.pricedOffer, StoreManager::IsPricedOffer(c.type)) << c.type;
+        EXPECT_EQ(c.kindText, StoreManager::GetItemKindText(c.type)) << c.type;
     }
+}
+
+TEST(StoreManagerRules, APriceShowsWholeUnitsAndHundredthsRoundedTowardsMinusInfinity)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0.00"}, {5, "0.05"}, {199, "1.99"}, {100000, "1000.00"}, {-1, "-1.99"}, {-250, "-3.50"}, {INT_MIN, "-21474837.52"}, {INT_MAX, "21474836.47"}};
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(text, StoreManager::FormatPrice(n)) << n;
+}
+
+TEST(StoreManagerRules, TheAmountTableKeepsOnlyObjectsWithAKnownKindAndAWholeAmount)
+{
+    const std::pair<const char*, std::map<std::int32_t, std::int32_t>> cases[] = {
+        {R"([{"item_kind": "gears", "amount": "5"}, {"item_kind": "fans", "amount": 12}])", {{1, 5}, {5, 12}}},
+        {R"([{"item_kind": "nothing", "amount": "1"}, {"item_kind": "bolts", "amount": "x"}, {"amount": "3"}, {"item_kind": "wheels", "amount": 2.5}, 7])", {}},
+        {R"({"item_kind": "gears", "amount": "5"})", {}},
+        {"not json", {}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(expected, StoreManager::ParseAmountTable(text)) << text;
 }
 }

@@ -11,7 +11,7 @@
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/shop/StoreService.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 
 namespace Cobblecart

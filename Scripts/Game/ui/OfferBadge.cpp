@@ -9,7 +9,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
-#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/StoreManager.h"
 
 namespace Cobblecart
 {
@@ -35,7 +35,7 @@ void OfferBadge::Awake()
     if (!show && !seen)
     {
         EventChannel<GameCommandEvent>::AddListener(this, &OfferBadge::OnCommand);
-        EventChannel<ShopPurchaseEndedEvent>::AddListener(this, &OfferBadge::OnPurchaseEnded);
+        StoreManager::add_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&OfferBadge::OnPurchased>(this));
         subscribed = true;
     }
 }
@@ -45,7 +45,7 @@ void OfferBadge::OnDestroy()
     if (!subscribed)
         return;
     EventChannel<GameCommandEvent>::RemoveListener(this, &OfferBadge::OnCommand);
-    EventChannel<ShopPurchaseEndedEvent>::RemoveListener(this, &OfferBadge::OnPurchaseEnded);
+    StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&OfferBadge::OnPurchased>(this));
     subscribed = false;
 }
 
@@ -87,12 +87,5 @@ void OfferBadge::OnCommand(System::Object* target, const GameCommandEvent&)
 {
     if (auto* badge = static_cast<OfferBadge*>(target); IsAlive(badge))
         badge->Refresh();
-}
-
-void OfferBadge::OnPurchaseEnded(System::Object* target, const ShopPurchaseEndedEvent& event)
-{
-    // Only a purchase that delivered succeeded.
-    if (auto* badge = static_cast<OfferBadge*>(target); event.delivered && IsAlive(badge))
-        badge->OnPurchased(event.itemCode);
 }
 }

@@ -10,7 +10,6 @@
 namespace Cobblecart
 {
 struct GameCommandEvent;
-struct ShopPurchaseEndedEvent;
 
 class OfferBadge : public ZizavEngine::NuboBehaviour
 {
@@ -38,6 +37,5 @@ public:
 
 private:
     static void OnCommand(System::Object* target, const GameCommandEvent& event);
-    static void OnPurchaseEnded(System::Object* target, const ShopPurchaseEndedEvent& event);
 };
 }

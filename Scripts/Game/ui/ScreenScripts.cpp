@@ -6,9 +6,11 @@
 #include "Scripts/Game/level/Dessert.h"
 #include "Scripts/Game/level/LevelCollectible.h"
 #include "Scripts/Game/level/PartCollectible.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/level/TextureSetManager.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
+#include "Scripts/Game/ui/TwoStateView.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -80,6 +82,7 @@ DO2RUR_DEFINE(Cobblecart::CostDialog, "Cobblecart.dll", "Cobblecart", "CostDialo
 DO2RUR_DEFINE(Cobblecart::ConnectOfferDialog, "Cobblecart.dll", "Cobblecart", "ConnectOfferDialog")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggleBase, "Cobblecart.dll", "Cobblecart", "AnimatedToggleBase")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "AnimatedToggle")
+DO2RUR_DEFINE(Cobblecart::TwoStateView, "Cobblecart.dll", "Cobblecart", "TwoStateView")
 DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
 DO2RUR_DEFINE(Cobblecart::AchievementStore, "Cobblecart.dll", "Cobblecart", "AchievementStore")
 DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "AchievementBanner")
@@ -108,7 +111,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
     a.Reg<CostDialog>().Reg<ConnectOfferDialog>();
-    a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>();
+    a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>().Reg<TwoStateView>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
     a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>().Reg<PendingRewardEffect>();
