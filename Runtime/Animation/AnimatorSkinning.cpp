@@ -137,25 +137,30 @@ bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uin
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
     if (hashes.size() < count)
         return false;
-    // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
-    int32_t rootNode = 0;
-    if (&renderer.GetGameObject() != &animator->GetGameObject())
+    // The bones are looked up when the mesh, the animator or its avatar's skeleton is new; a
+    // miss leaves no bones until one of them changes.
+    SkinnedMeshRenderer::AnimatorBones& bones = renderer.GetAnimatorBones();
+    if (bones.meshID != mesh->GetInstanceID() || bones.animatorID != animator->GetInstanceID() || bones.skeleton != source.skeleton)
     {
+        bones = SkinnedMeshRenderer::AnimatorBones {};
+        bones.meshID = mesh->GetInstanceID();
+        bones.animatorID = animator->GetInstanceID();
+        bones.skeleton = source.skeleton;
+        // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
         const uint32_t rootHash = mesh->GetRootBoneNameHash();
-        if (!GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &rootNode))
-            return false;
+        std::vector<int32_t> found(count, -1);
+        bones.found = (&renderer.GetGameObject() == &animator->GetGameObject() || GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &bones.rootNode)) &&
+                      GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), count, found.data());
+        if (bones.found)
+            bones.nodes.assign(found.begin(), found.end());
     }
-    std::vector<int32_t> found(count, -1);
-    if (!GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), count, found.data()))
+    if (!bones.found || bones.nodes.size() != count)
         return false;
-    std::vector<uint16_t> nodes(count, 0);
-    for (uint32_t i = 0; i < count; ++i)
-        nodes[i] = static_cast<uint16_t>(found[i]);
     AnimatorSkinningRequest request;
     request.animator = animator;
-    request.boneNodes = nodes.data();
+    request.boneNodes = bones.nodes.data();
     request.boneCount = static_cast<int32_t>(count);
-    request.rootNode = rootNode;
+    request.rootNode = bones.rootNode;
     request.bindPoses = mesh->GetBindPoses();
     const TransformRef ref = animator->GetGameObject().GetTransform().GetTransformRef();
     request.hierarchy = ref.hierarchy;

@@ -677,10 +677,14 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         animator.SetRuntimeAnimatorController(controller);
         animator.SetAvatar(avatar);
         animator.SetHasTransformHierarchy(!c.optimized);
-        animator.UpdatePass(0.1f);
-        animator.EvaluatePass();
+        // The bones are looked up once: a miss is reported at the first skin only.
         ScopedLogCapture logs;
-        ASSERT_TRUE(renderer.SkinNow());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass();
+            ASSERT_TRUE(renderer.SkinNow());
+        }
         const std::string what = std::string(c.optimized ? "optimized" : "with transforms") + (c.error != nullptr ? " bad bone" : "");
         Transform& shin = *rig.GetTransform().FindRelativeForPath(shinPath, std::strlen(shinPath));
         const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset)) : positions[0];
@@ -696,6 +700,19 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         if (c.error != nullptr)
         {
             EXPECT_EQ(c.error, logs.Errors()[0]);
+            // A new mesh whose bone is in the avatar is looked up again and skins.
+            Mesh& good = NewMesh();
+            good.SetVertices(positions, 3);
+            good.SetBoneWeights(weights, 3);
+            good.SetTriangles(triangle, 3, 0, true);
+            good.SetBindposes(&bind, 1);
+            const uint32_t shinHash = AvatarPathID(shinPath);
+            good.SetBoneNameHashes(&shinHash, 1);
+            renderer.SetMesh(&good);
+            ASSERT_TRUE(renderer.SkinNow());
+            std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+            EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what << " after a new mesh";
+            EXPECT_EQ(1u, logs.Errors().size());
         }
     }
 }

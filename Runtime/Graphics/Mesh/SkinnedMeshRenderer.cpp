@@ -205,6 +205,7 @@ void SkinnedMeshRenderer::OnMeshChanged()
 {
     GetSkinnedMeshRendererManager().MarkDirty(*this);
     m_NeedsSkinning = true;
+    m_AnimatorBones = AnimatorBones {};
 }
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)

@@ -6,6 +6,8 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <vector>
+
 class GfxBuffer;
 class GfxDevice;
 class Transform;
@@ -86,6 +88,18 @@ public:
     int GetManagerSlot() const { return m_ManagerSlot; }
     void SetManagerSlot(int slot) { m_ManagerSlot = slot; }
     bool NeedsSkinning() const { return m_NeedsSkinning; }
+    // The avatar nodes of the mesh's bones when an animator's avatar pose skins the renderer: found
+    // once per mesh, animator and avatar skeleton, so that a miss is reported once, not each frame.
+    struct AnimatorBones
+    {
+        int32_t meshID = 0;
+        int32_t animatorID = 0;
+        const void* skeleton = nullptr;
+        bool found = false;
+        int32_t rootNode = 0;
+        std::vector<uint16_t> nodes;
+    };
+    AnimatorBones& GetAnimatorBones() { return m_AnimatorBones; }
 
     // The skin palette (world bones times bind poses, relative to the root's rotation and
     // position); false without a mesh or when a bone is missing from the palette.
@@ -127,6 +141,7 @@ private:
     uint32_t m_SkinnedChannels;
     ListNode<Object> m_MeshNode;
     int32_t m_ManagerSlot;
+    AnimatorBones m_AnimatorBones;
 };
 
 template<class TransferFunction>
