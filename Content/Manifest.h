@@ -157,4 +157,5 @@
 #include "Content/Manifest/WebPages.h"
 #include "Content/Manifest/Widgets.h"
 #include "Content/Manifest/WindZones.h"
+#include "Content/Manifest/Worker.h"
 #include "Content/Manifest/Workshop.h"

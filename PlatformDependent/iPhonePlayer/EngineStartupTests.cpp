@@ -10,6 +10,7 @@
 #include "Content/Manifest/ParticleRendering.h"
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/Signalman.h"
+#include "Content/Manifest/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/DisplayLink.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -98,6 +99,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Animation::kLamp);
         expected.insert(Manifest::Animation::kSignal);
         expected.insert(Manifest::Signalman::kObject);
+        expected.insert(Manifest::Worker::kObject);
         expected.insert(Manifest::Garage::kSign);
         expected.insert(Manifest::ParticleRendering::kEmbers);
         std::set<std::string> names;

@@ -9,7 +9,9 @@
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -76,10 +78,12 @@ void InitializeAnimationModule()
     RegisterAnimatorInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
+    gAnimatorSkinPalette = &AnimatorSkinPalette;
 }
 
 void CleanupAnimationModule()
 {
+    gAnimatorSkinPalette = nullptr;
     gPlayerLoopCallbacks.entries[kFixedSlot] = nullptr;
     gPlayerLoopCallbacks.entries[kFrameSlot] = nullptr;
     AnimationClip::SetClipChangedHook(nullptr);

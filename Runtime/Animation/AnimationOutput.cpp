@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -60,31 +61,37 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar)
     : m_Alloc(kMemAnimation)
     , m_OwnedSet(BuildAnimationSetBindings(clips))
     , m_Set(m_OwnedSet.get())
 {
-    Bind(target);
+    Bind(target, avatar);
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar)
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
 {
-    Bind(target);
+    Bind(target, avatar);
 }
 
-void AnimationOutputBinding::Bind(GameObject& target)
+void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar)
 {
     const AnimationSetBindings& set = *m_Set;
     m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
     m_Wanted = CreateValueMask(set.valueConstant, m_Alloc);
     SetValueMask(*m_Wanted, 1);
 
+    // A humanoid avatar's bones take the human pose; its root is where the paths start.
+    if (avatar != nullptr)
+        m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform()));
+    m_Constant.humanoid = m_AvatarPose != nullptr;
+
     // Targets and defaults: the properties' values as the binding found them; paths that name
-    // no transform below the target stay unbound and are skipped by the writer.
-    Transform& root = target.GetTransform();
+    // no transform below the target stay unbound and are skipped by the writer, and so do
+    // transforms the human pose writes.
+    Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : target.GetTransform();
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     m_PositionTargets.resize(m_Defaults->m_PositionCount);
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
@@ -99,6 +106,8 @@ void AnimationOutputBinding::Bind(GameObject& target)
         if (found == byPath.end())
             continue;
         Transform* transform = found->second;
+        if (value.type != kFloatType && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
+            continue;
         switch (value.type)
         {
         case kPositionType:
@@ -204,11 +213,15 @@ void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
     source.EvaluateRootMotion(m_Constant, rootMotion, output);
     source.EvaluatePose(m_Constant, input, output);
     source.AfterEvaluation(m_Constant, output);
+    if (m_AvatarPose != nullptr && m_Result->humanPose != nullptr)
+        m_AvatarPose->Retarget(*m_Result->humanPose);
 }
 
 void AnimationOutputBinding::Write(const Transform* keepPlace)
 {
     ClearDestroyedTargets();
+    if (m_AvatarPose != nullptr)
+        m_AvatarPose->Write();
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
     for (const TransformWrite& write : m_TransformWrites)
@@ -377,7 +390,8 @@ void AnimationPlayableOutput::SyncBindings()
     for (AnimationPlayable* node : nodes)
         node->DeallocateBindings();
     const AnimationSetBindings* shared = GetSharedSet(unique);
-    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared) : std::make_unique<AnimationOutputBinding>(*target, unique);
+    const AvatarConstant* avatar = GetAvatarConstant();
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar) : std::make_unique<AnimationOutputBinding>(*target, unique, avatar);
     m_BoundSource = source->GetHandle();
     m_BoundClips = unique;
     for (AnimationPlayable* node : nodes)

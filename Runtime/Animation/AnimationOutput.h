@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class AvatarPoseBinding;
 class GameObject;
 class Transform;
 struct AnimationSetBindings;
@@ -21,16 +22,18 @@ struct AnimationSetBindings;
 namespace vuzuriz::animation
 {
 class ClipCurveData;
+struct AvatarConstant;
 }
 
 // The evaluation constant of one target and the places its values are written to.
 class AnimationOutputBinding
 {
 public:
-    // Over a set of its own built from the clips.
-    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips);
+    // Over a set of its own built from the clips. With a humanoid avatar (which outlives the
+    // binding) the evaluation is humanoid and the human pose poses the avatar's bones.
+    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const vuzuriz::animation::AvatarConstant* avatar = nullptr);
     // Over a set shared with other bindings (a controller's), which outlives this binding.
-    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set);
+    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const vuzuriz::animation::AvatarConstant* avatar = nullptr);
     ~AnimationOutputBinding();
     const AnimationSetBindings& GetSet() const { return *m_Set; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
@@ -43,6 +46,9 @@ public:
     // `keepPlace` (a transform root motion moves instead) are left alone.
     void Write(const Transform* keepPlace = nullptr);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
+    // Null unless the binding poses a humanoid avatar.
+    const AvatarPoseBinding* GetAvatarPose() const { return m_AvatarPose.get(); }
+    AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }
 
 private:
     // A bound float, integer or object-reference property.
@@ -53,9 +59,10 @@ private:
         bool object = false;
     };
 
-    void Bind(GameObject& target);
+    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar);
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
+    std::unique_ptr<AvatarPoseBinding> m_AvatarPose;
     std::unique_ptr<AnimationSetBindings> m_OwnedSet;
     const AnimationSetBindings* m_Set = nullptr;
     vuzuriz::animation::ValueArray* m_Defaults = nullptr;
@@ -108,6 +115,8 @@ public:
     void ClearBinding() { Detach(); }
     // A set to bind against instead of one built from the subtree's clips; null for none.
     virtual const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>& clips) const;
+    // The avatar the target is posed through; null for none.
+    virtual const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const { return nullptr; }
     // The first stage callback's work for this output: evaluate and write (see Write).
     void EvaluateAndWrite(const Transform* keepPlace = nullptr);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to
@@ -116,6 +125,7 @@ public:
     void FireFrameEvents();
     const std::vector<AnimationEventRecord>& GetFrameEvents() const { return m_FrameEvents; }
     const AnimationOutputBinding* GetBinding() const { return m_Binding.get(); }
+    AnimationOutputBinding* GetBinding() { return m_Binding.get(); }
 
     static void EvaluateOutputs(PlayableOutput* const* outputs, size_t count);
     static void CollectOutputEvents(PlayableOutput* const* outputs, size_t count);

@@ -7,7 +7,9 @@
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/HumanClipPose.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
@@ -367,8 +369,20 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
     for (const Vector3Curve& curve : clip->GetPositionCurves())
         if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
             root = &curve;
-    if (root == nullptr)
+    // A humanoid clip moves along the ground by its body root's x and z; its height stays in
+    // the pose.
+    const AnimationCurve* body[2] = {nullptr, nullptr};
+    if (root == nullptr && HasHumanCurves(*m_ClipConstant))
+        for (const FloatCurve& curve : clip->GetFloatCurves())
+            if (curve.path.empty() && curve.curve.GetKeyCount() > 0 && (curve.attribute == "RootT.x" || curve.attribute == "RootT.z"))
+                body[curve.attribute == "RootT.x" ? 0 : 1] = &curve.curve;
+    if (root == nullptr && body[0] == nullptr && body[1] == nullptr)
         return false;
+    const auto at = [&](float t) {
+        if (root != nullptr)
+            return root->curve.EvaluateClamp(t);
+        return Vector3f(body[0] != nullptr ? body[0]->EvaluateClamp(t) : 0.0f, 0.0f, body[1] != nullptr ? body[1]->EvaluateClamp(t) : 0.0f);
+    };
     const float start = m_ClipConstant->m_StartTime;
     const float length = m_ClipConstant->m_StopTime - start;
     const float now = static_cast<float>(GetTime());
@@ -378,13 +392,13 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
     if (!m_ClipConstant->m_LoopTime)
     {
         const auto clamp = [&](float t) { return std::min(std::max(t, 0.0f), length) + start; };
-        delta = root->curve.EvaluateClamp(clamp(now)) - root->curve.EvaluateClamp(clamp(before));
+        delta = at(clamp(now)) - at(clamp(before));
         return true;
     }
     // Each whole cycle between the two times adds the curve's full travel.
     const float cyclesNow = std::floor(now / length), cyclesBefore = std::floor(before / length);
-    const Vector3f travel = root->curve.EvaluateClamp(start + length) - root->curve.EvaluateClamp(start);
-    delta = root->curve.EvaluateClamp(start + now - cyclesNow * length) - root->curve.EvaluateClamp(start + before - cyclesBefore * length) + travel * (cyclesNow - cyclesBefore);
+    const Vector3f travel = at(start + length) - at(start);
+    delta = at(start + now - cyclesNow * length) - at(start + before - cyclesBefore * length) + travel * (cyclesNow - cyclesBefore);
     return true;
 }
 
@@ -577,8 +591,28 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     {
         output.flags |= m_OutputFlag ? 1 : 0;
         result.extraPoseFlag = result.extraPoseFlag || m_HumanFlag;
+        if (result.humanPose != nullptr && EvaluateHumanPose(*result.humanPose, input.additive))
+            result.extraPoseFlag = true;
     }
     m_Evaluated = false;
+}
+
+// A clip without human curves leaves the neutral pose (false: nothing posed); an additive one
+// gives its change from its start.
+bool AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const
+{
+    if (m_ClipConstant == nullptr || m_ClipOutput == nullptr || !HasHumanCurves(*m_ClipConstant))
+    {
+        vuzuriz::human::HumanPoseReset(pose);
+        return false;
+    }
+    ClipNodeTime time;
+    time.normalizedTime = BuildTimeRecord(AnimationEvaluationConstant {}).normalizedTime;
+    time.speed = m_SpeedFactor;
+    time.mirror = m_Mirror;
+    time.cycleOffset = m_CycleOffset;
+    HumanPoseAtClipInstant(*m_ClipConstant, m_ClipOutput->m_Values, time, relative, pose);
+    return true;
 }
 
 void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)

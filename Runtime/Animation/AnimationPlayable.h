@@ -252,6 +252,7 @@ private:
     // Local time to clip time by the clip's range and loop flag; returns the clip time.
     float ClipTimeAt(float normalized, float* cycle) const;
     void SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
+    bool EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const;
 
     const vuzuriz::animation::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationClipBindingEntry* m_ClipBindings = nullptr;

@@ -6,6 +6,8 @@
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
@@ -26,8 +28,6 @@
 IMPLEMENT_OBJECT_CLASS(Animator)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
-using namespace vuzuriz::animation;
-
 namespace
 {
 // The director stages of the update modes: inside the fixed step for physics, else per frame.
@@ -35,6 +35,11 @@ constexpr int kAnimatorFrameStage = 3;
 constexpr int kAnimatorFixedStage = 0;
 
 void OnAnimatorControllerModified(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+void OnAnimatorAvatarModified(Object* receiver, int, MessageData&)
 {
     static_cast<Animator*>(receiver)->ClearBindings();
 }
@@ -56,7 +61,8 @@ void InitializeAnimatorClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController, &OnAnimatorControllerModified, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
-    RegisterVuzurizFieldRenames();
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &OnAnimatorAvatarModified, nullptr);
+    vuzuriz::animation::RegisterVuzurizFieldRenames();
     RegisterStateMachineBehaviourMethods();
 }
 }
@@ -89,6 +95,8 @@ public:
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
         m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
     }
+
+    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
 
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
@@ -149,6 +157,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Speed(1.0f)
     , m_FireEvents(true)
     , m_ControllerLink(this)
+    , m_AvatarLink(this)
     , m_ClipUsers(this)
     , m_HasAnimationEvents(false)
     , m_Graph(nullptr)
@@ -166,6 +175,7 @@ void Animator::PreDestroyCleanup()
 {
     DestroyGraph();
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     Super::PreDestroyCleanup();
 }
@@ -263,12 +273,58 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     ClearBindings();
 }
 
+Avatar* Animator::GetAvatar() const
+{
+    return m_Avatar;
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    if (m_Avatar == PPtr<Avatar>(avatar))
+        return;
+    m_Avatar = PPtr<Avatar>(avatar);
+    ClearBindings();
+}
+
+const vuzuriz::animation::AvatarConstant* Animator::GetAvatarConstant() const
+{
+    // Only while linked: an avatar changed or destroyed since has told us, and is read again
+    // at the next binding.
+    const Avatar* avatar = m_AvatarLink.GetList() != nullptr ? static_cast<Avatar*>(m_Avatar) : nullptr;
+    return avatar != nullptr ? avatar->GetAsset() : nullptr;
+}
+
+void Animator::SetHasTransformHierarchy(bool value)
+{
+    if (value == m_HasTransformHierarchy)
+        return;
+    m_HasTransformHierarchy = value;
+    ClearBindings();
+}
+
+bool Animator::GetSkinningSource(AnimatorSkinningSource& source) const
+{
+    const AnimationOutputBinding* binding = m_Output != nullptr ? static_cast<const AnimationPlayableOutput*>(m_Output)->GetBinding() : nullptr;
+    const AvatarPoseBinding* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
+    if (pose == nullptr)
+        return false;
+    source = pose->GetSkinningSource();
+    return true;
+}
+
+bool Animator::IsHuman() const
+{
+    const vuzuriz::animation::AvatarConstant* constant = GetAvatarConstant();
+    return constant != nullptr && constant->IsHuman();
+}
+
 void Animator::ClearBindings()
 {
     // The controller's constant may already be gone (its asset tells its users after freeing
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     m_HasAnimationEvents = false;
 }
@@ -306,6 +362,9 @@ bool Animator::Bind()
     m_ControllerPlayable->SetDrivenByOwner(true);
     m_ControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerPlayable->SetController(controller);
+    // The avatar is taken as it is now; a change to it drops these bindings.
+    if (Avatar* avatar = m_Avatar)
+        avatar->GetUsers().AddUser(m_AvatarLink);
     m_Output->SetTarget(GetGameObjectPtr());
     m_Output->SetSourcePlayable(m_ControllerPlayable);
     controller->GetUsers().AddUser(m_ControllerLink);
@@ -349,6 +408,10 @@ void Animator::UpdatePass(float deltaTime)
 {
     if (!Bind())
         return;
+    // Last frame's pose is no longer this frame's.
+    if (AnimationOutputBinding* binding = m_Output->GetBinding())
+        if (AvatarPoseBinding* pose = binding->GetAvatarPose())
+            pose->ClearPoseReady();
     const bool visible = m_CullingMode == kAlwaysAnimate || IsVisible();
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!visible && m_CullingMode == kCullCompletely && !m_Pending)
@@ -454,11 +517,41 @@ void Animator::EvaluatePass()
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
+    if (IsHuman())
+    {
+        RuntimeAnimatorController* controller = m_Controller;
+        const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+        for (uint32_t layer = 0; constant != nullptr && layer < constant->m_LayerCount && IsBound(); ++layer)
+            if (constant->m_LayerArray[layer]->m_IKPass)
+                SendAnimatorIK(int(layer));
+    }
+}
+
+void Animator::SendAnimatorIK(int layer)
+{
+    if ((m_StateFlags & kInIKPass) != 0)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    m_StateFlags |= kInIKPass;
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    if (gameObject->WillHandleMessage(kAnimatorIK))
+    {
+        MessageData data;
+        data.SetData(layer, &PlainTypes::Int);
+        gameObject->SendMessage(kAnimatorIK, data);
+    }
+    if (m_ControllerPlayable != nullptr && IsBound() && m_ControllerPlayable->HasBehaviours())
+        m_ControllerPlayable->SendPendingStateMessages(kOnStateIK);
+    SetExecutionRestrictions(previous);
+    m_StateFlags &= ~kInIKPass;
 }
 
 int32_t Animator::StringToHash(const char* name)
 {
-    return int32_t(ValueNameID(name));
+    return int32_t(vuzuriz::animation::ValueNameID(name));
 }
 
 int Animator::SetFloat(int32_t id, float value)
@@ -509,7 +602,7 @@ int Animator::GetLayerCount() const
     if (m_ControllerPlayable != nullptr)
         return m_ControllerPlayable->GetLayerCount();
     RuntimeAnimatorController* controller = m_Controller;
-    const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
     return constant == nullptr ? 0 : int(constant->m_LayerCount);
 }
 
@@ -548,6 +641,7 @@ void Animator::Transfer(TransferFunction& transfer)
     transfer.SetVersion(3);
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
     {
+        transfer.Transfer(m_Avatar, "m_Avatar");
         transfer.Transfer(m_Controller, "m_Controller");
         return;
     }

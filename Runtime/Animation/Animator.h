@@ -10,25 +10,16 @@
 #include <cstdint>
 
 class AnimationPlayableOutput;
+class Avatar;
 class AnimatorControllerPlayable;
 class AnimatorOutput;
 class PlayableGraph;
 class RuntimeAnimatorController;
 
-// The reference to an avatar as the component stores it; avatars are not loaded here.
-struct AnimatorAvatarReference
+namespace vuzuriz::animation
 {
-    int32_t m_FileID = 0;
-    int64_t m_PathID = 0;
-
-    static const char* GetTypeString() { return "PPtr<Avatar>"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_FileID, "m_FileID", 0x800001);
-        transfer.Transfer(m_PathID, "m_PathID", 0x800001);
-    }
-};
+struct AvatarConstant;
+}
 
 // What a script reads of a layer's current or next state; the layout of the script's
 // `AnimatorStateInfo` (nine 32-bit words).
@@ -93,6 +84,18 @@ public:
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    Avatar* GetAvatar() const;
+    // A different avatar drops the bindings; the next update binds through it.
+    void SetAvatar(Avatar* avatar);
+    // The avatar's compiled constant while the animator is linked to a valid avatar.
+    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const;
+    bool IsHuman() const;
+    // False when the hierarchy's transforms were optimized away: skinned meshes then take their
+    // bones from the animator's pose.
+    bool HasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool value);
+    // What skinning reads of the pose the avatar gave this animator; false without one.
+    bool GetSkinningSource(struct AnimatorSkinningSource& source) const;
     // Drops the state built from the controller; the next update builds it again.
     void ClearBindings();
     // Binds the curves again against the hierarchy as it is now (children renamed, added or
@@ -157,18 +160,21 @@ private:
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     void RootMotionStage();
     void ApplyBuiltinRootMotion();
+    // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
+    void SendAnimatorIK(int layer);
 
     // State flags: guards against scripts re-entering a pass.
     enum : uint32_t
     {
         kInRootMotionStage = 0x02,
+        kInIKPass = 0x04,
         kFiringEvents = 0x08,
     };
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
     uint32_t m_StateFlags;
-    AnimatorAvatarReference m_Avatar;
+    PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     bool m_ApplyRootMotion;
     bool m_LinearVelocityBlending;
@@ -178,6 +184,8 @@ private:
     bool m_FireEvents;
 
     DependentLink m_ControllerLink;
+    // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.
+    DependentLink m_AvatarLink;
     // Linked to every clip the controller plays, so that events added to one reach us.
     DependentList m_ClipUsers;
     // Some clip the controller plays carries events; the event pass is skipped otherwise.

@@ -166,13 +166,13 @@ AnimatorControllerPlayable::MachineStates AnimatorControllerPlayable::StatesOf(c
 void AnimatorControllerPlayable::NotePendingMessages(MachineRecord& record, const MachineStates& before, const MachineStates& after, bool first)
 {
     // A state hears Enter in its first update, Update in each one after, and Exit in the
-    // update it is left in; Move in every update after which it plays.
+    // update it is left in; Move (and IK, for humanoids) in every update after which it plays.
     record.completed = !first && after.current != before.current;
     if (first)
     {
-        record.pending[0] |= kOnStateEnter | kOnStateMove;
+        record.pending[0] |= kOnStateEnter | kOnStateMove | kOnStateIK;
         if (after.inTransition)
-            record.pending[1] |= kOnStateEnter | kOnStateMove;
+            record.pending[1] |= kOnStateEnter | kOnStateMove | kOnStateIK;
         return;
     }
     if (record.completed)
@@ -180,13 +180,13 @@ void AnimatorControllerPlayable::NotePendingMessages(MachineRecord& record, cons
         record.pending[0] |= kOnStateExit;
         const bool enteredBefore = before.inTransition && before.next == after.current;
         // The state now current moves; the one left does not.
-        record.pending[1] |= (enteredBefore ? kOnStateUpdate : kOnStateEnter) | kOnStateMove;
+        record.pending[1] |= (enteredBefore ? kOnStateUpdate : kOnStateEnter) | kOnStateMove | kOnStateIK;
         return;
     }
     // Every state that plays after this update takes part in its root motion.
-    record.pending[0] |= kOnStateUpdate | kOnStateMove;
+    record.pending[0] |= kOnStateUpdate | kOnStateMove | kOnStateIK;
     if (after.inTransition)
-        record.pending[1] |= kOnStateMove;
+        record.pending[1] |= kOnStateMove | kOnStateIK;
     const bool newNext = after.inTransition && (!before.inTransition || after.next != before.next);
     if (newNext)
         record.pending[1] |= kOnStateEnter;

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
@@ -308,6 +309,7 @@ protected:
     {
         AnimatorControllerTests::RegisterTestClasses();
         Animator::RegisterClass();
+        Avatar::RegisterClass();
     }
     void SetUp() override
     {
@@ -328,6 +330,39 @@ protected:
         return animator;
     }
 };
+
+TEST_F(AnimatorTests, AnAvatarThatChangesOrGoesDropsTheBindingsAndTheNextUpdateBindsAgain)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    const std::vector<AvatarBoneDesc> oneBone = {{"Arm", -1, -1, {0, 1, 0}}};
+    const std::vector<AvatarBoneDesc> twoBones = {{"Arm", -1, -1, {0, 1, 0}}, {"Hand", 0, -1, {0, 1, 0}}};
+    Avatar* avatar = CreateObjectOfType<Avatar>();
+    avatar->SetData(BuildAvatarFromBones(oneBone, false, 1.0f).data);
+    animator.SetAvatar(avatar);
+    EXPECT_EQ(nullptr, animator.GetAvatarConstant());
+    animator.UpdatePass(0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_EQ(avatar->GetAsset(), animator.GetAvatarConstant());
+    EXPECT_EQ(1u, avatar->GetUsers().GetCount());
+    EXPECT_FALSE(animator.IsHuman());
+
+    // New data: the animator lets go and binds through the new constant at its next update.
+    avatar->SetData(BuildAvatarFromBones(twoBones, false, 1.0f).data);
+    EXPECT_FALSE(animator.IsBound());
+    EXPECT_EQ(nullptr, animator.GetAvatarConstant());
+    animator.UpdatePass(0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_NE(nullptr, animator.GetAvatarConstant());
+    EXPECT_EQ(3u, animator.GetAvatarConstant()->m_AvatarSkeleton->nodeCount);
+
+    // A destroyed avatar leaves nothing behind to read.
+    DestroySingleObject(avatar);
+    EXPECT_FALSE(animator.IsBound());
+    animator.UpdatePass(0.1f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(nullptr, animator.GetAvatarConstant());
+}
 
 TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
 {

@@ -1,17 +1,22 @@
 #include "Runtime/Animation/AnimatorSkinning.h"
 
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
-using namespace vuzuriz;
-using skeleton::AffineX;
-using skeleton::SkeletonAffinePose;
+#include <cstdio>
+#include <vector>
 
 namespace
 {
-Matrix4x4f ToMatrix(const AffineX& x)
+Matrix4x4f ToMatrix(const vuzuriz::skeleton::AffineX& x)
 {
     Matrix4x4f m(Matrix4x4f::identity);
     for (int c = 0; c < 4; ++c)
@@ -21,8 +26,8 @@ Matrix4x4f ToMatrix(const AffineX& x)
 }
 }
 
-const SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, int32_t rootNode, TransformHierarchy* hierarchy, int32_t index,
-    AffineX& rootX, SkeletonAffinePose*& temporary, memory::Allocator& temporaryAllocator)
+const vuzuriz::skeleton::SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, int32_t rootNode, TransformHierarchy* hierarchy, int32_t index,
+    vuzuriz::skeleton::AffineX& rootX, vuzuriz::skeleton::SkeletonAffinePose*& temporary, vuzuriz::memory::Allocator& temporaryAllocator)
 {
     temporary = nullptr;
     if (source.globalPose == nullptr || source.skeleton == nullptr || source.skeleton->nodeCount == 0)
@@ -34,36 +39,36 @@ const SkeletonAffinePose* GetSkinningPose(const AnimatorSkinningSource& source, 
         return source.globalPose;
     }
     // Culled or not evaluated this frame: the default pose, placed where the animator is now.
-    const skeleton::Skeleton& skeleton = *source.skeleton;
-    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(skeleton, temporaryAllocator);
+    const vuzuriz::skeleton::Skeleton& skeleton = *source.skeleton;
+    vuzuriz::skeleton::SkeletonPose* pose = vuzuriz::skeleton::CreateSkeletonPose(skeleton, temporaryAllocator);
     if (source.defaultPose != nullptr)
-        skeleton::SkeletonPoseCopy(*source.defaultPose, *pose);
+        vuzuriz::skeleton::SkeletonPoseCopy(*source.defaultPose, *pose);
     if (hierarchy != nullptr && index >= 0)
     {
         const TransformRef ref(hierarchy, index);
         const Vector3f t = GetPosition(ref);
         const Quaternionf q = GetRotation(ref);
         const Vector3f s = GetWorldScaleLossy(ref);
-        pose->values[0].t = math::float4(t.x, t.y, t.z, 0);
-        pose->values[0].q = math::float4(q.x, q.y, q.z, q.w);
-        pose->values[0].s = math::float4(s.x, s.y, s.z, 1);
+        pose->values[0].t = vuzuriz::math::float4(t.x, t.y, t.z, 0);
+        pose->values[0].q = vuzuriz::math::float4(q.x, q.y, q.z, q.w);
+        pose->values[0].s = vuzuriz::math::float4(s.x, s.y, s.z, 1);
     }
-    SkeletonAffinePose* local = skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
-    temporary = skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
-    skeleton::SkeletonPoseToAffine(*pose, *local);
-    skeleton::SkeletonAffinePoseComputeGlobal(skeleton, *local, *temporary);
-    skeleton::DestroySkeletonAffinePose(local, temporaryAllocator);
-    skeleton::DestroySkeletonPose(pose, temporaryAllocator);
+    vuzuriz::skeleton::SkeletonAffinePose* local = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
+    temporary = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, temporaryAllocator);
+    vuzuriz::skeleton::SkeletonPoseToAffine(*pose, *local);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(skeleton, *local, *temporary);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(local, temporaryAllocator);
+    vuzuriz::skeleton::DestroySkeletonPose(pose, temporaryAllocator);
     rootX = temporary->values[root];
     return temporary;
 }
 
 void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const AnimatorSkinningSource* source)
 {
-    memory::VuzurizAllocator temporaryAllocator(kMemTempJobAlloc);
-    AffineX rootX;
-    SkeletonAffinePose* temporary = nullptr;
-    const SkeletonAffinePose* pose =
+    vuzuriz::memory::VuzurizAllocator temporaryAllocator(kMemTempJobAlloc);
+    vuzuriz::skeleton::AffineX rootX;
+    vuzuriz::skeleton::SkeletonAffinePose* temporary = nullptr;
+    const vuzuriz::skeleton::SkeletonAffinePose* pose =
         source != nullptr ? GetSkinningPose(*source, request.rootNode, request.hierarchy, request.index, rootX, temporary, temporaryAllocator) : nullptr;
     if (pose == nullptr)
     {
@@ -93,5 +98,74 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
             MultiplyMatrices3x4(inRoot, request.bindPoses[i], out);
         }
     }
-    skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
+}
+
+bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int32_t* indices)
+{
+    AnimatorSkinningSource source;
+    if (animator.HasTransformHierarchy() || !animator.GetSkinningSource(source) || source.skeleton == nullptr)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        indices[i] = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, hashes[i]);
+        if (indices[i] != -1)
+            continue;
+        const Avatar* avatar = animator.GetAvatar();
+        char message[512];
+        std::snprintf(message, sizeof(message),
+            "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+            "valid for the attached SkinnedMeshRenderer.",
+            avatar != nullptr ? avatar->GetName() : "NULL");
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError, avatar != nullptr ? avatar->GetInstanceID() : 0);
+        return false;
+    }
+    return true;
+}
+
+bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count)
+{
+    const Mesh* mesh = renderer.GetCachedMesh();
+    if (mesh == nullptr || count == 0)
+        return false;
+    Animator* animator = nullptr;
+    for (Transform* at = &renderer.GetGameObject().GetTransform(); at != nullptr && animator == nullptr; at = at->GetParent())
+        animator = at->GetGameObject().QueryComponent<Animator>();
+    AnimatorSkinningSource source;
+    if (animator == nullptr || animator->HasTransformHierarchy() || !animator->GetSkinningSource(source) || source.skeleton == nullptr)
+        return false;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() < count)
+        return false;
+    // The bones are looked up when the mesh, the animator or its avatar's skeleton is new; a
+    // miss leaves no bones until one of them changes.
+    SkinnedMeshRenderer::AnimatorBones& bones = renderer.GetAnimatorBones();
+    if (bones.meshID != mesh->GetInstanceID() || bones.animatorID != animator->GetInstanceID() || bones.skeleton != source.skeleton)
+    {
+        bones = SkinnedMeshRenderer::AnimatorBones {};
+        bones.meshID = mesh->GetInstanceID();
+        bones.animatorID = animator->GetInstanceID();
+        bones.skeleton = source.skeleton;
+        // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
+        const uint32_t rootHash = mesh->GetRootBoneNameHash();
+        std::vector<int32_t> found(count, -1);
+        bones.found = (&renderer.GetGameObject() == &animator->GetGameObject() || GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &bones.rootNode)) &&
+                      GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), count, found.data());
+        if (bones.found)
+            bones.nodes.assign(found.begin(), found.end());
+    }
+    if (!bones.found || bones.nodes.size() != count)
+        return false;
+    AnimatorSkinningRequest request;
+    request.animator = animator;
+    request.boneNodes = bones.nodes.data();
+    request.boneCount = static_cast<int32_t>(count);
+    request.rootNode = bones.rootNode;
+    request.bindPoses = mesh->GetBindPoses();
+    const TransformRef ref = animator->GetGameObject().GetTransform().GetTransformRef();
+    request.hierarchy = ref.hierarchy;
+    request.index = ref.index;
+    request.outputMatrices = palette;
+    SkinFromAnimatorPose(request, &source);
+    return true;
 }

@@ -50,3 +50,13 @@ const vuzuriz::skeleton::SkeletonAffinePose* GetSkinningPose(const AnimatorSkinn
 
 // Fills the request's matrices from the source (null: the animator has no pose to give).
 void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const AnimatorSkinningSource* source);
+
+class SkinnedMeshRenderer;
+// Per bone path hash its node in the avatar skeleton of an animator whose transforms were
+// optimized away, stopping at the first one missing (-1), which is reported; false then, and
+// for any other animator.
+bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int32_t* indices);
+// The engine's skinning callback: the palette of a renderer without bones of its own below an
+// animator whose transforms were optimized away, its mesh's bones found by their name hashes
+// in the avatar skeleton. False when there is no such animator or a bone is not in it.
+bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count);

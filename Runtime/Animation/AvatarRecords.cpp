@@ -322,6 +322,8 @@ void RetargetHumanToSkeleton(const AvatarConstant& constant, const AvatarEvaluat
     const Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
     SkeletonPose& human = *workspace.m_SkeletonPose;
     human::RetargetHumanPoseToSkeleton(rig, *output.m_HumanPose, nullptr, xform(), *output.m_HumanPoseBase, human, *workspace.m_SkeletonPoseWork);
+    // The limbs' twist spread along them before the pose goes to the avatar skeleton.
+    human::HumanDistributeTwist(rig, human, *workspace.m_SkeletonPoseWork);
     SkeletonPose& avatar = *output.m_SkeletonPose;
     skeleton::SkeletonPoseCopy(*constant.m_AvatarSkeletonPose, avatar);
     avatar.values[0] = rootX;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/ClipMuscleConstantTransfer.h"
 #include "Runtime/Animation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Math/CurveValue.h"
+#include "Runtime/Misc/CRC32.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -97,6 +99,8 @@ struct PendingGroup
 {
     ClipCurveGroup group;
     std::vector<ScalarCurve> curves;
+    // The humanoid value a curve of the animator's own object drives; -1 for none.
+    int humanSlot = -1;
 };
 
 size_t AlignTo(size_t at, size_t alignment)
@@ -106,6 +110,20 @@ size_t AlignTo(size_t at, size_t alignment)
 
 // Curves of muscles and other humanoid values are the humanoid evaluation's.
 constexpr int32_t kAnimatorClassID = 95;
+
+// Float curves on the animator's own object named after a humanoid value (muscles, body root,
+// goals) feed the human pose.
+int HumanCurveSlot(const FloatCurve& curve)
+{
+    if (!curve.path.empty() || curve.classID.classID != kAnimatorClassID || !curve.script.IsNull())
+        return -1;
+    if (GetHumanCurveNameIndex() == nullptr)
+        BuildHumanCurveNames();
+    const char* name = curve.attribute.c_str();
+    const uint32_t hash = CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+    const int slot = FindHumanCurveIndex(hash);
+    return slot >= 0 && slot < kHumanCurveSlotCount ? slot : -1;
+}
 
 uint32_t FloatWord(float f)
 {
@@ -170,6 +188,7 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
         if (c.curve.GetKeyCount() == 0)
             continue;
         add(kFloatType, c.path, c.curve, 1);
+        pending.back().humanSlot = HumanCurveSlot(c);
         pending.back().group.attribute = c.attribute;
         pending.back().group.attributeHash = AnimationBindingHash(c.attribute.c_str());
         pending.back().group.classID = c.classID.classID;
@@ -237,6 +256,7 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
     std::vector<const ScalarCurve*> denseCurves;
     std::vector<ValueDelta> deltas(streamedCurves + constantCurves);
     uint32_t nextStreamed = 0, nextConstant = streamedCurves;
+    std::vector<std::pair<int, int32_t>> humanSlots;
     for (int pass = 0; pass < 2; ++pass)
         for (PendingGroup& p : pending)
         {
@@ -260,6 +280,8 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
                     constants.push_back(s.first);
                 ++next;
             }
+            if (p.humanSlot >= 0)
+                humanSlots.emplace_back(p.humanSlot, p.group.firstCurve);
             m_Groups.push_back(p.group);
         }
     std::stable_sort(stream.begin(), stream.end(), [](const StreamKey& a, const StreamKey& b) { return a.time < b.time; });
@@ -309,8 +331,12 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
     m_Constant->m_StartTime = range.first;
     m_Constant->m_StopTime = range.second;
     m_Constant->m_LoopTime = clip.GetWrapMode() == 2;
-    // Generic clips keep no root height of their own.
-    m_Constant->m_KeepOriginalPositionY = false;
+    for (const auto& [slot, curve] : humanSlots)
+        m_Constant->m_IndexArray[slot] = curve;
+    // Generic clips keep no root height of their own; a humanoid clip's body height stays in
+    // its pose rather than becoming root motion.
+    m_Constant->m_KeepOriginalPositionY = !humanSlots.empty();
+    m_Constant->m_LoopBlendPositionY = !humanSlots.empty();
     if (!words.empty())
     {
         std::memcpy(block + wordsAt, words.data(), sizeof(uint32_t) * words.size());

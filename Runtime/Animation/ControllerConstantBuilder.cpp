@@ -231,6 +231,9 @@ ControllerConstant* BuildControllerConstant(const ControllerDesc& desc, memory::
         layer->m_StateMachineIndex = l.stateMachine;
         layer->m_StateMachineMotionSetIndex = l.motionSet;
         layer->m_DefaultWeight = l.defaultWeight;
+        layer->m_BodyMask.word0 = l.bodyMask[0];
+        layer->m_BodyMask.word1 = l.bodyMask[1];
+        layer->m_BodyMask.word2 = l.bodyMask[2];
         layer->m_SkeletonMask.Set(maker.Record<SkeletonMask>());
         return layer;
     });

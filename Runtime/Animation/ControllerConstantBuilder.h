@@ -84,6 +84,9 @@ struct LayerDesc
     uint32_t stateMachine = 0;
     uint32_t motionSet = 0;
     float defaultWeight = 1;
+    // The parts of the human pose the layer blends (bit 0 the root, 1 + n muscle n, then the
+    // goals, hands and translations): the whole body unless narrowed.
+    uint32_t bodyMask[3] = {~0u, ~0u, 0x7FFFFu};
 };
 
 struct ParameterDesc

@@ -64,7 +64,7 @@ struct HandPose
 // The grab transform to identity and every hand value to 0.
 void ResetHandPose(HandPose& hand);
 // The 20 finger muscles only.
-void CopyHandDoF(const HandPose& source, HandPose& destination);
+void HandPoseCopy(const HandPose& source, HandPose& destination);
 
 struct HumanPose
 {

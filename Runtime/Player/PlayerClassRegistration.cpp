@@ -30,6 +30,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
@@ -265,6 +266,9 @@ void RegisterPlayerClasses()
             AudioMixerGroup::RegisterClass();
         if (FindRuntimeTypeByClassID(3202) == nullptr)
             AudioMixerSnapshot::RegisterClass();
+        // Nor the avatars the animators of the data set pose their rigs through.
+        if (FindRuntimeTypeByClassID(90) == nullptr)
+            Avatar::RegisterClass();
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();

@@ -2,6 +2,7 @@
 
 #include "Tools/DataGen/AnimationContent.h"
 #include "Tools/DataGen/AnimatorContent.h"
+#include "Tools/DataGen/WorkerContent.h"
 
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Garage.h"
@@ -482,6 +483,7 @@ struct DataSetWriting
     std::vector<std::string> menuFileNames;
     AnimationContent animated;
     AnimatorContent animator;
+    AnimatorContent worker;
     FileContent shared {Manifest::kTestSceneAssets, {}};
     std::vector<uint8_t> streamedPixels;
 };
@@ -1109,6 +1111,10 @@ void AddTextAndMenus(DataSetWriting& d)
     for (Object* object : d.animator.objects)
         Append(level, object);
     made.insert(made.end(), d.animator.assets.begin(), d.animator.assets.end());
+    d.worker = MakeWorkerContent([&d](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(d.shaders, name, shader, color); });
+    for (Object* object : d.worker.objects)
+        Append(level, object);
+    made.insert(made.end(), d.worker.assets.begin(), d.worker.assets.end());
 }
 
 void AddSharedAssets(DataSetWriting& d)
@@ -1267,7 +1273,7 @@ void DestroyDataSet(DataSetWriting& d)
     for (GameObject* crate : d.crates)
         DestroyGameObjectHierarchy(*crate);
     DestroyGameObjectHierarchy(*d.rover);
-    for (const std::vector<GameObject*>* roots : {&d.gameLevel.roots, &d.animator.roots, &d.animated.roots, &d.boardRoots})
+    for (const std::vector<GameObject*>* roots : {&d.gameLevel.roots, &d.animator.roots, &d.worker.roots, &d.animated.roots, &d.boardRoots})
         for (GameObject* root : *roots)
             DestroyGameObjectHierarchy(*root);
     for (GameObject* root : d.menus.roots)

@@ -20,11 +20,13 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
 
 int (*gQualityBonesPerVertex)() = nullptr;
+bool (*gAnimatorSkinPalette)(SkinnedMeshRenderer&, Matrix4x4f*, uint32_t) = nullptr;
 
 namespace
 {
@@ -203,6 +205,7 @@ void SkinnedMeshRenderer::OnMeshChanged()
 {
     GetSkinnedMeshRendererManager().MarkDirty(*this);
     m_NeedsSkinning = true;
+    m_AnimatorBones = AnimatorBones {};
 }
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
@@ -412,8 +415,15 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         LogString("Bone weights do not match bones.", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return nullptr;
     }
-    // No animator drives bones here: skinning needs the renderer's own bone list.
-    const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && !m_Bones.empty();
+    // Without a bone list of its own the renderer skins from its animator's pose, when it has one.
+    std::vector<Matrix4x4f> animated;
+    if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty() && gAnimatorSkinPalette != nullptr)
+    {
+        animated.resize(bindPoses);
+        if (!gAnimatorSkinPalette(*this, animated.data(), bindPoses))
+            animated.clear();
+    }
+    const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || !animated.empty());
     const bool blendShapes = active > 0 && mesh->GetBlendShapeChannelCount() != 0;
     const bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
 
@@ -426,7 +436,9 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     {
         block->bonesPerVertex = GetBonesPerVertex();
         block->influences = mesh->GetSkin(block->bonesPerVertex);
-        if (!CalculateSkinMatrices(block->palette, bindPoses))
+        if (!animated.empty())
+            std::copy(animated.begin(), animated.end(), block->palette);
+        else if (!CalculateSkinMatrices(block->palette, bindPoses))
         {
             block->Release();
             return nullptr;

@@ -6,6 +6,8 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <vector>
+
 class GfxBuffer;
 class GfxDevice;
 class Transform;
@@ -14,6 +16,11 @@ struct SkinJobBlock;
 // The quality level's bones per vertex, set by whoever owns the quality settings; null means
 // four.
 extern int (*gQualityBonesPerVertex)();
+class SkinnedMeshRenderer;
+class Matrix4x4f;
+// The skin palette of a renderer without bones of its own, from the animator that animates it
+// (its bones optimized away); set when the animation module starts. False: nothing to skin with.
+extern bool (*gAnimatorSkinPalette)(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count);
 
 // Grows the box by the bone-space boxes of the mesh's bones through their matrices; false when
 // the mesh has fewer boxes than bones.
@@ -81,6 +88,18 @@ public:
     int GetManagerSlot() const { return m_ManagerSlot; }
     void SetManagerSlot(int slot) { m_ManagerSlot = slot; }
     bool NeedsSkinning() const { return m_NeedsSkinning; }
+    // The avatar nodes of the mesh's bones when an animator's avatar pose skins the renderer: found
+    // once per mesh, animator and avatar skeleton, so that a miss is reported once, not each frame.
+    struct AnimatorBones
+    {
+        int32_t meshID = 0;
+        int32_t animatorID = 0;
+        const void* skeleton = nullptr;
+        bool found = false;
+        int32_t rootNode = 0;
+        std::vector<uint16_t> nodes;
+    };
+    AnimatorBones& GetAnimatorBones() { return m_AnimatorBones; }
 
     // The skin palette (world bones times bind poses, relative to the root's rotation and
     // position); false without a mesh or when a bone is missing from the palette.
@@ -122,6 +141,7 @@ private:
     uint32_t m_SkinnedChannels;
     ListNode<Object> m_MeshNode;
     int32_t m_ManagerSlot;
+    AnimatorBones m_AnimatorBones;
 };
 
 template<class TransferFunction>

@@ -1,0 +1,213 @@
+#include "Runtime/Animation/AvatarBinding.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/CRC32.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cstring>
+
+namespace
+{
+using vuzuriz::skeleton::Skeleton;
+
+uint32_t ContinuePath(uint32_t state, bool first, const char* name)
+{
+    if (!first)
+        state = CRC32Update(state, "/", 1);
+    return CRC32Update(state, name, std::strlen(name));
+}
+
+// Each child node of `node` found among the transform's children continues the path; the
+// search for the next one starts past the children already matched at this level.
+int ScoreSubtree(const Skeleton& skeleton, int32_t node, const Transform& transform, uint32_t state, bool rootLevel)
+{
+    int score = 0;
+    int matched = 0;
+    const int childCount = transform.GetChildCount();
+    for (uint32_t c = 0; c < skeleton.nodeCount && childCount > 0; ++c)
+    {
+        if (skeleton.nodes[c].parentIndex != node)
+            continue;
+        for (int k = 0; k < childCount; ++k)
+        {
+            const Transform& child = transform.GetChild((matched + k) % childCount);
+            const uint32_t childState = ContinuePath(state, rootLevel, child.GetGameObject().GetName());
+            if (CRC32End(childState) != skeleton.nodeIds[c])
+                continue;
+            score += 1 + ScoreSubtree(skeleton, static_cast<int32_t>(c), child, childState, false);
+            ++matched;
+            break;
+        }
+    }
+    return score;
+}
+
+void ListDepthFirst(Transform& transform, std::vector<Transform*>& out)
+{
+    out.push_back(&transform);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        ListDepthFirst(transform.GetChild(i), out);
+}
+
+void CollectPaths(Transform& transform, uint32_t state, bool root, std::vector<std::pair<Transform*, uint32_t>>& out)
+{
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+    {
+        Transform& child = transform.GetChild(i);
+        const uint32_t childState = ContinuePath(state, root, child.GetGameObject().GetName());
+        out.emplace_back(&child, CRC32End(childState));
+        CollectPaths(child, childState, false, out);
+    }
+}
+}
+
+Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
+{
+    if (skeleton == nullptr || skeleton->nodeCount == 0)
+        return top;
+    std::vector<Transform*> candidates;
+    ListDepthFirst(top, candidates);
+    Transform* best = &top;
+    int bestScore = -1;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const int score = ScoreSubtree(*skeleton, 0, *candidates[i], CRC32Begin(), true);
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = candidates[i];
+        }
+        const int left = static_cast<int>(candidates.size() - i - 1);
+        if (bestScore >= left - 1)
+            break;
+    }
+    return *best;
+}
+
+void CollectTransformPathHashes(Transform& root, std::vector<std::pair<Transform*, uint32_t>>& out)
+{
+    out.emplace_back(&root, CRC32End(CRC32Begin()));
+    CollectPaths(root, CRC32Begin(), true, out);
+}
+
+AvatarPoseBinding::AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar)
+    : m_Avatar(avatar)
+    , m_Allocator(kMemAnimation)
+{
+}
+
+AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top)
+{
+    if (!avatar.IsHuman() || avatar.m_AvatarSkeleton == nullptr || avatar.m_AvatarSkeleton->nodeCount == 0 || avatar.m_HumanSkeletonIndexArray == nullptr)
+        return nullptr;
+    AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
+    const Skeleton& skeleton = *avatar.m_AvatarSkeleton;
+    binding->m_Root = &FindAvatarRoot(top, &skeleton);
+    binding->m_Input = vuzuriz::animation::CreateAvatarEvaluationInput(binding->m_Allocator);
+    binding->m_Workspace = vuzuriz::animation::CreateAvatarWorkspace(avatar, binding->m_Allocator);
+    binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, true, binding->m_Allocator);
+    binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
+    binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
+
+    // The nodes the human pose drives: every human bone's node, and the hips' node with all its
+    // ancestors.
+    std::vector<bool> driven(skeleton.nodeCount, false);
+    const vuzuriz::human::HumanRig& rig = *avatar.m_Human;
+    for (int bone = 0; bone < vuzuriz::human::kBoneCount; ++bone)
+    {
+        const int32_t humanNode = rig.m_HumanBoneIndex[bone];
+        if (humanNode < 0 || static_cast<uint32_t>(humanNode) >= avatar.m_HumanSkeletonIndexCount)
+            continue;
+        const int32_t node = avatar.m_HumanSkeletonIndexArray[humanNode];
+        if (node < 0 || static_cast<uint32_t>(node) >= skeleton.nodeCount)
+            continue;
+        driven[static_cast<size_t>(node)] = true;
+        if (bone == vuzuriz::human::kHips)
+            for (int32_t n = skeleton.nodes[static_cast<size_t>(node)].parentIndex; n != -1; n = skeleton.nodes[static_cast<size_t>(n)].parentIndex)
+                driven[static_cast<size_t>(n)] = true;
+    }
+    std::vector<std::pair<Transform*, uint32_t>> paths;
+    CollectTransformPathHashes(*binding->m_Root, paths);
+    binding->m_Targets.resize(skeleton.nodeCount);
+    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
+    {
+        if (!driven[node])
+            continue;
+        for (const auto& [transform, hash] : paths)
+            if (hash == skeleton.nodeIds[node])
+            {
+                binding->m_Targets[node] = Target {transform, transform->GetInstanceID()};
+                break;
+            }
+    }
+    return binding;
+}
+
+AvatarPoseBinding::~AvatarPoseBinding()
+{
+    vuzuriz::skeleton::DestroySkeletonAffinePose(m_GlobalAffine, m_Allocator);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(m_LocalAffine, m_Allocator);
+    vuzuriz::animation::DestroyAvatarOutput(m_Output, m_Allocator);
+    vuzuriz::animation::DestroyAvatarWorkspace(m_Workspace, m_Allocator);
+    vuzuriz::animation::DestroyAvatarEvaluationInput(m_Input, m_Allocator);
+}
+
+bool AvatarPoseBinding::DrivesTransform(const Transform* transform) const
+{
+    if (transform == nullptr)
+        return false;
+    for (const Target& target : m_Targets)
+        if (target.transform == transform)
+            return true;
+    return false;
+}
+
+const vuzuriz::skeleton::SkeletonPose* AvatarPoseBinding::GetSkeletonPose() const
+{
+    return m_Retargeted ? m_Output->m_SkeletonPose : nullptr;
+}
+
+void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
+{
+    if (m_Output->m_HumanPose == nullptr || m_Output->m_SkeletonPose == nullptr)
+        return;
+    vuzuriz::human::HumanPoseCopy(*m_Output->m_HumanPose, pose, false);
+    vuzuriz::animation::RetargetHumanToSkeleton(m_Avatar, *m_Input, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    m_Retargeted = true;
+    m_PoseReady = true;
+}
+
+AnimatorSkinningSource AvatarPoseBinding::GetSkinningSource() const
+{
+    AnimatorSkinningSource source;
+    source.skeleton = m_Avatar.m_AvatarSkeleton;
+    source.defaultPose = m_Avatar.m_DefaultPose;
+    source.globalPose = m_GlobalAffine;
+    source.poseReady = m_PoseReady;
+    return source;
+}
+
+void AvatarPoseBinding::Write()
+{
+    if (!m_Retargeted)
+        return;
+    const vuzuriz::skeleton::SkeletonPose& pose = *m_Output->m_SkeletonPose;
+    for (uint32_t node = 1; node < m_Targets.size() && node < pose.count; ++node)
+    {
+        Target& target = m_Targets[node];
+        if (target.transform == nullptr)
+            continue;
+        // A transform destroyed since the binding was built is dropped, not written through.
+        if (Object::IDToPointer(target.instanceID) != target.transform)
+        {
+            target = Target {};
+            continue;
+        }
+        const vuzuriz::math::xform& x = pose.values[node];
+        const vuzuriz::math::float4 q = vuzuriz::math::normalize4(x.q);
+        target.transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+        target.transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// What an animator's humanoid avatar adds to its output's binding: the transform that plays the
+// avatar root, the transforms of the skeleton nodes the human pose drives, and the evaluation
+// records the pose is retargeted through before it is written to them.
+
+#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Animation/AvatarRecords.h"
+#include "Runtime/Animation/VuzurizMemory.h"
+
+#include <cstdint>
+#include <vector>
+
+class Transform;
+
+// The transform below `top` (itself included) whose hierarchy matches most of the skeleton's
+// node paths; `top` when the skeleton is empty or nothing matches better.
+Transform& FindAvatarRoot(Transform& top, const vuzuriz::skeleton::Skeleton* skeleton);
+// Per transform below the root (the root first, then depth first), the CRC-32 of its path.
+void CollectTransformPathHashes(Transform& root, std::vector<std::pair<Transform*, uint32_t>>& out);
+
+class AvatarPoseBinding
+{
+public:
+    // Null unless the avatar is humanoid and has a skeleton.
+    static AvatarPoseBinding* Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top);
+    ~AvatarPoseBinding();
+    AvatarPoseBinding(const AvatarPoseBinding&) = delete;
+    AvatarPoseBinding& operator=(const AvatarPoseBinding&) = delete;
+
+    // A transform the human pose writes; generic curves leave it alone.
+    bool DrivesTransform(const Transform* transform) const;
+    Transform& GetRoot() const { return *m_Root; }
+    // The evaluated human pose onto the avatar skeleton.
+    void Retarget(const vuzuriz::human::HumanPose& pose);
+    // Every driven transform but the root takes its node's local position and rotation.
+    void Write();
+    const vuzuriz::skeleton::SkeletonPose* GetSkeletonPose() const;
+    // The avatar skeleton, its default pose and the global pose of the last retarget, this
+    // frame's until the pose-ready flag is cleared.
+    AnimatorSkinningSource GetSkinningSource() const;
+    void ClearPoseReady() { m_PoseReady = false; }
+
+private:
+    explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
+
+    struct Target
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+    };
+    const vuzuriz::animation::AvatarConstant& m_Avatar;
+    Transform* m_Root = nullptr;
+    vuzuriz::memory::VuzurizAllocator m_Allocator;
+    vuzuriz::animation::AvatarEvaluationInput* m_Input = nullptr;
+    vuzuriz::animation::AvatarWorkspace* m_Workspace = nullptr;
+    vuzuriz::animation::AvatarOutput* m_Output = nullptr;
+    // One per avatar skeleton node; empty where the human pose does not reach.
+    std::vector<Target> m_Targets;
+    vuzuriz::skeleton::SkeletonAffinePose* m_LocalAffine = nullptr;
+    vuzuriz::skeleton::SkeletonAffinePose* m_GlobalAffine = nullptr;
+    bool m_Retargeted = false;
+    bool m_PoseReady = false;
+};

@@ -1,0 +1,749 @@
+#include "Runtime/Animation/Avatar.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Math/SkinningKernels.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace
+{
+namespace H = vuzuriz::human;
+
+constexpr float kLimit = 0.8f;
+
+// Fifteen bones in a standing pose, no rotations; node i + 1 is bone i.
+const std::vector<AvatarBoneDesc>& RigBones()
+{
+    static const std::vector<AvatarBoneDesc> bones = {
+        {"Hips", -1, H::kHips, {0, 1, 0}, 0.3f},
+        {"Spine", 0, H::kSpine, {0, 0.2f, 0}, 0.2f},
+        {"Head", 1, H::kHead, {0, 0.5f, 0}, 0.1f},
+        {"LeftUpperArm", 1, H::kLeftUpperArm, {-0.2f, 0.3f, 0}},
+        {"LeftLowerArm", 3, H::kLeftLowerArm, {-0.3f, 0, 0}},
+        {"LeftHand", 4, H::kLeftHand, {-0.25f, 0, 0}},
+        {"RightUpperArm", 1, H::kRightUpperArm, {0.2f, 0.3f, 0}},
+        {"RightLowerArm", 6, H::kRightLowerArm, {0.3f, 0, 0}},
+        {"RightHand", 7, H::kRightHand, {0.25f, 0, 0}},
+        {"LeftUpperLeg", 0, H::kLeftUpperLeg, {-0.1f, 0, 0}},
+        {"LeftLowerLeg", 9, H::kLeftLowerLeg, {0, -0.45f, 0}},
+        {"LeftFoot", 10, H::kLeftFoot, {0, -0.45f, 0}},
+        {"RightUpperLeg", 0, H::kRightUpperLeg, {0.1f, 0, 0}},
+        {"RightLowerLeg", 12, H::kRightLowerLeg, {0, -0.45f, 0}},
+        {"RightFoot", 13, H::kRightFoot, {0, -0.45f, 0}},
+        // Not a human bone: generic curves keep moving it.
+        {"Prop", 1, -1, {0, 0.1f, 0.2f}},
+    };
+    return bones;
+}
+constexpr int kLowerLegNode = 11;
+
+class AvatarTest : public GameObjectTest
+{
+public:
+    static FloatCurve Muscle(const char* name, float from, float to);
+
+protected:
+    void RegisterTestClasses() override
+    {
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Avatar::RegisterClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        CreateDirectorManager();
+    }
+    void TearDown() override
+    {
+        // Animators let go of their graphs first.
+        GameObjectTest::TearDown();
+        DestroyDirectorManager();
+    }
+
+    Avatar& MakeAvatar(const AvatarConstantData& data)
+    {
+        Avatar* avatar = CreateObjectOfType<Avatar>();
+        avatar->SetName("Rig");
+        avatar->SetData(data);
+        return *avatar;
+    }
+
+    static dynamic_array<uint8_t> Write(Avatar& avatar)
+    {
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        avatar.TransferWrite(write);
+        return bytes;
+    }
+
+    // The rig's hierarchy below a "Rig" object, every bone at its default place.
+    GameObject& MakeRig()
+    {
+        GameObject& rig = MakeObject("Rig");
+        std::vector<Transform*> made;
+        for (const AvatarBoneDesc& bone : RigBones())
+        {
+            Transform* parent = bone.parent < 0 ? &rig.GetTransform() : made[static_cast<size_t>(bone.parent)];
+            GameObject& object = MakeObject(bone.name, parent);
+            object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
+            made.push_back(&object.GetTransform());
+        }
+        return rig;
+    }
+
+    static Vector3Curve Line(const char* path, const Vector3f& from, const Vector3f& to)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, from), KeyframeTpl<Vector3f>(1.0f, to)};
+        keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+};
+
+FloatCurve AvatarTest::Muscle(const char* name, float from, float to)
+{
+    FloatCurve curve;
+    curve.attribute = EngineString(name);
+    curve.classID.classID = 95;
+    KeyframeTpl<float> keys[2] = {KeyframeTpl<float>(0.0f, from), KeyframeTpl<float>(1.0f, to)};
+    keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+    curve.curve.Assign(keys, keys + 2);
+    return curve;
+}
+
+// Reports an avatar to the binding, as an animator's own output does.
+class AvatarTestOutput : public AnimationPlayableOutput
+{
+public:
+    AvatarTestOutput(PlayableGraph& graph, const vuzuriz::animation::AvatarConstant* avatar)
+        : AnimationPlayableOutput(graph, "Anim")
+        , m_Avatar(avatar) {}
+    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Avatar; }
+
+private:
+    const vuzuriz::animation::AvatarConstant* m_Avatar;
+};
+}
+
+TEST_F(AvatarTest, AHumanoidAvatarReadsBackAndMapsItsHumanBonesToItsNodes)
+{
+    AvatarBuildResult built = BuildAvatarFromBones(RigBones(), true, kLimit);
+    Avatar& source = MakeAvatar(built.data);
+    source.AddString(AvatarPathID(built.paths[kLowerLegNode]), built.paths[kLowerLegNode].c_str());
+    ASSERT_TRUE(source.IsHuman());
+    const dynamic_array<uint8_t> bytes = Write(source);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    source.TransferGenerateTypeTree(build);
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        Avatar* copy = CreateObjectOfType<Avatar>();
+        if (kind == 0)
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            copy->TransferRead(read);
+            EXPECT_EQ(bytes.size(), read.GetPosition());
+        }
+        else
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            copy->TransferSafeRead(read);
+        }
+        ASSERT_TRUE(copy->IsHuman()) << kind;
+        const vuzuriz::animation::AvatarConstant& constant = *copy->GetAsset();
+        ASSERT_EQ(17u, constant.m_AvatarSkeleton->nodeCount);
+        EXPECT_EQ(AvatarPathID("Hips/LeftUpperLeg/LeftLowerLeg"), constant.m_AvatarSkeleton->nodeIds[kLowerLegNode]);
+        EXPECT_EQ(kLowerLegNode, constant.m_Human->m_HumanBoneIndex[H::kLeftLowerLeg]);
+        EXPECT_EQ(-1, constant.m_Human->m_HumanBoneIndex[H::kChest]);
+        EXPECT_EQ(0.3f, constant.m_Human->m_HumanBoneMass[H::kHips]);
+        EXPECT_EQ(kLimit, constant.m_AvatarSkeleton->axes[static_cast<size_t>(constant.m_AvatarSkeleton->nodes[kLowerLegNode].axesIndex)].limitMax.z);
+        // The human skeleton holds the avatar's own nodes, so the maps are the identity.
+        for (uint32_t node = 0; node < constant.m_HumanSkeletonIndexCount; ++node)
+            EXPECT_EQ(static_cast<int32_t>(node), constant.m_HumanSkeletonIndexArray[node]);
+        EXPECT_EQ(-0.45f, constant.m_DefaultPose->values[kLowerLegNode].t.y);
+        EXPECT_EQ("Hips/LeftUpperLeg/LeftLowerLeg", std::string(copy->StringFromID(AvatarPathID(built.paths[kLowerLegNode])).c_str()));
+    }
+    // A generic avatar has its skeleton and no human part.
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    ASSERT_TRUE(generic.IsValid());
+    EXPECT_FALSE(generic.IsHuman());
+}
+
+TEST_F(AvatarTest, DamagedAvatarsAreRefusedWithTheirFault)
+{
+    struct Damage
+    {
+        const char* fault;
+        std::function<void(AvatarConstantData&)> apply;
+    };
+    const Damage damages[] = {
+        {"the skeleton has 17 nodes but 16 node IDs", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_ID.pop_back(); }},
+        {"the skeleton node 3 has parent 7", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_Node[3].m_ParentId = 7; }},
+        {"the skeleton node 5 has parent -1", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_Node[5].m_ParentId = -1; }},
+        {"the skeleton node 2 names axes 40 of 14", [](AvatarConstantData& d) { d.m_AvatarSkeleton.m_Node[2].m_AxesId = 40; }},
+        {"the default pose has 16 transforms for 17 nodes", [](AvatarConstantData& d) { d.m_DefaultPose.m_X.pop_back(); }},
+        {"the skeleton pose holds a value that is not a number", [](AvatarConstantData& d) { d.m_AvatarSkeletonPose.m_X[4].t.y = std::nanf(""); }},
+        {"the root motion bone 99 is not a node of 17", [](AvatarConstantData& d) { d.m_RootMotionBoneIndex = 99; }},
+        {"the human bone list entry 3 names node 20 of 17", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex[3] = 20; }},
+        {"the human bone list has 24 entries, not 25", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex.pop_back(); }},
+        {"the human description has no LeftHand", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex[H::kLeftHand] = -1; }},
+        {"the human description has no hips below its root", [](AvatarConstantData& d) { d.m_Human.m_HumanBoneIndex[H::kHips] = 0; }},
+        {"human bone 3 has no joint axes", [](AvatarConstantData& d) { d.m_Human.m_Skeleton.m_Node[kLowerLegNode].m_AxesId = -1; }},
+        {"finger bone 0 of the left hand has no joint axes",
+            [](AvatarConstantData& d) {
+                d.m_Human.m_HasLeftHand = true;
+                d.m_Human.m_LeftHand[0] = 16;
+            }},
+        {"human node 4 (ID 12345) is not in the skeleton", [](AvatarConstantData& d) { d.m_Human.m_Skeleton.m_ID[4] = 12345; }},
+        {"the human scale 0 is not above 0", [](AvatarConstantData& d) { d.m_Human.m_Scale = 0; }},
+    };
+    for (const Damage& damage : damages)
+    {
+        AvatarConstantData data = BuildAvatarFromBones(RigBones(), true, kLimit).data;
+        damage.apply(data);
+        ScopedLogCapture logs;
+        // Refused when given and again when read back from its stored form.
+        Avatar& source = MakeAvatar(data);
+        EXPECT_EQ(nullptr, source.GetAsset()) << damage.fault;
+        const dynamic_array<uint8_t> bytes = Write(source);
+        Avatar* copy = CreateObjectOfType<Avatar>();
+        copy->SetName("Rig");
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy->TransferRead(read);
+        EXPECT_EQ(nullptr, copy->GetAsset()) << damage.fault;
+        ASSERT_EQ(2u, logs.Errors().size()) << damage.fault;
+        for (const std::string& error : logs.Errors())
+            EXPECT_EQ(std::string("The avatar 'Rig' is damaged (") + damage.fault + "); it is not used.", error);
+    }
+}
+
+TEST_F(AvatarTest, AStoredAvatarCutShortIsRefusedWhereverItEnds)
+{
+    Avatar& source = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    const dynamic_array<uint8_t> bytes = Write(source);
+    for (const size_t length : {size_t(0), size_t(3), size_t(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 40, bytes.size() - 1})
+    {
+        ScopedLogCapture logs;
+        Avatar* copy = CreateObjectOfType<Avatar>();
+        copy->SetName("Rig");
+        BinaryReadTransfer read(bytes.data(), length, 0);
+        copy->TransferRead(read);
+        EXPECT_EQ(nullptr, copy->GetAsset()) << length;
+        ASSERT_EQ(1u, logs.Errors().size()) << length;
+        // Cut inside the name, the name is whatever was read of it.
+        const std::string name = length < 12 ? "" : "Rig";
+        EXPECT_EQ("The avatar '" + name + "' is damaged (its stored data ends early); it is not used.", logs.Errors()[0]) << length;
+    }
+}
+
+TEST_F(AvatarTest, AHumanoidClipPosesTheRigsBonesThroughTheAvatarAndGenericCurvesKeepToOtherTransforms)
+{
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    ASSERT_TRUE(avatar.IsHuman());
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 1.0f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    // A generic curve on a human bone is the human pose's to write; on the prop it is written.
+    clip->GetPositionCurves().push_back(Line("Hips/LeftUpperLeg/LeftLowerLeg", Vector3f(0, 5, 0), Vector3f(0, 5, 0)));
+    clip->GetPositionCurves().push_back(Line("Hips/Spine/Prop", Vector3f(0, 0, 1), Vector3f(0, 0, 3)));
+    clip->MarkRangeStale();
+
+    struct Case
+    {
+        double time;
+        bool withAvatar;
+        float angle;
+        float propZ;
+    };
+    const Case cases[] = {
+        {0.0, true, 0.0f, 1.0f},
+        {0.25, true, 0.25f * kLimit, 1.5f},
+        {0.5, true, 0.5f * kLimit, 2.0f},
+        {1.0, true, kLimit, 3.0f},
+        // Without an avatar the muscle curve has nowhere to go and the leg takes the generic curve.
+        {0.5, false, 0.0f, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeRig();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+        node->SetOutputCount(1);
+        node->SetTime(c.time);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(c.withAvatar ? avatar.GetAsset() : nullptr);
+        output->SetSourcePlayable(node);
+        output->SetTarget(&rig);
+        output->EvaluateAndWrite();
+        const std::string what = std::to_string(c.time) + (c.withAvatar ? " avatar" : " none");
+        Transform& leg = *rig.GetTransform().FindRelativeForPath("Hips/LeftUpperLeg/LeftLowerLeg", std::strlen("Hips/LeftUpperLeg/LeftLowerLeg"));
+        const Quaternionf q = leg.GetLocalRotation();
+        EXPECT_NEAR(std::sin(c.angle * 0.5f), q.z, 1e-4f) << what;
+        EXPECT_NEAR(std::cos(c.angle * 0.5f), q.w, 1e-4f) << what;
+        EXPECT_NEAR(0.0f, q.x, 1e-4f) << what;
+        EXPECT_NEAR(c.withAvatar ? -0.45f : 5.0f, leg.GetLocalPosition().y, 1e-4f) << what;
+        Transform& prop = *rig.GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
+        EXPECT_NEAR(c.propZ, prop.GetLocalPosition().z, 1e-4f) << what;
+        graph.Destroy();
+    }
+}
+
+TEST_F(AvatarTest, TheBodyHeightOfTheClipMovesTheHipsOneForOne)
+{
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.8f, 1.0f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 0.4f));
+    clip->MarkRangeStale();
+    Vector3f hips[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& rig = MakeRig();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+        node->SetOutputCount(1);
+        node->SetTime(i == 0 ? 0.25 : 0.75);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(avatar.GetAsset());
+        output->SetSourcePlayable(node);
+        output->SetTarget(&rig);
+        output->EvaluateAndWrite();
+        hips[i] = rig.GetTransform().GetChild(0).GetLocalPosition();
+        graph.Destroy();
+    }
+    // Half a second of the curves: the body 0.1 higher, the pose otherwise the same; its move
+    // along the ground is root motion, not the pose's.
+    EXPECT_NEAR(0.0f, hips[1].x - hips[0].x, 1e-4f);
+    EXPECT_NEAR(0.1f, hips[1].y - hips[0].y, 1e-4f);
+    EXPECT_NEAR(0.0f, hips[1].z - hips[0].z, 1e-4f);
+}
+
+TEST_F(AvatarTest, TheAvatarRootIsTheTransformWhoseChildrenMatchMostNodePaths)
+{
+    const AvatarBuildResult built = BuildAvatarFromBones(RigBones(), true, kLimit);
+    Avatar& avatar = MakeAvatar(built.data);
+    GameObject& top = MakeObject("Top");
+    GameObject& decoy = MakeObject("Decoy", &top.GetTransform());
+    MakeObject("Hips", &decoy.GetTransform());
+    GameObject& rig = MakeRig();
+    rig.GetTransform().SetParent(&top.GetTransform(), Transform::kKeepLocalValues);
+    EXPECT_EQ(&rig.GetTransform(), &FindAvatarRoot(top.GetTransform(), avatar.GetAsset()->m_AvatarSkeleton));
+    // Nothing to match: the top stays the root.
+    EXPECT_EQ(&decoy.GetTransform(), &FindAvatarRoot(decoy.GetTransform(), nullptr));
+}
+
+TEST_F(AvatarTest, MixersAndLayersBlendTheHumanPosesOfTheirInputs)
+{
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    // At half time the first clip holds the knee muscle at 0.2, the second has it at 0.5
+    // (starting from 0).
+    AnimationClip* hold = CreateObjectOfType<AnimationClip>();
+    hold->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.2f, 0.2f));
+    hold->MarkRangeStale();
+    AnimationClip* ramp = CreateObjectOfType<AnimationClip>();
+    ramp->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 1.0f));
+    ramp->MarkRangeStale();
+    struct Case
+    {
+        bool layers;
+        float first, second;
+        bool additive;
+        float muscle;
+        // The second layer's body mask leaves the knee muscle out.
+        bool maskKnee = false;
+    };
+    const Case cases[] = {
+        {false, 0.5f, 0.5f, false, 0.35f},
+        // Short weights are not made up to 1.
+        {false, 0.25f, 0.25f, false, 0.175f},
+        {false, 0.0f, 1.0f, false, 0.5f},
+        {true, 1.0f, 0.5f, false, 0.35f},
+        {true, 1.0f, 1.0f, false, 0.5f},
+        {true, 1.0f, 0.0f, false, 0.2f},
+        // An additive layer adds its change since its start.
+        {true, 1.0f, 0.5f, true, 0.45f},
+        {true, 1.0f, 1.0f, false, 0.2f, true},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeRig();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        AnimationPlayable* mixer = nullptr;
+        if (c.layers)
+        {
+            auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+            layers->SetLayerAdditive(1, c.additive);
+            // Bit 1 + n is muscle n; the knee's is muscle 24.
+            const uint32_t body[3] = {c.maskKnee ? ~(1u << 25) : ~0u, ~0u, ~0u};
+            layers->SetLayerMask(1, body, nullptr);
+            mixer = layers;
+        }
+        else
+            mixer = graph.CreatePlayable<AnimationMixerPlayable>(2);
+        auto* first = graph.CreatePlayable<AnimationClipPlayable>(hold);
+        auto* second = graph.CreatePlayable<AnimationClipPlayable>(ramp);
+        for (AnimationClipPlayable* node : {first, second})
+        {
+            node->SetOutputCount(1);
+            node->SetTime(0.5);
+        }
+        ASSERT_EQ(1, ConnectPlayables(first, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(second, mixer, 0, 1));
+        mixer->SetInputWeight(0, c.first);
+        mixer->SetInputWeight(1, c.second);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(avatar.GetAsset());
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&rig);
+        output->EvaluateAndWrite();
+        const std::string what = std::string(c.layers ? "layers " : "mixer ") + std::to_string(c.first) + "/" + std::to_string(c.second) + (c.additive ? " additive" : "");
+        const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
+        const Quaternionf q = rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation();
+        EXPECT_NEAR(std::sin(c.muscle * kLimit * 0.5f), q.z, 1e-4f) << what;
+        graph.Destroy();
+    }
+}
+
+namespace
+{
+std::vector<int>& IKLayers()
+{
+    static std::vector<int> layers;
+    return layers;
+}
+
+void RecordAnimatorIK(Object*, int, MessageData& data)
+{
+    IKLayers().push_back(static_cast<int>(data.data));
+}
+
+class AvatarAnimatorTest : public AvatarTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AvatarTest::RegisterTestClasses();
+        Behaviour::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+        Animator::RegisterClass();
+    }
+    void RegisterMessageCallbacks() override
+    {
+        AvatarTest::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorIK, &RecordAnimatorIK, nullptr);
+    }
+};
+}
+
+TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCallbackInLayerOrder)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    struct Case
+    {
+        Avatar* avatar;
+        bool secondIK;
+        std::vector<int> layers;
+    };
+    const Case cases[] = {{&human, true, {0, 1}}, {&human, false, {0}}, {&generic, true, {}}, {nullptr, true, {}}};
+    for (const Case& c : cases)
+    {
+        A::ControllerDesc desc;
+        for (const char* name : {"Base", "Upper"})
+        {
+            A::StateMachineDesc machine;
+            machine.name = name;
+            A::StateDesc state;
+            state.name = "Pose";
+            A::BlendNodeDesc leaf;
+            leaf.clip = 0;
+            state.motions = {{leaf}};
+            machine.states = {state};
+            desc.stateMachines.push_back(machine);
+        }
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}, A::LayerDesc {1, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAsset()->m_LayerArray[1]->m_IKPass = c.secondIK;
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        AddComponentOf<RecordingComponent>(rig);
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(c.avatar);
+        IKLayers().clear();
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass();
+        EXPECT_EQ(c.layers, IKLayers()) << (c.avatar == nullptr ? "none" : c.avatar == &human ? "human"
+                                                                                              : "generic")
+                                        << " " << c.secondIK;
+        // The pose came through the avatar before the callbacks.
+        if (c.avatar == &human)
+        {
+            const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
+            EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
+        }
+    }
+}
+
+TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRateAndItsBodyStaysOverTheRoot)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    // The body goes 1 forward along x each one-second loop.
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetWrapMode(2);
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 1.0f));
+    clip->MarkRangeStale();
+    for (const int rate : {10, 30, 60})
+    {
+        A::ControllerDesc desc;
+        A::StateMachineDesc machine;
+        machine.name = "Base";
+        A::StateDesc state;
+        state.name = "Walk";
+        A::BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        desc.stateMachines = {machine};
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(&human);
+        animator.SetApplyRootMotion(true);
+        // A second and a half of frames: the first enters the state at its start, each one
+        // after moves the root by its step, across the loop's seam.
+        const int frames = rate * 3 / 2;
+        float hipsAtStart = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            animator.UpdatePass(1.0f / static_cast<float>(rate));
+            animator.EvaluatePass();
+            if (frame == 0)
+                hipsAtStart = rig.GetTransform().GetChild(0).GetLocalPosition().x;
+        }
+        const std::string what = std::to_string(rate) + " Hz";
+        EXPECT_NEAR(static_cast<float>(frames - 1) / static_cast<float>(rate), rig.GetTransform().GetPosition().x, 1e-3f) << what;
+        EXPECT_NEAR(0.0f, rig.GetTransform().GetPosition().z, 1e-4f) << what;
+        // The pose keeps the body over the moving root: the hips do not drift.
+        EXPECT_NEAR(hipsAtStart, rig.GetTransform().GetChild(0).GetLocalPosition().x, 1e-4f) << what;
+    }
+}
+
+namespace
+{
+class AvatarSkinTest : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        SkinnedMeshRenderer::RegisterClass();
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Avatar::RegisterClass();
+        Behaviour::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+        Animator::RegisterClass();
+    }
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        CreateDirectorManager();
+        gAnimatorSkinPalette = &AnimatorSkinPalette;
+    }
+    void TearDown() override
+    {
+        gAnimatorSkinPalette = nullptr;
+        MeshTests::TearDown();
+        DestroyDirectorManager();
+    }
+};
+}
+
+TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFromTheAvatarPose)
+{
+    namespace A = vuzuriz::animation;
+    Avatar* avatar = CreateObjectOfType<Avatar>();
+    avatar->SetName("Rig");
+    avatar->SetData(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
+    clip->MarkRangeStale();
+    const char* shinPath = "Hips/LeftUpperLeg/LeftLowerLeg";
+    // The shin's rest place below the rig, and a vertex 0.1 out in x and 0.3 down from it.
+    const Vector3f shinRest(-0.1f, 0.55f, 0);
+    const Vector3f offset(0.1f, -0.3f, 0);
+    struct Case
+    {
+        bool optimized;
+        uint32_t boneHash;
+        bool skinned;
+        const char* error;
+    };
+    const Case cases[] = {
+        {true, AvatarPathID(shinPath), true, nullptr},
+        // Transforms of its own: the renderer without bones is not the animator's to skin.
+        {false, AvatarPathID(shinPath), false, nullptr},
+        {true, 12345u, false,
+            "The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+            "valid for the attached SkinnedMeshRenderer."},
+    };
+    for (const Case& c : cases)
+    {
+        A::ControllerDesc desc;
+        A::StateMachineDesc machine;
+        machine.name = "Base";
+        A::StateDesc state;
+        state.name = "Bend";
+        A::BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        desc.stateMachines = {machine};
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+
+        GameObject& rig = MakeObject("Rig");
+        std::vector<Transform*> made;
+        for (const AvatarBoneDesc& bone : RigBones())
+        {
+            Transform* parent = bone.parent < 0 ? &rig.GetTransform() : made[static_cast<size_t>(bone.parent)];
+            GameObject& object = MakeObject(bone.name, parent);
+            object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
+            made.push_back(&object.GetTransform());
+        }
+        Mesh& mesh = NewMesh();
+        const Vector3f positions[3] = {shinRest + offset, shinRest + offset + Vector3f(0, 0, 0.1f), shinRest};
+        BoneWeights4 weights[3];
+        for (BoneWeights4& weight : weights)
+            weight.weight[0] = 1.0f;
+        const uint32_t triangle[3] = {0, 1, 2};
+        mesh.SetVertices(positions, 3);
+        mesh.SetBoneWeights(weights, 3);
+        mesh.SetTriangles(triangle, 3, 0, true);
+        Matrix4x4f bind;
+        bind.SetTranslate(-shinRest);
+        mesh.SetBindposes(&bind, 1);
+        mesh.SetBoneNameHashes(&c.boneHash, 1);
+        auto& renderer = AddComponentOf<SkinnedMeshRenderer>(rig);
+        renderer.SetMesh(&mesh);
+        renderer.SetQuality(1);
+
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(avatar);
+        animator.SetHasTransformHierarchy(!c.optimized);
+        // The bones are looked up once: a miss is reported at the first skin only.
+        ScopedLogCapture logs;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass();
+            ASSERT_TRUE(renderer.SkinNow());
+        }
+        const std::string what = std::string(c.optimized ? "optimized" : "with transforms") + (c.error != nullptr ? " bad bone" : "");
+        Transform& shin = *rig.GetTransform().FindRelativeForPath(shinPath, std::strlen(shinPath));
+        const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset)) : positions[0];
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], p[k], 1e-4f) << what << " [" << k << "]";
+        if (c.skinned)
+        {
+            EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what;
+        }
+        ASSERT_EQ(c.error != nullptr ? 1u : 0u, logs.Errors().size()) << what;
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(c.error, logs.Errors()[0]);
+            // A new mesh whose bone is in the avatar is looked up again and skins.
+            Mesh& good = NewMesh();
+            good.SetVertices(positions, 3);
+            good.SetBoneWeights(weights, 3);
+            good.SetTriangles(triangle, 3, 0, true);
+            good.SetBindposes(&bind, 1);
+            const uint32_t shinHash = AvatarPathID(shinPath);
+            good.SetBoneNameHashes(&shinHash, 1);
+            renderer.SetMesh(&good);
+            ASSERT_TRUE(renderer.SkinNow());
+            std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+            EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what << " after a new mesh";
+            EXPECT_EQ(1u, logs.Errors().size());
+        }
+    }
+}
+
+TEST_F(AvatarTest, AnArmsTwistIsSpreadBetweenTheUpperAndLowerArmByTheRigsFactor)
+{
+    // The upper arm's twist is about its bone axis (x); with the factor 0.5 each keeps half.
+    Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Arm Twist In-Out", 0.6f, 0.6f));
+    clip->MarkRangeStale();
+    GameObject& rig = MakeRig();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+    node->SetOutputCount(1);
+    auto* output = graph.CreateOutput<AvatarTestOutput>(avatar.GetAsset());
+    output->SetSourcePlayable(node);
+    output->SetTarget(&rig);
+    output->EvaluateAndWrite();
+    const float half = 0.5f * 0.6f * kLimit;
+    for (const char* path : {"Hips/Spine/LeftUpperArm", "Hips/Spine/LeftUpperArm/LeftLowerArm"})
+    {
+        const Quaternionf q = rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation();
+        EXPECT_NEAR(std::sin(half * 0.5f), std::fabs(q.x), 1e-4f) << path;
+        EXPECT_NEAR(std::cos(half * 0.5f), std::fabs(q.w), 1e-4f) << path;
+        EXPECT_NEAR(0.0f, q.y, 1e-4f) << path;
+        EXPECT_NEAR(0.0f, q.z, 1e-4f) << path;
+    }
+    // The hand keeps its place: the twist only moved along the arm.
+    const char* hand = "Hips/Spine/LeftUpperArm/LeftLowerArm/LeftHand";
+    const Quaternionf world = rig.GetTransform().FindRelativeForPath(hand, std::strlen(hand))->GetRotation();
+    EXPECT_NEAR(std::sin(2 * half * 0.5f), std::fabs(world.x), 1e-4f);
+    graph.Destroy();
+}
