@@ -612,4 +612,64 @@ TEST(BlobAllocatorTests, AConstantReadIntoOneBufferStaysWholeWhenMovedByteForByt
     memory::InPlaceAllocator tooSmall(first, 64);
     EXPECT_EQ(nullptr, tooSmall.Allocate(sizeof(ClipMuscleConstant), 16));
 }
+TEST(BlobAllocatorTests, AChainedAllocatorGrowsByWholeBlocksAndARefusedBlockChangesNothing)
+{
+    // Past this the memory manager refuses a block.
+    const size_t tooLarge = 4294901760u;
+    memory::ChainedAllocator chain(kMemAnimation);
+    struct Step
+    {
+        const char* what;
+        size_t reserve; // 0: allocate instead
+        size_t size;
+        size_t alignment;
+        bool granted;
+        size_t blocks;
+        bool sameBlock; // follows the previous block in the same block
+    };
+    const Step steps[] = {
+        {"first block", 0, 40, 4, true, 1, false},
+        {"fills the default block", 0, 4096 - 40, 4, true, 1, true},
+        {"one byte more", 0, 1, 1, true, 2, false},
+        {"larger than a block", 0, 5000, 16, true, 3, false},
+        {"that block held exactly its size", 0, 4, 4, true, 4, false},
+        {"refused block", 0, tooLarge, 16, false, 4, false},
+        {"after the refusal", 0, 8, 4, true, 4, true},
+        {"refused reserve", tooLarge, 0, 0, false, 4, false},
+        {"after the refused reserve", 0, 8, 4, true, 4, true},
+        {"reserve", 64, 0, 0, false, 5, false},
+        {"inside the reserve", 0, 64, 16, true, 5, false},
+        {"past the reserve", 0, 1, 1, true, 6, false},
+        {"aligned past its header", 0, 4096, 64, true, 7, false},
+    };
+    const uint8_t* previousEnd = nullptr;
+    for (const Step& step : steps)
+    {
+        ScopedLogCapture log;
+        if (step.reserve != 0)
+            chain.Reserve(step.reserve);
+        else
+        {
+            uint8_t* block = static_cast<uint8_t*>(chain.Allocate(step.size, step.alignment));
+            EXPECT_EQ(step.granted, block != nullptr) << step.what;
+            if (block != nullptr)
+            {
+                EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % step.alignment) << step.what;
+                if (step.sameBlock)
+                    EXPECT_EQ(previousEnd, block) << step.what;
+                std::memset(block, 0xA5, step.size); // the sanitizer checks that it is all there
+                previousEnd = block + step.size;
+            }
+        }
+        EXPECT_EQ(step.blocks, chain.GetBlockCount()) << step.what;
+        if (step.size == tooLarge || step.reserve == tooLarge)
+            EXPECT_EQ(std::vector<std::string> {"Overflow in memory allocator."}, log.Messages()) << step.what;
+    }
+    chain.Reset();
+    EXPECT_EQ(0u, chain.GetBlockCount());
+    chain.Reserve(0);
+    EXPECT_EQ(0u, chain.GetBlockCount());
+    EXPECT_NE(nullptr, chain.Allocate(16, 16));
+    EXPECT_EQ(1u, chain.GetBlockCount());
+}
 }
